@@ -1,0 +1,65 @@
+// The table behind every family of numeric handles: it owns its objects, numbers them from 1, and
+// gives out the lowest free number. It takes no lock.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+template <class Object>
+class HandleTable {
+public:
+    explicit HandleTable(short capacity) : capacity_(capacity) {}
+
+    // The number that Add would give; 0 when the table is full.
+    short NextFree() const
+    {
+        const auto index = std::ranges::find(slots_, nullptr) - slots_.begin();
+        return index < capacity_ ? static_cast<short>(index + 1) : short{0};
+    }
+
+    // 0, with the object destroyed, when the table is full.
+    short Add(std::unique_ptr<Object> object)
+    {
+        const short number = NextFree();
+        if (number > Highest())
+            slots_.emplace_back();
+        if (number != 0)
+            slots_[number - 1] = std::move(object);
+        return number;
+    }
+
+    // Null for a number that is free or out of range.
+    Object* Find(int number) const
+    {
+        return number >= 1 && number <= Highest() ? slots_[number - 1].get() : nullptr;
+    }
+
+    // The number is free before the object dies, so its destructor may use the table.
+    std::unique_ptr<Object> Remove(int number)
+    {
+        return Find(number) ? std::move(slots_[number - 1]) : nullptr;
+    }
+
+    // The numbers in use, ascending: a copy, so that a loop over them may add and remove.
+    std::vector<short> Numbers() const
+    {
+        std::vector<short> numbers;
+        for (int number = 1; number <= Highest(); ++number)
+            if (Find(number))
+                numbers.push_back(static_cast<short>(number));
+        return numbers;
+    }
+
+    bool InRange(int number) const { return number >= 1 && number <= capacity_; }
+
+private:
+    int Highest() const { return static_cast<int>(slots_.size()); }
+
+    short capacity_;
+    std::vector<std::unique_ptr<Object>> slots_;
+};
+
+} // namespace kn

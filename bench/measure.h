@@ -1,0 +1,44 @@
+// A figure is our time over a reference's time, the median of runs that alternate, so that the
+// machine's speed and its passing load cancel out.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace kn::bench {
+
+template <class Work>
+double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Sets up what it needs, and answers the seconds that the work itself took.
+using Run = std::function<double()>;
+
+// Prints "name ratio target".
+inline void Figure(const char* name, double target, const Run& ours, const Run& reference, int runs = 5)
+{
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        const double ourSeconds = ours();
+        ratios.push_back(ourSeconds / reference());
+    }
+    std::ranges::sort(ratios);
+    std::printf("%s %.2f %.1f\n", name, ratios[ratios.size() / 2], target);
+    std::fflush(stdout);
+}
+
+// Keeps the compiler from dropping the work that made a value.
+template <class Value>
+void Keep(const Value& value)
+{
+    asm volatile("" : : "g"(&value) : "memory");
+}
+
+} // namespace kn::bench

@@ -1,0 +1,76 @@
+// Files by DOS path, with share modes and byte locks that hold between processes and between the
+// handles of one process. A failure answers false or INVALID_HANDLE_VALUE and sets the last error.
+// kn::File (file.h) owns a handle, and is what most code wants.
+#pragma once
+
+#include "platform/sys/errors.h"
+
+#include <string_view>
+
+inline constexpr DWORD GENERIC_READ = 0x80000000;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000;
+
+// What others may do while the file is open; 0 shares nothing.
+inline constexpr DWORD FILE_SHARE_READ = 1;
+inline constexpr DWORD FILE_SHARE_WRITE = 2;
+
+inline constexpr DWORD CREATE_NEW = 1;    // fails with ERROR_FILE_EXISTS
+inline constexpr DWORD CREATE_ALWAYS = 2; // empties an existing file, once the share modes allow it
+inline constexpr DWORD OPEN_EXISTING = 3;
+inline constexpr DWORD OPEN_ALWAYS = 4;
+
+HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition);
+
+// Reading at or across the end succeeds with a smaller count. Writing is all or a failure.
+bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* count);
+bool WriteFile(HANDLE file, const void* data, size_t size);
+// The same at an offset, leaving the file pointer alone.
+bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, size_t size, size_t* count);
+bool WriteFileAt(HANDLE file, int64_t offset, const void* data, size_t size);
+// Adds to the end in one piece, however many processes do so at once.
+bool AppendFile(HANDLE file, const void* data, size_t size);
+
+inline constexpr DWORD FILE_BEGIN = 0;
+inline constexpr DWORD FILE_CURRENT = 1;
+inline constexpr DWORD FILE_END = 2;
+
+// The new position and the size; -1 on failure.
+int64_t SetFilePointer(HANDLE file, int64_t distance, DWORD origin);
+int64_t GetFileSize(HANDLE file);
+bool SetFileSize(HANDLE file, int64_t size);
+// Returns when the data is on the disk.
+bool FlushFileBuffers(HANDLE file);
+
+// Locks are exclusive, belong to the handle (read-only ones too) and end with it or its process. They
+// do not keep anyone from reading or writing. A range that overlaps one of the handle's own is
+// refused, and an unlock must name a range exactly as it was locked.
+bool LockFile(HANDLE file, int64_t offset, int64_t length);
+bool LockFileWait(HANDLE file, int64_t offset, int64_t length);
+bool UnlockFile(HANDLE file, int64_t offset, int64_t length);
+// Whether another handle holds any byte of the range. When that cannot be told, it counts as held.
+bool IsFileLocked(HANDLE file, int64_t offset, int64_t length);
+
+// These fail with ERROR_SHARING_VIOLATION while any handle holds the file that would go.
+bool DeleteFile(std::string_view path);
+// Moves a file or folder, a file also to another drive. Never overwrites: ERROR_ALREADY_EXISTS.
+bool MoveFile(std::string_view from, std::string_view to);
+// Flushes a finished, closed file and gives it the target's name in one step that a crash cannot
+// split. The target need not exist. Everything that swaps a data file goes through here.
+bool ReplaceFile(std::string_view target, std::string_view replacement);
+// Moves a file to the desktop's trash.
+bool RecycleFile(std::string_view path);
+
+// The copy is writable and keeps the source's time. A failure leaves an existing target as it was.
+// The source may be open for writing, as long as it shares reading.
+bool CopyFile(std::string_view from, std::string_view to, bool failIfExists);
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT =
+    0x400; // a symbolic link: a walk must not descend into it
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+DWORD GetFileAttributes(std::string_view path);
+// Sets or clears FILE_ATTRIBUTE_READONLY.
+bool SetFileAttributes(std::string_view path, DWORD attributes);

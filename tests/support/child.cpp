@@ -1,0 +1,91 @@
+#include "tests/support/child.h"
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kn::test {
+
+namespace {
+
+// An exception must not carry the child back into the parent's test.
+[[noreturn]] void RunChild(const std::function<int()>& body) noexcept
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int code = body();
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+} // namespace
+
+Child::Child(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    id_ = fork();
+    if (id_ < 0)
+        throw std::runtime_error("cannot fork");
+    if (id_ == 0)
+        RunChild(body);
+}
+
+Child::Child(Child&& other) noexcept : id_(other.id_), result_(std::exchange(other.result_, 0)) {}
+
+Child::~Child()
+{
+    Kill();
+}
+
+int Child::Wait()
+{
+    if (!result_) {
+        int status = 0;
+        while (waitpid(id_, &status, 0) < 0 && errno == EINTR) {
+        }
+        result_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    return *result_;
+}
+
+void Child::Kill()
+{
+    if (!result_)
+        kill(id_, SIGKILL);
+    Wait();
+}
+
+Event::Event() : descriptor_(eventfd(0, EFD_SEMAPHORE | EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+Event::~Event()
+{
+    close(descriptor_);
+}
+
+void Event::Set() const
+{
+    eventfd_write(descriptor_, 1);
+}
+
+void Event::Wait() const
+{
+    constexpr int kPatience = 60'000;
+    for (eventfd_t value; eventfd_read(descriptor_, &value) != 0;) {
+        pollfd ready{descriptor_, POLLIN};
+        if (poll(&ready, 1, kPatience) == 0)
+            throw std::runtime_error("the event never came");
+    }
+}
+
+void WaitForever()
+{
+    for (;;)
+        pause();
+}
+
+} // namespace kn::test

@@ -1,0 +1,50 @@
+// Real second processes for tests, and events to order them by.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace kn::test {
+
+// Runs a function in a forked copy of the test; its answer is the exit code.
+// A fork shares the open files, locks and mutexes of its parent and has none of its threads or windows:
+// start a child before the parent has any of those, and hold it back with an Event.
+class Child {
+public:
+    static constexpr int kKilled = 128 + 9;
+
+    explicit Child(const std::function<int()>& body);
+    Child(Child&& other) noexcept;
+    // Kills a child that still runs.
+    ~Child();
+
+    int Id() const { return id_; }
+    // The exit code, or 128 plus the signal that ended it.
+    int Wait();
+    void Kill();
+
+private:
+    int id_;
+    std::optional<int> result_;
+};
+
+// Counts: every Wait takes one Set, from any process forked after the event was made.
+class Event {
+public:
+    Event();
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event();
+
+    void Set() const;
+    // Throws when nothing comes for a minute.
+    void Wait() const;
+
+private:
+    int descriptor_;
+};
+
+// For a child that is there to be killed.
+[[noreturn]] void WaitForever();
+
+} // namespace kn::test

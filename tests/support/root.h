@@ -1,0 +1,37 @@
+// Every test runs in a process of its own, on a fresh KNROOT whose current folder is "C:\".
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kn::test {
+
+// Makes the root, points the process and its children at it, and removes it again.
+class ScopedRoot {
+public:
+    ScopedRoot();
+    ScopedRoot(const ScopedRoot&) = delete;
+    ScopedRoot& operator=(const ScopedRoot&) = delete;
+    ~ScopedRoot();
+
+private:
+    std::filesystem::path folder_;
+};
+
+inline constexpr std::string_view kSystemFolder = R"(C:\Program Files\Wendmarrow)";
+
+// Makes the system folder with its subfolders and the library's own files, and registers it.
+void InstallSystem();
+void AddDrive(char letter);
+
+// The build tree, for programs (bin/) and compiled fixtures.
+std::filesystem::path BuildFolder();
+
+// By DOS path, past share modes and faults. These throw when they fail. PutFile makes missing folders.
+std::string Contents(std::string_view path);
+void PutFile(std::string_view path, std::string_view contents);
+// The same for a file of the build tree, named relative to it.
+void PutBuiltFile(std::string_view path, const std::filesystem::path& built);
+
+} // namespace kn::test
