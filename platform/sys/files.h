@@ -56,6 +56,7 @@ bool DeleteFile(std::string_view path);
 bool MoveFile(std::string_view from, std::string_view to);
 // Flushes a finished, closed file and gives it the target's name in one step that a crash cannot
 // split. The target need not exist. Everything that swaps a data file goes through here.
+// After a failure the target is whole: the old file, or the new one when only its folder's flush failed.
 bool ReplaceFile(std::string_view target, std::string_view replacement);
 // Moves a file to the desktop's trash.
 bool RecycleFile(std::string_view path);

@@ -1,6 +1,7 @@
 // INI files. Sections and keys are matched without regard to case. A value is everything after the
-// first "=" of its line, verbatim: quotes, ";" and blanks included. Lines that are not understood are
-// kept. Any number of processes may write at once, and a kill leaves the old file or the new.
+// first "=" of its line, verbatim: quotes, ";" and blanks included. Only in a line spaced by hand,
+// "key = value", is it trimmed. Lines that are not understood are kept. Any number of processes may
+// write at once, and a kill leaves the old file or the new.
 #pragma once
 
 #include "platform/sys/errors.h"

@@ -17,7 +17,7 @@ inline constexpr BOOL TRUE = 1;
 // The size of a path buffer, its ending zero included.
 inline constexpr int MAX_PATH = 260;
 
-// An open file, search, mutex, mailslot or process. Handle values are never reused, so a stale one
+// An open file, mutex, mailslot or process. Handle values are never reused, so a stale one
 // fails with ERROR_INVALID_HANDLE and cannot reach someone else's object.
 enum class HANDLE : uint64_t {};
 inline constexpr HANDLE INVALID_HANDLE_VALUE{};

@@ -1,0 +1,34 @@
+#include "platform/sys/clock.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr long kNanosecondsPerMillisecond = 1'000'000;
+
+} // namespace
+
+SYSTEMTIME kn::LocalTimeOf(int64_t secondsSince1970)
+{
+    const time_t seconds = secondsSince1970;
+    tm parts{};
+    localtime_r(&seconds, &parts);
+    return {WORD(parts.tm_year + 1900), WORD(parts.tm_mon + 1), WORD(parts.tm_wday), WORD(parts.tm_mday),
+            WORD(parts.tm_hour),        WORD(parts.tm_min),     WORD(parts.tm_sec),  0};
+}
+
+SYSTEMTIME GetLocalTime()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    SYSTEMTIME time = kn::LocalTimeOf(now.tv_sec);
+    time.wMilliseconds = WORD(now.tv_nsec / kNanosecondsPerMillisecond);
+    return time;
+}
+
+uint64_t GetTickCount64()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now.tv_sec * uint64_t{1000} + now.tv_nsec / kNanosecondsPerMillisecond;
+}

@@ -1,0 +1,179 @@
+#include "platform/sys/detail/shared_file.h"
+
+#include "platform/sys/detail/dos_path.h"
+#include "platform/sys/files.h"
+#include "platform/sys/threads.h"
+
+#include <fcntl.h>
+
+namespace kn::sys {
+
+namespace {
+
+enum ShareByte : int64_t {
+    kGate = kFirstShareByte,
+    kOpen,
+    kReading,
+    kWriting,
+    kDenyingReads,
+    kDenyingWrites
+};
+
+constexpr auto kShared = Descriptor::Lock::Shared;
+constexpr auto kExclusive = Descriptor::Lock::Exclusive;
+
+bool IsReadOnly(const struct stat& status)
+{
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+int CreationFlags(DWORD disposition)
+{
+    return disposition == OPEN_EXISTING ? 0 : disposition == CREATE_NEW ? O_CREAT | O_EXCL : O_CREAT;
+}
+
+} // namespace
+
+// A reader too asks for a writable descriptor, since only that can take an exclusive lock.
+std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flags, bool mustWrite)
+{
+    SharedFile file;
+    file.host_ = Descriptor(path, O_RDWR | flags);
+    file.writable_ = bool(file.host_);
+    if (!file.host_ && !mustWrite && !(flags & O_CREAT) && errno != ENOENT)
+        file.host_ = Descriptor(path, O_RDONLY);
+    if (!file.host_) {
+        errno == EEXIST ? Fail(ERROR_FILE_EXISTS) : FailWithErrno();
+        return std::nullopt;
+    }
+    const auto status = file.host_.Status();
+    if (!status || !S_ISREG(status->st_mode) || (mustWrite && IsReadOnly(*status))) {
+        Fail(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool SharedFile::EnterGate() const
+{
+    return host_.WaitForLock(writable_ ? kExclusive : kShared, kGate);
+}
+
+bool SharedFile::Claim(DWORD access, DWORD share) const
+{
+    struct Rule {
+        bool applies;
+        ShareByte own, opposite;
+    };
+    const Rule rules[] = {
+        {(access & GENERIC_READ) != 0, kReading, kDenyingReads},
+        {(access & GENERIC_WRITE) != 0, kWriting, kDenyingWrites},
+        {(share & FILE_SHARE_READ) == 0, kDenyingReads, kReading},
+        {(share & FILE_SHARE_WRITE) == 0, kDenyingWrites, kWriting},
+    };
+    for (const auto [applies, own, opposite] : rules) {
+        if (applies && !host_.TryLock(kShared, own))
+            return false;
+        if (applies && host_.IsLocked(opposite))
+            return Fail(ERROR_SHARING_VIOLATION);
+    }
+    return host_.TryLock(kShared, kOpen);
+}
+
+std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD access, DWORD share,
+                                           DWORD disposition)
+{
+    const int flags = CreationFlags(disposition);
+    const bool mustWrite = access & GENERIC_WRITE;
+    for (;;) {
+        Descriptor names = flags ? LockNames() : Descriptor();
+        const auto location = Locate(dosPath);
+        if (!location)
+            return std::nullopt;
+        const bool onlyReads = disposition == OPEN_ALWAYS && location->exists && !mustWrite;
+        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite);
+        names = {};
+        if (!file || !file->EnterGate())
+            return std::nullopt;
+        if (!file->host_.IsAt(location->host))
+            continue;
+        if (!file->Claim(access, share) || !file->host_.Unlock(kGate))
+            return std::nullopt;
+        return file;
+    }
+}
+
+std::optional<SharedFile> SharedFile::Guard(const std::string& hostPath, int flags, bool mustWrite)
+{
+    for (;;) {
+        auto file = OpenHost(hostPath, flags, mustWrite);
+        if (!file || !file->EnterGate())
+            return std::nullopt;
+        if (file->host_.IsAt(hostPath))
+            return file;
+    }
+}
+
+std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
+{
+    auto file = Guard(hostPath, 0, false);
+    if (!file || !file->host_.IsLocked(kOpen))
+        return file;
+    Fail(ERROR_SHARING_VIOLATION);
+    return std::nullopt;
+}
+
+bool SharedFile::Close()
+{
+    // A child between its fork and its exec shares the descriptor, and would keep the locks alive.
+    constexpr int64_t kToTheEnd = 0;
+    const bool unlocked = host_.Unlock(0, kToTheEnd);
+    return host_.Close() && unlocked;
+}
+
+bool SharedFile::Lock(int64_t offset, int64_t length, bool wait) const
+{
+    const auto take = wait ? &Descriptor::WaitForLock : &Descriptor::TryLock;
+    if (writable_)
+        return (host_.*take)(kExclusive, offset, length);
+
+    // A file that we may not write gives shared locks only. One is as good when nobody else has any.
+    for (;;) {
+        if (!(host_.*take)(kShared, offset, length))
+            return false;
+        if (!host_.IsLocked(offset, length))
+            return true;
+        host_.Unlock(offset, length);
+        if (!wait)
+            return Fail(ERROR_LOCK_VIOLATION);
+        // Rivals must not come back in step.
+        Sleep(1 + GetCurrentThreadId() % 7);
+    }
+}
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath)
+{
+    const Descriptor file(hostPath, O_RDONLY);
+    if (!file)
+        FailWithErrno();
+    else if (file.IsLocked(kDenyingReads))
+        Fail(ERROR_SHARING_VIOLATION);
+    else
+        return file.ReadAll();
+    return std::nullopt;
+}
+
+bool EditWholeFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit)
+{
+    const auto file = SharedFile::Guard(hostPath, O_CREAT, true);
+    const auto before = file ? file->Host().ReadAll() : std::nullopt;
+    auto after = before;
+    if (!before || !edit(*after))
+        return false;
+    if (after == before)
+        return true;
+    Draft draft(RealPath(hostPath));
+    return draft && draft.File().WriteAt(0, after->data(), after->size()) && draft.Publish(Existing::Replace);
+}
+
+} // namespace kn::sys

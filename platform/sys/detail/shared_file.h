@@ -1,0 +1,47 @@
+// Share modes, kept as locks on six bytes far beyond any data.
+//
+// Every opener holds a shared lock on the byte of each thing that it does or denies, and is refused when
+// another holds the opposite byte. The gate byte is held exclusively while those are taken and tested,
+// and while a file is deleted or renamed, so that none of it can interleave.
+#pragma once
+
+#include "platform/sys/detail/host.h"
+
+#include <functional>
+
+namespace kn::sys {
+
+inline constexpr int64_t kFirstShareByte = int64_t{1} << 62;
+
+class SharedFile {
+public:
+    // These fail with the last error set.
+    static std::optional<SharedFile> Open(std::string_view dosPath, DWORD access, DWORD share,
+                                          DWORD disposition);
+    // Holds the gate, so that new openers wait.
+    static std::optional<SharedFile> Guard(const std::string& hostPath, int flags, bool mustWrite);
+    // The same for deleting or renaming: refused while anyone has the file open.
+    static std::optional<SharedFile> Seize(const std::string& hostPath);
+
+    const Descriptor& Host() const { return host_; }
+    bool Close();
+
+    bool Lock(int64_t offset, int64_t length, bool wait) const;
+
+private:
+    static std::optional<SharedFile> OpenHost(const std::string& path, int flags, bool mustWrite);
+    bool EnterGate() const;
+    bool Claim(DWORD access, DWORD share) const;
+
+    Descriptor host_;
+    bool writable_ = false;
+};
+
+// Takes no lock, so it never stands in the way of a replacement.
+std::optional<std::string> ReadHostFile(const std::string& hostPath);
+
+// Lets one process at a time change a small file, which is then replaced in one step. A missing file
+// is empty; one that cannot be read is left alone. The edit answers false to give up.
+bool EditWholeFile(const std::string& hostPath, const std::function<bool(std::string& contents)>& edit);
+
+} // namespace kn::sys

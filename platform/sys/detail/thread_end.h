@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kn::sys {
+
+// Frees the named mutexes that the calling thread owns.
+void AbandonMutexes();
+
+} // namespace kn::sys

@@ -1,0 +1,168 @@
+// Deleting, moving, replacing, copying and recycling files by name.
+
+#include "platform/sys/clock.h"
+#include "platform/sys/detail/dos_path.h"
+#include "platform/sys/detail/shared_file.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kn;
+using namespace kn::sys;
+
+namespace {
+
+bool MayGo(std::string_view path)
+{
+    const DWORD attributes = GetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    return !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
+           bool(Fail(ERROR_ACCESS_DENIED));
+}
+
+bool CopyHostFile(const Descriptor& source, const std::string& target, Existing existing)
+{
+    Draft draft(target);
+    return draft && draft.CopyFrom(source) && draft.Publish(existing);
+}
+
+// Across file systems the original goes only when its copy is safely on the disk.
+bool MoveHostFile(const std::string& from, const std::string& to, Existing existing)
+{
+    const auto file = SharedFile::Seize(from);
+    if (!file)
+        return false;
+    const DWORD before = GetLastError();
+    errno = 0;
+    if (existing == Existing::Replace ? Publish(file->Host(), from, to, existing)
+                                      : Rename(from, to, existing))
+        return true;
+    if (errno != EXDEV)
+        return false;
+    SetLastError(before);
+    return CopyHostFile(file->Host(), to, existing) && Succeeded(unlink(from.c_str()));
+}
+
+// Calls back with the host path to rename onto, while nobody has or can open the file that is there.
+template <class Put>
+bool Overwrite(std::string_view path, Put put)
+{
+    Descriptor names = LockNames();
+    const auto target = Locate(path);
+    if (!target)
+        return false;
+    if (!target->exists)
+        return put(target->host);
+    names = {};
+    const auto old = MayGo(path) ? SharedFile::Seize(target->host) : std::nullopt;
+    return old && put(RealPath(target->host));
+}
+
+// The desktop's trash keeps a file in files/ and where it came from in info/. Making the latter reserves the
+// name.
+bool MoveToTrash(const std::string& file)
+{
+    const std::string trash = DataHome() + "/Trash";
+    if (!MakeFolders(trash + "/files") || !MakeFolders(trash + "/info"))
+        return false;
+    chmod(trash.c_str(), S_IRWXU);
+
+    const SYSTEMTIME now = GetLocalTime();
+    const std::string info = Format("[Trash Info]\nPath=%s\nDeletionDate=%04d-%02d-%02dT%02d:%02d:%02d\n",
+                                    Escape(file, "/._-").c_str(), now.wYear, now.wMonth, now.wDay, now.wHour,
+                                    now.wMinute, now.wSecond);
+    for (int copy = 1;; ++copy) {
+        const std::string name = file.substr(file.rfind('/')) + (copy > 1 ? Format(".%d", copy) : "");
+        const std::string kept = trash + "/files" + name;
+        const std::string infoPath = trash + "/info" + name + ".trashinfo";
+        if (access(kept.c_str(), F_OK) == 0)
+            continue;
+        const Descriptor infoFile(infoPath, O_WRONLY | O_CREAT | O_EXCL);
+        if (!infoFile && errno == EEXIST)
+            continue;
+        if (!infoFile)
+            return FailWithErrno();
+        if (infoFile.WriteAt(0, info.data(), info.size()) && MoveHostFile(file, kept, Existing::Keep))
+            return true;
+        unlink(infoPath.c_str());
+        return false;
+    }
+}
+
+} // namespace
+
+bool DeleteFile(std::string_view path)
+{
+    if (!MayGo(path))
+        return false;
+    const std::string host = HostPathOf(path);
+    const auto file = SharedFile::Seize(host);
+    return file && Succeeded(unlink(host.c_str()));
+}
+
+bool MoveFile(std::string_view from, std::string_view to)
+{
+    const Descriptor names = LockNames();
+    const auto source = Locate(from);
+    auto target = source ? Locate(to) : std::nullopt;
+    if (!target)
+        return false;
+    if (!source->exists)
+        return Fail(ERROR_FILE_NOT_FOUND);
+    if (DosPath::Parse(from)->names.empty())
+        return Fail(ERROR_ACCESS_DENIED);
+
+    if (target->host == source->host) {
+        // Only the spelling changes.
+        target->host = ParentOf(source->host) + "/" + ToUtf8(FileNameOf(GetFullPathName(to)));
+        if (target->host == source->host)
+            return true;
+    } else if (target->exists) {
+        return Fail(ERROR_ALREADY_EXISTS);
+    }
+    return IsFolder(source->host) ? Rename(source->host, target->host, Existing::Keep)
+                                  : MoveHostFile(source->host, target->host, Existing::Keep);
+}
+
+bool ReplaceFile(std::string_view target, std::string_view replacement)
+{
+    const std::string source = HostPathOf(replacement);
+    if (source.empty())
+        return false;
+    if (RealPath(source) == RealPath(HostPathOf(target)))
+        return Fail(ERROR_INVALID_PARAMETER);
+    return Overwrite(target,
+                     [&](const std::string& host) { return MoveHostFile(source, host, Existing::Replace); });
+}
+
+bool RecycleFile(std::string_view path)
+{
+    return MayGo(path) && MoveToTrash(HostPathOf(path));
+}
+
+bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
+{
+    const auto source = SharedFile::Open(from, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    const auto target = source ? Locate(to) : std::nullopt;
+    if (!target)
+        return false;
+    if (failIfExists && target->exists)
+        return Fail(ERROR_FILE_EXISTS);
+    // The copy is made first, so that nobody waits for it.
+    Draft draft(RealPath(target->host));
+    return draft && draft.CopyFrom(source->Host()) && Overwrite(to, [&](const std::string&) {
+               return draft.Publish(failIfExists ? Existing::Keep : Existing::Replace);
+           });
+}
+
+bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
+{
+    return Overwrite(path, [&](const std::string& host) {
+        Draft draft(host);
+        return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
+               draft.Publish(Existing::Replace);
+    });
+}

@@ -1,0 +1,29 @@
+#include "platform/sys/threads.h"
+
+#include "platform/sys/detail/thread_end.h"
+
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+DWORD GetCurrentThreadId()
+{
+    thread_local const DWORD id = gettid();
+    return id;
+}
+
+void ExitThread()
+{
+    kn::sys::AbandonMutexes();
+    // Not pthread_exit, which unwinds.
+    for (;;)
+        syscall(SYS_exit, 0);
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

@@ -1,0 +1,247 @@
+#include "platform/sys/faults.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+#include "tests/support/child.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace kn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Mode {
+    DWORD access, share;
+
+    bool Tolerates(Mode other) const
+    {
+        return (!(other.access & GENERIC_READ) || (share & FILE_SHARE_READ)) &&
+               (!(other.access & GENERIC_WRITE) || (share & FILE_SHARE_WRITE));
+    }
+};
+
+std::vector<Mode> AllModes()
+{
+    std::vector<Mode> modes;
+    for (const DWORD access : {GENERIC_READ, GENERIC_WRITE, kReadWrite})
+        for (DWORD share = kShareNone; share <= kShareAll; ++share)
+            modes.push_back({access, share});
+    return modes;
+}
+
+void ExpectOpensBeside(Mode held)
+{
+    for (const Mode mode : AllModes()) {
+        const bool allowed = held.Tolerates(mode) && mode.Tolerates(held);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(bool(File("data", mode.access, mode.share)), allowed)
+            << std::hex << held.access << '/' << held.share << " then " << mode.access << '/' << mode.share;
+        EXPECT_EQ(GetLastError(), allowed ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION);
+    }
+}
+
+TEST(ShareModes, HoldBetweenHandlesAndProcessesAndEndWithAKill)
+{
+    PutFile("data", "");
+    for (const Mode held : AllModes()) {
+        const Event opened;
+        Child holder([&]() -> int {
+            const File file("data", held.access, held.share);
+            opened.Set();
+            WaitForever();
+        });
+        opened.Wait();
+        ExpectOpensBeside(held);
+        holder.Kill();
+
+        const File own("data", held.access, held.share);
+        ASSERT_TRUE(own);
+        ExpectOpensBeside(held);
+    }
+}
+
+TEST(ShareModes, AnOpenFileIsNeitherEmptiedNorTakenAway)
+{
+    PutFile("data", "books");
+    PutFile("other", "x");
+    const File file("data", GENERIC_READ, FILE_SHARE_READ);
+
+    const std::function<bool()> attempts[] = {
+        [] { return bool(File("DATA", kReadWrite, kShareAll, CREATE_ALWAYS)); },
+        [] { return DeleteFile("data"); },
+        [] { return RecycleFile("data"); },
+        [] { return MoveFile("data", "moved"); },
+        [] { return ReplaceFile("data", "other"); },
+        [] { return CopyFile("other", "data", false); },
+        [] { return WriteWholeFile("data", ""); },
+    };
+    for (const auto& attempt : attempts) {
+        EXPECT_FALSE(attempt()) << &attempt - attempts;
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << &attempt - attempts;
+    }
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Contents("data"), "books");
+    EXPECT_EQ(FindFiles("*").size(), 2u);
+}
+
+// Three processes keep creating and deleting one file, each in its own spelling.
+TEST(ShareModes, AnOpenerNeverGetsAFileThatHasGone)
+{
+    constexpr int kRounds = 300;
+    std::vector<Child> workers;
+    for (const char* name : {"data", "DATA", "Data"}) {
+        workers.emplace_back([=] {
+            for (int done = 0; done < kRounds; DeleteFile(name)) {
+                const File file(name, kReadWrite, kShareNone, OPEN_ALWAYS);
+                if (!file)
+                    continue;
+                if (!FileExists(name) || FindFiles("d*").size() != 1)
+                    return 1;
+                ++done;
+            }
+            return 0;
+        });
+    }
+    for (Child& worker : workers)
+        EXPECT_EQ(worker.Wait(), 0);
+}
+
+void ExpectLocksExclude()
+{
+    const File first("data", GENERIC_READ, kShareAll), second("data", GENERIC_READ, kShareAll);
+    EXPECT_TRUE(LockFile(first.Handle(), 720, 111));
+    EXPECT_FALSE(LockFile(first.Handle(), 721, 1));
+    EXPECT_FALSE(LockFile(second.Handle(), 830, 1));
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    EXPECT_TRUE(LockFile(second.Handle(), 831, 1));
+    EXPECT_TRUE(IsFileLocked(second.Handle(), 720, 1));
+    EXPECT_FALSE(IsFileLocked(first.Handle(), 720, 1));
+    EXPECT_FALSE(UnlockFile(first.Handle(), 720, 1));
+    EXPECT_TRUE(UnlockFile(first.Handle(), 720, 111));
+    EXPECT_TRUE(LockFile(second.Handle(), 830, 1));
+}
+
+TEST(ByteLocks, BelongToTheHandleEvenWhenTheFileMayNotBeWritten)
+{
+    PutFile("data", "");
+    ExpectLocksExclude();
+
+    ASSERT_TRUE(SetFileAttributes("data", FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(File("data", kReadWrite, kShareAll));
+    EXPECT_FALSE(DeleteFile("data"));
+    fs::permissions(HostRoot(), fs::perms(0755));
+    Child stranger([] {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && seteuid(kNobody) != 0)
+            return true;
+        ExpectLocksExclude();
+        return testing::Test::HasFailure();
+    });
+    EXPECT_EQ(stranger.Wait(), 0);
+}
+
+TEST(ByteLocks, AWaiterGetsTheLockOfAKilledHolder)
+{
+    PutFile("data", "");
+    const Event locked, refused;
+    Child holder([&]() -> int {
+        const File file("data", GENERIC_READ, kShareAll);
+        LockFile(file.Handle(), 0, 1);
+        locked.Set();
+        WaitForever();
+    });
+    locked.Wait();
+    Child waiter([&] {
+        const File file("data", GENERIC_READ, kShareAll);
+        const bool tooEarly = LockFile(file.Handle(), 0, 1);
+        refused.Set();
+        return tooEarly || !LockFileWait(file.Handle(), 0, 1);
+    });
+    refused.Wait();
+    holder.Kill();
+    EXPECT_EQ(waiter.Wait(), 0);
+}
+
+TEST(Files, ReadWriteAppendAndStaleHandles)
+{
+    File file("data", kReadWrite, kShareAll, CREATE_NEW);
+    EXPECT_TRUE(file.Write(AsBytes("abcd")) && file.WriteAt(1, AsBytes("X")) && file.Write(AsBytes("e")));
+    EXPECT_TRUE(File("data", GENERIC_WRITE, kShareAll).Append(AsBytes("f")));
+    EXPECT_EQ(AsText(*file.ReadAll()), "aXcdef");
+    char buffer[4];
+    EXPECT_FALSE(file.ReadAt(3, buffer, sizeof buffer));
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
+
+    const HANDLE stale = file.Handle();
+    EXPECT_TRUE(file.Close());
+    const File next("data", kReadWrite, kShareNone);
+    EXPECT_FALSE(WriteFile(stale, "x", 1) || CloseHandle(stale));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Files, AReplacementThatFailsOrDiesLeavesOneWholeFile)
+{
+    const std::function<bool()> replacements[] = {
+        [] { return WriteWholeFile("data", "new contents"); },
+        [] { return CopyFile("source", "data", false); },
+        [] { return ReplaceFile("data", "source"); },
+    };
+    for (const auto& replace : replacements) {
+        for (const auto operation : {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+            for (const auto effect : {FaultEffect::FailHalfway, FaultEffect::Kill}) {
+                enum Outcome { Done, Reported, Misreported };
+                int outcome = Reported;
+                for (int n = 1; outcome != Done; ++n) {
+                    PutFile("data", "old");
+                    PutFile("source", "new contents");
+                    outcome = Child([&] {
+                                  const ScopedFault fault(operation, n, effect);
+                                  const bool done = replace();
+                                  return done == fault.Struck() ? Misreported : done ? Done : Reported;
+                              }).Wait();
+                    ASSERT_NE(outcome, Misreported);
+                    EXPECT_TRUE(Contents("data") == "new contents" ||
+                                (outcome != Done && Contents("data") == "old"));
+                }
+            }
+        }
+    }
+}
+
+TEST(Files, MovesNeverOverwriteAndCrossFileSystems)
+{
+    std::string elsewhere = "/dev/shm/kncore-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(elsewhere.data()));
+    fs::create_directory_symlink(elsewhere, fs::path(HostRoot()) / "drives/m");
+    PutFile("a", "first");
+    PutFile("b", "second");
+    fs::permissions(HostPathOf("b"), fs::perms(0660));
+
+    EXPECT_FALSE(MoveFile("a", "B"));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(MoveFile("a", R"(M:\a)"));
+    EXPECT_FALSE(FileExists("a"));
+    EXPECT_TRUE(ReplaceFile("b", R"(M:\A)"));
+    EXPECT_EQ(Contents("b"), "first");
+    EXPECT_EQ(fs::status(HostPathOf("b")).permissions(), fs::perms(0660));
+    EXPECT_TRUE(fs::remove(elsewhere));
+}
+
+TEST(Files, RecycledOnesLieInTheTrashUnderDistinctNames)
+{
+    for (const char* contents : {"one", "two"}) {
+        PutFile("old report", contents);
+        EXPECT_TRUE(RecycleFile("OLD REPORT"));
+    }
+    EXPECT_FALSE(FileExists("old report"));
+    fs::create_directory_symlink(fs::path(getenv("XDG_DATA_HOME")) / "Trash", HostPathOf("trash"));
+    EXPECT_EQ(Contents(R"(trash\files\old report)") + Contents(R"(trash\files\old report.2)"), "onetwo");
+    EXPECT_NE(Contents(R"(trash\info\old report.2.trashinfo)").find("/drives/c/old%20report\n"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace kn::test

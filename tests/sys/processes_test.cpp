@@ -1,0 +1,156 @@
+#include "platform/sys/file.h"
+#include "platform/sys/libraries.h"
+#include "platform/sys/mailslots.h"
+#include "platform/sys/mutexes.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
+#include "platform/sys/threads.h"
+#include "tests/support/child.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace kn::test {
+namespace {
+
+TEST(Mutexes, AKillFreesOneAndTheLastCloseEndsIt)
+{
+    const Event owned;
+    Child owner([&]() -> int {
+        CreateMutex("ONLY/MINE");
+        WaitForSingleObject(CreateMutex("KNMAIN"), INFINITE);
+        owned.Set();
+        WaitForever();
+    });
+    owned.Wait();
+
+    const HANDLE mutex = OpenMutex("KNMAIN");
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+    EXPECT_TRUE(CloseHandle(OpenMutex("ONLY/MINE")));
+    owner.Kill();
+    EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(OpenMutex("ONLY/MINE"), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(OpenMutex("KNMAIN"), INVALID_HANDLE_VALUE);
+}
+
+TEST(Mutexes, AreRecursiveAndOwnedByAThreadUntilItEnds)
+{
+    for (const MutexScope scope : {MutexScope::Machine, MutexScope::Process}) {
+        const HANDLE mutex = CreateMutex("KNIO", scope), again = OpenMutex("KNIO", scope);
+        ASSERT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(again, 0), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(mutex));
+        std::thread([&] {
+            EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+            EXPECT_FALSE(ReleaseMutex(mutex));
+        }).join();
+        EXPECT_TRUE(ReleaseMutex(mutex));
+
+        std::thread([&] { WaitForSingleObject(mutex, INFINITE); }).join();
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    }
+}
+
+TEST(Mutexes, ExcludeThreadsAndProcessesThatComeAndGo)
+{
+    PutFile("count", std::string(4, '\0'));
+    const auto count = [] {
+        const File file("count", kReadWrite, kShareAll);
+        for (int round = 0; round < 250; ++round) {
+            const HANDLE mutex = CreateMutex("counter");
+            WaitForSingleObject(mutex, INFINITE);
+            int32_t value = 0;
+            EXPECT_TRUE(file.ReadAt(0, &value, 4) && file.WriteAt(0, &++value, 4));
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    };
+    std::vector<Child> children;
+    for (int child = 0; child < 3; ++child) {
+        children.emplace_back([&] {
+            const std::jthread first(count), second(count);
+            return 0;
+        });
+    }
+    for (Child& child : children)
+        child.Wait();
+    EXPECT_EQ(Load<int32_t>(Contents("count").data()), 1500);
+}
+
+TEST(Threads, OneCanEndInsideCodeThatMayNotThrow)
+{
+    Child process([] {
+        const HANDLE mutex = CreateMutex("", MutexScope::Process);
+        std::thread([&]() noexcept {
+            WaitForSingleObject(mutex, INFINITE);
+            ExitThread();
+        }).join();
+        return WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0;
+    });
+    EXPECT_EQ(process.Wait(), 0);
+}
+
+TEST(Mailslots, CarryWholeMessagesToTheirOneReader)
+{
+    constexpr std::string_view kName = R"(\\.\mailslot\Tasks)";
+    EXPECT_FALSE(WriteMailslot(kName, "nobody reads"));
+    const HANDLE mailslot = CreateMailslot(kName);
+    EXPECT_EQ(CreateMailslot(kName), INVALID_HANDLE_VALUE);
+    const std::string binary("a\0b", 3);
+    EXPECT_TRUE(WriteMailslot(R"(\\.\MAILSLOT\tasks)", binary) && WriteMailslot(kName, "next"));
+    EXPECT_EQ(ReadMailslot(mailslot, INFINITE), binary);
+    EXPECT_EQ(ReadMailslot(mailslot, 0), "next");
+    EXPECT_EQ(ReadMailslot(mailslot, 0), std::nullopt);
+    CloseHandle(mailslot);
+    EXPECT_FALSE(WriteMailslot(kName, "gone"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Processes, AChildGetsItsArgumentsInputAndFoldersButNoHandle)
+{
+    AddDrive('D');
+    ASSERT_TRUE(CreateFolders(R"(C:\My Books)") && SetCurrentDirectory(R"(C:\My Books)") &&
+                SetCurrentDirectory("D:"));
+    const HANDLE reports = CreateMailslot(R"(\\.\mailslot\report)"), gate = CreateMutex("gate");
+    WaitForSingleObject(gate, INFINITE);
+    File held("held", kReadWrite, kShareNone, CREATE_NEW);
+
+    const HANDLE child =
+        CreateProcess({"SYSPROBE.EXE", {"two words", "", "$(x); '\xE9"}, "secret\r\nmore", true});
+    ASSERT_NE(child, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReadMailslot(reports, 60'000),
+              "<sysprobe.exe><two words><><$(x); '\xE9> secret D:\\ C:\\My Books");
+    held.Close();
+    EXPECT_TRUE(DeleteFile("held"));
+    EXPECT_EQ(GetExitCodeProcess(child), std::nullopt);
+    ReleaseMutex(gate);
+    EXPECT_EQ(WaitForSingleObject(child, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(GetExitCodeProcess(child), 7);
+
+    for (const char* program : {"sh", "/bin/sh", R"(..\..\..\..\bin\sh)", ""})
+        EXPECT_EQ(CreateProcess({program}), INVALID_HANDLE_VALUE) << program;
+}
+
+TEST(Libraries, AreFoundInFixedFoldersAndShowTheirOwnExportsOnly)
+{
+    EXPECT_EQ(GetModuleHandle("SYSMODULE.DLL"), nullptr);
+    const HMODULE module = LoadLibrary("SYSMODULE.DLL");
+    const auto function = reinterpret_cast<DWORD (*)()>(GetProcAddress(module, "module_process_id"));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function(), GetCurrentProcessId());
+    EXPECT_EQ(GetProcAddress(module, "getpid"), nullptr);
+    EXPECT_EQ(GetModuleHandle("sysmodule"), module);
+    EXPECT_EQ(ModuleOf(reinterpret_cast<void*>(function)), module);
+    EXPECT_EQ(GetModuleFileName(module), "SYSMODULE.DLL");
+
+    PutBuiltFile(R"(C:\System\libexform.so)", "bin/sysmodule.so");
+    ASSERT_TRUE(SetCurrentDirectory("System"));
+    EXPECT_EQ(LoadLibrary("EXFORM.DLL"), nullptr);
+    SetModuleFolder(R"(C:\System)");
+    EXPECT_EQ(GetModuleFileName(LoadLibrary("EXFORM.DLL")), R"(C:\System\EXFORM.DLL)");
+}
+
+} // namespace
+} // namespace kn::test
