@@ -1,0 +1,50 @@
+// The one QApplication, and the conversions at the border to Qt.
+#pragma once
+
+#include "platform/gui/geometry.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <string>
+#include <string_view>
+
+class QApplication;
+
+namespace kn::gui {
+
+// Made by the first caller, on any thread, and never destroyed.
+QApplication& QtApplication();
+
+// Code page 1252, one character for each byte. A character that the code page lacks becomes '?'.
+QString ToQString(std::string_view text);
+std::string FromQString(const QString& text);
+
+inline QColor ToQColor(COLORREF colour)
+{
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+inline COLORREF FromQColor(const QColor& colour)
+{
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+inline QPoint ToQPoint(POINT point)
+{
+    return {point.x, point.y};
+}
+inline POINT FromQPoint(QPoint point)
+{
+    return {point.x(), point.y()};
+}
+
+inline QRect ToQRect(const RECT& rect)
+{
+    return {rect.left, rect.top, rect.Width(), rect.Height()};
+}
+inline RECT FromQRect(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
+} // namespace kn::gui
