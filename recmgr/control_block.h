@@ -1,0 +1,129 @@
+// One opener of one record file. The caller owns the block, zeroes it before the first use, and neither
+// moves nor frees it while the file is open: the buffer pool refers to it.
+#pragma once
+
+#include "platform/sys/types.h"
+#include "recmgr/file_format.h"
+
+namespace kn::recmgr {
+
+// Share letters. Any other letter counts as shared.
+inline constexpr char kExclusive = 'E';
+inline constexpr char kDenyWrite = 'D';
+inline constexpr char kShared = 'S';
+
+enum Access : int {
+    kReadAccess = 1,
+    kUpdateAccess = 2,
+};
+
+// When changes reach the disk. A shared file also writes everything at the end of an update bracket.
+enum CommitMode : int {
+    kCommitDeferred = 0, // at eviction, commit or close
+    kCommitHeader = 1,   // the header at once
+    kCommitLeaves = 2,   // leaves too; exclusive files only
+    kCommitBlocks = 3,   // every block; exclusive files only
+    kCommitGuarded = 4,  // at the end of each update bracket, under the update word
+};
+
+enum class BracketLock : uint8_t {
+    None = 1,
+    OwnReaderByte = 2,
+    AllReaderBytes = 3,
+};
+
+} // namespace kn::recmgr
+
+// One segment of a compound key. A list ends with the type kEndOfDescriptors.
+struct ixf_key_descriptor {
+    uint8_t type;
+    uint8_t caller_bytes[5];
+    uint8_t descending;
+    uint8_t more_caller_bytes[4];
+};
+static_assert(sizeof(ixf_key_descriptor) == 11);
+
+// A table of these ends with index 0. Descriptor lists must outlive the open file.
+struct ixf_key_spec {
+    uint8_t index;
+    uint8_t type;
+    const ixf_key_descriptor* descriptors;
+};
+
+// Where an index stands.
+struct ixf_cursor {
+    uint8_t key[kn::recmgr::kSegmentRoom]; // in the file's byte order
+    int32_t number;
+    uint8_t segment;
+    int32_t entry_slot; // -1 before the leaf's first entry
+    int32_t leaf_block;
+    int32_t found_index; // the index itself on a record, more beyond its last, less before its first
+    bool deleted;
+    bool stale; // leaf and slot may be out of date: the place must be found again by key
+
+    const char* KeyText() const { return reinterpret_cast<const char*>(key); }
+};
+
+// The opener's copy of the file header, in the machine's byte order.
+struct ixf_header {
+    int32_t change_count;
+    uint8_t byte_order[4];
+    int32_t root0;
+    int32_t height0;
+    int32_t blocks_used;
+    int32_t serial_counter;
+    int32_t blocks_written;
+    int32_t free_head;
+    int32_t reserved16;
+    int32_t app_word;
+    uint8_t reserved600[8];
+    int32_t app_len;
+    uint8_t app_data[kn::recmgr::kMaxAppData];
+    uint8_t key_types[kn::recmgr::kTableSize];       // by index number
+    uint8_t index_trees[kn::recmgr::kTableSize + 1]; // by index number, from 1
+    uint8_t tree_heights[kn::recmgr::kLastTree + 1]; // by tree number, from 1
+    int32_t tree_roots[kn::recmgr::kLastTree + 1];   // likewise
+};
+
+// Callers read the results, the header, the file's facts and the cursors, and set `reclaim_on_delete` and
+// `stop_code`. The rest is the record manager's own.
+struct ixf_control_block : ixf_header {
+    char first_guards[2];
+    char state; // 'O' open, 'C' closed
+
+    // What the last call left behind.
+    int32_t index;
+    const void* key; // of the record reached, in the caller's byte order; may be passed back in
+    int32_t number;
+    int32_t length;      // the bytes that a read delivered
+    int32_t record_size; // the record's full size
+    int32_t rel_position;
+    int32_t result;
+    int32_t detail; // the cause of a kTransferFailed or of a failed open
+    int32_t check_block;
+    int32_t check_code;
+    DWORD open_error; // why a shared open failed
+
+    int32_t reclaim_on_delete; // 1: a delete gives emptied nodes back to the file
+    int32_t stop_code;         // a progress callback stops the work by storing its result here
+
+    // The file.
+    char path_name[MAX_PATH];
+    HANDLE handle;
+    char share;
+    uint8_t access;
+    int32_t commit_mode;
+    int32_t user_slot; // -1 without one
+    int32_t read_depth;
+    int32_t update_depth;
+    bool read_ahead;
+
+    ixf_cursor cursors[kn::recmgr::kLastIndex + 1];
+
+    char last_guards[6];
+
+    const char* KeyText() const { return key ? static_cast<const char*>(key) : ""; }
+};
+
+// Called by the long passes for every block that they take up; the count starts at 0.
+using ixf_progress_fn = void (*)(ixf_control_block* cb, int32_t count, intptr_t data);
