@@ -1,0 +1,121 @@
+// The application object, from which every program derives its own. It knows who is running and in which
+// mode, and holds the map from command id to command.
+#pragma once
+
+#include "base/country.h"
+#include "base/version.h"
+#include "platform/gui/classes/win_app.h"
+
+#include <map>
+
+class knAction;
+class knAppFrame;
+class knCommand;
+class knTask;
+
+class knApplication : public CWinApp {
+public:
+    enum TypingModeType : int32_t { Insert = 0, Overtype = 1 };
+    enum MacroStatusType : int32_t { NoMacro = 0, RecordingStep = 1, ChangingStep = 2, RunningMacro = 3 };
+    // Numbered as in the country settings.
+    enum CountryCodeType : int32_t { NoCountry = 0 };
+    using CommandMap = std::map<unsigned short, knCommand*>;
+
+    knApplication(const CString& name, const CString& abbreviation, const knVersion& version,
+                  const knVersion& minDataVersion);
+
+    BOOL InitInstance() override;
+    // Deletes every command that is still in the map.
+    int ExitInstance() override;
+    // A fatal error, with its place in the source when a file is given.
+    void Abort(const CString& message, const knTask* task = nullptr, const CString& file = {}, int line = 0);
+    // Whether the task manager has asked this background process to stop; the caller then calls Terminate.
+    short CheckTerminate();
+    void Terminate();
+
+    // Override these to refuse a change by answering false before it, or to reload what depends on it after.
+    virtual bool NewDataFolder() { return true; }
+    virtual bool OpenDataFolder(bool /*before*/) { return true; }
+    virtual bool ChangeInterface(bool /*before*/) { return true; }
+    virtual bool ChangeCustomDescriptions(bool /*before*/) { return true; }
+
+    CString Name() const { return m_pszAppName; }
+    void SetName(const CString& name) { m_pszAppName = name; }
+    const CString& Abbr() const { return abbreviation_; }
+    const knVersion& Version() const { return version_; }
+    const knVersion& MinDataVersion() const { return minDataVersion_; }
+    void SetMinDataVersion(const knVersion& version) { minDataVersion_ = version; }
+    const CString& CopyrightDate() const { return copyrightDate_; }
+    CountryCodeType CountryCode() const { return countryCode_; }
+    const knCountryInfo& CountryInfo() const { return countryInfo_; }
+
+    bool InBackground() const { return modes_.background; }
+    bool TestMode() const { return modes_.test; }
+    bool DebugMode() const { return modes_.debug; }
+    MacroStatusType MacroStatus() const;
+    TypingModeType TypingMode() const { return typingMode_; }
+    void SetTypingMode(TypingModeType mode) { typingMode_ = mode; }
+    // Null until there is a frame.
+    knAppFrame* MainWindow() const;
+
+    short ArgCount() const { return argumentCount_; }
+    char** ArgValue() const { return arguments_; }
+    const CString& StationName() const { return stationName_; }
+    bool NetworkActive() const { return networkActive_; }
+    // Both are 0 before start-up, and until then the main thread counts as the primary one.
+    DWORD ProcessID() const { return processId_; }
+    DWORD MainThreadID() const { return mainThreadId_; }
+    bool PrimaryThread() const;
+
+    // Commands enter and leave the map by themselves. Id 0 is never entered; an equal id is replaced.
+    void AddCommand(knCommand* command);
+    void RemoveCommand(unsigned short id) { commands_.erase(id); }
+    CommandMap::const_iterator BeginCommand() const { return commands_.begin(); }
+    CommandMap::const_iterator EndCommand() const { return commands_.end(); }
+    const CommandMap& Commands() const { return commands_; }
+    knCommand* FindCommand(unsigned short id) const;
+    knTask* FindTask(unsigned short id) const;
+    knAction* FindAction(unsigned short id) const;
+    bool ActiveTasks() const;
+
+    // Ids 1000 to 9999 go to the two below.
+    BOOL OnCmdMsg(UINT id, CCmdUI* item) override;
+    // Invokes the action or starts the task; a disabled one beeps.
+    void OnCommand(UINT id);
+    void OnUpdateCommandUI(CCmdUI* item);
+
+protected:
+    // What the command line asked for.
+    struct RunModes {
+        bool test = false;
+        bool debug = false;
+        bool background = false;
+        bool chained = false;
+        DWORD parentProcessId = 0;
+    };
+
+    void SetRunModes(const RunModes& modes) { modes_ = modes; }
+    void SetStationName(const CString& name) { stationName_ = name; }
+
+private:
+    void DeleteCommands();
+
+    CString abbreviation_;
+    knVersion version_;
+    knVersion minDataVersion_;
+    CString copyrightDate_;
+    CountryCodeType countryCode_ = NoCountry;
+    knCountryInfo countryInfo_;
+    short argumentCount_ = 0;
+    char** arguments_ = nullptr;
+    CString stationName_;
+    bool networkActive_ = false;
+    RunModes modes_;
+    TypingModeType typingMode_ = Insert;
+    DWORD processId_ = 0;
+    DWORD mainThreadId_ = 0;
+    CommandMap commands_;
+};
+
+// Null when the process has no such object. Cheap, and safe on any thread.
+knApplication* KNGetApplication();
