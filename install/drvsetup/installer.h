@@ -1,0 +1,48 @@
+// Puts the ODBC driver's files, registry values and shortcuts beside the products that are installed.
+// The installation media are the current folder.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kn::install {
+
+// The folders of those that were found.
+struct Products {
+    std::optional<std::string> system;
+    std::optional<std::string> estimating;
+
+    static Products Find();
+};
+
+// Each failure is told as it happens, and nothing is undone.
+using Tell = std::function<void(const char* message)>;
+
+class Installer {
+public:
+    explicit Installer(Tell tell) : tell_(std::move(tell)) {}
+
+    // Loads the shortcut library and looks for the products. False when there is nothing to install beside.
+    bool Prepare();
+    // False when a failure ended it.
+    bool Install();
+
+private:
+    bool Check(bool success, const char* message) const;
+    bool MakeTemporaryFolders() const;
+    bool CopyFiles(const std::string& screens, const std::string& notes, const std::string& help) const;
+    bool InstallForSystem(const std::string& folder) const;
+    bool InstallForEstimating(const std::string& folder) const;
+    void StartDriverSetup() const;
+    void AddShortcuts(const char* group, const std::string& notes, const std::string& help) const;
+
+    Tell tell_;
+    Products products_;
+    std::string source_;
+    std::string temporary_;
+    int32_t (*createFolder_)(const char*) = nullptr;
+    int32_t (*addShortcut_)(const char*, const char*, const char*) = nullptr;
+};
+
+} // namespace kn::install

@@ -1,0 +1,200 @@
+#include "install/linkfold/linkfold.h"
+
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/shell_link.h"
+#include "platform/sys/text.h"
+
+#include <functional>
+
+using namespace kn;
+
+namespace {
+
+constexpr int32_t kSuccess = 0;
+constexpr auto kClassNotAvailable = static_cast<int32_t>(0x80040111);
+
+constexpr char kStartMenu[] = "Start Menu";
+constexpr char kDesktop[] = "Desktop";
+constexpr char kProfiles[] = "Profiles";
+
+std::string InWindowsFolder(std::string_view name)
+{
+    return JoinPath(GetWindowsDirectory(), name);
+}
+
+std::optional<std::string> UserFolder(std::string_view name)
+{
+    return RegQueryString(HKEY_CURRENT_USER, kShellFoldersKey, name);
+}
+
+// In the Start menu of all users, where the machine has one.
+std::optional<std::string> ProgramFolder(const char* name)
+{
+    const std::string allUsers = JoinPath(InWindowsFolder(kProfiles), "All Users");
+    const auto menu = FolderExists(allUsers) ? JoinPath(allUsers, kStartMenu) : UserFolder(kStartMenu);
+    return menu ? std::optional(JoinPath(JoinPath(*menu, "Programs"), TextOrEmpty(name))) : std::nullopt;
+}
+
+using PathWork = std::function<bool(const std::string& path)>;
+
+// Does some work in the folders that hold shortcuts. A user's folder is usually one of the machine's, or
+// inside one, and is not worked on twice.
+class Places {
+public:
+    explicit Places(PathWork work) : work_(std::move(work)) {}
+
+    bool OfMachine(std::string_view name)
+    {
+        return !FolderExists(InWindowsFolder(name)) || Visit(InWindowsFolder(name));
+    }
+
+    bool OfUser(std::string_view name)
+    {
+        const auto folder = UserFolder(name);
+        return folder && Visit(*folder);
+    }
+
+    bool MenusAndDesktops()
+    {
+        return OfMachine(kStartMenu) && OfMachine(kDesktop) && OfUser(kStartMenu) && OfUser(kDesktop);
+    }
+
+private:
+    bool Visit(const std::string& folder)
+    {
+        const std::string key = ToUpper(JoinPath(GetFullPathName(folder), ""));
+        if (std::ranges::any_of(visited_, [&](const std::string& done) { return key.starts_with(done); }))
+            return true;
+        if (!work_(folder))
+            return false;
+        visited_.push_back(key);
+        return true;
+    }
+
+    PathWork work_;
+    std::vector<std::string> visited_;
+};
+
+bool IsShortcut(const FolderEntry& entry)
+{
+    return !(entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+           ToUpper(entry.name).ends_with("LNK");
+}
+
+using ShortcutWork = std::function<void(const std::string& path, ShellLink link)>;
+
+// False when the folder cannot be listed. A shortcut that cannot be read is left alone.
+bool ForEachShortcut(const std::string& folder, const ShortcutWork& work)
+{
+    const std::vector<FolderEntry> entries = FindFiles(JoinPath(folder, "*.*"));
+    for (const FolderEntry& entry : entries) {
+        const std::string path = JoinPath(folder, entry.name);
+        if (entry.IsSubfolder())
+            ForEachShortcut(path, work);
+        else if (const auto link = IsShortcut(entry) ? ShellLink::Load(path) : std::nullopt)
+            work(path, *link);
+    }
+    return !entries.empty();
+}
+
+bool Holds(std::string_view text, std::string_view part)
+{
+    return !part.empty() && ToUpper(text).find(ToUpper(part)) != text.npos;
+}
+
+bool TakeOut(std::string& text, std::string_view part)
+{
+    if (!Holds(text, part))
+        return false;
+    text = ToUpper(text);
+    text.erase(text.find(ToUpper(part)), part.size());
+    return true;
+}
+
+bool RemoveReadmesIn(const std::string& programFolder)
+{
+    const std::vector<FolderEntry> entries = FindFiles(JoinPath(programFolder, "*.lnk"));
+    return !entries.empty() && std::ranges::all_of(entries, [&](const FolderEntry& entry) {
+        const std::string path = JoinPath(programFolder, entry.name);
+        const bool isReadme = Holds(path, "README") || Holds(path, "RELEASE NOTES");
+        return !isReadme || !IsShortcut(entry) || !ShellLink::Load(path) || DeleteFile(path);
+    });
+}
+
+bool RemoveReadmesUnder(const std::string& folder)
+{
+    const std::vector<FolderEntry> entries = FindFiles(JoinPath(folder, "*.*"));
+    for (const FolderEntry& entry : entries) {
+        if (!entry.IsSubfolder())
+            continue;
+        if (EqualNoCase(entry.name, "WENDMARROW APPLICATIONS"))
+            return RemoveReadmesIn(JoinPath(folder, entry.name));
+        if (!RemoveReadmesUnder(JoinPath(folder, entry.name)))
+            return false;
+    }
+    return !entries.empty();
+}
+
+} // namespace
+
+int32_t CreateWendmarrowFolder(const char* folder)
+{
+    const auto path = ProgramFolder(folder);
+    return path && CreateFolders(JoinPath(*path, "Release Notes"));
+}
+
+int32_t AddShortcut(const char* folder, const char* name, const char* target)
+{
+    const auto path = ProgramFolder(folder);
+    return path && name && target &&
+           ShellLink{.target = target, .description = name}.Save(JoinPath(*path, name) + ".lnk");
+}
+
+int32_t FixShortcutPath(const char* text)
+{
+    bool allSaved = true;
+    Places places([&](const std::string& folder) {
+        return ForEachShortcut(folder, [&](const std::string& path, ShellLink link) {
+            const bool targetChanged = TakeOut(link.target, TextOrEmpty(text));
+            if (TakeOut(link.folder, TextOrEmpty(text)) || targetChanged)
+                allSaved &= link.Save(path);
+        });
+    });
+    return places.OfMachine(kProfiles) && places.MenusAndDesktops() && allSaved;
+}
+
+int32_t RemoveShortcuts(const char* text)
+{
+    Places places([&](const std::string& folder) {
+        return ForEachShortcut(folder, [&](const std::string& path, const ShellLink& link) {
+            if (Holds(link.target, TextOrEmpty(text)) || Holds(link.arguments, TextOrEmpty(text)))
+                DeleteFile(path);
+        });
+    });
+    return FolderExists(InWindowsFolder(kProfiles)) ? places.OfMachine(kProfiles) : places.MenusAndDesktops();
+}
+
+int32_t RemoveReadmeFiles()
+{
+    Places places(RemoveReadmesUnder);
+    return places.OfMachine(kProfiles) && places.OfMachine(kStartMenu) && places.OfUser(kStartMenu);
+}
+
+int32_t DllGetClassObject(const void*, const void*, void** object)
+{
+    if (object)
+        *object = nullptr;
+    return kClassNotAvailable;
+}
+
+int32_t DllCanUnloadNow()
+{
+    return kSuccess;
+}
+
+int32_t DllRegisterServer()
+{
+    return kSuccess;
+}

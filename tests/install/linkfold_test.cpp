@@ -1,0 +1,93 @@
+#include "install/linkfold/linkfold.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/shell_link.h"
+#include "tests/install/exports.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+
+#define LINKFOLD(name) KN_EXPORT("LINKFOLD.DLL", name)
+
+namespace kn::test {
+namespace {
+
+const std::string kGroup = R"(C:\Windows\Start Menu\Programs\Wendmarrow Applications\)";
+
+void Put(const std::string& path, const ShellLink& link)
+{
+    ASSERT_TRUE(CreateFolders(FolderOf(path)) && link.Save(path));
+}
+
+TEST(Linkfold, AddsToTheUsersMenuOrToThatOfAllUsers)
+{
+    EXPECT_EQ(LINKFOLD(AddShortcut)("Books", "Too early", "x"), 0);
+    for (const std::string menu :
+         {R"(C:\Windows\Start Menu)", R"(C:\Windows\Profiles\All Users\Start Menu)"}) {
+        ASSERT_TRUE(CreateFolders(FolderOf(menu)));
+        EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)("Books") + LINKFOLD(CreateWendmarrowFolder)("Books"), 2);
+        EXPECT_EQ(LINKFOLD(AddShortcut)("Books", R"(Release Notes\News)", R"(C:\news.txt)"), 1);
+        EXPECT_EQ(ShellLink::Load(menu + R"(\Programs\Books\Release Notes\News.lnk)"),
+                  (ShellLink{R"(C:\news.txt)", "", "", R"(Release Notes\News)"}));
+    }
+}
+
+TEST(Linkfold, FixesEachShortcutOnceAndLeavesOtherFilesAlone)
+{
+    Put(kGroup + "a.lnk", {R"(c:\old\old\app.exe)", "-x", R"(d:\old)", "App"});
+    PutFile(kGroup + "b.lnk", "not a shortcut");
+    Put(R"(C:\Windows\Desktop\cLNK)", {R"(c:\new\app.exe)", "", R"(c:\Old)"});
+    Put(R"(C:\Elsewhere\d.lnk)", {R"(c:\old)"});
+    std::filesystem::create_directory_symlink(HostPathOf("Elsewhere"), HostPathOf(kGroup + "link"));
+
+    EXPECT_EQ(LINKFOLD(FixShortcutPath)(R"(\OLD)"), 1);
+    EXPECT_EQ(ShellLink::Load(kGroup + "a.lnk"), (ShellLink{R"(C:\OLD\APP.EXE)", "-x", "D:", "App"}));
+    EXPECT_EQ(Contents(kGroup + "b.lnk"), "not a shortcut");
+    EXPECT_EQ(ShellLink::Load(R"(C:\Windows\Desktop\cLNK)"), (ShellLink{R"(c:\new\app.exe)", "", "C:"}));
+    EXPECT_EQ(ShellLink::Load(R"(C:\Elsewhere\d.lnk)")->target, R"(c:\old)");
+
+    EXPECT_EQ(LINKFOLD(AddShortcut)("Wendmarrow Applications", "e", "e.exe"), 1);
+    EXPECT_EQ(ShellLink::Load(kGroup + "e.lnk"), (ShellLink{"e.exe", "", "", "e"}));
+}
+
+TEST(Linkfold, RemovesByTargetOrArgumentsButNeverByAnEmptyText)
+{
+    Put(kGroup + "a.lnk", {R"(c:\gl\gl.exe)"});
+    PutFile(kGroup + "b.lnk", "not a shortcut");
+    Put(kGroup + "c.lnk", {"run.exe", "GL.EXE"});
+    Put(kGroup + "d.lnk", {"ap.exe", "", "gl.exe", "gl.exe"});
+
+    EXPECT_EQ(LINKFOLD(RemoveShortcuts)("") + LINKFOLD(RemoveShortcuts)(nullptr), 2);
+    EXPECT_EQ(FindFiles(kGroup + "*.lnk").size(), 4u);
+    EXPECT_EQ(LINKFOLD(RemoveShortcuts)("Gl.exe"), 1);
+    EXPECT_EQ(FindFiles(kGroup + "*.lnk").size(), 2u);
+    EXPECT_TRUE(FileExists(kGroup + "b.lnk") && FileExists(kGroup + "d.lnk"));
+}
+
+TEST(Linkfold, RemovesReadmesFromTheProgramFolderOnly)
+{
+    const std::string kept[] = {kGroup + "Ledger.lnk", kGroup + R"(Release Notes\Readme.lnk)",
+                                R"(C:\Windows\Start Menu\Programs\Other\Readme.lnk)"};
+    const std::string removed[] = {kGroup + "GL ReadMe.lnk", kGroup + "Release notes for GL.lnk"};
+    for (const std::string& path : kept)
+        Put(path, {"readme.txt"});
+    for (const std::string& path : removed)
+        Put(path, {"x"});
+
+    EXPECT_EQ(LINKFOLD(RemoveReadmeFiles)(), 1);
+    for (const std::string& path : kept)
+        EXPECT_TRUE(FileExists(path)) << path;
+    for (const std::string& path : removed)
+        EXPECT_FALSE(FileExists(path)) << path;
+}
+
+TEST(Linkfold, IsAServerWithoutClasses)
+{
+    void* object = &object;
+    EXPECT_LT(LINKFOLD(DllGetClassObject)(nullptr, nullptr, &object), 0);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(LINKFOLD(DllRegisterServer)(), 0);
+    EXPECT_EQ(LINKFOLD(DllCanUnloadNow)(), 0);
+}
+
+} // namespace
+} // namespace kn::test
