@@ -16,7 +16,7 @@ public:
     // The number that Add would give; 0 when the table is full.
     short NextFree() const
     {
-        const auto index = std::ranges::find(slots_, nullptr) - slots_.begin();
+        const auto index = std::find(slots_.begin(), slots_.end(), nullptr) - slots_.begin();
         return index < capacity_ ? static_cast<short>(index + 1) : short{0};
     }
 

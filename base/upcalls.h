@@ -17,8 +17,8 @@ std::string ApplicationAbbreviation();
 std::string StationName();
 // Null when there is no application object.
 const knCountryInfo* ApplicationCountry();
-// Has the primary thread's message loop call kn::RunHandedOverAbort.
-void PostAbortToPrimaryThread();
+// Has the primary thread's message loop call kn::RunHandedOverAbort. False when there is no such loop.
+bool PostAbortToPrimaryThread();
 // Reports the active tasks as aborted, and does the application's closing work.
 void CloseAbortedApplication();
 

@@ -12,6 +12,14 @@ DWORD GetCurrentThreadId()
     return id;
 }
 
+// Not by thread id, which a fork changes.
+static const std::thread::id kMainThread = std::this_thread::get_id();
+
+bool kn::OnMainThread()
+{
+    return std::this_thread::get_id() == kMainThread;
+}
+
 void ExitThread()
 {
     kn::sys::AbandonMutexes();

@@ -1,0 +1,105 @@
+// The application framework's answers to the base runtime.
+
+#include "base/upcalls.h"
+
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "appframe/task.h"
+#include "appframe/task_manager.h"
+#include "base/file_utilities.h"
+#include "platform/sys/threads.h"
+
+namespace kn::base {
+namespace {
+
+knTask* StepTask()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? application->FindTask(xm_step_task_id()) : nullptr;
+}
+
+unsigned short CurrentTask(const knApplication& application)
+{
+    if (!application.ActiveTasks())
+        return 0;
+    if (application.InBackground())
+        return xm_step_task_id();
+    return application.PrimaryThread() ? ActiveWindowTask() : 0;
+}
+
+} // namespace
+
+bool InBackground()
+{
+    const knApplication* application = KNGetApplication();
+    return application && application->InBackground();
+}
+
+bool OnPrimaryThread()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? application->PrimaryThread() : OnMainThread();
+}
+
+std::string ApplicationAbbreviation()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? application->Abbr().str() : "";
+}
+
+std::string StationName()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? application->StationName().str() : "";
+}
+
+const knCountryInfo* ApplicationCountry()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? &application->CountryInfo() : nullptr;
+}
+
+void CloseAbortedApplication()
+{
+    knApplication* const application = KNGetApplication();
+    if (!application)
+        return;
+    if (application->ActiveTasks())
+        xt_end_task(0, false, TaskEnd::Aborted);
+    application->ExitInstance();
+}
+
+std::string TaskName(short task)
+{
+    const knApplication* application = KNGetApplication();
+    const knTask* found =
+        application ? application->FindTask(task != 0 ? task : CurrentTask(*application)) : nullptr;
+    return found ? found->Name().str() : "";
+}
+
+void SetStepStatusMessage(const char* text)
+{
+    if (knTask* task = StepTask())
+        task->SetStatusMessage(text);
+}
+
+void MarkStepUnsuccessful()
+{
+    if (knTask* task = StepTask())
+        task->SetStatus(knTask::Unsuccessful);
+}
+
+void ReportProgress(short task, const char* text)
+{
+    xt_update_task(task, text);
+}
+
+std::string MacroLogPath()
+{
+    char path[kPathSize] = "";
+    if (xm_get_status() == knApplication::RunningMacro)
+        xm_macro_log_name(path);
+    return path;
+}
+
+} // namespace kn::base

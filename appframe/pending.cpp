@@ -1,0 +1,87 @@
+// Temporary definitions, until start-up, the frame, macros and the task file are built.
+
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "appframe/task.h"
+#include "appframe/task_manager.h"
+#include "base/abort.h"
+#include "base/upcalls.h"
+
+// Start-up and exit
+
+BOOL knApplication::InitInstance()
+{
+    kn::Fatal("Start-up is not built yet");
+}
+
+int knApplication::ExitInstance()
+{
+    // A worker's abort must not be lost because the program ended before it fetched another message.
+    kn::RunHandedOverAbort();
+    DeleteCommands();
+    return 0;
+}
+
+short knApplication::CheckTerminate()
+{
+    return 0;
+}
+
+void knApplication::Terminate()
+{
+    kn::Fatal("Termination is not built yet");
+}
+
+// The message loop, the frame and the tool bar
+
+bool kn::base::PostAbortToPrimaryThread()
+{
+    return false;
+}
+
+knAppFrame* knApplication::MainWindow() const
+{
+    return nullptr;
+}
+
+SIZE knCommand::ToolItemSize(DWORD)
+{
+    return {};
+}
+
+void knCommand::SetToolItemInfo(CToolBar*, short, short)
+{
+    kn::Fatal("Tool bars are not built yet");
+}
+
+// Becomes knAlpha(text).ReplaceCustomDescriptions() once the typed values are there.
+CString knTask::WithCustomDescriptions(const CString& text)
+{
+    return text;
+}
+
+// Macros and background processes
+
+void xm_end_step_recording(int32_t)
+{
+    kn::Fatal("Macros are not built yet");
+}
+
+void xm_macro_log_name(char* path)
+{
+    *path = '\0';
+}
+
+bool knTask::StartBackgroundProcess(CString& message)
+{
+    SetStatus(Unsuccessful);
+    message = "Cannot start " + Name() + " in background.";
+    return false;
+}
+
+// There is no task manager to tell.
+
+void xt_start_task(short) {}
+void xt_update_task(short, const char*) {}
+void xt_set_prog_name(const char*) {}
+void xt_end_task(DWORD, short, short) {}

@@ -1,0 +1,19 @@
+// What a background process tells the task manager. In the foreground these do nothing.
+#pragma once
+
+#include "platform/sys/types.h"
+
+namespace kn {
+
+struct TaskEnd {
+    enum : short { Normal = 0, Unsuccessful = 1, Aborted = 2, Terminated = 3 };
+};
+
+} // namespace kn
+
+void xt_start_task(short task);
+// At most one text a second is passed on.
+void xt_update_task(short task, const char* text);
+void xt_set_prog_name(const char* name);
+// Reports a kn::TaskEnd for a process, where 0 is this one; or blanks the record that was read last.
+void xt_end_task(DWORD process, short blank, short end);

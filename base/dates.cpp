@@ -1,0 +1,138 @@
+// Date arithmetic, in the Gregorian calendar carried back before its introduction.
+
+#include "base/dates.h"
+
+#include "platform/sys/clock.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+namespace {
+
+enum Month : short {
+    January = 1,
+    February = 2,
+    April = 4,
+    June = 6,
+    September = 9,
+    November = 11,
+    December = 12
+};
+
+constexpr short kFirstComparedYear = 100;
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// One month forward (1) or back (-1). A date without a year stays without.
+void StepMonth(x_date_type& date, int step)
+{
+    const bool wraps = date.month == (step > 0 ? December : January);
+    if (wraps && date.year != 0)
+        date.year = static_cast<short>(date.year + step);
+    date.month = static_cast<short>(!wraps ? date.month + step : step > 0 ? January : December);
+}
+
+void AddMonths(x_date_type& date, int months)
+{
+    if (months == 0)
+        return;
+    const bool lastDay = date.day == xd_month_length(&date);
+    for (int n = std::abs(months); n > 0; --n)
+        StepMonth(date, months > 0 ? 1 : -1);
+    if (lastDay || date.day > xd_month_length(&date))
+        date.day = xd_month_length(&date);
+}
+
+void AddDays(x_date_type& date, int days)
+{
+    int day = date.day + days;
+    for (; days > 0 && day > xd_month_length(&date); StepMonth(date, 1))
+        day -= xd_month_length(&date);
+    for (; days < 0 && day < 1; day += xd_month_length(&date))
+        StepMonth(date, -1);
+    date.day = static_cast<short>(day);
+}
+
+// Counts days from a Sunday. The year is taken to begin in March, which puts the leap day at its end.
+int32_t DayNumber(const x_date_type& date)
+{
+    const bool early = date.month <= February;
+    const int month = early ? date.month + December : date.month;
+    const int year = early ? date.year - 1 : date.year;
+    return date.day + 30 * month + (3 * month + 3) / 5 + 365 * year + year / 4 - year / 100 + year / 400 + 1;
+}
+
+int32_t ComparedDayNumber(x_date_type date)
+{
+    xd_normalize_date(&date);
+    return DayNumber({.month = std::max<short>(date.month, January),
+                      .day = std::max<short>(date.day, 1),
+                      .year = std::max(date.year, kFirstComparedYear)});
+}
+
+} // namespace
+
+void xd_get_date(x_date_type* date)
+{
+    const SYSTEMTIME now = GetLocalTime();
+    *date = {static_cast<short>(now.wMonth), static_cast<short>(now.wDay), static_cast<short>(now.wYear)};
+}
+
+void xd_get_time(x_time_type* time)
+{
+    const SYSTEMTIME now = GetLocalTime();
+    *time = {static_cast<short>(now.wHour), static_cast<short>(now.wMinute), static_cast<short>(now.wSecond),
+             0};
+}
+
+short xd_get_day(const x_date_type* date)
+{
+    return static_cast<short>((date ? DayNumber(*date) % 7 : GetLocalTime().wDayOfWeek) + 1);
+}
+
+short xd_month_length(const x_date_type* date)
+{
+    switch (date->month) {
+    case February: return IsLeapYear(date->year) ? 29 : 28;
+    case April:
+    case June:
+    case September:
+    case November: return 30;
+    default: return 31;
+    }
+}
+
+int32_t xd_compare_dates(const x_date_type* first, const x_date_type* second)
+{
+    return ComparedDayNumber(*first) - ComparedDayNumber(*second);
+}
+
+short xd_compare_times(const x_time_type* first, const x_time_type* second)
+{
+    const auto parts = [](const x_time_type* t) {
+        return std::tie(t->hour, t->minute, t->second, t->hundredths);
+    };
+    return static_cast<short>((parts(first) > parts(second)) - (parts(first) < parts(second)));
+}
+
+void xd_normalize_date(x_date_type* date)
+{
+    if (date->year == 0)
+        return;
+    const x_date_type given = *date;
+    date->month = std::clamp<short>(given.month, January, December);
+    date->day = std::clamp<short>(given.day, 1, xd_month_length(date));
+    const int extraDays = given.day - date->day;
+    AddMonths(*date, given.month - date->month);
+    AddDays(*date, extraDays);
+}
+
+void xd_offset_date(x_date_type* date, short months, short days)
+{
+    AddMonths(*date, months);
+    AddDays(*date, days);
+}

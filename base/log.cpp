@@ -1,0 +1,76 @@
+#include "base/log.h"
+
+#include "base/dates.h"
+#include "base/path.h"
+#include "base/preferences.h"
+#include "base/upcalls.h"
+#include "platform/sys/file.h"
+
+namespace kn {
+namespace {
+
+constexpr std::string_view kHeader =
+    "  Date    Time Operator Station    Program                            Message\n\n";
+constexpr size_t kMessageColumn = 70;
+constexpr size_t kLongestPiece = 50;
+
+std::string Columns(short task)
+{
+    x_date_type date;
+    x_time_type time;
+    xd_get_date(&date);
+    xd_get_time(&time);
+    return Format("%8s%6.5s %-9s%-10.10s%3s %-31s", DateText(date).c_str(), TimeText(time).c_str(),
+                  base::OperatorId().c_str(), base::StationName().c_str(),
+                  base::ApplicationAbbreviation().c_str(), base::TaskName(task).c_str());
+}
+
+std::string Entry(short task, std::string_view text)
+{
+    std::string entry = Columns(task);
+    for (const std::string_view piece : Split(text, '\r')) {
+        if (piece.empty())
+            continue;
+        entry += piece.data() == text.data() ? " " : '\n' + std::string(kMessageColumn, ' ');
+        entry += piece.substr(0, kLongestPiece);
+    }
+    return entry + '\n';
+}
+
+void Append(std::string_view path, const std::string& entry)
+{
+    const File log(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+    if (!log)
+        return;
+    // Of the programs that find the log empty, only one may write the header.
+    std::optional<ScopedFileLock> lock;
+    if (log.Size() == 0)
+        lock.emplace(log.Handle(), 0, 1);
+    const std::string header(lock && log.Size() == 0 ? kHeader : "");
+    // A log that cannot be written has nowhere to say so.
+    static_cast<void>(log.Append(AsBytes(header + entry)));
+}
+
+} // namespace
+
+bool ExtendedLogging()
+{
+    return PreferenceFlag(PrefStore::General, "General", "Extended Logging");
+}
+
+} // namespace kn
+
+void x_log(short task, const char* text)
+{
+    x_log_extended(task, text, false);
+}
+
+void x_log_extended(short task, const char* text, short extendedOnly)
+{
+    const kn::KeepLastError keep;
+    const std::string entry = kn::Entry(task, kn::TextOrEmpty(text));
+    if (!extendedOnly || kn::ExtendedLogging())
+        kn::Append(knPath::Miscellaneous("kn.log"), entry);
+    if (const std::string macroLog = kn::base::MacroLogPath(); !macroLog.empty())
+        kn::Append(macroLog, entry);
+}

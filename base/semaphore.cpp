@@ -1,0 +1,102 @@
+#include "base/semaphore.h"
+
+#include "base/abort.h"
+#include "platform/sys/mutexes.h"
+#include "platform/sys/processes.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+constexpr short kSlots = 20;
+constexpr char kBadSlot[] = "Invalid Semaphore Index";
+
+// Atomic, not locked: every call of the data-file layer comes through here, from any thread.
+std::atomic<HANDLE> slots[kSlots];
+
+short TakeSlot(HANDLE (*open)(std::string_view, kn::MutexScope), const char* name, bool processUnique)
+{
+    const std::string prefix = processUnique ? std::to_string(GetCurrentProcessId()) : "";
+    const HANDLE mutex = open(prefix + std::string(kn::TextOrEmpty(name)),
+                              processUnique ? kn::MutexScope::Process : kn::MutexScope::Machine);
+    if (mutex == INVALID_HANDLE_VALUE)
+        return 0;
+    for (short slot = 1; slot <= kSlots; ++slot)
+        if (HANDLE empty = INVALID_HANDLE_VALUE; slots[slot - 1].compare_exchange_strong(empty, mutex))
+            return slot;
+    CloseHandle(mutex);
+    x_abort(0, kBadSlot);
+    return 0;
+}
+
+bool Check(short slot)
+{
+    const bool valid = slot >= 1 && slot <= kSlots;
+    if (!valid)
+        x_abort(0, kBadSlot);
+    return valid;
+}
+
+} // namespace
+
+short x_create_sem(const char* name, short processUnique)
+{
+    return TakeSlot(CreateMutex, name, processUnique);
+}
+
+short x_open_sem(const char* name, short processUnique)
+{
+    return TakeSlot(OpenMutex, name, processUnique);
+}
+
+short x_request_sem(short slot)
+{
+    return Check(slot) && WaitForSingleObject(slots[slot - 1], INFINITE) != WAIT_FAILED;
+}
+
+short x_clear_sem(short slot)
+{
+    return Check(slot) && ReleaseMutex(slots[slot - 1]);
+}
+
+short x_close_sem(short slot)
+{
+    return Check(slot) && CloseHandle(slots[slot - 1].exchange(INVALID_HANDLE_VALUE));
+}
+
+struct knSemaphore::Slot {
+    short number;
+
+    ~Slot()
+    {
+        if (number != 0)
+            x_close_sem(number);
+    }
+};
+
+knSemaphore::knSemaphore(const char* name, CreateOption create, UniqueOption unique)
+    : slot_(new Slot{(create == Create ? x_create_sem : x_open_sem)(name, unique == ProcessUnique)}),
+      status_(slot_->number != 0 ? knsemStatus::Free : knsemStatus::Failed)
+{}
+
+knSemaphore& knSemaphore::operator=(const knSemaphore& other)
+{
+    slot_ = other.slot_;
+    status_ = other.Status();
+    return *this;
+}
+
+bool knSemaphore::Request()
+{
+    if (!x_request_sem(slot_->number))
+        return false;
+    status_.store(knsemStatus::Held, std::memory_order_relaxed);
+    return true;
+}
+
+bool knSemaphore::Release()
+{
+    if (!x_clear_sem(slot_->number))
+        return false;
+    status_.store(knsemStatus::Free, std::memory_order_relaxed);
+    return true;
+}

@@ -1,0 +1,19 @@
+// The window layer's answers to the base runtime.
+
+#include "base/upcalls.h"
+
+#include "screen/message_box.h"
+
+namespace kn::base {
+
+short ShowError(const char* text)
+{
+    return xw_wr_message(0, MessageKind::Error, text);
+}
+
+void ShowFatalError(const char* text)
+{
+    xw_wr_message(0, MessageKind::Fatal, text);
+}
+
+} // namespace kn::base
