@@ -1,0 +1,158 @@
+// The controls: windows of built-in classes, made with CreateWindow.
+//
+// A control tells its parent what the user did, through WM_COMMAND, and says nothing of what the program
+// does to it. It acts on input only in DefWindowProc: a subclass procedure may drop a message, or pass it on
+// and read the new state at once. Items and positions count from 0, and -1 is none.
+#pragma once
+
+#include "platform/gui/drawing/handles.h"
+#include "platform/gui/windows/messages.h"
+
+#include <string>
+#include <string_view>
+
+// Labels. They let the mouse through.
+inline constexpr std::string_view WC_STATIC = "static";
+inline constexpr DWORD SS_LEFT = 0x00;
+inline constexpr DWORD SS_CENTER = 0x01;
+inline constexpr DWORD SS_RIGHT = 0x02;
+inline constexpr DWORD SS_NOPREFIX = 0x80; // "&" is no mnemonic
+
+void Static_SetIcon(HWND label, HICON icon);
+
+// Buttons, of one of these kinds. A plain check box or radio button changes only when it is set.
+inline constexpr std::string_view WC_BUTTON = "button";
+inline constexpr DWORD BS_PUSHBUTTON = 0;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 1;
+inline constexpr DWORD BS_CHECKBOX = 2;
+inline constexpr DWORD BS_AUTOCHECKBOX = 3;
+inline constexpr DWORD BS_RADIOBUTTON = 4;
+inline constexpr DWORD BS_GROUPBOX = 7;        // lets paint and mouse through
+inline constexpr DWORD BS_AUTORADIOBUTTON = 9; // clears the others of its WS_GROUP
+inline constexpr DWORD BS_TYPEMASK = 0x0F;
+
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WORD BN_DOUBLECLICKED = 5; // plain radio buttons
+
+bool Button_GetCheck(HWND button);
+void Button_SetCheck(HWND button, bool checked);
+// Turns a push button from one of its kinds into the other.
+void Button_SetDefault(HWND button, bool isDefault);
+// As the user would.
+void Button_Click(HWND button);
+
+// Edit controls, framed with WS_BORDER. A line break is CR LF, and counts as two positions.
+inline constexpr std::string_view WC_EDIT = "edit";
+inline constexpr DWORD ES_RIGHT = 0x0002;     // for one line
+inline constexpr DWORD ES_MULTILINE = 0x0004; // Wraps words. WS_VSCROLL adds a scroll bar.
+inline constexpr DWORD ES_UPPERCASE = 0x0008;
+inline constexpr DWORD ES_PASSWORD = 0x0020;
+inline constexpr DWORD ES_READONLY = 0x0800;
+inline constexpr DWORD ES_WANTRETURN = 0x1000; // Enter is a line break in a dialog too.
+
+inline constexpr WORD EN_SETFOCUS = 0x0100;
+inline constexpr WORD EN_KILLFOCUS = 0x0200;
+inline constexpr WORD EN_CHANGE = 0x0300;
+
+// An edit control sends itself these for the usual keys, Ctrl+X and so on when their character arrives.
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+inline constexpr UINT WM_UNDO = 0x0304;
+
+struct EditSelection {
+    int start = 0;
+    int end = 0; // behind the last
+
+    bool operator==(const EditSelection&) const = default;
+};
+
+EditSelection Edit_GetSel(HWND edit);
+// The caret goes to the end, -1 being that of the text, and is scrolled into view. From a selection, Left
+// and Right move one place from the caret.
+void Edit_SetSel(HWND edit, int start, int end);
+void Edit_ReplaceSel(HWND edit, std::string_view text);
+// What the user may type or paste; 0 for no limit.
+void Edit_LimitText(HWND edit, int length);
+void Edit_SetReadOnly(HWND edit, bool readOnly);
+void Edit_SetBackground(HWND edit, COLORREF colour);
+// Lines as they are wrapped.
+int Edit_GetLineCount(HWND edit);
+int Edit_GetFirstVisibleLine(HWND edit);
+void Edit_SetFirstVisibleLine(HWND edit, int line);
+
+// Lists. Selection, caret and top stay with their items when others come and go. WS_VSCROLL adds a scroll
+// bar, which sends the list WM_VSCROLL.
+inline constexpr std::string_view WC_LISTBOX = "listbox";
+inline constexpr DWORD LBS_MULTIPLESEL = 0x0008;    // A click or a blank toggles an item.
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010; // The parent gets WM_DRAWITEM, and letters do not search.
+
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
+
+// lParam: const DRAWITEMSTRUCT*. The row's background is painted, highlighted when it is selected, and the
+// context has the list's font and the fitting text colour. The focus mark is drawn afterwards.
+inline constexpr UINT WM_DRAWITEM = 0x002B;
+struct DRAWITEMSTRUCT {
+    int CtlID;
+    HWND hwndItem;
+    int itemID;
+    intptr_t itemData;
+    bool selected;
+    HDC hDC;
+    RECT rcItem;
+};
+
+// The items of a list or a combo box. Inserting at -1 appends; it answers the index.
+int List_GetCount(HWND list);
+int List_InsertString(HWND list, int index, std::string_view text);
+void List_DeleteString(HWND list, int index);
+void List_ResetContent(HWND list);
+std::string List_GetText(HWND list, int index);
+void List_SetText(HWND list, int index, std::string_view text);
+intptr_t List_GetItemData(HWND list, int index);
+void List_SetItemData(HWND list, int index, intptr_t data);
+// The first that begins with the text, without regard to case.
+int List_FindString(HWND list, std::string_view prefix);
+// In a multiple-selection list this is the caret. Setting it scrolls it into view.
+int List_GetCurSel(HWND list);
+void List_SetCurSel(HWND list, int index);
+
+bool ListBox_GetSel(HWND list, int index);
+void ListBox_SetSel(HWND list, int index, bool selected);
+int ListBox_GetTopIndex(HWND list);
+void ListBox_SetTopIndex(HWND list, int index);
+// At first the height of the font.
+void ListBox_SetItemHeight(HWND list, int height);
+
+// Combo boxes: drop-down lists without typing. The window's rectangle is that of the closed box. An open
+// list does not block, leaves the keys with the focus, and closes when the box loses that.
+inline constexpr std::string_view WC_COMBOBOX = "combobox";
+inline constexpr DWORD CBS_FRAMELESS = 0x0004; // only the text and the arrow
+
+inline constexpr WORD CBN_SELCHANGE = 1;
+
+void ComboBox_SetVisibleItems(HWND combo, int count);
+void ComboBox_ShowDropdown(HWND combo, bool show);
+bool ComboBox_GetDroppedState(HWND combo);
+
+// A row of tabs over a framed area. Pages are siblings that lie above it. It notifies through WM_NOTIFY.
+inline constexpr std::string_view WC_TABCONTROL = "tabcontrol";
+inline constexpr int TCN_SELCHANGE = -551;
+inline constexpr int TCN_SELCHANGING = -552; // Answer 1 to keep the tab.
+
+void TabCtrl_AddItem(HWND tabs, std::string_view text);
+int TabCtrl_GetItemCount(HWND tabs);
+int TabCtrl_GetCurSel(HWND tabs);
+void TabCtrl_SetCurSel(HWND tabs, int index);
+// In the control's client area: one tab, and the room for a page.
+RECT TabCtrl_GetItemRect(HWND tabs, int index);
+RECT TabCtrl_GetPageRect(HWND tabs);
+
+// Progress bars run from 0 to 100 unless given another end.
+inline constexpr std::string_view WC_PROGRESS = "progress";
+
+void Progress_SetRange(HWND bar, int end);
+void Progress_SetPos(HWND bar, int position);
+int Progress_GetPos(HWND bar);

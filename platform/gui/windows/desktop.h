@@ -1,0 +1,26 @@
+// What the desktop does for a program: the clipboard, opening documents, and help.
+#pragma once
+
+#include "platform/sys/types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Lines end with CR LF.
+void SetClipboardText(std::string_view text);
+std::optional<std::string> GetClipboardText();
+// Cheap enough to poll.
+bool ClipboardHasText();
+
+// Hands a file (by DOS path) or a web or mail address to the desktop's opener, never through a shell.
+bool ShellOpen(std::string_view fileOrAddress);
+
+inline constexpr UINT HELP_CONTEXT = 1;
+inline constexpr UINT HELP_QUIT = 2;
+inline constexpr UINT HELP_CONTENTS = 3;
+inline constexpr UINT HELP_CONTEXTPOPUP = 8;
+inline constexpr UINT HELP_FINDER = 11;
+
+// There is no help viewer: every command but HELP_QUIT says so in a message box, and answers false.
+bool WinHelp(std::string_view helpFile, UINT command, DWORD data);
