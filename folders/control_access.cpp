@@ -1,0 +1,164 @@
+// Opening, converting, reading and writing "kn.ctl", and telling the user when that fails.
+
+#include "base/abort.h"
+#include "base/handle_table.h"
+#include "base/io_error.h"
+#include "base/messages.h"
+#include "folders/control.h"
+#include "folders/control_file.h"
+#include "folders/detail/control_format.h"
+#include "platform/sys/file.h"
+#include "screen/message_box.h"
+
+#include <climits>
+
+using namespace kn;
+using namespace kn::folders;
+
+namespace {
+
+using Status = ControlFileStatus;
+
+enum Message : short { kHeaderTooShort = 504, kHeaderUnreadable = 506, kNewerVersion = 508, kDamaged = 510 };
+
+constexpr char kConvertedName[] = "new.ctl";
+
+HandleTable<File> openFiles(SHRT_MAX);
+
+void Warn(const char* text) { xw_wr_message(0, MessageKind::Warning, text); }
+
+File Open(std::string_view path, short mode, DWORD disposition)
+{
+    return mode == ControlFileMode::Write ? File(path, kReadWrite, FILE_SHARE_READ, disposition) : File(path, GENERIC_READ, kShareAll, disposition);
+}
+
+short Keep(File file) { return openFiles.Add(std::make_unique<File>(std::move(file))); }
+
+Status TestVersion(const File& file, short mode)
+{
+    if (!file)
+        return mode == ControlFileMode::Write ? Status::CannotOpenForWriting : Status::CannotOpenForReading;
+    uint8_t header[kControlHeaderSize];
+    if (!file.ReadAt(0, header, sizeof header))
+        return GetLastError() == ERROR_HANDLE_EOF ? Status::TooShort : Status::HeaderReadFailed;
+    const int order = ControlVersion(header).text.compare(knControlFile::kVersion);
+    return order == 0 ? Status::Ok : order < 0 ? Status::Older : Status::Newer;
+}
+
+void ReportRefusal(Status status)
+{
+    switch (status) {
+    case Status::CannotOpenForReading: break;
+    case Status::CannotOpenForWriting: Warn("The file that contains application settings\ris in use by another task or workstation."); break;
+    case Status::HeaderReadFailed: x_abort_message(0, kHeaderUnreadable); break;
+    case Status::Newer: x_abort_message(0, kNewerVersion); break;
+    case Status::TooShort: x_abort_message(0, kHeaderTooShort); break;
+    default: x_io_abort(0, "control file");
+    }
+}
+
+bool ReadInto(knControlFile& settings, const File& file)
+{
+    const Status status = settings.Read(file);
+    if (status == Status::ReadFailed)
+        x_io_error("control file");
+    else if (status != Status::Ok)
+        Warn(KNLoadString("kn.err", kDamaged) + ".");
+    return status == Status::Ok;
+}
+
+void ReportFailedWrite()
+{
+    if (x_io_status() == IoStatus::DiskFull)
+        Warn("An error was encountered when attempting to change\rthe file that contains application settings.\r\r"
+             "Make sure that the drive containing your data has sufficient disk space");
+    else
+        x_io_error("");
+}
+
+// The old file stays as it is until the new one is whole.
+bool Convert(File old)
+{
+    knControlFile settings;
+    if (!ReadInto(settings, old))
+        return false;
+    File converted = Open(kConvertedName, ControlFileMode::Write, CREATE_ALWAYS);
+    const auto bytes = converted ? old.ReadAll() : std::nullopt;
+    if (bytes && ControlVersion(*bytes).IsFirst())
+        MoveFirstVersionSettings(*bytes);
+    if (bytes && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() && ReplaceFile(kControlFileName, kConvertedName))
+        return true;
+
+    ReportFailedWrite();
+    converted.Close();
+    DeleteFile(kConvertedName);
+    return false;
+}
+
+} // namespace
+
+short xc_open_control_file(short mode)
+{
+    File file = Open(kControlFileName, mode, OPEN_EXISTING);
+    Status status = TestVersion(file, mode);
+    if (status == Status::Older) {
+        if (!Convert(std::move(file)))
+            return kControlFileNotOpen;
+        file = Open(kControlFileName, mode, OPEN_EXISTING);
+        status = TestVersion(file, mode);
+    }
+    if (status != Status::Ok) {
+        file = {};
+        ReportRefusal(status);
+        return kControlFileNotOpen;
+    }
+    return ReadInto(*xc_get_control_object(), file) ? Keep(std::move(file)) : kControlFileNotOpen;
+}
+
+short xc_create_control_file(short mode)
+{
+    if (File file = Open(kControlFileName, mode, CREATE_ALWAYS))
+        return Keep(std::move(file));
+    x_io_error("");
+    return kControlFileNotOpen;
+}
+
+void xc_cls_control_file(short handle)
+{
+    if (const auto file = openFiles.Remove(handle); file && !file->Close())
+        x_io_error("");
+}
+
+void xc_rd_control_file(short handle)
+{
+    // A copy that no longer tells what the file holds must not be written over it.
+    if (File* const file = openFiles.Find(handle); file && !ReadInto(*xc_get_control_object(), *file))
+        file->Close();
+}
+
+short xc_wr_control_file(short handle)
+{
+    const File notOpen;
+    const File* const file = openFiles.Find(handle);
+    if (xc_get_control_object()->Write(file ? *file : notOpen) == Status::Ok)
+        return 1;
+    ReportFailedWrite();
+    return 0;
+}
+
+short xc_get_company_name(const char* path, char* name)
+{
+    const auto bytes = File(TextOrEmpty(path), GENERIC_READ, kShareAll).ReadAll();
+    if (!bytes || bytes->size() < kControlHeaderSize)
+        return 0;
+    // A text file of that name has characters where the count of sections would be.
+    constexpr size_t kSectionCount = 12;
+    if (IsAlnum((*bytes)[kSectionCount]) && IsAlnum((*bytes)[kSectionCount + 1]))
+        return 0;
+    const ByteView record = ByteReader(*bytes).Seek(ControlVersion(*bytes).HeaderSize()).Take(kControlRecordSize);
+    if (record.empty())
+        return 0;
+    const std::string_view company = TextOf(AsText(record.first(sizeof(xc_control_def::name) - 1)));
+    CopyText({name, company.size() + 1}, company);
+    return 1;
+}
