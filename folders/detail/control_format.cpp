@@ -108,16 +108,6 @@ std::map<short, std::string> ReadCustomLists(ByteReader& in, int16_t count)
     return lists;
 }
 
-// The file cannot be swapped for a new one, because holding it open is what keeps other writers out.
-// Growing comes first: a full disk then strikes while the old contents are whole.
-bool Overwrite(const File& file, ByteView old, ByteView bytes)
-{
-    const size_t common = std::min(old.size(), bytes.size());
-    if ((common == bytes.size() || file.WriteAt(common, bytes.subspan(common))) && file.WriteAt(0, bytes.first(common)) && file.Flush())
-        return bytes.size() >= old.size() || file.Resize(bytes.size());
-    return false;
-}
-
 } // namespace
 
 bool knControlFile::Decode(ByteView bytes)
@@ -207,15 +197,8 @@ ControlFileStatus knControlFile::Write(const File& file) const
     const auto bytes = Encode();
     if (!bytes)
         SetLastError(ERROR_INVALID_DATA);
-    const auto old = bytes ? file.ReadAll() : std::nullopt;
-    if (!old)
-        return ControlFileStatus::WriteFailed;
-    if (Overwrite(file, *old, *bytes))
-        return ControlFileStatus::Ok;
-
-    const KeepLastError keep;
-    std::ignore = file.WriteAt(0, *old) && file.Resize(old->size()) && file.Flush();
-    return ControlFileStatus::WriteFailed;
+    // The file cannot be swapped for a new one: holding it open is what keeps other writers out.
+    return bytes && file.Rewrite(*bytes) ? ControlFileStatus::Ok : ControlFileStatus::WriteFailed;
 }
 
 void kn::folders::MoveFirstVersionSettings(ByteView file)

@@ -50,6 +50,21 @@ std::optional<Bytes> File::ReadAll() const
     return bytes;
 }
 
+bool File::Rewrite(ByteView bytes) const
+{
+    const auto old = ReadAll();
+    if (!old)
+        return false;
+    // Growing comes first: a full disk then strikes while the old contents are whole.
+    const size_t common = std::min(old->size(), bytes.size());
+    if (WriteAt(common, bytes.subspan(common)) && WriteAt(0, bytes.first(common)) &&
+        (common == old->size() || Resize(common)) && Flush())
+        return true;
+    const KeepLastError keep;
+    std::ignore = WriteAt(0, *old) && Resize(old->size()) && Flush();
+    return false;
+}
+
 ScopedFileLock::~ScopedFileLock()
 {
     const KeepLastError keep;

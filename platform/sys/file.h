@@ -56,6 +56,10 @@ public:
     }
     [[nodiscard]] bool Flush() const { return FlushFileBuffers(handle_); }
 
+    // Gives the file new contents in place and flushes them, for a file that cannot be replaced because
+    // others have it open. After a failure the old contents are put back.
+    [[nodiscard]] bool Rewrite(ByteView bytes) const;
+
     bool Seek(int64_t offset) const { return SetFilePointer(handle_, offset, FILE_BEGIN) >= 0; }
     int64_t Position() const { return SetFilePointer(handle_, 0, FILE_CURRENT); }
     int64_t Size() const { return GetFileSize(handle_); }

@@ -32,6 +32,8 @@ public:
 
     bool Close() override { return file_.Close(); }
 
+    bool Delete() const { return file_.Delete(); }
+
     const Descriptor& Host() const { return file_.Host(); }
     bool Allows(DWORD access) const
     {
@@ -208,4 +210,10 @@ bool IsFileLocked(HANDLE handle, int64_t offset, int64_t length)
 {
     const auto file = FindFile(handle);
     return !file || file->Host().IsLocked(offset, length);
+}
+
+bool DeleteOpenFile(HANDLE handle)
+{
+    const auto file = FindFile(handle);
+    return file && file->Delete();
 }

@@ -52,6 +52,8 @@ bool IsFileLocked(HANDLE file, int64_t offset, int64_t length);
 
 // These fail with ERROR_SHARING_VIOLATION while any handle holds the file that would go.
 bool DeleteFile(std::string_view path);
+// The same for the one handle that holds it, with no moment in which another could open and fill it.
+bool DeleteOpenFile(HANDLE file);
 // Moves a file or folder, a file also to another drive. Never overwrites: ERROR_ALREADY_EXISTS.
 bool MoveFile(std::string_view from, std::string_view to);
 // Flushes a finished, closed file and gives it the target's name in one step that a crash cannot

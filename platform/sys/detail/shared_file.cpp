@@ -5,6 +5,7 @@
 #include "platform/sys/threads.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace kn::sys {
 
@@ -38,6 +39,7 @@ int CreationFlags(DWORD disposition)
 std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flags, bool mustWrite)
 {
     SharedFile file;
+    file.path_ = path;
     file.host_ = Descriptor(path, O_RDWR | flags);
     file.writable_ = bool(file.host_);
     if (!file.host_ && !mustWrite && !(flags & O_CREAT) && errno != ENOENT)
@@ -129,6 +131,15 @@ bool SharedFile::Close()
     constexpr int64_t kToTheEnd = 0;
     const bool unlocked = host_.Unlock(0, kToTheEnd);
     return host_.Close() && unlocked;
+}
+
+bool SharedFile::Delete() const
+{
+    if (!EnterGate())
+        return false;
+    const bool deleted = host_.IsLocked(kOpen) ? Fail(ERROR_SHARING_VIOLATION) : host_.IsAt(path_) && Succeeded(unlink(path_.c_str()));
+    host_.Unlock(kGate);
+    return deleted;
 }
 
 bool SharedFile::Lock(int64_t offset, int64_t length, bool wait) const

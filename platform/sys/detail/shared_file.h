@@ -25,6 +25,8 @@ public:
 
     const Descriptor& Host() const { return host_; }
     bool Close();
+    // Refused while anyone else has the file open.
+    bool Delete() const;
 
     bool Lock(int64_t offset, int64_t length, bool wait) const;
 
@@ -34,6 +36,7 @@ private:
     bool Claim(DWORD access, DWORD share) const;
 
     Descriptor host_;
+    std::string path_;
     bool writable_ = false;
 };
 

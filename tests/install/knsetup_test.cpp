@@ -1,0 +1,106 @@
+#include "folders/catalogue.h"
+#include "folders/field_table.h"
+#include "install/knsetup/knsetup.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/file.h"
+#include "tests/install/exports.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+
+#define KNSETUP(name) KN_EXPORT("KNSETUP.DLL", name)
+
+namespace kn::test {
+namespace {
+
+const std::string kSystem(kSystemFolder), kMisc = kSystem + R"(\misc\)";
+const std::string kApplications = "GL Old Ledger\r\nAP Payables\r\nGL Older Ledger\r\n";
+
+std::string FieldLine(int number, const char* owner, const std::string& list = "")
+{
+    return Format("%3d %s Department      A   10  4   U Y Y Y Y %s\r\n", number, owner, list.c_str());
+}
+
+class Knsetup : public testing::Test {
+protected:
+    Knsetup()
+    {
+        InstallSystem();
+        PutFile(kMisc + "kn.apl", kApplications);
+        PutFile(kMisc + "kn.fld", FieldLine(130, "AP") + "\r\n" + FieldLine(9, "  "));
+        PutFile(R"(C:\Media\gl.apl)", "\n12 no application\nGL General Ledger UPDATES");
+        PutFile(R"(C:\Media\gl.nam)", "glm Master NAMED\nGlx dropped\n");
+        PutFile(R"(C:\Media\gl.fld)", FieldLine(20, "GL", list_));
+    }
+
+    static void Merge() { EXPECT_EQ(KNSETUP(KND_MergeFiles)(kSystem.c_str(), R"(C:\Media)", R"(\gl)"), 0); }
+
+    const std::string list_ = "a," + std::string(600, 'b') + ",a";
+};
+
+TEST_F(Knsetup, AMergedProductIsSeenByTheReadersAndLeftOutOfTheReducedCopies)
+{
+    Merge();
+    for (const char* line : {"GL N N N M Y AP Old name", "ZZ N Y N A Y AA Last", "GL N N N M Y AP Payables\n", "GL too short"})
+        KNSETUP(KND_TgtMergeDST)(kSystem.c_str(), "", line);
+
+    EXPECT_EQ(Contents(kMisc + "kn.apl"), "AP Payables\r\nGL General Ledger UPDATES\r\n");
+    EXPECT_EQ(Contents(kMisc + "kn.dst"), "GL N N N M Y AP Payables\r\nZZ N Y N A Y AA Last\r\n");
+    EXPECT_EQ(xa_appl_installed("gl") + xa_appl_available("GL", "AP"), 2);
+    x_kn_nam_info type;
+    EXPECT_EQ(xa_get_kn_nam(1, &type, nullptr), 1);
+    EXPECT_STREQ(type.name, "Master");
+    x_load_knfield_table();
+    CString list;
+    x_get_knfield_text(20, list);
+    EXPECT_EQ(list.str(), list_);
+
+    KNSETUP(KND_RemoveFileEntries)(kSystem.c_str(), "GL");
+    EXPECT_EQ(Contents(kMisc + "knnew.apl"), "AP Payables\r\n");
+    EXPECT_EQ(Contents(kMisc + "knnew.fld"), FieldLine(9, "  ") + FieldLine(130, "AP"));
+    KNSETUP(KND_RemoveFldFileEntries)(kSystem.c_str(), "", 130);
+    EXPECT_EQ(Contents(kMisc + "knnew.fld"), FieldLine(9, "  ") + FieldLine(20, "GL", list_));
+}
+
+TEST_F(Knsetup, ACatalogueThatCannotBeReadOrWrittenStaysWhole)
+{
+    {
+        const File held(kMisc + "kn.apl", GENERIC_READ, kShareNone);
+        Merge();
+    }
+    EXPECT_EQ(Contents(kMisc + "kn.apl"), kApplications);
+    const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailHalfway);
+    Merge();
+    EXPECT_TRUE(fault.Struck());
+    EXPECT_EQ(Contents(kMisc + "kn.apl"), kApplications);
+}
+
+TEST_F(Knsetup, LargeCataloguesKeepEveryLine)
+{
+    std::string lines;
+    for (int number = 200; number < 999; ++number)
+        lines += FieldLine(number, "AP");
+    PutFile(kMisc + "kn.fld", lines);
+    Merge();
+    EXPECT_EQ(Contents(kMisc + "kn.fld"), FieldLine(20, "GL", list_) + lines);
+}
+
+TEST_F(Knsetup, SmallServices)
+{
+    KNSETUP(KND_WriteKNDIR)("kn.dir", R"(\100%s)");
+    KNSETUP(KND_WriteKNDRV)("KN.DIR", "two");
+    EXPECT_EQ(Contents("kn.dir"), "\\100%s\r\ntwo\r\n");
+
+    for (const auto& [length, end] : {std::pair{26, "xx"}, {27, "..."}, {30, "...   "}}) {
+        std::string text(length, 'x');
+        KNSETUP(KND_Format_Path_Name_Text)(text.data());
+        EXPECT_EQ(text, std::string(24, 'x') + end);
+    }
+    char version[6];
+    EXPECT_EQ(KNSETUP(KND_Version)(version), 5);
+    EXPECT_STREQ(version, "5.0.9");
+    EXPECT_EQ(KNSETUP(KND_ValidOS)(), 0);
+}
+
+} // namespace
+} // namespace kn::test
