@@ -120,7 +120,8 @@ x_kn_nam_info ParseFileType(std::string_view line)
 
 // When only one line can match, those after it are not even checked.
 template <class Entry, class Matches, class SortKey>
-short ReadCatalogue(const char* name, Entry (*parse)(std::string_view), short room, Entry* items, bool single, Matches matches, SortKey sortKey)
+short ReadCatalogue(const char* name, Entry (*parse)(std::string_view), short room, Entry* items, bool single,
+                    Matches matches, SortKey sortKey)
 {
     short count = 0;
     for (const std::string& line : CatalogueLines(name)) {
@@ -153,7 +154,8 @@ private:
 short xa_get_kn_apl(short n, x_kn_apl_info* items, const char* code)
 {
     const CodeFilter filter(code);
-    return ReadCatalogue("kn.apl", ParseApplication, n, items, filter.IsSet(),
+    return ReadCatalogue(
+        "kn.apl", ParseApplication, n, items, filter.IsSet(),
         [&](const x_kn_apl_info& entry) { return filter.Admits(entry.code); },
         [](const x_kn_apl_info& entry) { return TextOf(entry.name); });
 }
@@ -161,7 +163,8 @@ short xa_get_kn_apl(short n, x_kn_apl_info* items, const char* code)
 short xa_get_kn_dst(short n, x_kn_dst_info* items, const char* source, const char* target)
 {
     const CodeFilter from(source), to(target);
-    return ReadCatalogue("kn.dst", ParseInterface, n, items, from.IsSet() && to.IsSet(),
+    return ReadCatalogue(
+        "kn.dst", ParseInterface, n, items, from.IsSet() && to.IsSet(),
         [&](const x_kn_dst_info& entry) { return from.Admits(entry.source) && to.Admits(entry.target); },
         [](const x_kn_dst_info& entry) { return std::pair(TextOf(entry.source), TextOf(entry.target)); });
 }
@@ -170,7 +173,8 @@ short xa_get_kn_nam(short n, x_kn_nam_info* items, const char* code)
 {
     constexpr size_t kIdLength = sizeof(x_kn_nam_info::id) - 1;
     const std::string start = ToLower(TextOrEmpty(code).substr(0, kIdLength));
-    return ReadCatalogue("kn.nam", ParseFileType, n, items, start.size() == kIdLength,
+    return ReadCatalogue(
+        "kn.nam", ParseFileType, n, items, start.size() == kIdLength,
         [&](const x_kn_nam_info& entry) { return TextOf(entry.id).starts_with(start); },
         [](const x_kn_nam_info& entry) { return TextOf(entry.id); });
 }
@@ -190,7 +194,7 @@ short xa_appl_available(const char* source, const char* target)
 short xa_get_appl_name(const char* code, char* name)
 {
     x_kn_apl_info application{};
-    x_kn_dst_info interface{};
+    x_kn_dst_info interface {};
     const bool installed = xa_get_kn_apl(1, &application, code) != 0;
     const bool known = installed || xa_get_kn_dst(1, &interface, nullptr, code) != 0;
     std::strcpy(name, installed ? application.name : interface.name);

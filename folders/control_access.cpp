@@ -25,14 +25,21 @@ constexpr char kConvertedName[] = "new.ctl";
 
 HandleTable<File> openFiles(SHRT_MAX);
 
-void Warn(const char* text) { xw_wr_message(0, MessageKind::Warning, text); }
+void Warn(const char* text)
+{
+    xw_wr_message(0, MessageKind::Warning, text);
+}
 
 File Open(std::string_view path, short mode, DWORD disposition)
 {
-    return mode == ControlFileMode::Write ? File(path, kReadWrite, FILE_SHARE_READ, disposition) : File(path, GENERIC_READ, kShareAll, disposition);
+    return mode == ControlFileMode::Write ? File(path, kReadWrite, FILE_SHARE_READ, disposition)
+                                          : File(path, GENERIC_READ, kShareAll, disposition);
 }
 
-short Keep(File file) { return openFiles.Add(std::make_unique<File>(std::move(file))); }
+short Keep(File file)
+{
+    return openFiles.Add(std::make_unique<File>(std::move(file)));
+}
 
 Status TestVersion(const File& file, short mode)
 {
@@ -49,7 +56,9 @@ void ReportRefusal(Status status)
 {
     switch (status) {
     case Status::CannotOpenForReading: break;
-    case Status::CannotOpenForWriting: Warn("The file that contains application settings\ris in use by another task or workstation."); break;
+    case Status::CannotOpenForWriting:
+        Warn("The file that contains application settings\ris in use by another task or workstation.");
+        break;
     case Status::HeaderReadFailed: x_abort_message(0, kHeaderUnreadable); break;
     case Status::Newer: x_abort_message(0, kNewerVersion); break;
     case Status::TooShort: x_abort_message(0, kHeaderTooShort); break;
@@ -70,7 +79,8 @@ bool ReadInto(knControlFile& settings, const File& file)
 void ReportFailedWrite()
 {
     if (x_io_status() == IoStatus::DiskFull)
-        Warn("An error was encountered when attempting to change\rthe file that contains application settings.\r\r"
+        Warn("An error was encountered when attempting to change\rthe file that contains application "
+             "settings.\r\r"
              "Make sure that the drive containing your data has sufficient disk space");
     else
         x_io_error("");
@@ -86,7 +96,8 @@ bool Convert(File old)
     const auto bytes = converted ? old.ReadAll() : std::nullopt;
     if (bytes && ControlVersion(*bytes).IsFirst())
         MoveFirstVersionSettings(*bytes);
-    if (bytes && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() && ReplaceFile(kControlFileName, kConvertedName))
+    if (bytes && settings.Write(converted) == Status::Ok && converted.Close() && old.Close() &&
+        ReplaceFile(kControlFileName, kConvertedName))
         return true;
 
     ReportFailedWrite();
@@ -155,7 +166,8 @@ short xc_get_company_name(const char* path, char* name)
     constexpr size_t kSectionCount = 12;
     if (IsAlnum((*bytes)[kSectionCount]) && IsAlnum((*bytes)[kSectionCount + 1]))
         return 0;
-    const ByteView record = ByteReader(*bytes).Seek(ControlVersion(*bytes).HeaderSize()).Take(kControlRecordSize);
+    const ByteView record =
+        ByteReader(*bytes).Seek(ControlVersion(*bytes).HeaderSize()).Take(kControlRecordSize);
     if (record.empty())
         return 0;
     const std::string_view company = TextOf(AsText(record.first(sizeof(xc_control_def::name) - 1)));

@@ -36,7 +36,8 @@ auto OfKind(std::string_view kind)
 auto Between(std::string_view application, std::string_view target)
 {
     return [=](const xc_interface_def& entry) {
-        return EqualNoCase(TextOf(entry.application), application) && EqualNoCase(TextOf(entry.target), target);
+        return EqualNoCase(TextOf(entry.application), application) &&
+               EqualNoCase(TextOf(entry.target), target);
     };
 }
 
@@ -47,7 +48,9 @@ auto OfSection(short field, short section)
 
 auto OfKey(const char* code, short key)
 {
-    return [=](const auto& entry) { return entry.key == key && EqualNoCase(TextOf(entry.code), TextOrEmpty(code)); };
+    return [=](const auto& entry) {
+        return entry.key == key && EqualNoCase(TextOf(entry.code), TextOrEmpty(code));
+    };
 }
 
 } // namespace
@@ -61,7 +64,10 @@ void knControlFile::Reset()
     locations_.push_back(miscellaneous);
 }
 
-const xc_file_def* knControlFile::FindLocation(std::string_view kind) const { return Find(locations_, OfKind(kind)); }
+const xc_file_def* knControlFile::FindLocation(std::string_view kind) const
+{
+    return Find(locations_, OfKind(kind));
+}
 
 void knControlFile::PutLocation(const xc_file_def& location)
 {
@@ -90,7 +96,8 @@ void knControlFile::PutSectionDef(short field, short section, const xc_section_d
     Put(sections_, OfSection(field, section), entry);
 }
 
-const xc_interface_def* knControlFile::FindInterface(std::string_view application, std::string_view target) const
+const xc_interface_def* knControlFile::FindInterface(std::string_view application,
+                                                     std::string_view target) const
 {
     return Find(interfaces_, Between(application, target));
 }
@@ -108,7 +115,10 @@ void knControlFile::RemoveInterface(std::string_view application, std::string_vi
     std::erase_if(interfaces_, Between(application, target));
 }
 
-bool knControlFile::AltKeyActive(const char* code, short key) const { return Find(altKeys_, OfKey(code, key)); }
+bool knControlFile::AltKeyActive(const char* code, short key) const
+{
+    return Find(altKeys_, OfKey(code, key));
+}
 
 void knControlFile::SetAltKeyActive(const char* code, short key, bool active)
 {

@@ -13,12 +13,16 @@ namespace {
 
 std::unique_ptr<knControlFile> copy;
 
-knControlFile& Settings() { return *xc_get_control_object(); }
+knControlFile& Settings()
+{
+    return *xc_get_control_object();
+}
 
 std::string ApplicationOf(const xc_interface_def& interface)
 {
     const knApplication* const running = KNGetApplication();
-    return ToUpper(interface.application[0] == '\0' && running ? running->Abbr() : TextOf(interface.application));
+    return ToUpper(interface.application[0] == '\0' && running ? running->Abbr().str()
+                                                               : TextOf(interface.application));
 }
 
 } // namespace
@@ -30,13 +34,25 @@ knControlFile* xc_get_control_object()
     return copy.get();
 }
 
-void xc_free_control_object() { copy.reset(); }
+void xc_free_control_object()
+{
+    copy.reset();
+}
 
-void xc_init_control_file() { Settings().Reset(); }
+void xc_init_control_file()
+{
+    Settings().Reset();
+}
 
-void xc_get_control_def(xc_control_def* record) { *record = Settings().Record(); }
+void xc_get_control_def(xc_control_def* record)
+{
+    *record = Settings().Record();
+}
 
-void xc_put_control_def(const xc_control_def* record) { Settings().Record() = *record; }
+void xc_put_control_def(const xc_control_def* record)
+{
+    Settings().Record() = *record;
+}
 
 short xc_get_file_control_def(xc_file_def* location)
 {
@@ -50,16 +66,26 @@ short xc_get_file_control_def(xc_file_def* location)
         return 0;
     }
     *location = *found;
-    if (const std::string directory = found->directory; !directory.empty() && !directory.ends_with('\\') && !directory.ends_with(':'))
+    if (const std::string directory = found->directory;
+        !directory.empty() && !directory.ends_with('\\') && !directory.ends_with(':'))
         CopyText(location->directory, directory + '\\');
     return 1;
 }
 
-void xc_put_file_control_def(const xc_file_def* location) { Settings().PutLocation(*location); }
+void xc_put_file_control_def(const xc_file_def* location)
+{
+    Settings().PutLocation(*location);
+}
 
-void xc_get_section_def(short field, short section, xc_section_def* definition) { Settings().GetSectionDef(field, section, definition); }
+void xc_get_section_def(short field, short section, xc_section_def* definition)
+{
+    Settings().GetSectionDef(field, section, definition);
+}
 
-void xc_put_section_def(short field, short section, const xc_section_def* definition) { Settings().PutSectionDef(field, section, definition); }
+void xc_put_section_def(short field, short section, const xc_section_def* definition)
+{
+    Settings().PutSectionDef(field, section, definition);
+}
 
 short xc_get_interface_def(xc_interface_def* interface)
 {
@@ -69,9 +95,11 @@ short xc_get_interface_def(xc_interface_def* interface)
         return 1;
     }
     x_kn_dst_info line{};
-    const bool active = xa_get_kn_dst(1, &line, application.c_str(), target.c_str()) != 0 && line.always_active;
+    const bool active =
+        xa_get_kn_dst(1, &line, application.c_str(), target.c_str()) != 0 && line.always_active;
     interface->create_entries = active && line.always_creates_entries;
-    interface->posting = active && line.posting_kind == PostingKind::Automatic ? Posting::Automatic : Posting::Manual;
+    interface->posting =
+        active && line.posting_kind == PostingKind::Automatic ? Posting::Automatic : Posting::Manual;
     interface->use_control_totals = 0;
     return active;
 }
@@ -83,14 +111,32 @@ void xc_activate_interface(const xc_interface_def* interface)
     Settings().PutInterface(entry);
 }
 
-void xc_deactivate_interface(const xc_interface_def* interface) { Settings().RemoveInterface(ApplicationOf(*interface), TextOf(interface->target)); }
+void xc_deactivate_interface(const xc_interface_def* interface)
+{
+    Settings().RemoveInterface(ApplicationOf(*interface), TextOf(interface->target));
+}
 
-void xc_activate_alt_key(const char* code, short key) { Settings().SetAltKeyActive(code, key, true); }
+void xc_activate_alt_key(const char* code, short key)
+{
+    Settings().SetAltKeyActive(code, key, true);
+}
 
-void xc_deactivate_alt_key(const char* code, short key) { Settings().SetAltKeyActive(code, key, false); }
+void xc_deactivate_alt_key(const char* code, short key)
+{
+    Settings().SetAltKeyActive(code, key, false);
+}
 
-short xc_alt_key_active(const char* code, short key) { return Settings().AltKeyActive(code, key); }
+short xc_alt_key_active(const char* code, short key)
+{
+    return Settings().AltKeyActive(code, key);
+}
 
-void xc_get_custom_list(short number, CString& text) { Settings().GetCustomList(number, text); }
+void xc_get_custom_list(short number, CString& text)
+{
+    Settings().GetCustomList(number, text);
+}
 
-void xc_put_custom_list(short number, const CString& text) { Settings().PutCustomList(number, text); }
+void xc_put_custom_list(short number, const CString& text)
+{
+    Settings().PutCustomList(number, text);
+}

@@ -44,7 +44,9 @@ Field ParseField(std::string_view line)
     const Columns columns(line);
     if (line.size() >= kFixedColumns && !columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
         x_abort_message(0, kBadFieldLine);
-    const auto number = [&](size_t first, size_t last) { return static_cast<short>(ParseInt(columns.Text(first, last))); };
+    const auto number = [&](size_t first, size_t last) {
+        return static_cast<short>(ParseInt(columns.Text(first, last)));
+    };
     knfield_def definition{.number = number(0, 2),
                            .sectioned = AsciiUpper(columns.At(25)) == 'M',
                            .type = TypeOf(columns.At(23)),
@@ -77,7 +79,10 @@ void x_load_knfield_table()
     std::ranges::stable_sort(fields, {}, &Field::Number);
 }
 
-void x_free_knfield_table() { fields.clear(); }
+void x_free_knfield_table()
+{
+    fields.clear();
+}
 
 void x_get_knfield(short number, knfield_def* definition)
 {
@@ -85,7 +90,10 @@ void x_get_knfield(short number, knfield_def* definition)
     *definition = field ? field->definition : knfield_def{};
 }
 
-void x_find_knfield(short number, knfield_def* definition) { x_get_knfield(number, definition); }
+void x_find_knfield(short number, knfield_def* definition)
+{
+    x_get_knfield(number, definition);
+}
 
 void x_get_knfield_text(short number, CString& text)
 {

@@ -1,13 +1,7 @@
-// Temporary definitions, until operator security is built: nobody is logged in.
+// Temporary definitions, until the login is built: nobody is logged in.
 
 #include "base/abort.h"
-#include "base/upcalls.h"
 #include "folders/security/rights.h"
-
-std::string kn::base::OperatorId()
-{
-    return {};
-}
 
 short xs_option_allowed(unsigned short, const char*)
 {

@@ -61,7 +61,7 @@ xc_file_def ReadLocation(ByteReader& in, size_t directoryWidth)
 
 xc_interface_def ReadInterface(ByteReader& in)
 {
-    xc_interface_def interface{};
+    xc_interface_def interface {};
     ReadText(in, interface.application);
     ReadText(in, interface.target);
     interface.create_entries = in.Read<int16_t>();
@@ -115,7 +115,8 @@ bool knControlFile::Decode(ByteView bytes)
     const ControlVersion version(bytes);
     ByteReader in(bytes);
     in.Skip(ControlVersion::kWidth);
-    const auto locations = in.Read<int16_t>(), altKeys = in.Read<int16_t>(), interfaces = in.Read<int16_t>(), sections = in.Read<int16_t>();
+    const auto locations = in.Read<int16_t>(), altKeys = in.Read<int16_t>(), interfaces = in.Read<int16_t>(),
+               sections = in.Read<int16_t>();
     const int16_t lists = version.HasCustomLists() ? in.Read<int16_t>() : 0;
 
     record_ = ReadCompany(in);
@@ -125,7 +126,8 @@ bool knControlFile::Decode(ByteView bytes)
     }
     in.Seek(version.HeaderSize() + version.RecordSize());
 
-    const size_t directoryWidth = version.HasLongDirectories() ? sizeof(xc_file_def::directory) : kOldDirectoryWidth;
+    const size_t directoryWidth =
+        version.HasLongDirectories() ? sizeof(xc_file_def::directory) : kOldDirectoryWidth;
     ReadTable(in, locations, offsetof(xc_file_def, directory) + directoryWidth, [&] {
         const xc_file_def location = ReadLocation(in, directoryWidth);
         if (version.HasLongDirectories() || location.kind[0] != '\0')
@@ -137,7 +139,9 @@ bool knControlFile::Decode(ByteView bytes)
         entry.key = in.Read<int16_t>();
     });
     ReadTable(in, interfaces, sizeof(xc_interface_def), [&] { interfaces_.push_back(ReadInterface(in)); });
-    ReadTable(in, sections, kSectionSize, [&] { sections_.push_back({in.Read<int16_t>(), in.Read<int16_t>(), ReadSection(in)}); });
+    ReadTable(in, sections, kSectionSize, [&] {
+        sections_.push_back({in.Read<int16_t>(), in.Read<int16_t>(), ReadSection(in)});
+    });
     customLists_ = ReadCustomLists(in, lists);
 
     // An odd version text may be damage, and converting such a file would cut off what is not understood.
@@ -149,12 +153,15 @@ std::optional<Bytes> knControlFile::Encode() const
     size_t listBytes = 0;
     for (const auto& [number, text] : customLists_)
         listBytes += kListIndexSize + text.size() + 1;
-    if (std::max({locations_.size() * sizeof(xc_file_def), altKeys_.size() * kAltKeySize, interfaces_.size() * sizeof(xc_interface_def), sections_.size() * kSectionSize, listBytes}) >= kTableLimit)
+    if (std::max({locations_.size() * sizeof(xc_file_def), altKeys_.size() * kAltKeySize,
+                  interfaces_.size() * sizeof(xc_interface_def), sections_.size() * kSectionSize,
+                  listBytes}) >= kTableLimit)
         return std::nullopt;
 
     ByteWriter out;
     out.FixedText(kVersion, ControlVersion::kWidth);
-    for (const size_t count : {locations_.size(), altKeys_.size(), interfaces_.size(), sections_.size(), customLists_.size()})
+    for (const size_t count :
+         {locations_.size(), altKeys_.size(), interfaces_.size(), sections_.size(), customLists_.size()})
         out.Write<int16_t>(count);
     out.Write<xc_control_def>(record_);
     out.Put(reserved_);
@@ -210,10 +217,23 @@ void kn::folders::MoveFirstVersionSettings(ByteView file)
     else if (storage == PrefStore::SystemFolder)
         return;
 
-    enum Offset : size_t { ExtendedLogging = 154, ErrorBeep = 156, AuditTrail = 160, DateStyle = 176, HeaderDate = 184, HeaderTime = 186, HeaderFiles = 188, CoverPage = 190 };
-    const auto setting = [&](Offset offset) { return ByteReader(file).Seek(ControlVersion(file).HeaderSize() + offset).Read<int16_t>(); };
+    enum Offset : size_t {
+        ExtendedLogging = 154,
+        ErrorBeep = 156,
+        AuditTrail = 160,
+        DateStyle = 176,
+        HeaderDate = 184,
+        HeaderTime = 186,
+        HeaderFiles = 188,
+        CoverPage = 190
+    };
+    const auto setting = [&](Offset offset) {
+        return ByteReader(file).Seek(ControlVersion(file).HeaderSize() + offset).Read<int16_t>();
+    };
     const auto flag = [&](Offset offset) { return setting(offset) ? "YES" : "NO"; };
-    const auto put = [&](const char* key, const char* text) { xpref_put_string(PrefStore::General, kGeneral, key, text); };
+    const auto put = [&](const char* key, const char* text) {
+        xpref_put_string(PrefStore::General, kGeneral, key, text);
+    };
 
     put("Date Style", Format("%d", setting(DateStyle) + 1).c_str());
     xpref_put_string(PrefStore::User, kGeneral, "Error Beep", flag(ErrorBeep));

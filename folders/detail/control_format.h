@@ -18,7 +18,10 @@ struct ControlVersion {
     bool IsKnown() const { return text == "1.0" || text == "1.1" || text == "1.2" || text == "1.3"; }
     bool HasLongDirectories() const { return text > "1.1"; }
     bool HasCustomLists() const { return text > "1.2"; }
-    size_t HeaderSize() const { return HasCustomLists() ? kControlHeaderSize : kControlHeaderSize - sizeof(int16_t); }
+    size_t HeaderSize() const
+    {
+        return HasCustomLists() ? kControlHeaderSize : kControlHeaderSize - sizeof(int16_t);
+    }
     size_t RecordSize() const { return IsFirst() ? 192 : kControlRecordSize; }
 
     std::string text;

@@ -26,12 +26,14 @@ bool SecFile::Open(const CString& application, short mode)
     Close();
     application_ = ToUpper(application);
     // It becomes part of a path.
-    if (application_.empty() || application_.size() >= kApplicationWidth || FileNameOf(application_) != application_)
+    if (application_.empty() || application_.size() >= kApplicationWidth ||
+        FileNameOf(application_) != application_)
         return false;
 
     const std::string path = knPath::Security(application_ + ".sec").str();
     const bool reads = (mode & Read) && FileExists(path);
-    if (!OpenFile(path, reads ? GENERIC_READ : kReadWrite, mode == Update ? FILE_SHARE_READ : kShareAll, mode == Update ? OPEN_EXISTING : OPEN_ALWAYS)) {
+    if (!OpenFile(path, reads ? GENERIC_READ : kReadWrite, mode == Update ? FILE_SHARE_READ : kShareAll,
+                  mode == Update ? OPEN_EXISTING : OPEN_ALWAYS)) {
         if (x_io_status() == IoStatus::InUse)
             x_io_error(path.c_str());
         return false;
@@ -39,7 +41,8 @@ bool SecFile::Open(const CString& application, short mode)
     if (Load())
         return true;
     CloseFile();
-    xw_wr_message(0, MessageKind::Warning, Format("The security file %s.SEC is incompatible.", application_.c_str()).c_str());
+    xw_wr_message(0, MessageKind::Warning,
+                  Format("The security file %s.SEC is incompatible.", application_.c_str()).c_str());
     return false;
 }
 
@@ -59,7 +62,8 @@ std::optional<SecFileIndex> SecFile::Decode(ByteView file) const
     if (file.empty())
         return SecFileIndex{};
     ByteReader header(file);
-    if (header.FixedText(kVersionWidth) != kVersion || header.FixedText(kApplicationWidth) != Scrambled(application_))
+    if (header.FixedText(kVersionWidth) != kVersion ||
+        header.FixedText(kApplicationWidth) != Scrambled(application_))
         return std::nullopt;
     const auto operators = header.Read<int16_t>(), groups = header.Read<int16_t>();
     header.Skip(kHeaderReserved);

@@ -20,7 +20,10 @@ public:
 
     // By the entry's name.
     bool ReadOperatorOptions(OperatorOptions& entry) { return ReadEntry(&SecFileIndex::operators, entry); }
-    bool WriteOperatorOptions(const OperatorOptions& entry) { return WriteEntry(&SecFileIndex::operators, entry); }
+    bool WriteOperatorOptions(const OperatorOptions& entry)
+    {
+        return WriteEntry(&SecFileIndex::operators, entry);
+    }
     bool DeleteOperatorOptions(const CString& name) { return DeleteEntry(&SecFileIndex::operators, name); }
 
     bool ReadGroupOptions(GroupOptions& entry) { return ReadEntry(&SecFileIndex::groups, entry); }

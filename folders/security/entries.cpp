@@ -30,7 +30,10 @@ void OprFileEntry::WriteTail(SecIOBuffer& buffer) const
     buffer.Pad(kReserved);
 }
 
-size_t OprFileEntry::CommonSize() const { return description_.GetLength() + 1 + Options().Size() + sizeof storedCheck_ + kReserved; }
+size_t OprFileEntry::CommonSize() const
+{
+    return description_.GetLength() + 1 + Options().Size() + sizeof storedCheck_ + kReserved;
+}
 
 void SecurityOperator::SetPassword(const CString& password)
 {
@@ -55,7 +58,10 @@ void SecurityOperator::Write(SecIOBuffer& buffer) const
     WriteTail(buffer);
 }
 
-size_t SecurityOperator::Size() const { return password_.GetLength() + 1 + sizeof level_ + CommonSize(); }
+size_t SecurityOperator::Size() const
+{
+    return password_.GetLength() + 1 + sizeof level_ + CommonSize();
+}
 
 void SecurityGroup::AddMember(const CString& id)
 {

@@ -21,7 +21,8 @@ bool DecodeList(ByteReader& index, ByteView file, int count, SecFileIndex::List&
         const auto length = index.Read<uint16_t>();
         ByteReader bodies(file);
         const ByteView body = bodies.Seek(offset).Take(length);
-        if (!index.Ok() || !bodies.Ok() || name.size() != kLongestSecurityName || length > SecIOBuffer::kMaxCapacity)
+        if (!index.Ok() || !bodies.Ok() || name.size() != kLongestSecurityName ||
+            length > SecIOBuffer::kMaxCapacity)
             return false;
         list.emplace(TrimRight(name, " "), Bytes(body.begin(), body.end()));
     }
@@ -30,12 +31,14 @@ bool DecodeList(ByteReader& index, ByteView file, int count, SecFileIndex::List&
 
 } // namespace
 
-std::optional<SecFileIndex> SecFileIndex::Decode(ByteView file, size_t headerSize, int operatorCount, int groupCount)
+std::optional<SecFileIndex> SecFileIndex::Decode(ByteView file, size_t headerSize, int operatorCount,
+                                                 int groupCount)
 {
     SecFileIndex index;
     ByteReader reader(file);
     reader.Seek(headerSize);
-    if (DecodeList(reader, file, operatorCount, index.operators) && DecodeList(reader, file, groupCount, index.groups))
+    if (DecodeList(reader, file, operatorCount, index.operators) &&
+        DecodeList(reader, file, groupCount, index.groups))
         return index;
     return std::nullopt;
 }

@@ -11,7 +11,8 @@ struct SecFileIndex {
     using List = std::map<CString, kn::Bytes>;
 
     // None when it does not have those counts, or a body lies outside the file.
-    static std::optional<SecFileIndex> Decode(kn::ByteView file, size_t headerSize, int operatorCount, int groupCount);
+    static std::optional<SecFileIndex> Decode(kn::ByteView file, size_t headerSize, int operatorCount,
+                                              int groupCount);
     // Appends to the header. An index or a body that is too large is fatal.
     void Encode(kn::ByteWriter& file) const;
 

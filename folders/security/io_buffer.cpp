@@ -10,7 +10,10 @@ SecIOBuffer::SecIOBuffer(size_t capacity)
     bytes_.resize(capacity);
 }
 
-SecIOBuffer::SecIOBuffer(kn::ByteView bytes) : SecIOBuffer(bytes.size()) { std::ranges::copy(bytes, bytes_.begin()); }
+SecIOBuffer::SecIOBuffer(kn::ByteView bytes) : SecIOBuffer(bytes.size())
+{
+    std::ranges::copy(bytes, bytes_.begin());
+}
 
 char* SecIOBuffer::Claim(size_t count)
 {

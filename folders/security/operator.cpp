@@ -8,18 +8,34 @@ xs_oper_def current;
 
 } // namespace
 
-const xs_oper_def& kn::CurrentOperator() { return current; }
+const xs_oper_def& kn::CurrentOperator()
+{
+    return current;
+}
 
-bool kn::RestrictionsApply() { return current.id[0] != '\0' && current.level != AccessLevel::Unrestricted; }
+bool kn::RestrictionsApply()
+{
+    return current.id[0] != '\0' && current.level != AccessLevel::Unrestricted;
+}
 
-void xs_get_oper_def(xs_oper_def* definition) { *definition = current; }
+void xs_get_oper_def(xs_oper_def* definition)
+{
+    *definition = current;
+}
 
-void xs_set_oper_def(const xs_oper_def* definition) { current = *definition; }
+void xs_set_oper_def(const xs_oper_def* definition)
+{
+    current = *definition;
+}
 
-void xs_reset_oper_def() { current = {}; }
+void xs_reset_oper_def()
+{
+    current = {};
+}
 
 short xs_access_allowed(const char* name)
 {
-    return kn::TextOrEmpty(name).empty() || current.level == kn::AccessLevel::Unrestricted || kn::TextOf(current.id) == name ||
+    return kn::TextOrEmpty(name).empty() || current.level == kn::AccessLevel::Unrestricted ||
+           kn::TextOf(current.id) == name ||
            std::count(current.groups.begin(), current.groups.end(), name) != 0;
 }

@@ -14,7 +14,10 @@ enum Message : short { kMissing = 4808, kInUse = 4810, kWrongVersion = 4814, kDa
 
 constexpr size_t kHeaderSize = 29;
 
-std::string Path() { return knPath::Security("kn.opr").str(); }
+std::string Path()
+{
+    return knPath::Security("kn.opr").str();
+}
 
 void ReadBody(const CString& name, ByteView body, OprFileEntry& entry)
 {
@@ -31,7 +34,8 @@ void ReadBody(const CString& name, ByteView body, OprFileEntry& entry)
 bool OprFile::Open(short mode, bool report)
 {
     Close();
-    const bool opened = mode == Update ? OpenFile(Path(), kReadWrite, FILE_SHARE_READ, OPEN_EXISTING) : OpenFile(Path(), GENERIC_READ, kShareAll, OPEN_EXISTING);
+    const bool opened = mode == Update ? OpenFile(Path(), kReadWrite, FILE_SHARE_READ, OPEN_EXISTING)
+                                       : OpenFile(Path(), GENERIC_READ, kShareAll, OPEN_EXISTING);
     if (!opened)
         ReportUnopened(report);
     else if (!CheckContents(report))
@@ -64,7 +68,8 @@ bool OprFile::CheckContents(bool report)
         return true;
     const bool tooShort = bytes->size() < kHeaderSize;
     if (report || tooShort)
-        x_abort_message(0, tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion ? kWrongVersion : kDamaged);
+        x_abort_message(0, tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion ? kWrongVersion
+                                                                                               : kDamaged);
     return false;
 }
 

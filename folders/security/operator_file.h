@@ -19,9 +19,15 @@ public:
     int OperatorCount() { return static_cast<int>(OperatorNames().size()); }
     bool OperatorExists(const CString& name) { return Exists(&SecFileIndex::operators, name); }
     // By the entry's name.
-    bool ReadOperator(SecurityOperator& entry) { return ReadChecked(&SecFileIndex::operators, entry, entry.Name()); }
+    bool ReadOperator(SecurityOperator& entry)
+    {
+        return ReadChecked(&SecFileIndex::operators, entry, entry.Name());
+    }
     bool FirstOperator(SecurityOperator& entry) { return operatorWalk_.reset(), NextOperator(entry); }
-    bool NextOperator(SecurityOperator& entry) { return Step(&SecFileIndex::operators, operatorWalk_, entry); }
+    bool NextOperator(SecurityOperator& entry)
+    {
+        return Step(&SecFileIndex::operators, operatorWalk_, entry);
+    }
     bool WriteOperator(const SecurityOperator& entry) { return WriteEntry(&SecFileIndex::operators, entry); }
     // Also takes it out of every group.
     bool DeleteOperator(const CString& name);

@@ -2,12 +2,30 @@
 
 namespace {
 
-void Put(SecIOBuffer& buffer, unsigned short id) { buffer.PutShort(static_cast<int16_t>(id)); }
-void Put(SecIOBuffer& buffer, const CString& text) { buffer.PutText(text); }
-void Get(SecIOBuffer& buffer, unsigned short& id) { id = static_cast<unsigned short>(buffer.GetShort()); }
-void Get(SecIOBuffer& buffer, CString& text) { text = buffer.GetText(); }
-size_t SizeOf(unsigned short id) { return sizeof id; }
-size_t SizeOf(const CString& text) { return text.GetLength() + 1; }
+void Put(SecIOBuffer& buffer, unsigned short id)
+{
+    buffer.PutShort(static_cast<int16_t>(id));
+}
+void Put(SecIOBuffer& buffer, const CString& text)
+{
+    buffer.PutText(text);
+}
+void Get(SecIOBuffer& buffer, unsigned short& id)
+{
+    id = static_cast<unsigned short>(buffer.GetShort());
+}
+void Get(SecIOBuffer& buffer, CString& text)
+{
+    text = buffer.GetText();
+}
+size_t SizeOf(unsigned short id)
+{
+    return sizeof id;
+}
+size_t SizeOf(const CString& text)
+{
+    return text.GetLength() + 1;
+}
 
 } // namespace
 

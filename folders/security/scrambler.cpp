@@ -17,7 +17,8 @@ void Rotate(char* text, Direction direction)
     for (int position = 0; text && text[position] != '\0'; ++position) {
         const int byte = static_cast<uint8_t>(text[position]);
         const int shift = 1 + (101 + 37 * (position % kCodes) + 11 * previous) % (kCodes - 1);
-        const int rotated = 1 + (byte - 1 + (direction == Direction::Scramble ? shift : kCodes - shift)) % kCodes;
+        const int rotated =
+            1 + (byte - 1 + (direction == Direction::Scramble ? shift : kCodes - shift)) % kCodes;
         text[position] = static_cast<char>(rotated);
         previous = direction == Direction::Scramble ? rotated : byte;
     }
@@ -25,6 +26,12 @@ void Rotate(char* text, Direction direction)
 
 } // namespace
 
-void xs_encrypt(char* text) { Rotate(text, Direction::Scramble); }
+void xs_encrypt(char* text)
+{
+    Rotate(text, Direction::Scramble);
+}
 
-void xs_decrypt(char* text) { Rotate(text, Direction::Restore); }
+void xs_decrypt(char* text)
+{
+    Rotate(text, Direction::Restore);
+}

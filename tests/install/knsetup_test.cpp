@@ -41,7 +41,8 @@ protected:
 TEST_F(Knsetup, AMergedProductIsSeenByTheReadersAndLeftOutOfTheReducedCopies)
 {
     Merge();
-    for (const char* line : {"GL N N N M Y AP Old name", "ZZ N Y N A Y AA Last", "GL N N N M Y AP Payables\n", "GL too short"})
+    for (const char* line :
+         {"GL N N N M Y AP Old name", "ZZ N Y N A Y AA Last", "GL N N N M Y AP Payables\n", "GL too short"})
         KNSETUP(KND_TgtMergeDST)(kSystem.c_str(), "", line);
 
     EXPECT_EQ(Contents(kMisc + "kn.apl"), "AP Payables\r\nGL General Ledger UPDATES\r\n");

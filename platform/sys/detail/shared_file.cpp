@@ -137,7 +137,8 @@ bool SharedFile::Delete() const
 {
     if (!EnterGate())
         return false;
-    const bool deleted = host_.IsLocked(kOpen) ? Fail(ERROR_SHARING_VIOLATION) : host_.IsAt(path_) && Succeeded(unlink(path_.c_str()));
+    const bool deleted = host_.IsLocked(kOpen) ? Fail(ERROR_SHARING_VIOLATION)
+                                               : host_.IsAt(path_) && Succeeded(unlink(path_.c_str()));
     host_.Unlock(kGate);
     return deleted;
 }

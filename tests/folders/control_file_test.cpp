@@ -1,0 +1,174 @@
+#include "base/preferences.h"
+#include "folders/control.h"
+#include "folders/control_file.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace kn::test {
+namespace {
+
+class ControlFile : public testing::Test {
+protected:
+    ControlFile() { InstallSystem(); }
+
+    // One of everything.
+    static void Create()
+    {
+        xc_init_control_file();
+        const xc_control_def company{.name = "Acme", .batch_totals = 1, .application_settings = "kept"};
+        const xc_file_def macros{.kind = "MAC", .directory = R"(D:\Macros)"};
+        const xc_section_def section{.description = "Region", .width = 3, .separator = '-', .capitals = 1};
+        const xc_interface_def interface {
+            .application = "ap", .target = "GL", .posting = Posting::Automatic
+        };
+        xc_put_control_def(&company);
+        xc_put_file_control_def(&macros);
+        xc_put_section_def(12, 1, &section);
+        xc_activate_interface(&interface);
+        xc_activate_alt_key("APm", 2);
+        xc_activate_alt_key("apM", 2);
+        xc_put_custom_list(40, "b,a,b");
+        xc_put_custom_list(7, "x,x");
+        const short file = xc_create_control_file(ControlFileMode::Write);
+        ASSERT_EQ(xc_wr_control_file(file), 1);
+        xc_cls_control_file(file);
+        xc_free_control_object();
+    }
+
+    static std::string Company()
+    {
+        xc_control_def record;
+        xc_get_control_def(&record);
+        return record.name;
+    }
+
+    static ControlFileStatus Read(knControlFile& settings)
+    {
+        return settings.Read(File("kn.ctl", GENERIC_READ, kShareAll));
+    }
+};
+
+TEST_F(ControlFile, EverySettingSurvivesInTheExactLayout)
+{
+    Create();
+    const std::string bytes = Contents("kn.ctl");
+    EXPECT_EQ(bytes.size(), 241u + 2 * 264 + 6 + 14 + 40 + 2 * 8 + 4 + 6);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("1.3\0\0\0\2\0\1\0\1\0\1\0\2\0", 16));
+    EXPECT_EQ(bytes.substr(bytes.size() - 10), std::string("x,x\0b,a,b\0", 10));
+
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    EXPECT_EQ(Company(), "Acme");
+    xc_file_def logs{.kind = "log"};
+    EXPECT_EQ(xc_get_file_control_def(&logs), 1);
+    EXPECT_STREQ(logs.directory, R"(D:\Macros\)");
+    xc_section_def section;
+    xc_get_section_def(12, 1, &section);
+    EXPECT_TRUE(section.separator == '-' && section.capitals && !section.right_justify && section.width == 3);
+    xc_interface_def interface {
+        .application = "AP", .target = "gl"
+    };
+    EXPECT_EQ(xc_get_interface_def(&interface), 1);
+    EXPECT_EQ(xc_alt_key_active("APM", 2) + xc_alt_key_active("APM", 1), 1);
+
+    const xc_file_def noMacros{.kind = "mac"};
+    xc_put_file_control_def(&noMacros);
+    xc_put_section_def(12, 1, nullptr);
+    xc_deactivate_interface(&interface);
+    xc_deactivate_alt_key("apm", 2);
+    xc_put_custom_list(7, "");
+    xc_put_custom_list(40, "");
+    EXPECT_EQ(xc_wr_control_file(file), 1);
+    EXPECT_EQ(Contents("kn.ctl").size(), 241u + 264);
+}
+
+TEST_F(ControlFile, TheCatalogueDecidesAnInterfaceThatTheCompanyHasNot)
+{
+    PutFile(JoinPath(kSystemFolder, R"(misc\kn.dst)"), "AP N Y Y A Y GL Ledger\nAP N N Y A Y JC Jobs\n");
+    xc_interface_def ledger{.application = "AP", .target = "GL"}, jobs{.application = "AP", .target = "JC"};
+    EXPECT_EQ(xc_get_interface_def(&ledger), 1);
+    EXPECT_TRUE(ledger.create_entries && ledger.posting == Posting::Automatic);
+    EXPECT_EQ(xc_get_interface_def(&jobs), 0);
+    EXPECT_TRUE(!jobs.create_entries && jobs.posting == Posting::Manual);
+}
+
+TEST_F(ControlFile, OlderVersionsAreConverted)
+{
+    for (const std::string version : {"1.2", "1.1", "1.0"}) {
+        const size_t locationSize = version == "1.2" ? 264 : 50;
+        ByteWriter old;
+        old.FixedText(version, 6);
+        old.Write<int16_t>(2);
+        old.Seek(14).Text("Old Company");
+        old.Seek(14 + 68).Text("Second line");
+        old.Seek(14 + 154).Write<int16_t>(1);
+        old.Seek(14 + 176).Write<int16_t>(4);
+        const size_t locations = 14 + (version == "1.0" ? 192 : 225);
+        old.Seek(locations + locationSize).Text("PRN");
+        old.Seek(locations + locationSize + 8).FixedText("D:", locationSize - 8);
+        PutFile("kn.ctl", AsText(old.View()));
+        char name[34];
+        EXPECT_EQ(xc_get_company_name("kn.ctl", name), 1);
+        EXPECT_STREQ(name, "Old Company");
+
+        xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
+        EXPECT_EQ(Contents("kn.ctl").size(), 241u + (version == "1.2" ? 2 : 1) * 264) << version;
+        EXPECT_FALSE(FileExists("new.ctl"));
+        const xc_control_def& record = xc_get_control_object()->Record();
+        EXPECT_STREQ(record.address_2, "Second line");
+        EXPECT_EQ(record.application_settings[0], version != "1.0");
+        EXPECT_STREQ(xc_get_control_object()->FindLocation("prn")->directory, "D:");
+        EXPECT_EQ(PreferenceFlag(PrefStore::General, "General", "Extended Logging"), version == "1.0");
+    }
+    EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Date Style"), 5);
+    EXPECT_EQ(PreferenceNumber(PrefStore::SystemFolder, "General", "Left Margin"), 500);
+}
+
+TEST_F(ControlFile, AFailingWriteLeavesTheFileAsItWas)
+{
+    Create();
+    const std::string before = Contents("kn.ctl");
+    for (const std::string& list : {std::string(2000, 'x'), std::string()}) {
+        knControlFile settings;
+        ASSERT_EQ(Read(settings), ControlFileStatus::Ok);
+        settings.Record().name[0] = 'Z';
+        settings.PutCustomList(40, list);
+        for (int write = 1; write <= 2; ++write) {
+            const ScopedFault fault(DiskOperation::Write, write, FaultEffect::FailHalfway);
+            EXPECT_EQ(settings.Write(File("kn.ctl", kReadWrite, kShareNone)), ControlFileStatus::WriteFailed);
+            EXPECT_EQ(Contents("kn.ctl"), before) << write;
+        }
+    }
+}
+
+TEST_F(ControlFile, ADamagedOneIsRefusedOrReadSafely)
+{
+    Create();
+    const std::string whole = Contents("kn.ctl");
+    knControlFile settings;
+    for (size_t length = 0; length < whole.size(); length += 7) {
+        PutFile("kn.ctl", whole.substr(0, length));
+        EXPECT_EQ(Read(settings), ControlFileStatus::TooShort) << length;
+    }
+    PutFile("kn.ctl", "0" + whole.substr(1));
+    EXPECT_EQ(Read(settings), ControlFileStatus::TooShort);
+
+    std::mt19937 random(1);
+    for (int round = 0; round < 500; ++round) {
+        std::string damaged = whole;
+        std::fill_n(damaged.begin() + random() % (round % 2 ? 16 : whole.size() - 40), 1 + random() % 40,
+                    random());
+        PutFile("kn.ctl", damaged);
+        if (Read(settings) == ControlFileStatus::Ok) {
+            EXPECT_LT(TextOf(settings.Record().name).size(), sizeof settings.Record().name);
+            EXPECT_EQ(settings.Write(File("kn.ctl", kReadWrite, kShareNone)), ControlFileStatus::Ok);
+        }
+    }
+}
+
+} // namespace
+} // namespace kn::test
