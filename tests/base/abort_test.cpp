@@ -1,0 +1,198 @@
+#include "appframe/macros/detail/state.h"
+#include "base/abbreviate.h"
+#include "base/abort.h"
+#include "base/io_error.h"
+#include "base/library_table.h"
+#include "base/log.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "base/preferences.h"
+#include "base/semaphore.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+#include <thread>
+
+using namespace kn;
+using namespace kn::test;
+using testing::HasSubstr;
+
+namespace {
+
+const std::string kNextLine = "\n" + std::string(70, ' ');
+const std::string kNoMemory = "There is not enough memory";
+
+struct Reporting : testing::Test {
+    Reporting() { InstallSystem(); }
+};
+
+// Makes the task the one whose step is being played.
+knTask* StartStepTask()
+{
+    auto* task = new Task("Post Entries", 0, 3010);
+    macros::CurrentState().stepTaskId = task->ID();
+    task->Start();
+    return task;
+}
+
+TEST_F(Reporting, AbortOnThePrimaryThreadShowsLogsAndClosesOnce)
+{
+    struct Closing : Application {
+        int ExitInstance() override
+        {
+            x_abort(0, "again");
+            x_log(0, x_aborting() ? "Closing" : "");
+            return 0;
+        }
+    };
+    const Outcome outcome = Watch([] {
+        Closing application;
+        x_abort_message(0, 3802);
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.shown, "Program aborted.\r\r" + kNoMemory + ".\n");
+    EXPECT_THAT(outcome.log, HasSubstr(" Aborted" + kNextLine + kNoMemory + "\n"));
+    EXPECT_THAT(outcome.log, testing::EndsWith(" Closing\n"));
+    EXPECT_THAT(outcome.log, testing::Not(HasSubstr("again")));
+}
+
+TEST_F(Reporting, AbortOnAWorkerEndsTheProcessThoughNoWindowIsOpen)
+{
+    const Outcome outcome = Watch([] {
+        Application application;
+        std::thread([]() noexcept {
+            x_abort_message(0, 3802);
+            x_log(0, "went on");
+        }).join();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.shown, HasSubstr(kNoMemory));
+    EXPECT_THAT(outcome.log, testing::EndsWith(" Aborted" + kNextLine + kNoMemory + "\n"));
+}
+
+TEST_F(Reporting, AbortInTheBackgroundShowsNothingAndLogsNoNormalEnd)
+{
+    struct Reporter : Application {
+        using Application::Application;
+        int ExitInstance() override
+        {
+            PutFile("status.txt", FindTask(3010)->StatusMessage());
+            return Application::ExitInstance();
+        }
+    };
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    const Outcome outcome = Watch([] {
+        Reporter application({.background = true});
+        StartStepTask();
+        x_abort_message(0, 3802);
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.shown, "");
+    EXPECT_EQ(Contents("status.txt"), kNoMemory);
+    EXPECT_THAT(outcome.log, testing::EndsWith(" EX Post Entries                    Aborted" + kNextLine +
+                                               kNoMemory + "\n"));
+}
+
+TEST_F(Reporting, MisuseIsFatal)
+{
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { x_alloc(0, false, false); }, "memory of size 0"},
+        {[] { x_abort_message(0, 9); }, "Message #9"},
+        {[] { x_request_sem(21); }, "Invalid Semaphore Index"},
+        {[] { knSemaphore("missing").Request(); }, "Invalid Semaphore Index"},
+        {[] {
+             while (x_create_sem("many", true) <= 20) {
+             }
+         },
+         "Invalid Semaphore Index"},
+        {[] { xdll_get_function(1, "f"); }, "Invalid DLL index"},
+        {[] { x_file_abbreviate(nullptr, 1, kFixedPitchFont); }, "Invalid file abbreviate"},
+        {[] { SetLastError(ERROR_DISK_FULL), x_io_abort(0, "Saving"); }, "Disk is full.\rSaving"},
+        {[] { Application().Abort("Bad", nullptr, "a.cpp", 7); }, "Bad\rSource file: a.cpp\rSource line: 7"},
+    };
+    for (const auto& [misuse, text] : cases) {
+        const Outcome outcome = Watch(misuse);
+        EXPECT_EQ(outcome.exitCode, 1) << text;
+        EXPECT_THAT(outcome.shown, HasSubstr(text));
+    }
+}
+
+TEST_F(Reporting, MessagesAreFoundByNumber)
+{
+    PutFile(knPath::Miscellaneous("ex.msg"),
+            "\r\n00012One.\\rTwo\r\n   13%s has %ld\n00012Later\n00014No line end");
+    EXPECT_EQ(KNLoadString("ex.msg", 12), "One.\rTwo");
+    EXPECT_EQ(KNLoadString("ex.msg", 13, "Ann", -5), "Ann has -5");
+    EXPECT_EQ(KNLoadString("ex.msg", 13, std::string(2000, 'x').c_str(), 1).GetLength(), 511);
+    EXPECT_EQ(KNLoadString("ex.msg", 14), "No line end");
+    EXPECT_EQ(KNLoadString("ex.msg", 15), "Message #15");
+    EXPECT_EQ(KNLoadString("none.msg", 12), "Message #12");
+}
+
+TEST_F(Reporting, LogLaysOutItsColumnsAndPieces)
+{
+    Application application;
+    application.SetStationName("Front office");
+    new Task("Print", 0, 3000);
+    x_log(3000, (std::string(60, 'a') + "\r\rb").c_str());
+    x_log(0, "\rc");
+    x_log(0, "");
+    x_log_extended(0, "only when asked for", true);
+
+    const std::string log = Log();
+    const std::vector<std::string_view> lines = SplitLines(log);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_THAT(lines[0], testing::StartsWith("  Date    Time Operator"));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].substr(14),
+              "          Front offi EX Print" + std::string(27, ' ') + std::string(50, 'a'));
+    EXPECT_EQ(lines[3], std::string(70, ' ') + "b");
+    EXPECT_EQ(lines[5], std::string(70, ' ') + "c");
+    EXPECT_EQ(lines[6].size(), 69u);
+}
+
+TEST_F(Reporting, ProgramsThatLogAtOnceKeepTheirEntriesWhole)
+{
+    const auto write = [] {
+        for (int i = 0; i < 100; ++i)
+            x_log(0, "first\rsecond");
+        return 0;
+    };
+    Child a(write), b(write);
+    ASSERT_EQ(a.Wait() + b.Wait(), 0);
+    const std::string log = Log();
+    const std::vector<std::string_view> lines = SplitLines(log);
+    ASSERT_EQ(lines.size(), 402u);
+    for (size_t i = 2; i < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].ends_with(i % 2 ? "second" : "first")) << i;
+}
+
+TEST_F(Reporting, IoErrorsBecomeTextsAndStatuses)
+{
+    using Case = std::tuple<DWORD, const char*, short>;
+    for (auto [code, text, status] : {Case{0, "Windows error", 0},
+                                      {3, "Drive or directory unavailable", 2},
+                                      {4, "Too many files open", 17},
+                                      {32, "File is in use", 7},
+                                      {112, "Windows error 112", 1}}) {
+        SetLastError(code);
+        EXPECT_EQ(LastErrorText(), text);
+        EXPECT_EQ(x_io_status(), status) << code;
+    }
+    const Outcome foreground = Watch([] {
+        SetLastError(ERROR_FILE_EXISTS);
+        x_io_error("");
+        x_io_error("Copying");
+    });
+    EXPECT_EQ(foreground.shown, "File already exists.\nFile already exists.\rCopying\n");
+
+    Application application({.background = true});
+    const knTask* task = StartStepTask();
+    SetLastError(ERROR_DISK_FULL);
+    EXPECT_EQ(x_io_error("Saving"), 0);
+    EXPECT_EQ(x_io_status(), IoStatus::DiskFull);
+    EXPECT_EQ(task->Status(), knTask::Unsuccessful);
+    EXPECT_THAT(Log(), HasSubstr("Disk is full" + kNextLine + "Saving\n"));
+}
+
+} // namespace

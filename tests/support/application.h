@@ -1,0 +1,59 @@
+// An application object for tests, and a way to watch a process that shows a message or aborts.
+#pragma once
+
+#include "appframe/application.h"
+#include "appframe/task.h"
+#include "base/path.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+#include "tests/support/child.h"
+#include "tests/support/root.h"
+
+#include <cstdio>
+
+namespace kn::test {
+
+// "EX" 1.2.3, as it is before start-up. Its commands must be made with `new`.
+class Application : public knApplication {
+public:
+    using knApplication::RunModes, knApplication::SetStationName;
+
+    explicit Application(const RunModes& modes = {}) : knApplication("Example", "EX", "1.2.3", "1.0")
+    {
+        SetRunModes(modes);
+    }
+    ~Application() override { ExitInstance(); }
+};
+
+// Runs from Start until it is ended.
+class Task : public knTask {
+public:
+    using knTask::knTask;
+    void Start() override { knTask::Start(); }
+};
+
+inline std::string Log()
+{
+    return ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
+}
+
+struct Outcome {
+    int exitCode;
+    std::string shown; // the texts of its messages, a line each
+    std::string log;
+};
+
+// Runs a function in a child process, whose messages need no answer. The system must be installed.
+inline Outcome Watch(const std::function<void()>& body)
+{
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    const int exitCode = Child([&] {
+                             if (!std::freopen(HostPathOf(kShown).c_str(), "w", stderr))
+                                 return -1;
+                             body();
+                             return std::fflush(stderr);
+                         }).Wait();
+    return {exitCode, Contents(kShown), Log()};
+}
+
+} // namespace kn::test
