@@ -149,7 +149,7 @@ TEST_F(Commands, ABackgroundProcessWritesTheOutcomeIntoTheStep)
     task->Start();
     task->SetStatus(knTask::Unsuccessful);
     task->End();
-    EXPECT_EQ(CurrentStep().status, knTask::Unsuccessful);
+    EXPECT_EQ(short{CurrentStep().status}, knTask::Unsuccessful);
     EXPECT_THAT(LoggedTexts(), ElementsAre("Unsuccessful"));
 }
 
