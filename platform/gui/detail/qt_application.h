@@ -19,6 +19,11 @@ QApplication& QtApplication();
 // Code page 1252, one character for each byte. A character that the code page lacks becomes '?'.
 QString ToQString(std::string_view text);
 std::string FromQString(const QString& text);
+// With every line end as Qt wants it.
+inline QString ToQtLines(std::string_view text)
+{
+    return ToQString(text).replace("\r\n", "\n").replace('\r', '\n');
+}
 
 inline QColor ToQColor(COLORREF colour)
 {

@@ -4,6 +4,8 @@
 #include "platform/gui/windows/message_box.h"
 #include "platform/gui/windows/queue.h"
 
+#include <vector>
+
 // Asks a control which keys it keeps for itself. Answer DLGC_... flags.
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
@@ -21,5 +23,7 @@ bool IsDialogMessage(HWND dialog, const MSG& message);
 
 // The visible and enabled WS_TABSTOP control after or before one, going round; from null, the first or last.
 HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous);
+// The siblings from the WS_GROUP control at or before this one up to the next.
+std::vector<HWND> GetDlgGroup(HWND control);
 // Moves the focus as Tab does.
 void GotoDlgCtrl(HWND control);

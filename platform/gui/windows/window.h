@@ -61,6 +61,7 @@ WNDPROC SubclassWindow(HWND window, WNDPROC procedure);
 
 std::string GetClassName(HWND window);
 DWORD GetWindowStyle(HWND window);
+DWORD GetWindowExStyle(HWND window);
 int GetDlgCtrlID(HWND window);
 void SetDlgCtrlID(HWND window, int id);
 // A value of the creator's own.

@@ -1,0 +1,140 @@
+// Push buttons, check boxes and radio buttons.
+
+#include "platform/gui/windows/detail/control.h"
+#include "platform/gui/windows/detail/window_kinds.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kn::gui {
+namespace {
+
+QAbstractButton* MakeWidget(DWORD kind)
+{
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX)
+        return new QCheckBox;
+    if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+        auto* radio = new QRadioButton;
+        radio->setAutoExclusive(false);
+        return radio;
+    }
+    auto* push = new QPushButton;
+    push->setAutoDefault(false);
+    push->setDefault(kind == BS_DEFPUSHBUTTON);
+    return push;
+}
+
+class Button : public Control<QAbstractButton> {
+public:
+    explicit Button(const CREATESTRUCT& create) : Control(create, MakeWidget(create.style & BS_TYPEMASK)) {}
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_GETDLGCODE: return DLGC_BUTTON;
+        case WM_LBUTTONDBLCLK:
+            if (Kind() == BS_RADIOBUTTON) {
+                Notify(BN_DOUBLECLICKED);
+                break;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
+            if (TakeFocus()) {
+                SetCapture(handle);
+                widget->setDown(true);
+            }
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            if (GetCapture() != handle)
+                break;
+            widget->setDown(GetClientRect(handle).Contains(UnpackPoint(lParam)));
+            if (message == WM_LBUTTONUP)
+                Release();
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE)
+                widget->setDown(true);
+            break;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE)
+                Release();
+            break;
+        case WM_KILLFOCUS: widget->setDown(false); break;
+        }
+        return Control::Handle(message, wParam, lParam);
+    }
+
+    void ShowText() override { widget->setText(ToQString(text)); }
+    void CaptureLost() override { widget->setDown(false); }
+
+    void Click()
+    {
+        if (Kind() == BS_AUTOCHECKBOX)
+            widget->setChecked(!widget->isChecked());
+        if (Kind() == BS_AUTORADIOBUTTON)
+            for (const HWND other : GetDlgGroup(handle))
+                if (const auto button = FindWindowOf<Button>(other); button && button->Kind() == Kind())
+                    button->widget->setChecked(other == handle);
+        Notify(BN_CLICKED);
+    }
+
+    void SetDefault(bool isDefault)
+    {
+        if (auto* push = qobject_cast<QPushButton*>(widget)) {
+            style = (style & ~BS_TYPEMASK) | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            push->setDefault(isDefault);
+        }
+    }
+
+private:
+    DWORD Kind() const { return style & BS_TYPEMASK; }
+
+    void Release()
+    {
+        const bool wasDown = widget->isDown();
+        widget->setDown(false);
+        if (GetCapture() == handle)
+            ReleaseCapture();
+        if (wasDown)
+            Click();
+    }
+};
+
+} // namespace
+
+WindowPtr MakeButton(const CREATESTRUCT& create)
+{
+    if (!AsksFor(create, WC_BUTTON) || (create.style & BS_TYPEMASK) == BS_GROUPBOX)
+        return nullptr;
+    return std::make_shared<Button>(create);
+}
+
+} // namespace kn::gui
+
+using namespace kn::gui;
+
+bool Button_GetCheck(HWND handle)
+{
+    const auto button = FindWindowOf<Button>(handle);
+    return button && button->widget->isChecked();
+}
+
+void Button_SetCheck(HWND handle, bool checked)
+{
+    if (const auto button = FindWindowOf<Button>(handle))
+        button->widget->setChecked(checked);
+}
+
+void Button_SetDefault(HWND handle, bool isDefault)
+{
+    if (const auto button = FindWindowOf<Button>(handle))
+        button->SetDefault(isDefault);
+}
+
+void Button_Click(HWND handle)
+{
+    if (const auto button = FindWindowOf<Button>(handle); button && IsWindowEnabled(handle))
+        button->Click();
+}

@@ -1,0 +1,75 @@
+#include "platform/gui/windows/desktop.h"
+
+#include "platform/gui/detail/qt_application.h"
+#include "platform/gui/windows/message_box.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
+#include "platform/sys/text.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+using namespace kn::gui;
+
+namespace {
+
+// Asking another program what it holds takes a round trip, so the answer is kept until there is a change.
+std::optional<bool> knownToHaveText;
+
+QClipboard& Clipboard()
+{
+    static QClipboard& clipboard = *[] {
+        QClipboard* made = QtApplication().clipboard();
+        QObject::connect(made, &QClipboard::dataChanged, [] { knownToHaveText.reset(); });
+        return made;
+    }();
+    return clipboard;
+}
+
+bool IsAddress(std::string_view text)
+{
+    const std::string lower = kn::ToLower(text);
+    return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+
+} // namespace
+
+void SetClipboardText(std::string_view text)
+{
+    Clipboard().setText(ToQtLines(text));
+    knownToHaveText.reset();
+}
+
+std::optional<std::string> GetClipboardText()
+{
+    QString text = Clipboard().text();
+    if (text.isEmpty())
+        return {};
+    return FromQString(text.replace("\r\n", "\n").replace("\n", "\r\n"));
+}
+
+bool ClipboardHasText()
+{
+    if (!knownToHaveText)
+        knownToHaveText = !Clipboard().text().isEmpty();
+    return *knownToHaveText;
+}
+
+bool ShellOpen(std::string_view fileOrAddress)
+{
+    const bool isAddress = IsAddress(fileOrAddress);
+    if (!isAddress && !kn::FileExists(fileOrAddress) && !kn::FolderExists(fileOrAddress))
+        return false;
+    // Neither form can begin with "-" and pass for an option.
+    const std::string target = isAddress ? kn::ToUtf8(fileOrAddress) : kn::HostPathOf(fileOrAddress);
+    const HANDLE opener = kn::StartHostProgram({"xdg-open", target});
+    return opener != INVALID_HANDLE_VALUE && CloseHandle(opener);
+}
+
+bool WinHelp(std::string_view, UINT command, DWORD)
+{
+    if (command == HELP_QUIT)
+        return true;
+    MessageBox("Help is not available.", "Help", MB_OK | MB_ICONINFORMATION);
+    return false;
+}

@@ -1,0 +1,125 @@
+// Between Qt's keys and virtual keys.
+
+#include "platform/gui/detail/qt_application.h"
+#include "platform/gui/windows/detail/input.h"
+#include "platform/gui/windows/detail/pump.h"
+#include "platform/sys/text.h"
+
+#include <QKeyEvent>
+
+namespace kn::gui {
+namespace {
+
+struct KeyPair {
+    int qt;
+    UINT key;
+};
+
+constexpr KeyPair kNamedKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},   {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},       {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},       {Qt::Key_Printer, VK_PRINT}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Menu, VK_APPS},     {Qt::Key_NumLock, VK_NUMLOCK},
+};
+
+// The native modifiers of X and Wayland.
+constexpr quint32 kCapsLockMask = 0x02;
+constexpr quint32 kNumLockMask = 0x10;
+
+bool capsLock = false;
+bool numLock = false;
+
+bool IsLetterOrDigit(int key)
+{
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
+UINT ToVirtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return VK_F1 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    const auto named = std::ranges::find(kNamedKeys, qtKey, &KeyPair::qt);
+    return named != std::end(kNamedKeys) ? named->key : IsLetterOrDigit(qtKey) ? static_cast<UINT>(qtKey) : 0;
+}
+
+int ToQtKey(UINT key)
+{
+    const auto named = std::ranges::find(kNamedKeys, key, &KeyPair::key);
+    if (named != std::end(kNamedKeys))
+        return named->qt;
+    return IsLetterOrDigit(static_cast<int>(key)) ? static_cast<int>(key) : Qt::Key_unknown;
+}
+
+// An event carries the locks as they were before it.
+void NoteLocks(const QKeyEvent& event, UINT key)
+{
+    if (event.type() == QEvent::KeyPress) {
+        capsLock = ((event.nativeModifiers() & kCapsLockMask) != 0) != (key == VK_CAPITAL);
+        numLock = ((event.nativeModifiers() & kNumLockMask) != 0) != (key == VK_NUMLOCK);
+    }
+}
+
+} // namespace
+
+char CharacterOfKey(UINT key, char plain, KeyState state)
+{
+    if (state.control)
+        return key >= 'A' && key <= 'Z' && !state.alt ? static_cast<char>(key - 'A' + 1) : '\0';
+    const bool typesItself =
+        key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE;
+    return typesItself ? static_cast<char>(key) : plain;
+}
+
+KeyInput KeyOfCharacter(char character)
+{
+    const UINT key =
+        IsAlnum(character) || character == ' ' ? static_cast<UINT>(AsciiUpper(character)) : VK_OEM;
+    return {key, character, true, {.shift = IsUpper(character)}};
+}
+
+std::optional<KeyInput> ToKeyInput(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    const char plain = text.size() == 1 && text.front().isPrint() ? FromQString(text).front() : '\0';
+    KeyInput input{.key = ToVirtualKey(event.key()), .down = event.type() == QEvent::KeyPress};
+    if (!input.key && plain)
+        input.key = VK_OEM;
+    NoteLocks(event, input.key);
+    if (!input.key || (!input.down && event.isAutoRepeat()))
+        return {};
+
+    input.state = ToKeyState(event.modifiers());
+    if (input.key == VK_MENU)
+        input.state.alt = input.down;
+    if (input.down)
+        input.character = CharacterOfKey(input.key, plain, input.state);
+    return input;
+}
+
+KeyState ToKeyState(Qt::KeyboardModifiers modifiers)
+{
+    return {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+            modifiers.testFlag(Qt::AltModifier), capsLock, numLock};
+}
+
+Qt::KeyboardModifiers ToModifiers(KeyState state)
+{
+    return Qt::KeyboardModifiers()
+        .setFlag(Qt::ShiftModifier, state.shift)
+        .setFlag(Qt::ControlModifier, state.control)
+        .setFlag(Qt::AltModifier, state.alt);
+}
+
+void SendKeyToWidget(QWidget* widget, const KeyInput& input)
+{
+    const QString text = input.character ? ToQString({&input.character, 1}) : QString();
+    QKeyEvent event(QEvent::KeyPress, ToQtKey(input.key), ToModifiers(input.state), text);
+    const InsideQt inside;
+    static_cast<QObject*>(widget)->event(&event);
+}
+
+} // namespace kn::gui

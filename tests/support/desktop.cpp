@@ -1,0 +1,115 @@
+#include "tests/support/desktop.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kNotStarted = 127;
+
+struct Started {
+    Child child;
+    std::string firstLine;
+};
+
+// Returns when the program has printed a line, or has ended.
+Started Start(std::vector<std::string> command)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for " + command[0]);
+    Child child([&] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(output[1], STDOUT_FILENO);
+        dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        std::vector<char*> arguments;
+        for (std::string& argument : command)
+            arguments.push_back(argument.data());
+        arguments.push_back(nullptr);
+        execvp(arguments[0], arguments.data());
+        return kNotStarted;
+    });
+    close(output[1]);
+    std::string line;
+    for (char c = 0; read(output[0], &c, 1) == 1 && c != '\n';)
+        line += c;
+    close(output[0]);
+    return {std::move(child), line};
+}
+
+Started StartService(const std::vector<std::string>& command)
+{
+    Started service = Start(command);
+    if (service.firstLine.empty())
+        throw std::runtime_error(command[0] + " did not start");
+    return service;
+}
+
+} // namespace
+
+Desktop::Desktop()
+{
+    Started server = StartService({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-noreset"});
+    server_.emplace(std::move(server.child));
+    setenv("DISPLAY", (":" + server.firstLine).c_str(), true);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    windowManager_.emplace(StartService({"openbox", "--sm-disable", "--startup", "echo ready"}).child);
+}
+
+// Asked politely, the server takes its socket away.
+Desktop::~Desktop()
+{
+    windowManager_.reset();
+    kill(server_->Id(), SIGTERM);
+    server_->Wait();
+    unsetenv("DISPLAY");
+}
+
+std::string Desktop::AwaitActive(const std::string& title) const
+{
+    std::string seen;
+    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+        const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
+        seen = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
+        if (!window.empty() && seen.find(title) != seen.npos)
+            return window;
+        std::this_thread::sleep_for(20ms);
+    }
+    throw std::runtime_error("the active window is \"" + seen + "\", not \"" + title + "\"");
+}
+
+void Desktop::Type(const std::string& text) const
+{
+    Xdotool({"type", "--", text});
+}
+
+void Desktop::Press(const std::vector<std::string>& keys) const
+{
+    for (const std::string& key : keys)
+        Xdotool({"key", key});
+}
+
+void Desktop::Click(const std::string& window, int x, int y) const
+{
+    Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+std::string Desktop::Xdotool(std::vector<std::string> arguments) const
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    Started tool = Start(arguments);
+    if (tool.child.Wait() != 0)
+        throw std::runtime_error("xdotool " + arguments[1] + " failed");
+    return tool.firstLine;
+}
+
+} // namespace kn::test

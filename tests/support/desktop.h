@@ -1,0 +1,35 @@
+// A real desktop for a test: an X server of its own with a window manager, and xdotool as the user.
+#pragma once
+
+#include "tests/support/child.h"
+
+#include <string>
+#include <vector>
+
+namespace kn::test {
+
+// Points DISPLAY at the new server, for this process and its children. Make it before any window, and let
+// a program with windows run in a Child, since Qt does not survive the end of its server.
+class Desktop {
+public:
+    Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    ~Desktop();
+
+    // Waits until the active window's title contains the text, and answers that window's id.
+    std::string AwaitActive(const std::string& title) const;
+    void Type(const std::string& text) const;
+    // By their X names, such as "Return" or "alt+f".
+    void Press(const std::vector<std::string>& keys) const;
+    // At a point inside the window, as its program counts.
+    void Click(const std::string& window, int x, int y) const;
+    // Answers what it prints. All of these throw when they fail.
+    std::string Xdotool(std::vector<std::string> arguments) const;
+
+private:
+    std::optional<Child> server_;
+    std::optional<Child> windowManager_;
+};
+
+} // namespace kn::test
