@@ -4,6 +4,7 @@
 #include "platform/gui/windows/detail/driver_hooks.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/mnemonics.h"
+#include "platform/gui/windows/detail/pane.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
 #include "platform/sys/text.h"
@@ -59,7 +60,8 @@ public:
         outer = client = &box_;
         answer = choices_.back().answer;
         box_.setWindowModality(Qt::NonModal);
-        box_.setWindowFlag(Qt::WindowStaysOnTopHint, shown.style & MB_TOPMOST);
+        const DWORD topmost = shown.style & MB_TOPMOST ? WS_EX_TOPMOST : 0;
+        box_.setWindowFlags(Qt::Dialog | DecorationFlags(WS_CAPTION | WS_SYSMENU, topmost));
         box_.setIcon(IconOf(shown.style));
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQtLines(shown.text));

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 
 namespace kn::gui {
 namespace {
@@ -31,6 +33,21 @@ public:
         case PM_TextCursorWidth: return lineCaretWidth;
         default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
+    }
+
+    // The base style frames a combo box whether or not it is asked to.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (!combo || combo->frame)
+            return QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->fillRect(combo->rect, combo->palette.base());
+        QStyleOption part = *option;
+        if (combo->state & State_HasFocus)
+            drawPrimitive(PE_FrameFocusRect, &part, painter, widget);
+        part.rect = subControlRect(control, option, SC_ComboBoxArrow, widget);
+        drawPrimitive(PE_IndicatorArrowDown, &part, painter, widget);
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
