@@ -6,6 +6,7 @@
 #include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
+#include "datafile/upcalls.h"
 
 // Start-up and exit
 
@@ -85,3 +86,21 @@ void xt_start_task(short) {}
 void xt_update_task(short, const char*) {}
 void xt_set_prog_name(const char*) {}
 void xt_end_task(DWORD, short, short) {}
+
+// Choosing data files
+
+kn::datafile::ChosenFiles kn::datafile::ChooseFiles(const xio_ask_def&)
+{
+    Fatal("Choosing data files is not built yet");
+}
+
+bool kn::datafile::FixedNameFileExists(const char*, short)
+{
+    Fatal("Choosing data files is not built yet");
+}
+
+short kn::datafile::ValidateRecordedFiles(const xm_file_def*, const xm_file_def*, short, const char*,
+                                          const char*)
+{
+    Fatal("Choosing data files is not built yet");
+}

@@ -51,6 +51,18 @@ constexpr int MaxItems(short type)
     return type == FieldType::Radio ? 20 : 200;
 }
 
+// The `initial` of such a field counts its characters among a dictionary's initial texts.
+constexpr bool HasInitialText(const xio_fld_def& field)
+{
+    return field.owner_kind == OwnerKind::Header && field.type == FieldType::Alpha;
+}
+
+// Whether an xio_fld_def shows 0 in place of the field's `initial`.
+constexpr bool WithholdsInitial(const xio_fld_def& field)
+{
+    return field.owner_kind == OwnerKind::Record ? field.no_initial != 0 : HasInitialText(field);
+}
+
 inline constexpr int kControlRecordSize = 104;
 inline constexpr int kHeaderEntrySize = 46;
 inline constexpr int kRecordEntrySize = 94;
@@ -101,6 +113,8 @@ struct ControlRecord {
     int32_t stamp;                     // changes with the dictionary
 
     bool IsOld() const { return format == kOldFormat; }
+    bool HasSoundCounts() const;
+    std::string FileKind() const { return std::string(application) + file_type; }
 };
 
 // What it takes to read and write a file's records.
@@ -147,6 +161,9 @@ struct Dictionary : Definitions {
 // Ok, Incompatible or Corrupt.
 short DecodeDictionaryFile(ByteView bytes, Dictionary& dictionary);
 Bytes EncodeDictionaryFile(const Dictionary& dictionary);
+
+// The characters that a field's values take when they are shown.
+short NaturalDisplayLength(const xio_fld_def& field);
 
 // Either format; Incompatible for another, Corrupt when it is cut short.
 short DecodeControlRecord(ByteView bytes, ControlRecord& control);

@@ -62,6 +62,7 @@ struct knio_file_block : kn::datafile::Definitions {
     std::vector<kn::Bytes> recordBuffers;
     std::vector<kn::datafile::PositionCache> positions;
 
+    short lockedHeader = 0;
     std::vector<kn::datafile::Snapshot> snapshots;
     kn::datafile::Attachment notes;
     kn::datafile::Attachment links;

@@ -14,8 +14,6 @@ namespace kn::datafile {
 std::string ApplicationVersion();
 std::string MinDataVersion();
 bool InTestMode();
-// The full path of that file in the dictionaries folder.
-std::string InDictionariesFolder(const std::string& name);
 // Ends the task and the process when this is a background process that was asked to stop.
 void StopIfAsked();
 // The task of the macro or background step that is being played, or 0.

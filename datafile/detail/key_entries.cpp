@@ -1,0 +1,79 @@
+// An alternate key has an index of its own, whose entries lead to records by their primary keys.
+#include "datafile/detail/keys.h"
+
+namespace kn::datafile {
+
+bool IsMaintained(const knio_file_block& block, short key)
+{
+    const knio_key_entry& entry = block.Key(key);
+    const short code = block.control.file_code;
+    return !entry.inactive && (entry.file_code_mask == 0 || code == 0 || (entry.file_code_mask & code) != 0);
+}
+
+bool EntryOf(const knio_file_block& block, short key, uint8_t* record, KeyEntry& entry)
+{
+    const knio_key_entry& definition = block.Key(key);
+    entry.key = key;
+    entry.number = definition.duplicates ? Load<int32_t>(record + definition.serial_offset) : 0;
+    return AlternateKeyOf(block, key, record, entry.text);
+}
+
+KeyEntries EntriesOf(const knio_file_block& block, short recordType, uint8_t* record)
+{
+    KeyEntries entries;
+    for (short key = 1; block.HasKey(key); ++key)
+        if (block.Key(key).record_type == recordType && IsMaintained(block, key) &&
+            !EntryOf(block, key, record, entries.emplace_back()))
+            entries.pop_back();
+    return entries;
+}
+
+void SetSerial(const knio_file_block& block, KeyEntry& entry, int32_t serial, uint8_t* record)
+{
+    const knio_key_entry& key = block.Key(entry.key);
+    if (key.duplicates) {
+        entry.number = serial;
+        Store<int32_t>(record + key.serial_offset, serial);
+    }
+}
+
+short AssignSerials(const knio_file_block& block, KeyEntries& entries, uint8_t* record)
+{
+    for (KeyEntry& entry : entries) {
+        if (!block.Key(entry.key).duplicates)
+            continue;
+        if (const short status = StatusOf(ixf_next_serial(block.engine.get())))
+            return status;
+        SetSerial(block, entry, block.engine->number, record);
+    }
+    return Status::Ok;
+}
+
+short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries,
+                 const std::string& primaryKey, short* failedKey)
+{
+    for (size_t added = 0; added < entries.size(); ++added) {
+        const KeyEntry& entry = entries[added];
+        const short status =
+            StatusOf(ixf_add(block.engine.get(), block.KeyIndex(entry.key), entry.text.c_str(), entry.number,
+                             primaryKey.c_str(), static_cast<int>(primaryKey.size() + 1)));
+        if (status != Status::Ok) {
+            DeleteEntries(block, entries.first(added));
+            if (failedKey)
+                *failedKey = entry.key;
+            return status;
+        }
+    }
+    return Status::Ok;
+}
+
+short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entries)
+{
+    for (const KeyEntry& entry : entries)
+        if (DeleteEntry(block.engine.get(), block.KeyIndex(entry.key), entry.text, entry.number) !=
+            Status::Ok)
+            return Status::KeyNotDeleted;
+    return Status::Ok;
+}
+
+} // namespace kn::datafile

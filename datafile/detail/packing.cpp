@@ -1,0 +1,76 @@
+// Most of a record is the zeros behind its texts. Its packed form is runs of
+//     a length, that many bytes, a count of zeros
+// and ends with the record's last byte that is not zero. The stored length tells which form a record has:
+// a packed one is shorter than the record.
+#include "datafile/file_block.h"
+
+using namespace kn;
+
+namespace {
+
+constexpr size_t kLongestRun = 255;
+constexpr size_t kFewestZeros = 4; // fewer are not worth ending a run for
+
+size_t ZerosAt(ByteView bytes, size_t position)
+{
+    const ByteView rest = bytes.subspan(position, std::min(kLongestRun, bytes.size() - position));
+    return std::ranges::find_if(rest, [](uint8_t byte) { return byte != 0; }) - rest.begin();
+}
+
+size_t LiteralsAt(ByteView bytes, size_t position)
+{
+    const size_t most = std::min(kLongestRun, bytes.size() - position);
+    size_t count = 0;
+    while (count < most) {
+        const size_t zeros = bytes[position + count] == 0 ? ZerosAt(bytes, position + count) : 0;
+        if (zeros >= kFewestZeros)
+            break;
+        count += std::max<size_t>(zeros, 1);
+    }
+    return std::min(count, most);
+}
+
+} // namespace
+
+ByteView knio_pack_record(ByteView record, std::span<uint8_t> room)
+{
+    ByteView used = record;
+    while (!used.empty() && used.back() == 0)
+        used = used.first(used.size() - 1);
+
+    size_t size = 0;
+    for (size_t position = 0; position < used.size();) {
+        const size_t literals = LiteralsAt(used, position);
+        if (size + 1 + literals >= record.size())
+            return record;
+        room[size++] = static_cast<uint8_t>(literals);
+        std::copy_n(&used[position], literals, &room[size]);
+        size += literals;
+        position += literals;
+        if (position < used.size()) {
+            const size_t zeros = ZerosAt(used, position);
+            room[size] = static_cast<uint8_t>(zeros >= kFewestZeros ? zeros : 0);
+            position += room[size++];
+        }
+    }
+    return room.first(size);
+}
+
+short knio_expand_record(ByteView stored, std::span<uint8_t> record)
+{
+    if (stored.size() >= record.size()) {
+        std::ranges::copy(stored.first(record.size()), record.begin());
+        return Status::Ok;
+    }
+    std::ranges::fill(record, uint8_t{0});
+    size_t filled = 0;
+    for (size_t position = 0; position < stored.size();) {
+        const size_t literals = stored[position++];
+        if (position + literals > stored.size() || filled + literals > record.size())
+            return Status::Corrupt;
+        std::copy_n(stored.data() + position, literals, record.data() + filled);
+        position += literals;
+        filled += literals + (position < stored.size() ? stored[position++] : 0);
+    }
+    return filled <= record.size() ? Status::Ok : Status::Corrupt;
+}

@@ -1,0 +1,228 @@
+// The work on a file's buffers that needs no disk: fields, defaults, and moving a record to another type.
+#include "datafile/detail/file_table.h"
+#include "datafile/detail/values.h"
+#include "datafile/marks.h"
+
+#include <cmath>
+
+using namespace kn;
+using namespace kn::datafile;
+
+namespace {
+
+short FindBuffer(knio_file_block& block, short ownerKind, short owner, Bytes*& buffer)
+{
+    if (ownerKind == OwnerKind::Record) {
+        if (!block.HasRecordType(owner))
+            return Status::BadRecordType;
+        buffer = &block.recordBuffers[owner];
+        return Status::Ok;
+    }
+    if (!block.HasHeader(owner))
+        return Status::BadHeaderNumber;
+    buffer = &block.headerBuffers[owner];
+    return buffer->empty() ? Status::HeaderNotRead : Status::Ok;
+}
+
+short WithFieldBuffer(short file, short owner, short number, auto work)
+{
+    return WithField(file, number, [&](knio_file_block& block) -> short {
+        const knio_fld_entry& field = block.Field(number);
+        Bytes* buffer = nullptr;
+        if (const short status =
+                FindBuffer(block, field.owner_kind, owner != 0 ? owner : field.owner, buffer))
+            return status;
+        if (field.offset + field.storage > std::ssize(*buffer)) // not the field's own owner
+            return field.owner_kind == OwnerKind::Record ? Status::BadRecordType : Status::BadHeaderNumber;
+        return work(block.control, field, buffer->data());
+    });
+}
+
+short ShortForm(const knio_fld_entry& field, const x_value_def& value)
+{
+    switch (field.type) {
+    case FieldType::Alpha: return field.long_text ? value.text[0] : value.alpha[0];
+    case FieldType::YesNo: return value.yes_no;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Phone: return 0;
+    default: return field.storage < 4 ? static_cast<short>(value.num) : short{0};
+    }
+}
+
+// Callers tend to ask for fields in their order, so the search goes round from the one found last.
+short FindField(knio_file_block& block, int first, int count, std::string_view name)
+{
+    const std::string wanted = ToUpper(name);
+    const int start = block.lastFieldFound >= first ? block.lastFieldFound - first : 0;
+    for (int step = 0; step < count; ++step) {
+        const int number = first + (start + step) % count;
+        if (wanted == block.Field(number).name)
+            return block.lastFieldFound = static_cast<short>(number);
+    }
+    return 0;
+}
+
+short PutDefault(knio_file_block& block, short number, uint8_t* record)
+{
+    const knio_fld_entry& field = block.Field(number);
+    if (field.type != FieldType::Alpha || !field.custom_list || !block.request)
+        return PutInitial(block.control, field, record);
+    x_value_def value{};
+    value.text = value.alpha;
+    block.request(FieldRequest::DefaultValue, block.file, number, reinterpret_cast<char*>(&value));
+    return PutValue(block.control, field, record, value);
+}
+
+short InitRecord(knio_file_block& block, short recordType)
+{
+    Bytes& record = block.recordBuffers[recordType];
+    std::ranges::fill(record, uint8_t{0});
+    for (const int field : FieldsOf(block.RecordType(recordType)))
+        if (const short status = PutDefault(block, static_cast<short>(field), record.data()))
+            return status;
+    return Status::Ok;
+}
+
+void Convert(const knio_fld_entry& from, const knio_fld_entry& to, x_value_def& value)
+{
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.decimals != to.decimals) {
+        const double scale = std::pow(10, std::abs(to.decimals - from.decimals));
+        value.num = to.decimals > from.decimals ? value.num * scale : std::floor(value.num / scale);
+    } else if (to.long_text && !from.long_text) {
+        value.text = value.alpha;
+    } else if (from.long_text && !to.long_text) {
+        CopyText(std::span(value.alpha, kAlphaLength + 1), value.text);
+    }
+}
+
+short MoveFields(knio_file_block& from, short fromType, knio_file_block& to, short toType)
+{
+    const knio_rec_entry& source = from.RecordType(fromType);
+    const knio_rec_entry& target = to.RecordType(toType);
+    Bytes record = from.recordBuffers[fromType]; // the two buffers may be one
+    if (const short status = InitRecord(to, toType))
+        return status;
+
+    for (const int number : FieldsOf(target)) {
+        const knio_fld_entry& field = to.Field(number);
+        const int place = number - target.first_field;
+        int match = FindField(from, source.first_field, source.field_count, field.name);
+        if (match == 0 && mark::KeyField(field) && source.key_field_count == target.key_field_count &&
+            place < source.field_count)
+            match = source.first_field + place;
+        if (match == 0)
+            continue;
+        x_value_def value{};
+        if (const short status = GetValue(from.control, from.Field(match), record.data(), value))
+            return status;
+        Convert(from.Field(match), field, value);
+        if (const short status = PutValue(to.control, field, to.recordBuffers[toType].data(), value))
+            return status;
+    }
+    return Status::Ok;
+}
+
+short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, short toType)
+{
+    const knio_rec_entry& source = from.RecordType(fromType);
+    const knio_rec_entry& target = to.RecordType(toType);
+    if (TextOf(from.control.application) != TextOf(to.control.application))
+        return Status::UnrelatedRecords;
+    if (from.control.file_type != to.control.file_type) {
+        if (mark::Identifier(source) == 0 || mark::Identifier(source) != mark::Identifier(target))
+            return Status::UnrelatedRecords;
+    } else if (TextOf(from.control.version) == TextOf(to.control.version) &&
+               from.control.IsOld() == to.control.IsOld() && source.length == target.length &&
+               !mark::CustomFields(source) && !mark::CustomFields(target)) {
+        to.recordBuffers[toType] = from.recordBuffers[fromType];
+        return Status::Ok;
+    }
+    return MoveFields(from, fromType, to, toType);
+}
+
+} // namespace
+
+short knio_get_field(short file, short owner, short field, x_value_def* value, short* short_form)
+{
+    if (short_form)
+        *short_form = 0;
+    return WithFieldBuffer(file, owner, field, [&](const auto& control, const auto& entry, uint8_t* record) {
+        const short status = GetValue(control, entry, record, *value);
+        if (short_form && status == Status::Ok)
+            *short_form = ShortForm(entry, *value);
+        return status;
+    });
+}
+
+short knio_put_field(short file, short owner, short field, const x_value_def* value)
+{
+    return WithFieldBuffer(file, owner, field, [&](const auto& control, const auto& entry, uint8_t* record) {
+        return PutValue(control, entry, record, *value);
+    });
+}
+
+short knio_num(short file, short owner_kind, short owner, const char* name, short* field)
+{
+    *field = 0;
+    return WithFile(file, [&](knio_file_block& block) -> short {
+        if (owner_kind == OwnerKind::Header) {
+            if (!block.HasHeader(owner))
+                return Status::BadHeaderNumber;
+            *field = FindField(block, block.Header(owner).first_field, block.Header(owner).field_count, name);
+        } else if (owner_kind == OwnerKind::Record) {
+            if (!block.HasRecordType(owner))
+                return Status::BadRecordType;
+            const knio_rec_entry& type = block.RecordType(owner);
+            *field = FindField(block, type.first_field, type.field_count, name);
+        } else {
+            *field = FindField(block, 1, block.control.fields, name);
+        }
+        return Status::Ok;
+    });
+}
+
+short knio_get_fld_start(short file, short field, short* offset)
+{
+    return WithField(file, field, [&](const knio_file_block& block) {
+        *offset = block.Field(field).offset;
+        return Status::Ok;
+    });
+}
+
+short knio_get_data_buffer(short file, short owner_kind, short owner, void** buffer)
+{
+    *buffer = nullptr;
+    return WithFile(file, [&](knio_file_block& block) -> short {
+        if (owner_kind != OwnerKind::Header && owner_kind != OwnerKind::Record)
+            return Status::Ok;
+        Bytes* found = nullptr;
+        const short status = FindBuffer(block, owner_kind, owner, found);
+        if (status == Status::Ok)
+            *buffer = found->data();
+        return status;
+    });
+}
+
+short knio_clr_record(short file, short record_type)
+{
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        std::ranges::fill(block.recordBuffers[record_type], uint8_t{0});
+        return Status::Ok;
+    });
+}
+
+short knio_init_record(short file, short record_type)
+{
+    return WithRecordType(file, record_type,
+                          [&](knio_file_block& block) { return InitRecord(block, record_type); });
+}
+
+short knio_move_record(short from, short from_type, short to, short to_type)
+{
+    return WithRecordType(from, from_type, [&](knio_file_block& source) {
+        return WithRecordType(to, to_type, [&](knio_file_block& target) {
+            return MoveRecord(source, from_type, target, to_type);
+        });
+    });
+}

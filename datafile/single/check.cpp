@@ -1,0 +1,258 @@
+// Checking and rebuilding a closed file. The record manager answers for the trees; here records and the
+// entries of the alternate keys are held against each other.
+#include "datafile/detail/file_table.h"
+#include "datafile/detail/keys.h"
+#include "datafile/xio.h"
+#include "platform/sys/paths.h"
+
+using namespace kn;
+using namespace kn::datafile;
+using namespace kn::recmgr;
+
+namespace {
+
+struct Progress {
+    knio_progress_fn function;
+    intptr_t data;
+
+    void Tick() const
+    {
+        if (function)
+            function(data);
+    }
+
+    // For the record manager.
+    static void Relay(ixf_control_block*, int32_t, intptr_t self)
+    {
+        reinterpret_cast<Progress*>(self)->Tick();
+    }
+    intptr_t Self() const { return reinterpret_cast<intptr_t>(this); }
+};
+
+// Each step answers whether all is well, or has been made so.
+class KeyCheck {
+public:
+    KeyCheck(knio_file_block& block, bool repair, const Progress& progress)
+        : block_(block), cb_(block.engine.get()), repair_(repair), progress_(progress)
+    {}
+
+    // Wrong entries go first, so that none of them stands in the way of a right one.
+    bool Run()
+    {
+        for (short key = 1; block_.HasKey(key); ++key)
+            if (!Walk(block_.KeyIndex(key), [&] { return CheckEntry(key); }))
+                return false;
+        for (short type = 1; block_.HasRecordType(type); ++type)
+            if (!Walk(Definitions::RecordIndex(type), [&] { return CheckRecord(type); }))
+                return false;
+        // An interrupted update may have written records, and not the counter that numbered them.
+        return !repair_ || highestSerial_ < cb_->serial_counter || highestSerial_ == INT32_MAX ||
+               ixf_set_serial(cb_, highestSerial_ + 1) == kOk;
+    }
+
+private:
+    bool Walk(int index, auto check)
+    {
+        int result = ixf_first(cb_, index, nullptr, 0);
+        for (; result == kOk; result = ixf_next(cb_, index, nullptr, 0)) {
+            progress_.Tick();
+            if (!check())
+                return false;
+        }
+        return result == kNotFound;
+    }
+
+    bool Discard(int index)
+    {
+        const ixf_cursor& place = cb_->cursors[index];
+        return repair_ && DeleteEntry(cb_, index, place.KeyText(), place.number) == Status::Ok;
+    }
+
+    bool ReadRecord(short type)
+    {
+        const int length = block_.RecordType(type).length;
+        return ixf_read_current(cb_, Definitions::RecordIndex(type), block_.stored.data(), length) == kOk &&
+               knio_expand_record(ByteView(block_.stored).first(std::min(cb_->length, length)),
+                                  block_.recordBuffers[type]) == Status::Ok;
+    }
+
+    // An entry leads to a record, and is the one that this record should have.
+    bool CheckEntry(short key)
+    {
+        const int index = block_.KeyIndex(key);
+        const short type = block_.Key(key).record_type;
+        EntryData data;
+        if (ixf_read_current(cb_, index, data.text, EntryData::kSize) != kOk ||
+            ixf_find(cb_, Definitions::RecordIndex(type), data.text, 0, nullptr, 0) != kOk ||
+            !ReadRecord(type))
+            return Discard(index);
+        KeyEntry entry;
+        return !IsMaintained(block_, key) ||
+               (EntryOf(block_, key, block_.recordBuffers[type].data(), entry) &&
+                StandsOn(cb_, index, entry.text, entry.number)) ||
+               Discard(index);
+    }
+
+    bool CheckRecord(short type)
+    {
+        const int index = Definitions::RecordIndex(type);
+        if (!ReadRecord(type))
+            return Discard(index);
+        const std::string primaryKey = cb_->cursors[index].KeyText();
+        for (const KeyEntry& entry : EntriesOf(block_, type, block_.recordBuffers[type].data())) {
+            highestSerial_ = std::max(highestSerial_, entry.number);
+            if (ixf_find(cb_, block_.KeyIndex(entry.key), entry.text.c_str(), entry.number, nullptr, 0) !=
+                    kOk &&
+                (!repair_ || AddEntries(block_, {&entry, 1}, primaryKey, nullptr) != Status::Ok))
+                return false;
+        }
+        return true;
+    }
+
+    knio_file_block& block_;
+    ixf_control_block* cb_;
+    bool repair_;
+    const Progress& progress_;
+    int32_t highestSerial_ = 0;
+};
+
+short OpenAlone(const std::string& path, xio_request_fn request, short& file)
+{
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, path);
+    const short status = knio_open_file(&open, 0, 0, nullptr, request);
+    file = open.file;
+    return status;
+}
+
+bool CheckKeysAndClose(short file, bool repair, const Progress& progress)
+{
+    knio_file_block& block = *Slot(file);
+    const short status = InUpdate(block.engine.get(), [&]() -> short {
+        return KeyCheck(block, repair, progress).Run() ? Status::Ok : Status::Corrupt;
+    });
+    return FirstFailure(status, knio_cls_file(file)) == Status::Ok;
+}
+
+// Writes inside an update that never ends, as a crash would.
+void MarkDamaged(const char* path)
+{
+    const auto cb = std::make_unique<ixf_control_block>();
+    if (ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess) != kOk)
+        return;
+    ixf_set_commit_mode(cb.get(), kCommitGuarded);
+    if (ixf_begin_update(cb.get()) == kOk)
+        ixf_commit(cb.get());
+    AbandonEngine(cb.get());
+}
+
+short Check(const char* path, xio_request_fn request, const Progress& progress)
+{
+    const auto cb = std::make_unique<ixf_control_block>();
+    if (const int result = ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess))
+        return StatusOfFileCall(result) == Status::InUse ? Status::InUse : Status::Corrupt;
+    const bool treesSound = ixf_check_file(cb.get(), Progress::Relay, progress.Self()) == kOk;
+    if (treesSound)
+        ixf_clear_update_marker(cb.get());
+    CloseEngine(cb.get());
+    if (!treesSound)
+        return Status::Corrupt;
+
+    short file = 0;
+    if (const short status = OpenAlone(path, request, file))
+        return status == Status::InUse || status == Status::FileTableFull ? status : +Status::Corrupt;
+    return CheckKeysAndClose(file, false, progress) ? Status::Ok : Status::Corrupt;
+}
+
+// A numbered file beside the damaged one, which is deleted unless it has taken that one's place.
+class WorkFile {
+public:
+    explicit WorkFile(std::string_view beside)
+    {
+        for (int number = 1; path_.empty() || GetFileAttributes(path_) != INVALID_FILE_ATTRIBUTES; ++number)
+            path_ = std::string(FolderOf(beside)) + Format("%08d", number);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    ~WorkFile() { DeleteFile(path_); }
+
+    const char* Path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+short CheckRoomForCopy(const char* path)
+{
+    const File file(path, kReadWrite, kShareNone);
+    if (!file)
+        return LastErrorStatus();
+    const std::string fullPath = GetFullPathName(path);
+    const bool onDrive = fullPath.size() > 1 && fullPath[1] == ':';
+    return !onDrive || file.Size() < 0 ||
+                   x_disk_space_ok(AsciiUpper(fullPath[0]) - 'A', static_cast<uint32_t>(file.Size()))
+               ? Status::Ok
+               : Status::NoRoom;
+}
+
+// Copies the entries of every leaf into a new file. RebuildFailed with `usable` means that some were lost.
+short Recover(const char* path, const WorkFile& work, const Progress& progress, bool& usable)
+{
+    const auto cb = std::make_unique<ixf_control_block>();
+    if (CreateEngine(cb.get(), work.Path(), kAttachmentIndex) != Status::Ok)
+        return Status::IoError;
+    const int result = ixf_recover_header(path, cb.get(), kMachineOrder, Progress::Relay, progress.Self());
+    if (cb->state == 'O')
+        AbandonEngine(cb.get());
+    usable = result == kOk || result == kDamagedTree;
+    return result == kOk ? Status::Ok : result == kWriteFailed ? Status::NoRoom : Status::RebuildFailed;
+}
+
+// An interrupted split leaves entries in two leaves, so that some are dropped is no failure.
+bool DropRepeatedEntries(const WorkFile& work, const Progress& progress)
+{
+    const WorkFile dropped(work.Path());
+    const int result =
+        ixf_rebuild_file(work.Path(), dropped.Path(), nullptr, Progress::Relay, progress.Self());
+    return result == kOk || result == kEntriesMoved;
+}
+
+// The damaged file is not touched until a file that opens can take its place.
+short Rebuild(const char* path, xio_request_fn request, const Progress& progress)
+{
+    if (const short status = CheckRoomForCopy(path))
+        return status;
+    const WorkFile work(path);
+    bool usable = false;
+    short status = Recover(path, work, progress, usable);
+    if (!usable)
+        return status;
+
+    File original(path, GENERIC_READ, kShareNone); // what someone wrote to it now would be lost
+    if (!original)
+        return LastErrorStatus();
+    if (!DropRepeatedEntries(work, progress))
+        return Status::RebuildFailed;
+    short file = 0;
+    if (OpenAlone(work.Path(), request, file) != Status::Ok)
+        return FirstFailure(status, Status::NotFound);
+    if (!CheckKeysAndClose(file, true, progress))
+        status = FirstFailure(status, Status::NotFound);
+    original.Close();
+    return ReplaceFile(path, work.Path()) ? status : +Status::IoError;
+}
+
+} // namespace
+
+short knio_check_file(const char* path, xio_request_fn request, knio_progress_fn progress, intptr_t data)
+{
+    const short status = Check(path, request, {progress, data});
+    if (status == Status::Corrupt)
+        MarkDamaged(path);
+    return status;
+}
+
+short knio_rebuild_file(const char* path, xio_request_fn request, knio_progress_fn progress, intptr_t data)
+{
+    return Rebuild(path, request, {progress, data});
+}

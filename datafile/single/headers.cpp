@@ -1,0 +1,87 @@
+// A header is a single record. All headers share one index, and so one place and one lock.
+#include "datafile/detail/file_table.h"
+#include "datafile/detail/values.h"
+
+using namespace kn;
+using namespace kn::datafile;
+
+namespace {
+
+bool Find(knio_file_block& block, short header)
+{
+    block.lockedHeader = 0;
+    return ixf_find(block.engine.get(), kHeaderIndex, kHeaderKey, header, nullptr, 0) == recmgr::kOk;
+}
+
+short Free(knio_file_block& block, short header)
+{
+    block.headerBuffers[header].clear();
+    if (block.lockedHeader != header)
+        return Status::Ok;
+    block.lockedHeader = 0;
+    return StatusOf(ixf_unlock_record(block.engine.get(), kHeaderIndex));
+}
+
+short Read(knio_file_block& block, short header, bool lock)
+{
+    const ReadAhead ahead(block, lock ? 0 : 1);
+    if (!Find(block, header))
+        return Status::HeaderMissing;
+    if (lock) {
+        if (const short status = knio_lock_with_retry(&block, kHeaderIndex))
+            return status;
+        block.lockedHeader = header;
+    }
+    const int length = block.Header(header).length;
+    Bytes& buffer = block.headerBuffers[header];
+    buffer.assign(length, 0);
+    return StatusOf(ixf_read_current(block.engine.get(), kHeaderIndex, buffer.data(), length));
+}
+
+short Write(knio_file_block& block, short header)
+{
+    ixf_control_block* cb = block.engine.get();
+    if (!Holds(cb, kHeaderIndex, kHeaderKey, header)) {
+        if (!Find(block, header))
+            return Status::HeaderMissing;
+        if (!IsExclusive(cb))
+            return Status::HeaderNotHeld;
+    }
+    const knio_head_entry& entry = block.Header(header);
+    uint8_t* record = block.headerBuffers[header].data();
+    StampFields(block, FieldsOf(entry), record);
+    const short status =
+        InUpdate(cb, [&] { return StatusOf(ixf_rewrite_current(cb, kHeaderIndex, record, entry.length)); });
+    if (status == Status::Ok)
+        return Free(block, header);
+    return status == Status::WriteProtected ? status : +Status::IoFailure;
+}
+
+short WithReadHeader(short file, short header, short (*work)(knio_file_block&, short))
+{
+    return WithHeader(file, header, [&](knio_file_block& block) {
+        return block.headerBuffers[header].empty() ? short{Status::HeaderNotRead} : work(block, header);
+    });
+}
+
+} // namespace
+
+short knio_rd_header(short file, short header, short lock)
+{
+    return WithHeader(file, header, [&](knio_file_block& block) {
+        const short status = Read(block, header, lock);
+        if (status != Status::Ok)
+            Free(block, header);
+        return status;
+    });
+}
+
+short knio_wr_header(short file, short header)
+{
+    return WithReadHeader(file, header, Write);
+}
+
+short knio_free_header(short file, short header)
+{
+    return WithReadHeader(file, header, Free);
+}

@@ -1,0 +1,84 @@
+// Snapshots of a record buffer. The record itself says where its indexes stood.
+#include "datafile/detail/file_table.h"
+#include "datafile/detail/keys.h"
+
+using namespace kn;
+using namespace kn::datafile;
+
+namespace {
+
+short WithSnapshot(short file, short number, auto work)
+{
+    return WithDataFile(file, [&](knio_file_block& block) -> short {
+        if (number < 1 || number > std::ssize(block.snapshots))
+            return Status::BadSnapshotNumber;
+        Snapshot& snapshot = block.snapshots[number - 1];
+        if (snapshot.recordType == 0)
+            return Status::EmptySnapshot;
+        return work(block, snapshot);
+    });
+}
+
+short Reposition(knio_file_block& block, short recordType)
+{
+    ixf_control_block* cb = block.engine.get();
+    const ReadAhead ahead(block);
+    const int index = Definitions::RecordIndex(recordType);
+    uint8_t* record = block.recordBuffers[recordType].data();
+    const std::string key = PrimaryKeyOf(block, recordType, record);
+
+    // An index that still stands there keeps its lock.
+    short status = Status::Ok;
+    if (!StandsOn(cb, index, key, 0) || ixf_read_current(cb, index, nullptr, 0) != recmgr::kOk)
+        status = StatusOf(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
+    for (const KeyEntry& entry : EntriesOf(block, recordType, record)) {
+        const int result =
+            ixf_find(cb, block.KeyIndex(entry.key), entry.text.c_str(), entry.number, nullptr, 0);
+        status = FirstFailure(status, StatusOf(result));
+    }
+    return status;
+}
+
+} // namespace
+
+short knio_save_record(short file, short record_type, short* snapshot)
+{
+    *snapshot = 0;
+    return WithRecordType(file, record_type, [&](knio_file_block& block) -> short {
+        const size_t slot =
+            std::ranges::find(block.snapshots, 0, &Snapshot::recordType) - block.snapshots.begin();
+        if (slot == INT16_MAX)
+            return Status::OutOfMemory;
+        if (slot == block.snapshots.size())
+            block.snapshots.emplace_back();
+        block.snapshots[slot].recordType = record_type;
+        block.snapshots[slot].record = block.recordBuffers[record_type];
+        *snapshot = static_cast<short>(slot + 1);
+        return Status::Ok;
+    });
+}
+
+short knio_unsave_record(short file, short snapshot)
+{
+    return WithSnapshot(file, snapshot, [](knio_file_block&, Snapshot& saved) {
+        saved.recordType = 0;
+        return Status::Ok;
+    });
+}
+
+short knio_restore_record(short file, short snapshot, short reposition, short keep)
+{
+    return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
+        const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
+        std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
+        return reposition ? Reposition(block, recordType) : short{Status::Ok};
+    });
+}
+
+short knio_get_save_buffer(short file, short snapshot, char** record)
+{
+    return WithSnapshot(file, snapshot, [&](knio_file_block&, Snapshot& saved) {
+        *record = reinterpret_cast<char*>(saved.record.data());
+        return Status::Ok;
+    });
+}

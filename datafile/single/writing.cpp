@@ -1,0 +1,210 @@
+// Adding, replacing and deleting records. Each is one update bracket, in which a record and its entries under
+// the alternate keys change together or not at all.
+#include "datafile/detail/attachments.h"
+#include "datafile/detail/file_table.h"
+#include "datafile/detail/keys.h"
+#include "datafile/detail/values.h"
+
+using namespace kn;
+using namespace kn::datafile;
+using namespace kn::recmgr;
+
+namespace {
+
+// One change to the record in a type's buffer.
+class Writer {
+public:
+    Writer(knio_file_block& block, short recordType, short* failedKey = nullptr)
+        : block_(block), cb_(block.engine.get()), recordType_(recordType),
+          type_(block.RecordType(recordType)), index_(Definitions::RecordIndex(recordType)),
+          record_(block.recordBuffers[recordType]), failedKey_(failedKey)
+    {
+        if (failedKey_)
+            *failedKey_ = kPrimaryKey;
+    }
+
+    short Add()
+    {
+        StampFields(block_, FieldsOf(type_), record_.data());
+        key_ = PrimaryKeyOf(block_, recordType_, record_.data());
+        KeyEntries entries = EntriesOf(block_, recordType_, record_.data());
+        if (const short status = AssignSerials(block_, entries, record_.data()))
+            return status;
+        if (const short status = AddRecord(record_))
+            return status;
+        const short status = AddEntries(block_, entries, key_, failedKey_);
+        if (status != Status::Ok)
+            DeleteEntry(cb_, index_, key_, 0);
+        return status;
+    }
+
+    short Replace()
+    {
+        key_ = PrimaryKeyOf(block_, recordType_, record_.data());
+        if (!Holds(cb_, index_, key_, 0)) {
+            if (const short status = FindRecord())
+                return status;
+            if (!IsExclusive(cb_))
+                return Status::RecordNotHeld;
+        }
+        Bytes old;
+        if (const short status = ReadStored(old))
+            return status;
+        // The key's fields name the record, and keep the stamps that they got when it was added.
+        StampFields(block_,
+                    {type_.first_field + type_.key_field_count, type_.first_field + type_.field_count},
+                    record_.data());
+
+        KeyEntries going = EntriesOf(block_, recordType_, old.data());
+        KeyEntries coming = EntriesOf(block_, recordType_, record_.data());
+        DropUnchanged(going, coming);
+        if (const short status = AssignSerials(block_, coming, record_.data()))
+            return status;
+        if (const short status = RewriteRecord(record_)) {
+            if (status == Status::NoRoom)
+                AddRecord(old); // refused when it is still there
+            return status;
+        }
+        if (const short status = DeleteEntries(block_, going))
+            return status;
+        const short status = AddEntries(block_, coming, key_, failedKey_);
+        if (status != Status::Ok) {
+            RewriteRecord(old);
+            AddEntries(block_, going, key_, nullptr);
+        }
+        return status;
+    }
+
+    short Delete()
+    {
+        key_ = PrimaryKeyOf(block_, recordType_, record_.data());
+        if (const short status = FindRecord())
+            return status;
+        Bytes old;
+        if (!block_.keys.empty())
+            if (const short status = ReadStored(old))
+                return status;
+        if (const short status = DeleteEntry(cb_, index_, key_, 0))
+            return status;
+        const short status = DeleteEntries(block_, EntriesOf(block_, recordType_, old.data()));
+        DeleteAttachments(block_, recordType_, key_);
+        return status;
+    }
+
+private:
+    short FindRecord() { return StatusOf(ixf_find(cb_, index_, key_.c_str(), 0, nullptr, 0)); }
+
+    short ReadStored(Bytes& record)
+    {
+        if (const short status = StatusOf(ixf_read_current(cb_, index_, block_.stored.data(), type_.length)))
+            return status;
+        record.resize(type_.length);
+        return knio_expand_record(ByteView(block_.stored).first(std::min<int>(cb_->length, type_.length)),
+                                  record);
+    }
+
+    short AddRecord(ByteView record)
+    {
+        const ByteView stored = knio_pack_record(record, block_.stored);
+        return StatusOf(
+            ixf_add(cb_, index_, key_.c_str(), 0, stored.data(), static_cast<int>(stored.size())));
+    }
+
+    short RewriteRecord(ByteView record)
+    {
+        const ByteView stored = knio_pack_record(record, block_.stored);
+        return StatusOf(ixf_rewrite_current(cb_, index_, stored.data(), static_cast<int>(stored.size())));
+    }
+
+    // An entry whose text stays the same stays in the file, and its serial in the record.
+    void DropUnchanged(KeyEntries& going, KeyEntries& coming)
+    {
+        std::erase_if(going, [&](const KeyEntry& old) {
+            const auto entry = std::ranges::find(coming, old.key, &KeyEntry::key);
+            if (entry == coming.end() || entry->text != old.text)
+                return false;
+            SetSerial(block_, *entry, old.number, record_.data());
+            coming.erase(entry);
+            return true;
+        });
+    }
+
+    knio_file_block& block_;
+    ixf_control_block* cb_;
+    short recordType_;
+    const knio_rec_entry& type_;
+    int index_;
+    Bytes& record_;
+    short* failedKey_;
+    std::string key_;
+};
+
+short OnRecordIndex(short file, short recordType, int (*call)(ixf_control_block*, int))
+{
+    return WithRecordType(file, recordType, [&](knio_file_block& block) {
+        return StatusOf(call(block.engine.get(), Definitions::RecordIndex(recordType)));
+    });
+}
+
+} // namespace
+
+short knio_wr_record(short file, short record_type, short* failed_key)
+{
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        Writer writer(block, record_type, failed_key);
+        return InUpdate(block.engine.get(), [&] { return writer.Add(); });
+    });
+}
+
+short knio_rep_record(short file, short record_type, short* failed_key)
+{
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        Writer writer(block, record_type, failed_key);
+        return InUpdate(block.engine.get(), [&] { return writer.Replace(); });
+    });
+}
+
+short knio_del_record(short file, short record_type)
+{
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        return RetryWhileInUse(block, [&] {
+            return InUpdate(block.engine.get(), [&] { return Writer(block, record_type).Delete(); });
+        });
+    });
+}
+
+short knio_lock_record(short file, short record_type)
+{
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        return knio_lock_with_retry(&block, Definitions::RecordIndex(record_type));
+    });
+}
+
+short knio_unlock_record(short file, short record_type)
+{
+    return OnRecordIndex(file, record_type, ixf_unlock_record);
+}
+
+short knio_test_lock(short file, short record_type)
+{
+    return OnRecordIndex(file, record_type, ixf_test_lock);
+}
+
+short knio_start_writes(short file)
+{
+    return WithDataFile(
+        file, [](knio_file_block& block) { return StatusOf(ixf_begin_update(block.engine.get())); });
+}
+
+short knio_end_writes(short file)
+{
+    return WithDataFile(file, [](knio_file_block& block) { return EndUpdate(block.engine.get()); });
+}
+
+short knio_set_stamp_flag(short file, short on)
+{
+    return WithDataFile(file, [&](knio_file_block& block) {
+        block.stamping = on != 0;
+        return Status::Ok;
+    });
+}

@@ -1,0 +1,82 @@
+#include "datafile/status.h"
+
+#include "base/abort.h"
+#include "base/log.h"
+#include "base/upcalls.h"
+#include "datafile/file_block.h"
+#include "datafile/kniom.h"
+#include "datafile/upcalls.h"
+
+using namespace kn;
+
+namespace {
+
+// In "kn.err", for each status from HeaderMissing on. Those with 0 are told as I/O errors.
+constexpr short kFatalMessages[] = {
+    2602, 2604, 0,    2606, 2608, 2610, 2612, 2614, 2616, 2618, // 10000
+    2620, 2622, 2624, 2626, 2628, 2630, 2632, 2634, 2636, 2638, // 10010
+    2642, 2646, 2644, 2648, 2650, 2654, 2656, 2658, 2660, 2661, // 10020
+    2662, 2664, 2666, 2668, 2670, 2672, 2674, 2676, 2680, 3002, // 10030
+    3802, 0,    0,    3004,                                     // 10040
+};
+static_assert(std::size(kFatalMessages) == Status::LinkBufferTooShort - Status::HeaderMissing + 1);
+
+const char* TextOfStatus(short status, bool dictionary)
+{
+    switch (status) {
+    case Status::DriveNotAvailable: return "Drive not available";
+    case Status::FileNotFound: return "File not found";
+    case Status::FileExists: return "File exists";
+    case Status::NoRoom: return "No room on disk";
+    case Status::WriteProtected: return "Disk write protected";
+    case Status::InUse: return "File in use";
+    case Status::AtStart: return "File at start";
+    case Status::AtEnd: return "File at end";
+    case Status::NotFound: return "Invalid key";
+    case Status::WrongPassword: return "Invalid password";
+    case Status::Corrupt: return dictionary ? "Corrupt dictionary file" : "Corrupt data";
+    case Status::Incompatible: return dictionary ? "Incompatible dictionary file" : "Incompatible data file";
+    case Status::NoAccess: return "Security violation";
+    case Status::TooManyFiles: return "Too many open files";
+    default: return "I/O error";
+    }
+}
+
+std::string Message(short file, short status, const char* fullStop)
+{
+    if (file != 0)
+        status = IsMergedSet(file) ? kniom_status(file) : knio_status(file);
+    std::string text = std::string(TextOfStatus(status, knio_is_dictionary_only(file))) + fullStop;
+    knio_file_block* block = nullptr;
+    if ((!IsMergedSet(file) || kniom_file_open(file)) && knio_get_file(file, 0, 0, &block) == Status::Ok)
+        text += "\r" + block->path;
+    return text;
+}
+
+} // namespace
+
+void xio_io_error(short file, short status)
+{
+    if (base::InBackground()) {
+        x_log(datafile::StepTask(), Message(file, status, "").c_str());
+        base::MarkStepUnsuccessful();
+    } else {
+        datafile::ShowWarning(Message(file, status, ".").c_str());
+    }
+}
+
+void xio_io_abort(short task, short file, short status)
+{
+    x_abort(task, Message(file, status, "").c_str());
+}
+
+short xio_check_critical_error(short file, short status)
+{
+    if (status < Status::HeaderMissing || status > Status::LinkBufferTooShort)
+        return status;
+    if (const short message = kFatalMessages[status - Status::HeaderMissing])
+        x_abort_message(0, message);
+    else
+        xio_io_abort(0, file, Status::Ok);
+    return status;
+}

@@ -1,0 +1,19 @@
+// Compiles the text of a dictionary. docs/data-file-format.md describes the language.
+#pragma once
+
+#include "datafile/dictionary.h"
+
+#include <stdexcept>
+
+namespace kn::dctc {
+
+struct SourceError : std::runtime_error {
+    SourceError(int line, const std::string& reason) : std::runtime_error(reason), line(line) {}
+
+    int line;
+};
+
+// The source is UTF-8. Throws a SourceError for its first mistake.
+datafile::Dictionary Compile(std::string_view source);
+
+} // namespace kn::dctc
