@@ -1,6 +1,7 @@
 #include "base/messages.h"
 
 #include "base/path.h"
+#include "platform/gui/resources.h"
 #include "platform/sys/file.h"
 
 namespace {
@@ -40,4 +41,11 @@ CString KNLoadString(const char* file, int number, va_list arguments)
 {
     const std::string format = kn::MessageText(kn::TextOrEmpty(file), number);
     return CString(kn::FormatV(format.c_str(), arguments)).Left(kLongestMessage);
+}
+
+CString KNLoadString(unsigned short id, const CString& module)
+{
+    constexpr int kLongest = 255;
+    const HMODULE loaded = GetModuleHandle(module);
+    return loaded ? CString(LoadString(id, loaded)).Left(kLongest) : CString();
 }

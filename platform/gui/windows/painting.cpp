@@ -1,6 +1,6 @@
 #include "platform/gui/windows/painting.h"
 
-#include "platform/gui/windows/detail/drawing_bridge.h"
+#include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/look.h"
 #include "platform/gui/windows/detail/pane.h"
 #include "platform/gui/windows/detail/pump.h"

@@ -16,10 +16,6 @@ struct PAINTSTRUCT {
 // Inside WM_PAINT; the context ends with the message. Elsewhere the rectangle is empty.
 PAINTSTRUCT BeginPaint(HWND window);
 
-// A context that measures as the screen does. What is drawn on it is lost.
-HDC GetDC(HWND window);
-void ReleaseDC(HDC context);
-
 void InvalidateRect(HWND window);
 void InvalidateRect(HWND window, const RECT& rect);
 // Paints what is invalid in its top-level window now, without fetching messages.

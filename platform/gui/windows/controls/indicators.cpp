@@ -1,7 +1,7 @@
 // The controls that only show something: labels, group boxes and progress bars.
 
+#include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/control.h"
-#include "platform/gui/windows/detail/drawing_bridge.h"
 #include "platform/gui/windows/detail/window_kinds.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // List boxes. Qt scrolls and frames the rows; what they show is drawn from the control's own items.
 
-#include "platform/gui/windows/detail/drawing_bridge.h"
+#include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/item_list.h"
 #include "platform/gui/windows/detail/scroll_bar.h"
 #include "platform/gui/windows/detail/window_kinds.h"

@@ -1,7 +1,7 @@
 #include "platform/gui/windows/detail/look.h"
 
 #include "platform/gui/detail/qt_application.h"
-#include "platform/gui/windows/detail/drawing_bridge.h"
+#include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/metrics.h"
 

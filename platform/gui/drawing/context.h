@@ -1,0 +1,33 @@
+// Drawing on a device context. Each call is given all that it needs; a context keeps only its colours.
+#pragma once
+
+#include "platform/gui/drawing/handles.h"
+#include "platform/gui/geometry.h"
+
+#include <string_view>
+
+struct Pen {
+    COLORREF colour;
+    bool dotted = false;
+};
+
+void FillRect(HDC context, const RECT& rect, COLORREF colour);
+void InvertRect(HDC context, const RECT& rect);
+
+// One pixel wide. A line includes both of its ends, and a frame lies inside its rectangle.
+void DrawLine(HDC context, POINT from, POINT to, Pen pen);
+void FrameRect(HDC context, const RECT& rect, Pen pen);
+void DrawFocusRect(HDC context, const RECT& rect);
+
+enum class Edge { Sunken, Raised };
+void DrawEdge(HDC context, const RECT& rect, Edge edge);
+void DrawCheckMark(HDC context, const RECT& rect, COLORREF colour);
+
+// From its top left corner, over what is there.
+void TextOut(HDC context, POINT corner, std::string_view text, HFONT font, COLORREF colour);
+// Stretched to the rectangle.
+void DrawPicture(HDC context, const RECT& rect, HBITMAP picture);
+
+// What the owner of the context would draw text with.
+COLORREF GetTextColor(HDC context);
+COLORREF GetBkColor(HDC context);

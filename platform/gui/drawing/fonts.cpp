@@ -1,0 +1,93 @@
+// Fonts and pictures: made once, and kept.
+
+#include "platform/gui/drawing/fonts.h"
+
+#include "platform/gui/detail/qt_application.h"
+#include "platform/gui/drawing/detail/objects.h"
+#include "platform/gui/drawing/pictures.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+using namespace kn::gui;
+
+namespace {
+
+constexpr int kStockPixels = 13;
+
+struct Store {
+    std::mutex mutex;
+    std::map<ScreenFont, Font> fonts;
+    std::deque<Picture> pictures;
+};
+
+// Never destroyed, since Qt is not.
+Store& TheStore()
+{
+    static Store& store = *new Store;
+    return store;
+}
+
+QFont MakeFont(const ScreenFont& wanted)
+{
+    QFont font = wanted.pitch ? QFont("Liberation Mono") : StockQtFont();
+    font.setPixelSize(MulDiv(kStockPixels, wanted.heightPercent, 100));
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setKerning(false);
+    if (wanted.widthPercent != 100)
+        font.setStretch(wanted.widthPercent);
+    if (wanted.pitch)
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              wanted.pitch - QFontMetricsF(font).horizontalAdvance('0'));
+    return font;
+}
+
+} // namespace
+
+QFont kn::gui::StockQtFont()
+{
+    QFont font("Liberation Sans");
+    font.setPixelSize(kStockPixels);
+    return font;
+}
+
+HFONT GetScreenFont(const ScreenFont& font)
+{
+    QtApplication();
+    const std::lock_guard lock(TheStore().mutex);
+    auto& fonts = TheStore().fonts;
+    const auto found = fonts.find(font);
+    return &(found != fonts.end() ? found : fonts.emplace(font, Font{MakeFont(font)}).first)->second;
+}
+
+TEXTMETRIC GetTextMetrics(HFONT font)
+{
+    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const QFontMetrics& metrics = font->metrics;
+    return {metrics.height(), metrics.ascent(), std::max(metrics.leading(), 0),
+            GetTextExtent(font, kLetters).cx / static_cast<int>(kLetters.size()),
+            GetTextExtent(font, "W").cx};
+}
+
+SIZE GetTextExtent(HFONT font, std::string_view text)
+{
+    return {font->metrics.horizontalAdvance(ToQString(text)), font->metrics.height()};
+}
+
+HBITMAP CreatePicture(std::span<const char* const> xpm)
+{
+    int width = 0, height = 0, colours = 0;
+    if (xpm.empty() || std::sscanf(xpm[0], "%d %d %d", &width, &height, &colours) != 3 ||
+        std::ssize(xpm) != 1 + colours + height)
+        return nullptr;
+    const QImage image(xpm.data());
+    const std::lock_guard lock(TheStore().mutex);
+    return image.isNull() ? nullptr : &TheStore().pictures.emplace_back(Picture{image});
+}
+
+SIZE GetPictureSize(HBITMAP picture)
+{
+    return picture ? SIZE{picture->image.width(), picture->image.height()} : SIZE{};
+}
