@@ -4,7 +4,6 @@
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "base/abort.h"
-#include "platform/gui/beep.h"
 #include "platform/sys/threads.h"
 
 #include <algorithm>
@@ -107,7 +106,7 @@ void knApplication::OnCommand(UINT id)
     else if (task && task->IsEnabled())
         task->Start();
     else if (action || task)
-        MessageBeep(kn::kSimpleBeep);
+        MessageBeep();
 }
 
 void knApplication::OnUpdateCommandUI(CCmdUI* item)

@@ -6,7 +6,9 @@
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
+#include "base/abort.h"
 #include "base/file_utilities.h"
+#include "platform/gui/windows/queue.h"
 #include "platform/sys/threads.h"
 
 namespace kn::base {
@@ -57,6 +59,15 @@ const knCountryInfo* ApplicationCountry()
 {
     const knApplication* application = KNGetApplication();
     return application ? &application->CountryInfo() : nullptr;
+}
+
+bool PostAbortToPrimaryThread()
+{
+    const CWinApp* application = AfxGetApp();
+    if (!application || !application->IsPumping())
+        return false;
+    PostCall(RunHandedOverAbort);
+    return true;
 }
 
 void CloseAbortedApplication()

@@ -33,12 +33,7 @@ void knApplication::Terminate()
     kn::Fatal("Termination is not built yet");
 }
 
-// The message loop, the frame and the tool bar
-
-bool kn::base::PostAbortToPrimaryThread()
-{
-    return false;
-}
+// The frame and the tool bar
 
 knAppFrame* knApplication::MainWindow() const
 {

@@ -8,6 +8,8 @@
 #include "base/messages.h"
 #include "base/preferences.h"
 #include "base/semaphore.h"
+#include "platform/gui/classes/wnd.h"
+#include "platform/gui/display.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -68,6 +70,29 @@ TEST_F(Reporting, AbortOnAWorkerEndsTheProcessThoughNoWindowIsOpen)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, HasSubstr(kNoMemory));
     EXPECT_THAT(outcome.log, testing::EndsWith(" Aborted" + kNextLine + kNoMemory + "\n"));
+}
+
+TEST_F(Reporting, AbortOnAWorkerIsHandedToTheLoopOfThePrimaryThread)
+{
+    struct Reporter : Application {
+        int ExitInstance() override
+        {
+            PutFile("thread.txt", PrimaryThread() ? "primary" : "worker");
+            return Application::ExitInstance();
+        }
+    };
+    const Outcome outcome = Watch([] {
+        kn::gui::RunWithoutDisplay();
+        Reporter application;
+        CWnd window;
+        window.Create({});
+        application.m_pMainWnd = &window;
+        PostCall([] { std::thread([] { x_abort_message(0, 3802); }).detach(); });
+        application.Run();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.shown, HasSubstr(kNoMemory));
+    EXPECT_EQ(Contents("thread.txt"), "primary");
 }
 
 TEST_F(Reporting, AbortInTheBackgroundShowsNothingAndLogsNoNormalEnd)

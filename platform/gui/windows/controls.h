@@ -19,6 +19,8 @@ inline constexpr DWORD SS_RIGHT = 0x02;
 inline constexpr DWORD SS_NOPREFIX = 0x80; // "&" is no mnemonic
 
 void Static_SetIcon(HWND label, HICON icon);
+// Enlarged by the greatest whole factor that fits.
+void Static_SetBitmap(HWND label, HBITMAP bitmap);
 
 // Buttons, of one of these kinds. A plain check box or radio button changes only when it is set.
 inline constexpr std::string_view WC_BUTTON = "button";

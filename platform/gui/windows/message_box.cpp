@@ -133,29 +133,6 @@ private:
     size_t highlighted_ = 0;
 };
 
-// While it lives, the windows that there are take no input.
-class OthersDisabled {
-public:
-    OthersDisabled() : disabled_(GetChildWindows(nullptr))
-    {
-        std::erase_if(disabled_, std::not_fn(IsWindowEnabled));
-        for (const HWND window : disabled_)
-            EnableWindow(window, false);
-    }
-    OthersDisabled(const OthersDisabled&) = delete;
-    OthersDisabled& operator=(const OthersDisabled&) = delete;
-    ~OthersDisabled()
-    {
-        for (const HWND window : disabled_)
-            EnableWindow(window, true);
-        SetActiveWindow(active_);
-    }
-
-private:
-    HWND active_ = GetActiveWindow();
-    std::vector<HWND> disabled_;
-};
-
 int RunBox(const ShownBox& shown, std::optional<int> scripted)
 {
     const OthersDisabled others;

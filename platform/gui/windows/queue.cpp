@@ -41,6 +41,7 @@ struct Queue {
     QAbstractEventDispatcher* sleeper = nullptr; // under the lock
 
     std::deque<std::function<void()>> deferred;
+    std::function<void()> onIdle;
     std::vector<Timer> timers;
     UINT lastThreadTimer = 0;
     Clock::time_point lastQtTurn;
@@ -147,8 +148,9 @@ void SleepUntilSomethingHappens()
     GiveQtATurn(QEventLoop::WaitForMoreEvents);
 }
 
-std::optional<MSG> Wait(const std::function<bool()>& ended, std::function<void()> onIdle)
+std::optional<MSG> Wait(const std::function<bool()>& ended)
 {
+    std::function<void()> onIdle = TheQueue().onIdle;
     if (Clock::now() - TheQueue().lastQtTurn > kLongestWithoutQt)
         ProcessQtEvents();
     for (bool qtIsUpToDate = false;;) {
@@ -227,7 +229,7 @@ MessageLoop::~MessageLoop()
 
 std::optional<MSG> MessageLoop::Next()
 {
-    return Wait([this] { return Ended(); }, nullptr);
+    return Wait([this] { return Ended(); });
 }
 
 void MessageLoop::Run()
@@ -260,9 +262,9 @@ std::optional<MSG> PeekMessage()
     return message || ended() ? message : FetchTick();
 }
 
-std::optional<MSG> GetMessage(const std::function<void()>& onIdle)
+std::optional<MSG> GetMessage()
 {
-    const std::optional<MSG> message = Wait([] { return TheQueue().quitting; }, onIdle);
+    const std::optional<MSG> message = Wait([] { return TheQueue().quitting; });
     if (!message)
         TheQueue().quitting = false;
     return message;
@@ -271,6 +273,11 @@ std::optional<MSG> GetMessage(const std::function<void()>& onIdle)
 void PostQuitMessage()
 {
     TheQueue().quitting = true;
+}
+
+void SetIdleCall(std::function<void()> call)
+{
+    TheQueue().onIdle = std::move(call);
 }
 
 void SetTimer(HWND window, UINT id, UINT interval)

@@ -60,9 +60,12 @@ private:
 // The next message, without waiting. Once the current loop has ended, input stays in the queue.
 std::optional<MSG> PeekMessage();
 
-// The application's main loop, which only PostQuitMessage ends. The function is called before each wait.
-std::optional<MSG> GetMessage(const std::function<void()>& onIdle = {});
+// The application's main loop, which only PostQuitMessage ends.
+std::optional<MSG> GetMessage();
 void PostQuitMessage();
+
+// Every loop calls the function before it waits. An empty one ends that.
+void SetIdleCall(std::function<void()> call);
 
 // Sends WM_TIMER; ticks that nobody fetched count as one. The same id again starts it anew.
 void SetTimer(HWND window, UINT id, UINT milliseconds);

@@ -123,6 +123,20 @@ RECT GetNormalPlace(HWND window);
 void EnableWindow(HWND window, bool enable);
 bool IsWindowEnabled(HWND window);
 
+// For a modal window: while it lives, the top-level windows that there are take no input.
+class OthersDisabled {
+public:
+    OthersDisabled();
+    OthersDisabled(const OthersDisabled&) = delete;
+    OthersDisabled& operator=(const OthersDisabled&) = delete;
+    // Also gives the activation back.
+    ~OthersDisabled();
+
+private:
+    HWND active_;
+    std::vector<HWND> disabled_;
+};
+
 // The focus lies in the active top-level window, which remembers it while another is active. A hidden
 // window can take the focus, a disabled one cannot. Both setters answer the window that had the role.
 HWND GetFocus();

@@ -90,6 +90,17 @@ void Static_SetIcon(HWND handle, HICON icon)
         label->widget->setPixmap(ToQPixmap(icon));
 }
 
+void Static_SetBitmap(HWND handle, HBITMAP bitmap)
+{
+    const auto label = FindWindowOf<Label>(handle);
+    const QPixmap picture = ToQPixmap(bitmap);
+    if (!label || picture.isNull())
+        return;
+    const QSize room = label->widget->size();
+    const int factor = std::min(room.width() / picture.width(), room.height() / picture.height());
+    label->widget->setPixmap(picture.scaled(picture.size() * std::max(factor, 1)));
+}
+
 void Progress_SetRange(HWND handle, int end)
 {
     if (const auto bar = FindWindowOf<ProgressBar>(handle))

@@ -224,3 +224,17 @@ bool IsWindowEnabled(HWND handle)
     const WindowPtr window = FindWindow(handle);
     return window && !(window->style & WS_DISABLED);
 }
+
+OthersDisabled::OthersDisabled() : active_(GetActiveWindow()), disabled_(GetChildWindows(nullptr))
+{
+    std::erase_if(disabled_, std::not_fn(IsWindowEnabled));
+    for (const HWND window : disabled_)
+        EnableWindow(window, false);
+}
+
+OthersDisabled::~OthersDisabled()
+{
+    for (const HWND window : disabled_)
+        EnableWindow(window, true);
+    SetActiveWindow(active_);
+}

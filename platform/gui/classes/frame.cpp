@@ -1,0 +1,178 @@
+#include "platform/gui/classes/frame.h"
+
+#include "platform/gui/classes/status_bar.h"
+#include "platform/gui/classes/win_app.h"
+#include "platform/gui/resources.h"
+#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/painting.h"
+
+namespace {
+
+const Resource<StringResource> kIdleMessage(AFX_IDS_IDLEMESSAGE, {"For Help, press F1"});
+const Resource<StringResource> kCapsLock(ID_INDICATOR_CAPS, {"CAP"});
+const Resource<StringResource> kNumLock(ID_INDICATOR_NUM, {"NUM"});
+
+CString LineOfString(UINT id, int line)
+{
+    CString text = LoadString(id);
+    for (; line > 0; --line)
+        text = text.Find('\n') < 0 ? CString() : text.Mid(text.Find('\n') + 1);
+    return text.Find('\n') < 0 ? text : text.Left(text.Find('\n'));
+}
+
+// Waits for the left button while the window holds the mouse. None when anything else is pressed.
+std::optional<POINT> PickPoint(HWND window)
+{
+    SetCapture(window);
+    SetWindowCursor(window, Cursor::Help);
+    std::optional<POINT> picked;
+    MessageLoop loop(window);
+    while (const std::optional<MSG> message = loop.Next()) {
+        if (message->message == WM_LBUTTONDOWN)
+            picked = ClientToScreen(window, UnpackPoint(message->lParam));
+        if (picked || message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN ||
+            message->message == WM_RBUTTONDOWN || GetCapture() != window)
+            loop.End();
+        else
+            DispatchMessage(*message);
+    }
+    SetWindowCursor(window, Cursor::Arrow);
+    ReleaseCapture();
+    return picked;
+}
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd()
+{
+    for (const UINT id : {ID_HELP_FINDER, ID_DEFAULT_HELP})
+        HandleCommand(id, [] { AfxGetApp()->WinHelp(0, HELP_FINDER); });
+    HandleCommand(ID_HELP, [this] { ShowHelpOn(GetFocus(), 0); });
+    HandleCommand(ID_CONTEXT_HELP, [this] { OnContextHelp(); });
+    HandleUpdate(ID_INDICATOR_CAPS, [](CCmdUI* pane) { pane->Enable(GetKeyState().capsLock); });
+    HandleUpdate(ID_INDICATOR_NUM, [](CCmdUI* pane) { pane->Enable(GetKeyState().numLock); });
+}
+
+bool CMDIFrameWnd::LoadFrame(UINT resourceId)
+{
+    resourceId_ = resourceId;
+    if (const HICON icon = LoadIcon(resourceId))
+        SetApplicationIcon(icon);
+    return Create({.text = AfxGetApp()->m_pszAppName});
+}
+
+HWND CMDIFrameWnd::MakeWindow(const CREATESTRUCT& create)
+{
+    const HWND window = CreateFrameWindow(create);
+    SetMenu(window, CMenu::LoadMenu(resourceId_).m_hMenu);
+    return window;
+}
+
+HWND CMDIFrameWnd::MdiClient() const
+{
+    return GetMdiClient(m_hWnd);
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, CCmdUI* item)
+{
+    CWnd* const document = FromHandle(MdiGetActive(MdiClient()));
+    return (document && document->OnCmdMsg(id, item)) || CWnd::OnCmdMsg(id, item) ||
+           (AfxGetApp() && AfxGetApp()->OnCmdMsg(id, item));
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* message)
+{
+    const auto* const table = FindResource<AcceleratorTable>(resourceId_);
+    return (table && TranslateAccelerator(m_hWnd, *table, *message)) ||
+           TranslateMDISysAccel(MdiClient(), *message);
+}
+
+void CMDIFrameWnd::OnIdleUpdateCmdUI()
+{
+    for (const HWND child : GetChildWindows(m_hWnd))
+        if (CWnd* bar = FromHandle(child); bar && IsWindowVisible(child))
+            bar->OnIdleUpdateCmdUI();
+}
+
+CString CMDIFrameWnd::GetMessageString(UINT id) const
+{
+    return LineOfString(id, 0);
+}
+
+CString CMDIFrameWnd::GetToolTipText(UINT id) const
+{
+    return LineOfString(id, 1);
+}
+
+void CMDIFrameWnd::SetMessageText(std::string_view text)
+{
+    if (auto* bar = dynamic_cast<CStatusBar*>(FromHandle(GetDlgItem(AFX_IDW_STATUS_BAR))))
+        bar->SetPaneText(0, text);
+}
+
+void CMDIFrameWnd::OnContextHelp()
+{
+    const std::optional<POINT> point = PickPoint(m_hWnd);
+    if (const HWND window = point ? WindowFromPoint(*point) : nullptr)
+        ShowHelpOn(window, PackPoint(*point));
+}
+
+// The innermost window that knows a context. The point is on the screen, or 0 for none.
+void CMDIFrameWnd::ShowHelpOn(HWND window, LPARAM point)
+{
+    for (; window; window = GetParent(window)) {
+        const LPARAM inside = point != 0 ? PackPoint(ScreenToClient(window, UnpackPoint(point))) : 0;
+        if (const LRESULT context = SendMessage(window, WM_HELPHITTEST, 0, inside))
+            return AfxGetApp()->WinHelp(static_cast<DWORD>(context), HELP_CONTEXT);
+    }
+    AfxGetApp()->WinHelp(0, HELP_FINDER);
+}
+
+void CMDIFrameWnd::UpdateMenu(CMenu popup)
+{
+    for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
+        MenuItem item = popup.GetItem(position);
+        if (item.submenu || item.IsSeparator())
+            continue;
+        item.enabled = IsCommandEnabled(item.id, item.enabled);
+        SetMenuItem(popup.m_hMenu, position, item);
+    }
+}
+
+LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITMENUPOPUP: UpdateMenu(reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_MENUSELECT:
+        SetMessageText(GetMessageString(wParam != 0 ? static_cast<UINT>(wParam) : AFX_IDS_IDLEMESSAGE));
+        return 0;
+    case WM_HELP: OnCmdMsg(ID_HELP, nullptr); return TRUE;
+    default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+bool CMDIChildWnd::LoadFrame(UINT resourceId, std::string_view title)
+{
+    resourceId_ = resourceId;
+    const CWnd* const frame = AfxGetMainWnd();
+    return frame && Create({.text = title,
+                            .style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                     WS_MAXIMIZEBOX,
+                            .parent = GetMdiClient(frame->m_hWnd)});
+}
+
+BOOL CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* item)
+{
+    for (const HWND child : GetChildWindows(m_hWnd))
+        if (CWnd* view = FromHandle(child); view && view->OnCmdMsg(id, item))
+            return TRUE;
+    return CWnd::OnCmdMsg(id, item);
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HELPHITTEST && resourceId_ != 0)
+        return HID_BASE_RESOURCE + resourceId_;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
