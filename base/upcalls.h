@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class knCountryInfo;
+struct x_value_def;
 
 namespace kn::base {
 
@@ -21,6 +23,8 @@ const knCountryInfo* ApplicationCountry();
 bool PostAbortToPrimaryThread();
 // Reports the active tasks as aborted, and does the application's closing work.
 void CloseAbortedApplication();
+// In the status bar of the main window, when there is one.
+void ShowStatus(const char* text);
 
 // Tasks and macros (appframe)
 
@@ -37,11 +41,47 @@ std::string MacroLogPath();
 
 // An error box with a beep, and its answer.
 short ShowError(const char* text);
+// A warning box with a beep.
+void ShowWarning(const char* text);
 // An error box that paints nothing else first.
 void ShowFatalError(const char* text);
 int TextWidthInHalfCells(short font, const char* text);
 // The task that opened the active window; 0 when there is none.
 short ActiveWindowTask();
+
+// The settings of a screen field that a key format decides.
+struct FieldShape {
+    short type;
+    short width;
+    short textLength;
+    bool rightJustify;
+    bool capitals;
+    bool noZero;
+    bool leadingZeros;
+};
+FieldShape ShapeOfField(short window, short field);
+void ReshapeField(short window, short field, const FieldShape& shape);
+std::vector<std::string> ComboItems(short window, short field);
+void InsertComboItem(short window, short field, short position, const char* text);
+void PutField(short window, short field, const x_value_def& value);
+
+// The company's key formats (folders)
+
+struct KeySection {
+    char description[26];
+    short type;
+    short width;    // 0: there is no such section
+    char separator; // follows it in the shown key; 0 for none
+    bool rightJustify;
+    bool capitals;
+};
+// From the control file, and the field table's default. Zeros when there is none.
+KeySection CompanySection(short kind, short section);
+KeySection DefaultSection(short kind);
+bool IsSectionedField(short kind);
+// The company's, or else the field table's.
+std::string CustomList(short kind);
+void FillCustomListCombo(short window, short field, const char* list);
 
 // Security (folders)
 

@@ -11,6 +11,11 @@ short ShowError(const char* text)
     return xw_wr_message(0, MessageKind::Error, text);
 }
 
+void ShowWarning(const char* text)
+{
+    xw_wr_message(0, MessageKind::Warning, text);
+}
+
 void ShowFatalError(const char* text)
 {
     xw_wr_message(0, MessageKind::Fatal, text);

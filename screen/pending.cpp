@@ -22,3 +22,34 @@ short kn::base::ActiveWindowTask()
 {
     return 0;
 }
+
+namespace kn::base {
+
+constexpr char kNoFields[] = "There are no screen fields without the window layer";
+
+FieldShape ShapeOfField(short, short)
+{
+    Fatal(kNoFields);
+}
+
+void ReshapeField(short, short, const FieldShape&)
+{
+    Fatal(kNoFields);
+}
+
+std::vector<std::string> ComboItems(short, short)
+{
+    Fatal(kNoFields);
+}
+
+void InsertComboItem(short, short, short, const char*)
+{
+    Fatal(kNoFields);
+}
+
+void PutField(short, short, const x_value_def&)
+{
+    Fatal(kNoFields);
+}
+
+} // namespace kn::base

@@ -2,7 +2,7 @@
 // bare ("1234567") and shown with separators ("12-345-67"); the company's control file sets the sections.
 //
 // A kind is a number in the field table. A part is 0 for the whole key, or 1 to 4 for one section; the
-// account kind has more (kn::AccountPart). Asking for a part that the kind does not have is fatal.
+// account kind has more (kn::AccountPart). Asking a built-in kind for a part that it lacks is fatal.
 #pragma once
 
 #include "base/values/value_def.h"

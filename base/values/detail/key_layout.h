@@ -1,0 +1,69 @@
+// The sections that make up one part of a key, as they are shown: those that the company has defined, in
+// order, each with the separator that follows it. The last has none.
+#pragma once
+
+#include "base/upcalls.h"
+#include "base/values/detail/fixed_text.h"
+#include "base/values/key_format.h"
+
+#include <array>
+#include <span>
+
+namespace kn {
+
+using KeyText = FixedText<kAlphaLength>;
+
+// Fatal messages.
+inline constexpr short kNoSuchKeyPart = 3202;
+inline constexpr short kNoSuchAccountSection = 3204;
+inline constexpr short kKeyHasNoSections = 3206;
+
+// The description, type and flags of a part: the company's, or else the field table's.
+base::KeySection KeySettings(short kind, short part);
+
+class KeyLayout {
+public:
+    static constexpr int kMaxSections = 5;
+
+    struct Section {
+        int number;
+        int width;
+        char separator;
+    };
+
+    KeyLayout(short kind, short part);
+
+    std::span<const Section> Sections() const { return {sections_.data(), count_}; }
+    bool IsAccount() const { return kind_ == kAccountKind; }
+    // False for a key of one section, and for an account's prefix level or suffix on its own.
+    bool IsFormatted() const;
+    bool HasPrefix() const;
+    int SuffixWidth() const;
+
+    // The bare width of the sections with these numbers.
+    int WidthOf(int first, int last = kMaxSections) const;
+    int ShownWidth() const;
+    // The most characters of a bare key, also when no section is defined.
+    int Capacity() const;
+
+    // Whether the text holds only digits, blanks, this key's separators and the other characters given.
+    bool IsNumeric(std::string_view text, std::string_view others = {}) const;
+
+    KeyText Mask() const;
+    KeyText Shown(std::string_view bare) const;
+    KeyText Bare(std::string_view shown) const;
+
+private:
+    void JoinAccountSections();
+    bool IsPrefixPart() const;
+    bool IsSeparator(char character) const;
+    KeyText WithSeparators(KeyText bare) const;
+
+    short kind_;
+    short part_;
+    bool sectioned_;
+    std::array<Section, kMaxSections> sections_{};
+    size_t count_ = 0;
+};
+
+} // namespace kn
