@@ -35,6 +35,8 @@ void knApplication::Terminate()
 
 // The frame and the tool bar
 
+void kn::base::ShowStatus(const char*) {}
+
 knAppFrame* knApplication::MainWindow() const
 {
     return nullptr;
@@ -48,12 +50,6 @@ SIZE knCommand::ToolItemSize(DWORD)
 void knCommand::SetToolItemInfo(CToolBar*, short, short)
 {
     kn::Fatal("Tool bars are not built yet");
-}
-
-// Becomes knAlpha(text).ReplaceCustomDescriptions() once the typed values are there.
-CString knTask::WithCustomDescriptions(const CString& text)
-{
-    return text;
 }
 
 // Macros and background processes

@@ -6,6 +6,7 @@
 #include "base/abort.h"
 #include "base/log.h"
 #include "base/upcalls.h"
+#include "base/values/text_values.h"
 #include "folders/security/rights.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
@@ -146,7 +147,7 @@ void knTask::SetName(const CString& name)
 
 void knTask::SetBackgroundName(const CString& name)
 {
-    const CString described = WithCustomDescriptions(name);
+    const CString described = knAlpha(name).ReplaceCustomDescriptions();
     if (described == backgroundName_)
         return;
     backgroundName_ = described;

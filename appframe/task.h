@@ -83,7 +83,6 @@ public:
     SubTaskMap::const_iterator EndSubTask() const { return subTasks_.end(); }
 
 private:
-    static CString WithCustomDescriptions(const CString& text);
     void NameStep() const;
     bool HandOverToBackground();
     void LogEnd() const;

@@ -6,6 +6,7 @@
 #include "platform/sys/profiles.h"
 #include "platform/sys/text.h"
 
+#include <array>
 #include <atomic>
 
 namespace kn {
@@ -40,20 +41,44 @@ std::string ShortText(const x_date_type& date, int order, bool fourDigitYear)
     return Format("%2d-%02d-%0*d", first, second, digits, year);
 }
 
-std::string LongText(const x_date_type& date, int order, bool abbreviated)
+size_t WriteLong(std::span<char> text, const x_date_type& date, int order, bool abbreviated)
 {
-    const bool named = date.month >= 1 && date.month <= std::ssize(kMonthNames);
-    const std::string month = Format(abbreviated ? "%.3s" : "%s", named ? kMonthNames[date.month - 1] : "");
-    const std::string day = Format("%hu", date.day);
-    const std::string fullYear = Format("%hu", date.year);
-    const std::string year = abbreviated ? Format("%02d", date.year % 100) : Format("%04d", date.year);
+    char month[sizeof "September"];
+    FormatInto(month, abbreviated ? "%.3s" : "%s", MonthName(date.month));
+    char year[sizeof "-32768"];
+    FormatInto(year, abbreviated ? "%02d" : "%04d", abbreviated ? date.year % 100 : date.year);
 
     switch (order) {
     case DateStyle::MonthDayYear:
-        return date.day ? month + " " + day + ", " + fullYear : month + " " + fullYear;
-    case DateStyle::DayMonthYear: return date.day ? day + " " + month + ", " + year : month + " " + year;
-    default: return date.day ? year + " " + month + ", " + day : fullYear + " " + month;
+        return date.day ? FormatInto(text, "%s %hu, %hu", month, date.day, date.year)
+                        : FormatInto(text, "%s %hu", month, date.year);
+    case DateStyle::DayMonthYear:
+        return date.day ? FormatInto(text, "%hu %s, %s", date.day, month, year)
+                        : FormatInto(text, "%s %s", month, year);
+    default:
+        return date.day ? FormatInto(text, "%s %s, %hu", year, month, date.day)
+                        : FormatInto(text, "%hu %s", date.year, month);
     }
+}
+
+// Without the heap, since reports call it for every line. A short text fits inside its std::string.
+using DateBuffer = std::array<char, 32>;
+
+DateBuffer WriteDate(const x_date_type& date, DateForm form)
+{
+    DateBuffer text{};
+    if (date.month == 0)
+        return text;
+    const short style = form.style == DateStyle::Current ? xd_date_format() : form.style;
+    const bool slashes = style >= DateStyle::MonthDayYearSlash && style <= DateStyle::YearMonthDaySlash;
+    const int order = slashes ? style - kSlashOffset : style;
+    if (form.longForm)
+        WriteLong(text, date, order, form.abbreviated);
+    else
+        CopyText(text, ShortText(date, order, form.fourDigitYear));
+    if (slashes && !form.longForm)
+        std::ranges::replace(text, '-', '/');
+    return text;
 }
 
 int RegionalStyle()
@@ -66,20 +91,14 @@ int RegionalStyle()
 
 } // namespace
 
+const char* MonthName(int month)
+{
+    return month >= 1 && month <= std::ssize(kMonthNames) ? kMonthNames[month - 1] : "";
+}
+
 std::string DateText(const x_date_type& date, DateForm form)
 {
-    if (date.month == 0)
-        return {};
-    const short style = form.style == DateStyle::Current ? xd_date_format() : form.style;
-    const bool slashes = style >= DateStyle::MonthDayYearSlash && style <= DateStyle::YearMonthDaySlash;
-    const int order = slashes ? style - kSlashOffset : style;
-    if (form.longForm)
-        return LongText(date, order, form.abbreviated);
-
-    std::string text = ShortText(date, order, form.fourDigitYear);
-    if (slashes)
-        std::ranges::replace(text, '-', '/');
-    return text;
+    return WriteDate(date, form).data();
 }
 
 std::string TimeText(const x_time_type& time, bool twelveHour)
@@ -115,7 +134,7 @@ void xd_alpha_day(short day, char* text)
 void xd_alpha_date(const x_date_type* date, char* text, short longForm, short fourDigitYear, short style,
                    bool abbreviated)
 {
-    std::strcpy(text, kn::DateText(*date, {longForm != 0, fourDigitYear != 0, style, abbreviated}).c_str());
+    std::strcpy(text, kn::WriteDate(*date, {longForm != 0, fourDigitYear != 0, style, abbreviated}).data());
 }
 
 void xd_alpha_time(const x_time_type* time, char* text, short twelveHour)

@@ -70,6 +70,9 @@ struct DateForm {
     bool abbreviated = false; // in the long form
 };
 
+// Empty outside 1 to 12.
+const char* MonthName(int month);
+
 // Empty for no date, and for the empty time.
 std::string DateText(const x_date_type& date, DateForm form = {});
 std::string TimeText(const x_time_type& time, bool twelveHour = false);

@@ -1,7 +1,70 @@
-#include "base/upcalls.h"
-#include "folders/security/operator.h"
+// The company folder's answers to the base runtime.
 
-std::string kn::base::OperatorId()
+#include "base/upcalls.h"
+
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "folders/security/operator.h"
+#include "platform/sys/text.h"
+
+namespace kn::base {
+namespace {
+
+knfield_def TableEntry(short kind)
+{
+    knfield_def entry;
+    x_get_knfield(kind, &entry);
+    return entry;
+}
+
+template <class Definition>
+KeySection SectionOf(const Definition& definition, char separator)
+{
+    KeySection section{.type = definition.type,
+                       .width = definition.width,
+                       .separator = separator,
+                       .rightJustify = definition.right_justify != 0,
+                       .capitals = definition.capitals != 0};
+    CopyText(section.description, TextOf(definition.description));
+    return section;
+}
+
+} // namespace
+
+KeySection CompanySection(short kind, short section)
+{
+    xc_section_def definition;
+    xc_get_section_def(kind, section, &definition);
+    return SectionOf(definition, definition.separator);
+}
+
+KeySection DefaultSection(short kind)
+{
+    return SectionOf(TableEntry(kind), '\0');
+}
+
+bool IsSectionedField(short kind)
+{
+    return TableEntry(kind).sectioned;
+}
+
+std::string CustomList(short kind)
+{
+    CString list;
+    xc_get_custom_list(kind, list);
+    if (list.IsEmpty())
+        x_get_knfield_text(kind, list);
+    return list.str();
+}
+
+void FillCustomListCombo(short window, short field, const char* list)
+{
+    x_fill_custom_list_combo(window, field, list);
+}
+
+std::string OperatorId()
 {
     return CurrentOperator().id;
 }
+
+} // namespace kn::base

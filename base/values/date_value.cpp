@@ -200,7 +200,8 @@ knDateMonthYear::knDateMonthYear(unsigned short month, unsigned short year)
     knDateMonthYear::Normalize();
 }
 
-knDateMonthYear::knDateMonthYear(const CString& text, const knDateFormatter& formatter) : knDate(text, formatter)
+knDateMonthYear::knDateMonthYear(const CString& text, const knDateFormatter& formatter)
+    : knDate(text, formatter)
 {
     date_.day = 0;
 }

@@ -10,7 +10,9 @@ class knDateFormatter;
 
 class knDateSpan {
 public:
-    knDateSpan(short days = 0, short months = 0, short years = 0) : days_(days), months_(months), years_(years) {}
+    knDateSpan(short days = 0, short months = 0, short years = 0)
+        : days_(days), months_(months), years_(years)
+    {}
 
     short Days() const { return days_; }
     short Months() const { return months_; }

@@ -47,7 +47,8 @@ bool knDouble::Eq(const knData& other) const
     if (!like)
         return false;
     // The tolerance vanishes beside a large value, which must still equal itself.
-    return value_ == like->value_ || (value_ > like->value_ - tolerance_ && value_ < like->value_ + tolerance_);
+    return value_ == like->value_ ||
+           (value_ > like->value_ - tolerance_ && value_ < like->value_ + tolerance_);
 }
 
 bool knDouble::Lt(const knData& other) const

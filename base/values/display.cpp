@@ -21,8 +21,9 @@ NumberText Digits(double number, int atLeast)
 {
     char digits[320];
     const double size = std::nearbyint(std::abs(number));
-    const char* end = size < 1e18 ? std::to_chars(digits, std::end(digits), static_cast<int64_t>(size)).ptr
-                                  : std::to_chars(digits, std::end(digits), size, std::chars_format::fixed).ptr;
+    const char* end = size < 1e18
+                          ? std::to_chars(digits, std::end(digits), static_cast<int64_t>(size)).ptr
+                          : std::to_chars(digits, std::end(digits), size, std::chars_format::fixed).ptr;
     NumberText text;
     text.Append('0', atLeast - static_cast<int>(end - digits));
     text.Append({digits, end});
@@ -77,7 +78,8 @@ int Cell::Show()
 {
     switch (field_.type) {
     case FieldType::Alpha: return field_.is_key ? ShowKey() : ShowText();
-    case FieldType::Numeric: return InWords() ? ShowWords() : field_.sample ? ShowSampleNumber() : ShowNumber();
+    case FieldType::Numeric:
+        return InWords() ? ShowWords() : field_.sample ? ShowSampleNumber() : ShowNumber();
     case FieldType::YesNo:
         if (field_.sample)
             value_.yes_no = true;
@@ -162,7 +164,8 @@ int Cell::ShowDigits(NumberText text)
 void Cell::InsertCommas(NumberText& text) const
 {
     const int room = width_ - signs_ - (decimals_ > 0);
-    for (int place = text.Length() - decimals_ - 3; place > 0 && (width_ == 0 || text.Length() < room); place -= 3)
+    for (int place = text.Length() - decimals_ - 3; place > 0 && (width_ == 0 || text.Length() < room);
+         place -= 3)
         text.Insert(place, ',');
 }
 
@@ -223,7 +226,8 @@ int Cell::ShowDate()
             value_.date.year = 0;
     }
     char text[kAlphaLength];
-    xd_alpha_date(&value_.date, text, field_.alternate_form, field_.four_digit_year, field_.date_style, false);
+    xd_alpha_date(&value_.date, text, field_.alternate_form, field_.four_digit_year, field_.date_style,
+                  false);
     return Place(text);
 }
 

@@ -76,7 +76,9 @@ class knfldDate : public knfldBase {
 public:
     enum DateFormat : int32_t { kFullDate = 1, kMonthDay = 2, kMonthYear = 4 };
 
-    explicit knfldDate(DateFormat format = kFullDate) : knfldBase(format == kFullDate ? 8 : 6), format_(format) {}
+    explicit knfldDate(DateFormat format = kFullDate)
+        : knfldBase(format == kFullDate ? 8 : 6), format_(format)
+    {}
     knfldBase* Clone() const override { return new knfldDate(*this); }
 
     // The digits with a two-digit year. Seen as a knfldBase, the length is two more.

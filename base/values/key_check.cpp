@@ -91,8 +91,9 @@ int TypedKey::Minimum() const
 {
     if (layout_.Sections().empty())
         return 1;
-    const bool full = layout_.IsAccount() && (part_ == AccountPart::Base || part_ == AccountPart::BaseAndSuffix ||
-                                              part_ == AccountPart::Levels2To3);
+    const bool full =
+        layout_.IsAccount() && (part_ == AccountPart::Base || part_ == AccountPart::BaseAndSuffix ||
+                                part_ == AccountPart::Levels2To3);
     return layout_.Capacity() - (full ? 0 : layout_.Sections().front().width - 1);
 }
 
@@ -102,7 +103,8 @@ Fault TypedKey::CheckLength() const
     if (length > layout_.Capacity()) {
         if (!layout_.HasPrefix())
             return {"Too many characters entered."};
-        return {layout_.SuffixWidth() > 0 ? "Too many digits before decimal point." : "Too many digits entered."};
+        return {layout_.SuffixWidth() > 0 ? "Too many digits before decimal point."
+                                          : "Too many digits entered."};
     }
     if (length < Minimum()) {
         const bool digits = layout_.IsAccount() ? layout_.HasPrefix() : numeric_;
@@ -117,7 +119,8 @@ Fault TypedKey::CheckSections() const
     if (separators_ > 0 && !layout_.IsAccount())
         for (size_t i = 0; i <= separators_; ++i)
             if (typed_[i].characters > layout_.Sections()[i].width)
-                return {numeric_ ? "Too many digits entered in section." : "Too many characters entered in section."};
+                return {numeric_ ? "Too many digits entered in section."
+                                 : "Too many characters entered in section."};
     return {};
 }
 
@@ -127,7 +130,8 @@ KeyText TypedKey::WithZeros() const
     KeyText text = text_;
     if (numeric_ && !layout_.IsAccount())
         for (size_t i = separators_; i > 0; --i)
-            text.Insert(std::min(typed_[i].start, text.Length()), '0', layout_.Sections()[i].width - typed_[i].characters);
+            text.Insert(std::min(typed_[i].start, text.Length()), '0',
+                        layout_.Sections()[i].width - typed_[i].characters);
     return text;
 }
 
@@ -137,8 +141,8 @@ void Report(short kind, short part, const char* message)
         return base::ShowWarning(message);
     char description[kKeyDescriptionSize];
     xk_description(kind, part, description);
-    base::ShowWarning(Format("Incorrect %s format.\r%s\rCorrect format is %s.\rReenter %s.", description, message,
-                             KeyLayout(kind, part).Mask().Data(), description)
+    base::ShowWarning(Format("Incorrect %s format.\r%s\rCorrect format is %s.\rReenter %s.", description,
+                             message, KeyLayout(kind, part).Mask().Data(), description)
                           .c_str());
 }
 

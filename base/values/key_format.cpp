@@ -33,7 +33,8 @@ const char* FixedDescription(short part)
     case AccountPart::Base: return "Base";
     case AccountPart::Suffix: return "Suffix";
     case AccountPart::FullPrefix: return "Full Prefix";
-    case AccountPart::BaseAndSuffix: return IsPresent(kAccountKind, AccountPart::Suffix) ? "Base and Suffix" : "Base";
+    case AccountPart::BaseAndSuffix:
+        return IsPresent(kAccountKind, AccountPart::Suffix) ? "Base and Suffix" : "Base";
     default: return nullptr;
     }
 }
@@ -77,9 +78,10 @@ void ListAccountLevels(short part, short* levels)
     constexpr short kLevels[] = {AccountPart::Level1, AccountPart::Levels1To2, AccountPart::Levels1To3,
                                  AccountPart::Base};
     const bool whole = part == AccountPart::Whole || part == AccountPart::WithoutSuffix;
-    const int count = whole                                                                ? kn::kKeyTotalLevels
-                      : part == AccountPart::FullPrefix || part == AccountPart::Levels1To3 ? 2
-                                                                                           : part == AccountPart::Levels1To2;
+    const int count = whole ? kn::kKeyTotalLevels
+                      : part == AccountPart::FullPrefix || part == AccountPart::Levels1To3
+                          ? 2
+                          : part == AccountPart::Levels1To2;
     // Within a prefix, a level gets totals only when there is another below it.
     for (int level = 0; level < count; ++level)
         if (IsPresent(kAccountKind, whole ? level + 1 : level + 2))
@@ -117,7 +119,8 @@ char* xk_description(short kind, short part, char* description)
     const kn::base::KeySection section =
         part == 0 || joinsSections ? KeySettings(kind, part) : kn::base::CompanySection(kind, part);
     const char* fixed = account ? FixedDescription(part) : nullptr;
-    kn::FixedText<kn::kKeyDescriptionSize - 1>(fixed ? fixed : kn::TextOf(section.description)).CopyTo(description);
+    kn::FixedText<kn::kKeyDescriptionSize - 1>(fixed ? fixed : kn::TextOf(section.description))
+        .CopyTo(description);
     return description;
 }
 
@@ -180,8 +183,11 @@ void xk_get_section(short kind, short from_part, short to_part, x_value_def* val
     const KeyLayout wanted(kind, to_part);
     std::string_view text;
     if (!wanted.Sections().empty()) {
-        const auto startOf = [&](int section) { return std::max<int>(std::ssize(key) - held.WidthOf(section), 0); };
-        const int start = account && to_part == AccountPart::FullPrefix ? 0 : startOf(wanted.Sections().front().number);
+        const auto startOf = [&](int section) {
+            return std::max<int>(std::ssize(key) - held.WidthOf(section), 0);
+        };
+        const int start =
+            account && to_part == AccountPart::FullPrefix ? 0 : startOf(wanted.Sections().front().number);
         text = key.substr(start, startOf(wanted.Sections().back().number + 1) - start);
     }
     if (account && GivesNumber(to_part) && !text.ends_with(' '))

@@ -92,7 +92,7 @@ private:
 
 // knNum<short> has 16 bits and knNum<long> has 32, whatever the width of the host's long.
 template <class T>
-    requires std::same_as<T, short> || std::same_as<T, long>
+requires std::same_as<T, short> || std::same_as<T, long>
 class knNum : public knNumeric {
 public:
     knNum(T number = 0) : number_(static_cast<Stored>(number)) {}

@@ -14,7 +14,8 @@ x_time_type ReadTime(std::string_view text)
 } // namespace
 
 knTime::knTime(unsigned short hour, unsigned short minute, unsigned short second, unsigned short hundredth)
-    : time_{static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(second), static_cast<short>(hundredth)}
+    : time_{static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(second),
+            static_cast<short>(hundredth)}
 {}
 
 knTime::knTime(const CString& text, short) : time_(ReadTime(text)) {}

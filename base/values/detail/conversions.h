@@ -19,7 +19,9 @@ constexpr double PowerOfTen(int exponent)
 // Reads the parts of a date or a time at fixed places, with one character between them.
 class PartReader {
 public:
-    explicit PartReader(std::string_view text) : rest_(text), firstWidth_(text.size() > 1 && IsDigit(text[1]) ? 2 : 1) {}
+    explicit PartReader(std::string_view text)
+        : rest_(text), firstWidth_(text.size() > 1 && IsDigit(text[1]) ? 2 : 1)
+    {}
 
     // The first part may have one digit or two.
     size_t FirstWidth() const { return firstWidth_; }

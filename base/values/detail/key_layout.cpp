@@ -83,7 +83,8 @@ void KeyLayout::JoinAccountSections()
 
 bool KeyLayout::IsFormatted() const
 {
-    const bool alone = (part_ >= AccountPart::Level1 && part_ <= AccountPart::Level3) || part_ == AccountPart::Suffix;
+    const bool alone =
+        (part_ >= AccountPart::Level1 && part_ <= AccountPart::Level3) || part_ == AccountPart::Suffix;
     return sectioned_ && !(IsAccount() && alone);
 }
 
@@ -141,8 +142,9 @@ bool KeyLayout::IsSeparator(char character) const
 
 bool KeyLayout::IsNumeric(std::string_view text, std::string_view others) const
 {
-    return std::ranges::all_of(
-        text, [&](char c) { return IsDigit(c) || c == ' ' || IsSeparator(c) || others.find(c) != others.npos; });
+    return std::ranges::all_of(text, [&](char c) {
+        return IsDigit(c) || c == ' ' || IsSeparator(c) || others.find(c) != others.npos;
+    });
 }
 
 KeyText KeyLayout::Mask() const
@@ -198,7 +200,8 @@ KeyText KeyLayout::Bare(std::string_view shown) const
     KeyText text = Trim(shown, " ");
     if (text.Length() > 0) {
         const size_t point = text.View().find('.');
-        const int decimals = point == std::string_view::npos ? 0 : text.Length() - static_cast<int>(point) - 1;
+        const int decimals =
+            point == std::string_view::npos ? 0 : text.Length() - static_cast<int>(point) - 1;
         text.Append('0', SuffixWidth() - decimals);
     }
 

@@ -9,16 +9,19 @@ namespace {
 
 constexpr int kCentDecimals = 2;
 
-constexpr const char* kUnits[] = {"",         "one",     "two",     "three",     "four",     "five",    "six",
-                                  "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
-                                  "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr const char* kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+constexpr const char* kUnits[] = {"",        "one",     "two",       "three",    "four",
+                                  "five",    "six",     "seven",     "eight",    "nine",
+                                  "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                  "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr const char* kTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                 "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 struct Scale {
     int64_t size;
     const char* name;
 };
-constexpr Scale kScales[] = {{1'000'000'000, "billion "}, {1'000'000, "million "}, {1'000, "thousand "}, {1, ""}};
+constexpr Scale kScales[] = {
+    {1'000'000'000, "billion "}, {1'000'000, "million "}, {1'000, "thousand "}, {1, ""}};
 
 void AppendNumber(Words& words, const char* format, int number)
 {

@@ -1,0 +1,43 @@
+#include "base/formatters/account_formatter.h"
+
+#include "base/values/detail/key_layout.h"
+#include "platform/sys/text.h"
+
+int knAccountFormatter::maxLength()
+{
+    return xk_width(kind_, part_);
+}
+
+bool knAccountFormatter::getChars(CString& text, uint32_t flags)
+{
+    if (flags & kWithoutPunctuation)
+        text = StripPunctuation(text);
+    return true;
+}
+
+bool knAccountFormatter::IsValidExitField(CString& text, Range& range)
+{
+    x_value_def value{};
+    kn::CopyText(value.alpha, text.Left(kn::kAlphaLength));
+    short fault = 0;
+    if (!xk_valid(kind_, part_, nullptr, &fault, &value)) {
+        range = {fault, fault};
+        return false;
+    }
+    text = value.alpha;
+    return true;
+}
+
+CString knAccountFormatter::StripPunctuation(const CString& text) const
+{
+    return kn::KeyLayout(kind_, part_).Bare(text).View();
+}
+
+void knAccountFormatter::Paste(CString& text, std::string_view chars, Range& range)
+{
+    kncFormatter::Paste(text, chars, range);
+    const kn::KeyLayout layout(kind_, part_);
+    // Too long a key stays as it is, to be refused: cut to fit, it would be another account.
+    if (const kn::KeyText bare = layout.Bare(text); bare.Length() <= layout.Capacity())
+        text = layout.Shown(bare).View();
+}

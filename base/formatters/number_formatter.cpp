@@ -1,0 +1,361 @@
+#include "base/formatters/number_formatter.h"
+
+#include "base/formatters/detail/parts.h"
+#include "base/values/detail/conversions.h"
+
+#include <utility>
+
+namespace {
+
+// A text taken apart at its sign.
+struct SignedText {
+    explicit SignedText(const CString& text) : number(text)
+    {
+        const auto takeFront = [&](char sign) {
+            if (number.str().starts_with(sign)) {
+                front += sign;
+                number.Delete(0);
+            }
+            return !front.IsEmpty();
+        };
+        const auto takeBack = [&](char sign) {
+            if (number.str().ends_with(sign)) {
+                back += sign;
+                number.str().pop_back();
+            }
+            return !back.IsEmpty();
+        };
+        if (!takeFront('-') && !takeBack('-')) {
+            takeFront('(');
+            takeBack(')');
+        }
+    }
+
+    bool Negative() const { return front == "-" || back == "-" || (front == "(" && back == ")"); }
+    CString Joined() const { return front + number + back; }
+
+    CString front;
+    CString number;
+    CString back;
+};
+
+bool HasMinus(const CString& text)
+{
+    return text.Find('-') >= 0 || SignedText(text).Negative();
+}
+
+// The length of the text when it has none.
+int PointOf(const CString& text)
+{
+    return kn::PartRange(text, '.', 0).end;
+}
+
+void Shift(Range& range, int by)
+{
+    range = {std::max(range.start + by, 0), std::max(range.end + by, 0)};
+}
+
+} // namespace
+
+double knNumFormatter::Value(const CString& text) const
+{
+    SignedText parts(text);
+    kn::RemoveAll(parts.number, ",");
+    const double size = kn::ParseDouble(parts.number);
+    return parts.Negative() ? -size : size;
+}
+
+CString knNumFormatter::FormatValue(double value) const
+{
+    CString text = kn::Format("%.*f", decimals_, value);
+    Range unused;
+    AddCommas(text, unused);
+    AddZeros(text);
+    return text;
+}
+
+void knNumFormatter::AddZeros(CString& text) const
+{
+    if (HasStyle(kShowZero) && Value(text) == 0)
+        text = "0";
+    if (HasStyle(kAllDecimals)) {
+        if (text.Find('.') < 0)
+            text += '.';
+        text += CString('0', PointOf(text) + 1 + decimals_ - text.GetLength());
+    }
+}
+
+CString knNumFormatter::ZeroDecimals() const
+{
+    return decimals_ > 0 ? '.' + CString('0', decimals_) : CString();
+}
+
+// Limits
+
+void knNumFormatter::SetLowerLimit(CString& text, double limit, LowerLimitType type)
+{
+    lower_ = {limit, type != Greater};
+    LimitsChanged(text);
+}
+
+void knNumFormatter::SetUpperLimit(CString& text, double limit, UpperLimitType type)
+{
+    if (lower_ && lower_->value >= limit)
+        return;
+    upper_ = {limit, type != Less};
+    LimitsChanged(text);
+}
+
+void knNumFormatter::ClearLowerLimit(CString& text)
+{
+    if (std::exchange(lower_, std::nullopt))
+        LimitsChanged(text);
+}
+
+void knNumFormatter::ClearUpperLimit(CString& text)
+{
+    if (std::exchange(upper_, std::nullopt))
+        LimitsChanged(text);
+}
+
+void knNumFormatter::LimitsChanged(CString& text) const
+{
+    Range unused;
+    ReformatEnterField(text, unused);
+}
+
+void knNumFormatter::ReformatEnterField(CString& text, Range& range) const
+{
+    if (text.IsEmpty() && decimals_ > 0) {
+        text = ZeroDecimals();
+        range = kn::Whole(text);
+    }
+    if (AlwaysNegative() && !HasMinus(text))
+        text.Insert(0, '-');
+    if (NeverNegative() && text[0] == '-')
+        text.Delete(0);
+}
+
+bool knNumFormatter::CheckLimits(double value, bool lower, bool upper) const
+{
+    const auto refuse = [&](const char* relation, const Limit& limit) {
+        return Refuse(CString("Value must be ") + relation + (limit.inclusive ? "or equal to " : "") +
+                      FormatValue(limit.value));
+    };
+    if (upper && upper_ && (upper_->inclusive ? value > upper_->value : value >= upper_->value))
+        return refuse("less than ", *upper_);
+    if (lower && lower_ && (lower_->inclusive ? value < lower_->value : value <= lower_->value))
+        return refuse("greater than ", *lower_);
+    return true;
+}
+
+// Commas
+
+int knNumFormatter::StripCommas(CString& text, Range& range) const
+{
+    const int count = kn::CountOf(text, ",");
+    range.start -= kn::CountOf(text.Left(range.start), ",");
+    range.end -= kn::CountOf(text.Left(range.end), ",");
+    kn::RemoveAll(text, ",");
+    return count;
+}
+
+int knNumFormatter::AddCommas(CString& text, Range& range) const
+{
+    if (HasStyle(kNoCommas))
+        return 0;
+    SignedText parts(text);
+    int count = 0;
+    int moves = 0;
+    for (int place = PointOf(parts.number) - 3; place > 0; place -= 3, ++count) {
+        parts.number.Insert(place, ',');
+        moves += place < range.start;
+    }
+    Shift(range, moves);
+    text = parts.Joined();
+    return count;
+}
+
+bool knNumFormatter::getChars(CString& text, uint32_t)
+{
+    kn::RemoveAll(text, ",");
+    return true;
+}
+
+// Typing
+
+int knNumFormatter::maxLength()
+{
+    constexpr int kParentheses = 2;
+    return digits_ + (digits_ - 1) / 3 + (decimals_ > 0 ? decimals_ + 1 : 0) + kParentheses;
+}
+
+bool knNumFormatter::IsEmpty(const CString& text) const
+{
+    return HasStyle(kAllDecimals | kShowZero) ? text.IsEmpty() : Value(text) == 0;
+}
+
+bool knNumFormatter::IsValidChar(char character)
+{
+    return kn::IsDigit(character) || CString("-()+.\b\t").Find(character) >= 0 ||
+           Refuse("Numeric fields can only have inputs 0-9, +, -, (, ), or .");
+}
+
+bool knNumFormatter::ProcessBackspaceKey(CString& text, Range& range)
+{
+    StripCommas(text, range);
+    const bool done = kncFormatter::ProcessBackspaceKey(text, range);
+    AddCommas(text, range);
+    return done;
+}
+
+bool knNumFormatter::ProcessDeleteKey(CString& text, Range& range)
+{
+    StripCommas(text, range);
+    const bool done = kncFormatter::ProcessDeleteKey(text, range);
+    AddCommas(text, range);
+    return done;
+}
+
+bool knNumFormatter::InsertChar(CString& text, char character, Range& range)
+{
+    StripCommas(text, range);
+    DeleteRegion(text, range);
+    const bool done = ApplyChar(text, character, range);
+    AddCommas(text, range);
+    return done;
+}
+
+// The signs act on the front of the text, wherever the caret is.
+bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
+{
+    switch (character) {
+    case ' ':
+    case ',': return false;
+    case '+':
+        if (text[0] != '-')
+            return false;
+        text.Delete(0);
+        Shift(range, -1);
+        return true;
+    case '-':
+        if (HasMinus(text))
+            return false;
+        text.Insert(0, '-');
+        Shift(range, 1);
+        return true;
+    case '.':
+        return decimals_ == 0 || text.Find('.') >= 0 || kncFormatter::InsertChar(text, character, range);
+    default:
+        return kn::IsDigit(character) ? kncFormatter::InsertChar(text, character, range)
+                                      : RefuseCharacter(character);
+    }
+}
+
+// Parentheses cannot be typed, nor a point in a field without decimals. To skip them would change the number.
+void knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
+{
+    const SignedText pasted(kn::Trim(chars));
+    const bool parentheses = pasted.front == "(" && pasted.back == ")";
+    const CString number = decimals_ > 0 ? pasted.number : pasted.number.Left(PointOf(pasted.number));
+    kncFormatter::Paste(text, parentheses ? number : pasted.front + number + pasted.back, range);
+    if (parentheses && !text.IsEmpty() && !HasMinus(text))
+        text = '(' + text + ')';
+}
+
+bool knNumFormatter::IsValidWhileEditing(CString& text, Range& range)
+{
+    if (AlwaysNegative() && !HasMinus(text)) {
+        text.Insert(0, '-');
+        Shift(range, 1);
+    }
+    if (!CheckDigitsAtCaret(text, range.start))
+        return false;
+    if (NeverNegative() && HasMinus(text))
+        return Refuse("Value cannot be negative");
+    // More digits may yet bring the number to a limit on the near side of zero.
+    if (!CheckLimits(Value(text), !NeverNegative(), !AlwaysNegative()))
+        return false;
+
+    while (text.GetLength() >= 2 && (text[0] == '0' || text[0] == ',') && text[1] != '.') {
+        text.Delete(0);
+        Shift(range, -1);
+    }
+    return true;
+}
+
+bool knNumFormatter::CheckDigitsAtCaret(const CString& text, int caret) const
+{
+    const int point = PointOf(text);
+    if (caret > point && point < text.GetLength())
+        return kn::CountOf(text.Mid(point), kn::kDigits) <= decimals_ ||
+               Refuse(kn::Format("There must be %d or less digits after the decimal", decimals_));
+    return kn::CountOf(text.Left(point), kn::kDigits) <= digits_ ||
+           Refuse(kn::Format("There must be %d or less digits%s", digits_,
+                             decimals_ > 0 ? " before the decimal" : ""));
+}
+
+// Leaving
+
+bool knNumFormatter::IsValidExitDialog(CString& text, Range& range)
+{
+    return kncFormatter::IsValidExitDialog(text, range) && IsValidExitField(text, range);
+}
+
+bool knNumFormatter::IsValidExitField(CString& text, Range& range)
+{
+    if (text.IsEmpty())
+        return true;
+    if (!CheckSigns(text))
+        return false;
+    SignedText parts(text);
+    kn::RemoveAll(parts.number, ",");
+    if (!FitDigits(parts.number))
+        return false;
+    AddZeros(parts.number);
+    text = parts.Joined();
+
+    const bool valid = text.IsEmpty() || CheckLimits(Value(text), true, true);
+    if (valid)
+        AddCommas(text, range);
+    range = kn::Whole(text);
+    return valid;
+}
+
+bool knNumFormatter::CheckSigns(const CString& text) const
+{
+    const CString inner = text.Mid(1, text.GetLength() - 2);
+    const bool opens = text.str().starts_with('(');
+    const bool closes = text.str().ends_with(')');
+    if (inner.Find('-') >= 0)
+        return Refuse("- signs are only allowed at the beginning or end of numeric fields");
+    if (opens && closes && inner.FindOneOf("()") >= 0)
+        return Refuse("You can only have one pair of parenthesis to represent negative");
+    if (opens && !closes)
+        return Refuse("A '(' must have matching ')' to represent negative numbers.");
+    if (closes && !opens)
+        return Refuse("A ')' must have matching '(' to represent negative numbers.");
+    return kn::CountOf(text, "-") <= 1 || Refuse("Numeric fields are only allowed one - sign");
+}
+
+// Surplus decimals are rounded off, with a warning.
+bool knNumFormatter::FitDigits(CString& number) const
+{
+    constexpr char kTooLarge[] = "Too many digits before the decimal point.";
+    const int point = PointOf(number);
+    if (point > digits_)
+        return Refuse(point == number.GetLength() ? "Too many digits before decimal point" : kTooLarge);
+    const int kept = point + 1 + decimals_;
+    if (number.GetLength() <= kept)
+        return true;
+
+    Refuse("Too many digits after decimal point.  Loosing precision.");
+    const bool roundsUp = number[kept] > '4';
+    number = number.Left(decimals_ > 0 ? kept : point);
+    if (!roundsUp)
+        return true;
+    number = kn::Format("%.*f", decimals_, Value(number) + kn::PowerOfTen(-decimals_));
+    if (digits_ == 0 && number[0] == '0')
+        number.Delete(0);
+    return PointOf(number) <= digits_ || Refuse(kTooLarge);
+}
