@@ -1,0 +1,131 @@
+#include "tests/values/fixture.h"
+
+#include <cmath>
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using Display = Company;
+constexpr short kNumeric = FieldType::Numeric;
+
+TEST_F(Display, Numbers)
+{
+    const xp_field_def money{
+        .type = kNumeric, .width = 12, .decimals = 2, .sign = 1, .commas = 1, .right_justify = 1};
+    using F = xp_field_def;
+    const auto with = [&](std::initializer_list<std::pair<short F::*, short>> changes) {
+        F field = money;
+        for (const auto& [member, setting] : changes)
+            field.*member = setting;
+        return field;
+    };
+    const struct {
+        F field;
+        double number;
+        const char* shown;
+    } cases[] = {
+        {money, 1234567, "  12,345.67 "},
+        {money, -5, "        .05-"},
+        {money, 123456789, "1234,567.89 "},
+        {money, 123456789012, "********.** "},
+        {money, NAN, "********.** "},
+        {money, 1e300, "********.** "},
+        {with({{&F::leading_minus, 1}, {&F::dollar_sign, 1}}), -150, "      $-1.50"},
+        {with({{&F::dollar_sign, 1}, {&F::asterisk_fill, 1}}), 123456, "$**1,234.56 "},
+        {with({{&F::zero_fill, 1}}), 150, "00000001.50 "},
+        {with({{&F::blank_when_zero, 1}}), 0, "            "},
+        {with({{&F::suppressed_decimals, 2}}), 1200, "      12    "},
+        {with({{&F::suppressed_decimals, 2}}), 1210, "      12.10 "},
+        {with({{&F::suppressed_decimals, 1}, {&F::right_justify, 0}}), 1210, "12.1        "},
+        {with({{&F::centre, 1}}), 150, "   1.50     "},
+        {with({{&F::width, 0}, {&F::dollar_sign, 1}}), -123456789, "$1,234,567.89-"},
+        {with({{&F::sample, 1}, {&F::width, 13}}), 0, "9,999,999.99-"},
+        {with({{&F::sample, 1}, {&F::width, 3}}), 0, "***"},
+        {{.type = kNumeric, .width = 4}, 123456, "****"},
+    };
+    for (const auto& [field, number, shown] : cases)
+        EXPECT_EQ(Shown(field, {.num = number}), shown) << number;
+}
+
+TEST_F(Display, AmountsInWords)
+{
+    const struct {
+        short width, decimals;
+        double number;
+        const char* shown;
+    } cases[] = {
+        {0, 2, 123456, "One thousand two hundred thirty-four dollars and 56 cents"},
+        {60, 2, 100, "One dollar and no cents"},
+        {0, 2, 1, "No dollars and 01 cent"},
+        {0, 2, -1234, "Negative twelve dollars and 34 cents"},
+        {0, 0, 0, "Zero"},
+        {0, 1, 2000040018, "Two billion forty thousand eighteen "},
+        {42, 2, 123456, "*1* thousand *234* dollars and 56 cents   "},
+        {6, 0, 1e12, "******"},
+    };
+    for (const auto [width, decimals, number, shown] : cases)
+        EXPECT_EQ(Shown({.type = kNumeric, .width = width, .decimals = decimals, .alternate_form = 1},
+                        {.num = number}),
+                  shown);
+    EXPECT_THAT(Shown({.type = kNumeric, .width = 33, .decimals = 2, .alternate_form = 1}, {.num = 123456}),
+                testing::MatchesRegex(R"(\*1\* t[a-z]* \*234\* d[a-z]* a[a-z]* 56 c[a-z]* *)"));
+}
+
+TEST_F(Display, OtherTypesAndTheirSamples)
+{
+    x_value_def value = Alpha("1234567");
+    value.num = 123;
+    value.date = {3, 5, 2024};
+    value.time = {13, 5, 0, 0};
+    const struct {
+        xp_field_def field;
+        const char* shown;
+        const char* sample;
+    } cases[] = {
+        {{.width = 4}, "1234", "xxxx"},
+        {{.width = 10, .centre = 1}, " 1234567  ", "xxxxxxxxxx"},
+        {{.is_key = 1, .key_kind = kCostCode}, "12-345-67", "xx-xxx-xx"},
+        {{.width = 8, .is_key = 1, .key_kind = kCostCode}, "********", "xx-xxx-x"},
+        {{.type = FieldType::YesNo, .width = 1}, " ", "X"},
+        {{.type = FieldType::Date, .four_digit_year = 1, .date_style = 4}, " 3/05/2024", "12/31/1999"},
+        {{.type = FieldType::Date, .alternate_form = 1, .month_year = 1}, "March 5, 2024", "December 1999"},
+        {{.type = FieldType::Time, .long_hours = 1}, "13:05:00", "99:59:59"},
+        {{.type = FieldType::Phone, .width = 12}, "1234567     ", "999-999-9999"},
+        {{.type = FieldType::SocialSecurity}, "000-00-0123", "999-99-9999"},
+    };
+    for (auto [field, shown, sample] : cases) {
+        EXPECT_EQ(Shown(field, value), shown);
+        field.sample = true;
+        EXPECT_EQ(Shown(field, value), sample);
+    }
+}
+
+TEST_F(Display, AWideFieldUsesTheLongText)
+{
+    std::vector<char> text(101);
+    CopyText(text, "remark");
+    xp_field_def field{.width = 100, .right_justify = 1};
+    x_value_def value{.text = text.data()};
+    EXPECT_EQ(xe_edit_field(&field, &value), 100);
+    EXPECT_EQ(text.data(), std::string(94, ' ') + "remark");
+}
+
+TEST_F(Display, Names)
+{
+    for (const auto& [stored, forms] : std::initializer_list<std::pair<const char*, const char*>>{
+             {" Smith; John Q.;Jr.", "John|Smith|John Q. Smith Jr.|Smith, John Q.,Jr.|"},
+             {"Smith;J. Q.", "J. Q.|Smith|J. Q. Smith|Smith,J. Q.|"},
+             {"Acme", "||Acme|Acme|"}}) {
+        std::string all;
+        for (short form = NameForm::First; form <= NameForm::WithCommas; ++form) {
+            std::string name = stored;
+            xe_edit_name(name.data(), form);
+            all += name.c_str() + std::string("|");
+        }
+        EXPECT_EQ(all, forms);
+    }
+}
+
+} // namespace
+} // namespace kn::test
