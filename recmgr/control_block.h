@@ -58,6 +58,7 @@ struct ixf_cursor {
     int32_t entry_slot; // -1 before the leaf's first entry
     int32_t leaf_block;
     int32_t found_index; // the index itself on a record, more beyond its last, less before its first
+    int32_t leaves_crossed; // since the last search, to the right less to the left: exposes a circular chain
     bool deleted;
     bool stale; // leaf and slot may be out of date: the place must be found again by key
 
@@ -117,7 +118,20 @@ struct ixf_control_block : ixf_header {
     int32_t read_depth;
     int32_t update_depth;
     bool read_ahead;
+    int32_t read_ahead_count;
 
+    int32_t pending_error; // noticed deep inside a call; the bracket's end reports it
+    int32_t torn_by;       // the failure that left a tree half changed
+    bool header_dirty;
+    bool flush_pending;  // the file has grown since the last flush
+    bool marker_written; // this bracket has set the update word
+    bool no_other_writers;
+    bool writer_lock;
+    kn::recmgr::BracketLock bracket_lock;
+
+    uint8_t found_entry[kn::recmgr::kKeyRoom]; // where `key` points
+    const ixf_key_descriptor* descriptors[kn::recmgr::kLastIndex + 1];
+    bool index_lock[kn::recmgr::kLastIndex + 1];
     ixf_cursor cursors[kn::recmgr::kLastIndex + 1];
 
     char last_guards[6];

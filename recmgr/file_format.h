@@ -19,6 +19,7 @@ inline constexpr int kMaxLevels = 20;
 inline constexpr int kMaxKeyLength = 242;
 inline constexpr int kSegmentRoom = 244; // for key and data together
 inline constexpr int kMaxSegments = 128;
+inline constexpr int kKeyRoom = 256; // the longest key that can be searched for
 
 inline constexpr int kMaxAppData = 100;
 

@@ -1,0 +1,218 @@
+#include "recmgr/detail/buffer_pool.h"
+
+#include "recmgr/detail/disk.h"
+
+#include <utility>
+
+namespace kn::recmgr {
+
+int BufferPool::Resize(int size)
+{
+    if (const int result = Free())
+        return result;
+    size_ = size;
+    return Build();
+}
+
+int BufferPool::Build()
+{
+    if (capacity_ != 0)
+        return kOk;
+    const size_t capacity = std::max(size_, 1);
+    try {
+        nodes_ = std::make_unique_for_overwrite<Node[]>(capacity);
+        buffers_ = std::make_unique<Buffer[]>(capacity);
+        buckets_.assign(std::bit_ceil(2 * capacity), nullptr);
+        splitOff_.reserve(capacity);
+    } catch (const std::bad_alloc&) {
+        Free();
+        return kOutOfMemory;
+    }
+    capacity_ = capacity;
+    for (Buffer& buffer : Buffers())
+        MoveBehind(buffer, ring_);
+    return kOk;
+}
+
+int BufferPool::Free()
+{
+    if (std::ranges::any_of(Buffers(), [&](const Buffer& one) { return size_ > 0 ? !!one.owner : one.dirty; }))
+        return kFailed;
+    capacity_ = 0;
+    buffers_.reset();
+    nodes_.reset();
+    buckets_ = std::vector<Buffer*>();
+    splitOff_ = std::vector<Buffer*>();
+    ring_.newer = ring_.older = &ring_;
+    return kOk;
+}
+
+const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
+{
+    const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
+    return buffer ? &NodeOf(*buffer) : nullptr;
+}
+
+int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
+{
+    node = Peek(cb, block);
+    if (node)
+        return kOk;
+    if (const int result = Build())
+        return result;
+    Buffer& victim = *ring_.newer;
+    if (const int result = Vacate(victim))
+        return result;
+    if (const int result = ReadBlock(cb, block, NodeOf(victim)))
+        return result;
+    Assign(victim, cb, block);
+    node = &NodeOf(victim);
+    return kOk;
+}
+
+int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
+{
+    if (block < 0)
+        return kNegativeBlock;
+    if (block >= cb.blocks_written || node.free < 0 || node.count < 0)
+        return kDamagedTree;
+    if (const int result = Build())
+        return result;
+    cb.header_dirty = true;
+    Buffer* buffer = Find(cb, block);
+    if (!buffer) {
+        buffer = ring_.newer;
+        if (const int result = Vacate(*buffer))
+            return result;
+        Assign(*buffer, cb, block);
+    }
+    NodeOf(*buffer) = node;
+    buffer->dirty = true;
+    return WritesAtOnce(cb, node) ? Write(*buffer) : kOk;
+}
+
+int BufferPool::StoreSplitOff(ixf_control_block& cb, int32_t block, const Node& node)
+{
+    if (const int result = Store(cb, block, node))
+        return result;
+    Buffer* stored = ring_.older;
+    if (stored->dirty && cb.commit_mode != kCommitDeferred) {
+        std::erase(splitOff_, stored);
+        splitOff_.push_back(stored);
+    }
+    return kOk;
+}
+
+bool BufferPool::HasDirty(const ixf_control_block& cb)
+{
+    return std::ranges::any_of(Buffers(), [&](const Buffer& one) { return one.owner == &cb && one.dirty; });
+}
+
+int BufferPool::WriteBack(ixf_control_block& cb)
+{
+    for (Buffer& buffer : Buffers()) {
+        if (buffer.owner != &cb || !buffer.dirty)
+            continue;
+        if (const int result = Write(buffer))
+            return result;
+    }
+    return kOk;
+}
+
+void BufferPool::Drop(const ixf_control_block& cb)
+{
+    std::erase_if(splitOff_, [&](const Buffer* buffer) { return buffer->owner == &cb; });
+    for (Buffer& buffer : Buffers()) {
+        if (buffer.owner == &cb) {
+            Release(buffer);
+            MoveBehind(buffer, *ring_.newer);
+        }
+    }
+}
+
+BufferPool::Buffer*& BufferPool::Bucket(const ixf_control_block* owner, int32_t block)
+{
+    const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
+    return buckets_[hash & (buckets_.size() - 1)];
+}
+
+// What is found becomes the newest.
+BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
+{
+    for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
+        if (buffer->block == block && buffer->owner == &cb) {
+            MoveBehind(*buffer, ring_);
+            return buffer;
+        }
+    }
+    return nullptr;
+}
+
+void BufferPool::MoveBehind(Buffer& buffer, Buffer& newer)
+{
+    if (&buffer == &newer || newer.older == &buffer)
+        return;
+    buffer.newer->older = buffer.older;
+    buffer.older->newer = buffer.newer;
+    buffer.newer = &newer;
+    buffer.older = newer.older;
+    newer.older->newer = &buffer;
+    newer.older = &buffer;
+}
+
+void BufferPool::Assign(Buffer& buffer, ixf_control_block& cb, int32_t block)
+{
+    buffer.owner = &cb;
+    buffer.block = block;
+    buffer.sameHash = std::exchange(Bucket(&cb, block), &buffer);
+    MoveBehind(buffer, ring_);
+}
+
+void BufferPool::Release(Buffer& buffer)
+{
+    Buffer** link = &Bucket(buffer.owner, buffer.block);
+    while (*link != &buffer)
+        link = &(*link)->sameHash;
+    *link = buffer.sameHash;
+    buffer.owner = nullptr;
+    buffer.dirty = false;
+}
+
+int BufferPool::Vacate(Buffer& buffer)
+{
+    if (buffer.dirty) {
+        if (const int result = Write(buffer))
+            return result;
+    }
+    if (buffer.owner)
+        Release(buffer);
+    return kOk;
+}
+
+int BufferPool::Write(Buffer& buffer)
+{
+    for (auto first = splitOff_.begin(); first != splitOff_.end();) {
+        if ((*first)->owner != buffer.owner) {
+            ++first;
+            continue;
+        }
+        if (const int result = WriteAlone(**first))
+            return result;
+        first = splitOff_.erase(first);
+    }
+    return buffer.dirty ? WriteAlone(buffer) : kOk;
+}
+
+int BufferPool::WriteAlone(Buffer& buffer)
+{
+    const int result = WriteBlock(*buffer.owner, buffer.block, NodeOf(buffer));
+    buffer.dirty = result != kOk;
+    return result;
+}
+
+bool BufferPool::WritesAtOnce(const ixf_control_block& cb, const Node& node) const
+{
+    return size_ == 0 || cb.commit_mode == kCommitBlocks || (cb.commit_mode == kCommitLeaves && node.IsLeaf());
+}
+
+} // namespace kn::recmgr

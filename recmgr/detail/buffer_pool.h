@@ -1,0 +1,73 @@
+// The blocks that the process holds in memory, for all of its files: found by hashing, and replaced least
+// recently used first. A node that the pool hands out is valid until the next call to the pool.
+#pragma once
+
+#include "recmgr/detail/node.h"
+
+#include <memory>
+
+namespace kn::recmgr {
+
+class BufferPool {
+public:
+    // With a size of 0 it keeps only the block last used, and writes every change at once.
+    int Size() const { return size_; }
+    int Resize(int size);
+    int Build();
+    int Free();
+
+    // Null when it is not here.
+    const Node* Peek(const ixf_control_block& cb, int32_t block);
+    int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
+    // Writes it now or later, as the file's commit mode says.
+    int Store(ixf_control_block& cb, int32_t block, const Node& node);
+    // For the new half of a split leaf, which then reaches the disk before the old half does: wherever
+    // the writing is cut off, recovery finds each moved record in one of the two.
+    int StoreSplitOff(ixf_control_block& cb, int32_t block, const Node& node);
+
+    bool HasDirty(const ixf_control_block& cb);
+    int WriteBack(ixf_control_block& cb);
+    // Forgets the file's blocks without writing them.
+    void Drop(const ixf_control_block& cb);
+
+private:
+    static constexpr int kDefaultSize = 50;
+
+    struct Buffer {
+        ixf_control_block* owner = nullptr;
+        int32_t block = kNoBlock;
+        bool dirty = false;
+        Buffer* sameHash = nullptr;
+        Buffer* newer = this;
+        Buffer* older = this;
+    };
+
+    std::span<Buffer> Buffers() { return {buffers_.get(), capacity_}; }
+    Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
+    Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
+    Buffer* Find(const ixf_control_block& cb, int32_t block);
+    static void MoveBehind(Buffer& buffer, Buffer& newer);
+    void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
+    void Release(Buffer& buffer);
+    int Vacate(Buffer& buffer);
+    int Write(Buffer& buffer);
+    int WriteAlone(Buffer& buffer);
+    bool WritesAtOnce(const ixf_control_block& cb, const Node& node) const;
+
+    int size_ = kDefaultSize;
+    size_t capacity_ = 0;
+    std::unique_ptr<Buffer[]> buffers_;
+    std::unique_ptr<Node[]> nodes_;
+    std::vector<Buffer*> buckets_;
+    std::vector<Buffer*> splitOff_; // not yet written, the earliest first
+    Buffer ring_;                   // older than it is the newest buffer, newer than it the oldest
+};
+
+// Never destroyed, so that a file can still be closed while the program ends.
+inline BufferPool& Pool()
+{
+    static BufferPool& pool = *new BufferPool;
+    return pool;
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,66 @@
+#include "recmgr/detail/collation.h"
+
+#include "platform/sys/text.h"
+
+#include <array>
+
+namespace kn::recmgr {
+namespace {
+
+// The letter that each character of the code page's upper half sorts with; a dot for a sign.
+constexpr std::string_view kPlainLetters = "...f......S.O.Z...........s.o.zY"
+                                           "................................"
+                                           "AAAAAAACEEEEIIIIDNOOOOO.OUUUUYTs"
+                                           "aaaaaaaceeeeiiiidnooooo.ouuuuyty";
+constexpr int kUpperHalf = 128;
+static_assert(kPlainLetters.size() == kUpperHalf);
+
+struct Weights {
+    uint16_t letter;
+    uint16_t accent;
+    uint16_t capital;
+};
+
+Weights WeightsOf(int code)
+{
+    constexpr int kAfterSigns = 256;
+    const auto character = static_cast<char>(code);
+    const char plain = code < kUpperHalf ? character : kPlainLetters[code - kUpperHalf];
+    if (!IsAlnum(plain))
+        return {static_cast<uint16_t>(code), 0, 0};
+    const char lower = ToLower(character);
+    return {static_cast<uint16_t>(kAfterSigns + AsciiLower(plain)), static_cast<uint8_t>(lower),
+            lower != character};
+}
+
+const auto kWeights = [] {
+    std::array<Weights, 256> weights;
+    for (size_t code = 0; code < weights.size(); ++code)
+        weights[code] = WeightsOf(static_cast<int>(code));
+    return weights;
+}();
+
+} // namespace
+
+int Collate(std::string_view a, std::string_view b)
+{
+    int byAccent = 0;
+    int byCase = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const Weights& left = kWeights[static_cast<uint8_t>(a[i])];
+        const Weights& right = kWeights[static_cast<uint8_t>(b[i])];
+        if (left.letter != right.letter)
+            return left.letter - right.letter;
+        if (byAccent == 0)
+            byAccent = left.accent - right.accent;
+        if (byCase == 0)
+            byCase = left.capital - right.capital;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return byAccent != 0 ? byAccent : byCase;
+}
+
+} // namespace kn::recmgr

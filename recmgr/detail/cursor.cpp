@@ -1,0 +1,216 @@
+#include "recmgr/detail/cursor.h"
+
+namespace kn::recmgr {
+namespace {
+
+constexpr int kForward = 1;
+constexpr int kBackward = -1;
+
+} // namespace
+
+int Cursor::Find(const SortKey& target)
+{
+    if (const int result = Descend(target))
+        return result;
+    if (const int result = Arrive(SkipToEntry(), kForward))
+        return result;
+    if (rules_.Compare(Key(), target.key) != 0)
+        return kGreaterKey;
+    return place_.number == target.number && Here().Segment() == target.segment ? kOk : kGreaterNumber;
+}
+
+int Cursor::First()
+{
+    if (const int result = Descend({.index = index_, .bias = Bias::BeforeFirst}))
+        return result;
+    return Arrive(SkipToEntry(), kForward);
+}
+
+int Cursor::Last()
+{
+    if (const int result = Descend({.index = index_, .bias = Bias::AfterLast}))
+        return result;
+    return Arrive(BackToFirstSegment(StepBack()), kBackward);
+}
+
+int Cursor::Next()
+{
+    if (place_.found_index != index_)
+        return place_.found_index < index_ ? First() : kNotFound;
+    if (place_.stale) {
+        if (const int result = Descend(OwnPlace(kMaxSegments)))
+            return result;
+        return Arrive(SkipToEntry(), kForward);
+    }
+    if (const int result = Resume())
+        return result;
+    for (;;) {
+        const int segment = Here().Segment();
+        const bool endsRecord = Here().EndsRecord();
+        const int result = StepForward();
+        if (result != kOk || endsRecord || Here().Segment() <= segment)
+            return Arrive(result, kForward);
+    }
+}
+
+int Cursor::Previous()
+{
+    if (place_.found_index != index_)
+        return place_.found_index > index_ ? Last() : kNotFound;
+    if (const int result = place_.stale ? Descend(OwnPlace(0)) : Resume())
+        return result;
+    return Arrive(BackToFirstSegment(StepBack()), kBackward);
+}
+
+int Cursor::Current()
+{
+    if (!StandsOnRecord(place_, index_))
+        return kNotFound;
+    if (!place_.stale)
+        return Arrive(Resume(), kForward);
+    const SortKey own = OwnPlace(0);
+    if (const int result = Descend(own))
+        return result;
+    const int result = SkipToEntry();
+    if (result == kNotFound || (result == kOk && ixf_compare_entry(rules_, Here(), own) != 0))
+        return kNoCurrentRecord;
+    return Arrive(result, kForward);
+}
+
+int Cursor::MoveTo(int32_t block, int slot)
+{
+    if (const int result = Enter(block))
+        return result;
+    slot_ = slot;
+    return Arrive(BackToFirstSegment(SkipToEntry()), kForward);
+}
+
+int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
+{
+    sizes = {};
+    if (buffer.empty()) {
+        sizes.delivered = static_cast<int>(Here().Body().size() - keyLength_);
+        return kOk;
+    }
+    bool inSequence = true;
+    for (int expected = 0; expected < kMaxSegments; ++expected) {
+        const Entry entry = Here();
+        if (entry.Body().size() < keyLength_)
+            break;
+        inSequence &= entry.Segment() == expected;
+        const ByteView data = entry.Body().subspan(keyLength_);
+        const size_t fitting = std::min(data.size(), buffer.size() - sizes.delivered);
+        std::memcpy(buffer.data() + sizes.delivered, data.data(), fitting);
+        sizes.delivered += static_cast<int>(fitting);
+        sizes.stored += static_cast<int>(data.size());
+        if (entry.EndsRecord())
+            return inSequence ? kOk : kSegmentsOutOfSequence;
+        if (const int result = StepForward())
+            return result == kNotFound ? kSegmentsOutOfSequence : result;
+    }
+    return kSegmentsOutOfSequence;
+}
+
+int Cursor::Enter(int32_t block)
+{
+    block_ = block;
+    return ixf_fetch_block(cb_, block, 0, leaf_, source_);
+}
+
+// May end just after a leaf's last entry.
+int Cursor::Descend(const SortKey& target)
+{
+    Path path;
+    if (const int result = ixf_descend(cb_, target, path, source_))
+        return result;
+    leaf_ = path.leaf;
+    block_ = path.blocks[0];
+    slot_ = path.slots[0];
+    return kOk;
+}
+
+int Cursor::Resume()
+{
+    if (const int result = Enter(place_.leaf_block))
+        return result;
+    slot_ = place_.entry_slot;
+    leavesCrossed_ = place_.leaves_crossed;
+    return slot_ < leaf_->count ? kOk : kDamagedTree;
+}
+
+int Cursor::Cross(int32_t block, int direction)
+{
+    if (block == kNoBlock)
+        return kNotFound;
+    leavesCrossed_ += direction;
+    return std::abs(leavesCrossed_) <= LongestChain(cb_) ? Enter(block) : kDamagedTree;
+}
+
+int Cursor::SkipToEntry()
+{
+    for (; slot_ >= leaf_->count; slot_ = 0) {
+        if (const int result = Cross(leaf_->next, kForward))
+            return result;
+    }
+    return kOk;
+}
+
+int Cursor::StepForward()
+{
+    ++slot_;
+    return SkipToEntry();
+}
+
+int Cursor::StepBack()
+{
+    for (--slot_; slot_ < 0; slot_ = leaf_->count - 1) {
+        if (const int result = Cross(leaf_->prev, kBackward))
+            return result;
+    }
+    return kOk;
+}
+
+int Cursor::BackToFirstSegment(int result)
+{
+    while (result == kOk && Here().Index() == index_ && Here().Segment() != 0)
+        result = StepBack();
+    return result;
+}
+
+// Makes the outcome of a walk the index's place: on the entry reached, or past that end of the index.
+int Cursor::Arrive(int result, int direction)
+{
+    if (result == kNotFound || (result == kOk && Here().Index() != index_)) {
+        place_ = kUnusedCursor;
+        place_.found_index = index_ + direction;
+        return kNotFound;
+    }
+    if (result != kOk)
+        return result;
+
+    const Entry entry = Here();
+    keyLength_ = rules_.Length(entry.Body());
+    if (keyLength_ > std::min(entry.Body().size(), sizeof place_.key))
+        return kDamagedTree;
+    std::memcpy(place_.key, entry.Body().data(), keyLength_);
+    place_.number = entry.Number();
+    place_.segment = static_cast<uint8_t>(entry.SegmentByte());
+    place_.entry_slot = slot_;
+    place_.leaf_block = block_;
+    place_.found_index = index_;
+    place_.leaves_crossed = leavesCrossed_;
+    place_.deleted = place_.stale = false;
+    return kOk;
+}
+
+void PlaceByKey(ixf_cursor& place, const SortKey& record)
+{
+    std::ranges::copy(record.key, place.key);
+    place.number = record.number;
+    place.segment = 0;
+    place.found_index = record.index;
+    place.deleted = false;
+    place.stale = true;
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,80 @@
+// Moving through the records of one index.
+//
+// Where an index stands is its key and number. Leaf and slot are a short cut, which any change to the tree
+// makes stale; the place is then found again by key, whatever became of the record. A move that fails with
+// anything but kNotFound leaves the index where it was.
+#pragma once
+
+#include "recmgr/detail/tree.h"
+
+namespace kn::recmgr {
+
+inline constexpr int kNeverPositioned = -1;
+inline constexpr ixf_cursor kUnusedCursor = {.leaf_block = kNoBlock, .found_index = kNeverPositioned, .stale = true};
+
+inline bool StandsOnRecord(const ixf_cursor& place, int index)
+{
+    return place.found_index == index && !place.deleted;
+}
+
+struct ReadSizes {
+    int delivered = 0;
+    int stored = 0;
+};
+
+// Lives for one call, during which nothing else uses the pool.
+class Cursor {
+public:
+    Cursor(ixf_control_block& cb, int index, ixf_cursor& place, Source source = Source::File)
+        : cb_(cb), rules_(cb, index), index_(index), place_(place), source_(source)
+    {}
+    Cursor(ixf_control_block& cb, int index) : Cursor(cb, index, cb.cursors[index]) {}
+
+    // The first entry at or after the target: kOk, a near result or kNotFound.
+    int Find(const SortKey& target);
+    int First();
+    int Last();
+    int Next();
+    int Previous();
+    // kNoCurrentRecord when another user has deleted it.
+    int Current();
+    // The record that has an entry in that slot.
+    int MoveTo(int32_t block, int slot);
+
+    // The rest is for after a move that has reached a record.
+
+    ByteView Key() const { return {place_.key, keyLength_}; }
+    // Ends the cursor's use.
+    int Read(std::span<uint8_t> buffer, ReadSizes& sizes);
+
+private:
+    Entry Here() const { return (*leaf_)[slot_]; }
+    SortKey OwnPlace(int segment) const { return {index_, place_.key, place_.number, segment}; }
+
+    int Enter(int32_t block);
+    int Descend(const SortKey& target);
+    int Resume();
+    int Cross(int32_t block, int direction);
+    int SkipToEntry();
+    int StepForward();
+    int StepBack();
+    int BackToFirstSegment(int result);
+    int Arrive(int result, int direction);
+
+    ixf_control_block& cb_;
+    const KeyRules rules_;
+    const int index_;
+    ixf_cursor& place_;
+    const Source source_;
+
+    const Node* leaf_ = nullptr;
+    int32_t block_ = kNoBlock;
+    int slot_ = 0;
+    int32_t leavesCrossed_ = 0;
+    size_t keyLength_ = 0;
+};
+
+// Sets an index on a record that is yet to be found by key.
+void PlaceByKey(ixf_cursor& place, const SortKey& record);
+
+} // namespace kn::recmgr

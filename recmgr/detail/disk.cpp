@@ -1,0 +1,99 @@
+#include "recmgr/detail/disk.h"
+
+#include "platform/sys/files.h"
+#include "recmgr/detail/lock_bytes.h"
+
+namespace kn::recmgr {
+namespace {
+
+int WriteUpdateWord(ixf_control_block& cb, uint16_t value)
+{
+    const uint16_t word = Ordered(value, IsSwapped(cb));
+    if (const int result = ixf_sys_write(cb, kUpdateWordOffset, &word, sizeof word))
+        return AsTransferFailure(cb, result);
+    return ixf_sys_flush(cb);
+}
+
+} // namespace
+
+int AsTransferFailure(ixf_control_block& cb, int result)
+{
+    if (result == kOk || result == kTransferFailed)
+        return result;
+    cb.detail = result;
+    return kTransferFailed;
+}
+
+int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size)
+{
+    size_t count = 0;
+    if (!ReadFileAt(cb.handle, offset, buffer, size, &count))
+        return kFailed;
+    return count == size ? kOk : kShortRead;
+}
+
+int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data, size_t size)
+{
+    return WriteFileAt(cb.handle, offset, data, size) ? kOk : kWriteFailed;
+}
+
+int ixf_sys_flush_or_fail(const ixf_control_block& cb)
+{
+    return !CanUpdate(cb) || FlushFileBuffers(cb.handle) ? kOk : kFailed;
+}
+
+int ixf_sys_flush(ixf_control_block& cb)
+{
+    return AsTransferFailure(cb, ixf_sys_flush_or_fail(cb));
+}
+
+int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size)
+{
+    if (cb.commit_mode == kCommitGuarded && !cb.marker_written && CanUpdate(cb)) {
+        if (const int result = SetUpdateWord(cb))
+            return result;
+    }
+    return ixf_sys_write(cb, offset, data, size);
+}
+
+int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
+{
+    if (block < 0)
+        return kNegativeBlock;
+    if (const int result = ixf_sys_read(cb, OffsetOfBlock(block), &node, kBlockSize))
+        return result;
+    node.Decode(IsSwapped(cb));
+    return kOk;
+}
+
+int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node)
+{
+    uint8_t image[kBlockSize];
+    node.Encode(image);
+    return WriteGuarded(cb, OffsetOfBlock(block), image, sizeof image);
+}
+
+int TestUpdateWord(const ixf_control_block& cb)
+{
+    uint16_t word = 0;
+    if (const int result = ixf_sys_read(cb, kUpdateWordOffset, &word, sizeof word))
+        return result;
+    return Ordered(word, IsSwapped(cb)) == kUpdateInProgress ? kUpdateInterrupted : kOk;
+}
+
+int SetUpdateWord(ixf_control_block& cb)
+{
+    if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
+        return result;
+    const int result = WriteUpdateWord(cb, kUpdateInProgress);
+    cb.marker_written = result == kOk;
+    return result;
+}
+
+int ClearUpdateWord(ixf_control_block& cb)
+{
+    cb.marker_written = false;
+    return WriteUpdateWord(cb, 0);
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,47 @@
+// Reading and writing the file. In the guarded commit mode, the first write of a bracket sets the update
+// word before anything else changes.
+#pragma once
+
+#include "recmgr/detail/node.h"
+#include "recmgr/results.h"
+
+namespace kn::recmgr {
+
+// Offsets in the file fit 32 bits.
+inline constexpr int32_t kMaxBlocks = INT32_MAX / kBlockSize - 1;
+
+inline bool CanUpdate(const ixf_control_block& cb)
+{
+    return cb.access == kUpdateAccess;
+}
+
+// The first of two results that is a failure. The order in which arguments run is open: pass results.
+inline int FirstFailure(int first, int second)
+{
+    return first != kOk ? first : second;
+}
+
+// Turns a failure into kTransferFailed with its cause in `detail`.
+int AsTransferFailure(ixf_control_block& cb, int result);
+
+int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size);
+int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data, size_t size);
+int ixf_sys_flush_or_fail(const ixf_control_block& cb);
+int ixf_sys_flush(ixf_control_block& cb);
+
+// Sets the update word if it is due, and writes.
+int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size);
+
+inline int64_t OffsetOfBlock(int32_t block)
+{
+    return (int64_t{block} + 1) * kBlockSize;
+}
+int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node);
+int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);
+
+// kUpdateInterrupted when it is set.
+int TestUpdateWord(const ixf_control_block& cb);
+int SetUpdateWord(ixf_control_block& cb);
+int ClearUpdateWord(ixf_control_block& cb);
+
+} // namespace kn::recmgr

@@ -1,0 +1,39 @@
+// The 608 bytes at the start of the file, and the opener's copy of them.
+#pragma once
+
+#include "recmgr/control_block.h"
+
+namespace kn::recmgr {
+
+// Leaves the copy alone when the header cannot be read or its signature is wrong.
+int ReadHeader(ixf_control_block& cb);
+// Takes whatever is there, in the copy's own byte order unless told to believe the file's.
+int ReadDamagedHeader(ixf_control_block& cb, bool believeByteOrder);
+int WriteHeader(ixf_control_block& cb);
+int WriteHeaderIfDirty(ixf_control_block& cb);
+// Writes a changed header now or later, as the commit mode says.
+int NoteHeaderChange(ixf_control_block& cb);
+// 0, which no sound file holds, when it cannot be read.
+int32_t ReadChangeCount(const ixf_control_block& cb);
+
+inline bool WritesHeaderAtOnce(const ixf_control_block& cb)
+{
+    return cb.commit_mode != kCommitDeferred && cb.commit_mode != kCommitGuarded;
+}
+
+// A tree other than 0 has no blocks while its root is 0.
+inline bool TreeExists(const ixf_header& header, int tree)
+{
+    return tree == 0 || (tree <= kLastTree && header.tree_roots[tree] != 0);
+}
+inline int32_t ixf_tree_root(const ixf_header& header, int tree)
+{
+    return tree == 0 ? header.root0 : TreeExists(header, tree) ? header.tree_roots[tree] : kNoBlock;
+}
+inline int ixf_tree_height(const ixf_header& header, int tree)
+{
+    return tree == 0 ? header.height0 : header.tree_heights[tree];
+}
+void ixf_set_tree_root(ixf_header& header, int tree, int32_t root, int height);
+
+} // namespace kn::recmgr

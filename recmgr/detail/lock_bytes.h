@@ -1,0 +1,28 @@
+// The byte locks by which the users of a shared file keep out of each other's way. An exclusive opener
+// takes none.
+#pragma once
+
+#include "recmgr/control_block.h"
+
+namespace kn::recmgr {
+
+inline constexpr int kNoSlot = -1;
+
+inline bool IsShared(const ixf_control_block& cb)
+{
+    return cb.share != kExclusive;
+}
+
+bool TryUserSlot(ixf_control_block& cb, int slot);
+int ReleaseUserSlot(ixf_control_block& cb);
+// Whether another opener holds the slot.
+bool IsUserAlive(const ixf_control_block& cb, int slot);
+
+// Releases the reader bytes held, then waits for those wanted.
+int ixf_set_bracket_lock(ixf_control_block& cb, BracketLock wanted);
+int ixf_take_writer_byte(ixf_control_block& cb);
+int ixf_release_writer_byte(ixf_control_block& cb);
+// New readers queue behind a writer, so that a stream of them cannot starve it.
+int ixf_wait_writer_free(ixf_control_block& cb);
+
+} // namespace kn::recmgr

@@ -1,0 +1,28 @@
+#include "recmgr/detail/long_pass.h"
+
+namespace kn::recmgr {
+
+bool EntrySequence::Admits(ixf_control_block& cb, Entry entry) const
+{
+    if (!KeyLengthOf(cb, entry))
+        return false;
+    if (!last_)
+        return entry.Segment() == 0;
+    const Entry last = last_->View();
+    SortKey sameRecord = SortKeyOf(last);
+    sameRecord.segment = entry.Segment();
+    const int order = ixf_compare_entry(KeyRules(cb, last.Index()), entry, sameRecord);
+    return last.EndsRecord() ? order > 0 && entry.Segment() == 0
+                             : order == 0 && entry.Segment() == last.Segment() + 1;
+}
+
+std::vector<ixf_key_spec> KeyTypesOf(const ixf_header& header)
+{
+    std::vector<ixf_key_spec> table;
+    for (uint8_t index = 1; index <= kLastUserIndex; ++index)
+        table.push_back({index, static_cast<uint8_t>(header.key_types[index] & kKeyTypeMask)});
+    table.push_back({});
+    return table;
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,134 @@
+#include "recmgr/detail/node.h"
+
+namespace kn::recmgr {
+namespace {
+
+constexpr size_t kNodeHead = offsetof(Node, area);
+static_assert(kNodeHead + kEntryArea == kBlockSize);
+
+void ReverseHeader(uint8_t* block)
+{
+    constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost), offsetof(Node, next),  offsetof(Node, prev),
+                                       offsetof(Node, level),    offsetof(Node, count), offsetof(Node, free),
+                                       kNodeHead};
+    for (size_t field = 1; field < std::size(kFieldBounds); ++field)
+        std::reverse(block + kFieldBounds[field - 1], block + kFieldBounds[field]);
+}
+
+} // namespace
+
+OwnedEntry::OwnedEntry(Entry entry) : swapped_(entry.Swapped())
+{
+    std::ranges::copy(entry.Bytes(), bytes_);
+}
+
+OwnedEntry::OwnedEntry(int index, int segmentByte, int32_t number, ByteView key, ByteView tail, bool swapped)
+    : swapped_(swapped)
+{
+    bytes_[0] = static_cast<uint8_t>(kEntryHead - 1 + key.size() + tail.size());
+    bytes_[1] = static_cast<uint8_t>(index);
+    bytes_[2] = static_cast<uint8_t>(segmentByte);
+    Store<int32_t>(bytes_ + 3, Ordered(number, swapped));
+    std::ranges::copy(tail, std::ranges::copy(key, bytes_ + kEntryHead).out);
+}
+
+void OwnedEntry::SetChild(int32_t child)
+{
+    Store<int32_t>(bytes_ + View().Size() - sizeof child, Ordered(child, swapped_));
+}
+
+Node Node::Empty(int level, bool swapped)
+{
+    return {.next = kNoBlock,
+            .prev = kNoBlock,
+            .level = static_cast<int16_t>(level),
+            .free = kEntryArea,
+            .swapped = swapped};
+}
+
+void Node::Decode(bool fileIsSwapped)
+{
+    swapped = fileIsSwapped;
+    if (swapped)
+        ReverseHeader(reinterpret_cast<uint8_t*>(this));
+    FindEntries();
+}
+
+void Node::Encode(uint8_t (&block)[kBlockSize]) const
+{
+    std::memcpy(block, this, kBlockSize);
+    if (swapped)
+        ReverseHeader(block);
+}
+
+void Node::FindEntries()
+{
+    const int smallest = IsLeaf() ? kEntryHead : kEntryHead + sizeof(int32_t);
+    const int wanted = count;
+    int found = 0;
+    int start = 0;
+    for (; found < wanted && start < kEntryArea; ++found) {
+        const int size = area[start] + 1;
+        if (size < smallest || start + size > kEntryArea)
+            break;
+        starts[found] = static_cast<uint16_t>(start);
+        start += size;
+    }
+    starts[found] = static_cast<uint16_t>(start);
+    readable = static_cast<int16_t>(found);
+}
+
+void Node::Recount(int entries)
+{
+    count = readable = static_cast<int16_t>(entries);
+    free = static_cast<int16_t>(kEntryArea - Used());
+}
+
+void Node::SetChild(int place, int32_t child)
+{
+    if (place == 0)
+        leftmost = child;
+    else
+        Store<int32_t>(area + starts[place] - sizeof child, Ordered(child, swapped));
+}
+
+void Node::Insert(int slot, Entry entry)
+{
+    const int size = entry.Size();
+    uint8_t* place = area + starts[slot];
+    std::memmove(place + size, place, Used() - starts[slot]);
+    std::ranges::copy(entry.Bytes(), place);
+    for (int moved = count; moved >= slot; --moved)
+        starts[moved + 1] = static_cast<uint16_t>(starts[moved] + size);
+    Recount(count + 1);
+}
+
+void Node::Remove(int slot)
+{
+    const int size = (*this)[slot].Size();
+    uint8_t* end = std::copy(area + starts[slot + 1], area + Used(), area + starts[slot]);
+    std::fill_n(end, size, 0);
+    for (int moved = slot; moved < count; ++moved)
+        starts[moved] = static_cast<uint16_t>(starts[moved + 1] - size);
+    Recount(count - 1);
+}
+
+Node Node::Split()
+{
+    // The rightmost node stays full, so that keys added in order leave no gaps behind.
+    const int limit = next == kNoBlock ? kEntryArea : kEntryArea / 2;
+    int kept = 0;
+    while (starts[kept + 1] <= limit || Used() - starts[kept] > kEntryArea)
+        ++kept;
+
+    Node right = Empty(level, swapped);
+    for (int slot = kept; slot < count; ++slot)
+        right.Insert(right.count, (*this)[slot]);
+    if (!IsLeaf())
+        right.leftmost = Child(kept);
+    std::fill(area + starts[kept], std::end(area), 0);
+    Recount(kept);
+    return right;
+}
+
+} // namespace kn::recmgr

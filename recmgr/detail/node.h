@@ -1,0 +1,101 @@
+// A node of a tree: an 18-byte header, then entries back to back.
+//
+//   leaf entry     length, index, segment byte, number (4), key, data
+//   branch entry   length, index, segment byte, number (4), key, child (4)
+//
+// In memory the header is in the machine's byte order, and the entries stay as they are in the file.
+#pragma once
+
+#include "recmgr/detail/byte_order.h"
+
+namespace kn::recmgr {
+
+inline constexpr int kEntryArea = 1006;
+inline constexpr int kEntryHead = 7;
+inline constexpr int kMaxEntrySize = 256;
+inline constexpr int kMaxEntries = kEntryArea / kEntryHead;
+inline constexpr int kLastSegment = 0x80;
+inline constexpr int kFreeLevel = -1;
+
+// A view of one entry.
+class Entry {
+public:
+    Entry(const uint8_t* bytes, bool swapped) : bytes_(bytes), swapped_(swapped) {}
+
+    int Size() const { return bytes_[0] + 1; }
+    int Index() const { return bytes_[1]; }
+    int SegmentByte() const { return bytes_[2]; }
+    int Segment() const { return SegmentByte() & ~kLastSegment; }
+    bool EndsRecord() const { return (SegmentByte() & kLastSegment) != 0; }
+    int32_t Number() const { return Ordered(Load<int32_t>(bytes_ + 3), swapped_); }
+    // The key and whatever follows it.
+    ByteView Body() const { return Bytes().subspan(kEntryHead); }
+    int32_t Child() const { return Ordered(Load<int32_t>(bytes_ + Size() - sizeof(int32_t)), swapped_); }
+
+    ByteView Bytes() const { return {bytes_, static_cast<size_t>(Size())}; }
+    bool Swapped() const { return swapped_; }
+    bool HasValidIndex() const { return Index() >= 1 && Index() <= kLastIndex; }
+
+private:
+    const uint8_t* bytes_;
+    bool swapped_;
+};
+
+// An entry outside any node.
+class OwnedEntry {
+public:
+    explicit OwnedEntry(Entry entry);
+    // Key and tail must fit an entry together.
+    OwnedEntry(int index, int segmentByte, int32_t number, ByteView key, ByteView tail, bool swapped);
+
+    Entry View() const { return {bytes_, swapped_}; }
+    std::span<uint8_t> Key(size_t length) { return {bytes_ + kEntryHead, length}; }
+    void SetChild(int32_t child);
+
+private:
+    uint8_t bytes_[kMaxEntrySize];
+    bool swapped_;
+};
+
+// Its first kBlockSize bytes are the block. The area has room for one entry too many, until the split.
+struct Node {
+    int32_t leftmost;
+    int32_t next;
+    int32_t prev;
+    int16_t level;
+    int16_t count;
+    int16_t free;
+    uint8_t area[kEntryArea + kMaxEntrySize];
+
+    bool swapped;
+    int16_t readable;                 // the entries before the first malformed one
+    uint16_t starts[kMaxEntries + 2]; // of these, and their end
+
+    static Node Empty(int level, bool swapped);
+    // After the block has been read into it.
+    void Decode(bool fileIsSwapped);
+    void Encode(uint8_t (&block)[kBlockSize]) const;
+
+    bool IsLeaf() const { return level == 0; }
+    // Whether a tree algorithm can work on it without leaving its bounds.
+    bool IsSound() const { return readable == count && level >= 0 && level < kMaxLevels; }
+    Entry operator[](int slot) const { return {area + starts[slot], swapped}; }
+    int Used() const { return starts[readable]; }
+
+    // Children count from 0, the leftmost; entry i lies between the children i and i + 1.
+    int32_t Child(int place) const { return place == 0 ? leftmost : (*this)[place - 1].Child(); }
+    // The last entry of a branch node with a right sibling leads to that sibling's leftmost child.
+    int OwnChildren() const { return next == kNoBlock ? count + 1 : count; }
+    void SetChild(int place, int32_t child);
+
+    void Insert(int slot, Entry entry);
+    void Remove(int slot);
+    // Moves the upper entries to the new node, without linking the two.
+    Node Split();
+
+private:
+    void FindEntries();
+    void Recount(int entries);
+};
+
+} // namespace kn::recmgr

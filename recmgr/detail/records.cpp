@@ -1,0 +1,186 @@
+#include "recmgr/detail/records.h"
+
+#include "recmgr/detail/space.h"
+
+namespace kn::recmgr {
+namespace {
+
+size_t SegmentLength(const RecordName& name)
+{
+    return kSegmentRoom - name.Key().size();
+}
+
+int SegmentsFor(const RecordName& name, ByteView data)
+{
+    return data.empty() ? 1 : static_cast<int>((data.size() - 1) / SegmentLength(name) + 1);
+}
+
+// The path leads to the record's first entry or, with kNotFound, to where that belongs.
+int Locate(ixf_control_block& cb, const RecordName& name, Path& path)
+{
+    const SortKey first = name.Segment(0);
+    if (const int result = ixf_descend(cb, first, path))
+        return result;
+    const bool found = path.slots[0] < path.leaf->count &&
+                       ixf_compare_entry(KeyRules(cb, name.Index()), (*path.leaf)[path.slots[0]], first) == 0;
+    return found ? kOk : kNotFound;
+}
+
+// A write that is refused still moves the index, as a search for the record does.
+int Refuse(ixf_control_block& cb, ixf_cursor& place, const RecordName& name)
+{
+    const int result = Cursor(cb, name.Index(), place).Find(name.Segment(0));
+    return std::min<int>(result, kNotFound);
+}
+
+// Whether every new segment would fit where the old one of its number is.
+bool FitsInPlace(ixf_control_block& cb, const RecordName& name, ByteView data)
+{
+    // Reclaiming may take the old leaves away.
+    if (cb.reclaim_on_delete == 1)
+        return false;
+    ixf_cursor place = kUnusedCursor;
+    Cursor cursor(cb, name.Index(), place);
+    uint8_t firstByte[1];
+    ReadSizes old;
+    return cursor.Find(name.Segment(0)) == kOk && cursor.Read(firstByte, old) == kOk &&
+           cursor.Key().size() == name.Key().size() && data.size() <= static_cast<size_t>(old.stored);
+}
+
+// Grow before deleting the old segments: a full disk must not cost us the record.
+int MakeRoomToReplace(ixf_control_block& cb, const RecordName& name, ByteView data, int height)
+{
+    const int segments = SegmentsFor(name, data);
+    const int worstCase = segments == 1 ? height + 1 : segments + 2 * (height + 2);
+    if (int64_t{cb.blocks_written} - cb.blocks_used >= worstCase || FitsInPlace(cb, name, data))
+        return kOk;
+    return ixf_grow_file(cb, worstCase);
+}
+
+int ixf_store_segment(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data, int segment)
+{
+    const ByteView rest = data.subspan(segment * SegmentLength(name));
+    const bool last = rest.size() <= SegmentLength(name);
+    const OwnedEntry entry(name.Index(), last ? segment | kLastSegment : segment, name.Number(), name.Key(),
+                           last ? rest : rest.first(SegmentLength(name)), IsSwapped(cb));
+    return ixf_insert_entry(cb, path, entry.View());
+}
+
+// The path leads to the place of the first segment.
+int StoreSegments(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data)
+{
+    int result = ixf_store_segment(cb, path, name, data, 0);
+    for (int segment = 1; result == kOk && segment < SegmentsFor(name, data); ++segment) {
+        result = ixf_descend(cb, name.Segment(segment), path);
+        if (result == kOk)
+            result = ixf_store_segment(cb, path, name, data, segment);
+    }
+    return result;
+}
+
+int Add(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data)
+{
+    const int result = StoreSegments(cb, path, name, data);
+    if (result == kOk || cb.torn_by != kOk)
+        return result;
+    // No half record may stay.
+    const int located = Locate(cb, name, path);
+    if (located == kOk)
+        return FirstFailure(ixf_delete_record_entries(cb, path), result);
+    if (located != kNotFound)
+        NoteIfTorn(cb, located);
+    return result;
+}
+
+int Replace(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data)
+{
+    if (const int result = MakeRoomToReplace(cb, name, data, path.rootLevel + 1))
+        return result;
+    if (const int result = ixf_delete_record_entries(cb, path))
+        return result;
+    if (const int result = ixf_descend(cb, name.Segment(0), path))
+        return NoteIfTorn(cb, result);
+    return NoteIfTorn(cb, StoreSegments(cb, path, name, data));
+}
+
+} // namespace
+
+RecordName::RecordName(int index, ByteView key, int32_t number)
+    : index_(index), number_(number), keyLength_(std::min(key.size(), sizeof key_))
+{
+    std::memcpy(key_, key.data(), keyLength_);
+}
+
+RecordName RecordName::FromCaller(ixf_control_block& cb, int index, const void* key, int32_t number)
+{
+    const KeyRules rules(cb, index);
+    RecordName name(index, rules.CallersKey(key), number);
+    if (rules.Swapped())
+        rules.Reverse({name.key_, name.keyLength_});
+    return name;
+}
+
+RecordName RecordName::AtCursor(ixf_control_block& cb, int index)
+{
+    const ixf_cursor& place = cb.cursors[index];
+    const size_t length = std::min(KeyRules(cb, index).Length(place.key), sizeof place.key);
+    return {index, {place.key, length}, place.number};
+}
+
+bool RecordName::CanHold(int length) const
+{
+    return keyLength_ <= kMaxKeyLength && length >= 0 &&
+           static_cast<size_t>(length) <= kMaxSegments * SegmentLength(*this);
+}
+
+int ixf_update_record(ixf_control_block& cb, ixf_cursor& place, const RecordName& name, ByteView data,
+                      Update update)
+{
+    Path path;
+    const int located = Locate(cb, name, path);
+    if (located != kOk && located != kNotFound)
+        return located;
+    const bool exists = located == kOk;
+    if (update == (exists ? Update::Add : Update::Replace))
+        return Refuse(cb, place, name);
+
+    const int result = exists ? Replace(cb, path, name, data) : Add(cb, path, name, data);
+    if (result == kOk)
+        PlaceByKey(place, name.Segment(0));
+    cb.detail = result == kTransferFailed ? cb.detail : result;
+    return result;
+}
+
+int ixf_delete_by_key(ixf_control_block& cb, ixf_cursor& place, const RecordName& name)
+{
+    Path path;
+    if (const int result = Locate(cb, name, path))
+        return result == kNotFound ? Refuse(cb, place, name) : result;
+    // A compound key may name the record by a part of its key, and may be longer than any stored one.
+    const Entry first = (*path.leaf)[path.slots[0]];
+    PlaceByKey(place, {name.Index(), first.Body().first(std::min(first.Body().size(), sizeof place.key)),
+                       name.Number()});
+    const int result = ixf_delete_record_entries(cb, path);
+    place.deleted = result == kOk;
+    return result;
+}
+
+void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
+{
+    std::memcpy(cb.found_entry, key.data(), key.size());
+    if (IsSwapped(cb))
+        KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
+    cb.index = index;
+    cb.key = cb.found_entry;
+    cb.number = number;
+}
+
+void ixf_clear_found(ixf_control_block& cb, int index)
+{
+    std::ranges::fill(cb.found_entry, 0);
+    cb.index = index;
+    cb.key = cb.found_entry;
+    cb.number = cb.length = cb.record_size = 0;
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,146 @@
+// Inserting an entry, and splitting the nodes that overflow, up to the root.
+#include "recmgr/detail/buffer_pool.h"
+#include "recmgr/detail/header.h"
+#include "recmgr/detail/space.h"
+#include "recmgr/detail/tree.h"
+
+namespace kn::recmgr {
+namespace {
+
+// The separator between a node and its new right sibling, still without its child.
+std::optional<OwnedEntry> ixf_make_branch_entry(ixf_control_block& cb, const Node& left)
+{
+    const Entry last = left[left.count - 1];
+    if (!left.IsLeaf())
+        return OwnedEntry(last);
+    const std::optional<size_t> keyLength = KeyLengthOf(cb, last);
+    if (!keyLength)
+        return {};
+    constexpr uint8_t kChildRoom[sizeof(int32_t)]{};
+    return OwnedEntry(last.Index(), last.SegmentByte(), last.Number(), last.Body().first(*keyLength),
+                      kChildRoom, last.Swapped());
+}
+
+// Enough for every level to split, and for a new root.
+int GrowForSplit(ixf_control_block& cb, const Path& path)
+{
+    return path.rootLevel + 1 < kMaxLevels ? ixf_grow_file(cb, path.rootLevel + 2) : kDamagedTree;
+}
+
+int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)
+{
+    right.next = left.next;
+    right.prev = leftBlock;
+    left.next = rightBlock;
+    if (const int result = right.IsLeaf() ? Pool().StoreSplitOff(cb, rightBlock, right)
+                                          : Pool().Store(cb, rightBlock, right))
+        return result;
+    if (const int result = Pool().Store(cb, leftBlock, left))
+        return result;
+    return Relink(cb, right.next, right.level, &Node::prev, rightBlock);
+}
+
+int AddRoot(ixf_control_block& cb, Path& path)
+{
+    Node root = Node::Empty(path.rootLevel + 1, IsSwapped(cb));
+    root.leftmost = path.blocks[path.rootLevel];
+    int32_t& block = path.blocks[++path.rootLevel];
+    if (const int result = ixf_alloc_block(cb, path.tree, block))
+        return result;
+    ixf_set_tree_root(cb, path.tree, block, root.level + 1);
+    if (const int result = Pool().Store(cb, block, root))
+        return AsTransferFailure(cb, result);
+    return AsTransferFailure(cb, NoteHeaderChange(cb));
+}
+
+// Afterwards the node is the parent, with the new separator in it and not yet stored.
+int SplitIntoParent(ixf_control_block& cb, Path& path, Node& node)
+{
+    const int level = node.level;
+    const int32_t block = path.blocks[level];
+    Node right = node.Split();
+    std::optional<OwnedEntry> separator = ixf_make_branch_entry(cb, node);
+    if (!separator)
+        return kDamagedTree;
+
+    int32_t rightBlock = kNoBlock;
+    if (const int result = ixf_alloc_block(cb, path.tree, rightBlock))
+        return result;
+    if (const int result = StoreHalves(cb, block, node, rightBlock, right))
+        return result;
+    if (level == path.rootLevel) {
+        if (const int result = AddRoot(cb, path))
+            return result;
+    }
+    int place = 0;
+    if (const int result = FindParent(cb, path, level + 1, block, node, place))
+        return result;
+    separator->SetChild(rightBlock);
+    node.Insert(place, separator->View());
+    return kOk;
+}
+
+} // namespace
+
+int StoreSplitting(ixf_control_block& cb, Path& path, Node& node)
+{
+    for (bool first = true; node.free < 0; first = false) {
+        // The first growth leaves room for all of the splits; later ones only top it up.
+        if (const int result = GrowForSplit(cb, path); result != kOk && first)
+            return result;
+        if (const int result = SplitIntoParent(cb, path, node))
+            return NoteIfTorn(cb, result);
+    }
+    return NoteIfTorn(cb, Pool().Store(cb, path.blocks[node.level], node));
+}
+
+int ixf_insert_entry(ixf_control_block& cb, Path& path, Entry entry)
+{
+    MakeCursorsStale(cb, path.tree);
+    Node leaf;
+    if (const int result = CopyNode(cb, path.blocks[0], 0, leaf))
+        return result;
+    leaf.Insert(path.slots[0], entry);
+    return StoreSplitting(cb, path, leaf);
+}
+
+int InsertCopy(ixf_control_block& cb, Entry entry)
+{
+    const std::optional<size_t> keyLength = KeyLengthOf(cb, entry);
+    if (!keyLength)
+        return kDamagedTree;
+    OwnedEntry copy(entry.Index(), entry.SegmentByte(), entry.Number(), entry.Body(), {}, IsSwapped(cb));
+    if (entry.Swapped() != IsSwapped(cb))
+        KeyRules(cb, entry.Index()).Reverse(copy.Key(*keyLength));
+    Path path;
+    if (const int result = ixf_descend(cb, SortKeyOf(copy.View()), path))
+        return result;
+    return ixf_insert_entry(cb, path, copy.View());
+}
+
+int Relink(ixf_control_block& cb, int32_t sibling, int level, int32_t Node::*link, int32_t block)
+{
+    if (sibling == kNoBlock)
+        return kOk;
+    Node node;
+    if (const int result = CopyNode(cb, sibling, level, node))
+        return result;
+    node.*link = block;
+    return Pool().Store(cb, sibling, node);
+}
+
+void MakeCursorsStale(ixf_control_block& cb, int tree)
+{
+    for (int index = 1; index <= kLastIndex; ++index) {
+        if (cb.index_trees[index] == tree)
+            cb.cursors[index].stale = true;
+    }
+}
+
+int NoteIfTorn(ixf_control_block& cb, int result)
+{
+    cb.torn_by = FirstFailure(cb.torn_by, result);
+    return result;
+}
+
+} // namespace kn::recmgr

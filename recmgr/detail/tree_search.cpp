@@ -1,0 +1,136 @@
+// Finding the way down a tree, which may be damaged in any manner.
+#include "recmgr/detail/buffer_pool.h"
+#include "recmgr/detail/header.h"
+#include "recmgr/detail/tree.h"
+
+namespace kn::recmgr {
+namespace {
+
+// Goes down from the root, asking `choose` for the slot in each node.
+int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool movesRight, auto choose)
+{
+    int32_t block = ixf_tree_root(cb, tree);
+    const Node* node = nullptr;
+    if (const int result = ixf_fetch_block(cb, block, kAnyLevel, node, source))
+        return result;
+    path.tree = tree;
+    path.rootLevel = node->level;
+    for (int32_t sidesteps = 0;;) {
+        int level = node->level;
+        const int slot = choose(*node);
+        path.blocks[level] = block;
+        path.slots[level] = slot;
+        if (node->IsLeaf()) {
+            path.leaf = node;
+            return kOk;
+        }
+        if (movesRight && slot == node->OwnChildren()) {
+            if (++sidesteps > LongestChain(cb))
+                return kDamagedTree;
+            block = node->next;
+        } else {
+            block = node->Child(slot);
+            --level;
+        }
+        if (const int result = ixf_fetch_block(cb, block, level, node, source))
+            return result;
+    }
+}
+
+} // namespace
+
+std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
+{
+    if (!entry.HasValidIndex())
+        return {};
+    const size_t length = KeyRules(cb, entry.Index()).Length(entry.Body());
+    if (length > std::min<size_t>(entry.Body().size(), kSegmentRoom))
+        return {};
+    return length;
+}
+
+int ixf_compare_entry(const KeyRules& rules, Entry entry, const SortKey& target)
+{
+    if (entry.Index() != target.index)
+        return entry.Index() - target.index;
+    if (target.bias != Bias::None)
+        return -static_cast<int>(target.bias);
+    if (const int order = rules.Compare(entry.Body(), target.key))
+        return order;
+    if (entry.Number() != target.number)
+        return entry.Number() < target.number ? -1 : 1;
+    return entry.Segment() - target.segment;
+}
+
+int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
+{
+    int low = 0;
+    for (int high = node.count; low < high;) {
+        const int middle = (low + high) / 2;
+        if (ixf_compare_entry(rules, node[middle], target) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
+{
+    if (source == Source::PoolOnly) {
+        node = Pool().Peek(cb, block);
+        if (!node)
+            return kNotCached;
+    } else if (const int result = Pool().Fetch(cb, block, node)) {
+        // Failing to write the block that had to make room says nothing about this tree.
+        const bool unreadable = result == kFailed || result == kShortRead || result == kNegativeBlock;
+        return unreadable ? kDamagedTree : result;
+    }
+    return node->IsSound() && (level == kAnyLevel || node->level == level) ? kOk : kDamagedTree;
+}
+
+int CopyNode(ixf_control_block& cb, int32_t block, int level, Node& copy)
+{
+    const Node* node = nullptr;
+    const int result = ixf_fetch_block(cb, block, level, node);
+    if (result == kOk)
+        copy = *node;
+    return result;
+}
+
+int32_t LongestChain(const ixf_header& header)
+{
+    return std::clamp(header.blocks_written, 1, kMaxBlocks);
+}
+
+int ixf_descend(ixf_control_block& cb, int tree, const SortKey& target, Path& path, Source source)
+{
+    const KeyRules rules(cb, target.index);
+    if (target.bias == Bias::None && !rules.CanCompare())
+        return kBadDescriptors;
+    return WalkDown(cb, tree, path, source, true,
+                    [&](const Node& node) { return SearchNode(rules, node, target); });
+}
+
+int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path)
+{
+    if (const int result = WalkDown(cb, tree, path, Source::File, false, [](const Node&) { return 0; }))
+        return result;
+    return path.rootLevel + 1 == ixf_tree_height(cb, tree) ? kOk : kDamagedTree;
+}
+
+int FindParent(ixf_control_block& cb, Path& path, int level, int32_t child, Node& parent, int& place)
+{
+    for (int32_t left = LongestChain(cb); left > 0; --left) {
+        if (const int result = CopyNode(cb, path.blocks[level], level, parent))
+            return result;
+        for (place = 0; place < parent.OwnChildren(); ++place) {
+            if (parent.Child(place) == child)
+                return kOk;
+        }
+        path.blocks[level] = parent.next;
+    }
+    return kDamagedTree;
+}
+
+} // namespace kn::recmgr

@@ -1,0 +1,235 @@
+// Opening and closing. A shared opener holds one of the file's user slots from the one to the other.
+#include "platform/sys/file.h"
+#include "recmgr/detail/buffer_pool.h"
+#include "recmgr/detail/call.h"
+#include "recmgr/detail/cursor.h"
+#include "recmgr/detail/header.h"
+
+namespace kn::recmgr {
+namespace {
+
+enum class Checks { None, All };
+
+bool OpenHandle(ixf_control_block& cb, DWORD share)
+{
+    cb.handle = CreateFile(cb.path_name, CanUpdate(cb) ? kReadWrite : GENERIC_READ, share, OPEN_EXISTING);
+    return cb.handle != INVALID_HANDLE_VALUE;
+}
+
+bool OpenSharedHandle(ixf_control_block& cb)
+{
+    cb.no_other_writers = cb.share == kDenyWrite && CanUpdate(cb);
+    if (OpenHandle(cb, cb.no_other_writers ? FILE_SHARE_READ : kShareAll))
+        return true;
+    cb.open_error = GetLastError();
+    if (OpenExclusiveHandle(cb))
+        return true;
+    SetLastError(cb.open_error);
+    return false;
+}
+
+// Every lock ends with the handle.
+int ReleaseFile(ixf_control_block& cb)
+{
+    Pool().Drop(cb);
+    cb.state = kStateClosed;
+    cb.user_slot = kNoSlot;
+    cb.read_depth = cb.update_depth = 0;
+    return CloseHandle(std::exchange(cb.handle, INVALID_HANDLE_VALUE)) ? kOk : kFailed;
+}
+
+// The open's own read bracket, which cannot compare change counts before it has a header.
+int BeginFirstRead(ixf_control_block& cb)
+{
+    if (IsShared(cb) &&
+        (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk))
+        return kLockFailed;
+    cb.read_depth = 1;
+    Pool().Drop(cb);
+    return cb.detail = ReadHeader(cb);
+}
+
+// A reader cannot remove the locks that a slot's dead holder has left, and must not bring them to life.
+int TakeSlotAndBegin(ixf_control_block& cb, Checks checks)
+{
+    for (int slot = 0; slot < kUserSlots; ++slot) {
+        if (!TryUserSlot(cb, slot))
+            continue;
+        if (const int result = BeginFirstRead(cb); result != kOk || CanUpdate(cb) || checks == Checks::None)
+            return result;
+        bool haunted = false;
+        if (const int result = HasStaleLocks(cb, haunted))
+            return FirstFailure(TestUpdateWord(cb), result);
+        if (!haunted)
+            return kOk;
+        if (EndRead(cb) != kOk || ReleaseUserSlot(cb) != kOk)
+            return kLockFailed;
+    }
+    return kNoFreeSlot;
+}
+
+int BeginAsUser(ixf_control_block& cb, Checks checks)
+{
+    if (IsShared(cb)) {
+        const int result = TakeSlotAndBegin(cb, checks);
+        if (result != kNoFreeSlot && result != kLockFailed)
+            return result;
+        ReleaseFile(cb);
+        if (!OpenExclusiveHandle(cb))
+            return kCannotShare;
+    }
+    return BeginFirstRead(cb);
+}
+
+// Success leaves a read bracket open.
+int OpenAndBegin(ixf_control_block& cb, const char* path, char share, int access, Checks checks)
+{
+    ResetControlBlock(cb, TextOrEmpty(path), share, access);
+    if (!path)
+        return kBadArgument;
+    if (const int result = Pool().Build())
+        return result;
+    if (!(IsShared(cb) ? OpenSharedHandle(cb) : OpenExclusiveHandle(cb)))
+        return kFailed;
+    int result = BeginAsUser(cb, checks);
+    if (result == kOk && checks == Checks::All)
+        result = TestUpdateWord(cb);
+    if (result != kOk) {
+        const KeepLastError keep;
+        ReleaseFile(cb);
+        return result;
+    }
+    cb.commit_mode = IsShared(cb) ? kCommitHeader : kCommitBlocks;
+    cb.state = kStateOpen;
+    return kOk;
+}
+
+int FinishOpen(ixf_control_block& cb, int result)
+{
+    result = FirstFailure(result, EndRead(cb));
+    if (result == kOk && !IsShared(cb))
+        result = ixf_sys_flush(cb);
+    if (result != kOk) {
+        const KeepLastError keep;
+        CloseForGood(cb);
+    }
+    return result;
+}
+
+int MatchKeyTypes(ixf_control_block& cb, const ixf_key_spec* table)
+{
+    const auto typeOf = [&](int index) { return cb.key_types[index] & kKeyTypeMask; };
+    int result = kOk;
+    for (int index = 1; !table && index <= kLastUserIndex; ++index) {
+        if (typeOf(index) != kTextKey)
+            result = kBadKeyType;
+    }
+    for (const ixf_key_spec& spec : RowsOf(table)) {
+        if (const int refused = CheckKeySpec(spec))
+            result = refused;
+        else if (spec.type != typeOf(spec.index))
+            result = kBadKeyType;
+        else if (!HasValidDescriptors(spec))
+            result = kBadDescriptors;
+        else
+            cb.descriptors[spec.index] = spec.descriptors;
+    }
+    return result;
+}
+
+// Inside an update bracket that the caller has left open, this leaves the update word set: that is how a
+// file is marked as damaged.
+int WriteBackForClose(ixf_control_block& cb)
+{
+    if (!CanUpdate(cb))
+        return kOk;
+    // A lock that stays behind dies with the user slot.
+    for (int index = 1; index <= kLastIndex; ++index)
+        ReleaseOwnLock(cb, index);
+    cb.detail = kOk;
+    return AsTransferFailure(cb, WriteBackAll(cb));
+}
+
+} // namespace
+
+void ResetControlBlock(ixf_control_block& cb, std::string_view path, char share, int access)
+{
+    const std::string name(path); // it may lie in the block
+    Pool().Drop(cb);
+    cb = {};
+    std::ranges::copy(kFirstGuards, cb.first_guards);
+    std::ranges::copy(kLastGuards, cb.last_guards);
+    std::ranges::fill(cb.cursors, kUnusedCursor);
+    CopyText(cb.path_name, name);
+    cb.state = kStateClosed;
+    cb.share = share;
+    cb.access = access == kUpdateAccess ? kUpdateAccess : kReadAccess;
+    cb.user_slot = kNoSlot;
+    cb.bracket_lock = BracketLock::None;
+}
+
+bool OpenExclusiveHandle(ixf_control_block& cb)
+{
+    cb.share = kExclusive;
+    return OpenHandle(cb, kShareNone);
+}
+
+int CloseForGood(ixf_control_block& cb)
+{
+    const int result = ixf_close(&cb);
+    if (cb.handle != INVALID_HANDLE_VALUE) {
+        const KeepLastError keep;
+        ReleaseFile(cb);
+    }
+    return result;
+}
+
+} // namespace kn::recmgr
+
+using namespace kn::recmgr;
+
+int ixf_open(ixf_control_block* cb, const char* path, char share, int access, const ixf_key_spec* key_specs)
+{
+    if (const int result = OpenAndBegin(*cb, path, share, access, Checks::All))
+        return cb->result = result;
+    int result = MatchKeyTypes(*cb, key_specs);
+    if (result == kOk && IsShared(*cb) && CanUpdate(*cb))
+        result = RemoveStaleLocks(*cb);
+    return cb->result = FinishOpen(*cb, result);
+}
+
+int ixf_open_unchecked(ixf_control_block* cb, const char* path, char share, int access)
+{
+    if (const int result = OpenAndBegin(*cb, path, share, access, Checks::None))
+        return cb->result = result;
+    return cb->result = FinishOpen(*cb, kOk);
+}
+
+int ixf_open_exclusive(ixf_control_block* cb, const char* path)
+{
+    return ixf_open(cb, path, kExclusive, kUpdateAccess, nullptr);
+}
+
+int ixf_close(ixf_control_block* cb)
+{
+    return OnOpenFile(cb, [&] {
+        if (const int result = InOwnBracket(*cb, [&] { return WriteBackForClose(*cb); }))
+            return result;
+        return ReleaseFile(*cb);
+    });
+}
+
+int ixf_close_exclusive_handle(ixf_control_block* cb)
+{
+    return ReleaseFile(*cb);
+}
+
+int ixf_close_shared_handle(ixf_control_block* cb)
+{
+    return ReleaseFile(*cb);
+}
+
+int ixf_check_block_size(size_t size)
+{
+    return size == sizeof(ixf_control_block) ? kOk : kFailed;
+}

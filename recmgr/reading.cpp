@@ -1,0 +1,127 @@
+// The calls that move an index and read the record reached.
+#include "recmgr/detail/call.h"
+#include "recmgr/detail/records.h"
+
+#include <functional>
+
+using namespace kn;
+using namespace kn::recmgr;
+
+namespace {
+
+// One reading call. `move` takes a Cursor to the record.
+struct ReadCall {
+    ixf_control_block& cb;
+    int index;
+    std::span<uint8_t> buffer;
+    bool keepsLock = false;
+
+    ReadCall(ixf_control_block* block, int indexNumber, void* data, int length)
+        : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0)
+    {}
+
+    int Bracketed(auto move)
+    {
+        return InReadBracket(cb, [&] {
+            if (const int result = keepsLock ? kOk : ReleaseOwnLock(cb, index))
+                return result;
+            return MoveAndRead(cb.cursors[index], Source::File, move);
+        });
+    }
+
+    // With read-ahead on, the pool answers if it can. If not, the leaves that follow along the link are
+    // fetched too, for the calls to come. That only saves anything where a bracket costs locks.
+    int ReadingAhead(int32_t Node::*link, auto move)
+    {
+        if (!cb.read_ahead || !IsShared(cb) || cb.read_depth > 0 || cb.update_depth > 0 ||
+            (cb.index_lock[index] && !keepsLock))
+            return Bracketed(move);
+        ixf_cursor trial = cb.cursors[index];
+        if (const int result = MoveAndRead(trial, Source::PoolOnly, move); result != kNotCached) {
+            cb.cursors[index] = trial;
+            return result;
+        }
+        return InReadBracket(cb, [&] {
+            const int result = Bracketed(move);
+            if (result >= kOk)
+                Prefetch(link);
+            return result;
+        });
+    }
+
+private:
+    int MoveAndRead(ixf_cursor& place, Source source, auto move)
+    {
+        Cursor cursor(cb, index, place, source);
+        const int reached = move(cursor);
+        if (reached == kNotFound)
+            ixf_clear_found(cb, index);
+        if (reached < kOk)
+            return reached;
+        ReportRecord(cb, index, cursor.Key(), place.number);
+        ReadSizes sizes;
+        const int result = cursor.Read(buffer, sizes);
+        cb.length = sizes.delivered;
+        cb.record_size = sizes.stored;
+        return FirstFailure(result, reached);
+    }
+
+    // A leaf that cannot be had is for the call that needs it to report.
+    void Prefetch(int32_t Node::*link)
+    {
+        int32_t block = cb.cursors[index].leaf_block;
+        const Node* leaf = nullptr;
+        for (int ahead = 0; ahead <= cb.read_ahead_count && block != kNoBlock; ++ahead) {
+            if (ixf_fetch_block(cb, block, 0, leaf) != kOk)
+                return;
+            block = leaf->*link;
+        }
+    }
+};
+
+} // namespace
+
+int ixf_find(ixf_control_block* cb, int index, const void* key, int32_t number, void* buffer, int length)
+{
+    return OnIndex(cb, index, [&] {
+        const RecordName name = RecordName::FromCaller(*cb, index, key, number);
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, [&](Cursor& cursor) {
+            return cursor.Find(name.Segment(0));
+        });
+    });
+}
+
+int ixf_first(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    return OnIndex(cb, index,
+                   [&] { return ReadCall(cb, index, buffer, length).Bracketed(std::mem_fn(&Cursor::First)); });
+}
+
+int ixf_last(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    return OnIndex(cb, index,
+                   [&] { return ReadCall(cb, index, buffer, length).Bracketed(std::mem_fn(&Cursor::Last)); });
+}
+
+int ixf_next(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    return OnIndex(cb, index, [&] {
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, std::mem_fn(&Cursor::Next));
+    });
+}
+
+int ixf_prev(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    return OnIndex(cb, index, [&] {
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::prev, std::mem_fn(&Cursor::Previous));
+    });
+}
+
+int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
+{
+    return OnIndex(cb, index, [&] {
+        ReadCall call(cb, index, buffer, length);
+        call.keepsLock = true;
+        return call.ReadingAhead(&Node::next, std::mem_fn(&Cursor::Current));
+    });
+}
