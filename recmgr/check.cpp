@@ -15,7 +15,9 @@ bool IsConsistent(const ixf_header& header, int tree)
         return TreeExists(header, one) && ixf_tree_height(header, one) < kMaxLevels &&
                ixf_tree_root(header, one) <= header.blocks_used;
     };
-    const auto isUsable = [&](int one) { return one == 0 || (isPlausible(one) && header.tree_heights[one] > 0); };
+    const auto isUsable = [&](int one) {
+        return one == 0 || (isPlausible(one) && header.tree_heights[one] > 0);
+    };
     return isPlausible(tree) && header.free_head >= kNoBlock && header.blocks_written >= header.blocks_used &&
            std::ranges::all_of(header.index_trees, isUsable);
 }
@@ -53,8 +55,8 @@ int NodeDamage(ixf_control_block& cb, const Node& node)
 
 bool IsCleanFreeBlock(const Node& node)
 {
-    return node.leftmost == kNoBlock && node.prev == kNoBlock && node.level == kFreeLevel && node.count == 0 &&
-           node.free == kEntryArea;
+    return node.leftmost == kNoBlock && node.prev == kNoBlock && node.level == kFreeLevel &&
+           node.count == 0 && node.free == kEntryArea;
 }
 
 class Checker {
@@ -191,8 +193,9 @@ private:
 
 int ixf_check_file(ixf_control_block* cb, ixf_progress_fn progress, intptr_t data)
 {
-    return OnOpenFile(
-        cb, [&] { return InOwnBracket(*cb, [&] { return Checker(*cb, {progress, data}).CheckFile(); }); });
+    return OnOpenFile(cb, [&] {
+        return InOwnBracket(*cb, [&] { return Checker(*cb, {progress, data}).CheckFile(); });
+    });
 }
 
 int ixf_check_file_quiet(ixf_control_block* cb)

@@ -57,7 +57,7 @@ struct ixf_cursor {
     uint8_t segment;
     int32_t entry_slot; // -1 before the leaf's first entry
     int32_t leaf_block;
-    int32_t found_index; // the index itself on a record, more beyond its last, less before its first
+    int32_t found_index;    // the index itself on a record, more beyond its last, less before its first
     int32_t leaves_crossed; // since the last search, to the right less to the left: exposes a circular chain
     bool deleted;
     bool stale; // leaf and slot may be out of date: the place must be found again by key

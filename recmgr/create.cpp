@@ -113,5 +113,6 @@ int ixf_create_default(ixf_control_block* cb, const char* path)
 
 int ixf_set_key_types(ixf_control_block* cb, const ixf_key_spec* key_specs)
 {
-    return OnWritableFile(cb, [&] { return InUpdateBracket(*cb, [&] { return SetKeyTypes(*cb, key_specs); }); });
+    return OnWritableFile(cb,
+                          [&] { return InUpdateBracket(*cb, [&] { return SetKeyTypes(*cb, key_specs); }); });
 }

@@ -84,7 +84,8 @@ int DropTree(ixf_control_block& cb, int tree)
 
 int ixf_add_index(ixf_control_block* cb, int position, int tree)
 {
-    return OnWritableFile(cb, [&] { return InUpdateBracket(*cb, [&] { return AddIndex(*cb, position, tree); }); });
+    return OnWritableFile(
+        cb, [&] { return InUpdateBracket(*cb, [&] { return AddIndex(*cb, position, tree); }); });
 }
 
 int ixf_drop_tree(ixf_control_block* cb, int tree)

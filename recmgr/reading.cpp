@@ -2,8 +2,6 @@
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/records.h"
 
-#include <functional>
-
 using namespace kn;
 using namespace kn::recmgr;
 
@@ -93,27 +91,33 @@ int ixf_find(ixf_control_block* cb, int index, const void* key, int32_t number, 
 
 int ixf_first(ixf_control_block* cb, int index, void* buffer, int length)
 {
-    return OnIndex(cb, index,
-                   [&] { return ReadCall(cb, index, buffer, length).Bracketed(std::mem_fn(&Cursor::First)); });
+    return OnIndex(cb, index, [&] {
+        return ReadCall(cb, index, buffer, length).Bracketed([](Cursor& cursor) { return cursor.First(); });
+    });
 }
 
 int ixf_last(ixf_control_block* cb, int index, void* buffer, int length)
 {
-    return OnIndex(cb, index,
-                   [&] { return ReadCall(cb, index, buffer, length).Bracketed(std::mem_fn(&Cursor::Last)); });
+    return OnIndex(cb, index, [&] {
+        return ReadCall(cb, index, buffer, length).Bracketed([](Cursor& cursor) { return cursor.Last(); });
+    });
 }
 
 int ixf_next(ixf_control_block* cb, int index, void* buffer, int length)
 {
     return OnIndex(cb, index, [&] {
-        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, std::mem_fn(&Cursor::Next));
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, [](Cursor& cursor) {
+            return cursor.Next();
+        });
     });
 }
 
 int ixf_prev(ixf_control_block* cb, int index, void* buffer, int length)
 {
     return OnIndex(cb, index, [&] {
-        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::prev, std::mem_fn(&Cursor::Previous));
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::prev, [](Cursor& cursor) {
+            return cursor.Previous();
+        });
     });
 }
 
@@ -122,6 +126,6 @@ int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
     return OnIndex(cb, index, [&] {
         ReadCall call(cb, index, buffer, length);
         call.keepsLock = true;
-        return call.ReadingAhead(&Node::next, std::mem_fn(&Cursor::Current));
+        return call.ReadingAhead(&Node::next, [](Cursor& cursor) { return cursor.Current(); });
     });
 }

@@ -77,7 +77,8 @@ private:
             return kBadDescriptors;
         if (!sequence_.Admits(source_, entry)) {
             // Recovery may find a record twice; one of the two is all that has to go.
-            return sequence_.InsideRecord() && !sequence_.Repeats(entry) ? MoveUnfinishedRecord() : MoveOut(here_);
+            return sequence_.InsideRecord() && !sequence_.Repeats(entry) ? MoveUnfinishedRecord()
+                                                                         : MoveOut(here_);
         }
         sequence_.Accept(entry);
         unfinished_.push_back(here_);

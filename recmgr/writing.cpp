@@ -109,8 +109,9 @@ int DeleteUnlessLocked(ixf_control_block& cb, const RecordName& name)
 
 int ixf_add(ixf_control_block* cb, int index, const void* key, int32_t number, const void* data, int length)
 {
-    return WriteCall(cb, index, key, number, data, length,
-                     [&](const RecordName& name, ByteView bytes) { return Apply(*cb, name, bytes, Update::Add); });
+    return WriteCall(cb, index, key, number, data, length, [&](const RecordName& name, ByteView bytes) {
+        return Apply(*cb, name, bytes, Update::Add);
+    });
 }
 
 int ixf_add_unique(ixf_control_block* cb, int index, const void* key, int32_t number, const void* data,

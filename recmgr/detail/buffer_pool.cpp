@@ -36,7 +36,8 @@ int BufferPool::Build()
 
 int BufferPool::Free()
 {
-    if (std::ranges::any_of(Buffers(), [&](const Buffer& one) { return size_ > 0 ? !!one.owner : one.dirty; }))
+    if (std::ranges::any_of(Buffers(),
+                            [&](const Buffer& one) { return size_ > 0 ? !!one.owner : one.dirty; }))
         return kFailed;
     capacity_ = 0;
     buffers_.reset();
@@ -212,7 +213,8 @@ int BufferPool::WriteAlone(Buffer& buffer)
 
 bool BufferPool::WritesAtOnce(const ixf_control_block& cb, const Node& node) const
 {
-    return size_ == 0 || cb.commit_mode == kCommitBlocks || (cb.commit_mode == kCommitLeaves && node.IsLeaf());
+    return size_ == 0 || cb.commit_mode == kCommitBlocks ||
+           (cb.commit_mode == kCommitLeaves && node.IsLeaf());
 }
 
 } // namespace kn::recmgr

@@ -10,7 +10,8 @@
 namespace kn::recmgr {
 
 inline constexpr int kNeverPositioned = -1;
-inline constexpr ixf_cursor kUnusedCursor = {.leaf_block = kNoBlock, .found_index = kNeverPositioned, .stale = true};
+inline constexpr ixf_cursor kUnusedCursor = {
+    .leaf_block = kNoBlock, .found_index = kNeverPositioned, .stale = true};
 
 inline bool StandsOnRecord(const ixf_cursor& place, int index)
 {

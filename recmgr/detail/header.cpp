@@ -62,7 +62,8 @@ void Decode(const Image& image, ixf_header& header)
 {
     const bool swapped = SaysSwapped(image);
     ForEachField(
-        header, [&](size_t offset, int32_t& value) { value = Ordered(Load<int32_t>(&image[offset]), swapped); },
+        header,
+        [&](size_t offset, int32_t& value) { value = Ordered(Load<int32_t>(&image[offset]), swapped); },
         [&](size_t offset, auto bytes) { std::copy_n(&image[offset], bytes.size(), bytes.begin()); });
     TrimAppData(header);
 }
@@ -74,7 +75,8 @@ Image Encode(ixf_header& header)
         Store<int32_t>(&image[offset], Ordered(value, IsSwapped(header)));
     };
     TrimAppData(header);
-    ForEachField(header, number, [&](size_t offset, auto bytes) { std::ranges::copy(bytes, &image[offset]); });
+    ForEachField(header, number,
+                 [&](size_t offset, auto bytes) { std::ranges::copy(bytes, &image[offset]); });
     for (const Signature& word : kSignature)
         number(word.offset, word.letter);
     return image;

@@ -8,7 +8,8 @@
 namespace kn::recmgr {
 namespace {
 
-bool OnReaderBytes(const ixf_control_block& cb, BracketLock which, bool (*operation)(HANDLE, int64_t, int64_t))
+bool OnReaderBytes(const ixf_control_block& cb, BracketLock which,
+                   bool (*operation)(HANDLE, int64_t, int64_t))
 {
     switch (which) {
     case BracketLock::OwnReaderByte: return operation(cb.handle, kFirstReaderByte + cb.user_slot, 1);

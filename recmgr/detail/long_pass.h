@@ -29,7 +29,10 @@ class EntrySequence {
 public:
     // Whether the entry is the next segment of the last one's record, or starts a later record after it.
     bool Admits(ixf_control_block& cb, Entry entry) const;
-    bool Repeats(Entry entry) const { return last_ && std::ranges::equal(entry.Bytes(), last_->View().Bytes()); }
+    bool Repeats(Entry entry) const
+    {
+        return last_ && std::ranges::equal(entry.Bytes(), last_->View().Bytes());
+    }
     bool InsideRecord() const { return last_ && !last_->View().EndsRecord(); }
     void Accept(Entry entry) { last_.emplace(entry); }
 

@@ -8,8 +8,12 @@ static_assert(kNodeHead + kEntryArea == kBlockSize);
 
 void ReverseHeader(uint8_t* block)
 {
-    constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost), offsetof(Node, next),  offsetof(Node, prev),
-                                       offsetof(Node, level),    offsetof(Node, count), offsetof(Node, free),
+    constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost),
+                                       offsetof(Node, next),
+                                       offsetof(Node, prev),
+                                       offsetof(Node, level),
+                                       offsetof(Node, count),
+                                       offsetof(Node, free),
                                        kNodeHead};
     for (size_t field = 1; field < std::size(kFieldBounds); ++field)
         std::reverse(block + kFieldBounds[field - 1], block + kFieldBounds[field]);

@@ -58,7 +58,8 @@ private:
         const bool wasOnlyChild = parent.OwnChildren() == 1;
         if (parent.count > 0) {
             const int32_t heir = parent.Child(1);
-            if (const int result = ChangeLeftSibling(parent, [&](Node& left) { left.SetChild(left.count, heir); }))
+            if (const int result =
+                    ChangeLeftSibling(parent, [&](Node& left) { left.SetChild(left.count, heir); }))
                 return result;
             parent.leftmost = heir;
             parent.Remove(0);

@@ -85,9 +85,9 @@ int SplitIntoParent(ixf_control_block& cb, Path& path, Node& node)
 int StoreSplitting(ixf_control_block& cb, Path& path, Node& node)
 {
     for (bool first = true; node.free < 0; first = false) {
-        // The first growth leaves room for all of the splits; later ones only top it up.
-        if (const int result = GrowForSplit(cb, path); result != kOk && first)
-            return result;
+        // The first growth leaves room for all of the splits; later ones only top it up, if they can.
+        if (const int result = GrowForSplit(cb, path); result != kOk && (first || result != kWriteFailed))
+            return first ? result : NoteIfTorn(cb, result);
         if (const int result = SplitIntoParent(cb, path, node))
             return NoteIfTorn(cb, result);
     }

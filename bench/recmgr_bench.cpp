@@ -1,0 +1,148 @@
+// The record manager against SQLite: 16-byte text keys in random order, 100 data bytes, 2 MB of cache each.
+#include "bench/measure.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "recmgr/ixf.h"
+#include "tests/support/root.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <random>
+
+using namespace kn::bench;
+using namespace kn::recmgr;
+
+namespace {
+
+constexpr int kRecords = 200'000;
+constexpr int kDurableAdds = 2'000;
+constexpr int kCacheBytes = 2 << 20;
+
+using Key = std::array<char, 17>;
+using Keys = std::span<const Key>;
+char data[100];
+
+void Require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+std::vector<Key> RandomKeys(int count)
+{
+    std::mt19937_64 random(1);
+    std::vector<Key> keys(count);
+    for (Key& key : keys)
+        kn::FormatInto(key, "%016llx", static_cast<unsigned long long>(random()));
+    return keys;
+}
+
+double OurAdds(const char* path, Keys keys, char share, int mode)
+{
+    ixf_control_block cb{};
+    DeleteFile(path);
+    Require(ixf_create(&cb, path, share, kMachineOrder, nullptr) == kOk);
+    ixf_set_commit_mode(&cb, mode);
+    return Seconds([&] {
+        for (const Key& key : keys)
+            Require(ixf_add(&cb, 1, key.data(), 0, data, sizeof data) == kOk);
+        Require(ixf_close(&cb) == kOk);
+    });
+}
+
+double OurReads(const char* path, char share, auto work)
+{
+    ixf_control_block cb{};
+    Require(ixf_open(&cb, path, share, kReadAccess, nullptr) == kOk);
+    const double seconds = Seconds([&] { work(&cb); });
+    ixf_close(&cb);
+    return seconds;
+}
+
+double OurFinds(const char* path, Keys keys, char share)
+{
+    return OurReads(path, share, [&](ixf_control_block* cb) {
+        for (const Key& key : keys)
+            Require(ixf_find(cb, 1, key.data(), 0, data, sizeof data) == kOk);
+    });
+}
+
+double OurScan(const char* path)
+{
+    return OurReads(path, kExclusive, [](ixf_control_block* cb) {
+        while (ixf_next(cb, 1, data, sizeof data) == kOk) {
+        }
+    });
+}
+
+// Times one prepared statement, run once for each key and followed by the finishing commands.
+double Theirs(const char* path, const std::string& setUp, const char* sql, Keys keys, const char* finish = "")
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    const auto execute = [&](const std::string& commands) {
+        Require(sqlite3_exec(db, commands.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK);
+    };
+    sqlite3_open(kn::HostPathOf(path).c_str(), &db);
+    execute(kn::Format("pragma cache_size=-%d;", kCacheBytes / 1024) + setUp);
+    Require(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK);
+    const int parameters = sqlite3_bind_parameter_count(statement);
+    const double seconds = Seconds([&] {
+        for (const Key& key : keys) {
+            if (parameters > 0)
+                sqlite3_bind_text(statement, 1, key.data(), key.size() - 1, SQLITE_STATIC);
+            if (parameters > 1)
+                sqlite3_bind_blob(statement, 2, data, sizeof data, SQLITE_STATIC);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                std::memcpy(data, sqlite3_column_blob(statement, 0), sizeof data);
+            Require(sqlite3_reset(statement) == SQLITE_OK);
+        }
+        execute(finish);
+    });
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return seconds;
+}
+
+double TheirAdds(const char* path, Keys keys, const std::string& setUp, const char* finish)
+{
+    DeleteFile(path);
+    return Theirs(path, "create table t(k text primary key, d blob) without rowid;" + setUp,
+                  "insert into t values(?, ?)", keys, finish);
+}
+
+} // namespace
+
+int main()
+{
+    const kn::test::ScopedRoot root;
+    Require(ixf_set_num_buffers(kCacheBytes / kBlockSize) == kOk);
+    const std::vector<Key> many = RandomKeys(10 * kRecords);
+    const Keys keys = Keys(many).first(kRecords);
+    std::vector<Key> wanted(keys.begin(), keys.end());
+    std::ranges::shuffle(wanted, std::mt19937(2));
+    const char* const find = "select d from t where k = ?";
+    const char* const alone = "pragma locking_mode=exclusive; begin";
+    const Run ourFinds = [&] { return OurFinds("ours", wanted, kExclusive); };
+
+    Figure(
+        "recmgr.add", 1.0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
+        [&] { return TheirAdds("theirs", keys, "pragma journal_mode=off; begin", "commit"); });
+    Figure("recmgr.find", 0.8, ourFinds, [&] { return Theirs("theirs", alone, find, wanted); });
+    Figure(
+        "recmgr.scan", 2.0, [] { return OurScan("ours"); },
+        [&] { return Theirs("theirs", alone, "select d, k from t order by k", keys.first(1)); });
+    Figure(
+        "recmgr.shared_find", 0.5, [&] { return OurFinds("ours", wanted, kShared); },
+        [&] { return Theirs("theirs", "", find, wanted); });
+    Figure(
+        "recmgr.durable_add", 1.0,
+        [&] { return OurAdds("ours.small", keys.first(kDurableAdds), kShared, kCommitGuarded); },
+        [&] { return TheirAdds("theirs.small", keys.first(kDurableAdds), "pragma synchronous=full", ""); },
+        3);
+    OurAdds("ours.large", many, kExclusive, kCommitDeferred);
+    Figure(
+        "recmgr.growth", 1.5, [&] { return OurFinds("ours.large", wanted, kExclusive); }, ourFinds);
+}

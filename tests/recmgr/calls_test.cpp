@@ -1,0 +1,166 @@
+// The calls one by one: the bytes that they leave, their limits and their refusals.
+#include "tests/recmgr/record_file.h"
+
+using namespace kn;
+using namespace std::string_literals;
+
+namespace {
+
+TEST(Format, ANewFileWithOneRecordHasTheseBytes)
+{
+    RecordFile file;
+    const ixf_key_spec table[] = {{3, kInt16Key}, {}};
+    ASSERT_EQ(ixf_create(&file, kPath, kExclusive, kMostSignificantFirst, table), kOk);
+    const int16_t key = 0x0102;
+    ASSERT_EQ(ixf_add(&file, 3, &key, 5, "hi", 2), kOk);
+    ASSERT_EQ(ixf_close(&file), kOk);
+
+    std::string expected(4096, '\0');
+    const uint8_t words[] = {4, 'V', 1, 0, 'A', 'L', 'I', 1, 'D', 1, 'A', 1, 'T', 3, '1'};
+    for (size_t word = 0; word < std::size(words); ++word)
+        expected[4 * word + 3] = static_cast<char>(words[word]);
+    expected.replace(60, 4, 4, '\xFF').replace(600, 8, 8, '\xFF').replace(1028, 8, 8, '\xFF');
+    expected[192 + 3] = kInt16Key;
+    expected[192 + 57] = kCountedKey;
+    expected.replace(1038, 15, "\0\1\x03\xE3\x0A\3\x80\0\0\0\5\1\2hi"s);
+    EXPECT_EQ(test::Contents(kPath), expected);
+}
+
+TEST(Opening, RefusesWhatItMust)
+{
+    RecordFile file, other;
+    EXPECT_EQ(file.Find("a"), kNotOpen);
+    EXPECT_EQ(file.Open(kShared), kFailed);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ixf_create(&file, kPath, kExclusive, 4, nullptr), kBadByteOrder);
+    for (const auto& [spec, code] : {std::pair<ixf_key_spec, int>{{53, kTextKey}, kBadIndexNumber},
+                                     {{1, 21}, kBadKeyType},
+                                     {{1, kCompoundKey}, kBadDescriptors}}) {
+        const ixf_key_spec table[] = {spec, {}};
+        EXPECT_EQ(ixf_create(&file, kPath, kExclusive, kMachineOrder, table), code);
+    }
+    ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+    EXPECT_EQ(ixf_create_default(&other, kPath), kFileExists);
+    EXPECT_EQ(other.Open(kShared), kFailed);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+
+    file.Add("a", "");
+    const ixf_key_spec first[] = {{1, kInt32Key}, {}}, second[] = {{2, kInt32Key}, {}};
+    EXPECT_EQ(ixf_set_key_types(&file, first), kIndexNotEmpty);
+    EXPECT_EQ(ixf_set_key_types(&file, second), kOk);
+    EXPECT_EQ(ixf_free_buffers(), kFailed);
+    ixf_close(&file);
+    EXPECT_EQ(file.Open(), kBadKeyType);
+    ASSERT_EQ(ixf_open(&file, kPath, kExclusive, kReadAccess, second), kOk);
+    EXPECT_EQ(file.Add("b", ""), kReadOnly);
+    EXPECT_EQ(ixf_close(&file), kOk);
+}
+
+TEST(Records, KeepTheirLimitsAndReportTheirSizes)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    const std::string longest(128 * 242, 'x');
+    EXPECT_EQ(file.Add("a", longest + 'x'), kBadArgument);
+    EXPECT_EQ(file.Add(std::string(242, 'k'), ""), kBadArgument);
+    EXPECT_EQ(file.Add("a", longest), kOk);
+    EXPECT_EQ(ixf_find(&file, 1, "a", 0, file.buffer, 10), kOk);
+    EXPECT_EQ(std::pair(file.length, file.record_size), std::pair(10, 128 * 242));
+    EXPECT_EQ(ixf_find(&file, 1, file.key, 0, nullptr, 0), kOk);
+    EXPECT_EQ(std::pair(file.length, file.record_size), std::pair(242, 0));
+
+    EXPECT_EQ(ixf_add_unique(&file, 1, "a", 7, "", 0), kDuplicate);
+    EXPECT_EQ(ixf_add_unique(&file, 1, "b", -7, "", 0), kOk);
+    EXPECT_EQ(ixf_add_unique(&file, 1, "b", -7, "", 0), kDuplicate);
+    EXPECT_EQ(ixf_delete_current(&file, 1), kOk);
+    EXPECT_EQ(file.Move(ixf_read_current), kNotFound);
+    EXPECT_EQ(file.Find("z"), kNotFound);
+    EXPECT_EQ(file.Move(ixf_prev), kOk);
+    EXPECT_EQ(file.Data(), longest);
+}
+
+TEST(Records, ALocaleOrdersTextKeysLikeADictionary)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    ASSERT_EQ(ixf_set_app_header(&file, "\x09\x04", 2), kOk);
+    EXPECT_EQ(ixf_get_app_header(&file, file.buffer, 1), kBufferTooShort);
+    const std::vector<std::string> ordered = {"",     "_",  "9",     "a", "A", "\xE4",
+                                              "\xC4", "ab", "\xC9z", "f", "Z"};
+    for (auto key = ordered.rbegin(); key != ordered.rend(); ++key)
+        EXPECT_EQ(file.Add(*key, ""), kOk);
+    std::vector<std::string> found;
+    for (int moved = file.Move(ixf_first); moved == kOk; moved = file.Move(ixf_next))
+        found.push_back(file.KeyText());
+    EXPECT_EQ(found, ordered);
+}
+
+TEST(Position, IsExactInOneLeaf)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    for (char key = '0'; key <= '9'; ++key)
+        file.Add({key}, "");
+    for (const auto& [key, percent] : {std::pair{"0", 0}, {"4", 50}, {"9", 100}}) {
+        EXPECT_EQ(ixf_set_position(&file, 1, percent), kOk);
+        EXPECT_STREQ(file.KeyText(), key);
+        EXPECT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_EQ(file.rel_position, percent);
+    }
+    ixf_add(&file, 2, "other", 0, "", 0);
+    EXPECT_EQ(ixf_get_position(&file, 1), kIndexSharesTree);
+    EXPECT_EQ(ixf_set_position(&file, 1, 50), kIndexSharesTree);
+}
+
+TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
+{
+    MakeFile(500, 300);
+    RecordFile file;
+    file.Open();
+    for (int percent = 0; percent <= 100; percent += 10) {
+        ASSERT_EQ(ixf_set_position(&file, 1, percent), kOk);
+        ASSERT_EQ(file.Move(ixf_read_current), kOk);
+        EXPECT_NEAR(ParseInt(file.KeyText()) / 10, percent, 20);
+        ASSERT_EQ(ixf_get_position(&file, 1), kOk);
+        EXPECT_NEAR(file.rel_position, percent, 5);
+    }
+}
+
+TEST(Trees, ADroppedTreeGivesAllItsBlocksBack)
+{
+    const Records records = MakeFile(200, 100);
+    RecordFile file;
+    file.Open();
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    const int32_t used = file.blocks_used;
+    EXPECT_EQ(ixf_drop_tree(&file, 2), kBadRoot);
+    ASSERT_EQ(ixf_drop_tree(&file, 1), kOk);
+    EXPECT_EQ(file.All(), Records{});
+    ASSERT_EQ(ixf_add_index(&file, 1, 1), kOk);
+    for (const auto& [key, data] : records)
+        file.Add(key, data);
+    EXPECT_EQ(file.blocks_used, used);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
+}
+
+TEST(Committing, ClosingInsideABracketMarksTheFileButSwitchingModeDoesNot)
+{
+    MakeFile(50, 100);
+    ixf_set_num_buffers(3);
+    RecordFile file;
+    file.Open();
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    file.Add(KeyOf(1), "dirty");
+    ixf_set_commit_mode(&file, kCommitGuarded);
+    file.All();
+    ASSERT_EQ(ixf_begin_update(&file), kOk);
+    ASSERT_EQ(ixf_close(&file), kOk);
+
+    EXPECT_EQ(file.Open(), kUpdateInterrupted);
+    ASSERT_EQ(ixf_open_unchecked(&file, kPath, kExclusive, kUpdateAccess), kOk);
+    EXPECT_EQ(ixf_clear_update_marker(&file), kOk);
+    ixf_close(&file);
+    EXPECT_EQ(file.Open(), kOk);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Kills, full disks and damaged files.
+#include "platform/sys/faults.h"
+#include "tests/recmgr/record_file.h"
+#include "tests/support/child.h"
+
+#include <random>
+
+using namespace kn;
+
+namespace {
+
+// A record that is added or replaced in the middle of full leaves, which so must split.
+class Interrupted : public testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    Interrupted()
+    {
+        new_[key_] = data_;
+        ixf_set_num_buffers(std::get<1>(GetParam()));
+    }
+
+    void ExpectOldOrNewOrMarked()
+    {
+        RecordFile file;
+        if (file.Open(kExclusive, kReadAccess) == kUpdateInterrupted) {
+            Records recovered = Recover(), untouched = old_;
+            recovered.erase(key_);
+            untouched.erase(key_);
+            ASSERT_TRUE(recovered == untouched);
+            return;
+        }
+        ASSERT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+        const Records all = file.All();
+        ASSERT_TRUE(all == old_ || all == new_);
+    }
+
+    const Records old_ = MakeFile(20, 300);
+    const std::string image_ = test::Contents(kPath);
+    const std::string key_ = KeyOf(std::get<0>(GetParam()));
+    const std::string data_ = std::string(700, '#');
+    Records new_ = old_;
+};
+
+TEST_P(Interrupted, ByAKillAtEachWrite)
+{
+    for (int n = 1, exit = test::Child::kKilled; exit != 0; ++n) {
+        test::PutFile(kPath, image_);
+        exit = test::Child([&] {
+                   RecordFile file;
+                   file.Open(kShared);
+                   ixf_set_commit_mode(&file, kCommitGuarded);
+                   const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                   return -file.Write(key_, data_);
+               }).Wait();
+        ASSERT_TRUE(exit == test::Child::kKilled || (exit == 0 && n > 5)) << exit;
+        ASSERT_NO_FATAL_FAILURE(ExpectOldOrNewOrMarked()) << n;
+    }
+}
+
+TEST_P(Interrupted, ByAFailureOfEachWriteAndFlush)
+{
+    for (const auto& [operation, effect, share] :
+         {std::tuple{DiskOperation::Write, FaultEffect::FailOnce, kExclusive},
+          {DiskOperation::Write, FaultEffect::FailFromOn, kShared},
+          {DiskOperation::Flush, FaultEffect::FailOnce, kShared}}) {
+        for (int n = 1, result = kFailed; result != kOk; ++n) {
+            test::PutFile(kPath, image_);
+            RecordFile file;
+            file.Open(share);
+            ixf_set_commit_mode(&file, kCommitGuarded);
+            {
+                const ScopedFault fault(operation, n, effect);
+                result = file.Write(key_, data_);
+                // Growth that merely tops up the reserve may fail unnoticed.
+                if (result == kOk && fault.Struck()) {
+                    ASSERT_EQ(std::pair(operation, effect),
+                              std::pair(DiskOperation::Write, FaultEffect::FailOnce));
+                    ASSERT_TRUE(file.All() == new_);
+                    result = kFailed;
+                }
+            }
+            if (ixf_close(&file) != kOk)
+                ixf_close_shared_handle(&file);
+            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNewOrMarked()) << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AddAndReplace, Interrupted,
+                         testing::Combine(testing::Values(11, 12), testing::Values(1, 50)));
+
+TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
+{
+    const Records records = MakeFile(20, 300);
+    RecordFile file;
+    file.Open();
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    for (const int key : {11, 12}) {
+        const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        EXPECT_EQ(file.Write(KeyOf(key), std::string(15000, '#')), kWriteFailed);
+        EXPECT_TRUE(file.All() == records);
+    }
+    ASSERT_EQ(ixf_close(&file), kOk);
+    ASSERT_EQ(file.Open(), kOk);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
+}
+
+TEST(Damage, TheCheckNamesIt)
+{
+    MakeFile(12, 100);
+    const std::string image = test::Contents(kPath);
+    constexpr int kFreeHead = 60, kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize;
+    for (const auto& [offset, byte, code] : {std::tuple{52, 1, kCorruptHeader},
+                                             {315, 3, kBadRoot},
+                                             {kFreeHead, 0, kBadFreeNode},
+                                             {kLeaf + 17, 9, kBadNodeSpace},
+                                             {kLeaf + 1023, 1, kBadNodeCount},
+                                             {kLeaf + 7, 0x80, kBadForwardPointer},
+                                             {kLeaf + kBlockSize + 8, 0, kBadReversePointer},
+                                             {kLeaf + 12, 1, kBadLevelPointer},
+                                             {kLeaf + 19, 0, kBadNodeEntry},
+                                             {kLeaf + 25, '9', kBadKeySequence},
+                                             {kRoot + 18 + 128, 99, kBadIndexPointer},
+                                             {kRoot, 99, kUnreadableNode}}) {
+        std::string damaged = image;
+        std::fill_n(&damaged[offset], offset == kFreeHead ? sizeof(int32_t) : 1, byte);
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+        EXPECT_EQ(ixf_check_file_quiet(&file), kDamageFound) << offset;
+        EXPECT_EQ(file.check_code, code) << offset;
+    }
+}
+
+TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    test::PutFile(kPath, image + image.substr(kBlockSize));
+    EXPECT_TRUE(Recover() == records);
+
+    ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+    const auto stop = [](ixf_control_block* cb, int32_t, intptr_t code) {
+        cb->stop_code = static_cast<int>(code);
+    };
+    EXPECT_EQ(ixf_rebuild_file("salvaged.dat", nullptr, nullptr, stop, -501), -501);
+    EXPECT_EQ(ixf_rebuild_file_quiet("salvaged.dat", "rejects.dat"), kEntriesMoved);
+    for (const char* path : {"salvaged.dat", "rejects.dat"}) {
+        RecordFile file;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, path), kOk);
+        EXPECT_TRUE(file.All() == records) << path;
+    }
+}
+
+void UseEverything(RecordFile& file)
+{
+    for (const auto& [start, step] : {std::pair{&ixf_first, &ixf_next}, {&ixf_last, &ixf_prev}}) {
+        int moved = file.Move(start);
+        while (moved == kOk || moved == kSegmentsOutOfSequence)
+            moved = file.Move(step);
+    }
+    ixf_set_position(&file, 1, 40);
+    ixf_get_position(&file, 1);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    const bool sound = ixf_check_file_quiet(&file) == kOk;
+    file.reclaim_on_delete = 1;
+    file.Write(KeyOf(31), std::string(600, '#'));
+    for (int key = 10; key < 30; key += 2)
+        ixf_delete(&file, 1, KeyOf(key).c_str(), 0);
+    EXPECT_TRUE(!sound || file.Find(KeyOf(10)) >= kNotFound);
+    ixf_drop_tree(&file, 1);
+}
+
+class RandomDamage : public testing::TestWithParam<int> {};
+
+TEST_P(RandomDamage, EndsEveryCallWithACode)
+{
+    MakeFile(24, 200);
+    const std::string image = test::Contents(kPath);
+    std::mt19937 random(GetParam());
+    for (int round = 0; round < 500; ++round) {
+        std::string damaged = image;
+        for (int hits = 1 + random() % 4; hits > 0; --hits) {
+            const size_t block = random() % (image.size() / kBlockSize);
+            const size_t offset = random() % (random() % 4 == 0 ? kBlockSize : block == 0 ? 80 : 28);
+            damaged[block * kBlockSize + offset] = static_cast<char>(random() % (random() % 2 ? 256 : 20));
+        }
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        // Salvage flushes, and so is slow.
+        if (round % 10 == 0) {
+            DeleteFile("salvaged.dat");
+            if (ixf_salvage_file(kPath, "salvaged.dat", nullptr) != kCannotCreateNew) {
+                EXPECT_LE(ixf_rebuild_file("salvaged.dat", nullptr, nullptr, nullptr, 0), kOk);
+            }
+        }
+        if (ixf_open_unchecked(&file, kPath, kShared, kUpdateAccess) == kOk && ixf_begin_update(&file) == kOk)
+            UseEverything(file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, RandomDamage, testing::Range(0, 6));
+
+} // namespace

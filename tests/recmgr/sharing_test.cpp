@@ -1,0 +1,122 @@
+// Several users of one file.
+#include "tests/recmgr/record_file.h"
+#include "tests/support/child.h"
+
+using namespace kn;
+
+namespace {
+
+TEST(Sharing, EightWritersAndAReaderLoseNothing)
+{
+    constexpr int kWriters = 8, kRounds = 12;
+    MakeFile(60, 0);
+    const auto work = [] {
+        RecordFile file;
+        if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, kCommitGuarded) != kOk)
+            return 1;
+        for (int round = 0; round < kRounds; ++round) {
+            file.Find(KeyOf(20));
+            while (ixf_lock_record(&file, 1) == kLockedByOther) {
+            }
+            file.Move(ixf_read_current);
+            const std::string more = file.Data() + "+";
+            if (ixf_rewrite_current(&file, 1, more.data(), static_cast<int>(more.size())) != kOk ||
+                ixf_unlock_record(&file, 1) != kOk || ixf_next_serial(&file) != kOk ||
+                file.Add(KeyOf(2 * file.number - 1), "") != kOk)
+                return 2;
+        }
+        return -ixf_close(&file);
+    };
+    std::vector<test::Child> writers;
+    for (int writer = 0; writer < kWriters; ++writer)
+        writers.emplace_back(work);
+
+    RecordFile reader;
+    ASSERT_EQ(reader.Open(kDenyWrite, kReadAccess), kOk);
+    for (test::Child& writer : writers) {
+        for (int percent = 0; percent <= 100; percent += 10) {
+            EXPECT_GE(reader.All().size(), 60u);
+            EXPECT_EQ(ixf_set_position(&reader, 1, percent), kOk);
+        }
+        EXPECT_EQ(writer.Wait(), 0);
+    }
+    Records all = reader.All();
+    EXPECT_EQ(all.size(), 60u + kWriters * kRounds);
+    EXPECT_EQ(all[KeyOf(20)], std::string(kWriters * kRounds, '+'));
+    EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
+}
+
+TEST(Sharing, ALockHoldsUntilItsIndexMoves)
+{
+    MakeFile(3, 1);
+    RecordFile owner, other, reader;
+    owner.Open(kShared);
+    other.Open(kShared);
+    reader.Open(kShared, kReadAccess);
+    for (RecordFile* file : {&owner, &other, &reader})
+        file->Find(KeyOf(2));
+    EXPECT_EQ(ixf_rewrite_current(&owner, 1, "x", 1), kLockRequired);
+    EXPECT_EQ(ixf_delete_current(&owner, 1), kLockRequired);
+    ASSERT_EQ(ixf_lock_record(&owner, 1), kOk);
+    EXPECT_EQ(ixf_test_lock(&owner, 1), kLockedByUs);
+    EXPECT_EQ(ixf_test_lock(&reader, 1), kLockedByOther);
+    EXPECT_EQ(other.Write(KeyOf(2), "x"), kLockedByOther);
+    EXPECT_EQ(ixf_delete(&other, 1, KeyOf(2).c_str(), 0), kLockedByOther);
+
+    EXPECT_EQ(ixf_set_position(&owner, 1, 0), kOk);
+    EXPECT_EQ(ixf_test_lock(&reader, 1), kNotLocked);
+    EXPECT_EQ(ixf_delete(&other, 1, KeyOf(2).c_str(), 0), kOk);
+    EXPECT_EQ(reader.Move(ixf_read_current), kNoCurrentRecord);
+    other.Add(KeyOf(3), "");
+    EXPECT_EQ(reader.Move(ixf_next), kOk);
+    EXPECT_EQ(reader.KeyText(), KeyOf(3));
+}
+
+TEST(Sharing, TheLocksOfADeadUserBindNobody)
+{
+    MakeFile(3, 1);
+    const test::Event locked;
+    test::Child user([&]() -> int {
+        RecordFile file;
+        file.Open(kShared);
+        file.Find(KeyOf(0));
+        ixf_add(&file, 2, "second", 0, "", 0);
+        ixf_lock_record(&file, 1);
+        ixf_lock_record(&file, 2);
+        locked.Set();
+        test::WaitForever();
+    });
+    locked.Wait();
+    RecordFile file, reader, heir;
+    file.Open(kShared);
+    file.Find(KeyOf(0));
+    EXPECT_EQ(ixf_lock_record(&file, 1), kLockedByOther);
+    user.Kill();
+    user.Wait();
+    EXPECT_EQ(ixf_lock_record(&file, 1), kOk);
+
+    reader.Open(kShared, kReadAccess);
+    heir.Open(kShared);
+    EXPECT_EQ(std::pair(reader.user_slot, heir.user_slot), std::pair(2, 0));
+    file.Move(ixf_first, 2);
+    EXPECT_EQ(ixf_lock_record(&file, 2), kOk);
+}
+
+TEST(Sharing, ReadAheadAnswersFromThePoolWhileItCan)
+{
+    const Records records = MakeFile(100, 300);
+    RecordFile reader, writer;
+    reader.Open(kShared);
+    writer.Open(kShared);
+    ixf_read_ahead_on(&reader, 3);
+    EXPECT_EQ(reader.All(), records);
+    reader.Find(KeyOf(0));
+    writer.Write(KeyOf(0), "new");
+    reader.Find(KeyOf(0));
+    EXPECT_EQ(reader.Data(), records.at(KeyOf(0)));
+    ixf_read_ahead_off(&reader);
+    reader.Find(KeyOf(0));
+    EXPECT_EQ(reader.Data(), "new");
+}
+
+} // namespace
