@@ -86,9 +86,14 @@ void knApplication::DeleteCommands()
     }
 }
 
+bool knApplication::IsCommandId(UINT id)
+{
+    return id >= kFirstCommandId && id <= kLastCommandId;
+}
+
 BOOL knApplication::OnCmdMsg(UINT id, CCmdUI* item)
 {
-    if (id < kFirstCommandId || id > kLastCommandId)
+    if (!IsCommandId(id))
         return CWinApp::OnCmdMsg(id, item);
     if (item)
         OnUpdateCommandUI(item);

@@ -78,6 +78,7 @@ public:
     knAction* FindAction(unsigned short id) const;
     bool ActiveTasks() const;
 
+    static bool IsCommandId(UINT id);
     // Ids 1000 to 9999 go to the two below.
     BOOL OnCmdMsg(UINT id, CCmdUI* item) override;
     // Invokes the action or starts the task; a disabled one beeps.

@@ -1,4 +1,4 @@
-// Temporary definitions, until start-up, the frame, macros and the task file are built.
+// Temporary definitions, until start-up, macros and the task file are built.
 
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
@@ -33,25 +33,6 @@ void knApplication::Terminate()
     kn::Fatal("Termination is not built yet");
 }
 
-// The frame and the tool bar
-
-void kn::base::ShowStatus(const char*) {}
-
-knAppFrame* knApplication::MainWindow() const
-{
-    return nullptr;
-}
-
-SIZE knCommand::ToolItemSize(DWORD)
-{
-    return {};
-}
-
-void knCommand::SetToolItemInfo(CToolBar*, short, short)
-{
-    kn::Fatal("Tool bars are not built yet");
-}
-
 // Macros and background processes
 
 void xm_end_step_recording(int32_t)
@@ -72,6 +53,11 @@ bool knTask::StartBackgroundProcess(CString& message)
 }
 
 // There is no task manager to tell.
+
+short xt_tasks_active(const char*)
+{
+    return 0;
+}
 
 void xt_start_task(short) {}
 void xt_update_task(short, const char*) {}

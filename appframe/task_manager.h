@@ -1,4 +1,4 @@
-// What a background process tells the task manager. In the foreground these do nothing.
+// What the task manager knows, and what a background process tells it. The foreground tells nothing.
 #pragma once
 
 #include "platform/sys/types.h"
@@ -10,6 +10,9 @@ struct TaskEnd {
 };
 
 } // namespace kn
+
+// Whether a background process of that application runs; of any for an empty abbreviation.
+short xt_tasks_active(const char* abbreviation);
 
 void xt_start_task(short task);
 // At most one text a second is passed on.
