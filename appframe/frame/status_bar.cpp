@@ -27,7 +27,7 @@ knStatusBar::knStatusBar()
     new Item(this, Item::Date, "Current date", kDateId, Item::Style::Default);
     new Item(this, Item::Time, "Current time", kTimeId);
 
-    HandleUpdate(kDateId, [](CCmdUI* pane) { pane->SetText(knDate().SetCurrent().Format(knDate::FormatOption{}, knDate::YearOption{}, false)); });
+    HandleUpdate(kDateId, [](CCmdUI* pane) { pane->SetText(knDate().SetCurrent().Format(knDate::Numeric, knDate::TwoDigitYear, false)); });
     HandleUpdate(kTimeId, [](CCmdUI* pane) { pane->SetText(knTime().SetCurrent().Format(true)); });
 }
 

@@ -69,6 +69,14 @@ HWND CMDIFrameWnd::MakeWindow(const CREATESTRUCT& create)
     return window;
 }
 
+void CMDIFrameWnd::ShowDocumentMenu(CMenu menu)
+{
+    if (!showsDocumentMenu_)
+        hiddenMenu_ = GetMenu();
+    showsDocumentMenu_ = static_cast<bool>(menu);
+    SetMenu(m_hWnd, (menu ? menu : hiddenMenu_).m_hMenu);
+}
+
 HWND CMDIFrameWnd::MdiClient() const
 {
     return GetMdiClient(m_hWnd);
@@ -154,12 +162,20 @@ LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CMDIChildWnd::LoadFrame(UINT resourceId, std::string_view title)
 {
+    constexpr DWORD kStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     resourceId_ = resourceId;
     const CWnd* const frame = AfxGetMainWnd();
-    return frame && Create({.text = title,
-                            .style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
-                                     WS_MAXIMIZEBOX,
-                            .parent = GetMdiClient(frame->m_hWnd)});
+    if (!Create({.text = title, .style = kStyle, .parent = frame ? GetMdiClient(frame->m_hWnd) : nullptr}))
+        return false;
+    menu_ = CMenu::LoadMenu(resourceId);
+    return true;
+}
+
+void CMDIChildWnd::ShowMenu(bool active) const
+{
+    auto* const frame = dynamic_cast<CMDIFrameWnd*>(FromHandle(GetTopLevelWindow(m_hWnd)));
+    if (frame && menu_ && (active || frame->GetMenu() == menu_))
+        frame->ShowDocumentMenu(active ? menu_ : CMenu());
 }
 
 BOOL CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* item)
@@ -172,7 +188,15 @@ BOOL CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* item)
 
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_HELPHITTEST && resourceId_ != 0)
-        return HID_BASE_RESOURCE + resourceId_;
+    switch (message) {
+    case WM_HELPHITTEST: return resourceId_ != 0 ? HID_BASE_RESOURCE + resourceId_ : 0;
+    case WM_SIZE: MoveWindow(GetDlgItem(AFX_IDW_PANE_FIRST), GetClientRect(m_hWnd)); return 0;
+    case WM_SETFOCUS: SetFocus(GetDlgItem(AFX_IDW_PANE_FIRST)); return 0;
+    case WM_MDIACTIVATE: ShowMenu(reinterpret_cast<HWND>(lParam) == m_hWnd); break;
+    case WM_DESTROY:
+        ShowMenu(false);
+        DestroyMenu(menu_.m_hMenu);
+        break;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -11,6 +11,9 @@ inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 inline constexpr UINT ID_INDICATOR_CAPS = 0xE701;
 inline constexpr UINT ID_INDICATOR_NUM = 0xE702;
 
+// The child that fills a document's frame.
+inline constexpr int AFX_IDW_PANE_FIRST = 0xE900;
+
 // A resource.
 using AcceleratorTable = std::vector<ACCEL>;
 
@@ -21,6 +24,8 @@ public:
     // Makes the window, hidden, with the menu, accelerators and icon of that number, as far as they exist.
     bool LoadFrame(UINT resourceId);
     CMenu GetMenu() const { return ::GetMenu(m_hWnd); }
+    // In place of the frame's own, which null brings back.
+    void ShowDocumentMenu(CMenu menu);
     HWND MdiClient() const;
 
     // The active document's frame, this one, the application.
@@ -52,11 +57,14 @@ private:
     void ShowHelpOn(HWND window, LPARAM point);
 
     UINT resourceId_ = 0;
+    CMenu hiddenMenu_; // its own, while a document's is shown
+    bool showsDocumentMenu_ = false;
 };
 
 class CMDIChildWnd : public CWnd {
 public:
-    // Makes the window, hidden, in the application's main frame.
+    // Makes the window, hidden, in the application's main frame. That shows the menu of this number, if there
+    // is one, while the document is active.
     bool LoadFrame(UINT resourceId, std::string_view title);
 
     // The children that have objects, then the frame itself.
@@ -67,5 +75,8 @@ protected:
     void PostNcDestroy() override { delete this; }
 
 private:
+    void ShowMenu(bool active) const;
+
     UINT resourceId_ = 0;
+    CMenu menu_;
 };

@@ -31,13 +31,16 @@ bool CWnd::Create(CREATESTRUCT create)
         RegisterClass({.name = kPlainClass, .background = COLOR_BTNFACE});
         create.className = kPlainClass;
     }
-    if (m_hWnd || !PreCreateWindow(create))
+    if (m_hWnd)
         return false;
+    const bool wanted = PreCreateWindow(create);
     const bool visible = create.style & WS_VISIBLE;
     create.style &= ~WS_VISIBLE;
-    const HWND window = MakeWindow(create);
-    if (!window)
+    const HWND window = wanted ? MakeWindow(create) : nullptr;
+    if (!window) {
+        PostNcDestroy();
         return false;
+    }
     Attach(window);
     if (!OnCreate())
         DestroyWindow(window);

@@ -132,6 +132,12 @@ void SetWindowText(HWND handle, std::string_view text)
     SendMessage(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
 }
 
+void SetWindowToolTip(HWND handle, std::string_view text)
+{
+    if (const WindowPtr window = FindWindow(handle))
+        window->outer->setToolTip(ToQString(text));
+}
+
 HWND GetParent(HWND handle)
 {
     const WindowPtr parent = Get(handle, &Window::parent);

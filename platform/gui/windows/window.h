@@ -73,6 +73,8 @@ void SetWindowContextHelpId(HWND window, DWORD context);
 // The title, label or contents. "&" marks the mnemonic of a label; lines end with CR LF.
 std::string GetWindowText(HWND window);
 void SetWindowText(HWND window, std::string_view text);
+// Shown when the mouse rests on it.
+void SetWindowToolTip(HWND window, std::string_view text);
 
 // The parent of a child, the owner of a top-level window.
 HWND GetParent(HWND window);

@@ -1,5 +1,6 @@
 // Push buttons, check boxes and radio buttons.
 
+#include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/control.h"
 #include "platform/gui/windows/detail/window_kinds.h"
 
@@ -131,6 +132,12 @@ void Button_SetDefault(HWND handle, bool isDefault)
 {
     if (const auto button = FindWindowOf<Button>(handle))
         button->SetDefault(isDefault);
+}
+
+void Button_SetPicture(HWND handle, HBITMAP picture)
+{
+    if (const auto button = FindWindowOf<Button>(handle))
+        button->widget->setIcon(ToQPixmap(picture));
 }
 
 void Button_Click(HWND handle)
