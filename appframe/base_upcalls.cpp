@@ -3,6 +3,7 @@
 #include "base/upcalls.h"
 
 #include "appframe/application.h"
+#include "appframe/frame/app_frame.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
@@ -78,6 +79,13 @@ void CloseAbortedApplication()
     if (application->ActiveTasks())
         xt_end_task(0, false, TaskEnd::Aborted);
     application->ExitInstance();
+}
+
+void ShowStatus(const char* text)
+{
+    const knApplication* application = KNGetApplication();
+    if (knAppFrame* frame = application && application->PrimaryThread() ? application->MainWindow() : nullptr)
+        frame->SetMessageText(CString(text));
 }
 
 std::string TaskName(short task)

@@ -38,9 +38,10 @@ CDocument* knDocTemplate::OpenDocument(knTask* task, BOOL makeVisible)
     return document;
 }
 
-knDocViewTask::knDocViewTask(const CString& name, FlagsType flags, unsigned short id, RuntimeClass<CDocument> document,
-                             RuntimeClass<CMDIChildWnd> frame, RuntimeClass<CView> view, unsigned short bitmapId,
-                             const CString& bitmapText, const CString& backgroundName)
+knDocViewTask::knDocViewTask(const CString& name, FlagsType flags, unsigned short id,
+                             RuntimeClass<CDocument> document, RuntimeClass<CMDIChildWnd> frame,
+                             RuntimeClass<CView> view, unsigned short bitmapId, const CString& bitmapText,
+                             const CString& backgroundName)
     : knTask(name, flags, id, bitmapId, bitmapText, backgroundName),
       template_(BitmapID(), std::move(document), std::move(frame), std::move(view))
 {}
@@ -69,5 +70,6 @@ void knDocViewTask::Start()
 
 bool knDocViewTask::IsEnabled() const
 {
-    return knTask::IsEnabled() || (Status() == Running && KNGetApplication()->MacroStatus() == knApplication::NoMacro);
+    return knTask::IsEnabled() ||
+           (Status() == Running && KNGetApplication()->MacroStatus() == knApplication::NoMacro);
 }

@@ -32,7 +32,10 @@ public:
 
     // The task may be null. Null when it fails, and then the task has ended.
     CDocument* OpenDocument(knTask* task, BOOL makeVisible = TRUE);
-    CDocument* OpenDocumentFile(const char*, BOOL makeVisible = TRUE) override { return OpenDocument(nullptr, makeVisible); }
+    CDocument* OpenDocumentFile(const char*, BOOL makeVisible = TRUE) override
+    {
+        return OpenDocument(nullptr, makeVisible);
+    }
 };
 
 class knDocViewTask : public knTask {

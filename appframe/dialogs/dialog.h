@@ -15,13 +15,28 @@ public:
     void SetModified(bool modified = true) { modified_ = modified; }
 
     template <class Value>
-    void DDX_Text(CDataExchange* exchange, int id, Value& value) { Note(::DDX_Text, exchange, id, value); }
+    void DDX_Text(CDataExchange* exchange, int id, Value& value)
+    {
+        Note(::DDX_Text, exchange, id, value);
+    }
     void DDX_Check(CDataExchange* exchange, int id, int& value) { Note(::DDX_Check, exchange, id, value); }
     void DDX_Radio(CDataExchange* exchange, int id, int& value) { Note(::DDX_Radio, exchange, id, value); }
-    void DDX_LBIndex(CDataExchange* exchange, int id, int& value) { Note(::DDX_LBIndex, exchange, id, value); }
-    void DDX_LBString(CDataExchange* exchange, int id, CString& value) { Note(::DDX_LBString, exchange, id, value); }
-    void DDX_CBIndex(CDataExchange* exchange, int id, int& value) { Note(::DDX_CBIndex, exchange, id, value); }
-    void DDX_CBString(CDataExchange* exchange, int id, CString& value) { Note(::DDX_CBString, exchange, id, value); }
+    void DDX_LBIndex(CDataExchange* exchange, int id, int& value)
+    {
+        Note(::DDX_LBIndex, exchange, id, value);
+    }
+    void DDX_LBString(CDataExchange* exchange, int id, CString& value)
+    {
+        Note(::DDX_LBString, exchange, id, value);
+    }
+    void DDX_CBIndex(CDataExchange* exchange, int id, int& value)
+    {
+        Note(::DDX_CBIndex, exchange, id, value);
+    }
+    void DDX_CBString(CDataExchange* exchange, int id, CString& value)
+    {
+        Note(::DDX_CBString, exchange, id, value);
+    }
 
 private:
     template <class Value>
@@ -52,9 +67,11 @@ public:
 
 class knPropertySheet : public knWithHelp<CPropertySheet> {
 public:
-    explicit knPropertySheet(const CString& caption, CWnd* owner = nullptr, int firstPage = 0, unsigned short helpId = 0);
+    explicit knPropertySheet(const CString& caption, CWnd* owner = nullptr, int firstPage = 0,
+                             unsigned short helpId = 0);
     // The caption is a string resource.
-    explicit knPropertySheet(UINT captionId, CWnd* owner = nullptr, int firstPage = 0, unsigned short helpId = 0);
+    explicit knPropertySheet(UINT captionId, CWnd* owner = nullptr, int firstPage = 0,
+                             unsigned short helpId = 0);
 
 protected:
     BOOL OnInitDialog() override;

@@ -46,8 +46,12 @@ void knHelp::CreateHelpButton(POINT corner)
 void knHelp::CreateHelpButton(const RECT& place)
 {
     DestroyWindow(button_);
-    button_ = CreateWindow({.className = WC_BUTTON, .text = "&Help", .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                            .rect = place, .parent = owner_->m_hWnd, .id = IDHELP});
+    button_ = CreateWindow({.className = WC_BUTTON,
+                            .text = "&Help",
+                            .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                            .rect = place,
+                            .parent = owner_->m_hWnd,
+                            .id = IDHELP});
 }
 
 unsigned short knHelp::MajorId() const
@@ -81,7 +85,8 @@ void knHelp::OnHelpInfo(const HELPINFO* request)
     if (context == 0 && onOwner)
         context = FirstAt(owner, request->MousePos, GetWindowContextHelpId);
     if (context == 0)
-        context = Compose(request->iCtrlId == 0 && onOwner ? FirstAt(owner, request->MousePos, ControlId) : request->iCtrlId);
+        context = Compose(request->iCtrlId == 0 && onOwner ? FirstAt(owner, request->MousePos, ControlId)
+                                                           : request->iCtrlId);
     AfxGetApp()->WinHelp(context, HELP_CONTEXTPOPUP);
 }
 

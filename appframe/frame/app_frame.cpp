@@ -10,7 +10,6 @@
 #include "folders/control.h"
 #include "folders/security/operator.h"
 #include "platform/gui/drawing/fonts.h"
-#include "screen/layer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +56,8 @@ CString Caption()
 
 const knCommand* CommandOf(UINT id)
 {
-    return knApplication::IsCommandId(id) ? KNGetApplication()->FindCommand(static_cast<unsigned short>(id)) : nullptr;
+    return knApplication::IsCommandId(id) ? KNGetApplication()->FindCommand(static_cast<unsigned short>(id))
+                                          : nullptr;
 }
 
 } // namespace
@@ -129,7 +129,8 @@ CString knAppFrame::GetToolTipText(UINT id) const
     const knCommand* command = CommandOf(id);
     if (!command)
         return tip;
-    return tip.IsEmpty() || command->VariableID() ? command->Name() : knAlpha(tip).ReplaceCustomDescriptions();
+    return tip.IsEmpty() || command->VariableID() ? command->Name()
+                                                  : knAlpha(tip).ReplaceCustomDescriptions();
 }
 
 void knAppFrame::OnClose()
@@ -146,9 +147,4 @@ void knAppFrame::OnDestroy()
 {
     if (windowState_)
         windowState_->SaveState();
-}
-
-void knAppFrame::OnSysColorChange()
-{
-    _xw_load_sys_colors();
 }

@@ -32,7 +32,6 @@ protected:
     // Refuses while a task is active.
     void OnClose() override;
     void OnDestroy() override;
-    void OnSysColorChange() override;
 
 private:
     RECT DefaultPosition() const;

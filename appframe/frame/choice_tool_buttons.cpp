@@ -19,11 +19,14 @@ LONG RowHeight()
 
 } // namespace
 
-BOOL knListToolButton::Create(UINT bitmapId, DWORD style, const RECT& rect, CWnd* parent, UINT id, const CString& name, int capacity)
+BOOL knListToolButton::Create(UINT bitmapId, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                              const CString& name, int capacity)
 {
     if (!knSplitToolButton::Create(bitmapId, style, rect, parent, id, name, capacity) ||
         !popup_.Create({.style = WS_POPUP, .parent = m_hWnd}) ||
-        !list_.Create({.className = WC_LISTBOX, .style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED, .parent = popup_.m_hWnd}))
+        !list_.Create({.className = WC_LISTBOX,
+                       .style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED,
+                       .parent = popup_.m_hWnd}))
         return FALSE;
     ListBox_SetItemHeight(ListBox(), RowHeight());
     return TRUE;
@@ -80,14 +83,16 @@ RECT knListToolButton::DropDownPlace() const
     const LONG height = kVisibleRows * RowHeight() + GetSystemMetrics(SM_CYFRAME);
     const POINT corner = DropDownCorner();
     const SIZE room = kn::MaximizedInterior();
-    return RECT{0, 0, width, height}.Offset(std::min(corner.x, room.cx - width), std::min(corner.y, room.cy - height));
+    return RECT{0, 0, width, height}.Offset(std::min(corner.x, room.cx - width),
+                                            std::min(corner.y, room.cy - height));
 }
 
 void knListToolButton::DrawItem(const DRAWITEMSTRUCT& row) const
 {
     const RECT& place = row.rcItem;
     const Pen pen{GetTextColor(row.hDC)};
-    TextOut(row.hDC, {place.left + kIndent, place.top}, List_GetText(ListBox(), row.itemID), GetScreenFont(), pen.colour);
+    TextOut(row.hDC, {place.left + kIndent, place.top}, List_GetText(ListBox(), row.itemID), GetScreenFont(),
+            pen.colour);
     if (copies_ == 0 || (row.itemID != copies_ - 1 && row.itemID != copies_))
         return;
     const LONG y = row.itemID == copies_ ? place.top : place.bottom - 2;
@@ -113,7 +118,8 @@ LRESULT knListToolButton::Part::WindowProc(UINT message, WPARAM wParam, LPARAM l
         button_.Choose(true);
     } else if (message == WM_KEYDOWN && wParam == VK_RETURN) {
         button_.Choose(false);
-    } else if (message == WM_CLOSE || (message == WM_KEYDOWN && wParam == VK_ESCAPE) || (message == WM_ACTIVATE && !wParam)) {
+    } else if (message == WM_CLOSE || (message == WM_KEYDOWN && wParam == VK_ESCAPE) ||
+               (message == WM_ACTIVATE && !wParam)) {
         ShowWindow(button_.popup_.m_hWnd, SW_HIDE);
     } else {
         return CWnd::WindowProc(message, wParam, lParam);

@@ -33,10 +33,13 @@ CMenu MainMenu()
 bool DeleteAndTidy(CMenu menu, int position)
 {
     menu.DeleteMenu(position);
-    const auto isSeparator = [&](int at) { return at < menu.GetMenuItemCount() && menu.GetItem(at).IsSeparator(); };
+    const auto isSeparator = [&](int at) {
+        return at < menu.GetMenuItemCount() && menu.GetItem(at).IsSeparator();
+    };
     if (position == 0 && isSeparator(0))
         menu.DeleteMenu(0);
-    else if (position > 0 && isSeparator(position - 1) && (position == menu.GetMenuItemCount() || isSeparator(position)))
+    else if (position > 0 && isSeparator(position - 1) &&
+             (position == menu.GetMenuItemCount() || isSeparator(position)))
         menu.DeleteMenu(position - 1);
     return menu.GetMenuItemCount() == 0;
 }

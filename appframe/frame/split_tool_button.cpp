@@ -14,7 +14,8 @@ namespace {
 
 constexpr LONG kRepeatWidth = 22;
 constexpr UINT kArrowBitmap = 15010;
-constexpr const char* kTriangle[] = {"7 4 2 1", "  c None", "# c #000000", "#######", " ##### ", "  ###  ", "   #   "};
+constexpr const char* kTriangle[] = {"7 4 2 1", "  c None", "# c #000000", "#######",
+                                     " ##### ", "  ###  ",  "   #   "};
 const Resource<BitmapResource> kArrow(kArrowBitmap, {{kTriangle}});
 
 const knCommand* CommandOf(UINT id)
@@ -44,11 +45,17 @@ BOOL knSplitToolButton::Create(UINT bitmapId, DWORD style, const RECT& rect, CWn
     capacity_ = capacity;
     const RECT whole{0, 0, DefaultSize().cx, DefaultSize().cy};
     const auto makeHalf = [&](Half& half, int halfId, const RECT& place, UINT picture) {
-        half.Create({.className = WC_BUTTON, .style = WS_CHILD | WS_VISIBLE, .rect = place, .parent = m_hWnd, .id = halfId});
+        half.Create({.className = WC_BUTTON,
+                     .style = WS_CHILD | WS_VISIBLE,
+                     .rect = place,
+                     .parent = m_hWnd,
+                     .id = halfId});
         Button_SetPicture(half.m_hWnd, LoadBitmap(picture));
     };
-    if (!CWnd::Create({.style = style, .rect = rect.IsEmpty() ? whole.Offset(rect.left, rect.top) : rect,
-                       .parent = parent->m_hWnd, .id = static_cast<int>(id)}))
+    if (!CWnd::Create({.style = style,
+                       .rect = rect.IsEmpty() ? whole.Offset(rect.left, rect.top) : rect,
+                       .parent = parent->m_hWnd,
+                       .id = static_cast<int>(id)}))
         return FALSE;
     makeHalf(repeat_, kRepeatId, {0, 0, kRepeatWidth, whole.bottom}, bitmapId);
     makeHalf(arrow_, kArrowId, {kRepeatWidth, 0, whole.right, whole.bottom}, kArrowBitmap);

@@ -17,8 +17,8 @@ public:
     knSplitToolButton();
 
     // The name is the noun for a choice, such as "report". An empty rectangle gets the default size.
-    virtual BOOL Create(UINT bitmapId, DWORD style, const RECT& rect, CWnd* parent, UINT id, const CString& name,
-                        int capacity);
+    virtual BOOL Create(UINT bitmapId, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                        const CString& name, int capacity);
 
     virtual void DisplayDropDown() = 0;
     // Empty and 0 for what is no choice.

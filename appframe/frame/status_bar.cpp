@@ -27,7 +27,9 @@ knStatusBar::knStatusBar()
     new Item(this, Item::Date, "Current date", kDateId, Item::Style::Default);
     new Item(this, Item::Time, "Current time", kTimeId);
 
-    HandleUpdate(kDateId, [](CCmdUI* pane) { pane->SetText(knDate().SetCurrent().Format(knDate::Numeric, knDate::TwoDigitYear, false)); });
+    HandleUpdate(kDateId, [](CCmdUI* pane) {
+        pane->SetText(knDate().SetCurrent().Format(knDate::Numeric, knDate::TwoDigitYear, false));
+    });
     HandleUpdate(kTimeId, [](CCmdUI* pane) { pane->SetText(knTime().SetCurrent().Format(true)); });
 }
 
@@ -65,7 +67,8 @@ void knStatusBar::FindPreferences()
                 chosen_.push_back(type);
     } else if (std::atoi(list.front()) != 0) {
         for (size_t index = 1; index < list.size(); ++index)
-            if (const knStatusItem* item = FindItem(static_cast<knStatusItem::ItemType>(std::atoi(list[index]))))
+            if (const knStatusItem* item =
+                    FindItem(static_cast<knStatusItem::ItemType>(std::atoi(list[index]))))
                 chosen_.push_back(item->Type());
     }
 }

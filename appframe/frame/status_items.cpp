@@ -38,8 +38,8 @@ POINT CentredIn(const RECT& room, SIZE size)
 
 } // namespace
 
-knStatusItem::knStatusItem(knStatusBar* bar, ItemType type, const CString& description, unsigned short commandId,
-                           StyleType style, short width)
+knStatusItem::knStatusItem(knStatusBar* bar, ItemType type, const CString& description,
+                           unsigned short commandId, StyleType style, short width)
     : bar_(bar), type_(type), description_(description), commandId_(commandId), style_(style), width_(width)
 {
     bar_->AddItem(this);
@@ -58,7 +58,8 @@ void knStatusItem::Repaint() const
 }
 
 knBackgroundStatusItem::knBackgroundStatusItem(knStatusBar* bar)
-    : knStatusItem(bar, BackgroundTasks, "Background tasks indicator", kCommandId, Style::Default | Style::OwnerDraw, kPictureWidth),
+    : knStatusItem(bar, BackgroundTasks, "Background tasks indicator", kCommandId,
+                   Style::Default | Style::OwnerDraw, kPictureWidth),
       active_(TasksRun())
 {
     if (active_)
@@ -105,7 +106,9 @@ void knBackgroundStatusItem::DrawItem(const DRAWITEMSTRUCT& pane)
     const HBITMAP strip = LoadBitmap(kBitmapId);
     const SIZE size = GetPictureSize(strip);
     const POINT corner = CentredIn(pane.rcItem, {kPictureWidth, size.cy});
-    DrawPicture(pane.hDC, RECT{0, 0, size.cx, size.cy}.Offset(corner.x - ticks_ % kPictures * kPictureWidth, corner.y), strip);
+    DrawPicture(pane.hDC,
+                RECT{0, 0, size.cx, size.cy}.Offset(corner.x - ticks_ % kPictures * kPictureWidth, corner.y),
+                strip);
 }
 
 knOvertypeStatusItem::knOvertypeStatusItem(knStatusBar* bar)

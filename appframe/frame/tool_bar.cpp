@@ -28,7 +28,8 @@ void AddImages(const knCommand& command, std::vector<CToolBar::Image>& images)
     const HBITMAP bitmap = LoadBitmap(command.BitmapID());
     const LONG width = bitmap ? GetPictureSize(bitmap).cx : 0;
     if (!command.BitmapText().IsEmpty())
-        return images.push_back({bitmap, width > kLargeCell ? kLeftInLargeCell : 0, command.BitmapText().str()});
+        return images.push_back(
+            {bitmap, width > kLargeCell ? kLeftInLargeCell : 0, command.BitmapText().str()});
     for (LONG picture = 0; picture < std::max(width / CToolBar::kImageSize, 1); ++picture)
         images.push_back({bitmap, picture * CToolBar::kImageSize});
 }
@@ -93,7 +94,8 @@ void knToolBarSegment::BuildButtons()
 {
     builtFor_ = GetBarStyle();
     for (const HWND control : GetChildWindows(m_hWnd))
-        if (knCommand* owner = KNGetApplication()->FindCommand(static_cast<unsigned short>(GetDlgCtrlID(control))))
+        if (knCommand* owner =
+                KNGetApplication()->FindCommand(static_cast<unsigned short>(GetDlgCtrlID(control))))
             owner->DeleteToolItem();
 
     const std::vector<knCommand*> items = Items();
@@ -164,7 +166,8 @@ std::vector<knCommand*> knToolBar::FindPreferences() const
 knCommand* knToolBar::FindItem(const CString& item) const
 {
     const knApplication::CommandMap& commands = KNGetApplication()->Commands();
-    auto found = std::ranges::find_if(commands, [&](const auto& entry) { return entry.first == std::atoi(item); });
+    auto found =
+        std::ranges::find_if(commands, [&](const auto& entry) { return entry.first == std::atoi(item); });
     if (found == commands.end())
         found = std::ranges::find_if(commands, [&](const auto& entry) {
             return entry.second->VariableID() && MenuKey(*entry.second) == item;

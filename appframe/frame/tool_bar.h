@@ -1,7 +1,8 @@
 // The frame's tool bar: a segment of small buttons and one of large buttons with captions.
 //
 // The user's "ToolBar" preference lists whether it is shown (1), a character that means nothing, and the
-// commands in order: by id, or those with a variable id by their menu's caption and their name, without blanks.
+// commands in order: by id, or those with a variable id by their menu's caption and their name, without
+// blanks.
 #pragma once
 
 #include "platform/gui/classes/tool_bar.h"
@@ -36,7 +37,7 @@ private:
     void PlaceControls();
 
     SIZE buttonSize_;
-    DWORD builtFor_ = 0;               // the bar style
+    DWORD builtFor_ = 0;              // the bar style
     std::vector<unsigned short> ids_; // Not pointers: a command may be deleted while it is shown.
 };
 

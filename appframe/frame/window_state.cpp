@@ -17,9 +17,9 @@ bool FitsScreen(int64_t left, int64_t top, int64_t width, int64_t height)
     const int roomX = GetSystemMetrics(SM_CXMAXIMIZED), roomY = GetSystemMetrics(SM_CYMAXIMIZED);
     const int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
     const int icon = GetSystemMetrics(SM_CXSMICON);
-    return width > 0 && width <= roomX && height > 0 && height <= roomY && left <= roomX - 3 * frameX - icon &&
-           left + width >= frameX + icon && top <= roomY - 3 * frameY - GetSystemMetrics(SM_CYCAPTION) &&
-           top >= -frameY;
+    return width > 0 && width <= roomX && height > 0 && height <= roomY &&
+           left <= roomX - 3 * frameX - icon && left + width >= frameX + icon &&
+           top <= roomY - 3 * frameY - GetSystemMetrics(SM_CYCAPTION) && top >= -frameY;
 }
 
 } // namespace
@@ -51,7 +51,8 @@ std::optional<knPersistWindowState::State> knPersistWindowState::Stored() const
     const auto number = [&](int index) { return std::atoi(items[index]); };
     if (items.size() != Count || !FitsScreen(number(Left), number(Top), number(Width), number(Height)))
         return {};
-    return State{RECT{0, 0, number(Width), number(Height)}.Offset(number(Left), number(Top)), number(IsMaximized) == 1};
+    return State{RECT{0, 0, number(Width), number(Height)}.Offset(number(Left), number(Top)),
+                 number(IsMaximized) == 1};
 }
 
 knPersistWindowState::State knPersistWindowState::GetState() const
@@ -65,6 +66,7 @@ void knPersistWindowState::SaveState()
         return;
     state_ = GetState();
     const RECT& place = state_.place;
-    const std::string text = kn::Format("%d,%d,%d,%d,%d", place.left, place.top, place.Width(), place.Height(), state_.maximized);
+    const std::string text =
+        kn::Format("%d,%d,%d,%d,%d", place.left, place.top, place.Width(), place.Height(), state_.maximized);
     xpref_put_string(kn::PrefStore::User, AfxGetApp()->m_pszAppName, key_, text.c_str());
 }

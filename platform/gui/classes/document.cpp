@@ -61,7 +61,10 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* document) const
     if (!frame->LoadFrame(resourceId_, document->GetTitle()))
         return nullptr;
     CView* const view = viewClass_();
-    if (!view->Create({.style = WS_CHILD | WS_VISIBLE, .rect = GetClientRect(frame->m_hWnd), .parent = frame->m_hWnd, .id = AFX_IDW_PANE_FIRST})) {
+    if (!view->Create({.style = WS_CHILD | WS_VISIBLE,
+                       .rect = GetClientRect(frame->m_hWnd),
+                       .parent = frame->m_hWnd,
+                       .id = AFX_IDW_PANE_FIRST})) {
         DestroyWindow(frame->m_hWnd);
         return nullptr;
     }

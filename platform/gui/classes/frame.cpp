@@ -162,7 +162,8 @@ LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CMDIChildWnd::LoadFrame(UINT resourceId, std::string_view title)
 {
-    constexpr DWORD kStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    constexpr DWORD kStyle =
+        WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     resourceId_ = resourceId;
     const CWnd* const frame = AfxGetMainWnd();
     if (!Create({.text = title, .style = kStyle, .parent = frame ? GetMdiClient(frame->m_hWnd) : nullptr}))

@@ -6,6 +6,7 @@
 #include "platform/gui/windows/detail/frame_window.h"
 #include "platform/gui/windows/detail/pump.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QToolBar>
@@ -25,7 +26,13 @@ public:
     const HWND frame;
 
 private:
-    void leaveEvent(QEvent*) override { PostMessage(frame, WM_MENUSELECT, 0); }
+    // Of its buttons.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Leave)
+            PostMessage(frame, WM_MENUSELECT, 0);
+        return false;
+    }
 };
 
 Bar* BarOf(HWND handle)
@@ -138,6 +145,7 @@ void CToolBar::ShowButton(int index)
     QWidget* const widget = bar->widgetForAction(action);
     widget->lower();
     if (auto* const tool = qobject_cast<QToolButton*>(widget)) {
+        tool->installEventFilter(bar);
         tool->setMinimumSize(buttonSize_.cx, buttonSize_.cy);
         tool->setToolButtonStyle(image.caption.empty() ? Qt::ToolButtonIconOnly
                                                        : Qt::ToolButtonTextUnderIcon);

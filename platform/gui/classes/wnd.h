@@ -55,7 +55,8 @@ protected:
     virtual void OnTimer(UINT /*id*/) {}
     virtual void OnSysColorChange() {}
 
-    // The window is gone, or could not be made. An object that lives no longer than its window deletes itself here.
+    // The window is gone, or could not be made. An object that lives no longer than its window deletes itself
+    // here.
     virtual void PostNcDestroy() {}
 
 private:

@@ -40,6 +40,7 @@ bool Button_GetCheck(HWND button);
 void Button_SetCheck(HWND button, bool checked);
 // Turns a push button from one of its kinds into the other.
 void Button_SetDefault(HWND button, bool isDefault);
+// Cut to the size of a small icon.
 void Button_SetPicture(HWND button, HBITMAP picture);
 // As the user would.
 void Button_Click(HWND button);

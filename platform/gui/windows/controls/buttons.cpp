@@ -136,8 +136,9 @@ void Button_SetDefault(HWND handle, bool isDefault)
 
 void Button_SetPicture(HWND handle, HBITMAP picture)
 {
+    const QPixmap whole = ToQPixmap(picture);
     if (const auto button = FindWindowOf<Button>(handle))
-        button->widget->setIcon(ToQPixmap(picture));
+        button->widget->setIcon(whole.copy(whole.rect() & QRect({}, button->widget->iconSize())));
 }
 
 void Button_Click(HWND handle)

@@ -1,0 +1,249 @@
+#include "appframe/frame/splash_screen.h"
+#include "base/values/date_value.h"
+#include "folders/control.h"
+#include "folders/security/operator.h"
+#include "tests/frame/fixture.h"
+#include "tests/support/desktop.h"
+
+namespace kn::test {
+namespace {
+
+const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Print", 1210}, {}, {"Exit", 1999}}},
+                                             {"&Re ports", 0, {{"Aged", 6010}}},
+                                             {"&Tools", 0, {{"Own", 7090}, {"Macros", 7110}}}});
+const Resource<StringResource> kPrintTexts(1210, {"Prints it\nPrint tip"});
+
+std::vector<UINT> Ids(CToolBar* bar)
+{
+    std::vector<UINT> ids;
+    for (const CToolBar::Button& button : bar->Buttons())
+        ids.push_back(button.id);
+    EXPECT_EQ(IsWindowVisible(bar->m_hWnd), !ids.empty());
+    return ids;
+}
+
+TEST_F(FrameTest, IsNamedAfterTheCompanyAndStaysWhileATaskIsActive)
+{
+    const xc_control_def company{"Smith & Sons"};
+    xc_put_control_def(&company);
+    auto* const task = new Task("Post", 0, 3010);
+    EXPECT_EQ(GetWindowText(Open().m_hWnd), "Example - Smith & Sons");
+
+    task->Start();
+    user.AcknowledgeBoxes();
+    Close();
+    EXPECT_EQ(user.Boxes().at(0).text, "Cannot exit with active tasks.");
+    ASSERT_TRUE(application.MainWindow());
+    task->End();
+    Close();
+    EXPECT_FALSE(application.MainWindow());
+}
+
+TEST_F(FrameTest, ComesBackWhereItWasLeft)
+{
+    const auto stored = [] { return PreferenceText(PrefStore::User, "Example", "Window"); };
+    const RECT standard = GetWindowPlace(Open({}).m_hWnd);
+    Close();
+    EXPECT_FALSE(stored());
+    for (const char* unusable : {"10,10,640,480", "10,10,0,480,1", "9000,10,640,480,0", "-640,10,640,480,0",
+                                 "10,-50,640,480,0", "2147483647,0,640,480,0"}) {
+        Prefer("Window", unusable);
+        EXPECT_EQ(GetWindowPlace(Open({}).m_hWnd), standard) << unusable;
+        Close();
+    }
+
+    const RECT place{32, 24, 532, 424};
+    MoveWindow(Open().m_hWnd, place);
+    Close();
+    EXPECT_EQ(stored(), "32,24,500,400,0");
+    EXPECT_EQ(GetWindowPlace(Open().m_hWnd), place);
+    ShowWindow(Frame().m_hWnd, SW_SHOWMAXIMIZED);
+    Close();
+    EXPECT_EQ(stored(), "32,24,500,400,1");
+    EXPECT_TRUE(IsZoomed(Open().m_hWnd));
+    Close();
+    EXPECT_EQ(stored(), "32,24,500,400,1");
+}
+
+TEST_F(FrameTest, MenusFollowTheInstalledApplicationsAndTheOperatorsRights)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Issues\n");
+    AddAction("Print", 1210)->allowed = false;
+    AddAction("Aged", 6010)->allowed = false;
+    AddAction("Exit", 1999);
+    const auto menusOf = [&](short level, const char* securityDisplay) {
+        const xs_oper_def user{.id = "ann", .level = level};
+        xs_set_oper_def(&user);
+        xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", securityDisplay);
+        Frame().UpdateMenus();
+        return Outline(Frame().GetMenu());
+    };
+    Open();
+    const std::string all = "File(Print - Exit) Re ports(Aged) Tools(Own New Issue... Macros)";
+    EXPECT_EQ(menusOf(AccessLevel::Unrestricted, nullptr), all);
+    EXPECT_EQ(menusOf(AccessLevel::ByGroups, "0"), all);
+    EXPECT_EQ(menusOf(AccessLevel::ByGroups, nullptr),
+              "File(Exit) Re ports() Tools(Own New Issue... Macros)");
+}
+
+TEST_F(FrameTest, ToolButtonsFollowThePreference)
+{
+    constexpr auto kDefault = knAction::Flag::DefaultToolItem;
+    for (const unsigned short id : {1210, 1220, 2010})
+        AddAction("small", id, kDefault);
+    AddAction("Aged Debts", 6010, knAction::Flag::VariableID);
+    AddAction("large", 3010, kDefault)->SetBitmapText("Post\rEntries");
+    AddAction("no picture", 3020, kDefault)->SetBitmapID(0);
+    knToolBar& tools = Open().ToolBar();
+
+    struct Case {
+        const char* preference;
+        std::vector<UINT> small, large;
+    };
+    for (const auto& [preference, small, large] :
+         {Case{nullptr, {1210, 1220, 0, 2010}, {3010}},
+          {"0,1210", {}, {}},
+          {"1,3020,66746,Nothing", {1210, 1220, 0, 2010}, {3010}},
+          {"1,1,2010,ReportsAgedDebts,1210", {2010, 0, 6010, 0, 1210}, {}},
+          {"1,3010", {}, {3010}}}) {
+        Prefer("ToolBar", preference);
+        tools.Update();
+        EXPECT_EQ(Ids(tools.GetCToolBar(0)), small) << preference;
+        EXPECT_EQ(Ids(tools.GetCToolBar(1)), large) << preference;
+    }
+}
+
+TEST_F(FrameTest, AToolButtonRunsItsCommandOnlyWhileThatIsEnabled)
+{
+    bool enabled = false;
+    AddAction("Print", 1210, knAction::Flag::DefaultToolItem)->SetEnabledCallback([&] { return enabled; });
+    AddAction("Cut", 2010);
+    CToolBar& bar = *Open().ToolBar().GetCToolBar(0);
+    const auto click = [&] { user.Click(bar.m_hWnd, bar.GetItemRect(0).Inflated(-8, -8).TopLeft()); };
+    user.Then(click);
+    user.Then([&] {
+        EXPECT_THAT(Noted(), IsEmpty());
+        enabled = true;
+    });
+    user.Then(click);
+    user.Then([&] {
+        EXPECT_EQ(Frame().GetToolTipText(1210) + Frame().GetToolTipText(2010), "Print tipCut");
+        SendMessage(Frame().m_hWnd, WM_COMMAND, ID_APP_EXIT);
+    });
+    application.Run();
+    EXPECT_THAT(Noted(), ElementsAre("Print"));
+}
+
+// The frame reports through its caption.
+TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
+{
+    struct Program : Application {
+        BOOL InitInstance() override
+        {
+            new Action("Print", 1210, kBitmapId, knAction::Flag::DefaultToolItem);
+            FindAction(1210)->SetInvokeCallback([] {});
+            (new knAppFrame(600, 400))->LoadFrame(kMenuId);
+            ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
+            return TRUE;
+        }
+        void OnIdle() override
+        {
+            Application::OnIdle();
+            const bool left = MainWindow()->ToolBar().GetCToolBar(0)->GetBarStyle() == CBRS_ALIGN_LEFT;
+            SetWindowText(m_pMainWnd->m_hWnd,
+                          (left ? "left: " : "top: ") + MainWindow()->StatusBar().GetPaneText(0));
+        }
+    };
+    InstallSystem();
+    const Desktop desktop;
+    Child first([] { return Program().Main(); });
+    const std::string window = desktop.AwaitActive("top: For Help");
+    const auto moveTo = [&](int x, int y) {
+        desktop.Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    };
+    moveTo(28, 38);
+    desktop.AwaitActive("top: Prints it");
+    moveTo(6, 38);
+    desktop.AwaitActive("top: For Help");
+    desktop.Xdotool({"mousedown", "1"});
+    for (int y = 40; y < 200; y += 8)
+        moveTo(6, y);
+    desktop.Xdotool({"mouseup", "1"});
+    desktop.AwaitActive("left");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(first.Wait(), 0);
+
+    const Child second([] { return Program().Main(); });
+    desktop.AwaitActive("left");
+}
+
+TEST_F(FrameTest, StatusPanesFollowThePreference)
+{
+    knStatusBar& bar = Open().StatusBar();
+    const LONG room = GetClientRect(Frame().MdiClient()).bottom;
+    EXPECT_EQ(bar.GetPaneText(4),
+              knDate().SetCurrent().Format(knDate::Numeric, knDate::TwoDigitYear, false).str());
+    using Types = std::vector<int>;
+    for (const auto& [preference, expected] : {std::pair<const char*, Types>{nullptr, {100, 101, 102, 104}},
+                                               {"0,104", {}},
+                                               {"1,7,8", {}},
+                                               {"2,105,9,104", {105, 104}}}) {
+        Prefer("StatusBar", preference);
+        bar.Update();
+        Types shown(expected.size());
+        for (auto item = bar.BeginItem(); item != bar.EndItem(); ++item)
+            if (const int pane = bar.CommandToIndex(item->second->CommandID()); pane > 0)
+                shown.at(pane - 1) = item->first;
+        EXPECT_EQ(shown, expected) << preference;
+        EXPECT_EQ(GetClientRect(Frame().MdiClient()).bottom > room, expected.empty()) << preference;
+    }
+}
+
+TEST_F(FrameTest, IndicatorsShowOvertypingAndAHandedOverTask)
+{
+    Prefer("StatusBar", "1,103");
+    knStatusBar& bar = Open().StatusBar();
+    auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
+    const auto look = [&] {
+        user.Settle();
+        const RECT pane = bar.GetItemRect(1);
+        std::vector<COLORREF> row;
+        for (LONG x = pane.left; x < pane.right; ++x)
+            row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
+        return row;
+    };
+    const auto grey = look();
+    application.SetTypingMode(knApplication::Overtype);
+    EXPECT_NE(look(), grey);
+    bar.StartBackground();
+    EXPECT_FALSE(background.IsTicking());
+
+    Prefer("StatusBar", "1,100");
+    bar.Update();
+    const auto blank = look();
+    bar.StartBackground();
+    EXPECT_NE(look(), blank);
+    int ticks = 0;
+    for (bar.StartBackground(); background.IsTicking() && ticks < 1000; ++ticks)
+        background.Tick();
+    EXPECT_EQ(ticks, 120); // thirty seconds, since the task file never shows it
+    EXPECT_EQ(look(), blank);
+}
+
+TEST_F(FrameTest, TheSplashScreenBreaksAWideNameAndGoesByItself)
+{
+    EXPECT_THAT(knSplashScreen::NameLines("A B"), ElementsAre("A B"));
+    EXPECT_THAT(knSplashScreen::NameLines("Supercomprehensive"), ElementsAre("Supercomprehensive"));
+    EXPECT_THAT(knSplashScreen::NameLines("Accounts Payable"), ElementsAre("Accounts", "Payable"));
+    EXPECT_THAT(knSplashScreen::NameLines("Job Cost And Billing"), ElementsAre("Job", "Cost And", "Billing"));
+
+    const HWND frame = Open().m_hWnd;
+    const HWND splash = (new knSplashScreen)->m_hWnd;
+    EXPECT_TRUE(IsWindowVisible(splash));
+    EXPECT_EQ(GetActiveWindow(), frame);
+    MessageLoop(splash).Run();
+    EXPECT_FALSE(CWnd::FromHandle(splash));
+}
+
+} // namespace
+} // namespace kn::test
