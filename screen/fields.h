@@ -1,0 +1,108 @@
+// The fields of a window, numbered from 1. Ranges include both ends. A field keeps its value as text:
+// xw_put_field and xw_get_field convert, and xw_wr_fields shows what was put.
+#pragma once
+
+#include "base/values/value_def.h"
+
+#include <cstdint>
+
+namespace kn {
+
+// In `allowed`, bits 0 to 25 admit the capitals A to Z. This bit admits one word of letters and digits.
+inline constexpr int32_t kLettersAndDigits = 1 << 26;
+
+} // namespace kn
+
+struct xw_field_def {
+    short type; // a kn::FieldType
+    short row;
+    short column;
+    short width;
+    short lines; // shown; of a combo box, those of its list
+    short min_characters;
+    short text_length; // when it holds more or fewer characters than its width
+    short key_format;
+    short key_part;
+    short next_field; // for Tab and Enter; 0 is the following one
+    short display_only;
+    short password;
+    short required;
+    short group_start; // Ctrl+Tab stops here
+    short tab_size;    // not 0: Tab moves inside the field
+    short frameless;
+    short hidden;
+    short disabled;
+    char initial_value;  // its first character; for a date or a time, any but 0 means now
+    char value_on_entry; // the same, each time that it is entered
+    short decoration;    // 1 more than the offset of its block in the panel's field data
+    short help_id;
+    short non_blank;
+    short changed; // by the user, since it was last put
+
+    // Alpha
+    int32_t allowed; // 0 for any character
+    short total_lines;
+    short capitals;
+    short alpha_reserved;
+    short right_justify;
+
+    // Numeric
+    short is_signed;
+    short no_zero;
+    short decimals;
+    short minimum;
+    short maximum; // 0 for no range
+    short numeric_reserved;
+    short commas;
+    short leading_zeros;
+    short show_zero;
+
+    // Date and time
+    short month_year;
+    short elapsed_time; // hours may pass 23, and a short entry fills from the right
+
+    // List and combo boxes
+    short no_scroll_bar;
+    short multiple_selection;
+    short sorted;
+    short drop_down; // when it is entered
+};
+
+// Inserts before field `position`; one past the last appends. A radio group, a list and a check box take
+// their labels from the window's text at their place.
+void xw_ins_field(short window, short position, const xw_field_def* definition);
+// The type stays.
+void xw_chg_field(short window, short field, const xw_field_def* definition);
+void xw_del_field(short window, short field);
+void xw_get_field_def(short window, short field, xw_field_def* definition);
+short xw_num_fields(short window);
+
+// A field of several lines or of more than 80 characters uses the value's `text`. What a get leaves there
+// is the field's own, and good until the next get.
+void xw_put_field(short window, short field, const x_value_def* value);
+// The value may be null. Answers an alpha field's first character, a number of up to four columns, whether
+// a box is checked, or the chosen item.
+short xw_get_field(short window, short field, x_value_def* value);
+// Copies values onto the fields that start at `target`.
+void xw_move_fields(short window, short first, short last, short target);
+// Whether the user changed any field.
+short xw_panel_changed(short window);
+
+void xw_wr_fields(short window, short first, short last);
+void xw_wr_panel(short window);
+// Gives them their initial values, or blanks, without showing them.
+void xw_init_fields(short window, short first, short last);
+void xw_init_panel(short window);
+
+void xw_hide_fields(short window, short first, short last);
+void xw_show_fields(short window, short first, short last);
+void xw_disable_fields(short window, short first, short last);
+void xw_enable_fields(short window, short first, short last);
+
+// Draws and clears the texts, lines and icons that the panel attaches to a field.
+void xw_wr_alpha(short window, short field);
+void xw_clr_alpha(short window, short field);
+
+// While a field is edited, the status bar shows that module's string numbered
+// (the window's help id) * 65536 + (the field's help id).
+void xw_set_field_status_module(short window, const char* module);
