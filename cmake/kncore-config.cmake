@@ -1,1 +1,2 @@
 include(${CMAKE_CURRENT_LIST_DIR}/kncore-targets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screens.cmake)

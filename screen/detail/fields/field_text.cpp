@@ -10,8 +10,6 @@ namespace {
 
 constexpr size_t kSocialSecurityDigits = 9;
 
-int LengthOf(const xw_field_def& field) { return std::max<int>(field.text_length ? field.text_length : field.width, 0); }
-
 std::string PaddedWithZeros(std::string digits, size_t width)
 {
     return digits.insert(0, width - std::min(width, digits.size()), '0');
@@ -76,25 +74,6 @@ x_time_type ReadTime(std::string_view text)
 }
 
 } // namespace
-
-bool IsEntryType(short type) { return type != FieldType::YesNo && type >= FieldType::Alpha && type < FieldType::Radio; }
-
-bool HoldsLongText(const xw_field_def& field)
-{
-    return field.type == FieldType::Alpha && (field.lines > 1 || LengthOf(field) > kAlphaLength);
-}
-
-int CapacityOf(const xw_field_def& field)
-{
-    switch (field.type) {
-    case FieldType::YesNo: return 1;
-    case FieldType::Radio: return 2;
-    case FieldType::Combo: return 3;
-    case FieldType::List: return 4;
-    case FieldType::Alpha: return LengthOf(field) * (field.lines > 1 ? std::max(field.lines, field.total_lines) : 1);
-    default: return LengthOf(field);
-    }
-}
 
 std::string TextOfValue(const xw_field_def& field, const x_value_def& value)
 {

@@ -2,20 +2,13 @@
 // The texts here have no trailing blanks.
 #pragma once
 
-#include "screen/fields.h"
+#include "screen/detail/fields/field_size.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kn::screen {
-
-// As opposed to a check box, radio group, list or combo box.
-bool IsEntryType(short type);
-// Its value travels in the record's `text` rather than in `alpha`.
-bool HoldsLongText(const xw_field_def& field);
-// The characters that it can hold.
-int CapacityOf(const xw_field_def& field);
 
 std::string TextOfValue(const xw_field_def& field, const x_value_def& value);
 // Fills `alpha` and the part of the field's type. Not for a long text.

@@ -1,0 +1,119 @@
+// knscr OUTPUT.scr SOURCE...: compiles panel sources (docs/screens.md) into a screen file.
+
+#include "tools/screen_compiler/panel.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace kn::screen::compiler {
+namespace {
+
+class ScreenFile {
+public:
+    void AddSource(const std::string& path)
+    {
+        std::ifstream source(path);
+        if (!source)
+            throw Mistake(path, "cannot be read");
+        int number = 0;
+        for (std::string line; std::getline(source, line);)
+            AddLine(Format("%s:%d", path.c_str(), ++number), Trim(FromUtf8(line)));
+        EndPanel();
+    }
+
+    Bytes Finish()
+    {
+        CopyText(header_.format, format::kVersion);
+        header_.panels = static_cast<int16_t>(directory_.size());
+        ByteWriter out;
+        out.Write<format::FileHeader>(header_);
+        for (format::DirectoryEntry entry : directory_) {
+            entry.offset += sizeof header_ + directory_.size() * sizeof entry;
+            out.Write<format::DirectoryEntry>(entry);
+        }
+        out.Put(panels_.View());
+        return out.Finish();
+    }
+
+private:
+    void AddLine(const Origin& origin, std::string_view line)
+    {
+        if (line.empty() || line.starts_with('#'))
+            return;
+        if (line.starts_with('|')) {
+            if (line.size() < 2 || !line.ends_with('|'))
+                throw Mistake(origin, "a row of a drawing stands between two \"|\"");
+            return CurrentPanel(origin).AddRow(origin, line.substr(1, line.size() - 2));
+        }
+        Statement statement(origin, line);
+        const std::string keyword = statement.Word("the statement");
+        if (keyword == "version")
+            CopyText(header_.version, statement.Text("the version", sizeof header_.version - 1));
+        else if (keyword == "copyright")
+            CopyText(header_.copyrightDate, statement.Text("the date", sizeof header_.copyrightDate - 1));
+        else if (keyword == "country")
+            header_.country = statement.Number("the country code", 0, 999);
+        else if (keyword == "panel")
+            BeginPanel(statement);
+        else
+            CurrentPanel(origin).Add(keyword, statement);
+        statement.Finish();
+    }
+
+    Panel& CurrentPanel(const Origin& origin) { return panel_ ? *panel_ : throw Mistake(origin, "a \"panel\" line must come first"); }
+
+    void BeginPanel(Statement& statement)
+    {
+        EndPanel();
+        format::DirectoryEntry entry{.offset = static_cast<int32_t>(panels_.Size())};
+        for (char* name : {entry.screen, entry.panel}) {
+            const std::string word = ToUpper(statement.Word("the screen's or the panel's name"));
+            if (word.size() >= sizeof entry.screen)
+                statement.Refuse("a name has at most 7 characters");
+            CopyText({name, sizeof entry.screen}, word);
+        }
+        for (const format::DirectoryEntry& other : directory_)
+            if (TextOf(other.screen) == entry.screen && TextOf(other.panel) == entry.panel)
+                statement.Refuse("there already is such a panel");
+        directory_.push_back(entry);
+        panel_.emplace(statement.Where());
+    }
+
+    void EndPanel()
+    {
+        if (panel_)
+            panels_.Put(panel_->Finish());
+        panel_.reset();
+    }
+
+    format::FileHeader header_{};
+    std::vector<format::DirectoryEntry> directory_;
+    ByteWriter panels_;
+    std::optional<Panel> panel_;
+};
+
+void Compile(const std::string& output, std::span<char*> sources)
+{
+    ScreenFile file;
+    for (const char* source : sources)
+        file.AddSource(source);
+    if (!(std::ofstream(output, std::ios::binary) << AsText(file.Finish()) << std::flush))
+        throw Mistake(output, "cannot be written");
+}
+
+} // namespace
+} // namespace kn::screen::compiler
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: knscr OUTPUT.scr SOURCE...\n";
+        return 2;
+    }
+    try {
+        kn::screen::compiler::Compile(argv[1], {argv + 2, argv + argc});
+    } catch (const kn::screen::compiler::Mistake& mistake) {
+        std::cerr << kn::ToUtf8(mistake.what()) << '\n';
+        return 1;
+    }
+}
