@@ -6,7 +6,7 @@
 // A bad number or call is a fatal error.
 #pragma once
 
-#include "platform/gui/types.h"
+#include "platform/gui/windows/messages.h"
 #include "screen/events.h"
 
 namespace kn {
