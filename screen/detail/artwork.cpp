@@ -142,9 +142,8 @@ Icon& Artwork::CheckedIcon(short number)
 short Artwork::AddIcon(const Icon& icon)
 {
     window_.cells.GrowToHold({icon.row / 2, (icon.row + 1) / 2 + 1, icon.column / 2 - 1, (icon.column + 1) / 2 + 2});
-    auto slot = std::ranges::find_if(icons_, [&](const Icon& other) { return other.resource != 0 && other.row == icon.row && other.column == icon.column; });
-    if (slot == icons_.end())
-        slot = std::ranges::find(icons_, 0, &Icon::resource);
+    const short same = IconCentredAt(icon.row, icon.column);
+    auto slot = same ? icons_.begin() + same - 1 : std::ranges::find(icons_, 0, &Icon::resource);
     if (slot == icons_.end())
         slot = icons_.emplace(slot);
     *slot = icon;
@@ -163,6 +162,12 @@ void Artwork::RemoveIcon(short number)
     CheckedIcon(number).resource = 0;
     if (number == std::ssize(icons_))
         icons_.pop_back();
+}
+
+short Artwork::IconCentredAt(short row, short column) const
+{
+    const auto found = std::ranges::find_if(icons_, [&](const Icon& icon) { return icon.resource != 0 && icon.row == row && icon.column == column; });
+    return found == icons_.end() ? 0 : static_cast<short>(found - icons_.begin() + 1);
 }
 
 short Artwork::IconAt(POINT point) const

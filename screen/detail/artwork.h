@@ -73,6 +73,7 @@ public:
     void RemoveIcon(short number);
     // 0 when none is at that point.
     short IconAt(POINT point) const;
+    short IconCentredAt(short row, short column) const;
     RECT PixelsOf(const Icon& icon) const;
     RECT PixelsOf(const Corners& corners) const;
 

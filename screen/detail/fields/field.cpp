@@ -1,0 +1,251 @@
+#include "screen/detail/fields/field.h"
+
+#include "screen/detail/dispatch.h"
+#include "screen/detail/fields/check_field.h"
+#include "screen/detail/fields/combo_field.h"
+#include "screen/detail/fields/entry_field.h"
+#include "screen/detail/fields/entry_rules.h"
+#include "screen/detail/fields/field_text.h"
+#include "screen/detail/fields/list_field.h"
+#include "screen/detail/fields/radio_field.h"
+#include "screen/detail/window_table.h"
+#include "screen/message_box.h"
+
+namespace kn::screen {
+
+namespace {
+
+// Drops the settings of the other types.
+xw_field_def OwnSettings(xw_field_def def)
+{
+    const auto keepFor = [&](bool own, auto&... members) { ((members = own ? members : 0), ...); };
+    keepFor(def.type == FieldType::Alpha, def.allowed, def.total_lines, def.capitals, def.alpha_reserved, def.right_justify);
+    keepFor(def.type == FieldType::Numeric, def.is_signed, def.no_zero, def.decimals, def.minimum, def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero);
+    keepFor(def.type == FieldType::Date, def.month_year);
+    keepFor(def.type == FieldType::Time, def.elapsed_time);
+    keepFor(def.type == FieldType::List, def.no_scroll_bar, def.multiple_selection);
+    keepFor(def.type == FieldType::List || def.type == FieldType::Combo, def.sorted);
+    keepFor(def.type == FieldType::Combo, def.drop_down);
+    return def;
+}
+
+} // namespace
+
+FieldRef Field::Make(Window& window, const xw_field_def& definition)
+{
+    switch (definition.type) {
+    case FieldType::YesNo: return std::make_shared<CheckField>(window, definition);
+    case FieldType::Radio: return std::make_shared<RadioField>(window, definition);
+    case FieldType::List: return std::make_shared<ListField>(window, definition);
+    case FieldType::Combo: return std::make_shared<ComboField>(window, definition);
+    }
+    Require(IsEntryType(definition.type), Fault::BadFieldType);
+    return std::make_shared<EntryField>(window, definition);
+}
+
+Field::Field(Window& window, const xw_field_def& definition) : window_(window), def_(OwnSettings(definition)) {}
+
+bool Field::IsEdited() const { return window_.fields.Edited().get() == this; }
+
+// Its life
+
+void Field::Build()
+{
+    CreateControls();
+    Place();
+}
+
+void Field::Destroy()
+{
+    for (const HWND control : std::exchange(controls_, {}))
+        DestroyWindow(control);
+}
+
+void Field::RecreateControls()
+{
+    Destroy();
+    Build();
+    Show();
+}
+
+HWND Field::AddControl(std::string_view className, DWORD style, WNDPROC procedure, std::string_view text)
+{
+    style |= (def_.hidden ? 0 : WS_VISIBLE) | (def_.disabled ? WS_DISABLED : 0);
+    const HWND control = window_.CreateControl(className, style, (number_ + 1) * kIdsPerField + static_cast<int>(controls_.size()), text);
+    SubclassWindow(control, procedure);
+    return controls_.emplace_back(control);
+}
+
+void Field::Renumber(short number)
+{
+    number_ = number;
+    int id = (number + 1) * kIdsPerField;
+    for (const HWND control : controls_)
+        SetDlgCtrlID(control, id++);
+}
+
+void Field::Redefine(const xw_field_def& definition)
+{
+    window_.cells.GrowToHold(Part::Run(definition.row, definition.column, definition.width));
+    Require(definition.type == def_.type, Fault::FieldTypeChanged);
+    const xw_field_def wanted = OwnSettings(definition);
+    Require(!wanted.no_scroll_bar == !def_.no_scroll_bar, Fault::ListScrollBarChanged);
+    Require(!wanted.multiple_selection == !def_.multiple_selection, Fault::ListSelectionChanged);
+
+    SetHidden(wanted.hidden);
+    SetDisabled(wanted.disabled);
+    const xw_field_def old = std::exchange(def_, wanted);
+    // The caller's copy of this mark may be older than the text, and validation goes by it.
+    SetText(std::string(text_));
+    validated_ = validated_ && IsSurelyValid(def_, text_.empty());
+    Moved(def_.row - old.row, def_.column - old.column);
+    Redefined(old);
+}
+
+void Field::MoveBy(int rows, int columns)
+{
+    def_.row += rows;
+    def_.column += columns;
+    Moved(rows, columns);
+    Place();
+}
+
+void Field::SetHidden(bool hidden)
+{
+    if (std::exchange(def_.hidden, hidden) != hidden)
+        for (const HWND control : controls_)
+            ShowWindow(control, hidden ? SW_HIDE : SW_SHOWNA);
+}
+
+void Field::SetDisabled(bool disabled)
+{
+    if (std::exchange(def_.disabled, disabled) != disabled)
+        for (const HWND control : controls_)
+            EnableWindow(control, !disabled);
+}
+
+// Its value
+
+void Field::SetText(std::string_view text)
+{
+    text_ = TrimRight(text.substr(0, CapacityOf(def_)), " ");
+    def_.non_blank = !text_.empty();
+}
+
+void Field::ResetMarks()
+{
+    def_.changed = 0;
+    validated_ = IsSurelyValid(def_, text_.empty());
+}
+
+void Field::Put(const x_value_def& value)
+{
+    SetText(TextOfValue(def_, value));
+    ResetMarks();
+}
+
+void Field::Initialise()
+{
+    SetText(DefaultText(def_, def_.initial_value));
+    ResetMarks();
+}
+
+void Field::CopyValueOf(const Field& other)
+{
+    SetText(std::string(other.text_));
+    validated_ = other.validated_;
+    def_.changed = 0;
+}
+
+short Field::Get(x_value_def& value)
+{
+    if (HoldsLongText(def_)) {
+        value.alpha[0] = '\0';
+        value.text = (handedOut_ = text_).data();
+    } else {
+        ReadValue(def_, text_, value);
+    }
+    constexpr int kWidestShortNumber = 4;
+    switch (def_.type) {
+    case FieldType::Alpha: return text_[0];
+    case FieldType::Numeric: return def_.width <= kWidestShortNumber && std::abs(value.num) <= INT16_MAX ? static_cast<short>(value.num) : 0;
+    case FieldType::YesNo: return value.yes_no;
+    case FieldType::Radio:
+    case FieldType::List:
+    case FieldType::Combo:
+        CopyText(value.alpha, ItemText(ChosenIndex() + 1).substr(0, kAlphaLength));
+        return static_cast<short>(ChosenIndex() + 1);
+    default: return 0;
+    }
+}
+
+int Field::ChosenIndex() const { return static_cast<int>(NumberIn(def_, text_)) - 1; }
+
+void Field::SetChosenIndex(int index) { text_ = std::to_string(index + 1); }
+
+// Being edited
+
+void Field::Enter()
+{
+    if (def_.value_on_entry) {
+        SetText(DefaultText(def_, def_.value_on_entry));
+        validated_ = IsSurelyValid(def_, text_.empty());
+    }
+    Entered();
+    SetFocus(FocusControl());
+}
+
+void Field::Leave()
+{
+    if (std::ranges::count(controls_, GetFocus()))
+        SetFocus(window_.hwnd);
+    Left();
+}
+
+bool Field::Choose()
+{
+    if (!IsEdited())
+        Deliver(window_, {InputEvent::FieldChosen, number_});
+    return IsEdited();
+}
+
+bool Field::OnMouse(const MSG& message)
+{
+    return def_.display_only && (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK);
+}
+
+bool Field::LeavesField(const Window& source, const Event& event) const
+{
+    switch (event.type) {
+    case InputEvent::FieldChosen: return &source != &window_ || event.a1 != number_;
+    case InputEvent::HorizontalThumb:
+    case InputEvent::VerticalThumb: return event.a1 != 0;
+    case InputEvent::MouseDown:
+    case InputEvent::HorizontalScroll:
+    case InputEvent::VerticalScroll:
+    case InputEvent::IconClick:
+    case InputEvent::IconDoubleClick:
+    case InputEvent::Button:
+    case InputEvent::Close:
+    case InputEvent::TabSelected: return true;
+    default: return false;
+    }
+}
+
+bool Field::LeavesByExit(short key) const
+{
+    const bool leaves = window_.allowExit && key >= KeyCode::PageUp && key <= KeyCode::CtrlRight;
+    if (!leaves)
+        xw_beep();
+    return leaves;
+}
+
+RECT LabelledButtonPlace(const Window& window, int row, int column, std::string_view label)
+{
+    const Metrics& metrics = CellMetrics();
+    // The room for the box or the circle, and for the focus mark.
+    const int extra = std::max(3 * metrics.cellWidth, metrics.textHeight * 2);
+    return Sized({window.CellPoint(row, column).x, window.TextTop(row) - 1}, TextWidth(label) + extra, metrics.textHeight + 2);
+}
+
+} // namespace kn::screen

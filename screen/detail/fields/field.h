@@ -1,0 +1,123 @@
+// A field: its definition, its text, and the controls that show it. Each type derives from this.
+#pragma once
+
+#include "platform/gui/windows/queue.h"
+#include "screen/detail/cell_buffer.h"
+#include "screen/detail/event.h"
+#include "screen/fields.h"
+
+#include <memory>
+#include <span>
+
+namespace kn::screen {
+
+// What a field made of an event.
+struct Outcome {
+    bool goesOn = false; // to the read, and so out of the field
+    bool changed = false;
+};
+
+class Field {
+public:
+    // Without controls as yet. An unknown type is fatal.
+    static std::shared_ptr<Field> Make(Window& window, const xw_field_def& definition);
+    Field(Window& window, const xw_field_def& definition);
+    Field(const Field&) = delete;
+    virtual ~Field() = default;
+
+    const xw_field_def& Def() const { return def_; }
+    short Number() const { return number_; }
+    bool IsUsable() const { return !def_.display_only && !def_.hidden && !def_.disabled; }
+    bool IsEdited() const;
+    Part Cells() const { return Part::Run(def_.row, def_.column, def_.width); }
+
+    // Its life
+
+    void Build();
+    void Destroy();
+    void Renumber(short number);
+    void Redefine(const xw_field_def& definition);
+    void MoveBy(int rows, int columns);
+    void SetHidden(bool hidden);
+    void SetDisabled(bool disabled);
+    // Puts the controls where the definition and the window's origin say.
+    virtual void Place() = 0;
+
+    // Its value. Only Show brings the controls up to date.
+
+    void Put(const x_value_def& value);
+    short Get(x_value_def& value);
+    void Initialise();
+    void CopyValueOf(const Field& other);
+    void MarkChanged() { def_.changed = 1; }
+    virtual void Show() = 0;
+    // Tells the user what is wrong, and answers where.
+    virtual bool Validate(short& /*position*/) { return true; }
+
+    // Being edited
+
+    void Enter();
+    void Leave();
+    // The event happened in that window.
+    virtual Outcome Handle(const Window& source, const Event& event) = 0;
+    // Gives the control the keys that it must see before the event is delivered.
+    virtual void PreviewKey(const Event& /*event*/, const MSG& /*message*/) {}
+    virtual short Cursor() const { return 0; }
+    virtual void MoveCursor(short /*position*/) {}
+
+    // Its controls
+
+    // Control k of field n has the id 50n + 50 + k.
+    static constexpr int kIdsPerField = 50;
+    static int NumberOfControl(int id) { return id / kIdsPerField - 1; }
+    std::span<const HWND> Controls() const { return controls_; }
+    virtual HWND FocusControl() const { return Control(); }
+    // Answers false for a message that is left to the control.
+    virtual bool OnMouse(const MSG& message);
+    virtual void OnCommand(int /*control*/, WORD /*notification*/) {}
+
+protected:
+    virtual void CreateControls() = 0;
+    virtual void Redefined(const xw_field_def& /*old*/) { Place(); }
+    virtual void Moved(int /*rows*/, int /*columns*/) {}
+    virtual void Entered() = 0;
+    virtual void Left() {}
+    // Of the chosen item, for the value record.
+    virtual std::string ItemText(int /*number*/) const { return ""; }
+
+    HWND Control() const { return controls_.empty() ? nullptr : controls_.front(); }
+    HWND AddControl(std::string_view className, DWORD style, WNDPROC procedure, std::string_view text = {});
+    void RecreateControls();
+    // A click asks for the field. Answers whether the user is in it then.
+    bool Choose();
+    void SetText(std::string_view text);
+
+    // For the fields that hold a choice
+
+    // Of an event that is not a key.
+    bool LeavesField(const Window& source, const Event& event) const;
+    // Of the keys that page or are held with Ctrl: they leave where that is allowed, and beep elsewhere.
+    bool LeavesByExit(short key) const;
+    // -1 for none.
+    int ChosenIndex() const;
+    void SetChosenIndex(int index);
+
+    Window& window_;
+    xw_field_def def_;
+    std::string text_; // without trailing blanks
+    bool validated_ = false;
+    std::vector<HWND> controls_;
+
+private:
+    void ResetMarks();
+
+    short number_ = 0;
+    std::string handedOut_; // the long text of the last Get
+};
+
+using FieldRef = std::shared_ptr<Field>;
+
+// Where a check box or a radio button with that label lies, beginning in a cell.
+RECT LabelledButtonPlace(const Window& window, int row, int column, std::string_view label);
+
+} // namespace kn::screen

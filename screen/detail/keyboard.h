@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/gui/windows/queue.h"
+
+namespace kn::screen {
+
+// Turns a keyboard message, to whichever window or control of the layer, into an event of the active window.
+// Answers false for any other message, and for a key that is the platform's business.
+bool HandleKeyboard(const MSG& message);
+
+} // namespace kn::screen
