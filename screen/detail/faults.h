@@ -22,6 +22,8 @@ enum class Fault : short {
     BadComboItem = 606,
     NotAnEntryField = 1102,
     FieldNotBeingEdited = 1104,
+    TooManyGrids = 1802,
+    BadGrid = 1804,
     NotAListBox = 3302,
     BadListItem = 3304,
     ListBoxFull = 3306,
