@@ -2,6 +2,8 @@
 
 #include "base/upcalls.h"
 
+#include "screen/detail/window_table.h"
+#include "screen/drawing.h"
 #include "screen/message_box.h"
 
 namespace kn::base {
@@ -19,6 +21,17 @@ void ShowWarning(const char* text)
 void ShowFatalError(const char* text)
 {
     xw_wr_message(0, MessageKind::Fatal, text);
+}
+
+int TextWidthInHalfCells(short font, const char* text)
+{
+    return xw_string_length(font, text);
+}
+
+short ActiveWindowTask()
+{
+    const screen::WindowRef active = screen::Windows().Active();
+    return active ? active->def.owner : 0;
 }
 
 } // namespace kn::base

@@ -26,8 +26,8 @@ std::string DefaultTitle(const xn_notes_def& def)
 {
     xio_rec_def type{};
     xio_get_rec_def(def.file, def.record_type, &type, 1);
-    x_init_caps(type.description);
-    return std::string(TextOf(type.description)) + " Notes";
+    x_init_caps(type.name);
+    return std::string(TextOf(type.name)) + " Notes";
 }
 
 // It belongs to its window, and ends with it.
@@ -226,9 +226,9 @@ private:
 short OpenNotes(xn_notes_def& def, bool readOnly)
 {
     switch (const short status = def.buffer_only ? 0 : xio_rd_notes(def.file, def.record_type, !readOnly)) {
-    case FileStatus::Ok: def.columns = std::max(def.columns, kFewestColumns); return NotesEditor::Open(def, readOnly);
-    case FileStatus::NotFound: xw_wr_message(0, MessageKind::Warning, "No notes exist."); break;
-    case FileStatus::InUse: xw_wr_message(0, MessageKind::Warning, "Record in use."); break;
+    case Status::Ok: def.columns = std::max(def.columns, kFewestColumns); return NotesEditor::Open(def, readOnly);
+    case Status::NotFound: xw_wr_message(0, MessageKind::Warning, "No notes exist."); break;
+    case Status::InUse: xw_wr_message(0, MessageKind::Warning, "Record in use."); break;
     default: xio_io_error(def.file, status);
     }
     return 0;

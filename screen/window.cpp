@@ -179,7 +179,6 @@ void _xw_close_all_windows()
     if (main)
         Close(main);
     closingAll = false;
-    FreeFonts();
 }
 
 void xw_get_window_def(short number, xw_wind_def* definition)

@@ -23,7 +23,6 @@ const Metrics& CellMetrics();
 // By kn::FontFlag bits.
 HFONT FontOf(int flags);
 int TextWidth(std::string_view text, int flags = 0);
-void FreeFonts();
 
 std::optional<COLORREF> ExplicitForeground(short attribute);
 std::optional<COLORREF> ExplicitBackground(short attribute);
