@@ -2,6 +2,7 @@
 
 #include "appframe/action.h"
 #include "appframe/application.h"
+#include "platform/gui/classes/frame.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/desktop.h"
 #include "screen/upcalls.h"
@@ -18,16 +19,42 @@ knAction* ActionOf(EditAction action)
 
 } // namespace
 
-std::string ApplicationName() { return AfxGetApp() ? AfxGetApp()->m_pszAppName.str() : ""; }
+std::string ApplicationName()
+{
+    return AfxGetApp() ? AfxGetApp()->m_pszAppName.str() : "";
+}
 
-bool InTestMode() { return KNGetApplication() && KNGetApplication()->TestMode(); }
+bool InTestMode()
+{
+    return KNGetApplication() && KNGetApplication()->TestMode();
+}
 
-bool IsOvertyping() { return KNGetApplication() && KNGetApplication()->TypingMode() == knApplication::Overtype; }
+bool IsOvertyping()
+{
+    return KNGetApplication() && KNGetApplication()->TypingMode() == knApplication::Overtype;
+}
 
 void SetOvertyping(bool overtype)
 {
     if (knApplication* const application = KNGetApplication())
         application->SetTypingMode(overtype ? knApplication::Overtype : knApplication::Insert);
+}
+
+HWND FrameWindow()
+{
+    const CWnd* const frame = AfxGetMainWnd();
+    return frame ? frame->m_hWnd : HWND{};
+}
+
+void AdoptDocumentWindow(HWND document)
+{
+    (new CMDIChildWnd)->Attach(document);
+}
+
+void ShowStatusText(std::string_view text)
+{
+    if (auto* const frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text);
 }
 
 std::string ModuleString(std::string_view module, uint32_t id)
@@ -47,8 +74,8 @@ void ShowHelp(DWORD context, UINT command)
 void BindAction(EditAction id, std::function<void()> invoke, std::function<bool()> enabled)
 {
     if (knAction* const action = ActionOf(id)) {
-        action->SetInvokeCallback(std::move(invoke));
-        action->SetEnabledCallback(std::move(enabled));
+        action->SetInvokeCallback([invoke] { invoke(); });
+        action->SetEnabledCallback([enabled] { return enabled(); });
     }
 }
 

@@ -4,6 +4,8 @@
 #include "base/path.h"
 #include "folders/detail/columns.h"
 #include "platform/sys/file.h"
+#include "screen/choices.h"
+#include "screen/fields.h"
 
 using namespace kn;
 using namespace kn::folders;
@@ -116,4 +118,24 @@ void cl_string_to_cListContainer(const CString& text, cListContainer& list)
         choice = Trim(choice, " ");
     std::erase(elements, "");
     list.insert(list.begin(), elements.begin(), elements.end());
+}
+
+void x_fill_custom_list_combo(short window, short field, const CString& text)
+{
+    cListContainer list;
+    cl_string_to_cListContainer(text, list);
+    for (short item = xw_num_combo_items(window, field); item > 0; --item)
+        xw_del_combo(window, field, item);
+    if (list.empty())
+        return;
+
+    const std::span choices = std::span(list).subspan(1);
+    short item = 0;
+    for (const CString& choice : choices)
+        xw_ins_combo(window, field, ++item, choice);
+    const auto initial = std::ranges::find(choices, list.front());
+    x_value_def value{};
+    value.num = initial == choices.end() ? 1 : static_cast<double>(initial - choices.begin() + 1);
+    xw_put_field(window, field, &value);
+    xw_wr_fields(window, field, field);
 }

@@ -19,7 +19,8 @@ short FreeId(const Window& window)
 {
     const std::vector<WindowRef> related = Windows().RelatedTo(window);
     short id = ButtonId::FirstFree;
-    while (window.buttons.Find(id) || std::ranges::any_of(related, [&](const WindowRef& other) { return other->buttons.Find(id); }))
+    while (window.buttons.Find(id) ||
+           std::ranges::any_of(related, [&](const WindowRef& other) { return other->buttons.Find(id); }))
         ++id;
     return id;
 }
@@ -44,11 +45,13 @@ void ClearBar(ButtonSet& buttons)
 
 } // namespace
 
-short xw_draw_button(short number, short id, short row, short column, short height, short width, const char* text, short validate)
+short xw_draw_button(short number, short id, short row, short column, short height, short width,
+                     const char* text, short validate)
 {
     const Changing window(number);
     Require(id >= 0, Fault::BadButton);
-    const Button button{id ? id : FreeId(*window), CheckedText(text), row, column, height, width, validate != 0};
+    const Button button{
+        id ? id : FreeId(*window), CheckedText(text), row, column, height, width, validate != 0};
     window->buttons.Put(button);
     if (button.OnBar())
         for (const WindowRef& other : Windows().RelatedTo(*window))
@@ -61,21 +64,37 @@ void xw_clr_button(short number, short id)
     const Changing window(number);
     Require(id >= 0, Fault::BadButton);
     const Button* const button = window->buttons.Find(id);
-    std::vector<WindowRef> affected = id == 0 || (button && button->OnBar()) ? Windows().RelatedTo(*window) : std::vector<WindowRef>{};
+    std::vector<WindowRef> affected =
+        id == 0 || (button && button->OnBar()) ? Windows().RelatedTo(*window) : std::vector<WindowRef>{};
     affected.push_back(window.Ref());
     for (const WindowRef& each : affected)
         id == 0 ? ClearBar(each->buttons) : each->buttons.Remove(id);
 }
 
-void xw_chg_button(short window, short id, const char* text) { Set(window, id, &Button::text, CheckedText(text)); }
+void xw_chg_button(short window, short id, const char* text)
+{
+    Set(window, id, &Button::text, CheckedText(text));
+}
 
-void xw_disable_button(short window, short id) { Set(window, id, &Button::disabled, true); }
+void xw_disable_button(short window, short id)
+{
+    Set(window, id, &Button::disabled, true);
+}
 
-void xw_enable_button(short window, short id) { Set(window, id, &Button::disabled, false); }
+void xw_enable_button(short window, short id)
+{
+    Set(window, id, &Button::disabled, false);
+}
 
-void xw_highlight_button(short window, short id) { Set(window, id, &Button::isDefault, true); }
+void xw_highlight_button(short window, short id)
+{
+    Set(window, id, &Button::isDefault, true);
+}
 
-void xw_unhighlight_button(short window, short id) { Set(window, id, &Button::isDefault, false); }
+void xw_unhighlight_button(short window, short id)
+{
+    Set(window, id, &Button::isDefault, false);
+}
 
 short xw_button_area_width(short window)
 {

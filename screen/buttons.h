@@ -8,7 +8,7 @@ struct ButtonId {
     enum : short {
         Cancel = 1, // Esc
         Help = 2,
-        Ok = 3,    // F2; the ids up to 10 are F3 to F9
+        Ok = 3,     // F2; the ids up to 10 are F3 to F9
         Second = 4, // stands between OK and Cancel
         FirstFree = 11,
     };
@@ -19,7 +19,8 @@ struct ButtonId {
 // Row and column are the half cell of a body button's centre, or both 0 for the bar; the size is in half
 // cells, and a width of 0 fits the text. The text has at most 30 characters, with "~" before its hot key.
 // With `validate`, the fields must be valid before the button ends a read. Id 0 asks for a free id.
-short xw_draw_button(short window, short id, short row, short column, short height, short width, const char* text, short validate);
+short xw_draw_button(short window, short id, short row, short column, short height, short width,
+                     const char* text, short validate);
 // Id 0 clears the bar, but for Help.
 void xw_clr_button(short window, short id);
 void xw_chg_button(short window, short id, const char* text);

@@ -8,7 +8,8 @@ using namespace kn::screen;
 
 // Texts
 
-void xw_wr_string(short number, short row, short column, short kind, short attribute, short flags, const char* text)
+void xw_wr_string(short number, short row, short column, short kind, short attribute, short flags,
+                  const char* text)
 {
     const Changing window(number);
     Require(kind >= TextKind::Left && kind <= TextKind::Continued, Fault::BadRunMark);
@@ -17,7 +18,9 @@ void xw_wr_string(short number, short row, short column, short kind, short attri
         column = column ? column : window->writePosition.column;
         Require(window->cells.At(row, column - 1).mark != Mark::None, Fault::NothingToContinue);
     }
-    window->WriteText(row, column, TextOrEmpty(text), {.font = static_cast<uint8_t>(flags), .attribute = attribute, .mark = static_cast<Mark>(kind)});
+    window->WriteText(
+        row, column, TextOrEmpty(text),
+        {.font = static_cast<uint8_t>(flags), .attribute = attribute, .mark = static_cast<Mark>(kind)});
     window->writePosition = {row, static_cast<short>(column + TextOrEmpty(text).size())};
 }
 
@@ -48,7 +51,10 @@ char xw_get_symbol(short number)
     return kSymbols[number - 1];
 }
 
-void xw_set_origin(short window, short row, short column) { Changing(window)->SetOrigin({row, column}); }
+void xw_set_origin(short window, short row, short column)
+{
+    Changing(window)->SetOrigin({row, column});
+}
 
 void xw_get_origin(short window, short* row, short* column)
 {
@@ -65,17 +71,20 @@ void xw_clr_window(short number)
     window->ClearPart(window->cells.Whole(), true);
 }
 
-void xw_clr_part(short window, short first_row, short last_row, short first_column, short last_column, short edges)
+void xw_clr_part(short window, short first_row, short last_row, short first_column, short last_column,
+                 short edges)
 {
     Changing(window)->ClearPart({first_row, last_row, first_column, last_column}, edges);
 }
 
-void xw_scroll_part(short window, short first_row, short last_row, short first_column, short last_column, short rows, short columns, short edges)
+void xw_scroll_part(short window, short first_row, short last_row, short first_column, short last_column,
+                    short rows, short columns, short edges)
 {
     Changing(window)->ScrollPart({first_row, last_row, first_column, last_column}, -rows, -columns, edges);
 }
 
-void xw_color_part(short number, short first_row, short last_row, short first_column, short last_column, short attribute)
+void xw_color_part(short number, short first_row, short last_row, short first_column, short last_column,
+                   short attribute)
 {
     const Changing window(number);
     const Part part{first_row, last_row, first_column, last_column};
@@ -106,19 +115,24 @@ void xw_prime_part(short window, short first_row, short last_row, short first_co
 
 // Lines and boxes
 
-void xw_draw_line(short window, short row1, short column1, short row2, short column2, short style, short attribute, short layer, short replace)
+void xw_draw_line(short window, short row1, short column1, short row2, short column2, short style,
+                  short attribute, short layer, short replace)
 {
-    Changing(window)->artwork.AddShape({ShapeKind::Line, {row1, column1, row2, column2}, style, attribute, layer}, replace);
+    Changing(window)->artwork.AddShape(
+        {ShapeKind::Line, {row1, column1, row2, column2}, style, attribute, layer}, replace);
 }
 
-void xw_draw_box(short window, short row1, short column1, short row2, short column2, short style, short attribute, short layer, short replace)
+void xw_draw_box(short window, short row1, short column1, short row2, short column2, short style,
+                 short attribute, short layer, short replace)
 {
-    Changing(window)->artwork.AddShape({ShapeKind::Box, {row1, column1, row2, column2}, style, attribute, layer}, replace);
+    Changing(window)->artwork.AddShape(
+        {ShapeKind::Box, {row1, column1, row2, column2}, style, attribute, layer}, replace);
 }
 
 void xw_draw_group_box(short window, short row1, short column1, short row2, short column2, const char* title)
 {
-    Changing(window)->artwork.AddShape({ShapeKind::GroupBox, {row1, column1, row2, column2}}, false, TextOrEmpty(title));
+    Changing(window)->artwork.AddShape({ShapeKind::GroupBox, {row1, column1, row2, column2}}, false,
+                                       TextOrEmpty(title));
 }
 
 void xw_draw_inset_box(short window, short row1, short column1, short row2, short column2)
@@ -141,9 +155,11 @@ void xw_clr_box(short window, short row1, short column1, short row2, short colum
     Changing(window)->artwork.RemoveShape(ShapeKind::Box, {row1, column1, row2, column2});
 }
 
-void xw_chg_group_box_title(short window, short row1, short column1, short row2, short column2, const char* title)
+void xw_chg_group_box_title(short window, short row1, short column1, short row2, short column2,
+                            const char* title)
 {
-    SetWindowText(Changing(window)->artwork.GroupBox({row1, column1, row2, column2}), LiteralLabel(TextOrEmpty(title)));
+    SetWindowText(Changing(window)->artwork.GroupBox({row1, column1, row2, column2}),
+                  LiteralLabel(TextOrEmpty(title)));
 }
 
 void xw_disable_group_box(short window, short row1, short column1, short row2, short column2)
@@ -168,13 +184,22 @@ void xw_chg_icon(short window, short number, unsigned short icon, short display,
     Changing(window)->artwork.ChangeIcon(number, icon, display, extent);
 }
 
-void xw_clr_icon(short window, short number) { Changing(window)->artwork.RemoveIcon(number); }
+void xw_clr_icon(short window, short number)
+{
+    Changing(window)->artwork.RemoveIcon(number);
+}
 
 void xw_draw_tab_control(short window, short row, short column, short height, short width)
 {
     Changing(window)->artwork.DrawTabs({row, column, row + height, column + width});
 }
 
-void xw_add_tab(short window, const char* text) { TabCtrl_AddItem(Changing(window)->artwork.Tabs(), TextOrEmpty(text)); }
+void xw_add_tab(short window, const char* text)
+{
+    TabCtrl_AddItem(Changing(window)->artwork.Tabs(), TextOrEmpty(text));
+}
 
-void xw_select_tab(short window, short tab) { TabCtrl_SetCurSel(Changing(window)->artwork.Tabs(), tab - 1); }
+void xw_select_tab(short window, short tab)
+{
+    TabCtrl_SetCurSel(Changing(window)->artwork.Tabs(), tab - 1);
+}

@@ -55,7 +55,8 @@ struct IconExtent {
 } // namespace kn
 
 // A continued text at row 0 or column 0 goes on where the last one ended.
-void xw_wr_string(short window, short row, short column, short kind, short attribute, short flags, const char* text);
+void xw_wr_string(short window, short row, short column, short kind, short attribute, short flags,
+                  const char* text);
 // The buffer needs room for the characters and an ending zero.
 void xw_get_alpha(short window, short row, short column, short length, char* buffer);
 short xw_get_color(short window, short row, short column);
@@ -68,12 +69,16 @@ char xw_get_symbol(short number);
 void xw_set_origin(short window, short row, short column);
 void xw_get_origin(short window, short* row, short* column);
 
-// A part takes along the lines, boxes, icons and colours inside it; with `edges` also the lines on its border.
+// A part takes along the lines, boxes, icons and colours inside it; with `edges` also the lines on its
+// border.
 void xw_clr_window(short window);
-void xw_clr_part(short window, short first_row, short last_row, short first_column, short last_column, short edges);
+void xw_clr_part(short window, short first_row, short last_row, short first_column, short last_column,
+                 short edges);
 // Up and to the left; fields move too, and those that are covered are deleted unless they are hidden.
-void xw_scroll_part(short window, short first_row, short last_row, short first_column, short last_column, short rows, short columns, short edges);
-void xw_color_part(short window, short first_row, short last_row, short first_column, short last_column, short attribute);
+void xw_scroll_part(short window, short first_row, short last_row, short first_column, short last_column,
+                    short rows, short columns, short edges);
+void xw_color_part(short window, short first_row, short last_row, short first_column, short last_column,
+                   short attribute);
 // A second call with the same part restores it.
 void xw_invert_part(short window, short first_row, short last_row, short first_column, short last_column);
 // Priming has it painted again.
@@ -81,15 +86,18 @@ void xw_prime_window(short window);
 void xw_prime_part(short window, short first_row, short last_row, short first_column, short last_column);
 
 // With `replace`, one that has the same corners is changed rather than doubled.
-void xw_draw_line(short window, short row1, short column1, short row2, short column2, short style, short attribute, short layer, short replace);
-void xw_draw_box(short window, short row1, short column1, short row2, short column2, short style, short attribute, short layer, short replace);
+void xw_draw_line(short window, short row1, short column1, short row2, short column2, short style,
+                  short attribute, short layer, short replace);
+void xw_draw_box(short window, short row1, short column1, short row2, short column2, short style,
+                 short attribute, short layer, short replace);
 void xw_draw_group_box(short window, short row1, short column1, short row2, short column2, const char* title);
 void xw_draw_inset_box(short window, short row1, short column1, short row2, short column2);
 void xw_draw_outset_box(short window, short row1, short column1, short row2, short column2);
 // These find it by its corners, and do nothing when it is not there.
 void xw_clr_line(short window, short row1, short column1, short row2, short column2);
 void xw_clr_box(short window, short row1, short column1, short row2, short column2);
-void xw_chg_group_box_title(short window, short row1, short column1, short row2, short column2, const char* title);
+void xw_chg_group_box_title(short window, short row1, short column1, short row2, short column2,
+                            const char* title);
 void xw_disable_group_box(short window, short row1, short column1, short row2, short column2);
 void xw_enable_group_box(short window, short row1, short column1, short row2, short column2);
 

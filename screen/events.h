@@ -2,7 +2,8 @@
 #pragma once
 
 // Answering 0 to an input event swallows it; answering 0 to FieldLeft keeps the user in the field.
-using xw_message_fun = short (*)(short window, short message, short a1, short a2, short a3, short a4, short a5);
+using xw_message_fun = short (*)(short window, short message, short a1, short a2, short a3, short a4,
+                                 short a5);
 
 namespace kn {
 
@@ -33,12 +34,12 @@ struct InputEvent {
 // Any other number is the application's own.
 struct WindowMessage {
     enum : short {
-        Opened = 101,       // a1 the window that was active
-        Closing = 102,      // a1 the window that will be on top
+        Opened = 101,  // a1 the window that was active
+        Closing = 102, // a1 the window that will be on top
         PanelShown = 103,
-        Activated = 104,    // a1 the window that was active, a2 the event that caused it, a3 a kn::Activation,
-                            // a4 the active member of the group
-        Deactivated = 105,  // a1 the new active window, a2 the event that caused it, a3 a kn::Activation
+        Activated = 104,   // a1 the window that was active, a2 the event that caused it, a3 a kn::Activation,
+                           // a4 the active member of the group
+        Deactivated = 105, // a1 the new active window, a2 the event that caused it, a3 a kn::Activation
         FieldEntered = 106, // a1 the field
         FieldLeft = 107,    // a1 the field, a2 the event or message that caused it, a3 that event's a3,
                             // a4 the target field, a5 the target window
@@ -56,8 +57,31 @@ struct Activation {
 
 struct KeyCode {
     enum : short {
-        Tab = 1, ShiftTab, Home, End, Up, Down, Left, Right, Backspace, CtrlDelete, Insert, Delete, PageUp, PageDown,
-        CtrlPageUp, CtrlPageDown, CtrlTab, CtrlHome, CtrlEnd, CtrlUp, CtrlDown, CtrlLeft, CtrlRight, Print, Enter,
+        Tab = 1,
+        ShiftTab,
+        Home,
+        End,
+        Up,
+        Down,
+        Left,
+        Right,
+        Backspace,
+        CtrlDelete,
+        Insert,
+        Delete,
+        PageUp,
+        PageDown,
+        CtrlPageUp,
+        CtrlPageDown,
+        CtrlTab,
+        CtrlHome,
+        CtrlEnd,
+        CtrlUp,
+        CtrlDown,
+        CtrlLeft,
+        CtrlRight,
+        Print,
+        Enter,
         Character,
     };
 };

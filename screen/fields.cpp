@@ -28,17 +28,35 @@ void SetHidden(short number, short first, short last, bool hidden)
 
 } // namespace
 
-void xw_ins_field(short window, short position, const xw_field_def* definition) { Changing(window)->fields.Insert(position, *definition); }
+void xw_ins_field(short window, short position, const xw_field_def* definition)
+{
+    Changing(window)->fields.Insert(position, *definition);
+}
 
-void xw_chg_field(short window, short field, const xw_field_def* definition) { Changing(window)->fields.At(field)->Redefine(*definition); }
+void xw_chg_field(short window, short field, const xw_field_def* definition)
+{
+    Changing(window)->fields.At(field)->Redefine(*definition);
+}
 
-void xw_del_field(short window, short field) { Changing(window)->fields.Delete(field); }
+void xw_del_field(short window, short field)
+{
+    Changing(window)->fields.Delete(field);
+}
 
-void xw_get_field_def(short window, short field, xw_field_def* definition) { *definition = Checked(window)->fields.At(field)->Def(); }
+void xw_get_field_def(short window, short field, xw_field_def* definition)
+{
+    *definition = Checked(window)->fields.At(field)->Def();
+}
 
-short xw_num_fields(short window) { return Checked(window)->fields.Count(); }
+short xw_num_fields(short window)
+{
+    return Checked(window)->fields.Count();
+}
 
-void xw_put_field(short window, short field, const x_value_def* value) { Checked(window)->fields.At(field)->Put(*value); }
+void xw_put_field(short window, short field, const x_value_def* value)
+{
+    Checked(window)->fields.At(field)->Put(*value);
+}
 
 short xw_get_field(short window, short field, x_value_def* value)
 {
@@ -61,10 +79,14 @@ void xw_move_fields(short window, short first, short last, short target)
 
 short xw_panel_changed(short window)
 {
-    return std::ranges::any_of(Checked(window)->fields.All(), [](const FieldRef& field) { return field->Def().changed; });
+    return std::ranges::any_of(Checked(window)->fields.All(),
+                               [](const FieldRef& field) { return field->Def().changed; });
 }
 
-void xw_wr_fields(short window, short first, short last) { ForFields(window, first, last, &Field::Show); }
+void xw_wr_fields(short window, short first, short last)
+{
+    ForFields(window, first, last, &Field::Show);
+}
 
 void xw_wr_panel(short window)
 {
@@ -72,7 +94,10 @@ void xw_wr_panel(short window)
         xw_wr_fields(window, 1, count);
 }
 
-void xw_init_fields(short window, short first, short last) { ForFields(window, first, last, &Field::Initialise); }
+void xw_init_fields(short window, short first, short last)
+{
+    ForFields(window, first, last, &Field::Initialise);
+}
 
 void xw_init_panel(short window)
 {
@@ -80,13 +105,25 @@ void xw_init_panel(short window)
         xw_init_fields(window, 1, count);
 }
 
-void xw_hide_fields(short window, short first, short last) { SetHidden(window, first, last, true); }
+void xw_hide_fields(short window, short first, short last)
+{
+    SetHidden(window, first, last, true);
+}
 
-void xw_show_fields(short window, short first, short last) { SetHidden(window, first, last, false); }
+void xw_show_fields(short window, short first, short last)
+{
+    SetHidden(window, first, last, false);
+}
 
-void xw_disable_fields(short window, short first, short last) { ForFields(window, first, last, [](Field& field) { field.SetDisabled(true); }); }
+void xw_disable_fields(short window, short first, short last)
+{
+    ForFields(window, first, last, [](Field& field) { field.SetDisabled(true); });
+}
 
-void xw_enable_fields(short window, short first, short last) { ForFields(window, first, last, [](Field& field) { field.SetDisabled(false); }); }
+void xw_enable_fields(short window, short first, short last)
+{
+    ForFields(window, first, last, [](Field& field) { field.SetDisabled(false); });
+}
 
 void xw_wr_alpha(short number, short field)
 {
@@ -100,4 +137,7 @@ void xw_clr_alpha(short number, short field)
     ClearDecoration(*window, *window->fields.At(field), Decoration::Any);
 }
 
-void xw_set_field_status_module(short window, const char* module) { Checked(window)->statusModule = TextOrEmpty(module); }
+void xw_set_field_status_module(short window, const char* module)
+{
+    Checked(window)->statusModule = TextOrEmpty(module);
+}

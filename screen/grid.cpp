@@ -26,10 +26,13 @@ std::optional<Grid::FieldPlace> InCurrentRow(short number, short column)
 
 } // namespace
 
-short xg_initialize(short heading_window, short first_window, short second_window, short heading_rows, short row_lines)
+short xg_initialize(short heading_window, short first_window, short second_window, short heading_rows,
+                    short row_lines)
 {
     Require(grids.NextFree(), Fault::TooManyGrids);
-    return grids.Add(std::make_unique<Grid>(heading_window, second_window ? first_window : 0, second_window ? second_window : first_window, heading_rows, row_lines));
+    return grids.Add(std::make_unique<Grid>(heading_window, second_window ? first_window : 0,
+                                            second_window ? second_window : first_window, heading_rows,
+                                            row_lines));
 }
 
 void xg_terminate(short grid)
@@ -38,13 +41,23 @@ void xg_terminate(short grid)
     grids.Remove(grid);
 }
 
-void xg_display_grid(short grid) { Checked(grid).Display(); }
+void xg_display_grid(short grid)
+{
+    Checked(grid).Display();
+}
 
-void xg_select_grid(short grid) { Checked(grid).Select(); }
+void xg_select_grid(short grid)
+{
+    Checked(grid).Select();
+}
 
-short xg_resize_grid(short grid, short min_body_columns) { return Checked(grid).Resize(min_body_columns); }
+short xg_resize_grid(short grid, short min_body_columns)
+{
+    return Checked(grid).Resize(min_body_columns);
+}
 
-short xg_process_message(short number, short window, short message, short a1, short a2, short a3, short a4, short a5)
+short xg_process_message(short number, short window, short message, short a1, short a2, short a3, short a4,
+                         short a5)
 {
     const Event event{message, a1, a2, a3, a4, a5};
     const bool leaves = message == WindowMessage::FieldLeft && Checked(number).Owns(window);
@@ -55,12 +68,16 @@ short xg_process_message(short number, short window, short message, short a1, sh
     return result;
 }
 
-void xg_set_active_field(short grid) { Checked(grid).ActivateNextField(); }
+void xg_set_active_field(short grid)
+{
+    Checked(grid).ActivateNextField();
+}
 
 void xg_get_def(short number, xg_def* definition)
 {
     const Grid& grid = Checked(number);
-    *definition = {grid.current.row, grid.current.column, grid.next.row, grid.next.column, grid.Rows(), grid.lastRow};
+    *definition = {grid.current.row, grid.current.column, grid.next.row,
+                   grid.next.column, grid.Rows(),         grid.lastRow};
 }
 
 void xg_put_def(short number, const xg_def* definition)
@@ -73,9 +90,15 @@ void xg_put_def(short number, const xg_def* definition)
 
 // Rows
 
-void xg_enable_row(short grid) { Checked(grid).EnableRow(Checked(grid).next.row); }
+void xg_enable_row(short grid)
+{
+    Checked(grid).EnableRow(Checked(grid).next.row);
+}
 
-void xg_disable_row(short grid) { Checked(grid).DisableRow(Checked(grid).next.row); }
+void xg_disable_row(short grid)
+{
+    Checked(grid).DisableRow(Checked(grid).next.row);
+}
 
 void xg_add_row(short number)
 {
@@ -116,11 +139,20 @@ void xg_scroll_down(short number)
     grid.lastRow += grid.lastRow < grid.Rows();
 }
 
-void xg_init_grid(short grid) { Checked(grid).Reset(); }
+void xg_init_grid(short grid)
+{
+    Checked(grid).Reset();
+}
 
-short xg_last_row(short grid) { return Checked(grid).lastRow; }
+short xg_last_row(short grid)
+{
+    return Checked(grid).lastRow;
+}
 
-void xg_set_last_row(short grid, short row) { Checked(grid).lastRow = row; }
+void xg_set_last_row(short grid, short row)
+{
+    Checked(grid).lastRow = row;
+}
 
 void xg_set_new_row(short number, short row)
 {
@@ -130,13 +162,25 @@ void xg_set_new_row(short number, short row)
 
 // Columns
 
-void xg_ins_column(short grid, short column, const xg_column_def* definition) { Checked(grid).InsertColumn(column, *definition); }
+void xg_ins_column(short grid, short column, const xg_column_def* definition)
+{
+    Checked(grid).InsertColumn(column, *definition);
+}
 
-void xg_del_column(short grid, short column) { Checked(grid).DeleteColumn(column); }
+void xg_del_column(short grid, short column)
+{
+    Checked(grid).DeleteColumn(column);
+}
 
-void xg_enable_column(short grid, short column) { Checked(grid).SetColumnEnabled(column, true); }
+void xg_enable_column(short grid, short column)
+{
+    Checked(grid).SetColumnEnabled(column, true);
+}
 
-void xg_disable_column(short grid, short column) { Checked(grid).SetColumnEnabled(column, false); }
+void xg_disable_column(short grid, short column)
+{
+    Checked(grid).SetColumnEnabled(column, false);
+}
 
 void xg_get_column_def(short grid, short column, xg_column_def* definition)
 {
@@ -144,9 +188,15 @@ void xg_get_column_def(short grid, short column, xg_column_def* definition)
         *definition = *found;
 }
 
-void xg_put_column_def(short grid, short column, xg_column_def* definition, short apply) { Checked(grid).ChangeColumn(column, *definition, apply); }
+void xg_put_column_def(short grid, short column, xg_column_def* definition, short apply)
+{
+    Checked(grid).ChangeColumn(column, *definition, apply);
+}
 
-short xg_find_enabled_column(short grid, short column) { return Checked(grid).EnabledColumnFrom(column); }
+short xg_find_enabled_column(short grid, short column)
+{
+    return Checked(grid).EnabledColumnFrom(column);
+}
 
 short xg_find_first_column(short grid, short key)
 {
@@ -159,7 +209,8 @@ short xg_find_first_column(short grid, short key)
 short xg_field_num(short number, short row, short column)
 {
     const Grid& grid = Checked(number);
-    const auto place = grid.FieldAt({row > 0 ? row : grid.current.row, column > 0 ? column : grid.current.column});
+    const auto place =
+        grid.FieldAt({row > 0 ? row : grid.current.row, column > 0 ? column : grid.current.column});
     return place ? place->field : 0;
 }
 
@@ -177,9 +228,13 @@ void xg_put_field(short grid, short column, x_value_def* value)
 
 void xg_wr_part(short grid, short first_column, short last_column)
 {
-    for (int column = std::max<int>(first_column, 1); column <= last_column && Checked(grid).Column(column); ++column)
+    for (int column = std::max<int>(first_column, 1); column <= last_column && Checked(grid).Column(column);
+         ++column)
         if (const auto place = InCurrentRow(grid, static_cast<short>(column)))
             xw_wr_fields(place->window, place->field, place->field);
 }
 
-void xg_copy_column(short grid, short column) { Checked(grid).CopyFromAbove({Checked(grid).current.row, column}); }
+void xg_copy_column(short grid, short column)
+{
+    Checked(grid).CopyFromAbove({Checked(grid).current.row, column});
+}

@@ -45,7 +45,8 @@ struct xg_column_def {
     short carry_mode; // a kn::CarryMode
     short carried;
     short reserved_2;
-    short no_entry_message; // of the panel, for typing into a display-only field that is empty; 0 for the usual one
+    short no_entry_message;  // of the panel, for typing into a display-only field that is empty; 0 for the
+                             // usual one
     short no_change_message; // and for one that is not
     char heading_1[26];
     char heading_2[26];
@@ -61,7 +62,8 @@ struct xg_def {
 };
 
 // With one window, that is the body; with two, the first is the left one. Answers the grid's number.
-short xg_initialize(short heading_window, short first_window, short second_window, short heading_rows, short row_lines);
+short xg_initialize(short heading_window, short first_window, short second_window, short heading_rows,
+                    short row_lines);
 void xg_terminate(short grid);
 void xg_display_grid(short grid);
 // Brings its windows to the front.
@@ -70,7 +72,8 @@ void xg_select_grid(short grid);
 short xg_resize_grid(short grid, short min_body_columns);
 
 // Answers a kn::GridResult.
-short xg_process_message(short grid, short window, short message, short a1, short a2, short a3, short a4, short a5);
+short xg_process_message(short grid, short window, short message, short a1, short a2, short a3, short a4,
+                         short a5);
 // Puts the user into the next row and column.
 void xg_set_active_field(short grid);
 

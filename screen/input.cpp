@@ -17,7 +17,8 @@ int CaretX(const Window& window)
     const int start = window.cells.StartOfText(row, column);
     if (start == 0)
         return window.CellPoint(row, column).x;
-    return window.CellPoint(row, start).x + TextWidth(window.cells.Text(row, start, column - start), window.cells.At(row, start).font);
+    return window.CellPoint(row, start).x +
+           TextWidth(window.cells.Text(row, start, column - start), window.cells.At(row, start).font);
 }
 
 void ShowTextCursor(Window& window, bool shown)
@@ -33,7 +34,8 @@ void kn::screen::UpdateCaret(const Window& window)
     if (!Windows().IsActive(window) || window.cursor.row == 0 || window.fields.Edited())
         return;
     const Cell cell = window.cells.At(window.cursor.row, window.cursor.column);
-    CreateCaret(window.hwnd, {IsOvertyping() ? TextWidth({&cell.character, 1}, cell.font) : 1, CellMetrics().textHeight});
+    CreateCaret(window.hwnd,
+                {IsOvertyping() ? TextWidth({&cell.character, 1}, cell.font) : 1, CellMetrics().textHeight});
     SetCaretPos({CaretX(window), window.TextTop(window.cursor.row)});
     if (window.cursorShown)
         ShowCaret();
@@ -53,7 +55,10 @@ void xw_on_cursor(short number)
     ShowTextCursor(*window, true);
 }
 
-void xw_off_cursor(short window) { ShowTextCursor(*Changing(window), false); }
+void xw_off_cursor(short window)
+{
+    ShowTextCursor(*Changing(window), false);
+}
 
 void xw_get_cursor(short number, short* row, short* column, short* shown)
 {
@@ -68,15 +73,25 @@ void xw_wr_char(short number, short attribute, short flags, char character)
     const Changing window(number);
     auto& [row, column] = window->cursor;
     Require(row != 0, Fault::NoTextCursor);
-    window->WriteText(row, column++, {&character, 1}, {.font = static_cast<uint8_t>(flags), .attribute = attribute, .mark = Mark::Left});
+    window->WriteText(row, column++, {&character, 1},
+                      {.font = static_cast<uint8_t>(flags), .attribute = attribute, .mark = Mark::Left});
     UpdateCaret(*window);
 }
 
-short io_replace_mode() { return IsOvertyping(); }
+short io_replace_mode()
+{
+    return IsOvertyping();
+}
 
-void io_set_typing(short overtype) { SetOvertyping(overtype); }
+void io_set_typing(short overtype)
+{
+    SetOvertyping(overtype);
+}
 
-short xw_replace_mode() { return IsOvertyping(); }
+short xw_replace_mode()
+{
+    return IsOvertyping();
+}
 
 void xw_set_typing(short overtype)
 {
@@ -85,9 +100,15 @@ void xw_set_typing(short overtype)
         UpdateCaret(*active);
 }
 
-void xw_disable_keyboard(short window) { Checked(window)->keyboardDisabled = true; }
+void xw_disable_keyboard(short window)
+{
+    Checked(window)->keyboardDisabled = true;
+}
 
-void xw_enable_keyboard(short window) { Checked(window)->keyboardDisabled = false; }
+void xw_enable_keyboard(short window)
+{
+    Checked(window)->keyboardDisabled = false;
+}
 
 void xw_capture_mouse(short number, short on)
 {
@@ -99,7 +120,8 @@ void xw_capture_mouse(short number, short on)
 void xw_get_mouse_pos(short number, xw_mouse_def* mouse)
 {
     const WindowRef window = Checked(number);
-    *mouse = window->MouseAt(ScreenToClient(window->Handle(), GetCursorPos()), GetKeyState().shift, GetKeyState().control);
+    *mouse = window->MouseAt(ScreenToClient(window->Handle(), GetCursorPos()), GetKeyState().shift,
+                             GetKeyState().control);
 }
 
 void xw_set_mouse_pos(short number, short half_row, short half_column)

@@ -34,15 +34,30 @@ void _xw_load_sys_colors()
         InvalidateRect(window->hwnd);
 }
 
-short _xw_cell_width() { return static_cast<short>(CellMetrics().cellWidth); }
+short _xw_cell_width()
+{
+    return static_cast<short>(CellMetrics().cellWidth);
+}
 
-short _xw_average_width() { return static_cast<short>(CellMetrics().averageWidth); }
+short _xw_average_width()
+{
+    return static_cast<short>(CellMetrics().averageWidth);
+}
 
-short _xw_text_height() { return static_cast<short>(CellMetrics().textHeight); }
+short _xw_text_height()
+{
+    return static_cast<short>(CellMetrics().textHeight);
+}
 
-short _xw_fixed_decimal() { return fixedDecimal; }
+short _xw_fixed_decimal()
+{
+    return fixedDecimal;
+}
 
-void _xw_set_fixed_decimal(short on) { fixedDecimal = on; }
+void _xw_set_fixed_decimal(short on)
+{
+    fixedDecimal = on;
+}
 
 bool kn::TranslateLibraryAccelerator(const MSG& message)
 {
@@ -59,5 +74,6 @@ bool kn::TranslateLibraryAccelerator(const MSG& message)
         {'Y', UINT(EditAction::Redo), true},
     };
     const WindowRef active = Windows().Active();
-    return !(active && active->def.popup) && FrameWindow() && TranslateAccelerator(FrameWindow(), kKeys, message);
+    return !(active && active->def.popup) && FrameWindow() &&
+           TranslateAccelerator(FrameWindow(), kKeys, message);
 }

@@ -57,7 +57,8 @@ std::string Expanded(std::string_view rest, std::string_view argument)
         const bool joinsLines = rest.starts_with("\\\r");
         const char c = joinsLines ? ' ' : rest[0];
         rest.remove_prefix(joinsLines ? 2 : 1);
-        text += c == '%' ? Substitute(rest, argument, text.empty() || text.back() == '\r') : std::string(1, c);
+        text +=
+            c == '%' ? Substitute(rest, argument, text.empty() || text.back() == '\r') : std::string(1, c);
     }
     return text;
 }
@@ -108,7 +109,8 @@ short ShowBox(short kind, const std::string& text, std::string_view caption)
         ReleaseCapture();
     xw_stop_wait();
     // The preference asks for the beep to be left out.
-    if ((kind == MessageKind::Warning || kind == MessageKind::Error) && !PreferenceFlag(PrefStore::User, "General", "Error Beep"))
+    if ((kind == MessageKind::Warning || kind == MessageKind::Error) &&
+        !PreferenceFlag(PrefStore::User, "General", "Error Beep"))
         xw_beep();
 
     const int button = MessageBox(text, caption, style);
@@ -142,7 +144,10 @@ short xw_message_box(short window, short kind, const char* given, const char* ca
     return Answer::None;
 }
 
-short xw_wr_message(short window, short kind, const char* text) { return xw_message_box(window, kind, text, ApplicationName().c_str()); }
+short xw_wr_message(short window, short kind, const char* text)
+{
+    return xw_message_box(window, kind, text, ApplicationName().c_str());
+}
 
 void xw_beep()
 {

@@ -75,14 +75,15 @@ public:
             return;
         const short window = window_, notified = readOnly_ ? 0 : def_.notify_window;
         if (notified)
-            xw_send_message(notified, saves || ending == Delete ? WindowMessage::ChildAccepted : WindowMessage::ChildCancelled);
+            xw_send_message(notified, saves || ending == Delete ? WindowMessage::ChildAccepted
+                                                                : WindowMessage::ChildCancelled);
         xw_cls_window(window);
     }
 
 private:
     NotesEditor(const xn_notes_def& def, bool readOnly, bool* cancelled)
-        : def_(def), title_(TextOrEmpty(def.title).empty() ? DefaultTitle(def) : def.title), readOnly_(readOnly),
-          isNew_(TextOrEmpty(xio_notes_buffer(def.file)).empty()), cancelled_(cancelled)
+        : def_(def), title_(TextOrEmpty(def.title).empty() ? DefaultTitle(def) : def.title),
+          readOnly_(readOnly), isNew_(TextOrEmpty(xio_notes_buffer(def.file)).empty()), cancelled_(cancelled)
     {}
 
     static short OnMessage(short window, short message, short, short, short button, short, short)
@@ -105,7 +106,9 @@ private:
     void Build(short window)
     {
         window_ = window;
-        const auto button = [&](Ending id, const char* text) { xw_draw_button(window, id, 0, 0, 0, 15, text, 0); };
+        const auto button = [&](Ending id, const char* text) {
+            xw_draw_button(window, id, 0, 0, 0, 15, text, 0);
+        };
         if (readOnly_) {
             button(Exit, "E~xit");
         } else {
@@ -116,7 +119,8 @@ private:
             button(Delete, "~Delete");
 
         std::string text(TextOrEmpty(xio_notes_buffer(def_.file)));
-        xw_field_def field{.type = FieldType::Alpha, .row = 2, .column = 2, .display_only = readOnly_, .help_id = 1};
+        xw_field_def field{
+            .type = FieldType::Alpha, .row = 2, .column = 2, .display_only = readOnly_, .help_id = 1};
         Fit(field, text.size());
         xw_ins_field(window, kField, &field);
         const x_value_def value{.text = text.data()};
@@ -133,7 +137,9 @@ private:
         xw_get_window_def(window_, &window);
         field.width = std::max(window.columns - 3, 2);
         field.lines = std::max(window.rows - 1, 2);
-        field.total_lines = std::max<int>({kLongestNotes / field.width, static_cast<int>(length + field.width - 1) / field.width, field.lines + 1});
+        field.total_lines =
+            std::max<int>({kLongestNotes / field.width,
+                           static_cast<int>(length + field.width - 1) / field.width, field.lines + 1});
     }
 
     void FitField() const
@@ -151,20 +157,28 @@ private:
         return value.text;
     }
 
-    bool Asks(const char* question) const { return xw_wr_message(window_, MessageKind::NoYes, question) == Answer::Yes; }
+    bool Asks(const char* question) const
+    {
+        return xw_wr_message(window_, MessageKind::NoYes, question) == Answer::Yes;
+    }
 
     bool IsWithinLimit() const
     {
         const int excess = static_cast<int>(Text().size()) - kLongestNotes;
         if (excess > 0)
-            xw_wr_message(window_, MessageKind::Warning, Format("Notes limit exceeded.\rPlease decrease the notes size by %d characters.", excess).c_str());
+            xw_wr_message(
+                window_, MessageKind::Warning,
+                Format("Notes limit exceeded.\rPlease decrease the notes size by %d characters.", excess)
+                    .c_str());
         return excess <= 0;
     }
 
     void OnButton(Ending button)
     {
-        const bool agreed = button == Exit || (button == Save && IsWithinLimit()) || (button == Delete && Asks("Delete notes?")) ||
-                            (button == Cancel && (!xw_panel_changed(window_) || Asks(isNew_ ? "Cancel notes?" : "Cancel changes?")));
+        const bool agreed = button == Exit || (button == Save && IsWithinLimit()) ||
+                            (button == Delete && Asks("Delete notes?")) ||
+                            (button == Cancel && (!xw_panel_changed(window_) ||
+                                                  Asks(isNew_ ? "Cancel notes?" : "Cancel changes?")));
         if (!agreed)
             return;
         if (cancelled_)
@@ -176,7 +190,8 @@ private:
     {
         if (readOnly_ || !xw_panel_changed(window_))
             return Finish(readOnly_ ? Exit : Cancel);
-        const std::string question = isNew_ ? Format("Do you want to save these %s?", title_.c_str()) : Format("Do you want to save changes to %s?", title_.c_str());
+        const std::string question = isNew_ ? Format("Do you want to save these %s?", title_.c_str())
+                                            : Format("Do you want to save changes to %s?", title_.c_str());
         const short answer = xw_wr_message(window_, MessageKind::YesNoCancel, question.c_str());
         if (answer == Answer::No || (answer == Answer::Yes && IsWithinLimit()))
             Finish(answer == Answer::Yes ? Save : Cancel);
@@ -189,7 +204,11 @@ private:
         return status == 0;
     }
 
-    bool Remove() const { return Succeeded(def_.buffer_only ? xio_free_notes(def_.file) : xio_del_notes(def_.file, def_.record_type)); }
+    bool Remove() const
+    {
+        return Succeeded(def_.buffer_only ? xio_free_notes(def_.file)
+                                          : xio_del_notes(def_.file, def_.record_type));
+    }
 
     bool Store() const
     {
@@ -226,7 +245,9 @@ private:
 short OpenNotes(xn_notes_def& def, bool readOnly)
 {
     switch (const short status = def.buffer_only ? 0 : xio_rd_notes(def.file, def.record_type, !readOnly)) {
-    case Status::Ok: def.columns = std::max(def.columns, kFewestColumns); return NotesEditor::Open(def, readOnly);
+    case Status::Ok:
+        def.columns = std::max(def.columns, kFewestColumns);
+        return NotesEditor::Open(def, readOnly);
     case Status::NotFound: xw_wr_message(0, MessageKind::Warning, "No notes exist."); break;
     case Status::InUse: xw_wr_message(0, MessageKind::Warning, "Record in use."); break;
     default: xio_io_error(def.file, status);
@@ -236,10 +257,19 @@ short OpenNotes(xn_notes_def& def, bool readOnly)
 
 } // namespace
 
-short xn_edit_notes(xn_notes_def* definition) { return OpenNotes(*definition, false); }
+short xn_edit_notes(xn_notes_def* definition)
+{
+    return OpenNotes(*definition, false);
+}
 
-short xn_show_notes(xn_notes_def* definition) { return OpenNotes(*definition, true); }
+short xn_show_notes(xn_notes_def* definition)
+{
+    return OpenNotes(*definition, true);
+}
 
-void xn_close_window(short window, short save) { NotesEditor::Of(window).Finish(save ? Save : Cancel); }
+void xn_close_window(short window, short save)
+{
+    NotesEditor::Of(window).Finish(save ? Save : Cancel);
+}
 
 void xn_cleanup() {}

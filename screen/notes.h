@@ -6,7 +6,7 @@ struct xn_notes_def {
     short file;
     short record_type; // whose current record has the notes
     short rows;
-    short columns; // raised to 41 when less
+    short columns;         // raised to 41 when less
     short relative_window; // these five place it, as in xw_wind_def
     short vertical_placement;
     short horizontal_placement;

@@ -33,7 +33,8 @@ struct ScreenFile {
         reader.Seek(sizeof header);
         for (int index = 0; index < header.panels && reader.Ok(); ++index) {
             const auto entry = reader.Read<format::DirectoryEntry>();
-            if (reader.Ok() && EqualNoCase(TextOf(entry.screen), screen) && EqualNoCase(TextOf(entry.panel), panel))
+            if (reader.Ok() && EqualNoCase(TextOf(entry.screen), screen) &&
+                EqualNoCase(TextOf(entry.panel), panel))
                 return reader.Seek(CheckedCount(entry.offset));
         }
         return std::nullopt;
@@ -116,7 +117,8 @@ short TakeOverActiveWindow(const xw_wind_def& given)
 void LoadButtons(Window& window, ByteReader& panel, int count)
 {
     for (const format::ButtonRecord& button : ReadRecords<format::ButtonRecord>(panel, count))
-        xw_draw_button(window.Number(), button.id, button.row, button.column, button.height, button.width, std::string(TextOf(button.text)).c_str(), button.validate);
+        xw_draw_button(window.Number(), button.id, button.row, button.column, button.height, button.width,
+                       std::string(TextOf(button.text)).c_str(), button.validate);
 }
 
 // A field works out the size of its text by itself, whatever the file says.
@@ -124,7 +126,8 @@ void LoadFields(Window& window, ByteReader& panel, const format::PanelHeader& he
 {
     for (const format::FieldRecord& record : ReadRecords<format::FieldRecord>(panel, header.fields)) {
         const xw_field_def field = format::Unpack(record).definition;
-        Require(Part{1, kMaxRows, 1, kMaxColumns}.Contains(Part::Run(field.row, field.column, field.width)), Fault::ScreenFileDamaged);
+        Require(Part{1, kMaxRows, 1, kMaxColumns}.Contains(Part::Run(field.row, field.column, field.width)),
+                Fault::ScreenFileDamaged);
         window.fields.Insert(window.fields.Count() + 1, field);
     }
     const ByteView decorations = panel.Take(header.fields ? CheckedCount(header.decorationBytes) : 0);
@@ -136,7 +139,9 @@ void LoadMessages(Window& window, ByteReader& panel, const format::PanelHeader& 
     const auto directory = ReadRecords<format::MessageEntry>(panel, header.messages);
     ByteReader texts(panel.Take(header.messages ? CheckedCount(header.messageBytes) : 0));
     for (const format::MessageEntry& entry : directory)
-        window.messages.push_back({static_cast<short>(MessageKind::Information + entry.kind), std::string(texts.Seek(entry.offset).FixedText(CheckedCount(entry.length)))});
+        window.messages.push_back(
+            {static_cast<short>(MessageKind::Information + entry.kind),
+             std::string(texts.Seek(entry.offset).FixedText(CheckedCount(entry.length)))});
     Require(panel.Ok() && texts.Ok(), Fault::ScreenFileDamaged);
 }
 
@@ -153,7 +158,8 @@ short _xw_open_screen_path(const char* path, ScreenFileInfo* info)
     Require(TextOf(header.format) == format::kVersion, Fault::ScreenFileVersion);
     WarnOfOtherCountry(header.country);
     if (info)
-        *info = {std::string(TextOf(header.version)), header.country, std::string(TextOf(header.copyrightDate))};
+        *info = {std::string(TextOf(header.version)), header.country,
+                 std::string(TextOf(header.copyrightDate))};
     return screenFiles.Add(std::make_unique<ScreenFile>(std::move(file), std::move(*bytes), header));
 }
 
@@ -167,11 +173,18 @@ short xw_open_screen_file(const char* name)
     return handle;
 }
 
-void xw_cls_screen_file(short file) { screenFiles.Remove(file); }
+void xw_cls_screen_file(short file)
+{
+    screenFiles.Remove(file);
+}
 
-bool kn::ScreenFileHasPanel(short file, std::string_view screen, std::string_view panel) { return CheckedFile(file).Find(screen, panel).has_value(); }
+bool kn::ScreenFileHasPanel(short file, std::string_view screen, std::string_view panel)
+{
+    return CheckedFile(file).Find(screen, panel).has_value();
+}
 
-short xw_display_panel(short file, const char* screen, const char* name, short owner, xw_message_fun function, void* user_data)
+short xw_display_panel(short file, const char* screen, const char* name, short owner, xw_message_fun function,
+                       void* user_data)
 {
     auto found = CheckedFile(file).Find(TextOrEmpty(screen), TextOrEmpty(name));
     if (!found)
@@ -182,9 +195,18 @@ short xw_display_panel(short file, const char* screen, const char* name, short o
     ByteReader panel(bytes);
 
     const auto header = panel.Read<format::PanelHeader>();
-    const std::string title = WithDescriptions(panel.FixedText(CheckedCount(header.titleLength)), kLongestTitle);
-    const std::string subtitle = WithDescriptions(panel.FixedText(CheckedCount(header.subtitleLength)), kLongestTitle);
-    xw_wind_def def{.rows = header.rows, .columns = header.columns, .help_id = header.helpId, .title = title.c_str(), .subtitle = subtitle.c_str(), .owner = owner, .message_fun = function, .user_data = user_data};
+    const std::string title =
+        WithDescriptions(panel.FixedText(CheckedCount(header.titleLength)), kLongestTitle);
+    const std::string subtitle =
+        WithDescriptions(panel.FixedText(CheckedCount(header.subtitleLength)), kLongestTitle);
+    xw_wind_def def{.rows = header.rows,
+                    .columns = header.columns,
+                    .help_id = header.helpId,
+                    .title = title.c_str(),
+                    .subtitle = subtitle.c_str(),
+                    .owner = owner,
+                    .message_fun = function,
+                    .user_data = user_data};
     if (header.hasWindow)
         Describe(def, panel.Read<format::WindowRecord>());
     Require(panel.Ok(), Fault::ScreenFileDamaged);

@@ -13,7 +13,8 @@ void xw_cls_screen_file(short file);
 
 // Opens the panel's window or, when it describes none, replaces the fields of the active window.
 // Answers the window.
-short xw_display_panel(short file, const char* screen, const char* panel, short owner, xw_message_fun function, void* user_data);
+short xw_display_panel(short file, const char* screen, const char* panel, short owner,
+                       xw_message_fun function, void* user_data);
 
 namespace kn {
 

@@ -12,9 +12,15 @@ constexpr int kItemsPerPulldown = 1000;
 constexpr int kLastPulldown = 9;
 constexpr UINT kExit = 1999;
 
-HMENU Bar() { return GetMenu(Checked(kMainWindow)->Handle()); }
+HMENU Bar()
+{
+    return GetMenu(Checked(kMainWindow)->Handle());
+}
 
-short IdOf(short pulldown, short item) { return static_cast<short>(pulldown * kItemsPerPulldown + item); }
+short IdOf(short pulldown, short item)
+{
+    return static_cast<short>(pulldown * kItemsPerPulldown + item);
+}
 
 std::string MenuText(const char* given)
 {
@@ -73,7 +79,8 @@ HMENU MenuAtLevel(int pulldown, int level)
 void TidySeparators(HMENU menu)
 {
     for (int position = GetMenuItemCount(menu) - 1; position >= 0; --position)
-        if (GetMenuItem(menu, position).IsSeparator() && (position == 0 || GetMenuItem(menu, position + 1).IsSeparator()))
+        if (GetMenuItem(menu, position).IsSeparator() &&
+            (position == 0 || GetMenuItem(menu, position + 1).IsSeparator()))
             DeleteMenu(menu, position);
 }
 
@@ -106,7 +113,9 @@ short xw_append_pulldown(short id, const char* given, short level, short submenu
         return id;
     }
     if (id % kItemsPerPulldown == 0)
-        id = pulldown == 1 && level == 1 && text.starts_with("E&xit") ? kExit : IdOf(pulldown, xw_max_pulldown_id(pulldown) + 1);
+        id = pulldown == 1 && level == 1 && text.starts_with("E&xit")
+                 ? kExit
+                 : IdOf(pulldown, xw_max_pulldown_id(pulldown) + 1);
     AppendMenu(menu, {static_cast<UINT>(id), text});
     return id;
 }
@@ -130,11 +139,20 @@ short xw_get_pulldown_alpha(short id, char* buffer)
     return place.has_value();
 }
 
-void xw_chg_pulldown(short id, const char* text) { Set(id, &MenuItem::text, MenuText(text)); }
+void xw_chg_pulldown(short id, const char* text)
+{
+    Set(id, &MenuItem::text, MenuText(text));
+}
 
-void xw_check_pulldown(short id) { Set(id, &MenuItem::checked, true); }
+void xw_check_pulldown(short id)
+{
+    Set(id, &MenuItem::checked, true);
+}
 
-void xw_uncheck_pulldown(short id) { Set(id, &MenuItem::checked, false); }
+void xw_uncheck_pulldown(short id)
+{
+    Set(id, &MenuItem::checked, false);
+}
 
 short xw_pulldown_checked(short id)
 {
@@ -145,7 +163,8 @@ short xw_pulldown_checked(short id)
 short xw_max_pulldown_id(short pulldown)
 {
     for (int position = 0; position < GetMenuItemCount(Bar()); ++position)
-        if (const int id = LastCommand(GetMenuItem(Bar(), position).submenu); id / kItemsPerPulldown == pulldown)
+        if (const int id = LastCommand(GetMenuItem(Bar(), position).submenu);
+            id / kItemsPerPulldown == pulldown)
             return static_cast<short>(id % kItemsPerPulldown);
     return 0;
 }
@@ -157,14 +176,32 @@ short xw_append_pulldown(short pulldown, short item, const char* text, short lev
     return xw_append_pulldown(IdOf(pulldown, item), text, level, submenu) % kItemsPerPulldown;
 }
 
-void xw_del_pulldown(short pulldown, short item) { xw_del_pulldown(IdOf(pulldown, item)); }
+void xw_del_pulldown(short pulldown, short item)
+{
+    xw_del_pulldown(IdOf(pulldown, item));
+}
 
-short xw_get_pulldown_alpha(short pulldown, short item, char* text) { return xw_get_pulldown_alpha(IdOf(pulldown, item), text); }
+short xw_get_pulldown_alpha(short pulldown, short item, char* text)
+{
+    return xw_get_pulldown_alpha(IdOf(pulldown, item), text);
+}
 
-void xw_chg_pulldown(short pulldown, short item, const char* text) { xw_chg_pulldown(IdOf(pulldown, item), text); }
+void xw_chg_pulldown(short pulldown, short item, const char* text)
+{
+    xw_chg_pulldown(IdOf(pulldown, item), text);
+}
 
-void xw_check_pulldown(short pulldown, short item) { xw_check_pulldown(IdOf(pulldown, item)); }
+void xw_check_pulldown(short pulldown, short item)
+{
+    xw_check_pulldown(IdOf(pulldown, item));
+}
 
-void xw_uncheck_pulldown(short pulldown, short item) { xw_uncheck_pulldown(IdOf(pulldown, item)); }
+void xw_uncheck_pulldown(short pulldown, short item)
+{
+    xw_uncheck_pulldown(IdOf(pulldown, item));
+}
 
-short xw_pulldown_checked(short pulldown, short item) { return xw_pulldown_checked(IdOf(pulldown, item)); }
+short xw_pulldown_checked(short pulldown, short item)
+{
+    return xw_pulldown_checked(IdOf(pulldown, item));
+}

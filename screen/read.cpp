@@ -35,7 +35,9 @@ void WaitForEvent(Window& window, xw_read_def& record)
 
 class FieldRead {
 public:
-    FieldRead(WindowRef window, xw_read_def& record, short first, short last) : window_(std::move(window)), fields_(window_->fields), record_(record), first_(first), last_(last) {}
+    FieldRead(WindowRef window, xw_read_def& record, short first, short last)
+        : window_(std::move(window)), fields_(window_->fields), record_(record), first_(first), last_(last)
+    {}
 
     bool Run()
     {
@@ -47,7 +49,10 @@ public:
             fields_.Leave(0);
         fields_.SetActive(std::min(usable, last_));
         if (usable > last_) {
-            record_ = {.type = InputEvent::Key, .key = KeyCode::Enter, .left_field = last_, .field = static_cast<short>(last_ + 1)};
+            record_ = {.type = InputEvent::Key,
+                       .key = KeyCode::Enter,
+                       .left_field = last_,
+                       .field = static_cast<short>(last_ + 1)};
             return true;
         }
 
@@ -66,7 +71,8 @@ private:
     Ending NextEvent()
     {
         fields_.Enter();
-        if (const short cursor = std::exchange(record_.cursor, 0); cursor && fields_.Edited() && cursor != fields_.Edited()->Cursor())
+        if (const short cursor = std::exchange(record_.cursor, 0);
+            cursor && fields_.Edited() && cursor != fields_.Edited()->Cursor())
             fields_.Edited()->MoveCursor(cursor);
         const short before = fields_.Active();
         WaitForEvent(*window_, record_);
@@ -74,13 +80,17 @@ private:
             return Ending::AsItIs;
 
         const bool otherWindow = record_.window != 0 && record_.window != window_->Number();
-        if (!Windows().IsActive(*window_) || otherWindow || record_.field < first_ || record_.field > std::min(last_, fields_.Count()))
+        if (!Windows().IsActive(*window_) || otherWindow || record_.field < first_ ||
+            record_.field > std::min(last_, fields_.Count()))
             return OnLeavingTheRange(otherWindow);
         fields_.SetActive(record_.field);
         return OnEvent(window_->allowExit && record_.field == before);
     }
 
-    bool IsKey(std::initializer_list<short> keys) const { return record_.type == InputEvent::Key && std::ranges::count(keys, record_.key); }
+    bool IsKey(std::initializer_list<short> keys) const
+    {
+        return record_.type == InputEvent::Key && std::ranges::count(keys, record_.key);
+    }
 
     // A button that asks for it gets valid fields, in whichever window of the group it stands.
     Ending OnButton() const
@@ -94,7 +104,9 @@ private:
     {
         if (record_.type == InputEvent::Button && Windows().IsActive(*window_))
             return OnButton();
-        const bool onwards = IsKey({KeyCode::Tab, KeyCode::End, KeyCode::Down, KeyCode::Enter}) || (record_.type == InputEvent::FieldChosen && (otherWindow || record_.field > last_));
+        const bool onwards =
+            IsKey({KeyCode::Tab, KeyCode::End, KeyCode::Down, KeyCode::Enter}) ||
+            (record_.type == InputEvent::FieldChosen && (otherWindow || record_.field > last_));
         return onwards ? Ending::IfValid : Ending::AsItIs;
     }
 
@@ -102,11 +114,14 @@ private:
     {
         if (exits && IsKey({KeyCode::Tab, KeyCode::End, KeyCode::Down}))
             return Ending::IfValid;
-        if ((exits && IsKey({KeyCode::ShiftTab, KeyCode::Home, KeyCode::Up})) || IsKey({KeyCode::PageUp, KeyCode::PageDown}))
+        if ((exits && IsKey({KeyCode::ShiftTab, KeyCode::Home, KeyCode::Up})) ||
+            IsKey({KeyCode::PageUp, KeyCode::PageDown}))
             return Ending::AsItIs;
         if (record_.type == InputEvent::Button)
             return OnButton();
-        return record_.type >= InputEvent::HorizontalScroll && record_.type != InputEvent::ControlChanged ? Ending::AsItIs : Ending::None;
+        return record_.type >= InputEvent::HorizontalScroll && record_.type != InputEvent::ControlChanged
+                   ? Ending::AsItIs
+                   : Ending::None;
     }
 
     bool AllValid()
@@ -130,9 +145,15 @@ private:
 
 } // namespace
 
-short xw_rd_fields(xw_read_def* read, short first, short last) { return FieldRead(ActivePopup(), *read, first, last).Run(); }
+short xw_rd_fields(xw_read_def* read, short first, short last)
+{
+    return FieldRead(ActivePopup(), *read, first, last).Run();
+}
 
-short xw_rd_panel(xw_read_def* read) { return xw_rd_fields(read, 1, ActivePopup()->fields.Count()); }
+short xw_rd_panel(xw_read_def* read)
+{
+    return xw_rd_fields(read, 1, ActivePopup()->fields.Count());
+}
 
 void xw_rd_key(xw_read_def* read)
 {
@@ -152,7 +173,9 @@ void xw_process_modal_window()
 short xw_send_read_message(const xw_read_def* read, xw_message_fun function)
 {
     const short window = xw_active_window();
-    const auto send = [&](short a1, short a2, short a3, short a4) { return function(window, read->type, a1, a2, a3, a4, 0); };
+    const auto send = [&](short a1, short a2, short a3, short a4) {
+        return function(window, read->type, a1, a2, a3, a4, 0);
+    };
     switch (read->type) {
     case InputEvent::Key: return send(0, 0, read->key, read->character);
     case InputEvent::MouseDown:
@@ -214,7 +237,10 @@ void xw_set_active_field(short number, short wanted)
     fields.Enter();
 }
 
-short xw_active_field(short window) { return Checked(window)->fields.Active(); }
+short xw_active_field(short window)
+{
+    return Checked(window)->fields.Active();
+}
 
 void xw_move_entry_cursor(short window, short number, short position)
 {
@@ -224,4 +250,7 @@ void xw_move_entry_cursor(short window, short number, short position)
     field->MoveCursor(position);
 }
 
-void xw_allow_exit(short window, short allow) { Checked(window)->allowExit = allow; }
+void xw_allow_exit(short window, short allow)
+{
+    Checked(window)->allowExit = allow;
+}

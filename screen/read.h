@@ -7,8 +7,8 @@
 #include "screen/events.h"
 
 struct xw_read_def {
-    short type;   // a kn::InputEvent
-    short key;    // a kn::KeyCode, also of a scroll step
+    short type; // a kn::InputEvent
+    short key;  // a kn::KeyCode, also of a scroll step
     short button;
     char character; // from xw_rd_key: the one typed, or a button's hot key
 

@@ -40,7 +40,10 @@ void JoinParent(xw_wind_def& def, const Window* active)
         def.message_fun = parent.message_fun;
 }
 
-void AddHelpButton(const Window& window) { xw_draw_button(window.Number(), ButtonId::Help, 0, 0, 0, 0, "~Help", 0); }
+void AddHelpButton(const Window& window)
+{
+    xw_draw_button(window.Number(), ButtonId::Help, 0, 0, 0, 0, "~Help", 0);
+}
 
 // From the member of the group that the user saw last.
 void InheritBarButtons(Window& window, const Window* previous)
@@ -64,7 +67,8 @@ void Close(const WindowRef& window)
         Close(openedMeanwhile);
 
     const bool wasActive = Windows().IsActive(*window);
-    if (const WindowRef group = Windows().GroupOf(*window); group && group->activeMember == window->Number()) {
+    if (const WindowRef group = Windows().GroupOf(*window);
+        group && group->activeMember == window->Number()) {
         group->activeMember = group->Number();
         group->buttons.barChanged = true;
     }
@@ -83,11 +87,14 @@ void Close(const WindowRef& window)
 bool NeedsNewPlace(const xw_wind_def& old, const xw_wind_def& def)
 {
     const auto placement = [](const xw_wind_def& of) {
-        return std::tuple(of.relative_window, of.vertical_placement, of.horizontal_placement, of.half_row_offset, of.half_column_offset, of.vertical_pixel_offset, of.horizontal_pixel_offset, of.may_leave_parent);
+        return std::tuple(of.relative_window, of.vertical_placement, of.horizontal_placement,
+                          of.half_row_offset, of.half_column_offset, of.vertical_pixel_offset,
+                          of.horizontal_pixel_offset, of.may_leave_parent);
     };
     if (def.vertical_placement == Placement::Keep && def.horizontal_placement == Placement::Keep)
         return false;
-    return !def.related || (def.relative_window != 0 && def.relative_window != old.parent) || placement(old) != placement(def);
+    return !def.related || (def.relative_window != 0 && def.relative_window != old.parent) ||
+           placement(old) != placement(def);
 }
 
 void ChangeGeometry(Window& window, const xw_wind_def& wanted)
@@ -99,11 +106,14 @@ void ChangeGeometry(Window& window, const xw_wind_def& wanted)
         for (const auto kind : {&xw_wind_def::vertical_placement, &xw_wind_def::horizontal_placement})
             if (wanted.*kind != Placement::Keep)
                 def.*kind = wanted.*kind;
-        for (const auto member : {&xw_wind_def::half_row_offset, &xw_wind_def::half_column_offset, &xw_wind_def::vertical_pixel_offset, &xw_wind_def::horizontal_pixel_offset, &xw_wind_def::may_leave_parent})
+        for (const auto member : {&xw_wind_def::half_row_offset, &xw_wind_def::half_column_offset,
+                                  &xw_wind_def::vertical_pixel_offset, &xw_wind_def::horizontal_pixel_offset,
+                                  &xw_wind_def::may_leave_parent})
             def.*member = wanted.*member;
     }
     bool resized = false;
-    for (const auto member : {&xw_wind_def::rows, &xw_wind_def::columns, &xw_wind_def::button_rows, &xw_wind_def::min_rows, &xw_wind_def::min_columns})
+    for (const auto member : {&xw_wind_def::rows, &xw_wind_def::columns, &xw_wind_def::button_rows,
+                              &xw_wind_def::min_rows, &xw_wind_def::min_columns})
         resized |= std::exchange(def.*member, wanted.*member) != wanted.*member;
     CheckSize(def);
     window.cells.Grow(def.rows, def.columns);
@@ -194,11 +204,15 @@ void xw_chg_window(short number, const xw_wind_def* definition)
     const xw_wind_def wanted = *definition, old = window->def;
     xw_wind_def& def = window->def;
     Require(!def.main_window || (def.rows && def.columns), Fault::ChangingUnsizedMainWindow);
-    Require(!wanted.vertical_scroll == !def.vertical_scroll && !wanted.horizontal_scroll == !def.horizontal_scroll, Fault::ScrollBarChanged);
+    Require(!wanted.vertical_scroll == !def.vertical_scroll &&
+                !wanted.horizontal_scroll == !def.horizontal_scroll,
+            Fault::ScrollBarChanged);
     Require(wanted.owner == def.owner, Fault::OwnerChanged);
 
     ChangeGeometry(*window, wanted);
-    for (const auto member : {&xw_wind_def::attribute, &xw_wind_def::vertical_position, &xw_wind_def::vertical_extra, &xw_wind_def::horizontal_position, &xw_wind_def::horizontal_extra, &xw_wind_def::help_id})
+    for (const auto member :
+         {&xw_wind_def::attribute, &xw_wind_def::vertical_position, &xw_wind_def::vertical_extra,
+          &xw_wind_def::horizontal_position, &xw_wind_def::horizontal_extra, &xw_wind_def::help_id})
         def.*member = wanted.*member;
     def.mouse_cursor = wanted.mouse_cursor;
     def.message_fun = wanted.message_fun;

@@ -37,7 +37,7 @@ struct xw_wind_def {
     short min_columns;
     short button_rows; // of the button bar: 0, 1 or, without tall rows, 2
 
-    short relative_window; // what the placement refers to; 0 is the parent
+    short relative_window;    // what the placement refers to; 0 is the parent
     short vertical_placement; // a kn::Placement
     short horizontal_placement;
     short half_row_offset;
@@ -117,8 +117,10 @@ void* xw_get_data(short window);
 void xw_put_data(short window, void* data);
 
 // Calls the window's message function now, or from the message loop. Posting is allowed from any thread.
-short xw_send_message(short window, short message, short a1 = 0, short a2 = 0, short a3 = 0, short a4 = 0, short a5 = 0);
-void xw_post_message(short window, short message, short a1 = 0, short a2 = 0, short a3 = 0, short a4 = 0, short a5 = 0);
+short xw_send_message(short window, short message, short a1 = 0, short a2 = 0, short a3 = 0, short a4 = 0,
+                      short a5 = 0);
+void xw_post_message(short window, short message, short a1 = 0, short a2 = 0, short a3 = 0, short a4 = 0,
+                     short a5 = 0);
 
 // Each tick ends the window's read with InputEvent::Timer, or else goes to its message function.
 void xw_start_timer(short window, unsigned short milliseconds);

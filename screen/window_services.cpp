@@ -69,22 +69,42 @@ void xw_get_title(short window, char* title, char* subtitle)
     std::strcpy(subtitle, shown.sub.c_str());
 }
 
-void xw_minimize_window(short window) { ChangeShowState(window, SW_MINIMIZE); }
+void xw_minimize_window(short window)
+{
+    ChangeShowState(window, SW_MINIMIZE);
+}
 
-void xw_maximize_window(short window) { ChangeShowState(window, SW_SHOWMAXIMIZED); }
+void xw_maximize_window(short window)
+{
+    ChangeShowState(window, SW_SHOWMAXIMIZED);
+}
 
-void xw_restore_window(short window) { ChangeShowState(window, SW_SHOWNORMAL); }
+void xw_restore_window(short window)
+{
+    ChangeShowState(window, SW_SHOWNORMAL);
+}
 
-short xw_window_minimized(short window) { return IsIconic(Checked(window, Threads::Any)->Handle()); }
+short xw_window_minimized(short window)
+{
+    return IsIconic(Checked(window, Threads::Any)->Handle());
+}
 
-short xw_window_maximized(short window) { return IsZoomed(Checked(window, Threads::Any)->Handle()); }
+short xw_window_maximized(short window)
+{
+    return IsZoomed(Checked(window, Threads::Any)->Handle());
+}
 
 short xw_num_windows(short owner)
 {
-    return static_cast<short>(std::ranges::count_if(Windows().Stack(), [&](const WindowRef& window) { return owner == 0 || window->def.owner == owner; }));
+    return static_cast<short>(std::ranges::count_if(Windows().Stack(), [&](const WindowRef& window) {
+        return owner == 0 || window->def.owner == owner;
+    }));
 }
 
-short xw_base_window() { return Windows().IsEmpty() ? 0 : kMainWindow; }
+short xw_base_window()
+{
+    return Windows().IsEmpty() ? 0 : kMainWindow;
+}
 
 short xw_active_window()
 {
@@ -92,15 +112,30 @@ short xw_active_window()
     return active ? active->Number() : 0;
 }
 
-short xw_active_relative(short window) { return Windows().GroupOf(*Checked(window))->activeMember; }
+short xw_active_relative(short window)
+{
+    return Windows().GroupOf(*Checked(window))->activeMember;
+}
 
-short xw_active_child(short window) { return xw_active_relative(window); }
+short xw_active_child(short window)
+{
+    return xw_active_relative(window);
+}
 
-short xw_related_windows(short a, short b) { return Checked(a)->GroupNumber() == Checked(b)->GroupNumber(); }
+short xw_related_windows(short a, short b)
+{
+    return Checked(a)->GroupNumber() == Checked(b)->GroupNumber();
+}
 
-void* xw_get_data(short window) { return Checked(window)->def.user_data; }
+void* xw_get_data(short window)
+{
+    return Checked(window)->def.user_data;
+}
 
-void xw_put_data(short window, void* data) { Checked(window)->def.user_data = data; }
+void xw_put_data(short window, void* data)
+{
+    Checked(window)->def.user_data = data;
+}
 
 short xw_send_message(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
@@ -117,9 +152,15 @@ void xw_post_message(short number, short message, short a1, short a2, short a3, 
     });
 }
 
-void xw_start_timer(short window, unsigned short milliseconds) { SetTimer(Checked(window)->hwnd, kWindowTimer, milliseconds); }
+void xw_start_timer(short window, unsigned short milliseconds)
+{
+    SetTimer(Checked(window)->hwnd, kWindowTimer, milliseconds);
+}
 
-void xw_stop_timer(short window) { KillTimer(Checked(window)->hwnd, kWindowTimer); }
+void xw_stop_timer(short window)
+{
+    KillTimer(Checked(window)->hwnd, kWindowTimer);
+}
 
 void xw_wr_help(short window)
 {
@@ -147,6 +188,12 @@ HWND _xw_get_hwnd(short number)
     return window ? window->Handle() : nullptr;
 }
 
-HWND _xw_get_active_hwnd() { return _xw_get_hwnd(0); }
+HWND _xw_get_active_hwnd()
+{
+    return _xw_get_hwnd(0);
+}
 
-void _xw_set_paint_fun(short window, void (*paint)(short, HDC)) { Checked(window)->paint = paint; }
+void _xw_set_paint_fun(short window, void (*paint)(short, HDC))
+{
+    Checked(window)->paint = paint;
+}

@@ -36,7 +36,8 @@ void Activate(const WindowRef& window, UserCause cause)
     if (window == previous)
         return;
     if (previous)
-        Deactivate(*previous, WindowMessage::Deactivated, window->Number(), cause.value_or(0), cause ? Activation::ByUser : Activation::Incidental);
+        Deactivate(*previous, WindowMessage::Deactivated, window->Number(), cause.value_or(0),
+                   cause ? Activation::ByUser : Activation::Incidental);
     if (window->closed)
         return;
     if (const WindowRef meanwhile = Windows().Active())
@@ -44,7 +45,8 @@ void Activate(const WindowRef& window, UserCause cause)
     window->def.hidden = 0;
     Windows().MoveToTop(*window);
     MakeActive(window, previous.get());
-    TellActivated(*window, previous ? previous->Number() : 0, cause.value_or(0), cause ? Activation::ByUser : Activation::ByProgram);
+    TellActivated(*window, previous ? previous->Number() : 0, cause.value_or(0),
+                  cause ? Activation::ByUser : Activation::ByProgram);
 }
 
 } // namespace kn::screen

@@ -11,7 +11,8 @@ using UserCause = std::optional<short>;
 void Activate(const WindowRef& window, UserCause cause = std::nullopt);
 
 // The user leaves the window's field, and the window gets the message.
-void Deactivate(Window& window, short message, short other, short cause = 0, short how = Activation::Incidental);
+void Deactivate(Window& window, short message, short other, short cause = 0,
+                short how = Activation::Incidental);
 // Without a message to either.
 void MakeActive(const WindowRef& window, const Window* previous);
 void TellActivated(const Window& window, short previous, short cause = 0, short how = Activation::Incidental);

@@ -13,33 +13,47 @@ constexpr SIZE kIconBox{24, 30};
 // The same in half cells, each way from its centre.
 constexpr int kIconHalfRows = 2, kIconHalfColumns = 4;
 
-bool IsBox(ShapeKind kind) { return kind != ShapeKind::Line; }
+bool IsBox(ShapeKind kind)
+{
+    return kind != ShapeKind::Line;
+}
 
 } // namespace
 
 Corners Corners::Sorted() const
 {
-    return {std::min(row1, row2), std::min(column1, column2), std::max(row1, row2), std::max(column1, column2)};
+    return {std::min(row1, row2), std::min(column1, column2), std::max(row1, row2),
+            std::max(column1, column2)};
 }
 
 bool Corners::LieInside(const Part& part, bool edges) const
 {
     const Corners own = Sorted();
-    const Corners border{2 * part.firstRow - 2, 2 * part.firstColumn - 2, 2 * part.lastRow, 2 * part.lastColumn};
-    if (own.row1 < border.row1 || own.row2 > border.row2 || own.column1 < border.column1 || own.column2 > border.column2)
+    const Corners border{2 * part.firstRow - 2, 2 * part.firstColumn - 2, 2 * part.lastRow,
+                         2 * part.lastColumn};
+    if (own.row1 < border.row1 || own.row2 > border.row2 || own.column1 < border.column1 ||
+        own.column2 > border.column2)
         return false;
     const bool alongRow = row1 == row2 && (row1 == border.row1 || row1 == border.row2);
     const bool alongColumn = column1 == column2 && (column1 == border.column1 || column1 == border.column2);
     return edges || !(alongRow || alongColumn);
 }
 
-bool Icon::ReachesDown() const { return extent != IconExtent::TopHalf && extent != IconExtent::TopLeftQuarter; }
+bool Icon::ReachesDown() const
+{
+    return extent != IconExtent::TopHalf && extent != IconExtent::TopLeftQuarter;
+}
 
-bool Icon::ReachesRight() const { return extent != IconExtent::LeftHalf && extent != IconExtent::TopLeftQuarter; }
+bool Icon::ReachesRight() const
+{
+    return extent != IconExtent::LeftHalf && extent != IconExtent::TopLeftQuarter;
+}
 
 bool Icon::LiesInside(const Part& part) const
 {
-    const Corners reach{row - kIconHalfRows, column - kIconHalfColumns, row + (ReachesDown() ? kIconHalfRows : 0), column + (ReachesRight() ? kIconHalfColumns : 0)};
+    const Corners reach{row - kIconHalfRows, column - kIconHalfColumns,
+                        row + (ReachesDown() ? kIconHalfRows : 0),
+                        column + (ReachesRight() ? kIconHalfColumns : 0)};
     return resource != 0 && reach.LieInside(part, true);
 }
 
@@ -66,13 +80,15 @@ void Artwork::GrowToHold(const Corners& corners)
 {
     const Corners own = corners.Sorted();
     const auto first = [](int half) { return half == 0 ? 1 : (half + 1) / 2; };
-    window_.cells.GrowToHold({first(own.row1), (own.row2 + 1) / 2, first(own.column1), (own.column2 + 1) / 2});
+    window_.cells.GrowToHold(
+        {first(own.row1), (own.row2 + 1) / 2, first(own.column1), (own.column2 + 1) / 2});
 }
 
 RECT Artwork::PixelsOf(const Corners& corners) const
 {
     const Corners own = corners.Sorted();
-    const POINT first = window_.HalfCellPoint(own.row1, own.column1), second = window_.HalfCellPoint(own.row2, own.column2);
+    const POINT first = window_.HalfCellPoint(own.row1, own.column1),
+                second = window_.HalfCellPoint(own.row2, own.column2);
     return {first.x, first.y, second.x + 1, second.y + 1};
 }
 
@@ -96,12 +112,15 @@ void Artwork::Discard(const Shape& shape)
 void Artwork::AddShape(Shape shape, bool replace, std::string_view title)
 {
     const Corners& corners = shape.corners;
-    Require(!IsBox(shape.kind) || (corners.row1 != corners.row2 && corners.column1 != corners.column2), Fault::FlatBox);
+    Require(!IsBox(shape.kind) || (corners.row1 != corners.row2 && corners.column1 != corners.column2),
+            Fault::FlatBox);
     GrowToHold(corners);
     if (shape.kind == ShapeKind::GroupBox)
         shape.control = window_.CreateControl(WC_BUTTON, BS_GROUPBOX | WS_VISIBLE, 0, title);
 
-    const auto same = !replace ? shapes_.end() : std::ranges::find_if(shapes_, [&](const Shape& other) { return other.kind == shape.kind && other.corners == corners; });
+    const auto same = !replace ? shapes_.end() : std::ranges::find_if(shapes_, [&](const Shape& other) {
+        return other.kind == shape.kind && other.corners == corners;
+    });
     if (same == shapes_.end())
         shapes_.push_back(shape);
     else
@@ -111,7 +130,9 @@ void Artwork::AddShape(Shape shape, bool replace, std::string_view title)
 
 void Artwork::RemoveShape(ShapeKind kind, const Corners& corners)
 {
-    const auto found = std::find_if(shapes_.rbegin(), shapes_.rend(), [&](const Shape& shape) { return IsBox(shape.kind) == IsBox(kind) && shape.corners == corners; });
+    const auto found = std::find_if(shapes_.rbegin(), shapes_.rend(), [&](const Shape& shape) {
+        return IsBox(shape.kind) == IsBox(kind) && shape.corners == corners;
+    });
     if (found == shapes_.rend())
         return;
     Discard(*found);
@@ -120,7 +141,9 @@ void Artwork::RemoveShape(ShapeKind kind, const Corners& corners)
 
 HWND Artwork::GroupBox(const Corners& corners) const
 {
-    const auto found = std::find_if(shapes_.rbegin(), shapes_.rend(), [&](const Shape& shape) { return shape.control && shape.corners == corners; });
+    const auto found = std::find_if(shapes_.rbegin(), shapes_.rend(), [&](const Shape& shape) {
+        return shape.control && shape.corners == corners;
+    });
     return found == shapes_.rend() ? nullptr : found->control;
 }
 
@@ -129,7 +152,8 @@ HWND Artwork::GroupBox(const Corners& corners) const
 RECT Artwork::PixelsOf(const Icon& icon) const
 {
     const POINT centre = window_.HalfCellPoint(icon.row, icon.column);
-    return RECT{centre.x, centre.y, centre.x, centre.y}.Inflated(GetSystemMetrics(SM_CXICON) / 2, GetSystemMetrics(SM_CYICON) / 2);
+    return RECT{centre.x, centre.y, centre.x, centre.y}.Inflated(GetSystemMetrics(SM_CXICON) / 2,
+                                                                 GetSystemMetrics(SM_CYICON) / 2);
 }
 
 Icon& Artwork::CheckedIcon(short number)
@@ -141,7 +165,8 @@ Icon& Artwork::CheckedIcon(short number)
 
 short Artwork::AddIcon(const Icon& icon)
 {
-    window_.cells.GrowToHold({icon.row / 2, (icon.row + 1) / 2 + 1, icon.column / 2 - 1, (icon.column + 1) / 2 + 2});
+    window_.cells.GrowToHold(
+        {icon.row / 2, (icon.row + 1) / 2 + 1, icon.column / 2 - 1, (icon.column + 1) / 2 + 2});
     const short same = IconCentredAt(icon.row, icon.column);
     auto slot = same ? icons_.begin() + same - 1 : std::ranges::find(icons_, 0, &Icon::resource);
     if (slot == icons_.end())
@@ -166,7 +191,9 @@ void Artwork::RemoveIcon(short number)
 
 short Artwork::IconCentredAt(short row, short column) const
 {
-    const auto found = std::ranges::find_if(icons_, [&](const Icon& icon) { return icon.resource != 0 && icon.row == row && icon.column == column; });
+    const auto found = std::ranges::find_if(icons_, [&](const Icon& icon) {
+        return icon.resource != 0 && icon.row == row && icon.column == column;
+    });
     return found == icons_.end() ? 0 : static_cast<short>(found - icons_.begin() + 1);
 }
 
@@ -174,7 +201,9 @@ short Artwork::IconAt(POINT point) const
 {
     for (const Icon& icon : icons_) {
         const POINT centre = window_.HalfCellPoint(icon.row, icon.column);
-        const RECT box{centre.x - kIconBox.cx / 2, centre.y - kIconBox.cy / 2, centre.x + (icon.ReachesRight() ? kIconBox.cx / 2 : 0) + 1, centre.y + (icon.ReachesDown() ? kIconBox.cy / 2 : 0) + 1};
+        const RECT box{centre.x - kIconBox.cx / 2, centre.y - kIconBox.cy / 2,
+                       centre.x + (icon.ReachesRight() ? kIconBox.cx / 2 : 0) + 1,
+                       centre.y + (icon.ReachesDown() ? kIconBox.cy / 2 : 0) + 1};
         if (icon.resource != 0 && icon.extent != IconExtent::NotClickable && box.Contains(point))
             return static_cast<short>(&icon - icons_.data() + 1);
     }
@@ -235,14 +264,17 @@ void Artwork::Move(const Part& part, int rows, int columns, bool edges)
 {
     const Inside moves{part, edges}, covered{part.Moved(rows, columns), edges};
     RemoveWhere([&](const auto& thing) { return covered(thing) && !moves(thing); });
-    std::erase_if(areas_, [&](const Area& area) { return covered.part.Contains(area.part) && !part.Contains(area.part); });
+    std::erase_if(areas_, [&](const Area& area) {
+        return covered.part.Contains(area.part) && !part.Contains(area.part);
+    });
 
     for (Area& area : areas_)
         if (part.Contains(area.part))
             area.part = area.part.Moved(rows, columns);
     for (Shape& shape : shapes_)
         if (const Corners old = shape.corners; moves(shape))
-            shape.corners = {old.row1 + 2 * rows, old.column1 + 2 * columns, old.row2 + 2 * rows, old.column2 + 2 * columns};
+            shape.corners = {old.row1 + 2 * rows, old.column1 + 2 * columns, old.row2 + 2 * rows,
+                             old.column2 + 2 * columns};
     for (Icon& icon : icons_) {
         if (moves(icon)) {
             icon.row += 2 * rows;

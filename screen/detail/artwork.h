@@ -35,7 +35,10 @@ struct Shape {
     short layer = 0;
     HWND control = nullptr; // of a group box
 
-    bool LiesInside(const Part& part, bool edges) const { return corners.LieInside(part, edges || kind != ShapeKind::Line); }
+    bool LiesInside(const Part& part, bool edges) const
+    {
+        return corners.LieInside(part, edges || kind != ShapeKind::Line);
+    }
 };
 
 struct Icon {

@@ -41,7 +41,8 @@ int WidthOf(const Slot& slot, bool tall)
     const int fitting = LabelWidth(slot.Label()) + 2 * cell;
     if (slot.shortened)
         return fitting;
-    return slot.button->width ? slot.button->width * cell / 2 : std::max(fitting, tall ? UsualButtonWidth() : 0);
+    return slot.button->width ? slot.button->width * cell / 2
+                              : std::max(fitting, tall ? UsualButtonWidth() : 0);
 }
 
 // From the left; answers where the last row ends, its margin included.
@@ -64,7 +65,9 @@ int Place(std::vector<Slot>& slots, const xw_wind_def& owner, int barWidth)
 // The widest first loses its padding, then its dots, then letters; never its hot key.
 bool ShortenOne(std::vector<Slot>& slots)
 {
-    const auto widest = std::ranges::max_element(slots, {}, [](const Slot& slot) { return slot.Label().size() > kShortestLabel ? slot.place.Width() : -1; });
+    const auto widest = std::ranges::max_element(slots, {}, [](const Slot& slot) {
+        return slot.Label().size() > kShortestLabel ? slot.place.Width() : -1;
+    });
     if (widest == slots.end() || widest->Label().size() <= kShortestLabel)
         return false;
     std::string label = widest->Label();
@@ -80,7 +83,10 @@ bool ShortenOne(std::vector<Slot>& slots)
 
 } // namespace
 
-int UsualButtonWidth() { return CellMetrics().cellWidth * 47 / 4; }
+int UsualButtonWidth()
+{
+    return CellMetrics().cellWidth * 47 / 4;
+}
 
 void ButtonBar::LayOut(const Window& owner, const ButtonSet& buttons)
 {
@@ -99,7 +105,8 @@ void ButtonBar::LayOut(const Window& owner, const ButtonSet& buttons)
         controls.push_back(CreateButtonControl(hwnd));
     const int shift = oneRow ? std::max(width - end, 0) : 0;
     for (size_t index = 0; index < slots.size(); ++index)
-        ShowButtonOn(controls[index], *slots[index].button, slots[index].Label(), slots[index].place.Offset(shift, 0));
+        ShowButtonOn(controls[index], *slots[index].button, slots[index].Label(),
+                     slots[index].place.Offset(shift, 0));
 }
 
 } // namespace kn::screen

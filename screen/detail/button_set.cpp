@@ -15,7 +15,8 @@ char Button::HotKey() const
 
 HWND CreateButtonControl(HWND parent)
 {
-    const HWND control = CreateWindow({.className = WC_BUTTON, .style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, .parent = parent});
+    const HWND control = CreateWindow(
+        {.className = WC_BUTTON, .style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, .parent = parent});
     SubclassWindow(control, button_proc);
     return control;
 }
@@ -31,7 +32,10 @@ void ShowButtonOn(HWND control, const Button& button, std::string_view label, co
     Button_SetDefault(control, button.isDefault);
 }
 
-short ButtonIdOf(HWND control) { return static_cast<short>(GetWindowData(control)); }
+short ButtonIdOf(HWND control)
+{
+    return static_cast<short>(GetWindowData(control));
+}
 
 int LabelWidth(std::string label)
 {
@@ -54,7 +58,8 @@ Button& ButtonSet::Checked(short id)
 void ButtonSet::Put(Button button)
 {
     if (!button.OnBar())
-        window_.cells.GrowToHold({(button.row + 1) / 2, button.row / 2 + 1, (button.column + 1) / 2, button.column / 2 + 1});
+        window_.cells.GrowToHold(
+            {(button.row + 1) / 2, button.row / 2 + 1, (button.column + 1) / 2, button.column / 2 + 1});
     auto slot = std::ranges::find(buttons_, Find(button.id) ? button.id : 0, &Button::id);
     if (slot == buttons_.end())
         slot = buttons_.emplace(slot);
@@ -64,7 +69,8 @@ void ButtonSet::Put(Button button)
         barChanged |= slot->OnBar() && !button.OnBar();
     }
     DestroyWindow(slot->control);
-    const bool looksTheSame = slot->id != 0 && slot->OnBar() && button.OnBar() && slot->text == button.text && slot->width == button.width;
+    const bool looksTheSame = slot->id != 0 && slot->OnBar() && button.OnBar() && slot->text == button.text &&
+                              slot->width == button.width;
     *slot = std::move(button);
     if (!looksTheSame)
         Show(*slot);
@@ -89,7 +95,8 @@ void ButtonSet::Show(Button& button)
         return;
     }
     const Metrics& metrics = CellMetrics();
-    const int fitting = std::max(LabelWidth(button.text) + 2 * metrics.cellWidth, window_.def.tall_rows ? UsualButtonWidth() : 0);
+    const int fitting = std::max(LabelWidth(button.text) + 2 * metrics.cellWidth,
+                                 window_.def.tall_rows ? UsualButtonWidth() : 0);
     const int width = button.width ? button.width * metrics.cellWidth / 2 : fitting;
     const int height = button.height * metrics.textHeight / 2 + 2;
     POINT centre = window_.HalfCellPoint(button.row, button.column);
@@ -98,7 +105,8 @@ void ButtonSet::Show(Button& button)
 
     if (!button.control)
         button.control = CreateButtonControl(window_.Handle());
-    ShowButtonOn(button.control, button, button.text, Sized({centre.x - width / 2, centre.y - height / 2}, width, height));
+    ShowButtonOn(button.control, button, button.text,
+                 Sized({centre.x - width / 2, centre.y - height / 2}, width, height));
 }
 
 void ButtonSet::PlaceControls()

@@ -19,7 +19,10 @@ void CellBuffer::Grow(int rows, int columns)
             row.resize(columns);
 }
 
-void CellBuffer::Check(const Part& part) const { Require(Whole().Contains(part), Fault::OutsideBuffer); }
+void CellBuffer::Check(const Part& part) const
+{
+    Require(Whole().Contains(part), Fault::OutsideBuffer);
+}
 
 void CellBuffer::GrowToHold(const Part& part)
 {
@@ -124,7 +127,8 @@ void CellBuffer::Move(const Part& part, int rows, int columns)
         if (source.empty())
             return;
         moving.assign(source.begin(), source.end());
-        if (const Mark under = At(row + rows, target.firstColumn).mark; columns != 0 && moving[0].mark == Mark::Continued && under != Mark::None)
+        if (const Mark under = At(row + rows, target.firstColumn).mark;
+            columns != 0 && moving[0].mark == Mark::Continued && under != Mark::None)
             moving[0].mark = under;
         std::ranges::fill(source, Cell{});
         std::ranges::copy(moving, Span(row + rows, target.firstColumn, target.lastColumn).begin());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kn::screen {
@@ -19,10 +20,14 @@ struct Part {
     static Part Run(int row, int column, int length) { return {row, row, column, column + length - 1}; }
 
     bool operator==(const Part&) const = default;
-    Part Moved(int rows, int columns) const { return {firstRow + rows, lastRow + rows, firstColumn + columns, lastColumn + columns}; }
+    Part Moved(int rows, int columns) const
+    {
+        return {firstRow + rows, lastRow + rows, firstColumn + columns, lastColumn + columns};
+    }
     bool Contains(const Part& other) const
     {
-        return other.firstRow >= firstRow && other.lastRow <= lastRow && other.firstColumn >= firstColumn && other.lastColumn <= lastColumn;
+        return other.firstRow >= firstRow && other.lastRow <= lastRow && other.firstColumn >= firstColumn &&
+               other.lastColumn <= lastColumn;
     }
 };
 

@@ -17,15 +17,23 @@ namespace {
 
 struct ControlOwner {
     explicit ControlOwner(HWND control)
-        : window(Windows().Find(GetParent(control))), field(window ? window->fields.Find(Field::NumberOfControl(GetDlgCtrlID(control))) : nullptr) {}
+        : window(Windows().Find(GetParent(control))),
+          field(window ? window->fields.Find(Field::NumberOfControl(GetDlgCtrlID(control))) : nullptr)
+    {}
 
     WindowRef window;
     FieldRef field;
 };
 
-bool IsMouseOrScroll(UINT message) { return (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) || message == WM_VSCROLL; }
+bool IsMouseOrScroll(UINT message)
+{
+    return (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) || message == WM_VSCROLL;
+}
 
-bool IsSpaceBar(UINT message, WPARAM key) { return (message == WM_KEYDOWN || message == WM_KEYUP) && key == VK_SPACE; }
+bool IsSpaceBar(UINT message, WPARAM key)
+{
+    return (message == WM_KEYDOWN || message == WM_KEYUP) && key == VK_SPACE;
+}
 
 LRESULT FieldProcedure(const MSG& message)
 {
@@ -40,23 +48,39 @@ LRESULT FieldProcedure(const MSG& message)
 }
 
 // For the controls to which the space bar is a character like any other.
-LRESULT WithoutSpaceBar(const MSG& message) { return IsSpaceBar(message.message, message.wParam) ? 0 : FieldProcedure(message); }
+LRESULT WithoutSpaceBar(const MSG& message)
+{
+    return IsSpaceBar(message.message, message.wParam) ? 0 : FieldProcedure(message);
+}
 
 } // namespace
 
 LRESULT entry_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool editsByItself = (message >= WM_CUT && message <= WM_UNDO) || message == WM_MBUTTONDOWN || message == WM_MBUTTONUP;
+    const bool editsByItself =
+        (message >= WM_CUT && message <= WM_UNDO) || message == WM_MBUTTONDOWN || message == WM_MBUTTONUP;
     return editsByItself ? 0 : WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) { return WithoutSpaceBar({control, message, wParam, lParam}); }
+LRESULT check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WithoutSpaceBar({control, message, wParam, lParam});
+}
 
-LRESULT radio_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) { return FieldProcedure({control, message, wParam, lParam}); }
+LRESULT radio_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return FieldProcedure({control, message, wParam, lParam});
+}
 
-LRESULT list_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) { return WithoutSpaceBar({control, message, wParam, lParam}); }
+LRESULT list_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WithoutSpaceBar({control, message, wParam, lParam});
+}
 
-LRESULT combo_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) { return FieldProcedure({control, message, wParam, lParam}); }
+LRESULT combo_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return FieldProcedure({control, message, wParam, lParam});
+}
 
 LRESULT nobox_check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -70,4 +94,7 @@ LRESULT nobox_check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // A button has the focus only while it is pressed, so a key that still reaches it is meant for the window.
-LRESULT button_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) { return WithoutSpaceBar({control, message, wParam, lParam}); }
+LRESULT button_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WithoutSpaceBar({control, message, wParam, lParam});
+}

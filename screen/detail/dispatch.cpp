@@ -13,24 +13,31 @@ namespace {
 
 bool IsMouse(short type)
 {
-    return type == InputEvent::MouseDown || type == InputEvent::MouseUp || type == InputEvent::MouseMove || type == InputEvent::DoubleClick;
+    return type == InputEvent::MouseDown || type == InputEvent::MouseUp || type == InputEvent::MouseMove ||
+           type == InputEvent::DoubleClick;
 }
 
-bool IsHelp(const Event& event) { return event.type == InputEvent::Button && event.a3 == ButtonId::Help; }
+bool IsHelp(const Event& event)
+{
+    return event.type == InputEvent::Button && event.a3 == ButtonId::Help;
+}
 
 // One event, with what was active when it came: every message sent on its way may change that.
 class Delivery {
 public:
     Delivery(Window& source, const Event& event, WindowRef active)
-        : source_(source.shared_from_this()), event_(event), active_(std::move(active)), field_(active_->fields.Edited()),
-          fieldNumber_(active_->fields.Active()), cursor_(field_ ? field_->Cursor() : 0)
+        : source_(source.shared_from_this()), event_(event), active_(std::move(active)),
+          field_(active_->fields.Edited()), fieldNumber_(active_->fields.Active()),
+          cursor_(field_ ? field_->Cursor() : 0)
     {}
 
     void Run()
     {
         if (!field_)
             return WithoutField();
-        const bool forField = !IsMouse(event_.type) || (event_.type == InputEvent::MouseDown && source_->def.message_fun && !Windows().InActiveGroup(*source_));
+        const bool forField =
+            !IsMouse(event_.type) || (event_.type == InputEvent::MouseDown && source_->def.message_fun &&
+                                      !Windows().InActiveGroup(*source_));
         const bool goesOn = event_.type == InputEvent::ControlChanged || Tell();
         if (UserWasMoved())
             Answer({});
@@ -46,11 +53,14 @@ public:
             return read;
         xw_read_def& record = read->record;
         record.type = event_.type;
-        if (event_.type == InputEvent::Key || event_.type == InputEvent::HorizontalScroll || event_.type == InputEvent::VerticalScroll)
+        if (event_.type == InputEvent::Key || event_.type == InputEvent::HorizontalScroll ||
+            event_.type == InputEvent::VerticalScroll)
             record.key = event_.a3;
         if (event_.type == InputEvent::Button)
             record.button = event_.a3;
-        record.chosen = event_.type == InputEvent::FieldChosen ? event_.a1 : event_.type == InputEvent::IconClick ? event_.a3 : 0;
+        record.chosen = event_.type == InputEvent::FieldChosen ? event_.a1
+                        : event_.type == InputEvent::IconClick ? event_.a3
+                                                               : 0;
         fieldNumber_ ? RecordFields(record, target) : RecordDetails(record);
         read->answered = true;
         read->loop.End();
@@ -58,7 +68,10 @@ public:
     }
 
 private:
-    bool Tell() const { return source_->Send(event_.type, event_.a1, event_.a2, event_.a3, event_.a4, event_.a5) != 0; }
+    bool Tell() const
+    {
+        return source_->Send(event_.type, event_.a1, event_.a2, event_.a3, event_.a4, event_.a5) != 0;
+    }
     bool StillActive() const { return Windows().IsActive(*active_); }
     bool UserWasMoved() const { return !StillActive() || active_->fields.Edited() != field_; }
 
@@ -79,7 +92,9 @@ private:
         const Outcome outcome = field_->Handle(*source_, event_);
         if (outcome.changed) {
             field_->MarkChanged();
-            active_->Send(WindowMessage::FieldChanged, field_->Number(), event_.type == InputEvent::ControlChanged ? short{InputEvent::FieldChosen} : event_.type);
+            active_->Send(WindowMessage::FieldChanged, field_->Number(),
+                          event_.type == InputEvent::ControlChanged ? short{InputEvent::FieldChosen}
+                                                                    : event_.type);
         }
         if (UserWasMoved())
             Answer({});
@@ -90,7 +105,8 @@ private:
     void LeaveFor(Target target)
     {
         const bool byMouse = event_.type == InputEvent::MouseDown || event_.type == InputEvent::FieldChosen;
-        const bool agreed = active_->fields.Leave(event_.type, byMouse ? 0 : event_.a3, target.field, target.window);
+        const bool agreed =
+            active_->fields.Leave(event_.type, byMouse ? 0 : event_.a3, target.field, target.window);
         if (!StillActive()) {
             Answer(target);
         } else if (!agreed || active_->fields.Edited()) {
@@ -151,9 +167,15 @@ private:
     const short cursor_;
 };
 
-bool ReadHasEnded(const Window& window) { return window.read && window.read->answered; }
+bool ReadHasEnded(const Window& window)
+{
+    return window.read && window.read->answered;
+}
 
-bool LiesIn(HWND window, HWND outer) { return outer && (window == outer || IsChild(outer, window)); }
+bool LiesIn(HWND window, HWND outer)
+{
+    return outer && (window == outer || IsChild(outer, window));
+}
 
 } // namespace
 
@@ -203,7 +225,8 @@ void RestoreFocus()
 Event MouseEvent(const Window& window, short type, POINT point, WPARAM keys)
 {
     const xw_mouse_def mouse = window.MouseAt(point, keys & MK_SHIFT, keys & MK_CONTROL);
-    return {type, mouse.half_row, mouse.half_column, mouse.row, mouse.column, static_cast<short>(mouse.shift | mouse.control << 1)};
+    return {type,      mouse.half_row, mouse.half_column,
+            mouse.row, mouse.column,   static_cast<short>(mouse.shift | mouse.control << 1)};
 }
 
 } // namespace kn::screen

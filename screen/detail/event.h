@@ -11,7 +11,10 @@ struct Event {
     short type;
     short a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0;
 
-    static Event OfKey(short key, bool shift = false, char character = 0) { return {InputEvent::Key, 0, 0, key, character, shift}; }
+    static Event OfKey(short key, bool shift = false, char character = 0)
+    {
+        return {InputEvent::Key, 0, 0, key, character, shift};
+    }
     static Event OfButton(short id, char hotKey) { return {InputEvent::Button, 0, 0, id, hotKey}; }
 
     // 0 for any other event.

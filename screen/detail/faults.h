@@ -80,7 +80,10 @@ enum class Fault : short {
     EnablingMainWindow = 6244,
 };
 
-[[noreturn]] inline void Fail(Fault fault) { Fatal(static_cast<short>(fault)); }
+[[noreturn]] inline void Fail(Fault fault)
+{
+    Fatal(static_cast<short>(fault));
+}
 
 inline void Require(bool condition, Fault fault)
 {

@@ -25,7 +25,8 @@ DWORD StyleOf(const Window& window)
 {
     const xw_wind_def& def = window.def;
     DWORD style = window.IsPopup() ? WS_POPUP : WS_CHILD;
-    style |= (def.border ? WS_BORDER : 0) | (def.vertical_scroll ? WS_VSCROLL : 0) | (def.horizontal_scroll ? WS_HSCROLL : 0);
+    style |= (def.border ? WS_BORDER : 0) | (def.vertical_scroll ? WS_VSCROLL : 0) |
+             (def.horizontal_scroll ? WS_HSCROLL : 0);
     if (def.related)
         return style;
     if (def.border && window.IsSizable())
@@ -41,7 +42,10 @@ DWORD StyleOf(const Window& window)
 HWND ActiveDialog()
 {
     const HWND active = GetActiveWindow();
-    return active != FrameWindow() && !Windows().Find(active) && IsWindowEnabled(active) && IsWindowVisible(active) ? active : nullptr;
+    return active != FrameWindow() && !Windows().Find(active) && IsWindowEnabled(active) &&
+                   IsWindowVisible(active)
+               ? active
+               : nullptr;
 }
 
 HWND ParentOf(const Window& window)
@@ -50,7 +54,9 @@ HWND ParentOf(const Window& window)
         return Windows().GroupOf(window)->hwnd;
     if (window.IsDocument())
         return GetMdiClient(FrameWindow());
-    return window.coveredDialog ? window.coveredDialog : IsWindowVisible(FrameWindow()) ? FrameWindow() : nullptr;
+    return window.coveredDialog             ? window.coveredDialog
+           : IsWindowVisible(FrameWindow()) ? FrameWindow()
+                                            : nullptr;
 }
 
 // Only what was disabled here is enabled here: a modal dialog may have its own reasons.
@@ -71,7 +77,10 @@ void SetScrollBar(HWND window, int bar, short position)
 
 } // namespace
 
-bool LayerIsArranging() { return arranging > 0; }
+bool LayerIsArranging()
+{
+    return arranging > 0;
+}
 
 void CreateFrame(Window& window)
 {
@@ -81,7 +90,10 @@ void CreateFrame(Window& window)
     if (window.IsPopup() && (window.coveredDialog = ActiveDialog()))
         EnableWindow(window.coveredDialog, false);
     const HWND parent = ParentOf(window);
-    window.hwnd = CreateWindow({.className = window.IsDocument() ? kDocumentClass : kPopupClass, .style = StyleOf(window), .exStyle = parent ? 0 : WS_EX_TOPMOST, .parent = parent});
+    window.hwnd = CreateWindow({.className = window.IsDocument() ? kDocumentClass : kPopupClass,
+                                .style = StyleOf(window),
+                                .exStyle = parent ? 0 : WS_EX_TOPMOST,
+                                .parent = parent});
     if (window.hwnd && window.IsDocument())
         AdoptDocumentWindow(window.hwnd);
     if (window.def.related)
@@ -110,7 +122,9 @@ void PlaceFrame(Window& window, short vertical, short horizontal)
         const xw_wind_def& def = window.def;
         const auto least = [](short minimum, short now) { return std::clamp<short>(minimum, 1, now); };
         if (!def.related)
-            SetMinimumClientSize(window.hwnd, {least(def.min_columns, def.columns) * CellMetrics().cellWidth, least(def.min_rows, def.rows) * window.RowHeight() + window.BarHeight()});
+            SetMinimumClientSize(window.hwnd,
+                                 {least(def.min_columns, def.columns) * CellMetrics().cellWidth,
+                                  least(def.min_rows, def.rows) * window.RowHeight() + window.BarHeight()});
         MoveWindow(window.hwnd, place);
     }
     window.placed = true;
@@ -141,7 +155,8 @@ void UpdateScrollBars(const Window& window)
 
 void UpdateMouseCursor(const Window& window)
 {
-    constexpr Cursor kKinds[] = {Cursor::Arrow, Cursor::IBeam, Cursor::Move, Cursor::SizeWestEast, Cursor::SizeNorthSouth, Cursor::Wait};
+    constexpr Cursor kKinds[] = {Cursor::Arrow,        Cursor::IBeam,          Cursor::Move,
+                                 Cursor::SizeWestEast, Cursor::SizeNorthSouth, Cursor::Wait};
     const unsigned short kind = window.def.mouse_cursor;
     if (kind > kLastCursorKind)
         return SetProgramCursor(window.hwnd, kind);
@@ -167,7 +182,9 @@ void ActivateFrame(Window& window)
 {
     const Arranging arranging;
     const WindowRef group = Windows().GroupOf(window);
-    const auto lockedOut = [&](const Window& other) { return other.def.main_window ? group->IsPopup() : other.IsPopup() && &other != group.get(); };
+    const auto lockedOut = [&](const Window& other) {
+        return other.def.main_window ? group->IsPopup() : other.IsPopup() && &other != group.get();
+    };
     // The keyboard must have somewhere to go before the others lose it.
     for (const WindowRef& other : Windows().Stack())
         if (!lockedOut(*other))

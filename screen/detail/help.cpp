@@ -45,7 +45,11 @@ void AddEditActions(HMENU menu)
         const char* text;
         bool endsGroup = false;
     };
-    for (const auto& [action, text, endsGroup] : {Entry{EditAction::Undo, "&Undo"}, {EditAction::Redo, "&Redo", true}, {EditAction::Cut, "Cu&t"}, {EditAction::Copy, "&Copy"}, {EditAction::Paste, "&Paste", true}}) {
+    for (const auto& [action, text, endsGroup] : {Entry{EditAction::Undo, "&Undo"},
+                                                  {EditAction::Redo, "&Redo", true},
+                                                  {EditAction::Cut, "Cu&t"},
+                                                  {EditAction::Copy, "&Copy"},
+                                                  {EditAction::Paste, "&Paste", true}}) {
         const auto enabled = IsActionEnabled(action);
         if (enabled)
             AppendMenu(menu, {.id = static_cast<UINT>(action), .text = text, .enabled = *enabled});
@@ -79,7 +83,10 @@ std::optional<LRESULT> HandleHelp(const MSG& message)
     switch (message.message) {
     case WM_HELPHITTEST: return ContextAt(message.hwnd, UnpackPoint(message.lParam));
     case WM_HELP:
-        ShowHelp(ContextAt(message.hwnd, ScreenToClient(message.hwnd, reinterpret_cast<const HELPINFO*>(message.lParam)->MousePos)), HELP_CONTEXTPOPUP);
+        ShowHelp(ContextAt(message.hwnd,
+                           ScreenToClient(message.hwnd,
+                                          reinterpret_cast<const HELPINFO*>(message.lParam)->MousePos)),
+                 HELP_CONTEXTPOPUP);
         return 0;
     case WM_CONTEXTMENU: ShowContextMenu(message.hwnd, UnpackPoint(message.lParam)); return 0;
     default: return std::nullopt;

@@ -39,7 +39,9 @@ short KeyCodeOf(UINT key, KeyState state)
     const auto found = std::ranges::find(kKeys, key, &KeyMeaning::key);
     if (found == std::end(kKeys))
         return 0;
-    return state.control ? found->withControl : key == VK_TAB && state.shift ? short{KeyCode::ShiftTab} : found->plain;
+    return state.control                  ? found->withControl
+           : key == VK_TAB && state.shift ? short{KeyCode::ShiftTab}
+                                          : found->plain;
 }
 
 // In the active window, and then among the body buttons of the rest of its group. Beeps when there is none.
@@ -98,7 +100,11 @@ bool OnKeyDown(const WindowRef& active, const MSG& message)
 
 void OnControlCharacter(char character)
 {
-    constexpr std::pair<char, EditAction> kShortcuts[] = {{'C', EditAction::Copy}, {'X', EditAction::Cut}, {'V', EditAction::Paste}, {'Y', EditAction::Redo}, {'U', EditAction::Undo}};
+    constexpr std::pair<char, EditAction> kShortcuts[] = {{'C', EditAction::Copy},
+                                                          {'X', EditAction::Cut},
+                                                          {'V', EditAction::Paste},
+                                                          {'Y', EditAction::Redo},
+                                                          {'U', EditAction::Undo}};
     const auto found = std::ranges::find(kShortcuts, character + '@', &std::pair<char, EditAction>::first);
     if (found == std::end(kShortcuts) || !InvokeAction(found->second))
         xw_beep();
@@ -114,14 +120,19 @@ void OnCharacter(const WindowRef& active, const MSG& message)
     if (state.control)
         OnControlCharacter(character);
     else if (character >= ' ' && character <= '~')
-        DeliverKey(active, Event::OfKey(KeyCode::Character, state.shift || state.capsLock, character), message);
+        DeliverKey(active, Event::OfKey(KeyCode::Character, state.shift || state.capsLock, character),
+                   message);
 }
 
 // The frame's menus are out of reach while a popup is active.
 bool OnHotKey(const WindowRef& active, char letter)
 {
     const std::string mark{'~', letter};
-    return active->keyboardDisabled || PressButton(active, letter, [&](const Button& button) { return ToUpper(button.text).find(mark) != std::string::npos; }) || active->def.popup;
+    return active->keyboardDisabled ||
+           PressButton(
+               active, letter,
+               [&](const Button& button) { return ToUpper(button.text).find(mark) != std::string::npos; }) ||
+           active->def.popup;
 }
 
 } // namespace

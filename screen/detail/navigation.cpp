@@ -34,7 +34,8 @@ std::optional<short> FieldAfterKey(const Window& window, short key)
     const auto unlessActive = [&](short number) -> short { return number == active ? 0 : number; };
     const auto inColumn = [&](int direction) {
         return Search(fields, active + direction, direction, [&](const xw_field_def& other) {
-            return (other.row - from.row) * direction > 0 && other.column <= from.column && from.column < other.column + other.width;
+            return (other.row - from.row) * direction > 0 && other.column <= from.column &&
+                   from.column < other.column + other.width;
         });
     };
 
@@ -52,7 +53,9 @@ std::optional<short> FieldAfterKey(const Window& window, short key)
     case KeyCode::Up: return inColumn(-1);
     case KeyCode::Down: return inColumn(+1);
     case KeyCode::CtrlTab:
-        if (const short found = Search(fields, active + 1, +1, [](const xw_field_def& other) { return other.group_start; }); found || from.type != FieldType::Alpha || from.lines <= 1)
+        if (const short found =
+                Search(fields, active + 1, +1, [](const xw_field_def& other) { return other.group_start; });
+            found || from.type != FieldType::Alpha || from.lines <= 1)
             return found;
         [[fallthrough]];
     case KeyCode::Enter: return FirstUsableFrom(fields, next);
@@ -84,7 +87,8 @@ std::optional<Target> TargetOf(const Window& active, const Window& source, const
         const FieldRef chosen = source.fields.Find(event.a1);
         return chosen && chosen->IsUsable() ? Target{event.a1, source.Number()} : Refused();
     }
-    const bool ofWindow = event.type == InputEvent::MouseDown || (event.type >= InputEvent::HorizontalScroll && event.type <= InputEvent::Button);
+    const bool ofWindow = event.type == InputEvent::MouseDown ||
+                          (event.type >= InputEvent::HorizontalScroll && event.type <= InputEvent::Button);
     return Target{.window = ofWindow ? source.Number() : short{0}};
 }
 

@@ -35,7 +35,8 @@ private:
     bool IsInvalid(const RECT& rect) const
     {
         const RECT& invalid = paint_.rcPaint;
-        return rect.left < invalid.right && invalid.left < rect.right && rect.top < invalid.bottom && invalid.top < rect.bottom;
+        return rect.left < invalid.right && invalid.left < rect.right && rect.top < invalid.bottom &&
+               invalid.top < rect.bottom;
     }
 
     void Shapes(short layer) const
@@ -44,7 +45,8 @@ private:
             const RECT place = window_.artwork.PixelsOf(shape.corners);
             if (shape.layer != layer || shape.control || !IsInvalid(place))
                 continue;
-            const Pen pen{LineColour(shape.attribute, shape.style, window_.def.attribute), shape.style == LineStyle::Dotted};
+            const Pen pen{LineColour(shape.attribute, shape.style, window_.def.attribute),
+                          shape.style == LineStyle::Dotted};
             if (shape.kind == ShapeKind::Line)
                 DrawLine(paint_.hdc, place.TopLeft(), {place.right - 1, place.bottom - 1}, pen);
             else if (shape.kind == ShapeKind::Box)
@@ -89,7 +91,8 @@ private:
         std::vector<Piece> pieces;
         for (int column = first; column <= last; ++column) {
             const Cell cell = window_.cells.At(row, column);
-            if (pieces.empty() || cell.attribute != pieces.back().look.attribute || cell.font != pieces.back().look.font)
+            if (pieces.empty() || cell.attribute != pieces.back().look.attribute ||
+                cell.font != pieces.back().look.font)
                 pieces.push_back({cell});
             pieces.back().text += cell.character;
         }
@@ -101,7 +104,8 @@ private:
         const Mark alignment = pieces.front().look.mark;
         int x = cells.left + (alignment == Mark::Right ? spare : alignment == Mark::Centred ? spare / 2 : 0);
         for (const Piece& piece : pieces) {
-            Write(Sized({x, window_.TextTop(row)}, piece.width, CellMetrics().textHeight), piece.text, piece.look);
+            Write(Sized({x, window_.TextTop(row)}, piece.width, CellMetrics().textHeight), piece.text,
+                  piece.look);
             x += piece.width;
         }
         return last;
@@ -114,8 +118,10 @@ private:
             FillRect(paint_.hdc, place, colours.background);
         // Smaller fonts stand on the same line.
         const HFONT font = FontOf(look.font);
-        const int drop = font == FontOf(0) ? 0 : GetTextMetrics(FontOf(0)).tmAscent - GetTextMetrics(font).tmAscent;
-        TextOut(paint_.hdc, {place.left, place.top + drop}, text, font, look.font & FontFlag::Grey ? GreyOn(colours.background) : colours.text);
+        const int drop =
+            font == FontOf(0) ? 0 : GetTextMetrics(FontOf(0)).tmAscent - GetTextMetrics(font).tmAscent;
+        TextOut(paint_.hdc, {place.left, place.top + drop}, text, font,
+                look.font & FontFlag::Grey ? GreyOn(colours.background) : colours.text);
     }
 
     const Window& window_;
@@ -124,7 +130,10 @@ private:
 
 } // namespace
 
-void Paint(const Window& window) { Painter(window).Run(); }
+void Paint(const Window& window)
+{
+    Painter(window).Run();
+}
 
 void PaintBackground(HWND window, short attribute)
 {
@@ -136,11 +145,15 @@ void PaintBackground(HWND window, short attribute)
 void PaintListItem(const DRAWITEMSTRUCT& place, const xw_list_def& item)
 {
     const bool plain = place.selected || (!item.grey && !item.attribute);
-    const COLORREF colour = plain ? GetTextColor(place.hDC) : item.grey ? GetSysColor(COLOR_GRAYTEXT) : ColoursOf(item.attribute, 0).text;
+    const COLORREF colour = plain       ? GetTextColor(place.hDC)
+                            : item.grey ? GetSysColor(COLOR_GRAYTEXT)
+                                        : ColoursOf(item.attribute, 0).text;
     const std::string_view text = TextOrEmpty(item.text);
     for (size_t start = 0; (start = text.find_first_not_of(" \t", start)) != text.npos;) {
         const size_t end = std::min(text.find('\t', start), text.find("  ", start));
-        TextOut(place.hDC, {place.rcItem.left + static_cast<int>(start) * CellMetrics().cellWidth + 2, place.rcItem.top}, text.substr(start, end - start), FontOf(0), colour);
+        TextOut(place.hDC,
+                {place.rcItem.left + static_cast<int>(start) * CellMetrics().cellWidth + 2, place.rcItem.top},
+                text.substr(start, end - start), FontOf(0), colour);
         start = end;
     }
 }
@@ -154,7 +167,8 @@ void PaintBareCheck(HWND control, bool checked)
     else if (GetFocus() == control)
         DrawFocusRect(context, place);
     if (checked)
-        DrawCheckMark(context, place, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        DrawCheckMark(context, place,
+                      GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
 }
 
 } // namespace kn::screen

@@ -20,10 +20,14 @@ struct Art {
         while (block.Remaining() > 0) {
             const auto head = block.Read<format::TextHead>();
             texts.push_back({head, AsText(block.Take(CheckedCount(head.length)))});
-            Require(block.Ok() && Part{1, kMaxRows, 1, kMaxColumns}.Contains(texts.back().Cells()) && head.kind <= uint8_t(Mark::Continued), Fault::ScreenFileDamaged);
+            Require(block.Ok() && Part{1, kMaxRows, 1, kMaxColumns}.Contains(texts.back().Cells()) &&
+                        head.kind <= uint8_t(Mark::Continued),
+                    Fault::ScreenFileDamaged);
         }
         shapes = ReadRecords<format::ShapeRecord>(reader, shapeCount);
-        std::erase_if(shapes, [](const format::ShapeRecord& shape) { return shape.kind < ShapeKind::Line || shape.kind > ShapeKind::OutsetBox; });
+        std::erase_if(shapes, [](const format::ShapeRecord& shape) {
+            return shape.kind < ShapeKind::Line || shape.kind > ShapeKind::OutsetBox;
+        });
         icons = ReadRecords<format::IconRecord>(reader, iconCount);
         Require(reader.Ok(), Fault::ScreenFileDamaged);
     }
@@ -33,18 +37,25 @@ struct Art {
     std::vector<format::IconRecord> icons;
 };
 
-Corners CornersOf(const format::ShapeRecord& shape) { return {shape.row1, shape.column1, shape.row2, shape.column2}; }
+Corners CornersOf(const format::ShapeRecord& shape)
+{
+    return {shape.row1, shape.column1, shape.row2, shape.column2};
+}
 
-// A decoration may be drawn many times. A group box of the background takes the text on its top edge as its title.
+// A decoration may be drawn many times. A group box of the background takes the text on its top edge as its
+// title.
 void Draw(Window& window, const Art& art, bool isDecoration)
 {
     for (const auto& [head, characters] : art.texts)
-        window.WriteText(head.row, head.column, characters, {.font = head.font, .attribute = head.attribute, .mark = Mark{head.kind}});
+        window.WriteText(head.row, head.column, characters,
+                         {.font = head.font, .attribute = head.attribute, .mark = Mark{head.kind}});
     for (const format::ShapeRecord& shape : art.shapes) {
         const bool titled = shape.kind == ShapeKind::GroupBox && !isDecoration;
         const bool plain = shape.kind <= ShapeKind::Box;
-        window.artwork.AddShape(plain ? Shape{shape.kind, CornersOf(shape), shape.style, shape.attribute, shape.layer} : Shape{shape.kind, CornersOf(shape)}, isDecoration,
-                                titled ? window.TakeCaption(shape.row1 / 2 + 1, shape.column1 / 2 + 1) : "");
+        window.artwork.AddShape(
+            plain ? Shape{shape.kind, CornersOf(shape), shape.style, shape.attribute, shape.layer}
+                  : Shape{shape.kind, CornersOf(shape)},
+            isDecoration, titled ? window.TakeCaption(shape.row1 / 2 + 1, shape.column1 / 2 + 1) : "");
     }
     for (const format::IconRecord& icon : art.icons)
         window.artwork.AddIcon({icon.row, icon.column, icon.icon, icon.display, icon.extent});

@@ -172,7 +172,8 @@ void ForEachBitField(FieldEntry& entry, Visit visit)
     next(field.key_format, 10), next(field.key_part, 4), next(field.next_field, 9);
     flags(field.frameless, field.hidden, field.disabled);
     at(12);
-    next(entry.textSize, 12), next(entry.textOffset, 13), flags(field.non_blank, entry.validated, field.changed);
+    next(entry.textSize, 12), next(entry.textOffset, 13),
+        flags(field.non_blank, entry.validated, field.changed);
     at(16);
     switch (field.type) {
     case FieldType::Alpha:
@@ -190,7 +191,8 @@ void ForEachBitField(FieldEntry& entry, Visit visit)
     case FieldType::Combo: flags(field.drop_down, field.sorted); break;
     }
     at(22);
-    next(field.initial_value, 8), next(field.value_on_entry, 8), next(field.decoration, 16), next(field.help_id, 16);
+    next(field.initial_value, 8), next(field.value_on_entry, 8), next(field.decoration, 16),
+        next(field.help_id, 16);
 }
 
 inline FieldEntry Unpack(const FieldRecord& record)

@@ -26,12 +26,18 @@ const Resource<IconResource> kIcons[] = {
 
 HICON IconOf(unsigned short resource)
 {
-    const HICON icon = resource == kProgramIcon ? ProgramIcon() : LoadIcon(resource, resource >= kFirstLibraryIcon ? ModuleOf(kIcons) : GetModuleHandle());
+    const HICON icon =
+        resource == kProgramIcon
+            ? ProgramIcon()
+            : LoadIcon(resource, resource >= kFirstLibraryIcon ? ModuleOf(kIcons) : GetModuleHandle());
     Require(icon, Fault::IconMissing);
     return icon;
 }
 
-HICON ProgramIcon() { return LoadIcon(kProgramIcon); }
+HICON ProgramIcon()
+{
+    return LoadIcon(kProgramIcon);
+}
 
 void SetProgramCursor(HWND window, unsigned short resource)
 {

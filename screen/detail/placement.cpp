@@ -20,14 +20,17 @@ struct Span {
 
 struct Axis {
     short kind;
-    int length;       // of the window's outside
-    int room;         // in the parent
-    int present;      // where it starts now
+    int length;  // of the window's outside
+    int room;    // in the parent
+    int present; // where it starts now
     int offset;
     Span outer, inner; // of the relative window: its outside and its cells
 };
 
-bool IsBeside(short kind) { return kind == Placement::Before || kind == Placement::After; }
+bool IsBeside(short kind)
+{
+    return kind == Placement::Before || kind == Placement::After;
+}
 
 // A window that stands beside another on one axis lines up with its outside on the other.
 int StartOn(const Axis& axis, bool besideOnOtherAxis, bool mayLeave)
@@ -48,13 +51,20 @@ int StartOn(const Axis& axis, bool besideOnOtherAxis, bool mayLeave)
 }
 
 // From the parent's cell area to where the platform counts the window's place from.
-POINT ShiftOf(const Window& window) { return window.IsPopup() ? ClientToScreen(GetMdiClient(FrameWindow()), {}) : POINT{}; }
+POINT ShiftOf(const Window& window)
+{
+    return window.IsPopup() ? ClientToScreen(GetMdiClient(FrameWindow()), {}) : POINT{};
+}
 
-RECT OutsideOf(const Window& window) { return GetWindowPlace(window.hwnd).Offset(-ShiftOf(window).x, -ShiftOf(window).y); }
+RECT OutsideOf(const Window& window)
+{
+    return GetWindowPlace(window.hwnd).Offset(-ShiftOf(window).x, -ShiftOf(window).y);
+}
 
 RECT Inside(const RECT& outside, const RECT& frame)
 {
-    return {outside.left + frame.left, outside.top + frame.top, outside.right - frame.right, outside.bottom - frame.bottom};
+    return {outside.left + frame.left, outside.top + frame.top, outside.right - frame.right,
+            outside.bottom - frame.bottom};
 }
 
 POINT CentredOnScreen(int width, int height)
@@ -72,19 +82,34 @@ RECT PlaceFor(const Window& window, short vertical, short horizontal)
     const WindowRef relative = def.relative_window ? Checked(def.relative_window) : parent;
     Require(relative != parent || !(IsBeside(vertical) || IsBeside(horizontal)), Fault::PlacedBesideParent);
     Require(relative == parent || relative->def.parent == def.parent, Fault::RelativeOfOtherParent);
-    Require(window.placed || (vertical != Placement::Keep && horizontal != Placement::Keep), Fault::BadPlacement);
+    Require(window.placed || (vertical != Placement::Keep && horizontal != Placement::Keep),
+            Fault::BadPlacement);
 
     const RECT frame = GetFrameSizes(GetWindowStyle(window.hwnd));
     const int width = window.CellArea().cx + frame.left + frame.right;
     const int height = window.CellArea().cy + window.BarHeight() + frame.top + frame.bottom;
     const SIZE room = parent->CellArea();
     const RECT outer = relative == parent ? Sized({}, room.cx, room.cy) : OutsideOf(*relative);
-    const RECT inner = relative == parent ? outer : Inside(outer, GetFrameSizes(GetWindowStyle(relative->hwnd)));
+    const RECT inner =
+        relative == parent ? outer : Inside(outer, GetFrameSizes(GetWindowStyle(relative->hwnd)));
     const RECT present = OutsideOf(window);
 
-    const Axis down{vertical, height, room.cy, present.top, def.half_row_offset * window.RowHeight() / 2 + def.vertical_pixel_offset, {outer.top, outer.bottom}, {inner.top, inner.bottom}};
-    const Axis across{horizontal, width, room.cx, present.left, def.half_column_offset * CellMetrics().cellWidth / 2 + def.horizontal_pixel_offset, {outer.left, outer.right}, {inner.left, inner.right}};
-    const POINT corner{StartOn(across, IsBeside(vertical), def.may_leave_parent), StartOn(down, IsBeside(horizontal), def.may_leave_parent)};
+    const Axis down{vertical,
+                    height,
+                    room.cy,
+                    present.top,
+                    def.half_row_offset * window.RowHeight() / 2 + def.vertical_pixel_offset,
+                    {outer.top, outer.bottom},
+                    {inner.top, inner.bottom}};
+    const Axis across{horizontal,
+                      width,
+                      room.cx,
+                      present.left,
+                      def.half_column_offset * CellMetrics().cellWidth / 2 + def.horizontal_pixel_offset,
+                      {outer.left, outer.right},
+                      {inner.left, inner.right}};
+    const POINT corner{StartOn(across, IsBeside(vertical), def.may_leave_parent),
+                       StartOn(down, IsBeside(horizontal), def.may_leave_parent)};
 
     if (window.IsPopup() && !IsWindowVisible(FrameWindow()))
         return Sized(CentredOnScreen(width, height), width, height);

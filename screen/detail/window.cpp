@@ -13,7 +13,8 @@ namespace {
 void MoveRelatedWindows(const Window& parent, int rows, int columns)
 {
     for (const WindowRef& related : Windows().RelatedTo(parent))
-        MoveWindow(related->hwnd, GetWindowPlace(related->hwnd).Offset(columns * CellMetrics().cellWidth, rows * parent.RowHeight()));
+        MoveWindow(related->hwnd, GetWindowPlace(related->hwnd)
+                                      .Offset(columns * CellMetrics().cellWidth, rows * parent.RowHeight()));
 }
 
 } // namespace
@@ -33,14 +34,20 @@ Window::Window(const xw_wind_def& definition)
     def.subtitle = def.subtitle ? subtitle.c_str() : nullptr;
 }
 
-HWND Window::Handle() const { return def.main_window ? FrameWindow() : hwnd; }
+HWND Window::Handle() const
+{
+    return def.main_window ? FrameWindow() : hwnd;
+}
 
 short Window::Send(short message, short a1, short a2, short a3, short a4, short a5) const
 {
     return def.message_fun && !closed ? def.message_fun(Number(), message, a1, a2, a3, a4, a5) : short{1};
 }
 
-int Window::RowHeight() const { return def.tall_rows ? CellMetrics().tallRowHeight : CellMetrics().rowHeight; }
+int Window::RowHeight() const
+{
+    return def.tall_rows ? CellMetrics().tallRowHeight : CellMetrics().rowHeight;
+}
 
 int Window::BarHeight() const
 {
@@ -64,7 +71,8 @@ POINT Window::CellPoint(int row, int column) const
 
 POINT Window::HalfCellPoint(int halfRow, int halfColumn) const
 {
-    return {(halfColumn - 2 * origin.column + 2) * CellMetrics().cellWidth / 2, ((halfRow - 2 * origin.row + 2) * RowHeight() + 1) / 2 - 1};
+    return {(halfColumn - 2 * origin.column + 2) * CellMetrics().cellWidth / 2,
+            ((halfRow - 2 * origin.row + 2) * RowHeight() + 1) / 2 - 1};
 }
 
 int Window::TextTop(int row) const
@@ -74,7 +82,8 @@ int Window::TextTop(int row) const
 
 RECT Window::PixelsOf(const Part& part) const
 {
-    const POINT first = CellPoint(part.firstRow, part.firstColumn), end = CellPoint(part.lastRow + 1, part.lastColumn + 1);
+    const POINT first = CellPoint(part.firstRow, part.firstColumn),
+                end = CellPoint(part.lastRow + 1, part.lastColumn + 1);
     return {first.x, first.y, end.x, end.y};
 }
 
@@ -83,10 +92,16 @@ xw_mouse_def Window::MouseAt(POINT point, bool shift, bool control) const
     const auto cell = [&](int pixel, int size, int first, int count) {
         return static_cast<short>(first + (mouseCaptured ? pixel / size : std::min(pixel / size, count - 1)));
     };
-    const auto half = [](int pixel, int size, int first) { return static_cast<short>((size / 2 + 2 * pixel - 1) / size + 2 * first - 2); };
+    const auto half = [](int pixel, int size, int first) {
+        return static_cast<short>((size / 2 + 2 * pixel - 1) / size + 2 * first - 2);
+    };
     const int width = CellMetrics().cellWidth;
-    return {half(point.y, RowHeight(), origin.row), half(point.x, width, origin.column),
-            cell(point.y, RowHeight(), origin.row, def.rows), cell(point.x, width, origin.column, def.columns), shift, control};
+    return {half(point.y, RowHeight(), origin.row),
+            half(point.x, width, origin.column),
+            cell(point.y, RowHeight(), origin.row, def.rows),
+            cell(point.x, width, origin.column, def.columns),
+            shift,
+            control};
 }
 
 void Window::Redraw(const RECT& pixels) const
@@ -135,7 +150,8 @@ void Window::SetOrigin(CellPosition position)
 {
     if (position == origin)
         return;
-    cells.GrowToHold({position.row, position.row + def.rows - 1, position.column, position.column + def.columns - 1});
+    cells.GrowToHold(
+        {position.row, position.row + def.rows - 1, position.column, position.column + def.columns - 1});
     MoveRelatedWindows(*this, origin.row - position.row, origin.column - position.column);
     origin = position;
     for (const FieldRef& field : fields.All())
@@ -159,7 +175,11 @@ void Window::ScrollPart(const Part& part, int rows, int columns, bool edges)
 
 HWND Window::CreateControl(std::string_view className, DWORD style, int id, std::string_view text) const
 {
-    const HWND control = CreateWindow({.className = className, .text = LiteralLabel(text), .style = WS_CHILD | style, .parent = hwnd, .id = id});
+    const HWND control = CreateWindow({.className = className,
+                                       .text = LiteralLabel(text),
+                                       .style = WS_CHILD | style,
+                                       .parent = hwnd,
+                                       .id = id});
     // Controls that are scrolled out of the cell area pass under the bar.
     BringWindowToTop(bar.hwnd);
     return control;

@@ -38,7 +38,10 @@ struct CellPosition {
     bool operator==(const CellPosition&) const = default;
 };
 
-inline RECT Sized(POINT corner, int width, int height) { return {corner.x, corner.y, corner.x + width, corner.y + height}; }
+inline RECT Sized(POINT corner, int width, int height)
+{
+    return {corner.x, corner.y, corner.x + width, corner.y + height};
+}
 // So that a control shows "&" as it is.
 std::string LiteralLabel(std::string_view text);
 

@@ -24,7 +24,8 @@ namespace {
 void FollowActivation(const Window& window)
 {
     const WindowRef active = Windows().Active();
-    if (LayerIsArranging() || !active || Windows().InActiveGroup(window) || active->def.popup || !(active->shown || active->def.main_window))
+    if (LayerIsArranging() || !active || Windows().InActiveGroup(window) || active->def.popup ||
+        !(active->shown || active->def.main_window))
         return;
     Activate(Windows().ActiveMemberOf(window), 0);
     AfterEvent();
@@ -43,11 +44,16 @@ bool MayAct(const Window& window)
 void OnSize(Window& window, SIZE client)
 {
     xw_wind_def& def = window.def;
-    if (LayerIsArranging() || !window.placed || def.related || !window.IsSizable() || client.cx <= 0 || client.cy <= 0)
+    if (LayerIsArranging() || !window.placed || def.related || !window.IsSizable() || client.cx <= 0 ||
+        client.cy <= 0)
         return;
-    const auto cells = [](int pixels, int size, int most) { return static_cast<short>(std::clamp(pixels / size, 1, most)); };
-    const short oldRows = std::exchange(def.rows, cells(client.cy - window.BarHeight(), window.RowHeight(), kMaxRows));
-    const short oldColumns = std::exchange(def.columns, cells(client.cx, CellMetrics().cellWidth, kMaxColumns));
+    const auto cells = [](int pixels, int size, int most) {
+        return static_cast<short>(std::clamp(pixels / size, 1, most));
+    };
+    const short oldRows =
+        std::exchange(def.rows, cells(client.cy - window.BarHeight(), window.RowHeight(), kMaxRows));
+    const short oldColumns =
+        std::exchange(def.columns, cells(client.cx, CellMetrics().cellWidth, kMaxColumns));
     window.cells.Grow(def.rows, def.columns);
     FitButtonBar(window);
     if (def.rows != oldRows || def.columns != oldColumns) {
@@ -68,9 +74,11 @@ void OnClick(Window& window, const MSG& message)
     const bool single = message.message == WM_LBUTTONDOWN;
     const POINT point = UnpackPoint(message.lParam);
     if (const short icon = window.artwork.IconAt(point))
-        Deliver(window, {single ? InputEvent::IconClick : InputEvent::IconDoubleClick, static_cast<short>(window.artwork.Icons()[icon - 1].resource), 0, icon});
+        Deliver(window, {single ? InputEvent::IconClick : InputEvent::IconDoubleClick,
+                         static_cast<short>(window.artwork.Icons()[icon - 1].resource), 0, icon});
     else
-        Deliver(window, MouseEvent(window, single ? InputEvent::MouseDown : InputEvent::DoubleClick, point, message.wParam));
+        Deliver(window, MouseEvent(window, single ? InputEvent::MouseDown : InputEvent::DoubleClick, point,
+                                   message.wParam));
 }
 
 // A push button of the window or of its bar, or the control of a field.
@@ -87,7 +95,8 @@ void OnCommand(Window& window, HWND control, WORD notification)
 
 void OnDrawItem(const Window& window, const DRAWITEMSTRUCT& item)
 {
-    const auto* const list = dynamic_cast<const ListField*>(window.fields.Find(Field::NumberOfControl(item.CtlID)).get());
+    const auto* const list =
+        dynamic_cast<const ListField*>(window.fields.Find(Field::NumberOfControl(item.CtlID)).get());
     if (list && item.itemID >= 0 && item.itemID < list->Count())
         PaintListItem(item, list->Item(item.itemID + 1));
 }
@@ -109,7 +118,8 @@ bool MayChangeTab(Window& window)
 
 void ReportTab(Window& window)
 {
-    Deliver(window, {InputEvent::TabSelected, 0, 0, static_cast<short>(TabCtrl_GetCurSel(window.artwork.Tabs()) + 1)});
+    Deliver(window, {InputEvent::TabSelected, 0, 0,
+                     static_cast<short>(TabCtrl_GetCurSel(window.artwork.Tabs()) + 1)});
 }
 
 bool StepTab(Window& window, int direction)
@@ -160,8 +170,14 @@ void OnScroll(Window& window, ScrollBar& bar, WPARAM wParam)
         Deliver(window, {bar.stepEvent, 0, 0, std::exchange(bar.waitingKey, 0)});
 }
 
-ScrollBar horizontalBar{InputEvent::HorizontalScroll, InputEvent::HorizontalThumb, &xw_wind_def::horizontal_position, {KeyCode::Left, KeyCode::Right, KeyCode::CtrlPageUp, KeyCode::CtrlPageDown}};
-ScrollBar verticalBar{InputEvent::VerticalScroll, InputEvent::VerticalThumb, &xw_wind_def::vertical_position, {KeyCode::Up, KeyCode::Down, KeyCode::PageUp, KeyCode::PageDown}};
+ScrollBar horizontalBar{InputEvent::HorizontalScroll,
+                        InputEvent::HorizontalThumb,
+                        &xw_wind_def::horizontal_position,
+                        {KeyCode::Left, KeyCode::Right, KeyCode::CtrlPageUp, KeyCode::CtrlPageDown}};
+ScrollBar verticalBar{InputEvent::VerticalScroll,
+                      InputEvent::VerticalThumb,
+                      &xw_wind_def::vertical_position,
+                      {KeyCode::Up, KeyCode::Down, KeyCode::PageUp, KeyCode::PageDown}};
 
 // None for a message that is left to the platform.
 std::optional<LRESULT> Handle(Window& window, const MSG& message)
@@ -192,7 +208,8 @@ std::optional<LRESULT> Handle(Window& window, const MSG& message)
     case WM_LBUTTONDBLCLK: OnClick(window, message); break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-        Deliver(window, MouseEvent(window, code == WM_MOUSEMOVE ? InputEvent::MouseMove : InputEvent::MouseUp, UnpackPoint(lParam), wParam));
+        Deliver(window, MouseEvent(window, code == WM_MOUSEMOVE ? InputEvent::MouseMove : InputEvent::MouseUp,
+                                   UnpackPoint(lParam), wParam));
         break;
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -208,7 +225,8 @@ std::optional<LRESULT> Handle(Window& window, const MSG& message)
         OnCommand(window, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         break;
     case WM_SYSCOMMAND:
-        if ((wParam != SC_NEXTWINDOW && wParam != SC_PREVWINDOW) || !StepTab(window, wParam == SC_NEXTWINDOW ? +1 : -1))
+        if ((wParam != SC_NEXTWINDOW && wParam != SC_PREVWINDOW) ||
+            !StepTab(window, wParam == SC_NEXTWINDOW ? +1 : -1))
             return std::nullopt;
         break;
     default: return HandleKeyboard(message) ? 0 : HandleHelp(message);
@@ -225,7 +243,10 @@ LRESULT kn_popup_wind_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return answer ? *answer : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT kn_mdi_wind_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) { return kn_popup_wind_proc(hwnd, message, wParam, lParam); }
+LRESULT kn_mdi_wind_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return kn_popup_wind_proc(hwnd, message, wParam, lParam);
+}
 
 LRESULT button_area_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -42,7 +42,9 @@ WindowRef WindowTable::Find(int number) const
 
 WindowRef WindowTable::Find(HWND handle) const
 {
-    const auto found = std::ranges::find_if(stack_, [&](const WindowRef& window) { return window->hwnd == handle || window->bar.hwnd == handle; });
+    const auto found = std::ranges::find_if(stack_, [&](const WindowRef& window) {
+        return window->hwnd == handle || window->bar.hwnd == handle;
+    });
     return handle && found != stack_.end() ? *found : nullptr;
 }
 
@@ -57,7 +59,8 @@ std::vector<WindowRef> WindowTable::RelatedTo(const Window& parent) const
 
 WindowRef WindowTable::TopOtherThan(const Window* window) const
 {
-    const auto found = std::find_if(stack_.rbegin(), stack_.rend(), [&](const WindowRef& other) { return other.get() != window; });
+    const auto found = std::find_if(stack_.rbegin(), stack_.rend(),
+                                    [&](const WindowRef& other) { return other.get() != window; });
     return found == stack_.rend() ? nullptr : *found;
 }
 

@@ -35,7 +35,10 @@ public:
     WindowRef Active() const { return active_; }
     void SetActive(WindowRef window) { active_ = std::move(window); }
     bool IsActive(const Window& window) const { return active_.get() == &window; }
-    bool InActiveGroup(const Window& window) const { return active_ && active_->GroupNumber() == window.GroupNumber(); }
+    bool InActiveGroup(const Window& window) const
+    {
+        return active_ && active_->GroupNumber() == window.GroupNumber();
+    }
 
 private:
     mutable std::mutex mutex_; // for the slots

@@ -12,7 +12,9 @@ size_t MarkLength(std::string_view text)
     const size_t afterNumber = text.find_first_not_of("0123456789", 1);
     if (afterNumber == 1 || afterNumber == text.npos)
         return 0;
-    const auto closedAt = [&](size_t index, char bracket) { return index < text.size() && text[index] == bracket ? index + 1 : 0; };
+    const auto closedAt = [&](size_t index, char bracket) {
+        return index < text.size() && text[index] == bracket ? index + 1 : 0;
+    };
     switch (text[0]) {
     case '[': return closedAt(text.find_first_not_of('_', afterNumber), ']');
     case '(': return closedAt(afterNumber, ')');
@@ -24,7 +26,8 @@ size_t MarkLength(std::string_view text)
 size_t LabelLength(std::string_view text)
 {
     size_t length = 1;
-    while (length < text.size() && !text.substr(length).starts_with("  ") && MarkLength(text.substr(length)) == 0)
+    while (length < text.size() && !text.substr(length).starts_with("  ") &&
+           MarkLength(text.substr(length)) == 0)
         ++length;
     return TrimRight(text.substr(0, length)).size();
 }
@@ -59,7 +62,9 @@ void Drawing::AddRow(const Origin& origin, std::string_view line)
 
 std::string Drawing::TakeLabelAfter(const Mark& mark)
 {
-    const auto found = std::ranges::find_if(labels, [&](const Label& label) { return label.row == mark.row && label.column == mark.column + mark.width + 1; });
+    const auto found = std::ranges::find_if(labels, [&](const Label& label) {
+        return label.row == mark.row && label.column == mark.column + mark.width + 1;
+    });
     if (found == labels.end())
         return "";
     std::string text = std::move(found->text);

@@ -60,7 +60,10 @@ private:
         statement.Finish();
     }
 
-    Panel& CurrentPanel(const Origin& origin) { return panel_ ? *panel_ : throw Mistake(origin, "a \"panel\" line must come first"); }
+    Panel& CurrentPanel(const Origin& origin)
+    {
+        return panel_ ? *panel_ : throw Mistake(origin, "a \"panel\" line must come first");
+    }
 
     void BeginPanel(Statement& statement)
     {

@@ -20,10 +20,16 @@ constexpr short kLabelIndent = 2;
 
 short Colours(Statement& statement)
 {
-    return statement.Flags({{"bright", Attribute::Bright}, {"black", Attribute::Black}, {"blue", Attribute::Blue},
-                            {"green", Attribute::Green}, {"red", Attribute::Red}, {"on-bright", Attribute::OnBright},
-                            {"on-black", Attribute::OnBlack}, {"on-blue", Attribute::OnBlue},
-                            {"on-green", Attribute::OnGreen}, {"on-red", Attribute::OnRed},
+    return statement.Flags({{"bright", Attribute::Bright},
+                            {"black", Attribute::Black},
+                            {"blue", Attribute::Blue},
+                            {"green", Attribute::Green},
+                            {"red", Attribute::Red},
+                            {"on-bright", Attribute::OnBright},
+                            {"on-black", Attribute::OnBlack},
+                            {"on-blue", Attribute::OnBlue},
+                            {"on-green", Attribute::OnGreen},
+                            {"on-red", Attribute::OnRed},
                             {"on-face", Attribute::OnButtonFace}});
 }
 
@@ -106,14 +112,18 @@ void Artwork::AddText(const Label& label, short kind, short attribute, short fon
 {
     if (label.text.empty())
         return;
-    texts.Write<format::TextHead>({label.row, label.column, static_cast<int16_t>(label.text.size()), attribute,
-                                   static_cast<uint8_t>(font), static_cast<uint8_t>(kind)});
+    texts.Write<format::TextHead>({label.row, label.column, static_cast<int16_t>(label.text.size()),
+                                   attribute, static_cast<uint8_t>(font), static_cast<uint8_t>(kind)});
     texts.Put(AsBytes(label.text));
 }
 
 void Panel::Add(const std::string& keyword, Statement& statement)
 {
-    static const std::map<std::string, ShapeKind> shapes = {{"line", ShapeKind::Line}, {"box", ShapeKind::Box}, {"group", ShapeKind::GroupBox}, {"inset", ShapeKind::InsetBox}, {"outset", ShapeKind::OutsetBox}};
+    static const std::map<std::string, ShapeKind> shapes = {{"line", ShapeKind::Line},
+                                                            {"box", ShapeKind::Box},
+                                                            {"group", ShapeKind::GroupBox},
+                                                            {"inset", ShapeKind::InsetBox},
+                                                            {"outset", ShapeKind::OutsetBox}};
     if (keyword == "title") {
         title_ = statement.Text("the title", kLongestTitle);
         subtitle_ = statement.OptionalText(kLongestTitle).value_or("");
@@ -141,7 +151,8 @@ void Panel::Add(const std::string& keyword, Statement& statement)
 void Panel::AddWindow(Statement& statement)
 {
     enum Kind { Dialog, Document, Page, Plain };
-    const short kind = statement.OneOf("the kind of window", {{"dialog", Dialog}, {"document", Document}, {"page", Page}, {"plain", Plain}});
+    const short kind = statement.OneOf(
+        "the kind of window", {{"dialog", Dialog}, {"document", Document}, {"page", Page}, {"plain", Plain}});
     const bool titled = kind == Dialog || kind == Document;
     const short colours = Colours(statement);
     window_ = format::WindowRecord{
@@ -149,8 +160,10 @@ void Panel::AddWindow(Statement& statement)
         .minColumns = statement.Option("min-columns", 0, 350),
         .buttonRows = statement.Option("bar", 0, 2, titled),
         .besideActive = statement.Flag("by-active"),
-        .verticalPlacement = statement.Option("vertical", {{"centre", 0}, {"top", 1}, {"bottom", 2}, {"above", 3}, {"below", 4}}),
-        .horizontalPlacement = statement.Option("horizontal", {{"centre", 0}, {"left", 1}, {"right", 2}, {"before", 3}, {"after", 4}}),
+        .verticalPlacement = statement.Option(
+            "vertical", {{"centre", 0}, {"top", 1}, {"bottom", 2}, {"above", 3}, {"below", 4}}),
+        .horizontalPlacement = statement.Option(
+            "horizontal", {{"centre", 0}, {"left", 1}, {"right", 2}, {"before", 3}, {"after", 4}}),
         .halfRowOffset = statement.Option("half-rows", SHRT_MIN, SHRT_MAX),
         .halfColumnOffset = statement.Option("half-columns", SHRT_MIN, SHRT_MAX),
         .verticalPixelOffset = statement.Option("y", SHRT_MIN, SHRT_MAX),
@@ -183,7 +196,16 @@ void Panel::AddField(Statement& statement)
         statement.Refuse(Format("field %d is not in the drawing above", number));
 
     xw_field_def field{};
-    field.type = statement.OneOf("the type", {{"alpha", FieldType::Alpha}, {"numeric", FieldType::Numeric}, {"check", FieldType::YesNo}, {"date", FieldType::Date}, {"time", FieldType::Time}, {"phone", FieldType::Phone}, {"social-security", FieldType::SocialSecurity}, {"radio", FieldType::Radio}, {"list", FieldType::List}, {"combo", FieldType::Combo}});
+    field.type = statement.OneOf("the type", {{"alpha", FieldType::Alpha},
+                                              {"numeric", FieldType::Numeric},
+                                              {"check", FieldType::YesNo},
+                                              {"date", FieldType::Date},
+                                              {"time", FieldType::Time},
+                                              {"phone", FieldType::Phone},
+                                              {"social-security", FieldType::SocialSecurity},
+                                              {"radio", FieldType::Radio},
+                                              {"list", FieldType::List},
+                                              {"combo", FieldType::Combo}});
     ReadCommonOptions(statement, field);
     ReadTypeOptions(statement, field);
     PlaceField(statement, field, drawing_.fields.at(number));
@@ -196,7 +218,9 @@ void Panel::PlaceField(Statement& statement, xw_field_def& field, const std::vec
     const Mark& first = marks.front();
     for (const Mark& mark : marks)
         if (mark.isRadio != (field.type == FieldType::Radio))
-            throw Mistake(mark.origin, "round brackets mark the buttons of a radio field, and square ones the other fields");
+            throw Mistake(
+                mark.origin,
+                "round brackets mark the buttons of a radio field, and square ones the other fields");
     field.row = first.row;
     field.column = first.column;
     field.lines = marks.back().row - first.row + 1;
@@ -206,23 +230,27 @@ void Panel::PlaceField(Statement& statement, xw_field_def& field, const std::vec
     if (field.type == FieldType::YesNo) {
         field.width = 1;
         if (!field.frameless)
-            background_.AddText({first.row, static_cast<short>(first.column + kLabelIndent), drawing_.TakeLabelAfter(first)});
+            background_.AddText(
+                {first.row, static_cast<short>(first.column + kLabelIndent), drawing_.TakeLabelAfter(first)});
         return;
     }
     field.width = statement.Option("width", 1, 127, first.width);
     field.lines = statement.Option("lines", 1, 31, field.type == FieldType::Combo ? 8 : field.lines);
     for (short line = 0; field.type == FieldType::List && line < field.lines; ++line)
-        background_.AddText({static_cast<short>(field.row + line), field.column, statement.OptionalText(field.width).value_or("")});
+        background_.AddText({static_cast<short>(field.row + line), field.column,
+                             statement.OptionalText(field.width).value_or("")});
 }
 
 void Panel::PlaceRadioButtons(xw_field_def& field, const std::vector<Mark>& marks)
 {
     field.column += kLabelIndent;
     for (const Mark& mark : marks) {
-        const Label label{mark.row, static_cast<short>(mark.column + kLabelIndent), drawing_.TakeLabelAfter(mark)};
+        const Label label{mark.row, static_cast<short>(mark.column + kLabelIndent),
+                          drawing_.TakeLabelAfter(mark)};
         if (label.text.empty())
             throw Mistake(mark.origin, "a radio button needs a label, after one blank");
-        if (std::ranges::none_of(marks, [&](const Mark& top) { return top.row == field.row && top.column == mark.column; }))
+        if (std::ranges::none_of(
+                marks, [&](const Mark& top) { return top.row == field.row && top.column == mark.column; }))
             throw Mistake(mark.origin, "a radio button must stand under one of the first row");
         background_.AddText(label);
         field.width = std::max<short>(field.width, label.column + label.text.size() - field.column);
@@ -232,7 +260,8 @@ void Panel::PlaceRadioButtons(xw_field_def& field, const std::vector<Mark>& mark
 void Panel::AddButton(Statement& statement)
 {
     constexpr size_t kLongest = sizeof(format::ButtonRecord::text) - 1;
-    format::ButtonRecord button{.id = statement.Number("the button's id", 1, SHRT_MAX), .validate = statement.Flag("validate")};
+    format::ButtonRecord button{.id = statement.Number("the button's id", 1, SHRT_MAX),
+                                .validate = statement.Flag("validate")};
     if (const auto drawn = drawing_.buttons.extract(button.id)) {
         const Mark& mark = drawn.mapped();
         if (mark.text.size() > kLongest)
@@ -253,9 +282,20 @@ void Panel::AddMessage(Statement& statement)
 {
     if (statement.Number("the message's number", 1, 100) != std::ssize(messages_) + 1)
         statement.Refuse(Format("message %zu comes next", messages_.size() + 1));
-    const short kind = statement.OneOf("the kind", {{"information", MessageKind::Information}, {"warning", MessageKind::Warning}, {"error", MessageKind::Error}, {"yes-no", MessageKind::YesNo}, {"ok-cancel", MessageKind::OkCancel}, {"retry-cancel", MessageKind::RetryCancel}, {"yes-no-cancel", MessageKind::YesNoCancel}, {"no-yes", MessageKind::NoYes}, {"no-yes-cancel", MessageKind::NoYesCancel}, {"fatal", MessageKind::Fatal}, {"status", MessageKind::StatusLine}});
+    const short kind = statement.OneOf("the kind", {{"information", MessageKind::Information},
+                                                    {"warning", MessageKind::Warning},
+                                                    {"error", MessageKind::Error},
+                                                    {"yes-no", MessageKind::YesNo},
+                                                    {"ok-cancel", MessageKind::OkCancel},
+                                                    {"retry-cancel", MessageKind::RetryCancel},
+                                                    {"yes-no-cancel", MessageKind::YesNoCancel},
+                                                    {"no-yes", MessageKind::NoYes},
+                                                    {"no-yes-cancel", MessageKind::NoYesCancel},
+                                                    {"fatal", MessageKind::Fatal},
+                                                    {"status", MessageKind::StatusLine}});
     const std::string text = statement.Text("the message", SHRT_MAX);
-    messages_.push_back({static_cast<uint16_t>(messageTexts_.size()), static_cast<int16_t>(text.size()), static_cast<int16_t>(kind - MessageKind::Information)});
+    messages_.push_back({static_cast<uint16_t>(messageTexts_.size()), static_cast<int16_t>(text.size()),
+                         static_cast<int16_t>(kind - MessageKind::Information)});
     messageTexts_ += text;
 }
 
@@ -271,9 +311,17 @@ Artwork& Panel::ArtworkFor(Statement& statement)
 
 void Panel::AddText(Statement& statement)
 {
-    const Label label{statement.Number("the row", 1, 1000), statement.Number("the column", 1, 350), statement.Text("the text", kLongestText)};
-    const short kind = statement.Flag("right") ? TextKind::Right : statement.Flag("centred") ? TextKind::Centred : TextKind::Left;
-    const short font = statement.Flags({{"grey", FontFlag::Grey}, {"bold", FontFlag::Bold}, {"small", FontFlag::Small}, {"wide", FontFlag::Wide}, {"italic", FontFlag::Italic}, {"fixed", FontFlag::FixedPitch}});
+    const Label label{statement.Number("the row", 1, 1000), statement.Number("the column", 1, 350),
+                      statement.Text("the text", kLongestText)};
+    const short kind = statement.Flag("right")     ? TextKind::Right
+                       : statement.Flag("centred") ? TextKind::Centred
+                                                   : TextKind::Left;
+    const short font = statement.Flags({{"grey", FontFlag::Grey},
+                                        {"bold", FontFlag::Bold},
+                                        {"small", FontFlag::Small},
+                                        {"wide", FontFlag::Wide},
+                                        {"italic", FontFlag::Italic},
+                                        {"fixed", FontFlag::FixedPitch}});
     ArtworkFor(statement).AddText(label, kind, Colours(statement), font);
 }
 
@@ -288,18 +336,22 @@ void Panel::AddShape(Statement& statement, ShapeKind kind)
         statement.Refuse("a box needs a height and a width");
     if (kind == ShapeKind::Line || kind == ShapeKind::Box) {
         shape.attribute = Colours(statement);
-        shape.style = statement.Flag("dotted") ? LineStyle::Dotted : statement.Flag("grey") ? LineStyle::Grey : LineStyle::Solid;
+        shape.style = statement.Flag("dotted") ? LineStyle::Dotted
+                      : statement.Flag("grey") ? LineStyle::Grey
+                                               : LineStyle::Solid;
         shape.layer = statement.Flag("over");
     }
     Artwork& artwork = ArtworkFor(statement);
     if (kind == ShapeKind::GroupBox && &artwork == &background_)
-        artwork.AddText({static_cast<short>(shape.row1 / 2 + 1), static_cast<short>(shape.column1 / 2 + 2), statement.OptionalText(kLongestText).value_or("")});
+        artwork.AddText({static_cast<short>(shape.row1 / 2 + 1), static_cast<short>(shape.column1 / 2 + 2),
+                         statement.OptionalText(kLongestText).value_or("")});
     artwork.shapes.push_back(shape);
 }
 
 void Panel::AddIcon(Statement& statement)
 {
-    const format::IconRecord icon{statement.HalfCell("the row"), statement.HalfCell("the column"), static_cast<uint16_t>(statement.Number("the icon", 1, USHRT_MAX))};
+    const format::IconRecord icon{statement.HalfCell("the row"), statement.HalfCell("the column"),
+                                  static_cast<uint16_t>(statement.Number("the icon", 1, USHRT_MAX))};
     ArtworkFor(statement).icons.push_back(icon);
 }
 

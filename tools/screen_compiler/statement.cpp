@@ -44,9 +44,15 @@ std::string Statement::Word(const char* what)
     return TakeFirst(words_);
 }
 
-short Statement::Number(const char* what, int least, int most) { return ToNumber(Word(what), what, least, most); }
+short Statement::Number(const char* what, int least, int most)
+{
+    return ToNumber(Word(what), what, least, most);
+}
 
-short Statement::OneOf(const char* what, Choices choices) { return ToChoice(Word(what), what, choices); }
+short Statement::OneOf(const char* what, Choices choices)
+{
+    return ToChoice(Word(what), what, choices);
+}
 
 short Statement::HalfCell(const char* what)
 {
@@ -71,7 +77,10 @@ std::optional<std::string> Statement::OptionalText(size_t longest)
     return TakeFirst(texts_);
 }
 
-bool Statement::Flag(const char* name) { return std::erase(words_, name) != 0; }
+bool Statement::Flag(const char* name)
+{
+    return std::erase(words_, name) != 0;
+}
 
 short Statement::Flags(Choices flags)
 {
@@ -84,7 +93,8 @@ short Statement::Flags(Choices flags)
 std::optional<std::string> Statement::Option(const char* name)
 {
     const std::string prefix = std::string(name) + '=';
-    const auto found = std::ranges::find_if(words_, [&](const std::string& word) { return word.starts_with(prefix); });
+    const auto found =
+        std::ranges::find_if(words_, [&](const std::string& word) { return word.starts_with(prefix); });
     if (found == words_.end())
         return std::nullopt;
     std::string value = found->substr(prefix.size());

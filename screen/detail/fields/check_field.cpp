@@ -24,7 +24,8 @@ void CheckField::Place()
 {
     const int cell = CellMetrics().cellWidth;
     const POINT corner{window_.CellPoint(def_.row, def_.column).x - cell / 2, window_.TextTop(def_.row)};
-    MoveWindow(Control(), bare_ ? Sized(corner, 2 * cell, CellMetrics().textHeight) : LabelledButtonPlace(window_, def_.row, def_.column, caption_));
+    MoveWindow(Control(), bare_ ? Sized(corner, 2 * cell, CellMetrics().textHeight)
+                                : LabelledButtonPlace(window_, def_.row, def_.column, caption_));
 }
 
 void CheckField::SetCaption(std::string_view caption)

@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kMostItems = 999;
 
-const char* TextOfItem(const std::string& item) { return item.c_str(); }
+const char* TextOfItem(const std::string& item)
+{
+    return item.c_str();
+}
 
 } // namespace
 
@@ -27,15 +30,20 @@ void ComboField::Place()
 {
     const Metrics& metrics = CellMetrics();
     const POINT corner{window_.CellPoint(def_.row, def_.column).x, window_.TextTop(def_.row)};
-    const RECT place = Sized(corner, def_.width * metrics.cellWidth + GetSystemMetrics(SM_CXVSCROLL), metrics.textHeight);
+    const RECT place =
+        Sized(corner, def_.width * metrics.cellWidth + GetSystemMetrics(SM_CXVSCROLL), metrics.textHeight);
     if (def_.frameless)
         MoveWindow(Control(), {place.left, place.top, place.right - metrics.cellWidth / 2 - 1, place.bottom});
     else
-        MoveWindow(Control(), window_.def.tall_rows ? place.Inflated(5, metrics.textHeight / 4 + 1) : place.Inflated(3, 2));
+        MoveWindow(Control(), window_.def.tall_rows ? place.Inflated(5, metrics.textHeight / 4 + 1)
+                                                    : place.Inflated(3, 2));
     ComboBox_SetVisibleItems(Control(), std::max<int>(def_.lines, 1));
 }
 
-void ComboField::Redefined(const xw_field_def& old) { def_.frameless != old.frameless ? RecreateControls() : Place(); }
+void ComboField::Redefined(const xw_field_def& old)
+{
+    def_.frameless != old.frameless ? RecreateControls() : Place();
+}
 
 // Items
 
@@ -45,11 +53,16 @@ int ComboField::IndexOf(int number) const
     return number - 1;
 }
 
-std::string ComboField::ItemText(int number) const { return number >= 1 && number <= Count() ? items_[number - 1] : ""; }
+std::string ComboField::ItemText(int number) const
+{
+    return number >= 1 && number <= Count() ? items_[number - 1] : "";
+}
 
 short ComboField::Insert(int number, std::string_view text)
 {
-    const int index = def_.sorted ? SortedPlace(items_, TextOfItem, text) : number == Count() + 1 ? Count() : IndexOf(number);
+    const int index = def_.sorted             ? SortedPlace(items_, TextOfItem, text)
+                      : number == Count() + 1 ? Count()
+                                              : IndexOf(number);
     Require(Count() < kMostItems, Fault::ComboBoxFull);
     items_.emplace(items_.begin() + index, text);
     List_InsertString(Control(), index, text);
@@ -139,7 +152,8 @@ bool ComboField::OnKey(const Event& event)
         if (def_.display_only)
             xw_beep();
         else if (event.Character() != ' ')
-            Select(typeAhead_.Add(event.Character(), items_, TextOfItem, Count() > def_.lines).value_or(selected_));
+            Select(typeAhead_.Add(event.Character(), items_, TextOfItem, Count() > def_.lines)
+                       .value_or(selected_));
         return false;
     default: return LeavesByExit(event.Key());
     }

@@ -27,7 +27,10 @@ EditSelection EditView::Selection() const
     return {FromControl(start), FromControl(end)};
 }
 
-void EditView::Select(int anchor, int caret) const { Edit_SetSel(control_, ToControl(anchor), ToControl(caret)); }
+void EditView::Select(int anchor, int caret) const
+{
+    Edit_SetSel(control_, ToControl(anchor), ToControl(caret));
+}
 
 int EditView::ToControl(size_t position) const
 {

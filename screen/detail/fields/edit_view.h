@@ -8,7 +8,11 @@ namespace kn::screen {
 
 class EditView {
 public:
-    void Attach(HWND control) { *this = {}; control_ = control; }
+    void Attach(HWND control)
+    {
+        *this = {};
+        control_ = control;
+    }
 
     // Replaces only what differs, so that a long text keeps its scroll position and stays quick.
     void Show(std::string_view text);

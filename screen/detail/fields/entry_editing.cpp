@@ -18,7 +18,9 @@ EntryField::Exit EntryField::OnOtherEvent(const Window& source, const Event& eve
         const Button* const button = source.buttons.Find(event.a3);
         return button && button->validates ? Exit::LeavesIfValid : Exit::Leaves;
     }
-    const bool onwards = event.type == InputEvent::FieldChosen && (&source == &window_ ? event.a1 > Number() : source.GroupNumber() == window_.GroupNumber());
+    const bool onwards =
+        event.type == InputEvent::FieldChosen &&
+        (&source == &window_ ? event.a1 > Number() : source.GroupNumber() == window_.GroupNumber());
     return onwards ? Exit::LeavesIfValid : Exit::LeavesIfValidOrUntouched;
 }
 
@@ -138,7 +140,8 @@ void EntryField::Erase(int direction)
 {
     EditSelection range = Selection();
     if (range.start == range.end)
-        range = {std::min(draft_.cursor, draft_.cursor + direction), std::max(draft_.cursor, draft_.cursor + direction)};
+        range = {std::min(draft_.cursor, draft_.cursor + direction),
+                 std::max(draft_.cursor, draft_.cursor + direction)};
     if (!Writable())
         return;
     if (range.start < 0 || range.start >= CapacityOf(def_))
@@ -196,21 +199,29 @@ void EntryField::Recall(int direction)
 void EntryField::BindActions()
 {
     const auto bind = [this](EditAction action, auto command, std::function<bool()> enabled) {
-        BindAction(action, [this, command] {
-            // Reporting a change may close the window.
-            const WindowRef window = window_.shared_from_this();
-            const FieldRef self = window->fields.Edited();
-            SetFocus(Control());
-            TakeTextThatWasPut();
-            command();
-        }, std::move(enabled));
+        BindAction(
+            action,
+            [this, command] {
+                // Reporting a change may close the window.
+                const WindowRef window = window_.shared_from_this();
+                const FieldRef self = window->fields.Edited();
+                SetFocus(Control());
+                TakeTextThatWasPut();
+                command();
+            },
+            std::move(enabled));
     };
     const auto selected = [this] { return !def_.password && Selection().start < Selection().end; };
-    bind(EditAction::Cut, [this] { Cut(); }, selected);
-    bind(EditAction::Copy, [this] { Copy(); }, selected);
-    bind(EditAction::Paste, [this] { Paste(); }, ClipboardHasText);
-    bind(EditAction::Undo, [this] { Recall(-1); }, [this] { return current_ > 0; });
-    bind(EditAction::Redo, [this] { Recall(+1); }, [this] { return current_ + 1 < history_.size(); });
+    bind(
+        EditAction::Cut, [this] { Cut(); }, selected);
+    bind(
+        EditAction::Copy, [this] { Copy(); }, selected);
+    bind(
+        EditAction::Paste, [this] { Paste(); }, ClipboardHasText);
+    bind(
+        EditAction::Undo, [this] { Recall(-1); }, [this] { return current_ > 0; });
+    bind(
+        EditAction::Redo, [this] { Recall(+1); }, [this] { return current_ + 1 < history_.size(); });
 }
 
 void EntryField::Copy() const
@@ -242,7 +253,8 @@ void EntryField::Paste()
         return;
     std::erase_if(*text, [this](char c) { return c == '\n' || c == '\0' || (c == '\r' && !HasLines()); });
     const EditSelection range = Selection();
-    text->resize(std::min<size_t>(text->size(), std::max(CapacityOf(def_) - Length() + range.end - range.start, 0)));
+    text->resize(
+        std::min<size_t>(text->size(), std::max(CapacityOf(def_) - Length() + range.end - range.start, 0)));
     if (text->empty())
         xw_beep();
     else if (Replace(range, *text))

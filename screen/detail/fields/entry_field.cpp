@@ -31,7 +31,9 @@ void Voice(const Complaint& complaint)
 {
     if (complaint.place == Complaint::Place::StatusLine)
         xw_beep();
-    xw_wr_message(0, complaint.place == Complaint::Place::Box ? MessageKind::Warning : MessageKind::StatusLine, complaint.text);
+    xw_wr_message(0,
+                  complaint.place == Complaint::Place::Box ? MessageKind::Warning : MessageKind::StatusLine,
+                  complaint.text);
 }
 
 } // namespace
@@ -48,7 +50,8 @@ void EntryField::Place()
     const int text = CellMetrics().textHeight;
     const int lines = HasLines() ? def_.lines : 1;
     // Its first line stands where a label in that row would.
-    const RECT cells = Sized({window_.CellPoint(def_.row, def_.column).x, window_.TextTop(def_.row)}, def_.width * CellMetrics().cellWidth, lines * text);
+    const RECT cells = Sized({window_.CellPoint(def_.row, def_.column).x, window_.TextTop(def_.row)},
+                             def_.width * CellMetrics().cellWidth, lines * text);
     if (def_.frameless)
         return MoveWindow(Control(), cells);
     const bool roomy = window_.def.tall_rows || HasLines();
@@ -61,7 +64,8 @@ void EntryField::Redefined(const xw_field_def& old)
     if (StyleOf(old) != StyleOf(def_) && !IsEdited())
         return RecreateControls();
     if (def_.display_only != old.display_only)
-        Edit_SetBackground(Control(), def_.display_only ? BackgroundOf(window_.def.attribute) : GetSysColor(COLOR_WINDOW));
+        Edit_SetBackground(Control(), def_.display_only ? BackgroundOf(window_.def.attribute)
+                                                        : GetSysColor(COLOR_WINDOW));
     Place();
 }
 
@@ -98,7 +102,8 @@ void EntryField::ShowCursor(int anchor)
 void EntryField::ShapeCaret() const
 {
     const char under = def_.password ? '*' : draft_.cursor < Length() ? draft_.text[draft_.cursor] : ' ';
-    CreateCaret(Control(), {IsOvertyping() ? std::max(TextWidth({&under, 1}), 2) : 1, CellMetrics().textHeight});
+    CreateCaret(Control(),
+                {IsOvertyping() ? std::max(TextWidth({&under, 1}), 2) : 1, CellMetrics().textHeight});
 }
 
 void EntryField::MoveCursor(short position)
@@ -124,7 +129,8 @@ void EntryField::Entered()
 
 void EntryField::Left()
 {
-    for (const EditAction action : {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Undo, EditAction::Redo})
+    for (const EditAction action :
+         {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Undo, EditAction::Redo})
         UnbindAction(action);
     history_.clear();
     // A long text stays scrolled to where the user was.
@@ -166,7 +172,8 @@ bool EntryField::Validate(short& position)
 
 bool EntryField::MayLeave(Exit exit)
 {
-    const bool wanted = exit == Exit::LeavesIfValid || (exit == Exit::LeavesIfValidOrUntouched && touched_ && def_.non_blank);
+    const bool wanted =
+        exit == Exit::LeavesIfValid || (exit == Exit::LeavesIfValidOrUntouched && touched_ && def_.non_blank);
     short position = 0;
     if (!wanted || Validate(position))
         return exit != Exit::Stays;
@@ -212,8 +219,11 @@ bool EntryField::OnMouse(const MSG& message)
 {
     const bool click = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
     if (def_.display_only && (click || message.message == WM_MOUSEMOVE)) {
-        const short type = message.message == WM_MOUSEMOVE ? InputEvent::MouseMove : message.message == WM_LBUTTONDOWN ? InputEvent::MouseDown : InputEvent::DoubleClick;
-        const POINT point = ScreenToClient(window_.hwnd, ClientToScreen(Control(), UnpackPoint(message.lParam)));
+        const short type = message.message == WM_MOUSEMOVE     ? InputEvent::MouseMove
+                           : message.message == WM_LBUTTONDOWN ? InputEvent::MouseDown
+                                                               : InputEvent::DoubleClick;
+        const POINT point =
+            ScreenToClient(window_.hwnd, ClientToScreen(Control(), UnpackPoint(message.lParam)));
         Deliver(window_, MouseEvent(window_, type, point, message.wParam));
         return true;
     }

@@ -12,9 +12,15 @@ namespace {
 
 using Verdict = std::variant<std::string, Complaint>;
 
-Complaint InStatusLine(const char* text, size_t position = 0) { return {text, Complaint::Place::StatusLine, static_cast<int>(position)}; }
+Complaint InStatusLine(const char* text, size_t position = 0)
+{
+    return {text, Complaint::Place::StatusLine, static_cast<int>(position)};
+}
 
-Complaint InBox(const char* text, size_t position = 0) { return {text, Complaint::Place::Box, static_cast<int>(position)}; }
+Complaint InBox(const char* text, size_t position = 0)
+{
+    return {text, Complaint::Place::Box, static_cast<int>(position)};
+}
 
 std::string DigitsOf(std::string_view text)
 {
@@ -25,10 +31,14 @@ std::string DigitsOf(std::string_view text)
 
 int CountOf(std::string_view text, std::string_view characters)
 {
-    return static_cast<int>(std::ranges::count_if(text, [&](char c) { return characters.find(c) != characters.npos; }));
+    return static_cast<int>(
+        std::ranges::count_if(text, [&](char c) { return characters.find(c) != characters.npos; }));
 }
 
-bool Between(int value, int least, int most) { return value >= least && value <= most; }
+bool Between(int value, int least, int most)
+{
+    return value >= least && value <= most;
+}
 
 // Pasted text has not passed the filter that typing does.
 std::optional<Complaint> CheckCharacters(const xw_field_def& field, std::string_view text)
@@ -37,7 +47,8 @@ std::optional<Complaint> CheckCharacters(const xw_field_def& field, std::string_
     const size_t blank = text.find(' ');
     for (size_t index = 0; index < text.size(); ++index) {
         if (!MayBeTyped(field, text[index]))
-            return InStatusLine(field.type == FieldType::Date ? "Invalid date" : kInvalidCharacter, index + 1);
+            return InStatusLine(field.type == FieldType::Date ? "Invalid date" : kInvalidCharacter,
+                                index + 1);
         if (oneWord && index > blank && text[index] != ' ')
             return InBox("Imbedded space not allowed.", blank + 1);
     }
@@ -48,11 +59,13 @@ std::optional<Complaint> CheckCharacters(const xw_field_def& field, std::string_
 
 int RoomForWholeDigits(const xw_field_def& field)
 {
-    const int room = CapacityOf(field) - (field.decimals ? field.decimals + 1 : 0) - (field.is_signed ? 1 : 0);
+    const int room =
+        CapacityOf(field) - (field.decimals ? field.decimals + 1 : 0) - (field.is_signed ? 1 : 0);
     return field.commas ? room - room / 4 : room;
 }
 
-std::string LayOutNumber(const xw_field_def& field, bool negative, std::string_view whole, std::string fraction)
+std::string LayOutNumber(const xw_field_def& field, bool negative, std::string_view whole,
+                         std::string fraction)
 {
     std::string text(TrimLeft(whole, "0"));
     if (field.commas)
@@ -62,7 +75,8 @@ std::string LayOutNumber(const xw_field_def& field, bool negative, std::string_v
     else if (text.empty())
         text = "0";
     if (field.leading_zeros)
-        text.insert(0, std::max<int>(CapacityOf(field) - (field.is_signed ? 1 : 0) - std::ssize(text), 0), '0');
+        text.insert(0, std::max<int>(CapacityOf(field) - (field.is_signed ? 1 : 0) - std::ssize(text), 0),
+                    '0');
     return negative ? '-' + text : text;
 }
 
@@ -91,7 +105,8 @@ Verdict CheckNumber(const xw_field_def& field, std::string_view text, bool fixed
 
 std::optional<Complaint> CheckRange(const xw_field_def& field, double number)
 {
-    const auto minimum = static_cast<unsigned short>(field.minimum), maximum = static_cast<unsigned short>(field.maximum);
+    const auto minimum = static_cast<unsigned short>(field.minimum),
+               maximum = static_cast<unsigned short>(field.maximum);
     if (field.no_zero && number == 0)
         return InBox("Zero entry not allowed.");
     if (maximum != 0 && number < minimum)
@@ -150,7 +165,8 @@ Verdict CheckDate(const xw_field_def& field, std::string_view typed)
         if (group.empty() || group.size() > 4)
             return invalid;
         text.erase(0, group.size() + (separators > 0));
-        PartOf(date, part) = part == DatePart::Year ? FullYear(ParseInt(group)) : static_cast<short>(ParseInt(group));
+        PartOf(date, part) =
+            part == DatePart::Year ? FullYear(ParseInt(group)) : static_cast<short>(ParseInt(group));
     }
     return IsRealDate(field, date) ? Verdict(DateTextFor(field, date)) : invalid;
 }
@@ -218,7 +234,8 @@ std::string LayOutPhone(const xw_field_def& field, std::string_view text)
     x_get_country_info(&country);
     std::string number = DigitsOf(text);
     const bool hasAreaCode = number.size() == 10;
-    if (!Between(country.country, 0, 2) || text.find_first_not_of("0123456789 ") != text.npos || (number.size() != 7 && !hasAreaCode))
+    if (!Between(country.country, 0, 2) || text.find_first_not_of("0123456789 ") != text.npos ||
+        (number.size() != 7 && !hasAreaCode))
         return std::string(text);
     number.insert(number.size() - 4, "-");
     if (hasAreaCode && field.width == 12)
@@ -252,7 +269,8 @@ bool MayBeTyped(const xw_field_def& field, char c)
             return IsAlnum(c);
         return field.allowed == 0 || (IsUpper(c) && (field.allowed >> (c - 'A') & 1));
     case FieldType::Numeric:
-        return IsDigit(c) || (c == '.' && field.decimals) || ((c == '+' || c == '-') && field.is_signed) || (c == ',' && field.commas);
+        return IsDigit(c) || (c == '.' && field.decimals) || ((c == '+' || c == '-') && field.is_signed) ||
+               (c == ',' && field.commas);
     case FieldType::Date: return IsDigit(c) || c == '-' || c == '/';
     case FieldType::Time: return IsDigit(c) || c == ':';
     case FieldType::SocialSecurity: return IsDigit(c) || c == '-';
@@ -266,7 +284,8 @@ bool IsSurelyValid(const xw_field_def& field, bool blank)
         return !field.required;
     if (field.min_characters)
         return false;
-    return (field.type == FieldType::Alpha && field.allowed == 0) || (field.type == FieldType::Numeric && field.maximum == 0 && !field.no_zero);
+    return (field.type == FieldType::Alpha && field.allowed == 0) ||
+           (field.type == FieldType::Numeric && field.maximum == 0 && !field.no_zero);
 }
 
 Verdict CheckEntry(const xw_field_def& field, std::string_view text, bool fixedDecimal)

@@ -25,6 +25,7 @@ bool MayBeTyped(const xw_field_def& field, char character);
 bool IsSurelyValid(const xw_field_def& field, bool blank);
 
 // The text in its proper form, or what is wrong with it. Key formats are not looked at.
-std::variant<std::string, Complaint> CheckEntry(const xw_field_def& field, std::string_view text, bool fixedDecimal);
+std::variant<std::string, Complaint> CheckEntry(const xw_field_def& field, std::string_view text,
+                                                bool fixedDecimal);
 
 } // namespace kn::screen

@@ -19,8 +19,10 @@ namespace {
 xw_field_def OwnSettings(xw_field_def def)
 {
     const auto keepFor = [&](bool own, auto&... members) { ((members = own ? members : 0), ...); };
-    keepFor(def.type == FieldType::Alpha, def.allowed, def.total_lines, def.capitals, def.alpha_reserved, def.right_justify);
-    keepFor(def.type == FieldType::Numeric, def.is_signed, def.no_zero, def.decimals, def.minimum, def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero);
+    keepFor(def.type == FieldType::Alpha, def.allowed, def.total_lines, def.capitals, def.alpha_reserved,
+            def.right_justify);
+    keepFor(def.type == FieldType::Numeric, def.is_signed, def.no_zero, def.decimals, def.minimum,
+            def.maximum, def.numeric_reserved, def.commas, def.leading_zeros, def.show_zero);
     keepFor(def.type == FieldType::Date, def.month_year);
     keepFor(def.type == FieldType::Time, def.elapsed_time);
     keepFor(def.type == FieldType::List, def.no_scroll_bar, def.multiple_selection);
@@ -43,9 +45,13 @@ FieldRef Field::Make(Window& window, const xw_field_def& definition)
     return std::make_shared<EntryField>(window, definition);
 }
 
-Field::Field(Window& window, const xw_field_def& definition) : window_(window), def_(OwnSettings(definition)) {}
+Field::Field(Window& window, const xw_field_def& definition) : window_(window), def_(OwnSettings(definition))
+{}
 
-bool Field::IsEdited() const { return window_.fields.Edited().get() == this; }
+bool Field::IsEdited() const
+{
+    return window_.fields.Edited().get() == this;
+}
 
 // Its life
 
@@ -71,7 +77,8 @@ void Field::RecreateControls()
 HWND Field::AddControl(std::string_view className, DWORD style, WNDPROC procedure, std::string_view text)
 {
     style |= (def_.hidden ? 0 : WS_VISIBLE) | (def_.disabled ? WS_DISABLED : 0);
-    const HWND control = window_.CreateControl(className, style, (number_ + 1) * kIdsPerField + static_cast<int>(controls_.size()), text);
+    const HWND control = window_.CreateControl(
+        className, style, (number_ + 1) * kIdsPerField + static_cast<int>(controls_.size()), text);
     SubclassWindow(control, procedure);
     return controls_.emplace_back(control);
 }
@@ -168,7 +175,10 @@ short Field::Get(x_value_def& value)
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {
     case FieldType::Alpha: return text_[0];
-    case FieldType::Numeric: return def_.width <= kWidestShortNumber && std::abs(value.num) <= INT16_MAX ? static_cast<short>(value.num) : 0;
+    case FieldType::Numeric:
+        return def_.width <= kWidestShortNumber && std::abs(value.num) <= INT16_MAX
+                   ? static_cast<short>(value.num)
+                   : 0;
     case FieldType::YesNo: return value.yes_no;
     case FieldType::Radio:
     case FieldType::List:
@@ -179,9 +189,15 @@ short Field::Get(x_value_def& value)
     }
 }
 
-int Field::ChosenIndex() const { return static_cast<int>(NumberIn(def_, text_)) - 1; }
+int Field::ChosenIndex() const
+{
+    return static_cast<int>(NumberIn(def_, text_)) - 1;
+}
 
-void Field::SetChosenIndex(int index) { text_ = std::to_string(index + 1); }
+void Field::SetChosenIndex(int index)
+{
+    text_ = std::to_string(index + 1);
+}
 
 // Being edited
 
@@ -245,7 +261,8 @@ RECT LabelledButtonPlace(const Window& window, int row, int column, std::string_
     const Metrics& metrics = CellMetrics();
     // The room for the box or the circle, and for the focus mark.
     const int extra = std::max(3 * metrics.cellWidth, metrics.textHeight * 2);
-    return Sized({window.CellPoint(row, column).x, window.TextTop(row) - 1}, TextWidth(label) + extra, metrics.textHeight + 2);
+    return Sized({window.CellPoint(row, column).x, window.TextTop(row) - 1}, TextWidth(label) + extra,
+                 metrics.textHeight + 2);
 }
 
 } // namespace kn::screen

@@ -85,7 +85,8 @@ void FieldList::Move(const Part& part, int rows, int columns)
     for (const FieldRef& field : std::vector(fields_)) {
         if (part.Contains(field->Cells()))
             field->MoveBy(rows, columns);
-        else if (!field->Def().hidden && part.Moved(rows, columns).Contains(field->Cells()) && Find(field->Number()) == field)
+        else if (!field->Def().hidden && part.Moved(rows, columns).Contains(field->Cells()) &&
+                 Find(field->Number()) == field)
             Delete(field->Number());
     }
 }

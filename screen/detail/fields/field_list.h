@@ -14,7 +14,10 @@ public:
     const std::vector<FieldRef>& All() const { return fields_; }
     short Count() const { return static_cast<short>(fields_.size()); }
     // Null for a number that no field has.
-    FieldRef Find(int number) const { return number >= 1 && number <= Count() ? fields_[number - 1] : nullptr; }
+    FieldRef Find(int number) const
+    {
+        return number >= 1 && number <= Count() ? fields_[number - 1] : nullptr;
+    }
     // For those, that is fatal.
     FieldRef At(int number) const { return Range(number, number).front(); }
     std::vector<FieldRef> Range(int first, int last) const;

@@ -82,7 +82,8 @@ std::string TextOfValue(const xw_field_def& field, const x_value_def& value)
     case FieldType::YesNo: return value.yes_no ? "X" : "";
     case FieldType::Date: return DateTextFor(field, value.date);
     case FieldType::Time: return TimeText(value.time);
-    case FieldType::SocialSecurity: return value.num != 0 ? SocialSecurityText(Format("%.0f", value.num)) : "";
+    case FieldType::SocialSecurity:
+        return value.num != 0 ? SocialSecurityText(Format("%.0f", value.num)) : "";
     case FieldType::Radio:
     case FieldType::List:
     case FieldType::Combo: return Format("%.0f", value.num);
@@ -122,7 +123,8 @@ double NumberIn(const xw_field_def& field, std::string_view text)
     std::string digits;
     std::ranges::copy_if(text, std::back_inserter(digits), IsDigit);
     const double number = ParseDouble(digits);
-    const bool negative = field.type == FieldType::Numeric && field.is_signed && std::ranges::count(text, '-') % 2 == 1;
+    const bool negative =
+        field.type == FieldType::Numeric && field.is_signed && std::ranges::count(text, '-') % 2 == 1;
     return negative && number != 0 ? -number : number;
 }
 
@@ -164,13 +166,19 @@ std::vector<DatePart> DatePartsOf(const xw_field_def& field)
     return parts;
 }
 
-bool HasFourDigitYear(const xw_field_def& field) { return field.width == 7 || field.width == 10; }
+bool HasFourDigitYear(const xw_field_def& field)
+{
+    return field.width == 7 || field.width == 10;
+}
 
 short& PartOf(x_date_type& date, DatePart part)
 {
     return part == DatePart::Month ? date.month : part == DatePart::Day ? date.day : date.year;
 }
 
-short FullYear(int year) { return static_cast<short>(year < 50 ? 2000 + year : year < 100 ? 1900 + year : year); }
+short FullYear(int year)
+{
+    return static_cast<short>(year < 50 ? 2000 + year : year < 100 ? 1900 + year : year);
+}
 
 } // namespace kn::screen

@@ -12,7 +12,10 @@ namespace {
 
 constexpr int kMostItems = 9999;
 
-void PassOn(HWND control, const MSG& message) { DefWindowProc(control, message.message, message.wParam, message.lParam); }
+void PassOn(HWND control, const MSG& message)
+{
+    DefWindowProc(control, message.message, message.wParam, message.lParam);
+}
 
 } // namespace
 
@@ -33,7 +36,10 @@ void ListField::Entry::Define(const xw_list_def& definition)
 
 void ListField::CreateControls()
 {
-    AddControl(WC_LISTBOX, WS_BORDER | LBS_OWNERDRAWFIXED | (def_.multiple_selection ? LBS_MULTIPLESEL : 0) | (def_.no_scroll_bar ? 0 : WS_VSCROLL), list_proc);
+    AddControl(WC_LISTBOX,
+               WS_BORDER | LBS_OWNERDRAWFIXED | (def_.multiple_selection ? LBS_MULTIPLESEL : 0) |
+                   (def_.no_scroll_bar ? 0 : WS_VSCROLL),
+               list_proc);
     ListBox_SetItemHeight(Control(), CellMetrics().textHeight);
     TakeItemsFromCells();
 }
@@ -61,9 +67,11 @@ void ListField::TakeItemsFromCells()
 void ListField::Place()
 {
     constexpr int kFrame = 3;
-    const POINT corner{window_.CellPoint(def_.row, def_.column).x - kFrame, window_.TextTop(def_.row) - kFrame};
+    const POINT corner{window_.CellPoint(def_.row, def_.column).x - kFrame,
+                       window_.TextTop(def_.row) - kFrame};
     const int scrollBar = def_.no_scroll_bar ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    MoveWindow(Control(), Sized(corner, def_.width * CellMetrics().cellWidth + scrollBar + 2 * kFrame, def_.lines * CellMetrics().textHeight + 2 * kFrame));
+    MoveWindow(Control(), Sized(corner, def_.width * CellMetrics().cellWidth + scrollBar + 2 * kFrame,
+                                def_.lines * CellMetrics().textHeight + 2 * kFrame));
 }
 
 // Items
@@ -82,7 +90,9 @@ std::string ListField::ItemText(int number) const
 
 short ListField::Insert(int number, const xw_list_def& definition, bool copy)
 {
-    const int index = def_.sorted ? SortedPlace(items_, &Entry::Text, TextOrEmpty(definition.text)) : number == Count() + 1 ? Count() : IndexOf(number);
+    const int index = def_.sorted ? SortedPlace(items_, &Entry::Text, TextOrEmpty(definition.text))
+                      : number == Count() + 1 ? Count()
+                                              : IndexOf(number);
     Require(Count() < kMostItems, Fault::ListBoxFull);
     Entry& entry = *items_.insert(items_.begin() + index, Entry{.ownsText = copy});
     entry.Define(definition);
@@ -204,7 +214,8 @@ bool ListField::OnKey(const Event& event)
         if (def_.display_only)
             xw_beep();
         else if (event.Character() != ' ' || !def_.multiple_selection)
-            Select(typeAhead_.Add(event.Character(), items_, std::mem_fn(&Entry::Text), true).value_or(selected_));
+            Select(typeAhead_.Add(event.Character(), items_, std::mem_fn(&Entry::Text), true)
+                       .value_or(selected_));
         return false;
     default: return LeavesByExit(event.Key());
     }
@@ -220,7 +231,8 @@ Outcome ListField::Handle(const Window& source, const Event& event)
         toggled = (std::exchange(items_[selected_].def.selected, now) != 0) != now;
     }
     // The selection follows when the user scrolls it out of view.
-    if (const int nearest = std::max(std::min(selected_, top_ + def_.lines - 1), top_); selected_ >= 0 && nearest != selected_ && nearest < Count())
+    if (const int nearest = std::max(std::min(selected_, top_ + def_.lines - 1), top_);
+        selected_ >= 0 && nearest != selected_ && nearest < Count())
         Select(nearest);
 
     const bool goesOn = event.type == InputEvent::Key ? OnKey(event) : LeavesField(source, event);

@@ -19,7 +19,8 @@ std::vector<int> RadioField::ColumnStarts() const
 {
     const std::string row = window_.cells.Text(def_.row, def_.column, def_.width);
     std::vector<int> starts;
-    for (size_t start = 0; (start = row.find_first_not_of(' ', start)) != row.npos; start = row.find("  ", start))
+    for (size_t start = 0; (start = row.find_first_not_of(' ', start)) != row.npos;
+         start = row.find("  ", start))
         starts.push_back(def_.column + static_cast<int>(start));
     return starts;
 }
@@ -30,7 +31,8 @@ void RadioField::TakeLabels(std::vector<int> starts, int firstRow)
     starts.push_back(end);
     for (size_t column = 0; column + 1 < starts.size(); ++column) {
         for (int row = firstRow; row <= lastRow; ++row) {
-            const std::string text = window_.cells.Text(row, starts[column], starts[column + 1] - starts[column]);
+            const std::string text =
+                window_.cells.Text(row, starts[column], starts[column + 1] - starts[column]);
             if (const std::string_view label = TrimRight(text, " "); !label.empty())
                 items_.push_back({row, starts[column], std::string(label)});
         }
@@ -72,12 +74,16 @@ void RadioField::Redefined(const xw_field_def& old)
 {
     Require(def_.width == old.width, Fault::RadioWidthChanged);
     if (def_.lines > old.lines)
-        TakeLabels({items_.empty() ? def_.column : items_.back().column}, def_.row + std::max<int>(old.lines, 1));
+        TakeLabels({items_.empty() ? def_.column : items_.back().column},
+                   def_.row + std::max<int>(old.lines, 1));
     if (def_.lines < old.lines) {
         const auto gone = [&](const Item& item) { return item.row >= def_.row + def_.lines; };
         const int chosen = ChosenIndex();
         if (chosen >= 0 && chosen < Count())
-            SetChosenIndex(gone(items_[chosen]) ? -1 : chosen - static_cast<int>(std::count_if(items_.begin(), items_.begin() + chosen, gone)));
+            SetChosenIndex(gone(items_[chosen])
+                               ? -1
+                               : chosen - static_cast<int>(
+                                              std::count_if(items_.begin(), items_.begin() + chosen, gone)));
         std::erase_if(items_, gone);
         Destroy();
         focus_ = 0;
@@ -103,7 +109,10 @@ void RadioField::SetLabel(int number, std::string_view label)
     Place();
 }
 
-std::string RadioField::ItemText(int number) const { return number >= 1 && number <= Count() ? Label(number) : ""; }
+std::string RadioField::ItemText(int number) const
+{
+    return number >= 1 && number <= Count() ? Label(number) : "";
+}
 
 void RadioField::Check(int index)
 {
@@ -128,7 +137,10 @@ void RadioField::Entered()
     typeAhead_.Reset();
 }
 
-HWND RadioField::FocusControl() const { return focus_ < std::ssize(controls_) ? controls_[focus_] : window_.hwnd; }
+HWND RadioField::FocusControl() const
+{
+    return focus_ < std::ssize(controls_) ? controls_[focus_] : window_.hwnd;
+}
 
 // Answers whether the key leads out of the group.
 bool RadioField::MoveFocus(short key)
@@ -177,7 +189,11 @@ bool RadioField::OnKey(const Event& event)
         if (def_.display_only)
             xw_beep();
         else if (event.Character() != ' ') // The button makes a click of that.
-            focus_ = typeAhead_.Add(event.Character(), items_, [](const Item& item) { return item.label.c_str(); }, false).value_or(focus_);
+            focus_ =
+                typeAhead_
+                    .Add(
+                        event.Character(), items_, [](const Item& item) { return item.label.c_str(); }, false)
+                    .value_or(focus_);
         return false;
     default: return LeavesByExit(event.Key());
     }
@@ -202,7 +218,8 @@ void RadioField::OnCommand(int control, WORD notification)
     if ((notification != BN_CLICKED && notification != BN_DOUBLECLICKED) || !Choose())
         return;
     clicked_ = control;
-    Deliver(window_, notification == BN_CLICKED ? Event{InputEvent::ControlChanged} : Event::OfKey(KeyCode::Enter));
+    Deliver(window_,
+            notification == BN_CLICKED ? Event{InputEvent::ControlChanged} : Event::OfKey(KeyCode::Enter));
 }
 
 } // namespace kn::screen

@@ -8,9 +8,9 @@ namespace {
 
 struct Axis {
     int origin;
-    int cell;   // in pixels
-    int shown;  // cells
-    int held;   // cells of the buffer
+    int cell;  // in pixels
+    int shown; // cells
+    int held;  // cells of the buffer
 };
 
 // For something that lies between two pixels of the present view.
@@ -34,7 +34,8 @@ RECT ExtentOf(const Window& window, const Field& field)
     RECT extent = window.PixelsOf(field.Cells());
     const bool severalLines = field.Def().lines > 1 && field.Def().type != FieldType::Combo;
     for (const HWND control : severalLines ? field.Controls() : std::span<const HWND>{})
-        extent.bottom = std::max(extent.bottom, GetWindowPlace(control).bottom - CellMetrics().textHeight / 4);
+        extent.bottom =
+            std::max(extent.bottom, GetWindowPlace(control).bottom - CellMetrics().textHeight / 4);
     return extent;
 }
 
@@ -42,15 +43,19 @@ RECT ExtentOf(const Window& window, const Field& field)
 
 void Reveal(Window& window, const Field& field)
 {
-    const bool showsAll = window.cells.Rows() == window.def.rows && window.cells.Columns() == window.def.columns;
+    const bool showsAll =
+        window.cells.Rows() == window.def.rows && window.cells.Columns() == window.def.columns;
     Window& scrolled = showsAll ? *Windows().GroupOf(window) : window;
-    const POINT corner = &scrolled == &window ? POINT{} : ScreenToClient(scrolled.hwnd, ClientToScreen(window.hwnd, {}));
+    const POINT corner =
+        &scrolled == &window ? POINT{} : ScreenToClient(scrolled.hwnd, ClientToScreen(window.hwnd, {}));
     const RECT extent = ExtentOf(window, field).Offset(corner.x, corner.y);
 
     const Axis down{scrolled.origin.row, scrolled.RowHeight(), scrolled.def.rows, scrolled.cells.Rows()};
-    const Axis across{scrolled.origin.column, CellMetrics().cellWidth, scrolled.def.columns, scrolled.cells.Columns()};
+    const Axis across{scrolled.origin.column, CellMetrics().cellWidth, scrolled.def.columns,
+                      scrolled.cells.Columns()};
     const bool prefersHome = !scrolled.def.related;
-    scrolled.SetOrigin({OriginToShow(down, extent.top, extent.bottom, prefersHome), OriginToShow(across, extent.left, extent.right, prefersHome)});
+    scrolled.SetOrigin({OriginToShow(down, extent.top, extent.bottom, prefersHome),
+                        OriginToShow(across, extent.left, extent.right, prefersHome)});
 }
 
 } // namespace kn::screen

@@ -23,7 +23,8 @@ public:
         int bestScore = score_ - 1;
         for (int index = 0; typed.size() <= kLongest && index < std::ssize(items); ++index) {
             const char* const text = textOf(items[index]);
-            if (const int score = *text ? x_fit_score(typed.c_str(), text, firstLetterMustMatch) : bestScore; score > bestScore) {
+            if (const int score = *text ? x_fit_score(typed.c_str(), text, firstLetterMustMatch) : bestScore;
+                score > bestScore) {
                 best = index;
                 bestScore = score;
             }

@@ -15,7 +15,10 @@ namespace {
 constexpr int kMostRows = 40;
 constexpr short kNarrowest = 3;
 
-bool KeepsItsWidth(const xw_field_def& field) { return field.type == FieldType::YesNo || field.type == FieldType::Date || field.type == FieldType::Time; }
+bool KeepsItsWidth(const xw_field_def& field)
+{
+    return field.type == FieldType::YesNo || field.type == FieldType::Date || field.type == FieldType::Time;
+}
 
 void FillInWidths(xg_column_def& column)
 {
@@ -24,7 +27,9 @@ void FillInWidths(xg_column_def& column)
     if (column.width == 0)
         column.width = field.width;
     if (column.min_width == 0)
-        column.min_width = field.type == FieldType::Alpha ? 1 : field.type == FieldType::Numeric ? 1 + (field.is_signed != 0) + field.decimals : field.width;
+        column.min_width = field.type == FieldType::Alpha     ? 1
+                           : field.type == FieldType::Numeric ? 1 + (field.is_signed != 0) + field.decimals
+                                                              : field.width;
     if (field.text_length == 0)
         field.text_length = field.width;
     column.width = std::max(column.width, kNarrowest);
@@ -40,7 +45,8 @@ void FillInWidths(xg_column_def& column)
 } // namespace
 
 Grid::Grid(short headingWindow, short leftWindow, short bodyWindow, short headingRows, bool rowLines)
-    : heading_(headingWindow), left_(leftWindow), body_(bodyWindow), headingRows_(headingRows), rowLines_(rowLines)
+    : heading_(headingWindow), left_(leftWindow), body_(bodyWindow), headingRows_(headingRows),
+      rowLines_(rowLines)
 {
     const xw_wind_def body = DefinitionOf(body_), first = DefinitionOf(left_ ? left_ : body_);
     leftEdge_ = first.half_column_offset;
@@ -70,7 +76,10 @@ xw_wind_def Grid::DefinitionOf(short window)
 
 // Finding things
 
-const xg_column_def* Grid::Column(int number) const { return number >= 1 && number <= ColumnCount() ? &At(number) : nullptr; }
+const xg_column_def* Grid::Column(int number) const
+{
+    return number >= 1 && number <= ColumnCount() ? &At(number) : nullptr;
+}
 
 std::vector<short> Grid::ColumnsIn(short window) const
 {
@@ -83,7 +92,8 @@ std::vector<short> Grid::ColumnsIn(short window) const
 
 int Grid::OffsetOf(int number) const
 {
-    return static_cast<int>(std::ranges::count_if(ColumnsIn(WindowOf(At(number))), [&](short other) { return other < number; }));
+    return static_cast<int>(
+        std::ranges::count_if(ColumnsIn(WindowOf(At(number))), [&](short other) { return other < number; }));
 }
 
 short Grid::EnabledColumnFrom(short number) const
@@ -100,7 +110,8 @@ std::optional<Grid::FieldPlace> Grid::FieldAt(Position position) const
     if (!column || column->field.disabled || position.row < 1 || position.row > Rows())
         return std::nullopt;
     const short window = WindowOf(*column);
-    return FieldPlace{window, static_cast<short>(blockOfRow_[position.row - 1] * ColumnsIn(window).size() + OffsetOf(position.column) + 1)};
+    return FieldPlace{window, static_cast<short>(blockOfRow_[position.row - 1] * ColumnsIn(window).size() +
+                                                 OffsetOf(position.column) + 1)};
 }
 
 std::vector<Grid::FieldPlace> Grid::FieldsOfRow(short row) const
@@ -163,7 +174,8 @@ void Grid::DeleteColumn(int number)
     SetColumnEnabled(number, false);
     columns_.erase(columns_.begin() + number - 1);
     for (Position* position : {&current, &next})
-        position->column = static_cast<short>(std::max(std::min<int>(position->column - (position->column > number), ColumnCount()), 1));
+        position->column = static_cast<short>(
+            std::max(std::min<int>(position->column - (position->column > number), ColumnCount()), 1));
     displayed_ = displayed_ && !columns_.empty();
 }
 
@@ -202,7 +214,10 @@ void Grid::ChangeColumn(int number, xg_column_def& column, bool apply)
     using Field = xw_field_def;
     for (short row = 1; apply && !old.field.disabled && row <= Rows(); ++row) {
         ChangeField(*FieldAt({row, static_cast<short>(number)}), [&](Field& field) {
-            for (const auto member : {&Field::width, &Field::min_characters, &Field::text_length, &Field::display_only, &Field::required, &Field::capitals, &Field::right_justify, &Field::is_signed, &Field::no_zero, &Field::decimals, &Field::minimum, &Field::maximum, &Field::drop_down})
+            for (const auto member :
+                 {&Field::width, &Field::min_characters, &Field::text_length, &Field::display_only,
+                  &Field::required, &Field::capitals, &Field::right_justify, &Field::is_signed,
+                  &Field::no_zero, &Field::decimals, &Field::minimum, &Field::maximum, &Field::drop_down})
                 field.*member = column.field.*member;
         });
     }
@@ -213,7 +228,8 @@ void Grid::ChangeColumn(int number, xg_column_def& column, bool apply)
 bool Grid::ToggleCarry(int number)
 {
     xg_column_def& column = At(number);
-    const auto free = std::ranges::count_if(columns_, [](const xg_column_def& each) { return !each.carried && !each.field.disabled; });
+    const auto free = std::ranges::count_if(
+        columns_, [](const xg_column_def& each) { return !each.carried && !each.field.disabled; });
     if (column.carry_mode == CarryMode::Never || (!column.carried && free <= 1)) {
         xw_beep();
         return false;
@@ -224,10 +240,12 @@ bool Grid::ToggleCarry(int number)
     if (!place)
         return true;
     DrawHeading(number);
-    if (column.carried && column.carry_mode != CarryMode::MarkOnly && current.row == newRow && current.row > 1 && !DefinitionOf(*place).display_only) {
+    if (column.carried && column.carry_mode != CarryMode::MarkOnly && current.row == newRow &&
+        current.row > 1 && !DefinitionOf(*place).display_only) {
         CopyFromAbove(position);
         if (DefinitionOf(place->window).message_fun)
-            xw_send_message(place->window, WindowMessage::FieldChanged, place->field, InputEvent::FieldChosen);
+            xw_send_message(place->window, WindowMessage::FieldChanged, place->field,
+                            InputEvent::FieldChosen);
     }
     return true;
 }
@@ -241,7 +259,8 @@ void Grid::Widen(int number, int cells)
     if (!KeepsItsWidth(column.field)) {
         column.field.width += cells;
         for (short row = 1; row <= Rows(); ++row)
-            ChangeField(*FieldAt({row, static_cast<short>(number)}), [&](xw_field_def& field) { field.width = column.field.width; });
+            ChangeField(*FieldAt({row, static_cast<short>(number)}),
+                        [&](xw_field_def& field) { field.width = column.field.width; });
     }
     LayOut();
     xw_refresh();

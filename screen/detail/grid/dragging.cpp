@@ -39,7 +39,8 @@ void Grid::OnMouse(short window, const Event& mouse)
     if (drag_) {
         mouse.type == InputEvent::MouseUp ? EndDrag() : DragTo(cell);
     } else if (mouse.type == InputEvent::MouseMove) {
-        SetMouseCursor(DefinitionOf(window), SeparatorAt(window, mouse) ? MouseCursor::SizeAcross : MouseCursor::Arrow);
+        SetMouseCursor(DefinitionOf(window),
+                       SeparatorAt(window, mouse) ? MouseCursor::SizeAcross : MouseCursor::Arrow);
     } else if (mouse.type == InputEvent::MouseDown && row <= headingRows_) {
         if (const short number = SeparatorAt(window, mouse))
             return BeginDrag(window, number, cell);
@@ -68,7 +69,8 @@ void Grid::BeginDrag(short window, short number, short mouseColumn)
                      .user_data = this};
     drag_ = {window, number, At(number).width, xw_open_window(&line), mouseColumn};
     xw_draw_line(line.window, 0, 1, 2 * line.rows, 1, LineStyle::Grey, 0, LineLayer::UnderText, 0);
-    xw_draw_line(window, 0, SeparatorOf(number), 2 * line.rows, SeparatorOf(number), LineStyle::Dotted, Attribute::FrameColour, LineLayer::OverText, 0);
+    xw_draw_line(window, 0, SeparatorOf(number), 2 * line.rows, SeparatorOf(number), LineStyle::Dotted,
+                 Attribute::FrameColour, LineLayer::OverText, 0);
     DragTo(mouseColumn);
     xw_show_window(line.window);
     xw_start_timer(line.window, kScrollInterval);
@@ -80,13 +82,16 @@ void Grid::DragTo(short mouseColumn)
 {
     const xg_column_def& column = At(drag_->column);
     const int start = StartOf(drag_->column);
-    const auto width = static_cast<short>(std::clamp<int>(mouseColumn - start, std::clamp<short>(column.min_width, 1, column.width), std::max(column.max_width, column.width)));
+    const auto width = static_cast<short>(
+        std::clamp<int>(mouseColumn - start, std::clamp<short>(column.min_width, 1, column.width),
+                        std::max(column.max_width, column.width)));
     if (std::exchange(drag_->width, width) != width)
         xw_beep();
 
     int origin = 1;
     if (drag_->window == body_) {
-        origin = std::clamp<int>(BodyOrigin(), start + width - DefinitionOf(body_).columns + 1, start + width);
+        origin =
+            std::clamp<int>(BodyOrigin(), start + width - DefinitionOf(body_).columns + 1, start + width);
         // A mouse that stays outside is over another column once the body has scrolled.
         mouseColumn += origin - BodyOrigin();
         xw_set_origin(body_, 1, static_cast<short>(origin));
@@ -101,7 +106,8 @@ void Grid::EndDrag()
 {
     const Drag drag = *std::exchange(drag_, std::nullopt);
     xw_cls_window(drag.lineWindow);
-    xw_clr_line(drag.window, 0, SeparatorOf(drag.column), 2 * DefinitionOf(drag.window).rows, SeparatorOf(drag.column));
+    xw_clr_line(drag.window, 0, SeparatorOf(drag.column), 2 * DefinitionOf(drag.window).rows,
+                SeparatorOf(drag.column));
     xw_capture_mouse(drag.window, 0);
     xw_enable_keyboard(xw_active_window());
     Widen(drag.column, drag.width - At(drag.column).width);
@@ -109,7 +115,8 @@ void Grid::EndDrag()
 
 short Grid::OnLineWindowMessage(short window, short message, short, short, short, short, short)
 {
-    if (Grid* const grid = static_cast<Grid*>(xw_get_data(window)); message == InputEvent::Timer && grid->drag_)
+    if (Grid* const grid = static_cast<Grid*>(xw_get_data(window));
+        message == InputEvent::Timer && grid->drag_)
         grid->DragTo(grid->drag_->mouseColumn);
     return 0;
 }

@@ -113,7 +113,10 @@ private:
     // layout.cpp
     short StartOf(int number) const;
     short FieldColumnOf(int number) const;
-    short SeparatorOf(int number) const { return static_cast<short>((StartOf(number) + At(number).width) * 2 - 1); }
+    short SeparatorOf(int number) const
+    {
+        return static_cast<short>((StartOf(number) + At(number).width) * 2 - 1);
+    }
     short WidthOf(short window) const;
     void LayOut();
     void SizeWindows();
@@ -147,8 +150,8 @@ private:
     const short heading_, left_, body_;
     const short headingRows_;
     const bool rowLines_;
-    short leftEdge_;     // of the first window, in half columns
-    short widthLimit_;   // of both windows together
+    short leftEdge_;   // of the first window, in half columns
+    short widthLimit_; // of both windows together
     short headingWidth_ = 0;
     std::vector<short> blockOfRow_;
     std::vector<xg_column_def> columns_;

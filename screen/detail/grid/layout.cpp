@@ -23,7 +23,8 @@ short Grid::StartOf(int number) const
 short Grid::FieldColumnOf(int number) const
 {
     const xg_column_def& column = At(number);
-    return StartOf(number) + (column.field.type == FieldType::YesNo ? (column.width - column.field.width) / 2 : 0);
+    return StartOf(number) +
+           (column.field.type == FieldType::YesNo ? (column.width - column.field.width) / 2 : 0);
 }
 
 short Grid::WidthOf(short window) const
@@ -104,20 +105,25 @@ void Grid::DrawHeading(int number) const
     for (short row = 1; row <= std::min<short>(headingRows_, 2); ++row) {
         const bool marked = column.carried && row == 1;
         const int room = column.width - marked;
-        const std::string text = Abbreviated(std::string(TextOf(row == 1 ? column.heading_1 : column.heading_2)), room, 0);
+        const std::string text =
+            Abbreviated(std::string(TextOf(row == 1 ? column.heading_1 : column.heading_2)), room, 0);
         // A text of narrow letters may have more characters than the column has cells.
         const int spare = room - static_cast<int>(text.size());
         xw_clr_part(window, row, row, start, end, 0);
         if (marked)
             xw_wr_string(window, row, start, TextKind::Left, Attribute::ButtonText, 0, "*");
-        xw_wr_string(window, row, start + marked + std::max(spare, 0) / 2, spare > 0 ? TextKind::Centred : TextKind::Left, Attribute::ButtonText, 0, text.substr(0, room + 1).c_str());
+        xw_wr_string(window, row, start + marked + std::max(spare, 0) / 2,
+                     spare > 0 ? TextKind::Centred : TextKind::Left, Attribute::ButtonText, 0,
+                     text.substr(0, room + 1).c_str());
     }
 }
 
 void Grid::DrawLines(short window)
 {
     const auto draw = [&](short style, int row1, int column1, int row2, int column2) {
-        const auto& [r1, c1, r2, c2] = lines_.emplace_back(Line{window, {short(row1), short(column1), short(row2), short(column2)}}).corners;
+        const auto& [r1, c1, r2, c2] =
+            lines_.emplace_back(Line{window, {short(row1), short(column1), short(row2), short(column2)}})
+                .corners;
         xw_draw_line(window, r1, c1, r2, c2, style, Attribute::FrameColour, LineLayer::UnderText, 0);
     };
     const int top = 2 * headingRows_, bottom = top + 2 * Rows(), right = 2 * WidthOf(window);

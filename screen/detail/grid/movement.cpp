@@ -12,7 +12,10 @@ namespace kn::screen {
 
 namespace {
 
-bool IsScroll(short type) { return type >= InputEvent::HorizontalScroll && type <= InputEvent::VerticalThumb; }
+bool IsScroll(short type)
+{
+    return type >= InputEvent::HorizontalScroll && type <= InputEvent::VerticalThumb;
+}
 
 } // namespace
 
@@ -141,11 +144,15 @@ short Grid::OnKey(short key)
     case KeyCode::Enter: WidenToFit(); return Forwards(key);
     case KeyCode::ShiftTab: return Backwards();
     case KeyCode::Home: return toEdge(EnabledColumnFrom(1), 1, GridResult::FirstRecord);
-    case KeyCode::End: return toEdge(bodyColumns.empty() ? next.column : bodyColumns.back(), std::max<short>(lastRow, 1), GridResult::LastRecord);
+    case KeyCode::End:
+        return toEdge(bodyColumns.empty() ? next.column : bodyColumns.back(), std::max<short>(lastRow, 1),
+                      GridResult::LastRecord);
     case KeyCode::Up: return toRow(next.row - 1);
     case KeyCode::Down: return toRow(next.row + 1);
     case KeyCode::CtrlPageUp:
-    case KeyCode::CtrlPageDown: ScrollColumns(key == KeyCode::CtrlPageUp ? -1 : +1, true); return GridResult::None;
+    case KeyCode::CtrlPageDown:
+        ScrollColumns(key == KeyCode::CtrlPageUp ? -1 : +1, true);
+        return GridResult::None;
     case KeyCode::CtrlHome: return GridResult::FirstRecord;
     case KeyCode::CtrlEnd: return GridResult::LastRecord;
     default: return GridResult::None;
@@ -158,7 +165,8 @@ short Grid::RefuseTyping() const
     if (!place || !DefinitionOf(*place).display_only)
         return GridResult::None;
     const bool filled = DefinitionOf(*place).non_blank;
-    if (const short message = filled ? At(current.column).no_change_message : At(current.column).no_entry_message)
+    if (const short message =
+            filled ? At(current.column).no_change_message : At(current.column).no_entry_message)
         xw_wr_message(0, message, "");
     else
         xw_wr_message(0, MessageKind::Warning, filled ? "Cannot change entry" : "No entry allowed");
@@ -176,7 +184,8 @@ void Grid::ScrollColumns(int direction, bool page)
     // The origin stands just before a column: the nearest one that way, or the farthest within a page.
     int target = origin;
     for (const short number : columns)
-        if (const int distance = (StartOf(number) - 1 - origin) * direction; distance > 0 && (target == origin || distance <= reach))
+        if (const int distance = (StartOf(number) - 1 - origin) * direction;
+            distance > 0 && (target == origin || distance <= reach))
             target = StartOf(number) - 1;
     SetBodyOrigin(target);
     if (BodyOrigin() == origin)
@@ -188,7 +197,9 @@ void Grid::KeepNextColumnInView()
 {
     const int origin = BodyOrigin(), end = origin + DefinitionOf(body_).columns;
     std::vector<short> shown = ColumnsIn(body_);
-    std::erase_if(shown, [&](short number) { return StartOf(number) <= origin || StartOf(number) + At(number).width >= end; });
+    std::erase_if(shown, [&](short number) {
+        return StartOf(number) <= origin || StartOf(number) + At(number).width >= end;
+    });
     if (!shown.empty() && Column(next.column) && WindowOf(At(next.column)) == body_)
         next.column = std::clamp(next.column, shown.front(), shown.back());
 }
@@ -197,7 +208,8 @@ short Grid::OnScroll(const Event& event)
 {
     short result = GridResult::None;
     if (event.type == InputEvent::HorizontalScroll) {
-        ScrollColumns(event.a3 == KeyCode::Left || event.a3 == KeyCode::CtrlPageUp ? -1 : +1, event.a3 != KeyCode::Left && event.a3 != KeyCode::Right);
+        ScrollColumns(event.a3 == KeyCode::Left || event.a3 == KeyCode::CtrlPageUp ? -1 : +1,
+                      event.a3 != KeyCode::Left && event.a3 != KeyCode::Right);
     } else if (event.type == InputEvent::HorizontalThumb) {
         SetBodyOrigin(event.a3 * (WidthOf(body_) - DefinitionOf(body_).columns + 1) / 100 + 1);
         KeepNextColumnInView();
@@ -231,7 +243,9 @@ short Grid::Process(short window, const Event& message)
         return GridResult::None;
     const bool active = Owns(xw_active_window());
     switch (message.type) {
-    case InputEvent::Key: current = next; return message.Key() == KeyCode::Character ? RefuseTyping() : short{GridResult::None};
+    case InputEvent::Key:
+        current = next;
+        return message.Key() == KeyCode::Character ? RefuseTyping() : short{GridResult::None};
     case InputEvent::Button: current = next; break;
     case InputEvent::MouseDown:
     case InputEvent::MouseUp:
@@ -257,8 +271,10 @@ short Grid::Process(short window, const Event& message)
             enteredByScroll_ = !Owns(message.a1);
         break;
     default:
-        // A scroll is dealt with when it takes the user out of a field, unless it has just brought the user here.
-        if (IsScroll(message.type) && (message.type != InputEvent::VerticalThumb || message.a1) && (scrollHandled_ = std::exchange(enteredByScroll_, false)))
+        // A scroll is dealt with when it takes the user out of a field, unless it has just brought the user
+        // here.
+        if (IsScroll(message.type) && (message.type != InputEvent::VerticalThumb || message.a1) &&
+            (scrollHandled_ = std::exchange(enteredByScroll_, false)))
             return OnScroll(message);
     }
     return GridResult::None;

@@ -29,7 +29,8 @@ void Grid::Put(FieldPlace place, x_value_def& value)
 
 void Grid::CopyFromAbove(Position position) const
 {
-    const auto from = FieldAt({static_cast<short>(position.row - 1), position.column}), to = FieldAt(position);
+    const auto from = FieldAt({static_cast<short>(position.row - 1), position.column}),
+               to = FieldAt(position);
     if (!from || !to)
         return;
     x_value_def value{};
@@ -84,7 +85,10 @@ void Grid::Reset()
     LayOut();
 }
 
-void Grid::CloseUp(short row) { Recycle(row, Rows()); }
+void Grid::CloseUp(short row)
+{
+    Recycle(row, Rows());
+}
 
 void Grid::CloseDown(short row)
 {
