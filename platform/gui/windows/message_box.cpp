@@ -159,7 +159,8 @@ int MessageBox(std::string_view text, std::string_view caption, UINT style)
     const ShownBox shown{std::string(text), std::string(caption), style};
     if (HasDisplay() || DriverHooks::IsDriven())
         return RunBox(shown, DriverHooks::AnswerFor(shown));
-    std::fprintf(stderr, "%s: %s\n", kn::ToUtf8(caption).c_str(), qUtf8Printable(ToQtLines(text)));
+    std::fprintf(stderr, "[%s] %s\n", kn::ToUtf8(caption).c_str(),
+                 qUtf8Printable(ToQtLines(text).replace('\n', "\n\t")));
     return ChoicesOf(style).back().answer;
 }
 
