@@ -2,7 +2,7 @@
 
 #include "appframe/action.h"
 #include "appframe/application.h"
-#include "platform/gui/classes/frame.h"
+#include "appframe/frame/mdi_child.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/desktop.h"
 #include "screen/upcalls.h"
@@ -10,6 +10,14 @@
 namespace kn::screen {
 
 namespace {
+
+// It takes part in the routing of commands, and leaves the messages, help among them, to the window layer.
+class LayerDocument : public knMDIChildWnd {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return Default(message, wParam, lParam);
+    }
+};
 
 knAction* ActionOf(EditAction action)
 {
@@ -48,7 +56,7 @@ HWND FrameWindow()
 
 void AdoptDocumentWindow(HWND document)
 {
-    (new CMDIChildWnd)->Attach(document);
+    (new LayerDocument)->Attach(document);
 }
 
 void ShowStatusText(std::string_view text)

@@ -10,6 +10,7 @@
 #include "folders/control.h"
 #include "folders/security/operator.h"
 #include "platform/gui/drawing/fonts.h"
+#include "screen/layer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,4 +148,9 @@ void knAppFrame::OnDestroy()
 {
     if (windowState_)
         windowState_->SaveState();
+}
+
+void knAppFrame::OnSysColorChange()
+{
+    _xw_load_sys_colors();
 }

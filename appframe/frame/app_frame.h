@@ -32,6 +32,7 @@ protected:
     // Refuses while a task is active.
     void OnClose() override;
     void OnDestroy() override;
+    void OnSysColorChange() override;
 
 private:
     RECT DefaultPosition() const;

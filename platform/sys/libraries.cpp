@@ -98,6 +98,18 @@ std::optional<std::string> kn::sys::FindModuleFile(std::string_view name, Module
     return std::nullopt;
 }
 
+std::vector<std::string> kn::InstalledLibraries()
+{
+    // Not those beside the platform layer, where all the libraries of the host may lie.
+    const std::vector<std::string> searched = FoldersToSearch({});
+    std::vector<std::string> names;
+    for (const std::string& folder : {searched.front(), searched.back()})
+        for (const std::string& entry : NamesIn(folder).value_or(std::vector<std::string>{}))
+            if (const std::string_view name = WithoutSuffix(entry, ".so"); name != entry)
+                names.push_back(FromUtf8(name.starts_with("lib") ? name.substr(3) : name));
+    return names;
+}
+
 HMODULE LoadLibrary(std::string_view name)
 {
     const auto file = FindModuleFile(name, ModuleKind::Library);

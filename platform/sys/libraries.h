@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using HMODULE = struct ModuleTag*;
 
@@ -26,6 +27,9 @@ namespace kn {
 
 // The DOS folder in which the installation keeps its programs and libraries.
 void SetModuleFolder(std::string_view folder);
+
+// The libraries beside the running program and in the module folder, without ".DLL".
+std::vector<std::string> InstalledLibraries();
 
 // The module whose code or data holds that address.
 HMODULE ModuleOf(const void* address);
