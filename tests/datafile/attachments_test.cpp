@@ -1,0 +1,115 @@
+#include "tests/datafile/master_file.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using Texts = std::vector<std::string>;
+
+class Attachments : public MasterFile {
+protected:
+    void SetUp() override
+    {
+        AddCustomers(2);
+        file.Read(kCustomer, Customer(1));
+    }
+
+    static short WriteNote(short file, const std::string& text)
+    {
+        EXPECT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        xio_put_notes(file, text.c_str());
+        return xio_wr_notes(file, kCustomer);
+    }
+
+    static std::string Note(short file)
+    {
+        xio_clear_buffers(file);
+        if (xio_rd_notes(file, kCustomer, kNoLock) != Status::Ok)
+            return "none";
+        std::string text;
+        for (char line[83]; xio_get_notes(file, 80, line) == Status::Ok;)
+            text += line;
+        EXPECT_EQ(text, TextOrEmpty(xio_notes_buffer(file)));
+        return text;
+    }
+
+    static Texts Links(short file)
+    {
+        Texts links;
+        xio_rd_file_links(file, kCustomer, kNoLock);
+        for (char link[kMinLinkBufferSize]; xio_get_file_links(file, sizeof link, link) == Status::Ok;)
+            links.push_back(link);
+        return links;
+    }
+};
+
+TEST_F(Attachments, SurviveReopeningAndMovingAndGoWithTheirRecord)
+{
+    std::string note;
+    while (note.size() < 5000)
+        note += Format("word%zu%s", note.size(), note.size() % 7 == 0 ? "\r" : " ");
+    ASSERT_EQ(WriteNote(file, note), Status::Ok);
+    ASSERT_EQ(xio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+    xio_put_file_links(file, R"(C:\letter.txt)");
+    xio_put_file_links(file, std::string(400, 'p').c_str());
+    ASSERT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
+    CheckAndReopen();
+
+    const DataFile copy = DataFile::Create(R"(C:\copy.tsm)", "tsm");
+    copy.Add(kCustomer, Customer(7));
+    file.Read(kCustomer, Customer(2));
+    EXPECT_EQ(xio_move_notes(file, copy, kCustomer), Status::NotFound);
+    file.Read(kCustomer, Customer(1));
+    EXPECT_EQ(xio_move_notes(file, copy, kCustomer), Status::Ok);
+    EXPECT_EQ(xio_move_file_links(file, copy, kCustomer), Status::Ok);
+    for (const short holder : {short{file}, short{copy}}) {
+        EXPECT_EQ(Note(holder), note);
+        EXPECT_THAT(Links(holder), ElementsAre(R"(C:\letter.txt)", std::string(254, 'p')));
+        ASSERT_EQ(xio_del_record(holder, kCustomer), Status::Ok);
+        ASSERT_EQ(xio_wr_record(holder, kCustomer, nullptr), Status::Ok);
+        EXPECT_EQ(xio_find_notes(holder, kCustomer), Status::NotFound);
+        EXPECT_EQ(xio_find_file_links(holder, kCustomer), Status::NotFound);
+    }
+}
+
+TEST_F(Attachments, AWriteKeepsReplacesOrDeletes)
+{
+    WriteNote(file, "first");
+    xio_rd_notes(file, kCustomer, kLock);
+    EXPECT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+    EXPECT_EQ(Note(file), "first");
+
+    xio_put_notes(file, "without the lock");
+    EXPECT_EQ(knio_wr_notes(file, kCustomer), Status::AttachmentNotHeld);
+    EXPECT_EQ(WriteNote(file, std::string(70'000, 'x')), Status::IoError);
+    EXPECT_EQ(Note(file), "first");
+    EXPECT_EQ(WriteNote(file, ""), Status::Ok);
+    EXPECT_EQ(Note(file), "none");
+}
+
+TEST_F(Attachments, AHeldNoteKeepsOthersOutAndLeavesNothingBehind)
+{
+    DataFile other = DataFile::Open(kPath);
+    other.Read(kCustomer, Customer(1));
+    ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
+    EXPECT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::InUse);
+    const DataFile source = DataFile::Create(R"(C:\source.tsm)", "tsm");
+    WriteNote(source, "moved");
+    EXPECT_EQ(xio_move_notes(source, file, kCustomer), Status::InUse);
+    other.Close();
+    EXPECT_EQ(Note(file), "none");
+
+    // Freeing the note must cost the links neither their place nor their lock.
+    xio_rd_notes(file, kCustomer, kLock);
+    xio_rd_file_links(file, kCustomer, kLock);
+    EXPECT_EQ(xio_free_notes(file), Status::Ok);
+    xio_put_file_links(file, "kept");
+    EXPECT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
+    EXPECT_EQ(Note(file), "none");
+    EXPECT_THAT(Links(file), ElementsAre("kept"));
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,197 @@
+#include "base/path.h"
+#include "datafile/file_block.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
+#include "recmgr/ixf.h"
+#include "tests/datafile/master_file.h"
+#include "tests/support/child.h"
+
+#include <gmock/gmock.h>
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using Damage = MasterFile;
+
+TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
+{
+    constexpr int kCommitted = 40;
+    AddCustomers(kCommitted);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int refused = 0;
+    for (int write = 1;; ++write) {
+        PutFile(kPath, sound);
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            const ScopedFault kill(DiskOperation::Write, write, FaultEffect::Kill);
+            xio_start_writes(own);
+            for (int number = 101; number <= 140; ++number)
+                own.Add(kCustomer, Customer(number));
+            xio_end_writes(own);
+            return kill.Struck();
+        });
+        if (writer.Wait() == 0)
+            break;
+        if (const short status = TryOpen()) {
+            ASSERT_EQ(status, Status::Corrupt) << write;
+            ASSERT_EQ(Rebuild(), Status::Ok) << write;
+            ++refused;
+        }
+        CheckAndReopen();
+        ASSERT_EQ(file.Add(kCustomer, Customer(200)), Status::Ok) << write;
+        const auto codes = Scan(kCustomer, kPrimaryKey, "CODE");
+        EXPECT_EQ(std::ranges::count_if(codes, [](auto& code) { return code < "C0100"; }), kCommitted)
+            << write;
+        EXPECT_THAT(Scan(kCustomer, kByAge, "CODE"), testing::UnorderedElementsAreArray(codes)) << write;
+        file.Close();
+    }
+    EXPECT_GT(refused, 3);
+    EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
+}
+
+TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
+{
+    using Harm = void (*)(ixf_control_block*, int records, int key);
+    const std::pair<Harm, size_t> cases[] = {
+        {[](auto* cb, int, int key) { ixf_delete(cb, key, "000000002", 0); }, 3},
+        {[](auto* cb, int, int key) { ixf_add(cb, key, "000000009", 0, "NOBODY", 7); }, 3},
+        {[](auto* cb, int, int key) { ixf_replace(cb, key, "000000002", 0, "C0001 1000", 11); }, 3},
+        {[](auto* cb, int records, int) { ixf_replace(cb, records, "C0002 1000", 0, "\x09", 1); }, 2},
+    };
+    AddCustomers(3);
+    for (auto [harm, left] : cases) {
+        knio_file_block* block = nullptr;
+        knio_get_file(file, 1, 0, &block);
+        harm(block->engine.get(), block->RecordIndex(kCustomer), block->KeyIndex(kByTaxNumber));
+        file.Close();
+        EXPECT_EQ(Check(), Status::Corrupt);
+        EXPECT_EQ(TryOpen(), Status::Corrupt);
+        EXPECT_EQ(Rebuild(), Status::Ok);
+        CheckAndReopen();
+        EXPECT_EQ(Scan(kCustomer, kPrimaryKey, "CODE").size(), left);
+        EXPECT_EQ(Scan(kCustomer, kByTaxNumber, "CODE"), Scan(kCustomer, kPrimaryKey, "CODE"));
+    }
+}
+
+TEST_F(Damage, ARebuildThatFailsLeavesTheFileAsItWas)
+{
+    AddCustomers(3);
+    EXPECT_EQ(Rebuild(), Status::InUse);
+    file.Close();
+    PutFile(R"(C:\00000001)", "not ours");
+    const std::string before = Contents(kPath);
+    for (int write = 1;; ++write) {
+        const ScopedFault full(DiskOperation::Write, write, FaultEffect::FailFromOn);
+        if (Rebuild() == Status::Ok)
+            break;
+        ASSERT_TRUE(Contents(kPath) == before) << write;
+        ASSERT_EQ(FindFiles(R"(C:\0*)").size(), 1u) << write;
+    }
+    EXPECT_EQ(Check(), Status::Ok);
+    PutFile(kPath, "no data file at all");
+    EXPECT_NE(Rebuild(), Status::Ok);
+    EXPECT_EQ(Contents(kPath), "no data file at all");
+}
+
+// The knio_ calls answer where the xio_ calls would end the program, so one process can go through many
+// files.
+void UseEverything(short file)
+{
+    xio_file_def definition;
+    knio_get_def(file, &definition);
+    x_value_def value{};
+    for (short number = 1; number <= definition.fields; ++number) {
+        xio_fld_def field;
+        char description[kItemTextSize];
+        knio_get_fld_def(file, number, &field, kFull);
+        knio_get_item_alpha(file, number, field.items, nullptr, description);
+    }
+    knio_rd_header(file, 1, kNoLock);
+    for (short type = 1; type <= definition.record_types; ++type) {
+        for (short key = 0; key <= definition.keys; ++key) {
+            // A damaged chain of leaves must not make a scan go round for ever.
+            int steps = 0;
+            for (short status = knio_rd_first(file, type, key, kNoLock); status == Status::Ok;
+                 status = knio_rd_next(file, type, key, kNoLock))
+                ASSERT_LT(++steps, 10'000);
+        }
+        for (short number = 1; number <= definition.fields; ++number)
+            if (knio_get_field(file, 0, number, &value) == Status::Ok)
+                knio_put_field(file, 0, number, &value);
+        knio_rd_notes(file, type, kNoLock);
+        knio_del_record(file, type);
+        knio_init_record(file, type);
+        knio_wr_record(file, type, nullptr);
+    }
+    xio_fld_def added{.name = "NEW",
+                      .description = "New",
+                      .type = FieldType::Date,
+                      .owner_kind = OwnerKind::Record,
+                      .owner = kExtras,
+                      .display_length = 8};
+    knio_add_field(file, &added);
+    knio_cls_file(file);
+}
+
+// Hits the bytes that are in use, since most of both kinds of file is zeros.
+std::string Corrupted(std::string bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    for (int hits = 1 + random() % 4; hits > 0;) {
+        const size_t place = random() % (bytes.size() - 1);
+        if (bytes[place] != 0) {
+            bytes[place + random() % 2] ^= static_cast<char>(random() % 2 ? 1 << random() % 8 : random());
+            --hits;
+        }
+    }
+    return seed % 16 == 0 ? bytes.substr(0, random() % bytes.size()) : bytes;
+}
+
+TEST_F(Damage, CorruptedDataFilesGiveAStatus)
+{
+    AddCustomers(30);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int found = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        SCOPED_TRACE(seed);
+        PutFile(kPath, Corrupted(sound, seed));
+        xio_open_def open{.path = R"(C:\books.tsm)", .share = static_cast<short>(seed % 2)};
+        if (knio_open_file(&open, 0, 0, nullptr, nullptr) == Status::Ok)
+            UseEverything(open.file);
+        if (knio_check_file(kPath, nullptr, nullptr, 0) == Status::Corrupt) {
+            ++found;
+            if (knio_rebuild_file(kPath, nullptr, nullptr, 0) == Status::Ok) {
+                EXPECT_EQ(knio_check_file(kPath, nullptr, nullptr, 0), Status::Ok);
+            }
+        }
+    }
+    EXPECT_GT(found, 30);
+}
+
+TEST_F(Damage, CorruptedDictionariesGiveAStatus)
+{
+    const std::string sound = Contents(knPath::Dictionaries("tsm.dct"));
+    int refused = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        PutFile(R"(C:\bad.dct)", Corrupted(sound, seed));
+        xio_create_def create{.path = R"(C:\bad.tsm)", .share = Share::Exclusive};
+        if (knio_create_file(&create, R"(C:\bad.dct)", 0, 0, nullptr, nullptr) == Status::Ok) {
+            UseEverything(create.file);
+            DeleteFile(create.path);
+        } else {
+            EXPECT_FALSE(FileExists(create.path));
+            ++refused;
+        }
+        xio_open_dict_def open{.path = R"(C:\bad.dct)"};
+        if (knio_open_dictionary(&open) == Status::Ok)
+            UseEverything(open.file);
+    }
+    EXPECT_GT(refused, 30);
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,75 @@
+// A new data file from tsm.dict.
+#pragma once
+
+#include "datafile/knio.h"
+#include "platform/sys/text.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+
+namespace kn::test {
+
+inline constexpr char kPath[] = R"(C:\books.tsm)";
+
+enum RecordType : short { kCustomer = 1, kExtras, kInvoice };
+enum Key : short { kByTaxNumber = 1, kByAge, kByTag, kByPhone, kByState, kByChange };
+
+class MasterFile : public testing::Test {
+protected:
+    static DataFile Create()
+    {
+        InstallSystem();
+        InstallBuiltDictionary("tsm");
+        return DataFile::Create(kPath, "TSM");
+    }
+
+    static Row Customer(int number)
+    {
+        return {{"CODE", Format("C%04d", number)}, {"SSN", std::to_string(number)}};
+    }
+
+    void AddCustomers(int count) const
+    {
+        xio_start_writes(file);
+        for (int number = 1; number <= count; ++number)
+            ASSERT_EQ(file.Add(kCustomer, Customer(number)), Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+
+    std::vector<std::string> Scan(short type, short key, const std::string& field) const
+    {
+        std::vector<std::string> values;
+        for (short status = xio_rd_first(file, type, key, kNoLock); status == Status::Ok;
+             status = xio_rd_next(file, type, key, kNoLock))
+            values.push_back(file.Get(field));
+        return values;
+    }
+
+    static short Check() { return knio_check_file(kPath, xio_request_callback, nullptr, 0); }
+    static short Rebuild() { return knio_rebuild_file(kPath, xio_request_callback, nullptr, 0); }
+
+    // The status of an open, which is closed again.
+    static short TryOpen(const char* password = "", const char* path = kPath)
+    {
+        xio_open_def open{};
+        CopyText(open.path, path);
+        CopyText(open.password, password);
+        const short status = xio_open_file(&open);
+        EXPECT_EQ(open.file != 0, status == Status::Ok);
+        if (open.file != 0)
+            xio_cls_file(open.file);
+        return status;
+    }
+
+    void CheckAndReopen()
+    {
+        file.Close();
+        EXPECT_EQ(Check(), Status::Ok);
+        file = DataFile::Open(kPath);
+    }
+
+    DataFile file = Create();
+};
+
+} // namespace kn::test

@@ -1,0 +1,139 @@
+#include "appframe/application.h"
+#include "folders/security/operator.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
+#include "tests/datafile/master_file.h"
+
+namespace kn::test {
+namespace {
+
+using Opening = MasterFile;
+
+short TryCreate(const char* path, const char* dictionary)
+{
+    xio_create_def create{};
+    CopyText(create.path, path);
+    CopyText(create.dictionary, dictionary);
+    const short status = knio_create_file(&create, dictionary, 0, 0, nullptr, nullptr);
+    if (status == Status::Ok)
+        xio_cls_file(create.file);
+    return status;
+}
+
+TEST_F(Opening, NeedsThePasswordAndTheRight)
+{
+    ASSERT_EQ(xio_chg_password(file, "sesame-1234-too-long"), Status::Ok);
+    EXPECT_EQ(TryOpen(), Status::WrongPassword);
+    EXPECT_EQ(TryOpen("SESAME-123"), Status::WrongPassword);
+    EXPECT_EQ(TryOpen("sesame-123"), Status::Ok);
+    ASSERT_EQ(xio_chg_security_id(file, "PAYROLL"), Status::Ok);
+    for (const auto& [user, status] :
+         {std::pair<xs_oper_def, short>{{.id = "ANN", .groups = {"SALES"}}, Status::NoAccess},
+          {{.id = "BOB", .groups = {"PAYROLL"}}, Status::Ok},
+          {{.id = "BOSS", .level = AccessLevel::Unrestricted}, Status::Ok},
+          {{.level = AccessLevel::Unrestricted}, Status::NoAccess}}) {
+        xs_set_oper_def(&user);
+        EXPECT_EQ(TryOpen(user.level == AccessLevel::Unrestricted ? "" : "sesame-123"), status) << user.id;
+    }
+    EXPECT_EQ(xio_file_shared(file), 0) << "a refused file is closed again";
+
+    xio_file_def definition;
+    xio_get_def(file, &definition);
+    EXPECT_STREQ(definition.security_id, "PAYROLL");
+    EXPECT_STREQ(definition.path, R"(C:\BOOKS.TSM)");
+    for (const char* secret : {"sesame", "PAYROLL"})
+        EXPECT_EQ(Contents(kPath).find(secret), std::string::npos);
+}
+
+TEST_F(Opening, TestsTheDataVersion)
+{
+    struct Case {
+        const char* application;
+        const char* version;
+        const char* minimum;
+        bool opens; // a "TS" file of version 5.0.10
+    };
+    for (const Case& c : {Case{"TS", "5.0.10", "5.0.2", true},
+                          {"TS", "5.1.1", "5.0.11", false},
+                          {"TS", "5.0.9", "5.0.1", false},
+                          {"TS", "5.3.1", "", true},
+                          {"TS", "6.0.1", "", false},
+                          {"AP", "5.9.10", "5.9.10", true},
+                          {"AP", "6.0.1", "5.0.1", false},
+                          {"AP", "6.0.1", "0.0.1", true}}) {
+        const knApplication application("Test", c.application, c.version, c.minimum);
+        EXPECT_EQ(TryOpen(), c.opens ? Status::Ok : Status::Incompatible)
+            << c.application << c.version << ' ' << c.minimum;
+    }
+    const knApplication application("Test", "TS", "5.0.11", "5");
+    EXPECT_THROW(DataFile::Create(R"(C:\new.tsm)", "tsm"), std::runtime_error);
+    EXPECT_FALSE(FileExists(R"(C:\new.tsm)"));
+    EXPECT_THROW(DataFile::OpenDictionary("tsm"), std::runtime_error);
+}
+
+TEST_F(Opening, KeptDefinitionsServeOnlyTheirOwnDictionary)
+{
+    InstallDictionary("two", "dictionary TS M 5.0.10 Two\nheader h\nfield ONLY o date");
+    DataFile::Create(R"(C:\two.tsm)", "two");
+    file.Close();
+    const knApplication application("Test", "TS", "5.0.10", "5");
+    EXPECT_EQ(TryOpen(), Status::Ok);
+    EXPECT_FALSE(xio_file_open(1));
+    EXPECT_EQ(DataFile::Open(R"(C:\two.tsm)").Field("ONLY"), 1);
+
+    EXPECT_EQ(TryOpen(), Status::Ok);
+    file = DataFile::OpenDictionary("tsm");
+    EXPECT_EQ(file, 2) << "the first slot keeps the definitions";
+    knio_free_cached_dictionaries();
+    EXPECT_EQ(DataFile::OpenDictionary("tsm"), 1);
+}
+
+TEST_F(Opening, FailuresHaveTheirStatusAndCostNoFile)
+{
+    constexpr char dictionary[] = R"(C:\tsm.dct)";
+    PutBuiltFile(dictionary, "dict/tsm.dct");
+    EXPECT_EQ(TryOpen("", R"(C:\none.tsm)"), Status::FileNotFound);
+    EXPECT_EQ(TryCreate(R"(C:\new.tsm)", R"(C:\none.dct)"), Status::FileNotFound);
+    {
+        const DataFile other = DataFile::Open(kPath);
+        EXPECT_EQ(xio_remove_file(file), Status::InUse);
+        EXPECT_FALSE(xio_file_open(file));
+    }
+    EXPECT_EQ(TryCreate(kPath, dictionary), Status::FileExists);
+    file = DataFile::Open(kPath, Share::Exclusive);
+    EXPECT_EQ(TryOpen(), Status::InUse);
+    EXPECT_EQ(Check(), Status::InUse);
+    EXPECT_EQ(xio_remove_file(file), Status::Ok);
+
+    for (int write = 1;; ++write) {
+        const ScopedFault full(DiskOperation::Write, write, FaultEffect::FailFromOn);
+        const short status = TryCreate(kPath, dictionary);
+        ASSERT_EQ(FileExists(kPath), status == Status::Ok) << write;
+        if (!full.Struck() || status == Status::Ok)
+            break;
+    }
+    EXPECT_EQ(Check(), Status::Ok);
+}
+
+TEST_F(Opening, MistakesEndTheProgramWithTheirMessage)
+{
+    const auto ends = testing::ExitedWithCode(1);
+    EXPECT_EXIT(xio_rd_first(file, 9, kPrimaryKey, kNoLock), ends, "no record type of that number");
+    EXPECT_EXIT(xio_rd_first(file, kInvoice, kByAge, kNoLock), ends, "no key of that number");
+    EXPECT_EXIT(xio_wr_record(kMaxOpenFiles + 1, 1, nullptr), ends, "not available");
+    EXPECT_EXIT(xio_check_critical_error(file, Status::IoFailure), ends, R"(I/O error.*books\.tsm)");
+    EXPECT_EQ(knio_rd_first(DataFile::OpenDictionary("tsm"), 1, kPrimaryKey, kNoLock),
+              Status::DictionaryOnly);
+
+    xio_open_def open{.path = R"(C:\books.tsm)"};
+    for (int count = 1; count < kMaxOpenFiles; ++count)
+        ASSERT_EQ(xio_open_file(&open), Status::Ok);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::FileTableFull);
+    EXPECT_EQ(knio_file_type_open("tsm"), 1);
+    xio_terminate();
+    EXPECT_EQ(knio_status(file), Status::FileNotOpen);
+    EXPECT_EQ(Check(), Status::Ok);
+}
+
+} // namespace
+} // namespace kn::test

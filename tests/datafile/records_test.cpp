@@ -1,0 +1,315 @@
+#include "datafile/file_block.h"
+#include "tests/datafile/master_file.h"
+
+#include <gmock/gmock.h>
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using Records = MasterFile;
+
+// The customers as plain rows, with what orders those that have the same key: when they got it.
+class Model {
+public:
+    struct Entry {
+        Row row;
+        std::map<short, int> keyedAt;
+    };
+    // Each key's value in a form that compares as the key should.
+    using Order = std::tuple<std::string, double, std::string, double>;
+
+    static Order OrderOf(const Row& row, short key)
+    {
+        const auto number = [&](const char* name) { return std::stod(row.at(name)); };
+        switch (key) {
+        case kByTaxNumber: return {"", number("SSN"), "", 0};
+        case kByAge: return {row.at("SINCE") + row.at("OPENS") + row.at("ACTIVE"), number("SIZE"), "", 0};
+        case kByTag: return {ToUpper(row.at("TAG")), 0, "", 0};
+        case kByPhone: return {"", row.at("PHONE").size(), row.at("PHONE"), number("BALANCE")};
+        default: return {row.at("CODE"), number("BRANCH"), "", 0};
+        }
+    }
+
+    bool Has(const Row& row) const { return rows_.contains(OrderOf(row, kPrimaryKey)); }
+    bool TaxNumberTaken(const Row& row) const
+    {
+        return std::ranges::any_of(rows_, [&](const auto& other) {
+            return other.first != OrderOf(row, kPrimaryKey) && other.second.row.at("SSN") == row.at("SSN");
+        });
+    }
+
+    void Set(const Row& row)
+    {
+        Entry& entry = rows_[OrderOf(row, kPrimaryKey)];
+        for (short key = kPrimaryKey; key <= kByPhone; ++key)
+            if (entry.row.empty() || OrderOf(entry.row, key) != OrderOf(row, key))
+                entry.keyedAt[key] = ++clock_;
+        entry.row = row;
+    }
+    void Erase(const Row& row) { rows_.erase(OrderOf(row, kPrimaryKey)); }
+
+    std::vector<Row> By(short key) const
+    {
+        std::map<std::pair<Order, int>, Row> ordered;
+        for (const auto& [primary, entry] : rows_)
+            if (key != kByTag || !entry.row.at("TAG").empty())
+                ordered[{OrderOf(entry.row, key), entry.keyedAt.at(key)}] = entry.row;
+        std::vector<Row> rows;
+        for (const auto& [order, row] : ordered)
+            rows.push_back(row);
+        return rows;
+    }
+
+private:
+    std::map<Order, Entry> rows_;
+    int clock_ = 0;
+};
+
+Row RandomCustomer(std::mt19937& random)
+{
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    const auto oneOf = [&](std::vector<std::string> texts) { return texts[random() % texts.size()]; };
+    return {{"CODE", Format("K%d", below(40))},
+            {"BRANCH", oneOf({"-999", "-5", "0", "7", "40"})},
+            {"NAME", std::string(below(31), 'n')},
+            {"TAG", oneOf({"", "", " ", "a", "A", "B2"})},
+            {"BALANCE", oneOf({"-999999999999", "-1", "0", "250", "999999999999"})},
+            {"TERMS", std::to_string(below(100))},
+            {"ACTIVE", oneOf({"0", "1"})},
+            {"SINCE", oneOf({"0000-00-00", "1999-12-31", "2000-01-02"})},
+            {"OPENS", oneOf({"00:00:00", "09:30:00", "23:59:59"})},
+            {"PHONE", oneOf({"", "911", "555-0100", "123456789012345"})},
+            {"SSN", std::to_string(999'999'999 - below(300))},
+            {"SIZE", oneOf({"1", "2"})},
+            {"REGION", oneOf({"0", "1"})},
+            {"REMARKS", std::string(below(3) * 300, 'r')}};
+}
+
+TEST_F(Records, EveryKeyFollowsAModelThroughRandomChanges)
+{
+    Model model;
+    std::mt19937 random(5);
+    xio_start_writes(file);
+    for (int step = 0; step < 1200; ++step) {
+        const Row row = RandomCustomer(random);
+        const bool there = model.Has(row);
+        const bool clash = model.TaxNumberTaken(row);
+        short failedKey = -1;
+        if (const int choice = random() % 4; choice == 0) {
+            file.Put(row);
+            ASSERT_EQ(xio_del_record(file, kCustomer), there ? Status::Ok : Status::NotFound) << step;
+            model.Erase(row);
+            continue;
+        } else if (choice == 1 || !there) {
+            file.Put(row);
+            ASSERT_EQ(xio_wr_record(file, kCustomer, &failedKey), there || clash ? Status::DuplicateKey : 0)
+                << step;
+            ASSERT_EQ(failedKey, !there && clash ? kByTaxNumber : 0) << step;
+            if (there)
+                continue;
+        } else {
+            ASSERT_EQ(file.Read(kCustomer, row, kPrimaryKey, kLock), Status::Ok) << step;
+            file.Put(row);
+            ASSERT_EQ(xio_rep_record(file, kCustomer, &failedKey), clash ? Status::DuplicateKey : 0) << step;
+            ASSERT_EQ(failedKey, clash ? kByTaxNumber : 0) << step;
+        }
+        if (!clash)
+            model.Set(row);
+    }
+    ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    CheckAndReopen();
+
+    for (short key = kPrimaryKey; key <= kByPhone; ++key) {
+        const std::vector<Row> rows = model.By(key);
+        ASSERT_GT(rows.size(), 50u);
+        for (size_t place = 0; place < rows.size(); ++place) {
+            ASSERT_EQ((place == 0 ? xio_rd_first : xio_rd_next)(file, kCustomer, key, kNoLock), Status::Ok);
+            ASSERT_EQ(file.Record(kCustomer), rows[place]) << "key " << key << ", place " << place;
+        }
+        EXPECT_EQ(xio_rd_next(file, kCustomer, key, kNoLock), Status::AtEnd);
+        for (size_t left = rows.size(); left > 0; --left) {
+            ASSERT_EQ((left == rows.size() ? xio_rd_last : xio_rd_previous)(file, kCustomer, key, kNoLock),
+                      0);
+            ASSERT_EQ(file.Record(kCustomer), rows[left - 1]) << "key " << key << ", back to " << left;
+        }
+        EXPECT_EQ(xio_rd_previous(file, kCustomer, key, kNoLock), Status::AtStart);
+    }
+}
+
+TEST_F(Records, SearchesLandOnTheRightRecord)
+{
+    EXPECT_EQ(xio_rd_first(file, kInvoice, kPrimaryKey, kNoLock), Status::AtStart);
+    EXPECT_EQ(xio_rd_last(file, kInvoice, kByState, kNoLock), Status::AtEnd);
+    for (auto [number, state] : {std::pair{"30", "1"}, {"10", "1"}, {"20", "3"}, {"40", "1"}})
+        file.Add(kInvoice, {{"INVOICE", number}, {"STATE", state}});
+
+    struct Case {
+        short (*read)(short, short, short, short);
+        short key;
+        const char* value;
+        short status;
+        const char* invoice; // in the buffer afterwards
+    };
+    for (const short lock : {kNoLock, kLock})
+        for (const Case& c : {Case{xio_rd_record, kPrimaryKey, "15", Status::NotFound, "15"},
+                              {xio_rd_ge, kPrimaryKey, "15", Status::Ok, "20"},
+                              {xio_rd_ge, kPrimaryKey, "20", Status::Ok, "20"},
+                              {xio_rd_gt, kPrimaryKey, "20", Status::Ok, "30"},
+                              {xio_rd_gt, kPrimaryKey, "40", Status::AtEnd, "40"},
+                              {xio_rd_record, kByState, "1", Status::Ok, "30"},
+                              {xio_rd_record, kByState, "2", Status::NotFound, "2"},
+                              {xio_rd_ge, kByState, "2", Status::Ok, "20"},
+                              {xio_rd_gt, kByState, "1", Status::Ok, "20"},
+                              {xio_rd_ge, kByState, "4", Status::AtEnd, "4"}}) {
+            file.Put({{"INVOICE", c.value}, {"STATE", c.value}});
+            EXPECT_EQ(c.read(file, kInvoice, c.key, lock), c.status) << c.key << ' ' << c.value;
+            EXPECT_EQ(xio_status(file), c.status);
+            EXPECT_EQ(file.Get("INVOICE"), c.invoice) << c.key << ' ' << c.value;
+        }
+    file.Put({{"INVOICE", "7"}, {"STATE", "3"}});
+    EXPECT_EQ(xio_find_record(file, kInvoice, kByState), Status::Ok);
+    EXPECT_EQ(xio_find_record(file, kInvoice, kPrimaryKey), Status::NotFound);
+    EXPECT_EQ(file.Get("INVOICE"), "7");
+}
+
+TEST_F(Records, ASnapshotBringsBackTheRecordAndThePlaceOfEveryKey)
+{
+    AddCustomers(5);
+    file.Read(kCustomer, Customer(2));
+    const short snapshot = xio_save_record(file, kCustomer);
+    for (const short key : {kPrimaryKey, short{kByTaxNumber}, short{kByAge}}) {
+        xio_rd_last(file, kCustomer, key, kNoLock);
+        EXPECT_EQ(xio_restore_record(file, snapshot, 1, key != kByAge), Status::Ok);
+        EXPECT_EQ(file.Get("CODE"), "C0002");
+        xio_rd_next(file, kCustomer, key, kNoLock);
+        EXPECT_EQ(file.Get("CODE"), "C0003") << key;
+    }
+    EXPECT_EQ(knio_restore_record(file, snapshot, 0, 0), Status::EmptySnapshot);
+    EXPECT_EQ(knio_unsave_record(file, 2), Status::BadSnapshotNumber);
+}
+
+TEST_F(Records, RelativePositionsReachBothEndsAndAreAskedAgainAfterAJump)
+{
+    AddCustomers(300);
+    EXPECT_EQ(xio_set_relative_position(file, kCustomer, kByTaxNumber, 101), Status::NotFound);
+    EXPECT_EQ(xio_set_relative_position(file, kCustomer, kByTaxNumber, 100), Status::Ok);
+    EXPECT_EQ(file.Get("CODE"), "C0300");
+    EXPECT_EQ(xio_set_relative_position(file, kCustomer, kPrimaryKey, 0), Status::Ok);
+    EXPECT_EQ(file.Get("CODE"), "C0001");
+    EXPECT_EQ(xio_get_relative_position(file, kCustomer, kPrimaryKey), 0);
+    xio_rd_last(file, kCustomer, kPrimaryKey, kNoLock);
+    EXPECT_EQ(xio_get_relative_position(file, kCustomer, kPrimaryKey), 100);
+}
+
+TEST_F(Records, HeadersBeginWithTheirInitialValuesAndAreWrittenUnderLock)
+{
+    static std::vector<int> notices;
+    xio_set_read_callback([](short, short kind, short number) { notices.push_back(kind * 10 + number); });
+    EXPECT_EQ(knio_wr_header(file, 1), Status::HeaderNotRead);
+    ASSERT_EQ(xio_rd_header(file, 1, kNoLock), Status::Ok);
+    EXPECT_THAT((std::vector{file.Get("COMPANY"), file.Get("TOWN"), file.Get("NEXT"), file.Get("CLOSED")}),
+                ElementsAre("Acme Ltd", "Leeds", "100", "1"));
+    EXPECT_EQ(knio_wr_header(file, 1), Status::HeaderNotHeld);
+
+    const DataFile other = DataFile::Open(kPath);
+    ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+    EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::InUse);
+    file.Put({{"NEXT", "101"}});
+    ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+    ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+    EXPECT_EQ(other.Get("NEXT"), "101");
+    xio_free_header(other, 1);
+    EXPECT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+    EXPECT_THAT(notices, ElementsAre(11, 11, 11, 11));
+}
+
+TEST_F(Records, DefaultsAndStampsAreFilledIn)
+{
+    xio_init_record(file, kCustomer);
+    EXPECT_EQ(file.Get("TERMS") + file.Get("SIZE"), "301");
+    file.Add(kInvoice, {{"INVOICE", "1"}});
+    EXPECT_GT(file.Get("CHANGED"), "2000");
+    knio_set_stamp_flag(file, 0);
+    file.Add(kInvoice, {{"INVOICE", "2"}});
+    EXPECT_EQ(file.Get("CHANGED"), "0000-00-00");
+}
+
+TEST_F(Records, ALongTextSurvivesBeingPutBackAndIsCutToItsField)
+{
+    file.Put({{"REMARKS", std::string(5000, 'x')}});
+    x_value_def value{};
+    EXPECT_EQ(xio_get_field(file, 0, file.Field("REMARKS"), &value), 'x');
+    value.text += 10;
+    xio_put_field(file, 0, file.Field("REMARKS"), &value);
+    EXPECT_EQ(file.Get("REMARKS"), std::string(590, 'x'));
+    for (const short owner : {short{kExtras}, short{9}})
+        EXPECT_EQ(knio_put_field(file, owner, file.Field("REMARKS"), &value), Status::BadRecordType);
+}
+
+TEST_F(Records, MovingToAnotherVersionGoesByNamesAndConverts)
+{
+    InstallDictionary("new", R"(dictionary TS M 6.0.10 Newer
+        record customer number
+          field ID      Code    alpha 8 key
+          field BRANCH  Branch  numeric 5 decimals=1 signed key
+          field BALANCE Balance numeric 9
+          field NAME    Name    alpha 200 long
+          field REMARKS Remarks alpha 5
+          field XTEXT   Other   alpha 5
+          field ADDED   Added   numeric 2 initial=7)");
+    const DataFile newer = DataFile::Create(R"(C:\new.tsm)", "new");
+    file.Put({{"CODE", "A"},
+              {"BRANCH", "-12"},
+              {"BALANCE", "1299"},
+              {"NAME", "Ann"},
+              {"REMARKS", "Pays late"},
+              {"XTEXT", "extra"}});
+    xio_move_record(file, kCustomer, newer, 1);
+    EXPECT_EQ(newer.Record(1), (Row{{"ID", "A"},
+                                    {"BRANCH", "-120"},
+                                    {"BALANCE", "12"},
+                                    {"NAME", "Ann"},
+                                    {"REMARKS", "Pays "},
+                                    {"XTEXT", ""},
+                                    {"ADDED", "7"}}));
+
+    InstallDictionary("far",
+                      "dictionary TS T 5.0.10 Other\nrecord a b id=2\nfield A a date key\nfield B b date");
+    const DataFile other = DataFile::Create(R"(C:\far.tst)", "far");
+    EXPECT_EQ(knio_move_record(file, kCustomer, other, 1), Status::UnrelatedRecords);
+    EXPECT_EQ(knio_move_record(file, kInvoice, other, 1), Status::Ok);
+}
+
+TEST_F(Records, KeyTextsHaveTheirStoredFormAndDecodeAgain)
+{
+    knio_file_block* block = nullptr;
+    ASSERT_EQ(knio_get_file(file, 1, 0, &block), Status::Ok);
+    for (auto [name, value, text] : {std::array{"BRANCH", "-5", "0995"},
+                                     {"BRANCH", "5", "1005"},
+                                     {"TERMS", "7", "07"},
+                                     {"ACTIVE", "0", "0"},
+                                     {"SINCE", "1999-12-31", "19991231"},
+                                     {"OPENS", "09:05:01", "090501"},
+                                     {"PHONE", "911", "            911"},
+                                     {"SSN", "12", "000000012"},
+                                     {"SIZE", "2", "02"},
+                                     {"REGION", "1", "001"},
+                                     {"TAG", "\xC9TAT", "\xC9TAT"}}) {
+        file.Put({{name, ToLower(value)}});
+        std::string key;
+        knio_field_key_text(block, kCustomer, file.Field(name), key);
+        EXPECT_EQ(key, text) << name;
+
+        xio_clr_record(file, kCustomer);
+        std::string_view rest = key;
+        x_value_def decoded{};
+        knio_key_text_to_value(block, rest, file.Field(name), &decoded);
+        xio_put_field(file, 0, file.Field(name), &decoded);
+        EXPECT_EQ(file.Get(name), value) << name;
+    }
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,91 @@
+#include "tests/datafile/master_file.h"
+#include "tests/support/child.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using Sharing = MasterFile;
+
+TEST_F(Sharing, AHeldRecordIsFreeOnceItsHolderIsKilled)
+{
+    AddCustomers(3);
+    file.Close();
+    const Event held;
+    Child holder([&]() -> int {
+        const DataFile own = DataFile::Open(kPath);
+        own.Read(kCustomer, Customer(2), kByTaxNumber, kLock);
+        held.Set();
+        WaitForever();
+    });
+    held.Wait();
+
+    file = DataFile::Open(kPath);
+    EXPECT_EQ(file.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::InUse);
+    EXPECT_EQ(xio_del_record(file, kCustomer), Status::InUse);
+    EXPECT_EQ(file.Read(kCustomer, Customer(2)), Status::Ok);
+    EXPECT_EQ(xio_test_lock(file, kCustomer), Status::InUse);
+    EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::RecordNotHeld);
+    holder.Kill();
+    holder.Wait();
+    EXPECT_EQ(xio_lock_record(file, kCustomer), Status::Ok);
+    EXPECT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+}
+
+TEST_F(Sharing, NoUpdateIsLostBetweenProcessesThatWaitForLocks)
+{
+    constexpr int kRounds = 15;
+    AddCustomers(1);
+    file.Close();
+    const auto count = [] {
+        xio_open_def open{.path = R"(C:\books.tsm)"};
+        knio_open_file(&open, 0, 30, nullptr, xio_request_callback);
+        const short balance = xio_num(open.file, OwnerKind::Any, 0, "BALANCE");
+        for (int round = 0; round < kRounds; ++round) {
+            if (const short status = xio_rd_first(open.file, kCustomer, round % 2 ? kByTaxNumber : 0, kLock))
+                return int{status};
+            x_value_def value{};
+            xio_get_field(open.file, 0, balance, &value);
+            ++value.num;
+            xio_put_field(open.file, 0, balance, &value);
+            xio_rep_record(open.file, kCustomer, nullptr);
+            xio_unlock_record(open.file, kCustomer);
+        }
+        return int{xio_cls_file(open.file)};
+    };
+    for (Child children[] = {Child(count), Child(count), Child(count)}; Child & child : children)
+        EXPECT_EQ(child.Wait(), 0);
+    CheckAndReopen();
+    EXPECT_THAT(Scan(kCustomer, kByPhone, "BALANCE"), testing::ElementsAre(std::to_string(3 * kRounds)));
+}
+
+TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
+{
+    constexpr int kCount = 1500; // more than the pool holds, so that entries outlive their records there
+    AddCustomers(kCount);
+    for (const bool forward : {true, false}) {
+        file = DataFile::Open(kPath);
+        (forward ? xio_rd_first : xio_rd_last)(file, kCustomer, kByTaxNumber, kNoLock);
+        const DataFile other = DataFile::Open(kPath);
+        xio_start_writes(other);
+        for (int distance = 1; distance <= 30; ++distance) {
+            other.Put(Customer(forward ? 1 + distance : kCount - distance));
+            ASSERT_EQ(xio_del_record(other, kCustomer), Status::Ok);
+        }
+        xio_end_writes(other);
+
+        std::string code;
+        for (int step = 0; step < 31 && code != (forward ? "C0032" : "C1469"); ++step) {
+            ASSERT_EQ((forward ? xio_rd_next : xio_rd_previous)(file, kCustomer, kByTaxNumber, kNoLock),
+                      Status::Ok);
+            code = file.Get("CODE");
+        }
+        EXPECT_EQ(code, forward ? "C0032" : "C1469");
+        xio_clear_buffers(file);
+        EXPECT_EQ(file.Read(kCustomer, Customer(2)), Status::NotFound);
+    }
+}
+
+} // namespace
+} // namespace kn::test
