@@ -121,6 +121,12 @@ KeptPlace::~KeptPlace()
     }
 }
 
+short ExpandStored(const knio_file_block& block, std::span<uint8_t> record)
+{
+    const size_t length = std::min<size_t>(block.engine->length, record.size());
+    return knio_expand_record(ByteView(block.stored).first(length), record);
+}
+
 bool StandsOn(const ixf_control_block* cb, int index, std::string_view key, int32_t number)
 {
     const ixf_cursor& cursor = cb->cursors[index];

@@ -102,6 +102,9 @@ private:
     bool locked_;
 };
 
+// Fills a record from what the last read has delivered into the block's `stored`.
+short ExpandStored(const knio_file_block& block, std::span<uint8_t> record);
+
 // Whether the index was left on that record. Asks nothing of the file.
 bool StandsOn(const ixf_control_block* cb, int index, std::string_view key, int32_t number);
 // Whether it stands there, this user has the record's lock, and the record is still in the file.

@@ -49,6 +49,12 @@ short AssignSerials(const knio_file_block& block, KeyEntries& entries, uint8_t* 
     return Status::Ok;
 }
 
+short FindEntry(const knio_file_block& block, const KeyEntry& entry)
+{
+    return StatusOf(ixf_find(block.engine.get(), block.KeyIndex(entry.key), entry.text.c_str(), entry.number,
+                             nullptr, 0));
+}
+
 short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries,
                  const std::string& primaryKey, short* failedKey)
 {

@@ -27,6 +27,8 @@ KeyEntries EntriesOf(const knio_file_block& block, short recordType, uint8_t* re
 void SetSerial(const knio_file_block& block, KeyEntry& entry, int32_t serial, uint8_t* record);
 short AssignSerials(const knio_file_block& block, KeyEntries& entries, uint8_t* record);
 
+// Moves the key's index there.
+short FindEntry(const knio_file_block& block, const KeyEntry& entry);
 // All or none. `failedKey` may be null.
 short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries,
                  const std::string& primaryKey, short* failedKey);

@@ -29,7 +29,13 @@ struct Progress {
     intptr_t Self() const { return reinterpret_cast<intptr_t>(this); }
 };
 
-// Each step answers whether all is well, or has been made so.
+// Whether a status tells of what the file holds, and not of a disk that failed to deliver it.
+bool IsDamage(short status)
+{
+    return status == Status::Corrupt || status == Status::NotFound;
+}
+
+// Each step answers Ok when all is well, or has been made so.
 class KeyCheck {
 public:
     KeyCheck(knio_file_block& block, bool repair, const Progress& progress)
@@ -37,76 +43,96 @@ public:
     {}
 
     // Wrong entries go first, so that none of them stands in the way of a right one.
-    bool Run()
+    short Run()
     {
         for (short key = 1; block_.HasKey(key); ++key)
-            if (!Walk(block_.KeyIndex(key), [&] { return CheckEntry(key); }))
-                return false;
+            if (const short status = Walk(block_.KeyIndex(key), [&] { return CheckEntry(key); }))
+                return status;
         for (short type = 1; block_.HasRecordType(type); ++type)
-            if (!Walk(Definitions::RecordIndex(type), [&] { return CheckRecord(type); }))
-                return false;
+            if (const short status = Walk(Definitions::RecordIndex(type), [&] { return CheckRecord(type); }))
+                return status;
         // An interrupted update may have written records, and not the counter that numbered them.
-        return !repair_ || highestSerial_ < cb_->serial_counter || highestSerial_ == INT32_MAX ||
-               ixf_set_serial(cb_, highestSerial_ + 1) == kOk;
+        if (repair_ && highestSerial_ >= cb_->serial_counter && highestSerial_ < INT32_MAX)
+            return StatusOf(ixf_set_serial(cb_, highestSerial_ + 1));
+        return Status::Ok;
     }
 
 private:
-    bool Walk(int index, auto check)
+    short Walk(int index, auto check)
     {
         int result = ixf_first(cb_, index, nullptr, 0);
         for (; result == kOk; result = ixf_next(cb_, index, nullptr, 0)) {
             progress_.Tick();
-            if (!check())
-                return false;
+            if (const short status = check())
+                return status;
         }
-        return result == kNotFound;
+        return result == kNotFound ? +Status::Ok : StatusOf(result);
     }
 
-    bool Discard(int index)
+    // A repair deletes what the index stands on when it has been found damaged.
+    short DiscardAfter(short status, int index)
     {
         const ixf_cursor& place = cb_->cursors[index];
-        return repair_ && DeleteEntry(cb_, index, place.KeyText(), place.number) == Status::Ok;
+        return repair_ && IsDamage(status) ? DeleteEntry(cb_, index, place.KeyText(), place.number) : status;
     }
 
-    bool ReadRecord(short type)
+    short ReadRecord(short type)
     {
+        const int index = Definitions::RecordIndex(type);
         const int length = block_.RecordType(type).length;
-        return ixf_read_current(cb_, Definitions::RecordIndex(type), block_.stored.data(), length) == kOk &&
-               knio_expand_record(ByteView(block_.stored).first(std::min(cb_->length, length)),
-                                  block_.recordBuffers[type]) == Status::Ok;
+        if (const short status = StatusOf(ixf_read_current(cb_, index, block_.stored.data(), length)))
+            return status;
+        return ExpandStored(block_, block_.recordBuffers[type]);
     }
 
     // An entry leads to a record, and is the one that this record should have.
-    bool CheckEntry(short key)
+    short CheckEntry(short key)
     {
         const int index = block_.KeyIndex(key);
         const short type = block_.Key(key).record_type;
         EntryData data;
-        if (ixf_read_current(cb_, index, data.text, EntryData::kSize) != kOk ||
-            ixf_find(cb_, Definitions::RecordIndex(type), data.text, 0, nullptr, 0) != kOk ||
-            !ReadRecord(type))
-            return Discard(index);
-        KeyEntry entry;
-        return !IsMaintained(block_, key) ||
-               (EntryOf(block_, key, block_.recordBuffers[type].data(), entry) &&
-                StandsOn(cb_, index, entry.text, entry.number)) ||
-               Discard(index);
+        short status = StatusOf(ixf_read_current(cb_, index, data.text, EntryData::kSize));
+        if (status == Status::Ok)
+            status = StatusOf(ixf_find(cb_, Definitions::RecordIndex(type), data.text, 0, nullptr, 0));
+        if (status == Status::Ok)
+            status = ReadRecord(type);
+        if (KeyEntry entry; status == Status::Ok && IsMaintained(block_, key) &&
+                            !(EntryOf(block_, key, block_.recordBuffers[type].data(), entry) &&
+                              StandsOn(cb_, index, entry.text, entry.number)))
+            status = Status::Corrupt;
+        return DiscardAfter(status, index);
     }
 
-    bool CheckRecord(short type)
+    // No search finds a record that is stored under another number than 0.
+    short Refile(short type, const std::string& key)
     {
         const int index = Definitions::RecordIndex(type);
-        if (!ReadRecord(type))
-            return Discard(index);
+        const ByteView stored = knio_pack_record(block_.recordBuffers[type], block_.stored);
+        if (const short status = DeleteEntry(cb_, index, key, cb_->cursors[index].number))
+            return status;
+        int result = ixf_add(cb_, index, key.c_str(), 0, stored.data(), static_cast<int>(stored.size()));
+        if (result == kDuplicate)
+            result = ixf_find(cb_, index, key.c_str(), 0, nullptr, 0);
+        return result == kOk ? CheckRecord(type) : StatusOf(result);
+    }
+
+    short CheckRecord(short type)
+    {
+        const int index = Definitions::RecordIndex(type);
+        if (const short status = ReadRecord(type))
+            return DiscardAfter(status, index);
         const std::string primaryKey = cb_->cursors[index].KeyText();
+        if (cb_->cursors[index].number != 0)
+            return repair_ ? Refile(type, primaryKey) : +Status::Corrupt;
         for (const KeyEntry& entry : EntriesOf(block_, type, block_.recordBuffers[type].data())) {
             highestSerial_ = std::max(highestSerial_, entry.number);
-            if (ixf_find(cb_, block_.KeyIndex(entry.key), entry.text.c_str(), entry.number, nullptr, 0) !=
-                    kOk &&
-                (!repair_ || AddEntries(block_, {&entry, 1}, primaryKey, nullptr) != Status::Ok))
-                return false;
+            short status = FindEntry(block_, entry);
+            if (status == Status::NotFound && repair_)
+                status = AddEntries(block_, {&entry, 1}, primaryKey, nullptr);
+            if (status != Status::Ok)
+                return status;
         }
-        return true;
+        return Status::Ok;
     }
 
     knio_file_block& block_;
@@ -125,13 +151,12 @@ short OpenAlone(const std::string& path, xio_request_fn request, short& file)
     return status;
 }
 
-bool CheckKeysAndClose(short file, bool repair, const Progress& progress)
+short CheckKeysAndClose(short file, bool repair, const Progress& progress)
 {
     knio_file_block& block = *Slot(file);
-    const short status = InUpdate(block.engine.get(), [&]() -> short {
-        return KeyCheck(block, repair, progress).Run() ? Status::Ok : Status::Corrupt;
-    });
-    return FirstFailure(status, knio_cls_file(file)) == Status::Ok;
+    const short status =
+        InUpdate(block.engine.get(), [&] { return KeyCheck(block, repair, progress).Run(); });
+    return FirstFailure(status, knio_cls_file(file));
 }
 
 // Writes inside an update that never ends, as a crash would.
@@ -161,7 +186,7 @@ short Check(const char* path, xio_request_fn request, const Progress& progress)
     short file = 0;
     if (const short status = OpenAlone(path, request, file))
         return status == Status::InUse || status == Status::FileTableFull ? status : +Status::Corrupt;
-    return CheckKeysAndClose(file, false, progress) ? Status::Ok : Status::Corrupt;
+    return CheckKeysAndClose(file, false, progress) == Status::Ok ? Status::Ok : Status::Corrupt;
 }
 
 // A numbered file beside the damaged one, which is deleted unless it has taken that one's place.
@@ -236,8 +261,11 @@ short Rebuild(const char* path, xio_request_fn request, const Progress& progress
     short file = 0;
     if (OpenAlone(work.Path(), request, file) != Status::Ok)
         return FirstFailure(status, Status::NotFound);
-    if (!CheckKeysAndClose(file, true, progress))
+    if (const short repaired = CheckKeysAndClose(file, true, progress)) {
         status = FirstFailure(status, Status::NotFound);
+        if (!IsDamage(repaired)) // the disk has failed, and another try may get further
+            return repaired == Status::NoRoom ? repaired : status;
+    }
     original.Close();
     return ReplaceFile(path, work.Path()) ? status : +Status::IoError;
 }

@@ -49,8 +49,7 @@ public:
             status = Attempt();
         if (status != Status::Ok)
             return status == Status::NotFound ? EndStatus() : status;
-        const ByteView stored = ByteView(block_.stored).first(std::min(cb_->length, length_));
-        return knio_expand_record(stored, block_.recordBuffers[recordType_]);
+        return ExpandStored(block_, block_.recordBuffers[recordType_]);
     }
 
     short Find()
@@ -148,11 +147,8 @@ private:
     // The entry that the index stands on or, when that is gone, its neighbour in the direction of the move.
     short RetakeEntry(EntryData& entry)
     {
-        const ixf_cursor place = cb_->cursors[index_];
-        const int result = ixf_find(cb_, index_, place.key, place.number, entry.text, EntryData::kSize);
-        if (move_ == Move::Previous && (result > 0 || result == kNotFound))
-            return StatusOf(ixf_prev(cb_, index_, entry.text, EntryData::kSize));
-        return StatusOf(std::min(result, 0));
+        const short status = StatusOf(ixf_read_current(cb_, index_, entry.text, EntryData::kSize));
+        return status == Status::NotFound ? MoveIndex(entry.text, EntryData::kSize) : status;
     }
 
     short Follow(short moved, const EntryData& entry)
@@ -300,7 +296,6 @@ short knio_rd_data_buffer(short file, short owner_kind, short owner, void* buffe
         if (!RereadCurrent(block, Definitions::RecordIndex(owner), knio_build_record_key(&block, owner), 0,
                            block.stored.data(), length))
             return Status::RecordLost;
-        return knio_expand_record(ByteView(block.stored).first(std::min(block.engine->length, length)),
-                                  {static_cast<uint8_t*>(buffer), static_cast<size_t>(length)});
+        return ExpandStored(block, {static_cast<uint8_t*>(buffer), static_cast<size_t>(length)});
     });
 }

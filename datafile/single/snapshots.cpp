@@ -31,11 +31,8 @@ short Reposition(knio_file_block& block, short recordType)
     short status = Status::Ok;
     if (!StandsOn(cb, index, key, 0) || ixf_read_current(cb, index, nullptr, 0) != recmgr::kOk)
         status = StatusOf(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
-    for (const KeyEntry& entry : EntriesOf(block, recordType, record)) {
-        const int result =
-            ixf_find(cb, block.KeyIndex(entry.key), entry.text.c_str(), entry.number, nullptr, 0);
-        status = FirstFailure(status, StatusOf(result));
-    }
+    for (const KeyEntry& entry : EntriesOf(block, recordType, record))
+        status = FirstFailure(status, FindEntry(block, entry));
     return status;
 }
 

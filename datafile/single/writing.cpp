@@ -99,8 +99,7 @@ private:
         if (const short status = StatusOf(ixf_read_current(cb_, index_, block_.stored.data(), type_.length)))
             return status;
         record.resize(type_.length);
-        return knio_expand_record(ByteView(block_.stored).first(std::min<int>(cb_->length, type_.length)),
-                                  record);
+        return ExpandStored(block_, record);
     }
 
     short AddRecord(ByteView record)

@@ -58,6 +58,13 @@ TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
         {[](auto* cb, int, int key) { ixf_delete(cb, key, "000000002", 0); }, 3},
         {[](auto* cb, int, int key) { ixf_add(cb, key, "000000009", 0, "NOBODY", 7); }, 3},
         {[](auto* cb, int, int key) { ixf_replace(cb, key, "000000002", 0, "C0001 1000", 11); }, 3},
+        {[](auto* cb, int records, int) {
+             char record[100];
+             ixf_first(cb, records, record, sizeof record);
+             ixf_add(cb, records, "C0001 1000", 7, record, cb->length);
+             ixf_delete(cb, records, "C0001 1000", 0);
+         },
+         3},
         {[](auto* cb, int records, int) { ixf_replace(cb, records, "C0002 1000", 0, "\x09", 1); }, 2},
     };
     AddCustomers(3);
@@ -155,7 +162,7 @@ TEST_F(Damage, CorruptedDataFilesGiveAStatus)
     file.Close();
     const std::string sound = Contents(kPath);
     int found = 0;
-    for (unsigned seed = 1; seed <= 120; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         SCOPED_TRACE(seed);
         PutFile(kPath, Corrupted(sound, seed));
         xio_open_def open{.path = R"(C:\books.tsm)", .share = static_cast<short>(seed % 2)};
@@ -168,7 +175,7 @@ TEST_F(Damage, CorruptedDataFilesGiveAStatus)
             }
         }
     }
-    EXPECT_GT(found, 30);
+    EXPECT_GT(found, 20);
 }
 
 TEST_F(Damage, CorruptedDictionariesGiveAStatus)

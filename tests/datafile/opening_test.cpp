@@ -98,6 +98,7 @@ TEST_F(Opening, FailuresHaveTheirStatusAndCostNoFile)
         const DataFile other = DataFile::Open(kPath);
         EXPECT_EQ(xio_remove_file(file), Status::InUse);
         EXPECT_FALSE(xio_file_open(file));
+        file.Close();
     }
     EXPECT_EQ(TryCreate(kPath, dictionary), Status::FileExists);
     file = DataFile::Open(kPath, Share::Exclusive);
