@@ -131,6 +131,20 @@ TEST(Damage, TheCheckNamesIt)
     }
 }
 
+TEST(Damage, ACircularChainOfLeavesEndsAScan)
+{
+    MakeFile(12, 100);
+    std::string image = test::Contents(kPath);
+    constexpr int kNextOfSecondLeaf = 3 * kBlockSize + 4;
+    Store<int32_t>(&image[kNextOfSecondLeaf], 1);
+    test::PutFile(kPath, image);
+    RecordFile file;
+    file.Open();
+    while (file.Move(ixf_next) == kOk) {
+    }
+    EXPECT_EQ(file.result, kDamagedTree);
+}
+
 TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 {
     const Records records = MakeFile(20, 300);

@@ -102,6 +102,23 @@ TEST(Sharing, TheLocksOfADeadUserBindNobody)
     EXPECT_EQ(ixf_lock_record(&file, 2), kOk);
 }
 
+TEST(Sharing, SlotsAndDenyWriteLimitWhoGetsIn)
+{
+    MakeFile(1, 1);
+    std::vector<RecordFile> users(kUserSlots);
+    ASSERT_EQ(users.front().Open(kDenyWrite), kOk);
+    RecordFile late;
+    EXPECT_EQ(late.Open(kShared), kFailed);
+    for (RecordFile& user : std::span(users).subspan(1))
+        ASSERT_EQ(user.Open(kShared, kReadAccess), kOk);
+    EXPECT_EQ(late.Open(kShared, kReadAccess), kCannotShare);
+
+    EXPECT_EQ(users.front().Add("seen", "by all"), kOk);
+    EXPECT_EQ(users.back().Find("seen"), kOk);
+    EXPECT_EQ(ixf_close(&users.back()), kOk);
+    EXPECT_EQ(late.Open(kShared, kReadAccess), kOk);
+}
+
 TEST(Sharing, ReadAheadAnswersFromThePoolWhileItCan)
 {
     const Records records = MakeFile(100, 300);
