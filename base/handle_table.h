@@ -43,6 +43,13 @@ public:
         return Find(number) ? std::move(slots_[number - 1]) : nullptr;
     }
 
+    // Puts another object under a number that is in use, and answers the one that had it.
+    std::unique_ptr<Object> Exchange(int number, std::unique_ptr<Object> object)
+    {
+        slots_[number - 1].swap(object);
+        return object;
+    }
+
     // The numbers in use, ascending: a copy, so that a loop over them may add and remove.
     std::vector<short> Numbers() const
     {

@@ -1,0 +1,118 @@
+#include "formula/detail/compiled_formula.h"
+
+#include "base/abort.h"
+#include "base/handle_table.h"
+#include "formula/detail/opened_files.h"
+#include "formula/formula.h"
+#include "formula/functions/function.h"
+
+#include <limits>
+
+std::span<xf_group_def> xf_formula_rec::References()
+{
+    return {references.begin(), std::ranges::find(references, kn::GroupKind::None, &xf_group_def::kind)};
+}
+
+std::span<const xf_group_def> xf_formula_rec::References() const
+{
+    return {references.begin(), std::ranges::find(references, kn::GroupKind::None, &xf_group_def::kind)};
+}
+
+const xf_group_def* xf_formula_rec::Primary() const
+{
+    return primary > 0 ? &references[primary - 1] : nullptr;
+}
+
+namespace kn::formula {
+namespace {
+
+constexpr short kBadHandle = 1704;
+constexpr short kBadLevel = 1708;
+
+HandleTable<Formula> formulas(std::numeric_limits<short>::max());
+
+void SetHandle(Formula& formula, short handle)
+{
+    formula.handle = handle;
+    formula.ForEach<LibraryCall>([&](LibraryCall& call) {
+        if (call.function)
+            call.function->SetFormula(handle);
+    });
+}
+
+} // namespace
+
+void Discard::operator()(Formula* formula) const
+{
+    for (const Part& part : formula->parts)
+        if (formulas.Find(part.handle))
+            xf_free_formula(part.handle);
+    delete formula;
+}
+
+void MakeRoot(Formula& formula)
+{
+    const short scope = formula.application.empty() ? FormulaScope::Public : FormulaScope::Application;
+    formula.parts = {{.name = {scope, formula.application, formula.name}}};
+}
+
+Formula& Register(NewFormula formula)
+{
+    Formula& added = *formula;
+    const short handle = formulas.Add(std::unique_ptr<Formula>(formula.release()));
+    if (handle == 0)
+        Fatal("Too many formulas are loaded");
+    SetHandle(added, handle);
+    return added;
+}
+
+NewFormula Unregister(short handle)
+{
+    FormulaOf(handle);
+    return NewFormula(formulas.Remove(handle).release());
+}
+
+void Replace(short handle, NewFormula formula)
+{
+    FormulaOf(handle);
+    SetHandle(*formula, handle);
+    const NewFormula old(formulas.Exchange(handle, std::unique_ptr<Formula>(formula.release())).release());
+}
+
+void FreeAllFormulas()
+{
+    for (const short handle : formulas.Numbers())
+        formulas.Remove(handle);
+}
+
+Formula& FormulaOf(short handle)
+{
+    Formula* formula = formulas.Find(handle);
+    if (!formula)
+        Fatal(kBadHandle);
+    return *formula;
+}
+
+Level& LevelOf(Formula& formula, short level)
+{
+    if (level < 1 || level > std::ssize(formula.root->levels))
+        Fatal(kBadLevel);
+    return formula.root->levels[level - 1];
+}
+
+std::vector<Formula*> WithParts(Formula& formula)
+{
+    std::vector<Formula*> all{&formula};
+    for (const Part& part : formula.root->parts)
+        if (part.handle != 0 && part.handle != formula.handle)
+            all.push_back(&FormulaOf(part.handle));
+    return all;
+}
+
+} // namespace kn::formula
+
+void xf_free_formula(short formula)
+{
+    kn::formula::Unregister(formula);
+    kn::formula::ReleaseOpenedFiles(formula);
+}

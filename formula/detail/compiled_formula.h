@@ -1,0 +1,128 @@
+// A formula in memory, and the table of handles. The formula that a caller asked for is a *root*. Those
+// that it uses, directly or not, are its *parts*: each is loaded once, has a handle of its own, and lives
+// as long as the root. The root also holds the accumulation levels of them all.
+#pragma once
+
+#include "formula/definitions.h"
+#include "formula/detail/format.h"
+#include "formula/detail/token.h"
+#include "formula/detail/value.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+struct xf_formula_ref {
+    kn::formula::FormulaName name;
+    short handle = 0;     // 0 when it is missing, and for the root itself
+    short loadStatus = 0; // why it is missing
+
+    // During one evaluation or accumulation.
+    std::optional<xf_value> value;
+    bool accumulated = false;
+};
+
+// What accumulation functions have in common when they run over the same records with the same break.
+struct xf_accum_group {
+    enum class Break { Never, ByField, ByFormula };
+
+    // One of the values that stay the same throughout a group of records.
+    struct Watched {
+        short field = 0;
+        short formula = 0;
+        short type = 0;
+        short keyFormat = 0;
+        short heldPart = 0;
+        short keyPart = 0; // 0: the whole value counts
+        x_value_def remembered{};
+    };
+
+    Break kind = Break::Never;
+    short reference = kn::formula::kNone; // of the root
+    std::string name;                     // of the field or formula
+    short keyPart = 0;
+    short partIndex = 0;
+
+    // Known while the formula is bound.
+    short file = 0;
+    short record = 0;
+    short key = 0;
+    bool bySort = false;
+    bool mustRestart = true;
+    std::vector<Watched> watched;
+};
+
+struct xf_formula_rec {
+    xf_formula_rec() = default;
+    xf_formula_rec(const xf_formula_rec&) = delete;
+    xf_formula_rec& operator=(const xf_formula_rec&) = delete;
+
+    bool IsRoot() const { return root == this; }
+    // The references up to the first empty one.
+    std::span<xf_group_def> References();
+    std::span<const xf_group_def> References() const;
+    // Null when there is none.
+    const xf_group_def* Primary() const;
+
+    // Calls the function for every token of that kind.
+    template <class Kind>
+    void ForEach(auto&& function)
+    {
+        for (xf_token& token : tokens)
+            if (Kind* content = token.As<Kind>())
+                function(*content);
+    }
+
+    std::string application;
+    std::string name;
+    xf_format_def result;
+    std::array<xf_group_def, kn::kMaxFormulaReferences> references{};
+    short primary = 0; // from 1
+    std::vector<xf_token> tokens;
+
+    short handle = 0;
+    short status = 0;
+    bool design = false;
+    bool isCopy = false;
+    uint16_t changeCounter = 0; // of the stored formula, when this one was loaded
+
+    xf_formula_rec* root = this;
+    std::vector<xf_formula_ref> parts; // the first stands for the root itself
+    std::vector<xf_accum_group> levels;
+
+    std::optional<std::string> text;
+    bool textIsQualified = false;
+    std::string longResult;
+};
+
+namespace kn::formula {
+
+using Formula = xf_formula_rec;
+using Part = xf_formula_ref;
+using Level = xf_accum_group;
+
+// Frees the parts of a formula that has no handle.
+struct Discard {
+    void operator()(Formula* formula) const;
+};
+using NewFormula = std::unique_ptr<Formula, Discard>;
+
+// Enters a root into its own list of parts, once it has its name and application.
+void MakeRoot(Formula& formula);
+
+// Gives a formula its handle.
+Formula& Register(NewFormula formula);
+// Takes the handle away again.
+NewFormula Unregister(short handle);
+// Frees the formula that has the handle, and gives it to the new one.
+void Replace(short handle, NewFormula formula);
+void FreeAllFormulas();
+
+// A bad handle is fatal.
+Formula& FormulaOf(short handle);
+// From 1. A bad level is fatal.
+Level& LevelOf(Formula& formula, short level);
+// The formula, and then the other loaded parts of its root.
+std::vector<Formula*> WithParts(Formula& formula);
+
+} // namespace kn::formula

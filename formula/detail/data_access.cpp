@@ -1,0 +1,76 @@
+#include "formula/detail/data_access.h"
+
+#include "datafile/marks.h"
+#include "platform/sys/text.h"
+
+namespace kn::formula {
+
+xio_fld_def FieldDef(short file, short field, short full)
+{
+    xio_fld_def definition{};
+    xio_get_fld_def(file, field, &definition, full);
+    return definition;
+}
+
+xio_rec_def RecordDef(short file, short record, short full)
+{
+    xio_rec_def definition{};
+    xio_get_rec_def(file, record, &definition, full);
+    return definition;
+}
+
+FieldLayout LayoutOf(const xio_fld_def& field)
+{
+    return {field.type, field.decimals, mark::Percent(field) != 0, field.uses_key_format != 0, field.key_format,
+            field.key_part};
+}
+
+std::string FileCode(short file)
+{
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    return std::string(TextOf(definition.application).substr(0, 2)) + definition.file_type;
+}
+
+std::vector<short> LookupFields(short file, short record)
+{
+    const xio_rec_def definition = RecordDef(file, record);
+    std::vector<short> fields;
+    for (short field = definition.first_field; field < definition.first_field + definition.field_count; ++field)
+        if (!FieldDef(file, field).hidden)
+            fields.push_back(field);
+    return fields;
+}
+
+ChoiceItem ItemOf(short file, short field, int number)
+{
+    ChoiceItem item;
+    if (number >= 1 && number <= FieldDef(file, field).items) {
+        item.number = static_cast<short>(number);
+        xio_get_item_alpha(file, field, item.number, item.code, item.description);
+    }
+    return item;
+}
+
+ChoiceItem FindItem(short file, short field, std::string_view text)
+{
+    for (int number = 1;; ++number) {
+        const ChoiceItem item = ItemOf(file, field, number);
+        if (item.number == 0 || EqualNoCase(item.code, text) || EqualNoCase(item.description, text))
+            return item;
+    }
+}
+
+KeptRecord::~KeptRecord()
+{
+    if (held_)
+        xio_restore_record(file_, snapshot_, reposition_, 0);
+}
+
+void KeptRecord::Forget()
+{
+    xio_unsave_record(file_, snapshot_);
+    held_ = false;
+}
+
+} // namespace kn::formula

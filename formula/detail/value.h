@@ -1,0 +1,63 @@
+// A value while a formula is evaluated. Numbers are real here: 12.5, where a data file has 1250.
+#pragma once
+
+#include "base/values/value_def.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+// Only the member of its type is set and the others are zero, so a value read as another type is empty.
+// It owns nothing: a text lies in its token, or with the evaluation that made it.
+struct xf_value {
+    short type; // kn::FieldType, from Alpha to Time; Radio for the choice that a library function gave
+    short decimals;
+    x_date_type date;
+    x_time_type time;
+    double number; // also a choice, and 1 for yes
+    const char* characters;
+
+    std::string_view Text() const { return characters ? characters : ""; }
+    bool IsYes() const { return number != 0; }
+};
+
+namespace kn::formula {
+
+using Value = xf_value;
+
+// clang-format off
+constexpr Value Empty(short type)                    { return {.type = type}; }
+constexpr Value Number(double n, short decimals = 0) { return {.type = FieldType::Numeric, .decimals = decimals, .number = n}; }
+constexpr Value YesNo(bool yes)                      { return {.type = FieldType::YesNo, .number = yes ? 1.0 : 0.0}; }
+constexpr Value Date(x_date_type date)               { return {.type = FieldType::Date, .date = date}; }
+constexpr Value Time(x_time_type time)               { return {.type = FieldType::Time, .time = time}; }
+// clang-format on
+
+// Below, equal to or above 0. Trailing blanks do not count, nor what lies beyond the tenth decimal.
+int Compare(const Value& left, const Value& right);
+
+// Writes the part of the record that belongs to the value's type; of a text, the first 80 characters.
+void ToRecord(const Value& value, x_value_def& record);
+std::string_view TextIn(const x_value_def& record);
+// As it is printed, without blanks around it.
+std::string DisplayText(const Value& value, short decimals, bool isSigned);
+
+double PowerOfTen(int exponent);
+// In units of that decimal place, rounded half away from zero.
+double Stored(double number, int decimals);
+// The whole part; the nearest limit for what is too large or no number at all.
+int Whole(double number);
+// "-0.50", with ties rounded away from zero.
+std::string FixedText(double number, int decimals);
+
+// Lets a number that is meant to end in 5 round up, though its binary form lies just below.
+inline constexpr double kHalfWithTolerance = 0.50000000005;
+
+// The parts of a date in the order of the current date style.
+enum class DateOrder { MonthFirst, DayFirst, YearFirst };
+DateOrder CurrentDateOrder();
+// A date as the number that is typed for it: 12311999.
+int DateDigits(const x_date_type& date);
+int TimeDigits(const x_time_type& time);
+
+} // namespace kn::formula

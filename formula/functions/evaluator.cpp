@@ -1,0 +1,18 @@
+#include "formula/functions/evaluator.h"
+
+#include "base/abort.h"
+#include "formula/detail/compiled_formula.h"
+#include "formula/detail/data_access.h"
+#include "platform/sys/text.h"
+
+void knfFunctionEvaluator::AddParm(std::unique_ptr<knData> value, const knfDataFieldParm& field)
+{
+    arguments_.push_back({std::move(value), field});
+}
+
+const knfFunctionEvaluator::Argument& knfFunctionEvaluator::At(unsigned short number) const
+{
+    if (number == 0 || number > NumParmValues())
+        kn::Fatal("Invalid function evaluator parameter.");
+    return arguments_[number - 1];
+}
