@@ -5,6 +5,7 @@
 #include "formula/detail/opened_files.h"
 #include "formula/formula.h"
 #include "formula/functions/function.h"
+#include "platform/sys/text.h"
 
 #include <limits>
 
@@ -50,10 +51,10 @@ void Discard::operator()(Formula* formula) const
     delete formula;
 }
 
-void MakeRoot(Formula& formula)
+void MakeRoot(Formula& formula, std::string_view application)
 {
-    const short scope = formula.application.empty() ? FormulaScope::Public : FormulaScope::Application;
-    formula.parts = {{.name = {scope, formula.application, formula.name}}};
+    const short scope = application.empty() ? FormulaScope::Public : FormulaScope::Application;
+    formula.parts = {{.name = {scope, std::string(application), formula.name}}};
 }
 
 Formula& Register(NewFormula formula)
@@ -107,6 +108,15 @@ std::vector<Formula*> WithParts(Formula& formula)
         if (part.handle != 0 && part.handle != formula.handle)
             all.push_back(&FormulaOf(part.handle));
     return all;
+}
+
+xf_item_def DescribeItem(const Formula& formula, const Item& item)
+{
+    const xf_group_def& group = formula.references[item.reference];
+    xf_item_def definition{.kind = GroupKind::Items, .group = group.number, .item = item.number};
+    CopyText(definition.application, TextOf(group.application));
+    CopyText(definition.description, item.description);
+    return definition;
 }
 
 } // namespace kn::formula

@@ -107,8 +107,8 @@ struct Discard {
 };
 using NewFormula = std::unique_ptr<Formula, Discard>;
 
-// Enters a root into its own list of parts, once it has its name and application.
-void MakeRoot(Formula& formula);
+// Enters a root into its own list of parts, once it has its name.
+void MakeRoot(Formula& formula, std::string_view application);
 
 // Gives a formula its handle.
 Formula& Register(NewFormula formula);
@@ -124,5 +124,7 @@ Formula& FormulaOf(short handle);
 Level& LevelOf(Formula& formula, short level);
 // The formula, and then the other loaded parts of its root.
 std::vector<Formula*> WithParts(Formula& formula);
+
+xf_item_def DescribeItem(const Formula& formula, const Item& item);
 
 } // namespace kn::formula

@@ -27,6 +27,7 @@ inline constexpr int kMaxNesting = 20;
 inline constexpr int kMaxWaitingOperators = 20;
 inline constexpr int kMaxWaitingValues = kMaxWaitingOperators + 2;
 inline constexpr int kMaxLookupKeys = 10;
+inline constexpr short kLongestNotes = 1023;
 
 // clang-format off
 enum class Op : short {

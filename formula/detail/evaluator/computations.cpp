@@ -1,0 +1,145 @@
+#include "formula/detail/evaluator/computations.h"
+
+#include "formula/detail/format.h"
+#include "platform/sys/text.h"
+
+#include <random>
+
+namespace kn::formula {
+namespace {
+
+constexpr double kLargestShort = 32767;
+constexpr int kWidestJustified = 243;
+
+} // namespace
+
+x_date_type DaysLater(x_date_type date, double days)
+{
+    if (!(std::abs(days) < kLargestShort))
+        return {};
+    xd_offset_date(&date, 0, static_cast<short>(std::round(days)));
+    return date;
+}
+
+x_date_type MonthsAndDaysLater(x_date_type date, double months, double days)
+{
+    months = Stored(months, 0);
+    days = Stored(days, 0);
+    if (date.month == 0 || !(std::abs(months) < kLargestShort && std::abs(days) < kLargestShort))
+        return {};
+    xd_offset_date(&date, static_cast<short>(months), static_cast<short>(days));
+    return date;
+}
+
+x_time_type TimeBetween(const Value& date, const Value& time, const Value& otherDate, const Value& otherTime)
+{
+    constexpr x_time_type kOutOfRange{9999, 59, 59, 0};
+    constexpr int kFirstYear = 1970;
+    constexpr int64_t kHour = 3600;
+    const auto seconds = [](const x_time_type& t) { return t.hour * kHour + t.minute * 60 + t.second; };
+
+    for (const x_date_type& each : {date.date, otherDate.date})
+        if (each.month == 0 || each.year < kFirstYear)
+            return kOutOfRange;
+    const int64_t span =
+        std::abs(xd_compare_dates(&date.date, &otherDate.date) * 24 * kHour + seconds(time.time) - seconds(otherTime.time));
+    if (span / kHour > kLargestShort)
+        return kOutOfRange;
+    return {static_cast<short>(span / kHour), static_cast<short>(span / 60 % 60), static_cast<short>(span % 60), 0};
+}
+
+double ToPlaces(double number, double places, double bias)
+{
+    if (!(std::abs(places) <= kMaxDigits))
+        return number;
+    const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
+    return places >= 0 ? std::floor(number * scale + bias) / scale : scale * std::floor(number / scale + bias);
+}
+
+double DigitsOf(const Value& value, int decimals, int start, int length)
+{
+    double digits = Stored(value.number, decimals);
+    if (value.type == FieldType::Time)
+        digits = TimeDigits(value.time);
+    else if (value.type == FieldType::Date && CurrentDateOrder() == DateOrder::YearFirst)
+        digits = value.date.year * 1e6 + value.date.month * 1e4 + value.date.day;
+    else if (value.type == FieldType::Date)
+        digits = DateDigits(value.date);
+
+    const double part = std::trunc(std::fmod(digits, PowerOfTen(start + length - 1)) / PowerOfTen(start - 1));
+    return std::isfinite(part) ? part : 0;
+}
+
+double RandomNumber()
+{
+    static std::minstd_rand generator(std::random_device{}());
+    return std::uniform_int_distribution<short>()(generator);
+}
+
+std::string_view CharactersOf(std::string_view text, int start, int length)
+{
+    return start < 1 || start > std::ssize(text) || length < 0 ? "" : text.substr(start - 1, length);
+}
+
+std::string Pictured(double number, int decimals, std::string_view picture)
+{
+    const double units = Stored(number, decimals);
+    std::string text = FixedText(std::abs(units), 0);
+    for (size_t unplaced = text.size(); unplaced > 0 && !picture.empty(); picture.remove_suffix(1)) {
+        if (IsDigit(picture.back()))
+            --unplaced;
+        else
+            text.insert(unplaced, 1, picture.back());
+    }
+    if (units < 0)
+        text += '-';
+    return std::ranges::any_of(picture, IsDigit) ? text : std::string(picture) + text;
+}
+
+std::string Justified(std::string_view text, std::string_view style, int width)
+{
+    text = Trim(text, " ");
+    const auto room = static_cast<size_t>(std::clamp(width, 0, kWidestJustified));
+    if (text.empty() || room <= text.size())
+        return std::string(text.substr(0, room));
+
+    const bool isNumber = text.find_first_not_of("0123456789.,-") == std::string_view::npos;
+    if (style == "LJ" || (style == "RJN" && !isNumber))
+        return std::string(text);
+    const size_t spare = room - text.size();
+    std::string placed(room, ' ');
+    return placed.replace(style == "C" ? spare / 2 : spare, text.size(), text);
+}
+
+std::string NumberAsText(double number, int decimals)
+{
+    const std::string text = FixedText(number, decimals);
+    return text.starts_with('-') ? text.substr(1) + '-' : text;
+}
+
+double TextAsNumber(std::string_view text, int decimals)
+{
+    size_t position = text.find_first_of("0123456789.");
+    if (position == std::string_view::npos)
+        return 0;
+    bool negative = position > 0 && text[position - 1] == '-';
+
+    std::string digits;
+    bool pastPoint = false;
+    for (; position < text.size(); ++position) {
+        const char c = text[position];
+        if (c == ',')
+            continue;
+        if (!IsDigit(c) && (c != '.' || pastPoint)) {
+            negative |= c == '-';
+            break;
+        }
+        // Digits that do not count are still passed over, for the sake of a minus after them.
+        if (digits.size() < kMaxDigits && (!pastPoint || decimals-- > 0))
+            digits += c;
+        pastPoint |= c == '.';
+    }
+    return negative ? -ParseDouble(digits) : ParseDouble(digits);
+}
+
+} // namespace kn::formula

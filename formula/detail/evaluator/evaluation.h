@@ -1,0 +1,83 @@
+// One evaluation of a formula, or one record's contribution to its totals. A chain is run on a small
+// stack of values; a function asks for the arguments that it needs, and each runs as a chain of its own.
+// Only texts are allocated, and they live as long as the evaluation.
+//
+// The class is spread over evaluation.cpp, operands.cpp, built_in.cpp, lookup.cpp and library_call.cpp.
+#pragma once
+
+#include "formula/detail/compiled_formula.h"
+
+#include <forward_list>
+
+namespace kn::formula {
+
+struct Callbacks {
+    xf_data_fn data = nullptr;
+    xf_item_fn item = nullptr;
+    void* user = nullptr;
+};
+
+class Evaluation {
+public:
+    Evaluation(Formula& formula, const Callbacks& callbacks);
+    Evaluation(const Evaluation&) = delete;
+    Evaluation& operator=(const Evaluation&) = delete;
+
+    Value Result() { return Chain(0); }
+    // Adds the current records to the functions of that level, counted from 0, also in the formula's parts.
+    void Accumulate(short level);
+
+private:
+    // Walks the arguments of one call.
+    class Arguments {
+    public:
+        Arguments(Evaluation& evaluation, short first) : evaluation_(evaluation), head_(first) {}
+
+        explicit operator bool() const { return head_ != kNone; }
+        const Argument& Head() const { return *evaluation_.TokenAt(head_).As<Argument>(); }
+        // The field that the argument begins with, or null.
+        const Field* LeadingField() const;
+        void Skip();
+
+        // These evaluate the argument and move on. Past the last they give an empty value.
+        Value Next(Value* lowerBound = nullptr);
+        Value NextAs(short type); // a value of another type becomes its text
+        double NextNumber() { return Next().number; }
+
+    private:
+        Evaluation& evaluation_;
+        short head_;
+    };
+
+    const Token& TokenAt(short index) const { return formula_->tokens[index]; }
+    Value Keep(std::string text);
+    Value Chain(short first, Value* lowerBound = nullptr);
+
+    // What each kind of operand comes to.
+    Value Of(const Field& field);
+    Value Of(const SystemValue& system);
+    Value Of(const FormulaUse& use);
+    Value Of(const Constant& constant);
+    Value Of(const Truth& truth) { return YesNo(truth.Holds()); }
+    Value Of(const Item& item);
+    Value Of(const Notes& notes);
+    Value Of(const Call& call);
+    Value Of(const LibraryCall& call);
+
+    Value OfRecord(const x_value_def& record, short type, short decimals);
+    Value OfFieldValue(const Field& field, x_value_def& record);
+    void ReadField(const Field& field, x_value_def& record);
+    void ReadLinkedField(const Field& field, x_value_def& record);
+
+    void Gather(Call& call);
+    Value Aggregate(Function function, Arguments arguments);
+    Value Match(Arguments arguments);
+    Value Heading(Arguments arguments);
+    Value Lookup(const Call& call, Arguments arguments);
+
+    Formula* formula_; // or the part of it that is running
+    Callbacks callbacks_;
+    std::forward_list<std::string> texts_;
+};
+
+} // namespace kn::formula

@@ -1,0 +1,68 @@
+// Calls of library functions, which take and give typed values.
+
+#include "base/abort.h"
+#include "formula/detail/evaluator/evaluation.h"
+#include "formula/functions/evaluator.h"
+#include "formula/functions/function.h"
+
+namespace kn::formula {
+namespace {
+
+std::unique_ptr<knData> Typed(const Value& value)
+{
+    const x_date_type& date = value.date;
+    switch (value.type) {
+    case FieldType::Alpha: return std::make_unique<knAlpha>(CString(value.Text()));
+    case FieldType::Numeric: return std::make_unique<knDouble>(value.number, value.decimals);
+    case FieldType::YesNo: return std::make_unique<knBool>(value.IsYes());
+    case FieldType::Time: return std::make_unique<knTime>(value.time.hour, value.time.minute, value.time.second, 0);
+    case FieldType::Date:
+        if (date.month == 0)
+            return std::make_unique<knDate>();
+        return std::make_unique<knDate>(date.month, std::max<short>(date.day, 1), date.year);
+    }
+    Fatal("Invalid Value Conversion");
+}
+
+// Anything but a text.
+Value Untyped(const knData* data)
+{
+    const auto narrow = [](unsigned short part) { return static_cast<short>(part); };
+    if (const auto* decimal = dynamic_cast<const knDouble*>(data))
+        return Number(decimal->GetVal(true) / PowerOfTen(decimal->Decimal()), narrow(decimal->Decimal()));
+    if (const auto* whole = dynamic_cast<const knNumeric*>(data))
+        return Number(whole->GetVal());
+    if (const auto* time = dynamic_cast<const knTime*>(data))
+        return Time({narrow(time->Hour()), narrow(time->Minute()), narrow(time->Second()), narrow(time->Hundredth())});
+    if (const auto* date = dynamic_cast<const knDate*>(data))
+        return Date({narrow(date->Month()), narrow(date->Day()), narrow(date->Year())});
+    if (const auto* choice = dynamic_cast<const knChoice*>(data))
+        return {.type = FieldType::Radio, .number = static_cast<double>(choice->GetVal())};
+    if (const auto* truth = dynamic_cast<const knBool*>(data))
+        return YesNo(truth->GetVal());
+    if (const auto* socialSecurity = dynamic_cast<const knSSNum*>(data))
+        return Number(socialSecurity->GetVal());
+    Fatal("Invalid knData Conversion");
+}
+
+} // namespace
+
+Value Evaluation::Of(const LibraryCall& call)
+{
+    if (!call.function)
+        return Number(0);
+    knfFunctionEvaluator& evaluator = call.function->Evaluator();
+    evaluator.ClearParms();
+    for (Arguments arguments(*this, call.firstArgument); arguments;) {
+        const Field* field = arguments.LeadingField();
+        const knfDataFieldParm origin = field && field->number != 0
+                                            ? knfDataFieldParm(formula_->references[field->reference].file, field->name)
+                                            : knfDataFieldParm();
+        evaluator.AddParm(Typed(arguments.Next()), origin);
+    }
+    evaluator.Evaluate();
+    const auto* text = dynamic_cast<const knString*>(evaluator.Result());
+    return text ? Keep(text->GetVal().str()) : Untyped(evaluator.Result());
+}
+
+} // namespace kn::formula

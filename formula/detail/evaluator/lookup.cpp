@@ -1,0 +1,90 @@
+// LOOKUP: a field of the record whose leading fields have the given values.
+
+#include "formula/detail/data_access.h"
+#include "formula/detail/evaluator/evaluation.h"
+#include "platform/sys/text.h"
+
+namespace kn::formula {
+namespace {
+
+// A key as its field would hold it; nothing when it cannot.
+std::optional<x_value_def> KeyFor(short file, short field, const Value& key)
+{
+    const xio_fld_def definition = FieldDef(file, field);
+    x_value_def record{};
+    ToRecord(key, record);
+    bool fits = true;
+    if (definition.type == FieldType::Alpha) {
+        fits = std::ssize(key.Text()) <= definition.length;
+    } else if (IsChoice(definition.type)) {
+        record.num = (key.type == FieldType::Alpha ? FindItem(file, field, key.Text())
+                                                   : ItemOf(file, field, Whole(key.number))).number;
+        fits = record.num != 0;
+    } else if (key.type == FieldType::Numeric) {
+        record.num = Stored(key.number, definition.decimals);
+        const int digits = definition.type == FieldType::Numeric ? definition.length : kMaxDigits;
+        fits = std::isfinite(record.num) && std::ssize(FixedText(record.num, 0)) <= digits;
+    }
+    return fits ? std::optional(record) : std::nullopt;
+}
+
+bool Holds(short file, short record, short field, const Value& key, const x_value_def& asStored)
+{
+    const xio_fld_def definition = FieldDef(file, field);
+    x_value_def held{};
+    xio_get_field(file, record, field, &held);
+    if (IsChoice(definition.type))
+        return held.num == asStored.num;
+    const std::string text(TextIn(held));
+    const double number = key.type == FieldType::YesNo ? held.yes_no != 0 : held.num / PowerOfTen(definition.decimals);
+    return Compare(key, {key.type, 0, held.date, held.time, number, text.c_str()}) == 0;
+}
+
+bool Find(short file, short record, std::span<const Value> keys)
+{
+    const std::vector<short> fields = LookupFields(file, record);
+    xio_clr_record(file, record);
+    if (keys.size() > fields.size())
+        return false;
+    std::vector<x_value_def> stored;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const auto key = KeyFor(file, fields[i], keys[i]);
+        if (!key)
+            return false;
+        xio_put_field(file, record, fields[i], &stored.emplace_back(*key));
+    }
+    if (keys.size() == fields.size())
+        return xio_rd_record(file, record, kPrimaryKey, kNoLock) == Status::Ok;
+
+    // After a miss the buffer holds the keys again, for the data callback.
+    KeptRecord sought(file, record, false);
+    if (xio_rd_ge(file, record, kPrimaryKey, kNoLock) != Status::Ok)
+        return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!Holds(file, record, fields[i], keys[i], stored[i]))
+            return false;
+    sought.Forget();
+    return true;
+}
+
+} // namespace
+
+Value Evaluation::Lookup(const Call& call, Arguments arguments)
+{
+    const Field* wanted = arguments.LeadingField();
+    if (!wanted || wanted->inHeader || wanted->number == 0)
+        return Empty(call.type);
+    std::array<Value, kMaxLookupKeys> keys;
+    size_t count = 0;
+    for (arguments.Skip(); arguments && count < keys.size();)
+        keys[count++] = arguments.Next();
+
+    const xf_group_def& reference = formula_->references[wanted->reference];
+    const KeptRecord kept(reference.file, reference.number);
+    x_value_def record{};
+    if (Find(reference.file, reference.number, {keys.data(), count}) || callbacks_.data)
+        ReadField(*wanted, record);
+    return OfFieldValue(*wanted, record);
+}
+
+} // namespace kn::formula
