@@ -23,8 +23,8 @@ int32_t xf_wr_formula(HANDLE file, short formula);
 short xf_rd_formula(HANDLE file, xf_put_file_def* request);
 
 short xf_copy_formula(short formula);
-// The name may be null. With a root other than 0, the copy is part of that formula.
-short xf_duplicate_formula(short formula, const char* name, short root);
+// Under a new name, unless that is null.
+short xf_duplicate_formula(short formula, const char* name);
 
 // Answers the caller's formula of that name, or 0.
 using xf_local_fn = short (*)(const char* name, void* user);

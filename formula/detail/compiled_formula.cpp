@@ -45,7 +45,7 @@ void SetHandle(Formula& formula, short handle)
 
 void Discard::operator()(Formula* formula) const
 {
-    for (const Part& part : formula->parts)
+    for (const FormulaPart& part : formula->parts)
         if (formulas.Find(part.handle))
             xf_free_formula(part.handle);
     delete formula;
@@ -104,7 +104,7 @@ Level& LevelOf(Formula& formula, short level)
 std::vector<Formula*> WithParts(Formula& formula)
 {
     std::vector<Formula*> all{&formula};
-    for (const Part& part : formula.root->parts)
+    for (const FormulaPart& part : formula.root->parts)
         if (part.handle != 0 && part.handle != formula.handle)
             all.push_back(&FormulaOf(part.handle));
     return all;

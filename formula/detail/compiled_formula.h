@@ -98,7 +98,7 @@ struct xf_formula_rec {
 namespace kn::formula {
 
 using Formula = xf_formula_rec;
-using Part = xf_formula_ref;
+using FormulaPart = xf_formula_ref;
 using Level = xf_accum_group;
 
 // Frees the parts of a formula that has no handle.

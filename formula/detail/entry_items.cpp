@@ -4,6 +4,7 @@
 #include "base/values/key_format.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/formula_text.h"
+#include "formula/detail/references.h"
 #include "formula/functions/function.h"
 #include "platform/sys/text.h"
 
@@ -30,11 +31,6 @@ xf_entry_item Within(const xf_group_def& reference, short kind)
             .record_id = reference.record_id};
 }
 
-std::string ApplicationOf(const xf_group_def& reference)
-{
-    return std::string(TextOf(reference.application[0] ? reference.application : reference.file_code).substr(0, 2));
-}
-
 std::string OwnerName(const xf_group_def& reference)
 {
     std::string name;
@@ -51,7 +47,7 @@ std::string OwnerName(const xf_group_def& reference)
 
 std::string Origin(const xf_group_def& reference, bool qualified)
 {
-    return qualified ? " (" + ApplicationOf(reference) + ' ' + OwnerName(reference) + ')' : "";
+    return qualified ? " (" + std::string(ApplicationOf(reference)) + ' ' + OwnerName(reference) + ')' : "";
 }
 
 xf_entry_item ItemOfField(const Field& field, const xf_group_def& reference, bool qualified)

@@ -20,6 +20,14 @@ void Call::ClearTotal()
     count = 0;
 }
 
+short FirstArgumentOf(const Token& token)
+{
+    if (const auto* call = token.As<Call>())
+        return call->firstArgument;
+    const auto* call = token.As<LibraryCall>();
+    return call ? call->firstArgument : kNone;
+}
+
 short FirstOfArgument(TokenView tokens, short argument)
 {
     short index = tokens[argument].As<Argument>()->first;
@@ -31,10 +39,7 @@ short FirstOfArgument(TokenView tokens, short argument)
 short EndOfCall(TokenView tokens, short call)
 {
     short last = call;
-    const auto* builtIn = tokens[call].As<Call>();
-    const auto* library = tokens[call].As<LibraryCall>();
-    for (short head = builtIn ? builtIn->firstArgument : library ? library->firstArgument : kNone; head != kNone;
-         head = tokens[head].next) {
+    for (short head = FirstArgumentOf(tokens[call]); head != kNone; head = tokens[head].next) {
         last = std::max(last, head);
         for (short index = tokens[head].As<Argument>()->first; index != kNone; index = tokens[index].next)
             last = std::max<short>(last, EndOfCall(tokens, index) - 1);

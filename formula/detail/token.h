@@ -201,6 +201,8 @@ namespace kn::formula {
 using Token = xf_token;
 using TokenView = std::span<const Token>;
 
+// kNone unless it is a call with arguments.
+short FirstArgumentOf(const Token& token);
 // The first token of an argument's chain that is not a line break; kNone for an empty argument.
 short FirstOfArgument(TokenView tokens, short argument);
 // That token, when it is of this kind.

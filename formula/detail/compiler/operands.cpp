@@ -208,7 +208,7 @@ Expression Compiler::EmitFormulaUse(const xf_entry_item& item, size_t position)
     }).Link(use);
 
     // A formula that names itself has the shape that it had so far.
-    const Part part = formula_.parts[use.index];
+    const FormulaPart part = formula_.parts[use.index];
     const short handle = use.index == 0 ? entry_.formula : part.handle;
     if (handle == 0)
         throw Refusal{Mistake::FormulaUnavailable, position, use.formula.name,

@@ -35,7 +35,7 @@ Value Apply(Op op, const Value& left, const Value& right)
 
 Evaluation::Evaluation(Formula& formula, const Callbacks& callbacks) : formula_(&formula), callbacks_(callbacks)
 {
-    for (Part& part : formula.root->parts) {
+    for (FormulaPart& part : formula.root->parts) {
         part.value.reset();
         part.accumulated = part.handle == formula.handle;
     }
@@ -77,7 +77,7 @@ Value Evaluation::Chain(short first, Value* lowerBound)
 
 Value Evaluation::Of(const FormulaUse& use)
 {
-    Part& part = formula_->root->parts[use.index];
+    FormulaPart& part = formula_->root->parts[use.index];
     if (!part.value) {
         // This is what a formula gets that comes round to itself.
         part.value = Empty(use.type);
@@ -100,7 +100,7 @@ void Evaluation::Accumulate(short level)
         if (auto* call = token.As<Call>(); call && Accumulates(call->function) && call->level == level) {
             Gather(*call);
         } else if (const auto* use = token.As<FormulaUse>()) {
-            Part& part = formula_->root->parts[use->index];
+            FormulaPart& part = formula_->root->parts[use->index];
             if (part.handle == 0 || std::exchange(part.accumulated, true))
                 continue;
             Formula* const user = std::exchange(formula_, &FormulaOf(part.handle));

@@ -1,0 +1,144 @@
+#include "formula/detail/group_scan.h"
+
+#include "base/values/key_format.h"
+#include "formula/detail/data_access.h"
+#include "formula/formula.h"
+#include "platform/sys/text.h"
+#include "recmaint/sort.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
+
+#include <utility>
+
+namespace kn::formula {
+namespace {
+
+x_value_def CurrentValue(const Level& level, const Level::Watched& watched)
+{
+    x_value_def value{};
+    if (watched.formula != 0)
+        xf_eval_formula(watched.formula, nullptr, nullptr, nullptr, &value, 0);
+    else
+        xio_get_field(level.file, level.record, watched.field, &value);
+    if (const char* longText = std::exchange(value.text, nullptr))
+        CopyText({value.alpha, kAlphaLength + 1}, longText);
+    return value;
+}
+
+bool Same(const Level::Watched& watched, x_value_def a, x_value_def b)
+{
+    if (watched.keyPart != 0)
+        for (x_value_def* value : {&a, &b})
+            xk_get_section(watched.keyFormat, watched.heldPart, watched.keyPart, value);
+    switch (watched.type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return EqualNoCase(TextOf(a.alpha), TextOf(b.alpha));
+    case FieldType::YesNo: return a.yes_no == b.yes_no;
+    case FieldType::Date: return a.date == b.date;
+    case FieldType::Time: return a.time == b.time;
+    default: return a.num == b.num;
+    }
+}
+
+// Keeps a range set's place. The set only moves forward, so its place is told by how many ranges are left.
+class KeptRange {
+public:
+    explicit KeptRange(short ranges) : ranges_(ranges), left_(SkipToEnd()) { Return(); }
+    KeptRange(const KeptRange&) = delete;
+    KeptRange& operator=(const KeptRange&) = delete;
+    ~KeptRange() { Return(); }
+
+private:
+    int SkipToEnd() const
+    {
+        int count = 0;
+        for (xr_range_def range; xr_get_range(ranges_, &range);)
+            ++count;
+        return count;
+    }
+
+    void Return() const
+    {
+        xr_reset_ranges(ranges_);
+        int passed = SkipToEnd() - left_;
+        xr_reset_ranges(ranges_);
+        for (xr_range_def range; passed > 0; --passed)
+            xr_get_range(ranges_, &range);
+    }
+
+    short ranges_;
+    int left_;
+};
+
+// The sort stands on the group's first record.
+void ScanSort(const Level& level, short sort, const std::function<void()>& visit)
+{
+    xs_save_sort(sort);
+    do
+        visit();
+    while (xs_rd_sort(sort, kNoLock) == Status::Ok && !HasLeftGroup(level));
+    xs_restore_sort(sort);
+}
+
+short ReadNextRange(const Level& level, short ranges)
+{
+    return xr_next_range(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock) : short{Status::AtEnd};
+}
+
+short ReadFirst(const Level& level, short ranges)
+{
+    if (!level.watched.empty()) {
+        xio_clr_record(level.file, level.record);
+        for (const Level::Watched& watched : level.watched)
+            if (watched.field != 0)
+                xio_put_field(level.file, level.record, watched.field, &watched.remembered);
+        return xio_rd_ge(level.file, level.record, level.key, kNoLock);
+    }
+    if (ranges == 0)
+        return xio_rd_first(level.file, level.record, level.key, kNoLock);
+    xr_reset_ranges(ranges);
+    return ReadNextRange(level, ranges);
+}
+
+void ScanKey(const Level& level, short conditions, short ranges, const std::function<void()>& visit)
+{
+    std::optional<KeptRange> kept;
+    if (ranges != 0 && xr_ranges_selected(ranges) && xr_get_file_num(ranges) == level.file &&
+        xr_get_rec_num(ranges) == level.record)
+        kept.emplace(ranges);
+    else
+        ranges = 0;
+
+    for (short status = ReadFirst(level, ranges); status == Status::Ok && !HasLeftGroup(level);) {
+        const bool inRange = ranges == 0 || xr_in_ranges(ranges);
+        if (inRange && (conditions == 0 || xc_meets_conditions(conditions, level.file, level.record, level.key, 0, 0)))
+            visit();
+        // Within a group the set's place is the caller's, which says nothing about where the next range begins.
+        status = inRange || !level.watched.empty() ? xio_rd_next(level.file, level.record, level.key, kNoLock)
+                                                   : ReadNextRange(level, ranges);
+    }
+}
+
+} // namespace
+
+bool HasLeftGroup(const Level& level)
+{
+    return std::ranges::any_of(level.watched, [&](const Level::Watched& watched) {
+        return !Same(watched, CurrentValue(level, watched), watched.remembered);
+    });
+}
+
+void ScanGroup(Level& level, const xf_accum_def& selection, const std::function<void()>& visit)
+{
+    for (Level::Watched& watched : level.watched)
+        watched.remembered = CurrentValue(level, watched);
+    level.mustRestart = false;
+
+    const KeptRecord kept(level.file, level.record);
+    if (level.bySort && selection.sort != 0)
+        ScanSort(level, selection.sort, visit);
+    else
+        ScanKey(level, selection.conditions, selection.ranges, visit);
+}
+
+} // namespace kn::formula
