@@ -14,7 +14,13 @@
 namespace kn::formula {
 namespace {
 
-constexpr short kMostKeySections = 4;
+bool HasKeyPart(short kind, short part)
+{
+    constexpr int kSectionsOfAnyKind = 3;
+    if (kind == kAccountKind)
+        return part >= 0 && part <= AccountPart::Levels2To3;
+    return part >= 0 && (part <= kSectionsOfAnyKind || part <= xk_num_sections(kind) + 1);
+}
 
 // Nothing when a merged set leaves that record type out.
 std::optional<xio_rec_def> HeldRecord(short file, short record)
@@ -148,8 +154,7 @@ bool ResolveField(const Formula& formula, Field& field)
         return false;
 
     field.layout = LayoutOf(FieldDef(reference.file, number));
-    const short lastPart = field.layout.keyFormat == kAccountKind ? short{AccountPart::Levels2To3} : kMostKeySections;
-    if (field.layout.sectioned && (field.keyPart < 0 || field.keyPart > lastPart))
+    if (field.layout.sectioned && !HasKeyPart(field.layout.keyFormat, field.keyPart))
         return false;
     field.number = number;
     return true;

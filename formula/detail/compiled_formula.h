@@ -8,6 +8,7 @@
 #include "formula/detail/token.h"
 #include "formula/detail/value.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>

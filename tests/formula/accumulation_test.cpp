@@ -1,0 +1,108 @@
+#include "recmaint/sort.h"
+#include "tests/formula/fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+
+// The invoices are A 01-100 -12.50, A 02-100 30, A 01-200 0, B 02-200 5, and X 01-100 100.
+struct Accumulation : FormulaTest {
+    Accumulation() { OpenLedger(); }
+
+    void AddEveryInvoice(short formula, short level)
+    {
+        for (short status = xio_rd_first(*ledger, kInvoice, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock))
+            xf_accum_level(formula, level, nullptr, nullptr, nullptr);
+    }
+
+    // "invoice:result,result" for each invoice that `read` comes to.
+    std::vector<std::string> Report(std::vector<short> formulas, short sort, const std::function<short(bool first)>& read)
+    {
+        std::vector<std::string> lines;
+        const short accumulation = xf_init_multiple_accum(std::ssize(formulas), formulas.data(), nullptr, nullptr);
+        const xf_accum_def selection{.sort = sort};
+        while (read(lines.empty()) == Status::Ok && lines.size() < 10) {
+            xf_accum_multiple(accumulation, &selection);
+            std::string& line = lines.emplace_back(ledger->Get("NUMBER"));
+            for (const short formula : formulas)
+                line += (formula == formulas[0] ? ':' : ',') + Result(formula);
+        }
+        xf_term_multiple_accum(accumulation);
+        return lines;
+    }
+
+    std::vector<std::string> ReportByKey(std::vector<short> formulas, short key)
+    {
+        return Report(formulas, 0, [&](bool first) { return (first ? xio_rd_first : xio_rd_next)(*ledger, kInvoice, key, kNoLock); });
+    }
+};
+
+TEST_F(Accumulation, EachFunctionGathersUntilItsLevelIsCleared)
+{
+    for (const auto& [source, gathered, cleared] :
+         {std::tuple("ASUM(, [AMOUNT], 1)", "127.5", "0"), {"AAVG(, [AMOUNT])", "24.5", "0"},
+          {"ANZAVG(, [AMOUNT])", "30.625", "0"}, {"ACOUNT(, [JOB])", "5", "0"}, {"AMAX(, [AMOUNT])", "100", "-1e+16"},
+          {"AMIN(, [AMOUNT])", "-12.5", "1e+16"}, {"ASUM(, [NUMBER]) + ASUM([CUST], [NUMBER])", "15", "0"}}) {
+        const short formula = Compile(source);
+        AddEveryInvoice(formula, 1);
+        EXPECT_EQ(Result(formula), gathered) << source;
+        xf_clr_accum_level(formula, 1);
+        EXPECT_EQ(Result(formula), cleared) << source;
+    }
+}
+
+TEST_F(Accumulation, FormulasWithinFormulasCountOnce)
+{
+    Define("Net", "[AMOUNT] * 2");
+    Define("Sum", "ASUM(, [@Net])");
+    Define("Count", "ACOUNT(, [CUST]) + 0 * [@Sum]");
+    Define("Twice", "[@Sum] + [@Count] + [@Sum]");
+    Define("Share", "[@Net] / ASUM(, [@Net])");
+    const short twice = Load("Twice");
+    const short share = Load("Share");
+    AddEveryInvoice(twice, 1);
+    AddEveryInvoice(share, 1);
+    EXPECT_EQ(Result(twice), "495");
+    xio_rd_last(*ledger, kInvoice, kPrimaryKey, kNoLock);
+    EXPECT_EQ(Result(share), Format("%.12g", 200 / 245.0));
+}
+
+TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
+{
+    Define("Owed", "ASUM([CUST], [AMOUNT])");
+    Define("Rest", "ASUM(, [AMOUNT]) - [@Owed]");
+    EXPECT_THAT(ReportByKey({Load("Owed"), Load("Rest")}, kPrimaryKey),
+                ElementsAre("1:17.5,105", "2:17.5,105", "3:17.5,105", "4:5,117.5", "5:100,22.5"));
+
+    Define("Site", "ASUM([JOB.1], [AMOUNT])");
+    xf_put_file_def request = Offer();
+    request.keys = &kByJob;
+    const short site = xf_load_formula("Site", &request);
+    EXPECT_THAT(ReportByKey({site}, kByJob), ElementsAre("1:87.5", "5:87.5", "3:87.5", "2:35", "4:35"));
+
+    const short noSuchKey = 7;
+    request.keys = &noSuchKey;
+    EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation);
+}
+
+TEST_F(Accumulation, ASortMustLeadToTheBreak)
+{
+    Define("Large", "[AMOUNT] > 10");
+    Define("Alike", "ASUM([@Large], [AMOUNT])");
+    const auto statusUnder = [&](xs_key_section_def section) {
+        const xs_init_def sort{.file = *ledger, .record_type = kInvoice, .sections = {section}, .section_count = 1};
+        xf_put_file_def request = Offer();
+        request.sort = &sort;
+        return xf_status(xf_load_formula("Alike", &request));
+    };
+    EXPECT_EQ(statusUnder({.kind = SortBy::Formula, .number = Load("Large")}), FormulaStatus::Ok);
+    EXPECT_EQ(statusUnder({SortBy::Field, kInvoice, *ledger, ledger->Field("JOB")}), FormulaStatus::InvalidAccumulation);
+    EXPECT_EQ(statusUnder({SortBy::Field, kCustomer, *ledger, ledger->Field("NAME")}), FormulaStatus::SortSpansRecords);
+}
+
+} // namespace
+} // namespace kn::test
