@@ -29,7 +29,8 @@ short CompileFormula(short file)
 {
     xf_entry_state entry{};
     for (const short field : {kQuantity, kPrice, kCharge})
-        entry.items.push_back({.kind = EntryItemKind::RecordField, .file = file, .number = kLine, .id = field});
+        entry.items.push_back(
+            {.kind = EntryItemKind::RecordField, .file = file, .number = kLine, .id = field});
     CopyText(entry.text, "IF(\xFF\1 > 10, \xFF\2 + \xFF\3, 0)");
     if (!xf_compile_formula(&entry))
         throw std::runtime_error("the formula was refused");

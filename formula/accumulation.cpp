@@ -23,7 +23,8 @@ struct LevelOfFormula {
     short level;
 };
 
-// The levels of several formulas that run over the same records with the same break. The first speaks for all.
+// The levels of several formulas that run over the same records with the same break. The first speaks for
+// all.
 using xf_break_group = std::vector<LevelOfFormula>;
 
 struct xf_multi_accum {
@@ -47,8 +48,9 @@ void Join(std::vector<xf_break_group>& groups, LevelOfFormula joining)
     const auto identity = [](const Level& level) {
         return std::tie(level.kind, level.name, level.keyPart, level.file, level.record);
     };
-    const auto same = std::ranges::find(groups, identity(joining.Get()),
-                                        [&](const xf_break_group& group) { return identity(group[0].Get()); });
+    const auto same = std::ranges::find(groups, identity(joining.Get()), [&](const xf_break_group& group) {
+        return identity(group[0].Get());
+    });
     (same == groups.end() ? groups.emplace_back() : *same).push_back(joining);
 }
 
@@ -85,7 +87,8 @@ short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item
     for (int index = 0; index < count; ++index) {
         const Formula& formula = FormulaOf(formulas[index]);
         // One that is listed twice must not count every record twice.
-        if (formula.status != FormulaStatus::Ok || std::count(formulas, formulas + index, formulas[index]) > 0)
+        if (formula.status != FormulaStatus::Ok ||
+            std::count(formulas, formulas + index, formulas[index]) > 0)
             continue;
         for (short level = 1; level <= std::ssize(formula.root->levels); ++level)
             Join(groups, {formula.handle, level});

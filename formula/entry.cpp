@@ -18,8 +18,11 @@ std::optional<xf_group_def> MainGroup(short list)
         xle_get_group_def(list, number, &group);
         if (!group.primary)
             continue;
-        xf_group_def reference{.file = group.file, .kind = group.kind, .number = group.sub_number,
-                               .record_id = group.record_id, .required = 1};
+        xf_group_def reference{.file = group.file,
+                               .kind = group.kind,
+                               .number = group.sub_number,
+                               .record_id = group.record_id,
+                               .required = 1};
         CopyText(reference.application, TextOf(group.application));
         return reference;
     }
@@ -29,7 +32,8 @@ std::optional<xf_group_def> MainGroup(short list)
 void Report(const Refusal& refusal, xf_entry_state& entry)
 {
     const std::string_view text = TextOf(entry.text);
-    entry.error_position = static_cast<short>(std::min(text.find_first_not_of(' ', refusal.position), text.size()));
+    entry.error_position =
+        static_cast<short>(std::min(text.find_first_not_of(' ', refusal.position), text.size()));
     entry.error_number = static_cast<short>(refusal.mistake);
     if (refusal.mistake == Mistake::FormulaUnavailable)
         ReportStatus(refusal.status, refusal.text, {});
@@ -60,7 +64,8 @@ bool Compile(xf_entry_state& entry, const xf_group_def* primary)
     SettleStatus(*formula);
 
     const short handle = Register(std::move(formula)).handle;
-    if (entry.owner_window != 0 && !xw_send_message(entry.owner_window, kFormulaCompiled, 0, 0, handle, entry.formula, 0)) {
+    if (entry.owner_window != 0 &&
+        !xw_send_message(entry.owner_window, kFormulaCompiled, 0, 0, handle, entry.formula, 0)) {
         xf_free_formula(handle);
         entry.error_position = 1;
         return false;

@@ -25,7 +25,8 @@ short xf_put_file_info(xf_put_file_def* request)
     return Bind(*FormulaOf(request->formula).root, *request);
 }
 
-void xf_eval_formula(short handle, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result, short round)
+void xf_eval_formula(short handle, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result,
+                     short round)
 {
     Formula& formula = FormulaOf(handle);
     if (formula.status != FormulaStatus::Ok)
@@ -77,7 +78,8 @@ void xf_get_formula_def(short handle, xf_formula_def* definition)
 void xf_get_group_def(short handle, short reference, xf_group_def* definition)
 {
     const Formula& formula = FormulaOf(handle);
-    *definition = reference >= 1 && reference <= kMaxFormulaReferences ? formula.references[reference - 1] : xf_group_def{};
+    *definition = reference >= 1 && reference <= kMaxFormulaReferences ? formula.references[reference - 1]
+                                                                       : xf_group_def{};
 }
 
 const char* xf_get_formula_text(short handle, short qualified)

@@ -24,7 +24,8 @@ short xf_put_file_info(xf_put_file_def* request);
 // For the current records. The callbacks may be null. With `round`, a number comes in units of the
 // formula's last decimal. A long text belongs to the formula until its next evaluation.
 // A formula whose status is not Ok leaves the result alone, and makes that the last status.
-void xf_eval_formula(short formula, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result, short round);
+void xf_eval_formula(short formula, xf_data_fn data, xf_item_fn item, void* user, x_value_def* result,
+                     short round);
 
 // To units of that decimal place, rounded half away from zero; with negative places, back from them.
 void xf_adjust_number(double* value, short places);
@@ -37,7 +38,8 @@ void xf_get_group_def(short formula, short reference, xf_group_def* definition);
 // is followed by where it comes from.
 const char* xf_get_formula_text(short formula, short qualified);
 
-// The application items count from 1, through the formula and then those that it uses. All zero past the last.
+// The application items count from 1, through the formula and then those that it uses. All zero past the
+// last.
 void xf_get_item_def(short formula, short number, xf_item_def* item);
 void xf_chg_item_desc(short formula, const xf_item_def* item);
 

@@ -37,9 +37,11 @@ bool Satisfies(const xf_group_def& offer, const xf_group_def& needed)
 bool Qualifies(const Entry& entry, const xf_find_def& wanted, std::span<const xf_group_def> offers)
 {
     const auto isOffered = [&](const xf_group_def& needed) {
-        return std::ranges::any_of(offers, [&](const xf_group_def& offer) { return Satisfies(offer, needed); });
+        return std::ranges::any_of(offers,
+                                   [&](const xf_group_def& offer) { return Satisfies(offer, needed); });
     };
-    return (entry.levels == 0 || wanted.include_accumulating) && (!wanted.filter_type || entry.type == wanted.type) &&
+    return (entry.levels == 0 || wanted.include_accumulating) &&
+           (!wanted.filter_type || entry.type == wanted.type) &&
            std::ranges::all_of(ReferencesOf(entry), isOffered);
 }
 
@@ -57,7 +59,8 @@ short xf_init_formula_find(xf_find_def* wanted)
     if (const auto file = FormulaFile::Read(listing->application))
         listing->entries = file->Entries();
     if (!wanted->list_all)
-        std::erase_if(listing->entries, [&](const Entry& entry) { return !Qualifies(entry, *wanted, offers); });
+        std::erase_if(listing->entries,
+                      [&](const Entry& entry) { return !Qualifies(entry, *wanted, offers); });
     std::ranges::sort(listing->entries, {}, &Entry::Name);
     return listing->entries.empty() ? short{0} : listings.Add(std::move(listing));
 }

@@ -156,7 +156,8 @@ void xf_put_local_formulas(short formula, xf_local_fn find, void* user)
 {
     Formula& root = *FormulaOf(formula).root;
     const auto isDesign = [](const FormulaPart& part) { return part.name.scope == FormulaScope::Design; };
-    const auto firstDesign = std::stable_partition(root.parts.begin() + 1, root.parts.end(), std::not_fn(isDesign));
+    const auto firstDesign =
+        std::stable_partition(root.parts.begin() + 1, root.parts.end(), std::not_fn(isDesign));
     if (firstDesign == root.parts.end())
         return;
     for (const FormulaPart& part : std::span(firstDesign, root.parts.end()))
@@ -169,7 +170,8 @@ void xf_put_local_formulas(short formula, xf_local_fn find, void* user)
     for (Formula* each : WithParts(root))
         linker.LinkAll(*each);
 
-    // A design formula runs in the setting of the formula that uses it, and its functions may ask for those files.
+    // A design formula runs in the setting of the formula that uses it, and its functions may ask for those
+    // files.
     for (const FormulaPart& part : root.parts)
         if (isDesign(part) && part.handle != 0 && !FormulaOf(part.handle).References().empty())
             for (const xf_group_def& reference : root.References())
@@ -207,9 +209,10 @@ short xf_store_formula(HANDLE handle, short number)
 
 short xf_formula_exists(HANDLE file, const char* name)
 {
-    const auto contents = file != INVALID_HANDLE_VALUE
-                              ? FormulaFile::Read(BorrowedFile(file))
-                              : FormulaFile::Read(FormulaFile::Open("", GENERIC_READ, kShareNone, OPEN_EXISTING));
+    const auto contents =
+        file != INVALID_HANDLE_VALUE
+            ? FormulaFile::Read(BorrowedFile(file))
+            : FormulaFile::Read(FormulaFile::Open("", GENERIC_READ, kShareNone, OPEN_EXISTING));
     return contents && contents->Holds(name);
 }
 

@@ -23,8 +23,8 @@ struct xs_key_section_def {
 };
 
 // Supplies the value of a section that is a formula, or a field of another record type.
-using xs_sort_callback = void (*)(short sort, short section, xs_key_section_def* definition, x_value_def* value,
-                                  void* context);
+using xs_sort_callback = void (*)(short sort, short section, xs_key_section_def* definition,
+                                  x_value_def* value, void* context);
 
 struct xs_init_def {
     short owner;

@@ -2,5 +2,5 @@
 #pragma once
 
 // 1 when the record in the buffer meets them.
-short xc_meets_conditions(short conditions, short file, short record_type, short reserved, short skip_unlinked,
-                          short read_related);
+short xc_meets_conditions(short conditions, short file, short record_type, short reserved,
+                          short skip_unlinked, short read_related);

@@ -31,7 +31,8 @@ public:
             const Token& token = formula_.tokens[index];
             if (const auto* call = token.As<Call>(); call && call->function == Function::Lookup) {
                 endOfLookup = std::max(endOfLookup, EndOfCall(formula_.tokens, index));
-            } else if (const auto* field = token.As<Field>(); field && NeedsItsRecord(formula_.tokens, index)) {
+            } else if (const auto* field = token.As<Field>();
+                       field && NeedsItsRecord(formula_.tokens, index)) {
                 if (!RunsOver(formula_.references[field->reference]))
                     return {index < endOfLookup ? MistakeInLookup() : Mistake::AccumulatesTwoRecords};
             } else if (const auto* use = token.As<FormulaUse>()) {
@@ -75,7 +76,8 @@ private:
 
     Mistake MistakeInLookup() const
     {
-        return level_.kind == Level::Break::Never ? Mistake::LookupKeysFromTwoRecords : Mistake::LookupKeyOutsideLevel;
+        return level_.kind == Level::Break::Never ? Mistake::LookupKeysFromTwoRecords
+                                                  : Mistake::LookupKeyOutsideLevel;
     }
 
     Mistake Check(const FormulaUse& use)
@@ -103,7 +105,8 @@ private:
         };
         Call& call = *formula_.tokens[call_].As<Call>();
         call.reference = level_.reference;
-        call.level = static_cast<short>(std::ranges::find(root_.levels, identity(level_), identity) - root_.levels.begin());
+        call.level = static_cast<short>(std::ranges::find(root_.levels, identity(level_), identity) -
+                                        root_.levels.begin());
         if (call.level == std::ssize(root_.levels))
             root_.levels.push_back(level_);
     }

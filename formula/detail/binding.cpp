@@ -28,7 +28,8 @@ std::optional<xio_rec_def> HeldRecord(short file, short record)
     if (!IsMergedSet(file))
         return RecordDef(file, record);
     xio_rec_def definition{};
-    return kniom_get_rec_def(file, record, &definition, kBrief) == Status::Ok ? std::optional(definition) : std::nullopt;
+    return kniom_get_rec_def(file, record, &definition, kBrief) == Status::Ok ? std::optional(definition)
+                                                                              : std::nullopt;
 }
 
 // The reference as it reads in that file; nothing when the file does not hold its data.
@@ -47,7 +48,8 @@ std::optional<xf_group_def> Within(short file, xf_group_def reference)
     if (isHeader || reference.record_id == 0 || !code.starts_with(ApplicationOf(reference)))
         return std::nullopt;
     for (reference.number = 1; reference.number <= definition.record_types; ++reference.number)
-        if (const auto record = HeldRecord(file, reference.number); record && mark::Identifier(*record) == reference.record_id) {
+        if (const auto record = HeldRecord(file, reference.number);
+            record && mark::Identifier(*record) == reference.record_id) {
             CopyText(reference.file_code, code);
             return reference;
         }
@@ -57,8 +59,9 @@ std::optional<xf_group_def> Within(short file, xf_group_def reference)
 bool Fits(const xf_group_def& offer, const xf_group_def& reference)
 {
     return offer.kind == GroupKind::None ||
-           (offer.kind == reference.kind && (offer.number == 0 || offer.number == reference.number ||
-                                             (offer.record_id != 0 && offer.record_id == reference.record_id)));
+           (offer.kind == reference.kind &&
+            (offer.number == 0 || offer.number == reference.number ||
+             (offer.record_id != 0 && offer.record_id == reference.record_id)));
 }
 
 std::optional<xf_group_def> FindData(xf_group_def reference, const xf_put_file_def& request, short formula)
@@ -144,12 +147,14 @@ short StatusOf(Formula& root)
 bool ResolveField(const Formula& formula, Field& field)
 {
     const auto find = [](const xf_group_def* owner, const std::string& name) {
-        return owner && owner->file > 0 ? xio_num(owner->file, owner->kind, owner->number, name.c_str()) : short{0};
+        return owner && owner->file > 0 ? xio_num(owner->file, owner->kind, owner->number, name.c_str())
+                                        : short{0};
     };
     const xf_group_def& reference = formula.references[field.reference];
     const short number = find(&reference, field.name);
     field.number = 0;
-    field.linkNumber = field.linkName.empty() || field.inHeader ? short{0} : find(formula.Primary(), field.linkName);
+    field.linkNumber =
+        field.linkName.empty() || field.inHeader ? short{0} : find(formula.Primary(), field.linkName);
     if (number == 0 || (field.linkNumber == 0 && !field.linkName.empty()))
         return false;
 
@@ -179,8 +184,8 @@ short Bind(Formula& root, xf_put_file_def& request)
         request.may_open = false;
         request.task = 0;
     }
-    const bool bound =
-        std::ranges::all_of(WithParts(root), [&](Formula* formula) { return BindReferences(*formula, request); });
+    const bool bound = std::ranges::all_of(
+        WithParts(root), [&](Formula* formula) { return BindReferences(*formula, request); });
     if (SettleStatus(root) == FormulaStatus::Ok)
         root.status = bound ? BindLevels(root, request) : short{FormulaStatus::FilesNotBound};
     xf_set_last_status(root.status);

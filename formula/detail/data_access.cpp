@@ -21,8 +21,8 @@ xio_rec_def RecordDef(short file, short record, short full)
 
 FieldLayout LayoutOf(const xio_fld_def& field)
 {
-    return {field.type, field.decimals, mark::Percent(field) != 0, field.uses_key_format != 0, field.key_format,
-            field.key_part};
+    return {field.type,       field.decimals, mark::Percent(field) != 0, field.uses_key_format != 0,
+            field.key_format, field.key_part};
 }
 
 std::string FileCode(short file)
@@ -36,7 +36,8 @@ std::vector<short> LookupFields(short file, short record)
 {
     const xio_rec_def definition = RecordDef(file, record);
     std::vector<short> fields;
-    for (short field = definition.first_field; field < definition.first_field + definition.field_count; ++field)
+    for (short field = definition.first_field; field < definition.first_field + definition.field_count;
+         ++field)
         if (!FieldDef(file, field).hidden)
             fields.push_back(field);
     return fields;

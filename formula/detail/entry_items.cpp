@@ -27,7 +27,10 @@ xf_entry_item Named(xf_entry_item item, const std::string& text, std::string_vie
 
 xf_entry_item Within(const xf_group_def& reference, short kind)
 {
-    return {.kind = kind, .file = reference.file, .owner_kind = reference.kind, .number = reference.number,
+    return {.kind = kind,
+            .file = reference.file,
+            .owner_kind = reference.kind,
+            .number = reference.number,
             .record_id = reference.record_id};
 }
 
@@ -52,7 +55,8 @@ std::string Origin(const xf_group_def& reference, bool qualified)
 
 xf_entry_item ItemOfField(const Field& field, const xf_group_def& reference, bool qualified)
 {
-    xf_entry_item item = Within(reference, field.inHeader ? EntryItemKind::HeaderField : EntryItemKind::RecordField);
+    xf_entry_item item =
+        Within(reference, field.inHeader ? EntryItemKind::HeaderField : EntryItemKind::RecordField);
     item.id = field.number;
     item.link_field = field.linkNumber;
     item.key_part = field.keyPart;
@@ -67,9 +71,9 @@ xf_entry_item ItemOfField(const Field& field, const xf_group_def& reference, boo
 
 std::string SystemName(short number)
 {
-    static constexpr const char* kNames[] = {"Company Name",  "Company Address 1", "Company Address 2", "Company City",
-                                             "Company State", "Company Zip",       "Company Phone",     "System date",
-                                             "System time",   "Operator"};
+    static constexpr const char* kNames[] = {
+        "Company Name", "Company Address 1", "Company Address 2", "Company City", "Company State",
+        "Company Zip",  "Company Phone",     "System date",       "System time",  "Operator"};
     return number >= 1 && number <= std::ssize(kNames) ? kNames[number - 1] : kUnknown;
 }
 
@@ -90,21 +94,28 @@ xf_entry_item EntryItemOf(const Formula& formula, const Token& token, bool quali
         return ItemOfField(*field, formula.references[field->reference], qualified);
 
     if (const auto* system = token.As<SystemValue>())
-        return Named({.kind = EntryItemKind::SystemField, .owner_kind = OwnerKindOfItem::SystemFields,
+        return Named({.kind = EntryItemKind::SystemField,
+                      .owner_kind = OwnerKindOfItem::SystemFields,
                       .number = system->number},
                      SystemName(system->number), {});
 
     if (const auto* use = token.As<FormulaUse>()) {
         const FormulaName& name = use->formula;
-        return Named({.kind = EntryItemKind::Formula, .owner_kind = OwnerKindOfItem::Formulas, .number = name.scope},
-                     name.name + (qualified ? " (" + ScopeName(name) + " Formula)" : ""), name.application);
+        return Named(
+            {.kind = EntryItemKind::Formula, .owner_kind = OwnerKindOfItem::Formulas, .number = name.scope},
+            name.name + (qualified ? " (" + ScopeName(name) + " Formula)" : ""), name.application);
     }
 
     if (const auto* supplied = token.As<Item>()) {
         const xf_group_def& reference = formula.references[supplied->reference];
-        return Named({.kind = EntryItemKind::ApplicationItem, .owner_kind = GroupKind::Items, .number = reference.number,
-                      .id = supplied->number, .type = supplied->type, .decimals = supplied->decimals,
-                      .is_signed = supplied->isSigned, .length = supplied->length},
+        return Named({.kind = EntryItemKind::ApplicationItem,
+                      .owner_kind = GroupKind::Items,
+                      .number = reference.number,
+                      .id = supplied->number,
+                      .type = supplied->type,
+                      .decimals = supplied->decimals,
+                      .is_signed = supplied->isSigned,
+                      .length = supplied->length},
                      supplied->description, ApplicationOf(reference));
     }
 
@@ -112,14 +123,17 @@ xf_entry_item EntryItemOf(const Formula& formula, const Token& token, bool quali
         const xf_group_def& reference = formula.references[notes->reference];
         xf_entry_item item = Within(reference, EntryItemKind::Notes);
         item.owner_kind = GroupKind::Items;
-        return Named(item, reference.file > 0 ? OwnerName(reference) + " Notes" + Origin(reference, qualified) : kUnknown,
+        return Named(item,
+                     reference.file > 0 ? OwnerName(reference) + " Notes" + Origin(reference, qualified)
+                                        : kUnknown,
                      ApplicationOf(reference));
     }
 
     const LibraryCall& call = *token.As<LibraryCall>();
     const std::string name = call.function ? call.function->Descriptor().Name().str() : kUnknown;
     return Named({.kind = EntryItemKind::LibraryFunction, .id = call.id},
-                 name + (qualified || !call.function ? " (" + call.library + " Function)" : ""), call.library);
+                 name + (qualified || !call.function ? " (" + call.library + " Function)" : ""),
+                 call.library);
 }
 
 } // namespace kn::formula

@@ -32,7 +32,9 @@ public:
     using Namer = std::function<std::string(const Token&)>;
 
     // Without `spaced`, only words have blanks around them.
-    TextWriter(TokenView tokens, Namer name, bool spaced) : tokens_(tokens), name_(std::move(name)), spaced_(spaced) {}
+    TextWriter(TokenView tokens, Namer name, bool spaced)
+        : tokens_(tokens), name_(std::move(name)), spaced_(spaced)
+    {}
 
     std::string Chain(short first) const
     {
@@ -53,7 +55,10 @@ public:
             }
         }
         // Two pieces are the bounds of a range.
-        return (pieces.size() == 2 ? pieces[0] + ".." + pieces[1] : pieces.empty() ? "" : pieces[0]) + lineBreak;
+        return (pieces.size() == 2 ? pieces[0] + ".." + pieces[1]
+                : pieces.empty()   ? ""
+                                   : pieces[0]) +
+               lineBreak;
     }
 
 private:
@@ -79,9 +84,11 @@ private:
         if (const auto* constant = token.As<Constant>())
             return ConstantText(*constant);
         if (const auto* truth = token.As<Truth>())
-            return std::string(kTruthWords[static_cast<int>(truth->word) - static_cast<int>(TruthWord::True)]);
+            return std::string(
+                kTruthWords[static_cast<int>(truth->word) - static_cast<int>(TruthWord::True)]);
         if (const auto* call = token.As<Call>())
-            return std::string(Keyword(call->function)) + Arguments(call->firstArgument, call->function == Function::Just);
+            return std::string(Keyword(call->function)) +
+                   Arguments(call->firstArgument, call->function == Function::Just);
 
         const auto* call = token.As<LibraryCall>();
         const bool byName = call && call->library == kStandardLibrary && call->function;
@@ -118,7 +125,9 @@ private:
 
 std::string PlainText(const Formula& formula, bool qualified)
 {
-    const auto name = [&](const Token& token) { return std::string(EntryItemOf(formula, token, qualified).text); };
+    const auto name = [&](const Token& token) {
+        return std::string(EntryItemOf(formula, token, qualified).text);
+    };
     return TextWriter(formula.tokens, name, true).Chain(0);
 }
 

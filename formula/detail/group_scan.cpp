@@ -82,7 +82,8 @@ void ScanSort(const Level& level, short sort, const std::function<void()>& visit
 
 short ReadNextRange(const Level& level, short ranges)
 {
-    return xr_next_range(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock) : short{Status::AtEnd};
+    return xr_next_range(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
+                                 : short{Status::AtEnd};
 }
 
 short ReadFirst(const Level& level, short ranges)
@@ -111,9 +112,11 @@ void ScanKey(const Level& level, short conditions, short ranges, const std::func
 
     for (short status = ReadFirst(level, ranges); status == Status::Ok && !HasLeftGroup(level);) {
         const bool inRange = ranges == 0 || xr_in_ranges(ranges);
-        if (inRange && (conditions == 0 || xc_meets_conditions(conditions, level.file, level.record, level.key, 0, 0)))
+        if (inRange &&
+            (conditions == 0 || xc_meets_conditions(conditions, level.file, level.record, level.key, 0, 0)))
             visit();
-        // Within a group the set's place is the caller's, which says nothing about where the next range begins.
+        // Within a group the set's place is the caller's, which says nothing about where the next range
+        // begins.
         status = inRange || !level.watched.empty() ? xio_rd_next(level.file, level.record, level.key, kNoLock)
                                                    : ReadNextRange(level, ranges);
     }

@@ -15,15 +15,19 @@ Level::Watched WatchField(short file, short field, short keyPart)
     const xio_fld_def definition = FieldDef(file, field);
     if (!definition.uses_key_format || keyPart == definition.key_part)
         keyPart = 0;
-    return {.field = field, .type = definition.type, .keyFormat = definition.key_format,
-            .heldPart = definition.key_part, .keyPart = keyPart};
+    return {.field = field,
+            .type = definition.type,
+            .keyFormat = definition.key_format,
+            .heldPart = definition.key_part,
+            .keyPart = keyPart};
 }
 
 // Whether the break field was among them.
 bool WatchUpTo(Level& level, short breakField, std::span<const short> fields)
 {
     for (const short field : fields) {
-        level.watched.push_back(WatchField(level.file, field, field == breakField ? level.keyPart : short{0}));
+        level.watched.push_back(
+            WatchField(level.file, field, field == breakField ? level.keyPart : short{0}));
         if (field == breakField)
             return true;
     }
@@ -46,7 +50,8 @@ short WatchKeyOrder(Level& level, short breakField)
         return FormulaStatus::InvalidAccumulation;
     xio_key_def key{};
     xio_get_key_def(level.file, level.key, &key, kBrief);
-    if (key.record_type != level.record || (key.inactive && !xc_alt_key_active(FileCode(level.file).c_str(), level.key)))
+    if (key.record_type != level.record ||
+        (key.inactive && !xc_alt_key_active(FileCode(level.file).c_str(), level.key)))
         return FormulaStatus::InvalidAccumulation;
     if (WatchUpTo(level, breakField, std::span(key.key_fields).first(key.key_field_count)))
         return FormulaStatus::Ok;
@@ -57,7 +62,8 @@ short WatchKeyOrder(Level& level, short breakField)
 short WatchSortOrder(Level& level, short breakField, const Formula* breakFormula, const xs_init_def& sort)
 {
     level.bySort = sort.file == level.file && sort.record_type == level.record;
-    for (const xs_key_section_def& section : std::span(sort.sections).first(level.bySort ? sort.section_count : 0)) {
+    for (const xs_key_section_def& section :
+         std::span(sort.sections).first(level.bySort ? sort.section_count : 0)) {
         if (section.kind == SortBy::Field) {
             if (section.file != level.file || section.record_type != level.record)
                 return FormulaStatus::SortSpansRecords;
@@ -65,7 +71,8 @@ short WatchSortOrder(Level& level, short breakField, const Formula* breakFormula
             if (section.number == breakField && section.key_part == level.keyPart)
                 return FormulaStatus::Ok;
         } else if (const Formula& formula = FormulaOf(section.number);
-                   breakFormula && formula.name == breakFormula->name && formula.design == breakFormula->design) {
+                   breakFormula && formula.name == breakFormula->name &&
+                   formula.design == breakFormula->design) {
             level.watched.push_back({.formula = section.number, .type = formula.result.type});
             return FormulaStatus::Ok;
         }
@@ -106,7 +113,8 @@ short BindLevels(Formula& root, const xf_put_file_def& request)
 {
     for (short index = 0; index < std::ssize(root.levels); ++index) {
         ClearLevel(root, index + 1);
-        if (const short status = BindLevel(root, root.levels[index], request.sort, request.keys ? request.keys[index] : kPrimaryKey))
+        if (const short status = BindLevel(root, root.levels[index], request.sort,
+                                           request.keys ? request.keys[index] : kPrimaryKey))
             return status;
     }
     return FormulaStatus::Ok;

@@ -39,7 +39,9 @@ short Tell(short window, short kind, const std::string& text)
     return xw_wr_message(window, kind, text.c_str());
 }
 
-ScopedListener::ScopedListener(Listener listener) : previous_(std::exchange(currentListener, std::move(listener))) {}
+ScopedListener::ScopedListener(Listener listener)
+    : previous_(std::exchange(currentListener, std::move(listener)))
+{}
 
 ScopedListener::~ScopedListener()
 {

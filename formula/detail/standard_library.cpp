@@ -14,13 +14,17 @@ enum Id : unsigned short { kMonth = 1, kDay = 2, kYear = 3, kIndex = 4 };
 class stdDatePartDescriptor : public knfFunctionDescriptor {
 public:
     explicit stdDatePartDescriptor(Id part)
-        : knfFunctionDescriptor(part == kMonth ? "Month" : part == kDay ? "Day" : "Year", part)
+        : knfFunctionDescriptor(part == kMonth ? "Month"
+                                : part == kDay ? "Day"
+                                               : "Year",
+                                part)
     {}
 };
 
 class stdDatePartValidator : public knfFunctionValidator {
 public:
-    explicit stdDatePartValidator(Id part) : knfFunctionValidator(knfldNumeric(part == kYear ? 4 : 2, 0), kFixedResult)
+    explicit stdDatePartValidator(Id part)
+        : knfFunctionValidator(knfldNumeric(part == kYear ? 4 : 2, 0), kFixedResult)
     {
         AddParameter({knfFunctionParameter::kDate});
     }

@@ -6,10 +6,11 @@ namespace kn::formula {
 namespace {
 
 constexpr std::string_view kKeywords[] = {
-    "GT", "LT", "EQ", "GE", "LE", "NE", "AND", "OR", "NOT", "TRUE", "FALSE", "YES", "NO", "Y", "N",
-    "ABS", "AVG", "DAYS", "FORMAT", "AAVG", "ACOUNT", "AMAX", "AMIN", "ANZAVG", "ASUM", "IF", "JOIN", "JUST",
-    "LOOKUP", "MATCH", "MAX", "MIN", "NEWDATE", "NZAVG", "PART", "PRCNT", "ROUND", "SQRT", "SUM", "SWITCH",
-    "TABLE", "TRUNC", "RAND", "TIMEDIFF", "COLHDG"};
+    "GT",     "LT",     "EQ",     "GE",     "LE",    "NE",      "AND",   "OR",       "NOT",
+    "TRUE",   "FALSE",  "YES",    "NO",     "Y",     "N",       "ABS",   "AVG",      "DAYS",
+    "FORMAT", "AAVG",   "ACOUNT", "AMAX",   "AMIN",  "ANZAVG",  "ASUM",  "IF",       "JOIN",
+    "JUST",   "LOOKUP", "MATCH",  "MAX",    "MIN",   "NEWDATE", "NZAVG", "PART",     "PRCNT",
+    "ROUND",  "SQRT",   "SUM",    "SWITCH", "TABLE", "TRUNC",   "RAND",  "TIMEDIFF", "COLHDG"};
 static_assert(std::size(kKeywords) == static_cast<size_t>(Function::ColHdg));
 
 } // namespace

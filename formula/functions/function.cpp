@@ -68,7 +68,8 @@ std::unique_ptr<Wanted> AskLibrary(std::string_view library, int32_t request)
     // The code may come from a formula file, and becomes part of a file name.
     if (library.size() != 2 || !std::ranges::all_of(library, IsAlpha))
         return nullptr;
-    const kndllFunction1wRet<int32_t, knfFunctionDllObject*> create(CString(library) + "FORM", "create_dll_object");
+    const kndllFunction1wRet<int32_t, knfFunctionDllObject*> create(CString(library) + "FORM",
+                                                                    "create_dll_object");
     std::unique_ptr<knfFunctionDllObject> object(create(request));
     if (!dynamic_cast<Wanted*>(object.get()))
         return nullptr;
@@ -87,8 +88,9 @@ std::unique_ptr<knfFunctionList> ListLibraryFunctions(std::string_view library)
 std::unique_ptr<knfFunction> CreateLibraryFunction(std::string_view library, unsigned short id)
 {
     const std::unique_ptr<knfFunctionGenerator> generator =
-        library == kStandardLibrary ? std::make_unique<stdFunctionGenerator>()
-                                    : AskLibrary<knfFunctionGenerator>(library, FormulaLibraryObject::Generator);
+        library == kStandardLibrary
+            ? std::make_unique<stdFunctionGenerator>()
+            : AskLibrary<knfFunctionGenerator>(library, FormulaLibraryObject::Generator);
     return std::unique_ptr<knfFunction>(generator ? generator->CreateFunction(id) : nullptr);
 }
 

@@ -73,10 +73,12 @@ knfSyntaxError::ErrorType knfNumericRangeParameter::ValidAttributes(const knfAtt
 }
 
 knfFunctionValidator::knfFunctionValidator()
-    : knfFunctionValidator(knfldNumeric(kn::formula::kMaxDigits, 2, knfldNumeric::kSigned), kResultByArguments)
+    : knfFunctionValidator(knfldNumeric(kn::formula::kMaxDigits, 2, knfldNumeric::kSigned),
+                           kResultByArguments)
 {}
 
-knfSyntaxError::ErrorType knfFunctionValidator::ValidParameter(unsigned short number, const knfAttributes& argument)
+knfSyntaxError::ErrorType knfFunctionValidator::ValidParameter(unsigned short number,
+                                                               const knfAttributes& argument)
 {
     return Parameter(number).ValidAttributes(argument);
 }

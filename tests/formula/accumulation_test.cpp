@@ -3,6 +3,32 @@
 
 #include <gmock/gmock.h>
 
+// Stands in for a sort, with its records in the order that the test gives.
+namespace {
+
+struct {
+    std::vector<std::function<short()>> reads;
+    size_t next = 0;
+    size_t saved = 0;
+} sorted;
+
+} // namespace
+
+short xs_rd_sort(short, short)
+{
+    return sorted.next < sorted.reads.size() ? sorted.reads[sorted.next++]() : short{kn::Status::AtEnd};
+}
+
+void xs_save_sort(short)
+{
+    sorted.saved = sorted.next;
+}
+
+void xs_restore_sort(short)
+{
+    sorted.next = sorted.saved;
+}
+
 namespace kn::test {
 namespace {
 
@@ -20,10 +46,12 @@ struct Accumulation : FormulaTest {
     }
 
     // "invoice:result,result" for each invoice that `read` comes to.
-    std::vector<std::string> Report(std::vector<short> formulas, short sort, const std::function<short(bool first)>& read)
+    std::vector<std::string> Report(std::vector<short> formulas, short sort,
+                                    const std::function<short(bool first)>& read)
     {
         std::vector<std::string> lines;
-        const short accumulation = xf_init_multiple_accum(std::ssize(formulas), formulas.data(), nullptr, nullptr);
+        const short accumulation =
+            xf_init_multiple_accum(std::ssize(formulas), formulas.data(), nullptr, nullptr);
         const xf_accum_def selection{.sort = sort};
         while (read(lines.empty()) == Status::Ok && lines.size() < 10) {
             xf_accum_multiple(accumulation, &selection);
@@ -37,16 +65,22 @@ struct Accumulation : FormulaTest {
 
     std::vector<std::string> ReportByKey(std::vector<short> formulas, short key)
     {
-        return Report(formulas, 0, [&](bool first) { return (first ? xio_rd_first : xio_rd_next)(*ledger, kInvoice, key, kNoLock); });
+        return Report(formulas, 0, [&](bool first) {
+            return (first ? xio_rd_first : xio_rd_next)(*ledger, kInvoice, key, kNoLock);
+        });
     }
 };
 
 TEST_F(Accumulation, EachFunctionGathersUntilItsLevelIsCleared)
 {
     for (const auto& [source, gathered, cleared] :
-         {std::tuple("ASUM(, [AMOUNT], 1)", "127.5", "0"), {"AAVG(, [AMOUNT])", "24.5", "0"},
-          {"ANZAVG(, [AMOUNT])", "30.625", "0"}, {"ACOUNT(, [JOB])", "5", "0"}, {"AMAX(, [AMOUNT])", "100", "-1e+16"},
-          {"AMIN(, [AMOUNT])", "-12.5", "1e+16"}, {"ASUM(, [NUMBER]) + ASUM([CUST], [NUMBER])", "15", "0"}}) {
+         {std::tuple("ASUM(, [AMOUNT], 1)", "127.5", "0"),
+          {"AAVG(, [AMOUNT])", "24.5", "0"},
+          {"ANZAVG(, [AMOUNT])", "30.625", "0"},
+          {"ACOUNT(, [JOB])", "5", "0"},
+          {"AMAX(, [AMOUNT])", "100", "-1e+16"},
+          {"AMIN(, [AMOUNT])", "-12.5", "1e+16"},
+          {"ASUM(, [NUMBER]) + ASUM([CUST], [NUMBER])", "15", "0"}}) {
         const short formula = Compile(source);
         AddEveryInvoice(formula, 1);
         EXPECT_EQ(Result(formula), gathered) << source;
@@ -89,19 +123,27 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation);
 }
 
-TEST_F(Accumulation, ASortMustLeadToTheBreak)
+TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
 {
     Define("Large", "[AMOUNT] > 10");
     Define("Alike", "ASUM([@Large], [AMOUNT])");
-    const auto statusUnder = [&](xs_key_section_def section) {
-        const xs_init_def sort{.file = *ledger, .record_type = kInvoice, .sections = {section}, .section_count = 1};
+    const auto loadUnder = [&](xs_key_section_def section) {
+        const xs_init_def sort{
+            .file = *ledger, .record_type = kInvoice, .sections = {section}, .section_count = 1};
         xf_put_file_def request = Offer();
         request.sort = &sort;
-        return xf_status(xf_load_formula("Alike", &request));
+        return xf_load_formula("Alike", &request);
     };
-    EXPECT_EQ(statusUnder({.kind = SortBy::Formula, .number = Load("Large")}), FormulaStatus::Ok);
-    EXPECT_EQ(statusUnder({SortBy::Field, kInvoice, *ledger, ledger->Field("JOB")}), FormulaStatus::InvalidAccumulation);
-    EXPECT_EQ(statusUnder({SortBy::Field, kCustomer, *ledger, ledger->Field("NAME")}), FormulaStatus::SortSpansRecords);
+    EXPECT_EQ(Result(loadUnder({SortBy::Field, kInvoice, *ledger, ledger->Field("JOB")})), "status 5");
+    EXPECT_EQ(Result(loadUnder({SortBy::Field, kCustomer, *ledger, ledger->Field("NAME")})), "status 9");
+
+    const short alike = loadUnder({.kind = SortBy::Formula, .number = Load("Large")});
+    for (const auto& key : {std::pair("A", "1"), {"A", "3"}, {"B", "4"}, {"A", "2"}, {"X", "5"}})
+        sorted.reads.push_back([this, key] {
+            return ledger->Read(kInvoice, {{"CUST", key.first}, {"NUMBER", key.second}});
+        });
+    EXPECT_THAT(Report({alike}, 1, [](bool) { return xs_rd_sort(1, kNoLock); }),
+                ElementsAre("1:-7.5", "3:-7.5", "4:-7.5", "2:130", "5:130"));
 }
 
 } // namespace

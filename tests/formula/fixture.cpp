@@ -66,14 +66,28 @@ FormulaTest::FormulaTest()
     InstallDictionary("tsm", kDictionary);
     xio_initialize();
     const DataFile file = DataFile::Create(kLedger, "tsm");
-    file.Add(kCustomer, {{"CODE", "A"}, {"NAME", "Abel"}, {"LIMIT", "123456"}, {"Q1", "10"}, {"Q2", "0"}, {"Q3", "20"},
-                         {"SIZE", "2"}, {"SINCE", "1999-01-31"}, {"OPENS", "08:30:00"}, {"ACTIVE", "1"},
+    file.Add(kCustomer, {{"CODE", "A"},
+                         {"NAME", "Abel"},
+                         {"LIMIT", "123456"},
+                         {"Q1", "10"},
+                         {"Q2", "0"},
+                         {"Q3", "20"},
+                         {"SIZE", "2"},
+                         {"SINCE", "1999-01-31"},
+                         {"OPENS", "08:30:00"},
+                         {"ACTIVE", "1"},
                          {"STORY", std::string(120, 'a')}});
     file.Add(kCustomer, {{"CODE", "B"}, {"NAME", "Baker"}, {"STORY", "brief"}});
     int number = 0;
-    for (const auto& [customer, job, amount] : {std::tuple("A", "01100", "-1250"), {"A", "02100", "3000"},
-                                                {"A", "01200", "0"}, {"B", "02200", "500"}, {"X", "01100", "10000"}})
-        file.Add(kInvoice, {{"CUST", customer}, {"NUMBER", std::to_string(++number)}, {"JOB", job}, {"AMOUNT", amount},
+    for (const auto& [customer, job, amount] : {std::tuple("A", "01100", "-1250"),
+                                                {"A", "02100", "3000"},
+                                                {"A", "01200", "0"},
+                                                {"B", "02200", "500"},
+                                                {"X", "01100", "10000"}})
+        file.Add(kInvoice, {{"CUST", customer},
+                            {"NUMBER", std::to_string(++number)},
+                            {"JOB", job},
+                            {"AMOUNT", amount},
                             {"RATE", "1250"}});
 }
 
@@ -104,15 +118,26 @@ xf_entry_item FormulaTest::Picked(const std::string& what)
 {
     xf_entry_item item{.application = "TS"};
     if (what == "notes")
-        return {.kind = EntryItemKind::Notes, .file = *ledger, .number = kCustomer, .record_id = 1, .application = "TS"};
+        return {.kind = EntryItemKind::Notes,
+                .file = *ledger,
+                .number = kCustomer,
+                .record_id = 1,
+                .application = "TS"};
     if (what == "item")
-        return {.kind = EntryItemKind::ApplicationItem, .number = kItemGroup, .id = 25, .type = FieldType::Numeric,
-                .decimals = 1, .length = 4, .text = "Hours", .application = "TS"};
+        return {.kind = EntryItemKind::ApplicationItem,
+                .number = kItemGroup,
+                .id = 25,
+                .type = FieldType::Numeric,
+                .decimals = 1,
+                .length = 4,
+                .text = "Hours",
+                .application = "TS"};
     if (what.starts_with("system "))
         return {.kind = EntryItemKind::SystemField, .number = static_cast<short>(ParseInt(what.substr(7)))};
     if (what.starts_with('@')) {
         const bool design = what[1] == '*';
-        item = {.kind = EntryItemKind::Formula, .number = design ? FormulaScope::Design : FormulaScope::Public};
+        item = {.kind = EntryItemKind::Formula,
+                .number = design ? FormulaScope::Design : FormulaScope::Public};
         CopyText(item.text, what.substr(1 + design));
     } else if (what.size() == 4 && what[2] == ' ') {
         item = {.kind = EntryItemKind::LibraryFunction, .id = static_cast<short>(what[3] - '0')};
@@ -122,7 +147,8 @@ xf_entry_item FormulaTest::Picked(const std::string& what)
         item.file = *ledger;
         item.id = ledger->Field(what.substr(0, end));
         const xio_fld_def field = formula::FieldDef(item.file, item.id);
-        item.kind = field.owner_kind == OwnerKind::Header ? EntryItemKind::HeaderField : EntryItemKind::RecordField;
+        item.kind =
+            field.owner_kind == OwnerKind::Header ? EntryItemKind::HeaderField : EntryItemKind::RecordField;
         item.number = field.owner;
         item.record_id = field.owner_kind == OwnerKind::Header ? 0 : field.owner;
         item.key_part = what[end] == '.' ? what[end + 1] - '0' : IsChoice(field.type);
@@ -133,7 +159,8 @@ xf_entry_item FormulaTest::Picked(const std::string& what)
 
 xf_entry_state FormulaTest::Typed(std::string_view source, std::string_view name)
 {
-    xf_entry_state entry{.find_design_formula = [](const char* wanted, xf_entry_state*) { return designFormulas[wanted]; }};
+    xf_entry_state entry{
+        .find_design_formula = [](const char* wanted, xf_entry_state*) { return designFormulas[wanted]; }};
     std::string text;
     for (size_t open; (open = source.find('[')) != source.npos; source.remove_prefix(source.find(']') + 1)) {
         entry.items.push_back(Picked(std::string(source.substr(open + 1, source.find(']') - open - 1))));
@@ -148,15 +175,16 @@ short FormulaTest::Compile(xf_entry_state& entry)
 {
     if (!ledger)
         return xf_compile_formula(&entry) ? entry.formula : short{0};
-    const xf_group_def invoice{.file = *ledger, .kind = GroupKind::Record, .number = kInvoice, .record_id = 2,
-                               .application = "TS"};
+    const xf_group_def invoice{
+        .file = *ledger, .kind = GroupKind::Record, .number = kInvoice, .record_id = 2, .application = "TS"};
     return formula::Compile(entry, &invoice) ? entry.formula : short{0};
 }
 
 short FormulaTest::Compile(std::string_view source, std::string_view name)
 {
     xf_entry_state entry = Typed(source, name);
-    EXPECT_NE(Compile(entry), 0) << source << ": mistake " << entry.error_number << " at " << entry.error_position;
+    EXPECT_NE(Compile(entry), 0) << source << ": mistake " << entry.error_number << " at "
+                                 << entry.error_position;
     if (entry.formula == 0)
         throw std::runtime_error("the formula was refused");
     return entry.formula;
@@ -194,7 +222,8 @@ std::string FormulaTest::Result(short formula)
     case FieldType::Numeric: return Format("%.12g", value.num);
     case FieldType::YesNo: return value.yes_no ? "yes" : "no";
     case FieldType::Date: return Format("%04d-%02d-%02d", value.date.year, value.date.month, value.date.day);
-    case FieldType::Time: return Format("%d:%02d:%02d", value.time.hour, value.time.minute, value.time.second);
+    case FieldType::Time:
+        return Format("%d:%02d:%02d", value.time.hour, value.time.minute, value.time.second);
     default: return value.text ? value.text : value.alpha;
     }
 }

@@ -1,7 +1,7 @@
 // A small ledger, and a way to type formulas over it. What would be picked from a list stands in brackets:
 //
-//     [AMOUNT]   [JOB.2] a key part    [NAME<CUST] through a link    [@Tax] a formula    [@*Mine] a design formula
-//     [notes]    [item]                [system 1]                    [ZZ 1] a library function
+//     [AMOUNT]   [JOB.2] a key part    [NAME<CUST] through a link    [@Tax] a formula    [@*Mine] a design
+//     formula [notes]    [item]                [system 1]                    [ZZ 1] a library function
 #pragma once
 
 #include "formula/accumulation.h"

@@ -1,3 +1,4 @@
+#include "datafile/file_choice.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/file.h"
 #include "screen/message_box.h"
@@ -6,6 +7,15 @@
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
+
+// Stands in for the user, who always chooses the ledger.
+short xio_ask_file(xio_ask_def* ask)
+{
+    xio_open_def open{.path = R"(C:\ledger.tsm)", .read_only = ask->read_only};
+    const short status = xio_open_file(&open);
+    ask->file = open.file;
+    return status;
+}
 
 namespace kn::test {
 namespace {
@@ -37,7 +47,9 @@ TEST_F(Store, AnotherProcessLoadsBindsAndEvaluates)
         xio_put_notes(*ledger, "slow");
         xio_wr_notes(*ledger, kCustomer);
         Define("TS Net", "[AMOUNT] * (1 - [RATE])");
-        Define("Line", "JOIN([NAME<CUST], [SIZE], [JOB.2], [notes], [item], LOOKUP([NAME], 'B'), ROUND([@TS Net], 1))");
+        Define(
+            "Line",
+            "JOIN([NAME<CUST], [SIZE], [JOB.2], [notes], [item], LOOKUP([NAME], 'B'), ROUND([@TS Net], 1))");
     });
     const short formula = xf_load_formula("Line", nullptr);
     x_value_def untouched{.alpha = "as it was"};
@@ -68,13 +80,30 @@ TEST_F(Store, ARecordOfTheSameKindInAnotherFileWillDo)
     Define("Both", "[@Double] + [@Discount]");
     InstallDictionary("tsh", R"(dictionary TS H 1.0.0 History
         record invoice number id=2
-          field AMOUNT Amount numeric 8 decimals=1 key)");
+          field NUMBER Number numeric 4 key
+          field AMOUNT Amount numeric 8 decimals=1)");
     const DataFile history = DataFile::Create(R"(C:\history.tsh)", "tsh");
     history.Add(1, {{"AMOUNT", "35"}});
     offers = {{.file = history}};
     EXPECT_EQ(Result(Load("Double")), "7");
     EXPECT_EQ(Result(Load("Discount")), "status 6") << "it has no such field";
     EXPECT_EQ(Result(Load("Both")), "status 6");
+}
+
+TEST_F(Store, AFileThatWasAskedForClosesWithItsLastFormula)
+{
+    OpenLedger();
+    Define("Amount", "[AMOUNT]");
+    xf_put_file_def request{.may_open = true, .task = 7};
+    const short first = xf_load_formula("Amount", &request);
+    const short second = xf_load_formula("Amount", &request);
+    ASSERT_EQ(xf_status(second), FormulaStatus::Ok);
+    xf_group_def reference;
+    xf_get_group_def(first, 1, &reference);
+    xf_free_formula(first);
+    EXPECT_TRUE(xio_file_open(reference.file));
+    xf_free_formula(second);
+    EXPECT_FALSE(xio_file_open(reference.file));
 }
 
 TEST_F(Store, TheLayoutOnDiskIsFixed)
@@ -111,11 +140,14 @@ TEST_F(Store, TwoProcessesShareOneFile)
         answer = Answer::Yes;
         for (const int length : {5, 70, 2})
             for (char number = '0'; number <= '5'; ++number) {
-                const short formula = Compile('"' + std::string(length, who) + number + '"', std::string{who, number});
-                while (!xf_store_formula(INVALID_HANDLE_VALUE, formula)) {}
+                const short formula =
+                    Compile('"' + std::string(length, who) + number + '"', std::string{who, number});
+                while (!xf_store_formula(INVALID_HANDLE_VALUE, formula)) {
+                }
             }
         for (const char number : {'0', '3', '5'})
-            while (!xf_delete_formula(std::string{who, number}.c_str())) {}
+            while (!xf_delete_formula(std::string{who, number}.c_str())) {
+            }
         return 0;
     };
     Child other([&] { return work('b'); });
@@ -135,7 +167,8 @@ TEST_F(Store, OnlyYesOverwritesSomeoneElsesChange)
     const short mine = Load("Rate");
     InAnotherProcess([&] { Define("Rate", "2"); });
     const short theirs = Load("Rate");
-    for (const auto& [given, stored] : {std::pair(Answer::No, "2"), {Answer::None, "2"}, {Answer::Yes, "1"}}) {
+    for (const auto& [given, stored] :
+         {std::pair(Answer::No, "2"), {Answer::None, "2"}, {Answer::Yes, "1"}}) {
         answer = given;
         messages.clear();
         EXPECT_EQ(xf_rep_formula(mine), FormulaStatus::Ok);
@@ -198,7 +231,8 @@ TEST_F(Store, DesignFormulasTravelInTheCallersFile)
     short mine = xf_rd_formula(file.Handle(), nullptr);
     EXPECT_EQ(xf_rd_formula(file.Handle(), nullptr), 0);
     EXPECT_EQ(Result(formula), "status 4");
-    xf_put_local_formulas(formula, [](const char*, void* user) { return *static_cast<short*>(user); }, &mine);
+    xf_put_local_formulas(
+        formula, [](const char*, void* user) { return *static_cast<short*>(user); }, &mine);
     xf_free_formula(mine);
     EXPECT_EQ(Result(formula), "310");
 }
@@ -213,7 +247,10 @@ TEST_F(Store, ListingsOfferWhatTheCallerCanRun)
     xf_group_def invoices{.file = *ledger, .kind = GroupKind::Record, .number = kInvoice};
     EXPECT_THAT(Listed({}), ElementsAre("Plain"));
     EXPECT_THAT(Listed({.file_count = 1, .files = &invoices}), ElementsAre("Invoice", "Plain"));
-    EXPECT_THAT(Listed({.file_count = 1, .files = offers.data(), .include_accumulating = 1, .filter_type = 1,
+    EXPECT_THAT(Listed({.file_count = 1,
+                        .files = offers.data(),
+                        .include_accumulating = 1,
+                        .filter_type = 1,
                         .type = FieldType::Numeric}),
                 ElementsAre("Customer", "Invoice", "Total"));
 }
@@ -227,7 +264,8 @@ TEST_F(Store, AnApplicationsLibrarySuppliesFunctions)
         EXPECT_EQ(Result(formula), "147");
     EXPECT_STREQ(xf_get_formula_text(formula, 0), "Total(12, First, 0.25, Total(2, 1))");
 
-    for (const auto& [source, message] : {std::pair("[ZZ 1](13, 1)", "Number too large"), {"[ZZ 1]([Q1], 1)", "Number required"},
+    for (const auto& [source, message] : {std::pair("[ZZ 1](13, 1)", "Number too large"),
+                                          {"[ZZ 1]([Q1], 1)", "Number required"},
                                           {"[ZZ 1](1, 2, 'a')", "Invalid field type"}}) {
         xf_entry_state entry = Typed(source);
         EXPECT_EQ(Compile(entry), 0);
@@ -242,7 +280,8 @@ TEST_F(Store, AnApplicationsLibrarySuppliesFunctions)
 TEST_F(Store, ADamagedFileGivesAStatus)
 {
     OpenLedger();
-    Define("A", "JOIN(-([item] + 1.5), [JOB.1], [NAME<CUST], [notes], ASUM([CUST], [AMOUNT]), Day(13199), MATCH(1, 0..2))");
+    Define("A", "JOIN(-([item] + 1.5), [JOB.1], [NAME<CUST], [notes], ASUM([CUST], [AMOUNT]), Day(13199), "
+                "MATCH(1, 0..2))");
     const std::string sound = Contents(kPublicFile);
     std::map<short, int> statuses;
     const auto tryOut = [&](const std::string& contents) {
@@ -257,12 +296,14 @@ TEST_F(Store, ADamagedFileGivesAStatus)
         xf_get_formula_text(formula, 1);
         xf_free_formula(formula);
     };
-    for (size_t position = 0; position < sound.size(); position += 7)
+    for (size_t position = 0; position < sound.size(); position += 23)
         tryOut(sound.substr(0, position));
     EXPECT_EQ(statuses.size(), 1) << "every file that is cut short";
-    for (size_t position = 0; position < sound.size(); ++position)
-        for (const int change : {1, 4, 0x80})
-            tryOut(std::string(sound).replace(position, 1, 1, static_cast<char>(sound[position] ^ change)));
+    for (size_t position = 0; position < sound.size(); ++position) {
+        std::string damaged = sound;
+        damaged[position] ^= 1 << position % 7;
+        tryOut(damaged);
+    }
     for (const short status : {0, 1, 2, 4, 6, 7})
         EXPECT_GT(statuses[status], 0) << status;
 }

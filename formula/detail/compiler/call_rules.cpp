@@ -15,12 +15,25 @@ std::pair<int, int> ArgumentCounts(Function function)
 {
     switch (function) {
     case Rand: return {0, 0};
-    case Abs: case Sqrt: return {1, 1};
-    case Switch: case ColHdg: return {1, 2};
+    case Abs:
+    case Sqrt: return {1, 1};
+    case Switch:
+    case ColHdg: return {1, 2};
     case NewDate: return {1, 4};
-    case Avg: case Max: case Min: case NzAvg: case Sum: case Join: return {1, kAnyNumber};
-    case Days: case Format: case ACount: case Prcnt: case Round: case Trunc: return {2, 2};
-    case If: case Just: return {2, 3};
+    case Avg:
+    case Max:
+    case Min:
+    case NzAvg:
+    case Sum:
+    case Join: return {1, kAnyNumber};
+    case Days:
+    case Format:
+    case ACount:
+    case Prcnt:
+    case Round:
+    case Trunc: return {2, 2};
+    case If:
+    case Just: return {2, 3};
     case Part: return {3, 3};
     case TimeDiff: return {4, 4};
     default: return {2, kAnyNumber};
@@ -38,8 +51,11 @@ Shape StartingShape(Function function)
     case ColHdg: return ShapeOf(FieldType::Alpha, 25);
     case NewDate: return {.type = FieldType::Date, .width = kDateOrTimeWidth};
     case TimeDiff: return {.type = FieldType::Time, .width = 5, .elapsed = true};
-    case Format: case Join: case Just: return {.type = FieldType::Alpha};
-    case If: case Table: return {};
+    case Format:
+    case Join:
+    case Just: return {.type = FieldType::Alpha};
+    case If:
+    case Table: return {};
     default: return {.type = FieldType::Numeric};
     }
 }
@@ -108,7 +124,8 @@ void CallRules::Accept(Expression& argument)
         argument = compiler_.EmitNumber(0, 1, 0);
 
     switch (function_) {
-    case Abs: case Sqrt:
+    case Abs:
+    case Sqrt:
         RequireType(FieldType::Numeric, argument);
         result_ = argument.shape;
         break;
@@ -118,7 +135,8 @@ void CallRules::Accept(Expression& argument)
         RefuseFraction(argument);
         RequireType(first ? FieldType::Date : FieldType::Numeric, argument);
         break;
-    case If: case Table:
+    case If:
+    case Table:
         if (first)
             RequireType(function_ == If ? FieldType::YesNo : FieldType::Numeric, argument);
         else
@@ -139,7 +157,8 @@ void CallRules::Accept(Expression& argument)
     case Just: AcceptJust(argument); break;
     case Lookup: AcceptLookup(argument); break;
     case Part: AcceptPart(argument); break;
-    case Round: case Trunc: AcceptRounding(argument); break;
+    case Round:
+    case Trunc: AcceptRounding(argument); break;
     case Switch: AcceptSwitch(argument); break;
     case ColHdg: AcceptHeading(argument); break;
     default:
@@ -166,8 +185,10 @@ Shape CallRules::Result() const
     Shape result = result_;
     switch (function_) {
     case Abs: result.isSigned = false; break;
-    case Sum: case ASum: ++result.length; break;
-    case Avg: case AAvg:
+    case Sum:
+    case ASum: ++result.length; break;
+    case Avg:
+    case AAvg:
         if (result.decimals == 0) {
             result.decimals = 1;
             ++result.length;
@@ -247,8 +268,8 @@ void CallRules::AcceptLookup(Expression& argument)
     if (keyType == FieldType::Date)
         compiler_.ReadAs(FieldType::Date, argument);
     const short type = argument.shape.type;
-    Require(type == ValueTypeOf(keyType) || (IsChoice(keyType) && type == FieldType::Numeric), Mistake::LookupKeyType,
-            argument);
+    Require(type == ValueTypeOf(keyType) || (IsChoice(keyType) && type == FieldType::Numeric),
+            Mistake::LookupKeyType, argument);
 }
 
 void CallRules::AcceptPart(Expression& argument)
@@ -259,7 +280,8 @@ void CallRules::AcceptPart(Expression& argument)
         if (value.type == FieldType::Alpha)
             result_ = TextShape(value.length);
         else
-            result_ = ShapeOf(FieldType::Numeric, value.type == FieldType::Numeric ? value.length : kDateOrTimeWidth);
+            result_ = ShapeOf(FieldType::Numeric,
+                              value.type == FieldType::Numeric ? value.length : kDateOrTimeWidth);
         setting_ = value.type == FieldType::Numeric ? value.decimals : short{0};
         return;
     }
@@ -269,7 +291,8 @@ void CallRules::AcceptPart(Expression& argument)
     if (!number)
         return;
     Require(*number > 0, Mistake::NumberOutOfRange, argument);
-    Require(result_.length == 0 || partStart_ + *number - 1 <= result_.length, Mistake::NumberTooLarge, argument);
+    Require(result_.length == 0 || partStart_ + *number - 1 <= result_.length, Mistake::NumberTooLarge,
+            argument);
     if (count_ == 1) {
         partStart_ = *number;
     } else {

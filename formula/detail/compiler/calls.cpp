@@ -29,7 +29,8 @@ bool TakesFieldByReference(const knfFunctionParameter& parameter)
 
 bool TakesNumberAsDate(const knfFunctionParameter& parameter)
 {
-    return (parameter.Type() & knfFunctionParameter::kDate) && !(parameter.Type() & knfFunctionParameter::kNumeric);
+    return (parameter.Type() & knfFunctionParameter::kDate) &&
+           !(parameter.Type() & knfFunctionParameter::kNumeric);
 }
 
 } // namespace
@@ -102,8 +103,9 @@ Expression Compiler::BuiltInCall(const Lexeme& name)
     ArgumentList list = OpenArguments({Call{.function = function}}, name.position);
     for (bool more = !rules.IsFull() || lexer_.Peek().kind != Lexeme::Close; more;) {
         if (rules.IsFull())
-            throw lexer_.Peek().kind == Lexeme::End ? Unfinished(lexer_.Peek())
-                                                    : Refusal{Mistake::TooManyArguments, lexer_.Peek().position};
+            throw lexer_.Peek().kind == Lexeme::End
+                ? Unfinished(lexer_.Peek())
+                : Refusal{Mistake::TooManyArguments, lexer_.Peek().position};
         BeginArgument(list);
         if (rules.IsJustification())
             ReadJustification(lexer_.Peek());
@@ -113,7 +115,8 @@ Expression Compiler::BuiltInCall(const Lexeme& name)
         DescribeArgument(list, argument);
 
         const bool isRange = rules.MayBeRange() && lexer_.Peek().kind == Lexeme::Range;
-        std::vector<Expression> rest = isRange ? Range(list, argument, rules.MatchedType()) : std::vector<Expression>{};
+        std::vector<Expression> rest =
+            isRange ? Range(list, argument, rules.MatchedType()) : std::vector<Expression>{};
         more = EndArgument();
         rules.Accept(argument);
         for (Expression& each : rest)
@@ -153,7 +156,8 @@ Expression Compiler::CallIntoLibrary(const std::string& library, short id, size_
     const auto refuse = [&](knfSyntaxError::ErrorType error, size_t where) {
         throw Refusal{Mistake::None, where, validator.ErrorMessage(error).str()};
     };
-    ArgumentList list = OpenArguments({LibraryCall{.id = id, .library = library, .function = function}}, position);
+    ArgumentList list =
+        OpenArguments({LibraryCall{.id = id, .library = library, .function = function}}, position);
     if (validator.NumParameters() == 0 && lexer_.Peek().kind != Lexeme::Close)
         refuse(knfSyntaxError::kTooManyParameters, lexer_.Peek().position);
 

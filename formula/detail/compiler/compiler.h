@@ -71,7 +71,8 @@ private:
     template <class Kind>
     Kind* Single(const Expression& expression)
     {
-        return expression.token == kNone || expression.negated ? nullptr : tokens_[expression.token].As<Kind>();
+        return expression.token == kNone || expression.negated ? nullptr
+                                                               : tokens_[expression.token].As<Kind>();
     }
     const Field* SingleRecordField(const Expression& expression);
     Constant* SingleText(const Expression& expression);
@@ -129,7 +130,8 @@ private:
     std::vector<Token>& tokens_;
     Lexer lexer_;
 
-    short tail_ = kNone; // the last token of the chain that is being emitted, or its Argument while it has none
+    short tail_ =
+        kNone; // the last token of the chain that is being emitted, or its Argument while it has none
     int depth_ = 0;
     int waitingOperators_ = 0;
     std::optional<size_t> openBracket_; // the innermost parenthesis or call

@@ -141,7 +141,8 @@ void Compiler::MatchChoice(const Expression& left, const Expression& right, size
     Constant* constant = SingleText(right);
     if (!field || !constant || !IsChoice(field->layout.type))
         return;
-    const ChoiceItem item = FindItem(formula_.references[field->reference].file, field->number, constant->text);
+    const ChoiceItem item =
+        FindItem(formula_.references[field->reference].file, field->number, constant->text);
     if (item.number == 0)
         throw Refusal{Mistake::NoSuchChoice, position};
     const bool byCode = EqualNoCase(item.code, constant->text);

@@ -18,12 +18,28 @@ struct Refusal {
 
 struct Lexeme {
     enum Kind {
-        End, Item, Truth, Number, Text, Relation, Logical, Arithmetic, BuiltIn, LibraryName, Word, Open, Close,
-        Comma, Range,
+        End,
+        Item,
+        Truth,
+        Number,
+        Text,
+        Relation,
+        Logical,
+        Arithmetic,
+        BuiltIn,
+        LibraryName,
+        Word,
+        Open,
+        Close,
+        Comma,
+        Range,
     };
 
     Op AsOp() const { return static_cast<Op>(id); }
-    bool Is(Op op) const { return (kind == Relation || kind == Logical || kind == Arithmetic) && AsOp() == op; }
+    bool Is(Op op) const
+    {
+        return (kind == Relation || kind == Logical || kind == Arithmetic) && AsOp() == op;
+    }
 
     Kind kind = End;
     size_t position = 0;

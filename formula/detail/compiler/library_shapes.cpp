@@ -10,9 +10,10 @@ std::unique_ptr<knfldBase> AttributeOf(const Shape& shape)
     const auto flag = [](bool on, uint32_t bit) { return on ? bit : 0; };
     switch (shape.type) {
     case FieldType::Alpha:
-        return std::make_unique<knfldAlpha>(shape.length, flag(shape.longText, knfldAlpha::kText) |
-                                                              flag(shape.rightJustify, knfldAlpha::kRightJustify) |
-                                                              flag(shape.capitals, knfldAlpha::kCapitals));
+        return std::make_unique<knfldAlpha>(shape.length,
+                                            flag(shape.longText, knfldAlpha::kText) |
+                                                flag(shape.rightJustify, knfldAlpha::kRightJustify) |
+                                                flag(shape.capitals, knfldAlpha::kCapitals));
     case FieldType::Numeric:
         return std::make_unique<knfldNumeric>(shape.length, shape.decimals,
                                               flag(shape.isSigned, knfldNumeric::kSigned) |

@@ -89,9 +89,12 @@ Expression Compiler::Operand()
     case Lexeme::Text: operand = EmitText(lexeme.text); break;
     case Lexeme::Item: operand = PickedItem(lexeme); break;
     case Lexeme::BuiltIn: operand = BuiltInCall(lexeme); break;
-    case Lexeme::LibraryName: operand = CallIntoLibrary(std::string(kStandardLibrary), lexeme.id, lexeme.position); break;
+    case Lexeme::LibraryName:
+        operand = CallIntoLibrary(std::string(kStandardLibrary), lexeme.id, lexeme.position);
+        break;
     case Lexeme::Truth:
-        operand = {.shape = ShapeOf(FieldType::YesNo, 1), .token = Emit({Truth{static_cast<TruthWord>(lexeme.id)}})};
+        operand = {.shape = ShapeOf(FieldType::YesNo, 1),
+                   .token = Emit({Truth{static_cast<TruthWord>(lexeme.id)}})};
         break;
     default: throw Unfinished(lexeme);
     }
@@ -117,7 +120,8 @@ Expression Compiler::NumberConstant(const Lexeme& lexeme)
 Expression Compiler::EmitNumber(double number, int digits, int decimals)
 {
     const Shape shape = ShapeOf(FieldType::Numeric, digits, decimals);
-    return {.shape = shape, .token = Emit({Constant{.type = shape.type, .number = number, .decimals = shape.decimals}})};
+    return {.shape = shape,
+            .token = Emit({Constant{.type = shape.type, .number = number, .decimals = shape.decimals}})};
 }
 
 Expression Compiler::EmitText(const std::string& text)
@@ -139,7 +143,8 @@ Expression Compiler::PickedItem(const Lexeme& marker)
     switch (item.kind) {
     case EntryItemKind::RecordField:
     case EntryItemKind::HeaderField: return EmitField(item, marker.position);
-    case EntryItemKind::SystemField: return {.shape = SystemShape(item.number), .token = Emit({SystemValue{item.number}})};
+    case EntryItemKind::SystemField:
+        return {.shape = SystemShape(item.number), .token = Emit({SystemValue{item.number}})};
     case EntryItemKind::Formula: return EmitFormulaUse(item, marker.position);
     case EntryItemKind::ApplicationItem: return EmitApplicationItem(item, marker.position);
     case EntryItemKind::LibraryFunction:
@@ -147,8 +152,9 @@ Expression Compiler::PickedItem(const Lexeme& marker)
     case EntryItemKind::Notes:
         if (item.file <= 0)
             break;
-        return {.shape = {.type = FieldType::Alpha, .length = kLongestNotes, .width = kTextWidth, .longText = 1},
-                .token = Emit({Notes{Refer(ReferenceOf(item, GroupKind::Record, true), marker.position)}})};
+        return {
+            .shape = {.type = FieldType::Alpha, .length = kLongestNotes, .width = kTextWidth, .longText = 1},
+            .token = Emit({Notes{Refer(ReferenceOf(item, GroupKind::Record, true), marker.position)}})};
     }
     throw Unexpected(marker);
 }
@@ -218,7 +224,8 @@ Expression Compiler::EmitFormulaUse(const xf_entry_item& item, size_t position)
 
     if (use.index != 0) {
         if (LacksPart(formula_))
-            throw Refusal{Mistake::FormulaUnavailable, position, use.formula.name, FormulaStatus::PartMissing};
+            throw Refusal{Mistake::FormulaUnavailable, position, use.formula.name,
+                          FormulaStatus::PartMissing};
         if (inAccumulation_ && HasAccumulation(used))
             throw Refusal{Mistake::AccumulatesAccumulation, position, use.formula.name};
         for (const xf_group_def& reference : used.References())

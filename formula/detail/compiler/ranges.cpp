@@ -21,7 +21,8 @@ RangeMark MarkOf(bool isLast)
 
 } // namespace
 
-std::vector<Expression> Compiler::Range(ArgumentList& list, Expression& first, std::optional<short> matchedType)
+std::vector<Expression> Compiler::Range(ArgumentList& list, Expression& first,
+                                        std::optional<short> matchedType)
 {
     lexer_.Take();
     const Lexeme last = lexer_.Take();
@@ -44,7 +45,8 @@ std::vector<Expression> Compiler::Range(ArgumentList& list, Expression& first, s
         }
     } else if (ofNumbers) {
         const double end = ParseDouble(last.text);
-        if (first.negated || first.shape.decimals > 0 || last.text.find('.') != std::string::npos || end < *number)
+        if (first.negated || first.shape.decimals > 0 || last.text.find('.') != std::string::npos ||
+            end < *number)
             throw badRange;
         if (end - *number >= kMostNumbersInRange || last.text.size() > kMaxDigits)
             throw Refusal{Mistake::RangeTooLong, first.position};

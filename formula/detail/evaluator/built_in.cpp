@@ -13,9 +13,17 @@ Value Evaluation::Of(const Call& call)
     using enum Function;
     Arguments arguments(*this, call.firstArgument);
     switch (call.function) {
-    case Avg: case Max: case Min: case NzAvg: case Sum: return Aggregate(call.function, arguments);
-    case ACount: case AMax: case AMin: case ASum: return Number(call.total);
-    case AAvg: case ANzAvg: return Number(call.count == 0 ? 0 : call.total / call.count);
+    case Avg:
+    case Max:
+    case Min:
+    case NzAvg:
+    case Sum: return Aggregate(call.function, arguments);
+    case ACount:
+    case AMax:
+    case AMin:
+    case ASum: return Number(call.total);
+    case AAvg:
+    case ANzAvg: return Number(call.count == 0 ? 0 : call.total / call.count);
     case Match: return this->Match(arguments);
     case Lookup: return this->Lookup(call, arguments);
     case ColHdg: return Heading(arguments);
@@ -40,7 +48,8 @@ Value Evaluation::Of(const Call& call)
     case Just: {
         const Value text = arguments.NextAs(FieldType::Alpha);
         const Value style = arguments.Next();
-        return Keep(Justified(text.Text(), style.Text(), arguments ? Whole(arguments.NextNumber()) : call.setting));
+        return Keep(
+            Justified(text.Text(), style.Text(), arguments ? Whole(arguments.NextNumber()) : call.setting));
     }
     default: break;
     }

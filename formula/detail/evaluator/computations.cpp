@@ -41,11 +41,12 @@ x_time_type TimeBetween(const Value& date, const Value& time, const Value& other
     for (const x_date_type& each : {date.date, otherDate.date})
         if (each.month == 0 || each.year < kFirstYear)
             return kOutOfRange;
-    const int64_t span =
-        std::abs(xd_compare_dates(&date.date, &otherDate.date) * 24 * kHour + seconds(time.time) - seconds(otherTime.time));
+    const int64_t span = std::abs(xd_compare_dates(&date.date, &otherDate.date) * 24 * kHour +
+                                  seconds(time.time) - seconds(otherTime.time));
     if (span / kHour > kLargestShort)
         return kOutOfRange;
-    return {static_cast<short>(span / kHour), static_cast<short>(span / 60 % 60), static_cast<short>(span % 60), 0};
+    return {static_cast<short>(span / kHour), static_cast<short>(span / 60 % 60),
+            static_cast<short>(span % 60), 0};
 }
 
 double ToPlaces(double number, double places, double bias)
@@ -53,7 +54,8 @@ double ToPlaces(double number, double places, double bias)
     if (!(std::abs(places) <= kMaxDigits))
         return number;
     const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
-    return places >= 0 ? std::floor(number * scale + bias) / scale : scale * std::floor(number / scale + bias);
+    return places >= 0 ? std::floor(number * scale + bias) / scale
+                       : scale * std::floor(number / scale + bias);
 }
 
 double DigitsOf(const Value& value, int decimals, int start, int length)

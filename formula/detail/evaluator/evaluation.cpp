@@ -27,13 +27,15 @@ Value Apply(Op op, const Value& left, const Value& right)
     case Op::Power: return Number(std::pow(left.number, right.number));
     default:
         const double change = op == Op::Add ? right.number : -right.number;
-        return left.type == FieldType::Date ? Date(DaysLater(left.date, change)) : Number(left.number + change);
+        return left.type == FieldType::Date ? Date(DaysLater(left.date, change))
+                                            : Number(left.number + change);
     }
 }
 
 } // namespace
 
-Evaluation::Evaluation(Formula& formula, const Callbacks& callbacks) : formula_(&formula), callbacks_(callbacks)
+Evaluation::Evaluation(Formula& formula, const Callbacks& callbacks)
+    : formula_(&formula), callbacks_(callbacks)
 {
     for (FormulaPart& part : formula.root->parts) {
         part.value.reset();

@@ -15,7 +15,8 @@ std::unique_ptr<knData> Typed(const Value& value)
     case FieldType::Alpha: return std::make_unique<knAlpha>(CString(value.Text()));
     case FieldType::Numeric: return std::make_unique<knDouble>(value.number, value.decimals);
     case FieldType::YesNo: return std::make_unique<knBool>(value.IsYes());
-    case FieldType::Time: return std::make_unique<knTime>(value.time.hour, value.time.minute, value.time.second, 0);
+    case FieldType::Time:
+        return std::make_unique<knTime>(value.time.hour, value.time.minute, value.time.second, 0);
     case FieldType::Date:
         if (date.month == 0)
             return std::make_unique<knDate>();
@@ -33,7 +34,8 @@ Value Untyped(const knData* data)
     if (const auto* whole = dynamic_cast<const knNumeric*>(data))
         return Number(whole->GetVal());
     if (const auto* time = dynamic_cast<const knTime*>(data))
-        return Time({narrow(time->Hour()), narrow(time->Minute()), narrow(time->Second()), narrow(time->Hundredth())});
+        return Time({narrow(time->Hour()), narrow(time->Minute()), narrow(time->Second()),
+                     narrow(time->Hundredth())});
     if (const auto* date = dynamic_cast<const knDate*>(data))
         return Date({narrow(date->Month()), narrow(date->Day()), narrow(date->Year())});
     if (const auto* choice = dynamic_cast<const knChoice*>(data))
@@ -55,9 +57,10 @@ Value Evaluation::Of(const LibraryCall& call)
     evaluator.ClearParms();
     for (Arguments arguments(*this, call.firstArgument); arguments;) {
         const Field* field = arguments.LeadingField();
-        const knfDataFieldParm origin = field && field->number != 0
-                                            ? knfDataFieldParm(formula_->references[field->reference].file, field->name)
-                                            : knfDataFieldParm();
+        const knfDataFieldParm origin =
+            field && field->number != 0
+                ? knfDataFieldParm(formula_->references[field->reference].file, field->name)
+                : knfDataFieldParm();
         evaluator.AddParm(Typed(arguments.Next()), origin);
     }
     evaluator.Evaluate();

@@ -18,7 +18,8 @@ std::optional<x_value_def> KeyFor(short file, short field, const Value& key)
         fits = std::ssize(key.Text()) <= definition.length;
     } else if (IsChoice(definition.type)) {
         record.num = (key.type == FieldType::Alpha ? FindItem(file, field, key.Text())
-                                                   : ItemOf(file, field, Whole(key.number))).number;
+                                                   : ItemOf(file, field, Whole(key.number)))
+                         .number;
         fits = record.num != 0;
     } else if (key.type == FieldType::Numeric) {
         record.num = Stored(key.number, definition.decimals);
@@ -36,7 +37,8 @@ bool Holds(short file, short record, short field, const Value& key, const x_valu
     if (IsChoice(definition.type))
         return held.num == asStored.num;
     const std::string text(TextIn(held));
-    const double number = key.type == FieldType::YesNo ? held.yes_no != 0 : held.num / PowerOfTen(definition.decimals);
+    const double number =
+        key.type == FieldType::YesNo ? held.yes_no != 0 : held.num / PowerOfTen(definition.decimals);
     return Compare(key, {key.type, 0, held.date, held.time, number, text.c_str()}) == 0;
 }
 

@@ -31,7 +31,8 @@ std::string CompanyText(short number)
 
 Value Evaluation::Of(const Constant& constant)
 {
-    return {constant.type, constant.decimals, constant.date, constant.time, constant.number, constant.text.c_str()};
+    return {constant.type, constant.decimals, constant.date,
+            constant.time, constant.number,   constant.text.c_str()};
 }
 
 Value Evaluation::OfRecord(const x_value_def& record, short type, short decimals)
@@ -73,7 +74,8 @@ void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
     xio_get_field(primary.file, primary.number, field.linkNumber, &key);
 
     const KeptRecord kept(reference.file, reference.number);
-    xio_put_field(reference.file, reference.number, RecordDef(reference.file, reference.number).first_field, &key);
+    xio_put_field(reference.file, reference.number, RecordDef(reference.file, reference.number).first_field,
+                  &key);
     if (xio_rd_record(reference.file, reference.number, kPrimaryKey, kNoLock) != Status::Ok)
         xio_clr_record(reference.file, reference.number);
     ReadField(field, record);
@@ -92,7 +94,8 @@ Value Evaluation::OfFieldValue(const Field& field, x_value_def& record)
         return layout.percent ? Number(number / 100, layout.decimals + 2) : Number(number, layout.decimals);
     }
     if (IsChoice(layout.type)) {
-        const ChoiceItem item = ItemOf(formula_->references[field.reference].file, field.number, Whole(record.num));
+        const ChoiceItem item =
+            ItemOf(formula_->references[field.reference].file, field.number, Whole(record.num));
         CopyText(record.alpha, field.keyPart == ChoiceText::Description ? item.description : item.code);
     } else if (layout.type == FieldType::Alpha && layout.sectioned && field.keyPart != 0) {
         xk_get_section(layout.keyFormat, layout.keyPart, field.keyPart, &record);

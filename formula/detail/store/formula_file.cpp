@@ -19,8 +19,8 @@ struct xfio_file_hdr {
 static_assert(sizeof(xfio_file_hdr) == 46);
 
 constexpr std::string_view kVersion = "1.0.0";
-constexpr char kConflictQuestion[] =
-    "This formula was changed by another user while you were modifying it.  Do you want to replace the changes?";
+constexpr char kConflictQuestion[] = "This formula was changed by another user while you were modifying it.  "
+                                     "Do you want to replace the changes?";
 
 bool Fail(short status)
 {
@@ -45,7 +45,8 @@ bool CheckHeader(const File& file, std::string_view application, bool mayWrite)
     if (mayWrite && file.Size() == 0) {
         CopyText(header.version, kVersion);
         CopyText(header.application, application);
-        return file.Rewrite({reinterpret_cast<const uint8_t*>(&header), sizeof header}) || Fail(FormulaStatus::FileError);
+        return file.Rewrite({reinterpret_cast<const uint8_t*>(&header), sizeof header}) ||
+               Fail(FormulaStatus::FileError);
     }
     if (!file.ReadAt(0, &header, sizeof header))
         return Fail(FormulaStatus::FileError);
@@ -64,7 +65,8 @@ File FormulaFile::Open(std::string_view application, DWORD access, DWORD share, 
 {
     const CString path = knPath::Formulas(std::string(application.empty() ? "user" : application) + ".frm");
     File file(path, access, share, disposition);
-    const bool usable = file ? CheckHeader(file, application, access & GENERIC_WRITE) : Fail(FormulaStatus::FileError);
+    const bool usable =
+        file ? CheckHeader(file, application, access & GENERIC_WRITE) : Fail(FormulaStatus::FileError);
     return usable ? std::move(file) : File();
 }
 
@@ -117,8 +119,8 @@ bool FormulaFile::IsValid(int index) const
         return int64_t{EntryAt(first).bodyOffset} + EntryAt(first).bodyLength > EntryAt(first + 1).bodyOffset;
     };
     const Entry entry = EntryAt(index);
-    return entry.type >= FieldType::Alpha && entry.type <= FieldType::Combo && entry.levels >= 0 && entry.primary >= 0 &&
-           entry.bodyOffset >= 0 && entry.bodyLength >= 0 &&
+    return entry.type >= FieldType::Alpha && entry.type <= FieldType::Combo && entry.levels >= 0 &&
+           entry.primary >= 0 && entry.bodyOffset >= 0 && entry.bodyLength >= 0 &&
            !(index > 0 && index + 1 < Count() && runsInto(index - 1) && runsInto(index));
 }
 
@@ -175,7 +177,8 @@ void FormulaFile::Splice(size_t offset, size_t length, ByteView bytes)
             entry.bodyOffset = static_cast<int32_t>(entry.bodyOffset + bytes.size() - length);
         SetEntry(index, entry);
     }
-    image_.insert(image_.erase(image_.begin() + offset, image_.begin() + offset + length), bytes.begin(), bytes.end());
+    image_.insert(image_.erase(image_.begin() + offset, image_.begin() + offset + length), bytes.begin(),
+                  bytes.end());
 }
 
 bool FormulaFile::Write(const File& file) const
@@ -194,7 +197,8 @@ bool FormulaFile::Store(const File& file, Formula& formula)
         const Entry old = EntryAt(*index);
         if (!BodyAt(old))
             return false;
-        if (old.changeCounter != entry.changeCounter && Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes)
+        if (old.changeCounter != entry.changeCounter &&
+            Tell(0, MessageKind::NoYes, kConflictQuestion) != Answer::Yes)
             return true;
         entry.changeCounter = old.changeCounter;
         entry.bodyOffset = old.bodyOffset;

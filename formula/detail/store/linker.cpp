@@ -40,7 +40,9 @@ const Formula* Linker::FindInMemory(const FormulaName& name, const Formula* orig
     if (original)
         for (const FormulaPart& part : original->root->parts)
             if (part.name == name)
-                return part.handle != 0 ? &FormulaOf(part.handle) : &part == &original->root->parts[0] ? original->root : nullptr;
+                return part.handle != 0                     ? &FormulaOf(part.handle)
+                       : &part == &original->root->parts[0] ? original->root
+                                                            : nullptr;
     return nullptr;
 }
 
@@ -68,7 +70,8 @@ NewFormula CopyOf(const Formula& original)
     copy->design = original.design;
     copy->isCopy = true;
     copy->changeCounter = 1;
-    copy->ForEach<LibraryCall>([](LibraryCall& call) { call.function = CreateLibraryFunction(call.library, call.id); });
+    copy->ForEach<LibraryCall>(
+        [](LibraryCall& call) { call.function = CreateLibraryFunction(call.library, call.id); });
     return copy;
 }
 

@@ -10,7 +10,9 @@ public:
     // Answers the handle of the caller's design formula of that name; 0 or less when there is none.
     using DesignFinder = std::function<short(const std::string& name)>;
 
-    explicit Linker(Formula& root, DesignFinder findDesign = {}) : root_(root), findDesign_(std::move(findDesign)) {}
+    explicit Linker(Formula& root, DesignFinder findDesign = {})
+        : root_(root), findDesign_(std::move(findDesign))
+    {}
 
     // Where names without an application's code are looked for, in place of the public file.
     void SetHome(FormulaFile file) { home_ = std::move(file); }

@@ -38,7 +38,8 @@ public:
 
     bool operator()(const Field& field) const
     {
-        return IsType(field.type) && RefersTo(field.reference, field.inHeader ? GroupKind::Header : GroupKind::Record);
+        return IsType(field.type) &&
+               RefersTo(field.reference, field.inHeader ? GroupKind::Header : GroupKind::Record);
     }
     bool operator()(const Item& item) const
     {
@@ -63,8 +64,9 @@ public:
         const auto& [month, day, year] = constant.date;
         const x_time_type& time = constant.time;
         return IsType(constant.type) && constant.type != FieldType::YesNo && std::isfinite(constant.number) &&
-               IsDecimals(constant.decimals) && Between(month, 0, 12) && Between(day, 0, 31) && Between(year, 0, 9999) &&
-               Between(time.hour, 0, 24) && Between(time.minute, 0, 59) && Between(time.second, 0, 59);
+               IsDecimals(constant.decimals) && Between(month, 0, 12) && Between(day, 0, 31) &&
+               Between(year, 0, 9999) && Between(time.hour, 0, 24) && Between(time.minute, 0, 59) &&
+               Between(time.second, 0, 59);
     }
     bool operator()(const Argument&) const { return false; } // never within a chain
     bool operator()(const auto&) const { return true; }
@@ -74,7 +76,8 @@ private:
 
     bool RefersTo(short reference, short kind) const
     {
-        return Between<int>(reference, 0, std::ssize(formula_.References()) - 1) && formula_.references[reference].kind == kind;
+        return Between<int>(reference, 0, std::ssize(formula_.References()) - 1) &&
+               formula_.references[reference].kind == kind;
     }
 
     // Null for a token that does not exist, or has been met before.
@@ -98,7 +101,8 @@ private:
         };
         for (; index != kNone; index = formula_.tokens[index].next) {
             const Token* token = Reach(index);
-            if (!token || !std::visit(std::as_const(*this), token->content) || !Arguments(*token, index, depth + 1))
+            if (!token || !std::visit(std::as_const(*this), token->content) ||
+                !Arguments(*token, index, depth + 1))
                 return kBroken;
             const auto* op = token->As<Operator>();
             const auto* parenthesis = token->As<Parenthesis>();
@@ -141,8 +145,8 @@ bool IsSound(const Formula& formula)
                reference.kind == GroupKind::Items;
     };
     return IsType(formula.result.type) && IsDecimals(formula.result.decimals) &&
-           Between<int>(formula.primary, 0, std::ssize(references)) && std::ranges::all_of(references, isKnown) &&
-           Inspection(formula).Passes();
+           Between<int>(formula.primary, 0, std::ssize(references)) &&
+           std::ranges::all_of(references, isKnown) && Inspection(formula).Passes();
 }
 
 } // namespace kn::formula

@@ -10,15 +10,19 @@ constexpr size_t kBodyHeaderSize = 24;
 
 std::array<short*, 7> NumbersOf(Shape& shape)
 {
-    return {&shape.length, &shape.decimals, &shape.keyFormat, &shape.keyPart, &shape.width, &shape.longText, &shape.noZero};
+    return {&shape.length, &shape.decimals, &shape.keyFormat, &shape.keyPart,
+            &shape.width,  &shape.longText, &shape.noZero};
 }
 
 // From the lowest bit; the second is not used.
 std::array<bool*, 12> FlagsOf(Shape& shape)
 {
-    return {&shape.sectioned,       nullptr,         &shape.rightJustify, &shape.capitals,        &shape.nameFormat,
-            &shape.isSigned,        &shape.percent,  &shape.numericFlags[0], &shape.numericFlags[1],
-            &shape.numericFlags[2], &shape.monthYear, &shape.elapsed};
+    return {&shape.sectioned,       nullptr,
+            &shape.rightJustify,    &shape.capitals,
+            &shape.nameFormat,      &shape.isSigned,
+            &shape.percent,         &shape.numericFlags[0],
+            &shape.numericFlags[1], &shape.numericFlags[2],
+            &shape.monthYear,       &shape.elapsed};
 }
 
 } // namespace
@@ -32,9 +36,13 @@ Entry EntryOf(const Formula& formula)
     entry.changeCounter = formula.changeCounter;
     formula.name.copy(entry.name, sizeof entry.name);
     for (xfio_group_ref* stored = entry.references; const xf_group_def& reference : formula.References()) {
-        *stored = {reference.kind, reference.number, static_cast<uint8_t>(reference.record_id),
-                   reference.required ? uint8_t{0} : xfio_group_ref::kNotRequired, {}};
-        CopyText(stored++->code, TextOf(reference.kind == GroupKind::Items ? reference.application : reference.file_code));
+        *stored = {reference.kind,
+                   reference.number,
+                   static_cast<uint8_t>(reference.record_id),
+                   reference.required ? uint8_t{0} : xfio_group_ref::kNotRequired,
+                   {}};
+        CopyText(stored++->code,
+                 TextOf(reference.kind == GroupKind::Items ? reference.application : reference.file_code));
     }
     return entry;
 }
@@ -60,7 +68,9 @@ std::vector<xf_group_def> ReferencesOf(const Entry& entry)
     for (const xfio_group_ref& stored : entry.references) {
         if (stored.kind == GroupKind::None)
             break;
-        xf_group_def reference{.kind = stored.kind, .number = stored.number, .record_id = stored.recordId,
+        xf_group_def reference{.kind = stored.kind,
+                               .number = stored.number,
+                               .record_id = stored.recordId,
                                .required = !(stored.flags & xfio_group_ref::kNotRequired)};
         if (stored.kind != GroupKind::Items)
             CopyText(reference.file_code, TextOf(stored.code));
@@ -95,7 +105,8 @@ NewFormula ReadFormula(const Entry& entry, const ByteSource& body)
 
     formula->ForEach<Field>([](Field& field) { field.number = field.linkNumber = 0; });
     formula->ForEach<Call>([](Call& call) { call.ClearTotal(); });
-    formula->ForEach<LibraryCall>([](LibraryCall& call) { call.function = CreateLibraryFunction(call.library, call.id); });
+    formula->ForEach<LibraryCall>(
+        [](LibraryCall& call) { call.function = CreateLibraryFunction(call.library, call.id); });
     return formula;
 }
 

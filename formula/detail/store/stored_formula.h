@@ -1,4 +1,5 @@
-// One formula on disk: a directory entry that says what it needs, and a body. docs/formulas.md has the layout.
+// One formula on disk: a directory entry that says what it needs, and a body. docs/formulas.md has the
+// layout.
 #pragma once
 
 #include "formula/detail/store/token_codec.h"

@@ -4,8 +4,20 @@ namespace kn::formula {
 namespace {
 
 enum Kind : int16_t {
-    TT_RECFIELD = 1, TT_HEADFIELD = 2, TT_SYSFIELD = 3, TT_FORMULA = 4, TT_OPER = 6, TT_CONST = 7, TT_FUNC = 8,
-    TT_PAREN = 9, TT_BOOL = 10, TT_ARGSEP = 11, TT_NEWLINE = 12, TT_ITEM = 13, TT_NOTES = 14, TT_LIBFUNC = 15,
+    TT_RECFIELD = 1,
+    TT_HEADFIELD = 2,
+    TT_SYSFIELD = 3,
+    TT_FORMULA = 4,
+    TT_OPER = 6,
+    TT_CONST = 7,
+    TT_FUNC = 8,
+    TT_PAREN = 9,
+    TT_BOOL = 10,
+    TT_ARGSEP = 11,
+    TT_NEWLINE = 12,
+    TT_ITEM = 13,
+    TT_NOTES = 14,
+    TT_LIBFUNC = 15,
 };
 
 constexpr short kOpenParenthesis = 12;
@@ -41,8 +53,8 @@ struct Decoder {
 
 void Transfer(auto& io, Field& field)
 {
-    io.Words(field.type, field.reference, field.layout.decimals, field.layout.percent, field.number, field.linkNumber,
-             field.keyPart);
+    io.Words(field.type, field.reference, field.layout.decimals, field.layout.percent, field.number,
+             field.linkNumber, field.keyPart);
     io.Text(field.name, kFieldNameSize);
     io.Text(field.linkName, kFieldNameSize);
     io.Byte(field.byReference);
@@ -151,8 +163,9 @@ std::optional<Token> BlankToken(int kind)
 Kind KindOf(const Token& token)
 {
     // In the order of the token's alternatives.
-    static constexpr Kind kKinds[] = {TT_RECFIELD, TT_SYSFIELD, TT_FORMULA, TT_OPER, TT_CONST, TT_FUNC,   TT_PAREN,
-                                      TT_BOOL,     TT_ARGSEP,   TT_NEWLINE, TT_ITEM, TT_NOTES, TT_LIBFUNC};
+    static constexpr Kind kKinds[] = {TT_RECFIELD, TT_SYSFIELD, TT_FORMULA, TT_OPER,   TT_CONST,
+                                      TT_FUNC,     TT_PAREN,    TT_BOOL,    TT_ARGSEP, TT_NEWLINE,
+                                      TT_ITEM,     TT_NOTES,    TT_LIBFUNC};
     const Field* field = token.As<Field>();
     return field && field->inHeader ? TT_HEADFIELD : kKinds[token.content.index()];
 }
