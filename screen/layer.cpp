@@ -44,6 +44,11 @@ short _xw_average_width()
     return static_cast<short>(CellMetrics().averageWidth);
 }
 
+short _xw_row_height()
+{
+    return static_cast<short>(CellMetrics().rowHeight);
+}
+
 short _xw_text_height()
 {
     return static_cast<short>(CellMetrics().textHeight);

@@ -15,6 +15,7 @@ void _xw_load_sys_colors();
 short _xw_cell_width();
 short _xw_average_width();
 short _xw_text_height();
+short _xw_row_height();
 
 // Whether digits typed without a point end in cents.
 short _xw_fixed_decimal();

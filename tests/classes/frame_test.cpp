@@ -85,6 +85,28 @@ TEST_F(Frames, MenusKeysAndButtonsReachTheFirstTakerAndFollowItsState)
     EXPECT_THAT(GetChildWindows(nullptr), IsEmpty());
 }
 
+TEST_F(Frames, ContextHelpTakesOneClickOrEndsAtAKey)
+{
+    struct Helper : Application {
+        void WinHelp(DWORD context, UINT) override { asked.push_back(context); }
+        std::vector<DWORD> asked;
+    } application;
+    application.InitInstance();
+    auto* const document = new CMDIChildWnd;
+    document->LoadFrame(7, "Ledger");
+    ShowWindow(document->m_hWnd, SW_SHOW);
+    user.Settle();
+
+    user.Type("{Esc}");
+    application.frame->OnContextHelp();
+    EXPECT_THAT(application.asked, IsEmpty());
+    user.Click(document->m_hWnd);
+    application.frame->OnContextHelp();
+    EXPECT_THAT(application.asked, ElementsAre(HID_BASE_RESOURCE + 7));
+    EXPECT_FALSE(GetCapture());
+    DestroyWindow(application.frame->m_hWnd);
+}
+
 TEST_F(Frames, ARefusedStartStillClosesDown)
 {
     Application application;

@@ -1,0 +1,89 @@
+#include "appframe/about.h"
+#include "appframe/frame/mdi_child.h"
+#include "screen/choices.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/frame/fixture.h"
+
+namespace kn::test {
+namespace {
+
+constexpr const char* kRed[] = {"1 1 1 1", "# c #FF0000", "#"};
+const Resource<BitmapResource> kPicture(1, {{kRed}});
+
+struct WithWindowLayer : FrameTest {
+    WithWindowLayer()
+    {
+        PutBuiltFile(knPath::Screens("EX.scr"), "share/kncore/screen/KN.scr");
+        _xw_initialize();
+        xw_wind_def base{.main_window = true};
+        xw_open_window(&base);
+        Open({700, 500});
+    }
+
+    static std::string TextAt(short row, short column, short length)
+    {
+        char text[81];
+        xw_get_alpha(xw_active_window(), row, column, length, text);
+        return std::string(Trim(text));
+    }
+};
+
+TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
+{
+    PutFile(knPath::Install("cdver.txt"), "9.1.2.3456\r\nmore");
+    auto* const about = new knHelpAboutTask("About Example");
+    user.Type("q");
+    user.Then([&] {
+        EXPECT_EQ(user.Beeps(), 1);
+        EXPECT_THAT((std::array{TextAt(4, 30, 10), TextAt(5, 30, 10), TextAt(6, 30, 10)}),
+                    ElementsAre("1.2.3", "5.0.10", "9.1.2.3"));
+        user.Click(user.Find("Additional Information..."));
+    });
+    user.Then([&] {
+        x_value_def folder{};
+        xw_get_field(xw_active_window(), 2, &folder);
+        EXPECT_EQ(Trim(folder.alpha), ToUpper(kSystemFolder));
+        xw_list_def library;
+        EXPECT_EQ(xw_num_list_items(xw_active_window(), 3), 1) << "the install libraries have no version";
+        xw_get_list_def(xw_active_window(), 3, 1, &library);
+        EXPECT_THAT(library.text, testing::EndsWith("\t5.0.10"));
+        user.Type("{Alt+O}{Enter}");
+    });
+    about->Start();
+    EXPECT_EQ(xw_active_window(), xw_base_window());
+
+    user.Type("{Ctrl+PgDn}");
+    user.Then([&] {
+        EXPECT_EQ(user.Pixel(GetActiveWindow(), {600, 300}), RGB(255, 0, 0));
+        user.Type("x");
+    });
+    about->Start();
+    EXPECT_EQ(xw_active_window(), xw_base_window());
+}
+
+TEST_F(WithWindowLayer, ADocumentOfTheLayerGetsAWrapperAndKeepsItsMessages)
+{
+    static std::vector<short> heard;
+    xw_wind_def definition{.rows = 5, .columns = 30, .caption = true, .system_menu = true, .sizable = true};
+    definition.message_fun = [](short, short message, short, short, short, short, short) -> short {
+        heard.push_back(message);
+        return true;
+    };
+    const short window = xw_open_window(&definition);
+    xw_refresh();
+    user.Settle();
+    const HWND document = _xw_get_hwnd(window);
+    EXPECT_TRUE(dynamic_cast<knMDIChildWnd*>(CWnd::FromHandle(document)));
+    user.Resize(document, {400, 200});
+    user.ClickCloseBox(document);
+    user.Settle();
+    EXPECT_THAT(heard, testing::IsSupersetOf<short>({WindowMessage::Resized, InputEvent::Close}));
+    xw_cls_window(window);
+    EXPECT_FALSE(CWnd::FromHandle(document));
+}
+
+} // namespace
+} // namespace kn::test
