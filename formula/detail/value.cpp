@@ -22,6 +22,8 @@ int Compare(const Value& left, const Value& right)
     case FieldType::Date: return xd_compare_dates(&left.date, &right.date);
     case FieldType::Time: return xd_compare_times(&left.time, &right.time);
     default:
+        if (constexpr double kClearlyApart = 1e-9; std::abs(left.number - right.number) > kClearlyApart)
+            return left.number > right.number ? 1 : -1;
         const double a = ToTenDecimals(left.number);
         const double b = ToTenDecimals(right.number);
         return a == b ? 0 : a > b ? 1 : -1;
@@ -65,12 +67,6 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     }
     xe_edit_field(&field, &record);
     return std::string(Trim(TextOf(record.alpha), " "));
-}
-
-double PowerOfTen(int exponent)
-{
-    static constexpr double kSmall[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    return exponent >= 0 && exponent < std::ssize(kSmall) ? kSmall[exponent] : std::pow(10.0, exponent);
 }
 
 double Stored(double number, int decimals)

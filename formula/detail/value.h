@@ -42,7 +42,12 @@ std::string_view TextIn(const x_value_def& record);
 // As it is printed, without blanks around it.
 std::string DisplayText(const Value& value, short decimals, bool isSigned);
 
-double PowerOfTen(int exponent);
+inline double PowerOfTen(int exponent)
+{
+    static constexpr double kSmall[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    return exponent >= 0 && exponent < std::ssize(kSmall) ? kSmall[exponent] : std::pow(10.0, exponent);
+}
+
 // In units of that decimal place, rounded half away from zero.
 double Stored(double number, int decimals);
 // The whole part; the nearest limit for what is too large or no number at all.

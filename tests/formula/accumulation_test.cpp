@@ -1,4 +1,6 @@
 #include "recmaint/sort.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 #include "tests/formula/fixture.h"
 
 #include <gmock/gmock.h>
@@ -27,6 +29,35 @@ void xs_save_sort(short)
 void xs_restore_sort(short)
 {
     sorted.next = sorted.saved;
+}
+
+// And for a selection: ranges of one customer each, and the condition that the amount is positive.
+namespace {
+
+struct {
+    const kn::test::DataFile* file;
+    std::string customers;
+    size_t next = 0;
+} chosen;
+
+} // namespace
+
+// clang-format off
+short xr_get_file_num(short) { return *chosen.file; }
+short xr_get_rec_num(short) { return 2; }
+short xr_ranges_selected(short) { return 1; }
+short xr_in_ranges(short) { return chosen.customers.find(chosen.file->Get("CUST")) != std::string::npos; }
+void xr_reset_ranges(short) { chosen.next = 0; }
+short xr_get_range(short, xr_range_def*) { return chosen.next < chosen.customers.size() && ++chosen.next; }
+short xc_meets_conditions(short, short, short, short, short, short) { return kn::ParseInt(chosen.file->Get("AMOUNT")) > 0; }
+// clang-format on
+
+short xr_next_range(short ranges)
+{
+    if (!xr_get_range(ranges, nullptr))
+        return 0;
+    chosen.file->Put({{"CUST", {chosen.customers[chosen.next - 1]}}, {"NUMBER", "0"}});
+    return 1;
 }
 
 namespace kn::test {
@@ -121,6 +152,17 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     const short noSuchKey = 7;
     request.keys = &noSuchKey;
     EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation);
+}
+
+TEST_F(Accumulation, OnlySelectedRecordsCount)
+{
+    Define("Selected", "JOIN(ASUM(, [AMOUNT]), ' ', ACOUNT([CUST], [JOB]))");
+    chosen = {&*ledger, "AX", 1};
+    const xf_accum_def selection{.formula = Load("Selected"), .conditions = 1, .ranges = 1};
+    xf_accum_formula(&selection);
+    EXPECT_EQ(Result(selection.formula), "130.00 1");
+    EXPECT_EQ(chosen.next, 1);
+    EXPECT_EQ(ledger->Get("NUMBER"), "1");
 }
 
 TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)

@@ -9,27 +9,42 @@
 namespace kn::formula {
 namespace {
 
-Value Apply(Op op, const Value& left, const Value& right)
+bool Holds(Op op, const Value& left, const Value& right)
 {
     switch (op) {
-    case Op::Greater: return YesNo(Compare(left, right) > 0);
-    case Op::Less: return YesNo(Compare(left, right) < 0);
-    case Op::Equal: return YesNo(Compare(left, right) == 0);
-    case Op::GreaterOrEqual: return YesNo(Compare(left, right) >= 0);
-    case Op::LessOrEqual: return YesNo(Compare(left, right) <= 0);
-    case Op::NotEqual: return YesNo(Compare(left, right) != 0);
-    case Op::And: return YesNo(left.IsYes() && right.IsYes());
-    case Op::Or: return YesNo(left.IsYes() || right.IsYes());
-    case Op::Not: return YesNo(!right.IsYes());
-    case Op::Negate: return Number(-right.number);
-    case Op::Multiply: return Number(left.number * right.number);
-    case Op::Divide: return Number(right.number == 0 ? 0 : left.number / right.number);
-    case Op::Power: return Number(std::pow(left.number, right.number));
-    default:
-        const double change = op == Op::Add ? right.number : -right.number;
-        return left.type == FieldType::Date ? Date(DaysLater(left.date, change))
-                                            : Number(left.number + change);
+    case Op::Greater: return Compare(left, right) > 0;
+    case Op::Less: return Compare(left, right) < 0;
+    case Op::Equal: return Compare(left, right) == 0;
+    case Op::GreaterOrEqual: return Compare(left, right) >= 0;
+    case Op::LessOrEqual: return Compare(left, right) <= 0;
+    case Op::NotEqual: return Compare(left, right) != 0;
+    case Op::And: return left.IsYes() && right.IsYes();
+    case Op::Or: return left.IsYes() || right.IsYes();
+    default: return !right.IsYes();
     }
+}
+
+double Computed(Op op, double left, double right)
+{
+    switch (op) {
+    case Op::Add: return left + right;
+    case Op::Subtract: return left - right;
+    case Op::Multiply: return left * right;
+    case Op::Divide: return right == 0 ? 0 : left / right;
+    case Op::Power: return std::pow(left, right);
+    default: return -right;
+    }
+}
+
+// The result replaces the left operand. A unary operator's operand is both.
+void Apply(Op op, Value& left, const Value& right)
+{
+    if (op <= Op::Not)
+        left = YesNo(Holds(op, left, right));
+    else if (left.type == FieldType::Date)
+        left.date = DaysLater(left.date, Computed(op, 0, right.number));
+    else
+        left = Number(Computed(op, left.number, right.number));
 }
 
 } // namespace
@@ -51,21 +66,22 @@ Value Evaluation::Keep(std::string text)
 Value Evaluation::Chain(short first, Value* lowerBound)
 {
     // The compiler, and the check of what is read from a file, see to it that every chain fits.
+    // Values are made in place, since copying one that was just written stalls the processor.
     Value stack[kMaxWaitingValues];
     Value* end = stack;
     for (short index = first; index != kNone; index = TokenAt(index).next) {
         const Token& token = TokenAt(index);
         if (const auto* field = token.As<Field>()) {
-            *end++ = Of(*field);
+            new (end++) Value(Of(*field));
         } else if (const auto* op = token.As<Operator>()) {
             const Value& right = end[-1];
             end -= !IsUnary(op->op);
-            end[-1] = Apply(op->op, end[-1], right);
+            Apply(op->op, end[-1], right);
         } else {
             std::visit(
                 [&](const auto& content) {
                     if constexpr (requires { this->Of(content); })
-                        *end++ = Of(content);
+                        new (end++) Value(Of(content));
                 },
                 token.content);
         }
@@ -74,7 +90,10 @@ Value Evaluation::Chain(short first, Value* lowerBound)
         return Number(0);
     if (lowerBound)
         *lowerBound = stack[0];
-    return end[-1];
+    const Value& result = end[-1];
+    if (result.type == FieldType::Numeric)
+        return Number(result.number, result.decimals);
+    return result.type == FieldType::YesNo ? YesNo(result.IsYes()) : result;
 }
 
 Value Evaluation::Of(const FormulaUse& use)
@@ -152,11 +171,11 @@ Value Evaluation::Arguments::Next(Value* lowerBound)
 
 Value Evaluation::Arguments::NextAs(short type)
 {
-    if (!*this)
-        return Empty(type);
-    const Argument& head = Head();
-    const Value value = Next();
-    return value.type == type ? value : evaluation_.Keep(DisplayText(value, head.decimals, head.isSigned));
+    const Argument* head = *this ? &Head() : nullptr;
+    Value value = head ? Next() : Empty(type);
+    if (value.type != type)
+        value = evaluation_.Keep(DisplayText(value, head->decimals, head->isSigned));
+    return value;
 }
 
 } // namespace kn::formula

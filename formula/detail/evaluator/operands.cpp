@@ -27,6 +27,19 @@ std::string CompanyText(short number)
     }
 }
 
+bool IsNumber(const Field& field)
+{
+    return field.type == FieldType::Numeric && field.layout.type == FieldType::Numeric;
+}
+
+Value NumberIn(const FieldLayout& layout, double stored)
+{
+    if (stored == 0)
+        return Number(0);
+    const double number = layout.decimals == 0 ? stored : stored / PowerOfTen(layout.decimals);
+    return layout.percent ? Number(number / 100, layout.decimals + 2) : Number(number, layout.decimals);
+}
+
 } // namespace
 
 Value Evaluation::Of(const Constant& constant)
@@ -50,6 +63,13 @@ Value Evaluation::Of(const Field& field)
 {
     if (field.number == 0)
         return Empty(field.type);
+    if (IsNumber(field) && field.linkNumber == 0) {
+        // The commonest operand of all. Clearing the whole record would cost more than reading the field.
+        x_value_def record;
+        record.num = 0;
+        ReadField(field, record);
+        return NumberIn(field.layout, record.num);
+    }
     x_value_def record{};
     if (field.linkNumber != 0)
         ReadLinkedField(field, record);
@@ -87,12 +107,8 @@ void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
 Value Evaluation::OfFieldValue(const Field& field, x_value_def& record)
 {
     const FieldLayout& layout = field.layout;
-    if (layout.type == FieldType::Numeric && field.type == FieldType::Numeric) {
-        if (record.num == 0)
-            return Number(0);
-        const double number = record.num / PowerOfTen(layout.decimals);
-        return layout.percent ? Number(number / 100, layout.decimals + 2) : Number(number, layout.decimals);
-    }
+    if (IsNumber(field))
+        return NumberIn(layout, record.num);
     if (IsChoice(layout.type)) {
         const ChoiceItem item =
             ItemOf(formula_->references[field.reference].file, field.number, Whole(record.num));
