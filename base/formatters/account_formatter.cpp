@@ -33,11 +33,14 @@ CString knAccountFormatter::StripPunctuation(const CString& text) const
     return kn::KeyLayout(kind_, part_).Bare(text).View();
 }
 
-void knAccountFormatter::Paste(CString& text, std::string_view chars, Range& range)
+bool knAccountFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     kncFormatter::Paste(text, chars, range);
     const kn::KeyLayout layout(kind_, part_);
-    // Too long a key stays as it is, to be refused: cut to fit, it would be another account.
-    if (const kn::KeyText bare = layout.Bare(text); bare.Length() <= layout.Capacity())
+    // A key that is too long, or has its sections marked, is checked as it is: cut to fit or dealt out
+    // afresh, it could become another account.
+    const kn::KeyText bare = layout.Bare(text);
+    if (bare.Length() <= layout.Capacity() && !layout.HasAllSeparators(text))
         text = layout.Shown(bare).View();
+    return true;
 }

@@ -20,7 +20,7 @@ public:
     CString StripPunctuation(const CString& text) const;
 
 protected:
-    void Paste(CString& text, std::string_view chars, Range& range) override;
+    bool Paste(CString& text, std::string_view chars, Range& range) override;
 
 private:
     short kind_;

@@ -192,7 +192,8 @@ void knDateFormatter::Step(CString& text, Range& range, int key) const
 
 bool knDateFormatter::IsValidExitDialog(CString& text, Range& range)
 {
-    return kncFormatter::IsValidExitDialog(text, range) && ReformatAndValidate(text, range);
+    // In this order, since a date whose digits have all been deleted is only now found to be empty.
+    return ReformatAndValidate(text, range) && kncFormatter::IsValidExitDialog(text, range);
 }
 
 bool knDateFormatter::ReformatAndValidate(CString& text, Range& range) const

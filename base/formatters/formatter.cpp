@@ -76,14 +76,14 @@ bool kncFormatter::Edit(CString& text, std::string_view chars, Range& range)
         return chars[0] == '\t' || InsertChar(text, chars[0], range);
     if (chars.size() == 2 && chars[0] == kBackspace)
         return ProcessDeleteKey(text, range);
-    Paste(text, chars, range);
-    return IsValidExitField(text, range);
+    return Paste(text, chars, range) && IsValidExitField(text, range);
 }
 
-void kncFormatter::Paste(CString& text, std::string_view chars, Range& range)
+bool kncFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
     for (const char character : chars)
         addChars(text, &character, 1, range);
+    return true;
 }
 
 bool kncFormatter::IsValidExitDialog(CString& text, Range& range)

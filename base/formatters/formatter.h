@@ -130,7 +130,8 @@ protected:
     bool InsertChar(CString& text, char character, Range& range) override;
 
     // Puts a pasted text in, before it is checked as on leaving the field. Skips what cannot be typed.
-    virtual void Paste(CString& text, std::string_view chars, Range& range);
+    // False refuses the whole text.
+    virtual bool Paste(CString& text, std::string_view chars, Range& range);
 
     // These beep, give the reason if there is one, and answer false.
     bool Refuse() const;

@@ -252,15 +252,30 @@ bool knNumFormatter::ApplyChar(CString& text, char character, Range& range)
     }
 }
 
-// Parentheses cannot be typed, nor a point in a field without decimals. To skip them would change the number.
-void knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
+// Surplus decimals are cut off. Parentheses cannot be typed, but to skip them would change the sign.
+bool knNumFormatter::Paste(CString& text, std::string_view chars, Range& range)
 {
-    const SignedText pasted(kn::Trim(chars));
+    SignedText pasted(kn::Trim(chars));
+    pasted.number = pasted.number.Left(PointOf(pasted.number) + 1 + decimals_);
     const bool parentheses = pasted.front == "(" && pasted.back == ")";
-    const CString number = decimals_ > 0 ? pasted.number : pasted.number.Left(PointOf(pasted.number));
-    kncFormatter::Paste(text, parentheses ? number : pasted.front + number + pasted.back, range);
+    const CString keys = parentheses ? pasted.number : pasted.Joined();
+    for (const char key : keys.str())
+        if (!PasteChar(text, key, range))
+            return false;
     if (parentheses && !text.IsEmpty() && !HasMinus(text))
         text = '(' + text + ')';
+    return true;
+}
+
+// What cannot be typed is skipped, unless that would make it another number.
+bool knNumFormatter::PasteChar(CString& text, char character, Range& range)
+{
+    if (addChars(text, &character, 1, range))
+        return true;
+    if (character == '-')
+        return HasMinus(text);
+    const bool leadingZero = character == '0' && Value(text) == 0;
+    return leadingZero || !kn::IsDigit(character);
 }
 
 bool knNumFormatter::IsValidWhileEditing(CString& text, Range& range)
@@ -310,7 +325,7 @@ bool knNumFormatter::IsValidExitField(CString& text, Range& range)
         return false;
     SignedText parts(text);
     kn::RemoveAll(parts.number, ",");
-    if (!FitDigits(parts.number))
+    if (!CheckCharacters(parts.number) || !FitDigits(parts.number))
         return false;
     AddZeros(parts.number);
     text = parts.Joined();
@@ -336,6 +351,15 @@ bool knNumFormatter::CheckSigns(const CString& text) const
     if (closes && !opens)
         return Refuse("A ')' must have matching '(' to represent negative numbers.");
     return kn::CountOf(text, "-") <= 1 || Refuse("Numeric fields are only allowed one - sign");
+}
+
+// A number ends at its first stray character, so the digits after one would be lost.
+bool knNumFormatter::CheckCharacters(const CString& number) const
+{
+    CString digits = kn::TrimLeft(kn::Trim(number), "+");
+    digits.Delete(PointOf(digits));
+    const size_t stray = digits.str().find_first_not_of(kn::kDigits);
+    return stray == std::string::npos || RefuseCharacter(digits[stray]);
 }
 
 // Surplus decimals are rounded off, with a warning.

@@ -49,7 +49,7 @@ protected:
     bool ProcessBackspaceKey(CString& text, Range& range) override;
     bool ProcessDeleteKey(CString& text, Range& range) override;
     bool InsertChar(CString& text, char character, Range& range) override;
-    void Paste(CString& text, std::string_view chars, Range& range) override;
+    bool Paste(CString& text, std::string_view chars, Range& range) override;
 
 private:
     struct Limit {
@@ -63,9 +63,11 @@ private:
     void LimitsChanged(CString& text) const;
 
     bool ApplyChar(CString& text, char character, Range& range);
+    bool PasteChar(CString& text, char character, Range& range);
     bool CheckDigitsAtCaret(const CString& text, int caret) const;
     bool CheckLimits(double value, bool lower, bool upper) const;
     bool CheckSigns(const CString& text) const;
+    bool CheckCharacters(const CString& number) const;
     bool FitDigits(CString& number) const;
 
     short digits_;

@@ -219,6 +219,8 @@ bool knSectionedFormatter::IsValidExitField(CString& text, Range&)
 {
     CString digits = text;
     knSectionedFormatter::getChars(digits, kWithoutPunctuation);
+    if (const size_t stray = digits.str().find_first_not_of(kn::kDigits); stray != std::string::npos)
+        return RefuseCharacter(digits[stray]);
     const CString pattern = Pattern('x', 1);
     if (const int places = kn::CountOf(pattern, "x"); digits.GetLength() != places)
         return Refuse(CString(digits.GetLength() < places ? "Not enough digits.  " : "Too many digits.  ") +

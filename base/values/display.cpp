@@ -34,7 +34,7 @@ class Cell {
 public:
     Cell(const xp_field_def& field, x_value_def& value);
 
-    // Each of these writes the result and answers its length.
+    // Writes the result and answers its length, as do all the functions that follow it.
     int Show();
 
 private:

@@ -14,6 +14,7 @@ struct Fault {
 };
 
 constexpr char kRequiredEntry[] = "Required entry.";
+constexpr char kTooFewCharacters[] = "Insufficient characters entered.";
 
 class TypedKey {
 public:
@@ -30,6 +31,7 @@ private:
     Fault CheckLength() const;
     Fault CheckSections() const;
     int Minimum() const;
+    bool TypedBySection() const;
     KeyText WithZeros() const;
 
     KeyLayout layout_;
@@ -71,8 +73,7 @@ Fault TypedKey::Scan()
         const char c = text_[i];
         if (IsAlnum(c) || (c == ' ' && blanksCount)) {
             ++characters_;
-            ++typed_[separators_].characters;
-            decimals_ += afterPoint;
+            ++(afterPoint ? decimals_ : typed_[separators_].characters);
         } else if (c == '.' && layout_.SuffixWidth() > 0) {
             if (afterPoint)
                 return {"Only one decimal point allowed.", i + 1};
@@ -108,19 +109,30 @@ Fault TypedKey::CheckLength() const
     }
     if (length < Minimum()) {
         const bool digits = layout_.IsAccount() ? layout_.HasPrefix() : numeric_;
-        return {digits ? "Insufficient digits entered." : "Insufficient characters entered."};
+        return {digits ? "Insufficient digits entered." : kTooFewCharacters};
     }
     return {};
 }
 
-// An account's digits fall into their sections by count alone.
+// Otherwise the characters fall into their sections by count alone, from the right.
+bool TypedKey::TypedBySection() const
+{
+    return separators_ > 0 && (!layout_.IsAccount() || layout_.HasAllSeparators(text_));
+}
+
 Fault TypedKey::CheckSections() const
 {
-    if (separators_ > 0 && !layout_.IsAccount())
-        for (size_t i = 0; i <= separators_; ++i)
-            if (typed_[i].characters > layout_.Sections()[i].width)
-                return {numeric_ ? "Too many digits entered in section."
-                                 : "Too many characters entered in section."};
+    if (!TypedBySection())
+        return {};
+    const auto sections = layout_.Sections();
+    for (size_t i = 0; i <= separators_; ++i)
+        if (typed_[i].characters > sections[i].width)
+            return {numeric_ ? "Too many digits entered in section."
+                             : "Too many characters entered in section."};
+    // Only a key of digits can be filled up with zeros.
+    for (size_t i = 1; i <= separators_; ++i)
+        if (!numeric_ && typed_[i].characters < sections[i].width)
+            return {kTooFewCharacters};
     return {};
 }
 
@@ -128,7 +140,7 @@ Fault TypedKey::CheckSections() const
 KeyText TypedKey::WithZeros() const
 {
     KeyText text = text_;
-    if (numeric_ && !layout_.IsAccount())
+    if (TypedBySection())
         for (size_t i = separators_; i > 0; --i)
             text.Insert(std::min(typed_[i].start, text.Length()), '0',
                         layout_.Sections()[i].width - typed_[i].characters);

@@ -56,8 +56,14 @@ TEST_F(Formatters, NumbersWhileTyping)
                                     {"0..5x", "0.5[]"}})
         EXPECT_EQ(Field{money}.Type(keys).Seen(), seen) << keys;
     EXPECT_EQ((Field{money, "1,234", {2, 2}}.Type("9").Delete().Seen()), "1,9[]34");
-    for (const auto [text, shown] : {Case{"1234.5-", "-1,234.50"}, {"(123456.5)", "(123,456.50)"}, {"", ""}})
+    for (const auto [text, shown] : {Case{"1234.5-", "-1,234.50"},
+                                     {"(123456.5)", "(123,456.50)"},
+                                     {"$1,234.567", "1,234.56"},
+                                     {"1234567", "!"},
+                                     {"", ""}})
         EXPECT_EQ(Set(money, text), shown);
+    knNumFormatter rate(0, 2);
+    EXPECT_EQ(Set(rate, "0.25"), ".25");
     knNumFormatter count(3, 0);
     EXPECT_EQ(Set(count, "12.4"), "12");
 
@@ -66,7 +72,8 @@ TEST_F(Formatters, NumbersWhileTyping)
     money.SetUpperLimit(text, 1500, knNumFormatter::Less);
     EXPECT_EQ(Field{money}.Type("-1500").Seen(), "150[]");
     EXPECT_EQ(money.LastErrorString(), "Value must be less than 1,500.00");
-    EXPECT_EQ(Set(money, "(5)"), "!");
+    for (const char* outside : {"(5)", "-5", "1500"})
+        EXPECT_EQ(Set(money, outside), "!") << outside;
     EXPECT_EQ(LeaveField(money, "-5"), "!Value must be greater than or equal to 0.00");
 }
 
@@ -76,6 +83,9 @@ TEST_F(Formatters, NumbersOnLeaving)
                     {{"1234.5-", "1,234.50-"},
                      {"(1234)", "(1,234.00)"},
                      {"12.344", "12.34"},
+                     {"+12", "+12.00"},
+                     {"1+2", "!'+' is not a valid character"},
+                     {"1..5", "!'.' is not a valid character"},
                      {"-999.995", "-1,000.00"},
                      {"9999.995", "!Too many digits before the decimal point."},
                      {"12345", "!Too many digits before decimal point"},
@@ -99,6 +109,13 @@ TEST_F(Formatters, Pictures)
         EXPECT_EQ(picture.LastErrorString(), reason);
     }
     EXPECT_EQ((Field{picture, "12:30", {0, 5}}.Type("\b").Seen()), "[]");
+}
+
+TEST_F(Formatters, APastedKeyKeepsTheSectionsThatItMarks)
+{
+    knAccountFormatter code(kCostCode, 0);
+    for (const auto [text, shown] : {Case{"1234-567", "12-345-67"}, {"12-34-56", "12-034-56"}})
+        EXPECT_EQ(Set(code, text), shown);
 }
 
 TEST_F(Formatters, Times)
@@ -135,6 +152,7 @@ TEST_F(Formatters, SectionsKeepTheirWidth)
     EXPECT_EQ(Set(*number, "123456789"), "123-45-6789");
     EXPECT_EQ(LeaveField(*number, "1234567890"),
               "!Too many digits.  The correct format for this field is xxx-xx-xxxx");
+    EXPECT_EQ(LeaveField(*number, "12345678x"), "!'x' is not a valid character");
     EXPECT_TRUE(MayClose(std::move(*number), "      -    -        "));
 
     knSectionedFormatter code(knFormatter::kRequired);
@@ -142,10 +160,11 @@ TEST_F(Formatters, SectionsKeepTheirWidth)
     code.AddSection(blank, 2, knSectionedFormatter::Left, false);
     code.AddSection(blank, 3, knSectionedFormatter::Right, false);
     code.AddSection(blank, 3, knSectionedFormatter::Left, true);
-    CString text = "  1-2    -34  ";
-    for (short section = 0; section < 3; ++section)
+    code.AddSection(blank, 3, knSectionedFormatter::Centre, false);
+    CString text = "  1-2    -34  -5    ";
+    for (short section = 0; section < 4; ++section)
         code.ReformatSection(text, section);
-    EXPECT_EQ(text, "1  -    2-034");
+    EXPECT_EQ(text, "1  -    2-034-  5  ");
     EXPECT_FALSE(MayClose(std::move(code), blank));
 }
 
@@ -166,6 +185,7 @@ TEST_F(Formatters, DatesOnLeaving)
                      {"123/1/99", "!Too many digits in month"},
                      {"1/x/99", "!'x' is not a valid character"},
                      {"12", "!Date format must be MDY, MDYY, MDDYY, MMDDYY, MDDYYYY or MMDDYYYY"}});
+    EXPECT_FALSE(MayClose(knFullDateFormatter(knFormatter::kRequired), "  -    -  "));
     ExpectOnLeaving(knMonthYearFormatter(), {{"1299", "12-1999"},
                                              {"5/49", "5-2049"},
                                              {"05", "!'0' is not a valid month"},

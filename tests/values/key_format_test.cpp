@@ -57,6 +57,9 @@ TEST_F(KeyFormat, TypedKeysComeBackShownAndStoreBare)
         {kCostCode, "AB-C D-EF", "AB-C D-EF", "ABC DEF"},
         {kAccountKind, "1021000", "1-02-1000.00", "102100000"},
         {kAccountKind, "1-02-1000.5", "1-02-1000.50", "102100050"},
+        {kAccountKind, "12-5-1000", "12-05-1000.00", "1205100000"},
+        {kAccountKind, "12-34-100.25", "12-34-0100.25", "1234010025"},
+        {kAccountKind, "1234-1000", "12-34-1000.00", "1234100000"},
         {kAccountKind, "A1-02-1000.25", "A1-02-1000.25", "A102100025"},
         {kRegion, "a-b", "a-b", "a-b"},
     };
@@ -85,6 +88,8 @@ TEST_F(KeyFormat, AWrongKeyIsExplained)
          "cost code."},
         {kCostCode, "1-5-7", 1, "Insufficient digits entered."},
         {kCostCode, "A-5-7", 1, "Insufficient characters entered."},
+        {kCostCode, "AB-CD-EF", 1, "Insufficient characters entered."},
+        {kAccountKind, "1-234-1000", 1, "Too many digits entered in section."},
         {kCostCode, "123-45-67", 1, "Too many digits entered in section."},
         {kCostCode, "12/345", 3, "Invalid character."},
         {kCostCode, "1-2-3-4", 6, "Invalid character."},

@@ -147,6 +147,19 @@ bool KeyLayout::IsNumeric(std::string_view text, std::string_view others) const
     });
 }
 
+bool KeyLayout::HasAllSeparators(std::string_view text) const
+{
+    text = Trim(text, " ");
+    const size_t marked = count_ - (SuffixWidth() > 0);
+    for (size_t next = 1; next < marked; ++next) {
+        const size_t found = text.find(sections_[next - 1].separator);
+        if (found == text.npos)
+            return false;
+        text.remove_prefix(found + 1);
+    }
+    return true;
+}
+
 KeyText KeyLayout::Mask() const
 {
     constexpr int kMostPlaces = 15;

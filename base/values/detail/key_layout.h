@@ -48,6 +48,8 @@ public:
 
     // Whether the text holds only digits, blanks, this key's separators and the other characters given.
     bool IsNumeric(std::string_view text, std::string_view others = {}) const;
+    // Whether separators mark off every section; an account's suffix may be left out.
+    bool HasAllSeparators(std::string_view text) const;
 
     KeyText Mask() const;
     KeyText Shown(std::string_view bare) const;
