@@ -96,7 +96,7 @@ void ButtonBar::LayOut(const Window& owner, const ButtonSet& buttons)
     const bool oneRow = owner.def.button_rows == 1;
     std::vector<Slot> slots = SlotsInOrder(buttons);
     int end = Place(slots, owner.def, width);
-    while (oneRow && end > width && owner.IsSizable() && ShortenOne(slots))
+    while (oneRow && end > width && ShortenOne(slots))
         end = Place(slots, owner.def, width);
 
     for (; controls.size() > slots.size(); controls.pop_back())

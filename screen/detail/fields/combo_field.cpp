@@ -49,7 +49,7 @@ void ComboField::Redefined(const xw_field_def& old)
 
 int ComboField::IndexOf(int number) const
 {
-    Require(!ItemText(number).empty(), Fault::BadComboItem);
+    Require(number >= 1 && number <= Count(), Fault::BadComboItem);
     return number - 1;
 }
 

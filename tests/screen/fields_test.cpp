@@ -1,0 +1,195 @@
+#include "appframe/action.h"
+#include "base/values/key_format.h"
+#include "folders/field_table.h"
+#include "platform/gui/windows/desktop.h"
+#include "tests/screen/fixture.h"
+
+namespace kn::test {
+namespace {
+
+using Fields = Screens;
+
+void FillClasses(short window)
+{
+    short item = 0;
+    for (const char* name : {"Retail", "Wholesale", ""})
+        xw_ins_combo(window, 10, ++item, name);
+}
+
+TEST_F(Fields, KeysTypedAheadFillEveryTypeAndTheRestReachTheNextRead)
+{
+    const short window = Display("all");
+    FillClasses(window);
+    user.Type("Smith & Sons{Tab}-1234.5{Tab}{Space}{Tab}12/31/99{Tab}930{Tab}5035551234{Tab}123456789{Tab}"
+              "{Right}{Tab}E{Tab}W{Enter}next{Enter}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(read.type, InputEvent::Key);
+    EXPECT_EQ(read.left_field, 10);
+    EXPECT_EQ(TextOfField(window, 1), "Smith & Sons");
+    EXPECT_EQ(ValueOf(window, 2).num, -123450);
+    EXPECT_TRUE(ValueOf(window, 3).yes_no);
+    const x_date_type date = ValueOf(window, 4).date;
+    EXPECT_EQ(std::tuple(date.year, date.month, date.day), std::tuple(1999, 12, 31));
+    const x_time_type time = ValueOf(window, 5).time;
+    EXPECT_EQ(std::tuple(time.hour, time.minute), std::tuple(9, 30));
+    EXPECT_EQ(TextOfField(window, 6), "(503)555-1234");
+    EXPECT_EQ(ValueOf(window, 7).num, 123456789);
+    EXPECT_EQ(ValueOf(window, 8).num, 2);
+    EXPECT_EQ(ValueOf(window, 9).num, 3);
+    EXPECT_EQ(TextOfField(window, 10), "Wholesale");
+    EXPECT_TRUE(xw_panel_changed(window));
+    EXPECT_EQ(user.Beeps(), 0);
+
+    const short second = Display("ask");
+    read = {};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(TextOfField(second, 1), "next");
+    xw_cls_window(second);
+
+    // An item without text is one like any other.
+    read = {.start_field = 10};
+    user.Type("{Right}{Shift+Tab}{Tab}{Home}");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "fields");
+        user.Type("{F2}");
+    });
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(read.button, ButtonId::Ok);
+}
+
+TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
+{
+    const struct {
+        xw_field_def field;
+        const char *typed, *message;
+    } cases[] = {
+        {{.width = 8, .required = 1}, "", "Required entry"},
+        {{.width = 8, .min_characters = 3}, "a b", "Insufficient characters entered."},
+        {{.width = 8, .allowed = kLettersAndDigits}, "a b", "Imbedded space not allowed."},
+        {{.type = FieldType::Numeric, .width = 8, .is_signed = 1}, "-1-", "Only one plus or minus sign allowed."},
+        {{.type = FieldType::Numeric, .width = 8, .decimals = 2}, "1.2.", "Only one decimal point allowed."},
+        {{.type = FieldType::Numeric, .width = 6, .decimals = 2}, "1234.5", "Too many digits to left of point."},
+        {{.type = FieldType::Numeric, .width = 6, .decimals = 2}, "1234", "Too many digits entered."},
+        {{.type = FieldType::Numeric, .width = 6, .decimals = 2}, "1.234", "Too many digits to right of point."},
+        {{.type = FieldType::Numeric, .width = 6, .no_zero = 1}, "0", "Zero entry not allowed."},
+        {{.type = FieldType::Numeric, .width = 6, .minimum = 5, .maximum = 9}, "4", "Number too small."},
+        {{.type = FieldType::Numeric, .width = 6, .minimum = 5, .maximum = 9}, "10", "Number too large."},
+        {{.type = FieldType::Date, .width = 10}, "2/29/1999", "Invalid date"},
+        {{.type = FieldType::Time, .width = 5}, "24:00", "Invalid time"},
+        {{.type = FieldType::SocialSecurity, .width = 11}, "12345", "Invalid social security number"},
+    };
+    user.AcknowledgeBoxes();
+    for (auto [field, typed, message] : cases) {
+        const short window = Display("ask");
+        field.row = 3;
+        field.column = 3;
+        xw_ins_field(window, 1, &field);
+        const size_t boxes = user.Boxes().size();
+        user.Type(std::string(typed) + "{F2}");
+        user.Then([&, message = message] {
+            EXPECT_EQ(user.Boxes().size() > boxes ? user.Boxes().back().text : StatusText(), message);
+            EXPECT_EQ(xw_active_field(window), 1) << message;
+            user.Type("{Esc}");
+        });
+        xw_read_def read{};
+        EXPECT_FALSE(xw_rd_panel(&read)) << message;
+        EXPECT_EQ(read.button, ButtonId::Cancel);
+        xw_cls_window(window);
+    }
+}
+
+TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
+{
+    auto *cut = new knAction("Cut", 2010), *copy = new knAction("Copy", 2020),
+         *paste = new knAction("Paste", 2030), *undo = new knAction("Undo", 2040),
+         *redo = new knAction("Redo", 2050);
+    const short window = Display("text");
+    PutText(window, 1, "12x");
+    PutText(window, 3, "secret");
+    PutText(window, 4, "fixed");
+    const auto enter = [&](short field) {
+        xw_set_active_field(window, field);
+        user.Settle();
+    };
+    enter(1);
+    ASSERT_TRUE(cut->IsEnabled());
+    cut->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "");
+    undo->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "12x");
+    redo->Invoke();
+    EXPECT_EQ(TextOfField(window, 1), "");
+
+    enter(3);
+    copy->Invoke();
+    cut->Invoke();
+    EXPECT_EQ(GetClipboardText(), "12x") << "a password never reaches the clipboard";
+    EXPECT_EQ(TextOfField(window, 3), "secret");
+
+    enter(4);
+    paste->Invoke();
+    cut->Invoke();
+    EXPECT_EQ(TextOfField(window, 4), "fixed");
+
+    SetClipboardText("12x");
+    enter(5);
+    user.Type("one{Enter}{Ctrl+V}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(window, 5), "one\r12x");
+    Photograph(_xw_get_hwnd(window), "texts");
+
+    enter(2);
+    paste->Invoke();
+    short field = 0, position = 0;
+    EXPECT_FALSE(xw_edit_panel(window, &field, &position)) << "pasted text is validated too";
+    EXPECT_EQ(std::pair(field, position), (std::pair<short, short>(2, 3)));
+}
+
+TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
+{
+    const short window = Display("text");
+    xw_set_active_field(window, 2);
+    xw_set_active_field(window, 1);
+    user.Type("a ");
+    user.Settle();
+    EXPECT_EQ(TextOfField(window, 1), "a");
+    xw_del_field(window, 3);
+    const xw_field_def added{.row = 1, .column = 1, .width = 9};
+    xw_ins_field(window, 1, &added);
+    user.Type("b");
+    user.Settle();
+    EXPECT_EQ(xw_active_field(window), 2);
+    EXPECT_EQ(TextOfField(window, 2), "a b");
+}
+
+TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
+{
+    constexpr short kTerritory = 21;
+    PutFile(knPath::Miscellaneous("kn.fld"), " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const short window = Display("all");
+    xk_set_field(kTerritory, 0, 1, window);
+    xw_field_def name;
+    xw_get_field_def(window, 1, &name);
+    EXPECT_TRUE(name.capitals && name.right_justify);
+    EXPECT_EQ(name.text_length, 4);
+
+    FillClasses(window);
+    xk_set_field(kTerritory, 0, 10, window);
+    EXPECT_EQ(xw_num_combo_items(window, 10), 2);
+    EXPECT_EQ(TextOfField(window, 10), "C");
+    x_value_def retired{.alpha = "Z"};
+    EXPECT_TRUE(xk_custom_list_put_field(window, 10, kTerritory, &retired));
+    EXPECT_EQ(ValueOf(window, 10).num, 3);
+
+    user.AnswerBox(IDNO);
+    EXPECT_EQ(xw_wr_message(window, 1, "Smith"), Answer::No);
+    user.AcknowledgeBoxes();
+    xw_wr_message(window, MessageKind::Warning, "%21 unknown: no such %21.");
+    EXPECT_EQ(user.Boxes()[0].text, "Delete Smith?");
+    EXPECT_EQ(user.Boxes()[1].text, "Sales territory unknown: no such sales territory.");
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,95 @@
+#include "screen/notes.h"
+#include "platform/sys/faults.h"
+#include "tests/screen/fixture.h"
+#include "tests/support/data_file.h"
+
+namespace kn::test {
+namespace {
+
+constexpr short kCustomer = 1;
+
+class Notes : public Screens {
+protected:
+    static DataFile Create()
+    {
+        InstallDictionary("tsm.dct", R"(dictionary TS M 5.0.10 "Test"
+record "customer" "customer number" id=1 notes
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 30
+)");
+        return DataFile::Create(R"(C:\master.tsm)", "tsm.dct");
+    }
+
+    Notes() { file.Add(kCustomer, {{"CODE", "A"}}); }
+
+    std::string Stored() const
+    {
+        return xio_rd_notes(file, kCustomer, kNoLock) == Status::Ok ? xio_notes_buffer(file) : "(none)";
+    }
+
+    DataFile file = Create();
+    xn_notes_def notes{.file = file, .record_type = kCustomer, .rows = 8, .columns = 44, .modal = 1};
+};
+
+TEST_F(Notes, AreEditedResizedSavedAndShown)
+{
+    user.AcknowledgeBoxes();
+    EXPECT_FALSE(xn_show_notes(&notes));
+    EXPECT_EQ(user.Boxes().back().text, "No notes exist.");
+
+    const std::string first = "Pays late, but always in full. Ask for Mrs Jones in accounts.";
+    user.Type(first + "{Enter}");
+    user.Then([&] { user.Resize(_xw_get_active_hwnd(), {420, 260}); });
+    user.Then([&] { user.Type("Call first."); });
+    user.Then([&] {
+        Photograph(_xw_get_active_hwnd(), "notes");
+        user.Type("{F2}");
+    });
+    EXPECT_TRUE(xn_edit_notes(&notes));
+    const std::string saved = Stored();
+    EXPECT_THAT(saved, testing::StartsWith(first + "\rCall first."));
+
+    user.Type("more{Esc}");
+    user.AnswerBox(IDYES);
+    EXPECT_FALSE(xn_edit_notes(&notes));
+    EXPECT_EQ(user.Boxes().back().text, "Cancel changes?");
+
+    user.Type("typed{Delete}{Enter}");
+    user.Then([&] {
+        EXPECT_THAT(TextOfField(xw_active_window(), 1), testing::StartsWith(first + "\rCall first."));
+        user.Type("{Alt+X}");
+    });
+    EXPECT_FALSE(xn_show_notes(&notes));
+    EXPECT_EQ(Stored(), saved);
+
+    user.Type("{Alt+D}");
+    user.AnswerBox(IDYES);
+    EXPECT_TRUE(xn_edit_notes(&notes));
+    EXPECT_EQ(Stored(), "(none)");
+}
+
+TEST_F(Notes, StayOpenWhenTheyCannotBeSaved)
+{
+    user.AcknowledgeBoxes();
+    notes.modal = 0;
+    notes.notify_window = Display("ask");
+    const short window = xn_edit_notes(&notes);
+    user.Type("Do not lose this.");
+    user.Settle();
+    {
+        const ScopedFault fault(DiskOperation::Write, 1);
+        user.Type("{F2}");
+        user.Settle();
+    }
+    EXPECT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(TextOfField(window, 1), "Do not lose this.");
+    EXPECT_TRUE(Heard(notes.notify_window, {WindowMessage::ChildAccepted}).empty());
+
+    user.Type("{F2}");
+    user.Settle();
+    EXPECT_EQ(Heard(notes.notify_window, {WindowMessage::ChildAccepted}).size(), 1u);
+    EXPECT_THAT(Stored(), testing::StartsWith("Do not lose this."));
+}
+
+} // namespace
+} // namespace kn::test
