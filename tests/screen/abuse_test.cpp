@@ -13,8 +13,11 @@ void DoSomething(gui::TestDriver& user, std::mt19937& random, HWND window)
 {
     static const std::vector<std::string_view> keys = Split(
         "a Z 1 9 0 . - / : , {Space} {Tab} {Shift+Tab} {Ctrl+Tab} {Enter} {Backspace} {Delete} {Ctrl+Delete} "
-        "{Insert} {Home} {End} {Ctrl+Home} {Ctrl+End} {PgUp} {PgDn} {Ctrl+PgUp} {Ctrl+PgDn} {Left} {Right} {Up} {Down} "
-        "{Shift+Left} {Shift+End} {Ctrl+Left} {Ctrl+Right} {Ctrl+X} {Ctrl+C} {Ctrl+V} {Ctrl+U} {Ctrl+Z} {F2} {Esc}", ' ');
+        "{Insert} {Home} {End} {Ctrl+Home} {Ctrl+End} {PgUp} {PgDn} {Ctrl+PgUp} {Ctrl+PgDn} {Left} {Right} "
+        "{Up} {Down} "
+        "{Shift+Left} {Shift+End} {Ctrl+Left} {Ctrl+Right} {Ctrl+X} {Ctrl+C} {Ctrl+V} {Ctrl+U} {Ctrl+Z} {F2} "
+        "{Esc}",
+        ' ');
     const RECT client = GetClientRect(window);
     const auto somewhere = [&] { return POINT{int(random() % client.right), int(random() % client.bottom)}; };
     switch (random() % 16) {
@@ -85,7 +88,8 @@ TEST(ScreenFiles, ADamagedOneIsShownOrRefusedWithAMessage)
             }
         });
         ASSERT_THAT(outcome.exitCode, testing::AnyOf(0, 1)) << trial << outcome.shown;
-        EXPECT_EQ(outcome.exitCode == 1, outcome.log.find("Aborted") != std::string::npos) << trial << outcome.shown << outcome.log;
+        EXPECT_EQ(outcome.exitCode == 1, outcome.log.find("Aborted") != std::string::npos)
+            << trial << outcome.shown << outcome.log;
         refused += outcome.exitCode;
         DeleteFile(knPath::Miscellaneous("kn.log"));
     }

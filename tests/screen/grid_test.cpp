@@ -43,7 +43,8 @@ TEST_F(Grids, ASeparatorIsDraggedWithinTheColumnsLimits)
     };
     const auto drag = [&](int cells) {
         const auto separator = static_cast<short>(width() + 2);
-        user.Drag(_xw_get_hwnd(ledger.body), MiddleOfCell(ledger.body, 1, separator), MiddleOfCell(ledger.body, 1, separator + cells));
+        user.Drag(_xw_get_hwnd(ledger.body), MiddleOfCell(ledger.body, 1, separator),
+                  MiddleOfCell(ledger.body, 1, separator + cells));
         user.Settle();
     };
     const short before = width();

@@ -16,10 +16,24 @@ public:
 
     explicit Ledger(Session& session)
     {
-        xw_wind_def window{.rows = kRows + 2, .columns = 50, .button_rows = 1, .border = 1, .caption = 1, .tall_rows = 1, .attribute = Attribute::OnButtonFace, .title = "Ledger"};
+        xw_wind_def window{.rows = kRows + 2,
+                           .columns = 50,
+                           .button_rows = 1,
+                           .border = 1,
+                           .caption = 1,
+                           .tall_rows = 1,
+                           .attribute = Attribute::OnButtonFace,
+                           .title = "Ledger"};
         heading = session.Open(window);
         xw_draw_button(heading, ButtonId::Ok, 0, 0, 0, 0, "~Post", 0);
-        window = {.rows = kRows + 1, .columns = 10, .vertical_placement = Placement::Start, .horizontal_placement = Placement::Start, .related = 1, .parent = heading, .border = 1, .tall_rows = 1};
+        window = {.rows = kRows + 1,
+                  .columns = 10,
+                  .vertical_placement = Placement::Start,
+                  .horizontal_placement = Placement::Start,
+                  .related = 1,
+                  .parent = heading,
+                  .border = 1,
+                  .tall_rows = 1};
         left = session.Open(window);
         window.columns = 36;
         window.relative_window = left;
@@ -54,8 +68,10 @@ public:
 private:
     short OnMessage(const Told& told)
     {
-        const short result = xg_process_message(grid, told.window, told.message, told.a1, told.a2, told.a3, told.a4, told.a5);
-        if (told.message != WindowMessage::FieldLeft || (told.a2 != InputEvent::Key && told.a2 != InputEvent::FieldChosen))
+        const short result =
+            xg_process_message(grid, told.window, told.message, told.a1, told.a2, told.a3, told.a4, told.a5);
+        if (told.message != WindowMessage::FieldLeft ||
+            (told.a2 != InputEvent::Key && told.a2 != InputEvent::FieldChosen))
             return result != GridResult::Refused;
         xg_def place;
         xg_get_def(grid, &place);

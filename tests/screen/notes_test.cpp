@@ -1,5 +1,5 @@
-#include "screen/notes.h"
 #include "platform/sys/faults.h"
+#include "screen/notes.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/data_file.h"
 

@@ -74,9 +74,17 @@ TEST_F(Windows, AWindowClosedByAPostedMessageEndsItsLoop)
 
 TEST_F(Windows, ADocumentHasTabsAndPagesAndClosesFromItsOwnButton)
 {
-    xw_wind_def definition{.rows = 8, .columns = 40, .button_rows = 1, .vertical_placement = Placement::Start,
-                           .horizontal_placement = Placement::Start, .border = 1, .caption = 1, .system_menu = 1,
-                           .tall_rows = 1, .attribute = Attribute::OnButtonFace, .title = "Vendor"};
+    xw_wind_def definition{.rows = 8,
+                           .columns = 40,
+                           .button_rows = 1,
+                           .vertical_placement = Placement::Start,
+                           .horizontal_placement = Placement::Start,
+                           .border = 1,
+                           .caption = 1,
+                           .system_menu = 1,
+                           .tall_rows = 1,
+                           .attribute = Attribute::OnButtonFace,
+                           .title = "Vendor"};
     const short document = Open(definition);
     xw_draw_button(document, ButtonId::Ok, 0, 0, 0, 0, "~Close", 0);
     xw_draw_tab_control(document, 1, 2, 14, 76);
@@ -120,7 +128,6 @@ TEST_F(Windows, ADocumentHasTabsAndPagesAndClosesFromItsOwnButton)
     const RECT client = GetClientRect(_xw_get_hwnd(document));
     user.Resize(_xw_get_hwnd(document), {client.right + 5 * _xw_cell_width(), client.bottom});
     user.Settle();
-    printf("%d %d\n", client.right, GetClientRect(_xw_get_hwnd(document)).right); Photograph(frame->m_hWnd, "tabs");
     const auto resized = std::ranges::find(told, WindowMessage::Resized, &Told::message);
     ASSERT_NE(resized, told.end());
     EXPECT_EQ(std::tuple(resized->a1, resized->a2, resized->a3, resized->a4), std::tuple(8, 40, 8, 45));
@@ -133,16 +140,17 @@ TEST_F(Windows, ADocumentHasTabsAndPagesAndClosesFromItsOwnButton)
     user.Settle();
     told.clear();
     ClickCell(pages[1], 2, 14);
-    user.Type("{End}0");
+    user.Type("1");
     user.Settle();
     std::erase_if(told, [](const Told& one) {
         return one.message != WindowMessage::Activated && one.message != WindowMessage::Deactivated;
     });
     ASSERT_GE(told.size(), 2u);
-    EXPECT_EQ(std::pair(told.front().window, told.front().message), std::pair(other, short{WindowMessage::Deactivated}));
+    EXPECT_EQ(std::pair(told.front().window, told.front().message),
+              std::pair(other, short{WindowMessage::Deactivated}));
     EXPECT_EQ(told.back().message, WindowMessage::Activated);
     EXPECT_EQ(xw_active_window(), pages[1]);
-    EXPECT_EQ(ValueOf(pages[1], 1).num, 5000);
+    EXPECT_EQ(ValueOf(pages[1], 1).num, 1500);
     Photograph(frame->m_hWnd, "tabs");
 
     user.Click(user.Find("Close"));

@@ -235,6 +235,11 @@ void Panel::PlaceField(Statement& statement, xw_field_def& field, const std::vec
         return;
     }
     field.width = statement.Option("width", 1, 127, first.width);
+    if (field.type == FieldType::Time && field.width != 5 && field.width != 8)
+        statement.Refuse("a time is 5 or 8 wide");
+    if (field.type == FieldType::Date && field.width != 5 && field.width != 7 && field.width != 8 &&
+        field.width != 10)
+        statement.Refuse("a date is 5, 7, 8 or 10 wide");
     field.lines = statement.Option("lines", 1, 31, field.type == FieldType::Combo ? 8 : field.lines);
     for (short line = 0; field.type == FieldType::List && line < field.lines; ++line)
         background_.AddText({static_cast<short>(field.row + line), field.column,

@@ -191,8 +191,14 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_HELPHITTEST: return resourceId_ != 0 ? HID_BASE_RESOURCE + resourceId_ : 0;
-    case WM_SIZE: MoveWindow(GetDlgItem(AFX_IDW_PANE_FIRST), GetClientRect(m_hWnd)); return 0;
-    case WM_SETFOCUS: SetFocus(GetDlgItem(AFX_IDW_PANE_FIRST)); return 0;
+    case WM_SIZE:
+    case WM_SETFOCUS:
+        // Without a pane, the window looks after its own contents.
+        if (const HWND pane = GetDlgItem(AFX_IDW_PANE_FIRST)) {
+            message == WM_SIZE ? MoveWindow(pane, GetClientRect(m_hWnd)) : void(SetFocus(pane));
+            return 0;
+        }
+        break;
     case WM_MDIACTIVATE: ShowMenu(reinterpret_cast<HWND>(lParam) == m_hWnd); break;
     case WM_DESTROY:
         ShowMenu(false);
