@@ -26,6 +26,7 @@ struct TEXTMETRIC {
     int tmExternalLeading;
     int tmAveCharWidth;
     int tmMaxCharWidth;
+    int tmInternalLeading = 0; // of a page font: its height less the em
 };
 
 TEXTMETRIC GetTextMetrics(HFONT font);
