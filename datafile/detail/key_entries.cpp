@@ -42,6 +42,8 @@ short AssignSerials(const knio_file_block& block, KeyEntries& entries, uint8_t* 
     for (KeyEntry& entry : entries) {
         if (!block.Key(entry.key).duplicates)
             continue;
+        if (block.readOnly) // the record manager would try, and report a full disk
+            return Status::OpenedReadOnly;
         if (const short status = StatusOf(ixf_next_serial(block.engine.get())))
             return status;
         SetSerial(block, entry, block.engine->number, record);

@@ -51,6 +51,40 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
     EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
 }
 
+TEST_F(Damage, AChangeThatMeetsAFullDiskIsReportedAndCostsNoOtherRecord)
+{
+    using Change = short (*)(short);
+    const Change changes[] = {[](short own) { return knio_wr_record(own, kExtras, nullptr); },
+                              [](short own) { return knio_rep_record(own, kCustomer, nullptr); },
+                              [](short own) { return knio_del_record(own, kCustomer); }};
+    AddCustomers(20);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    for (const short share : {Share::Shared, Share::Exclusive})
+        for (const Change& change : changes)
+            for (int write = 1, struck = true; struck; ++write) {
+                SCOPED_TRACE(Format("share %d, change %td, write %d", share, &change - changes, write));
+                PutFile(kPath, sound);
+                file = DataFile::Open(kPath, share);
+                file.Read(kCustomer, Customer(20), kPrimaryKey, kLock);
+                file.Put({{"SSN", "77"}, {"REMARKS", std::string(600, 'r')}});
+                {
+                    const ScopedFault full(DiskOperation::Write, write);
+                    const short status = change(file);
+                    struck = full.Struck();
+                    EXPECT_EQ(status, struck ? Status::NoRoom : Status::Ok);
+                }
+                knio_cls_file(file);
+                file.Close();
+                if (TryOpen() != Status::Ok) {
+                    ASSERT_EQ(Rebuild(), Status::Ok);
+                }
+                CheckAndReopen();
+                EXPECT_GE(Scan(kCustomer, kByTaxNumber, "CODE").size(), 19u);
+                file.Close();
+            }
+}
+
 TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
 {
     using Harm = void (*)(ixf_control_block*, int records, int key);

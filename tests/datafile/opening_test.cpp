@@ -3,6 +3,9 @@
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
 
 namespace kn::test {
 namespace {
@@ -114,6 +117,52 @@ TEST_F(Opening, FailuresHaveTheirStatusAndCostNoFile)
             break;
     }
     EXPECT_EQ(Check(), Status::Ok);
+}
+
+TEST_F(Opening, AFileOpenedForReadingIsNeverWritten)
+{
+    AddCustomers(2);
+    file.Close();
+    const std::string before = Contents(kPath);
+    for (const short share : {Share::Shared, Share::Exclusive, Share::DenyWrite}) {
+        SCOPED_TRACE(share);
+        xio_open_def open{.path = R"(C:\books.tsm)", .read_only = 1, .share = share};
+        ASSERT_EQ(xio_open_file(&open), Status::Ok);
+        EXPECT_EQ(xio_rd_last(open.file, kCustomer, kByAge, kNoLock), Status::Ok);
+        for (const short status : {knio_del_record(open.file, kCustomer),
+                                   knio_wr_record(open.file, kCustomer, nullptr),
+                                   knio_rd_notes(open.file, kCustomer, kLock)})
+            EXPECT_EQ(status, Status::OpenedReadOnly);
+        EXPECT_EQ(xio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(xio_cls_file(open.file), Status::Ok);
+    }
+    EXPECT_TRUE(Contents(kPath) == before);
+}
+
+TEST_F(Opening, AStatusIsShownOrInTheBackgroundLogged)
+{
+    xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
+    const auto tell = [&] {
+        xio_io_error(0, Status::NoRoom);
+        xio_io_error(file, Status::NoRoom);
+    };
+    EXPECT_EQ(Watch(tell).shown, "No room on disk.\nFile at start.\rC:\\books.tsm\n");
+
+    const Outcome outcome = Watch([&] {
+        const Application application({.background = true});
+        tell();
+    });
+    EXPECT_THAT(outcome.shown, testing::Not(testing::HasSubstr("File")));
+    EXPECT_THAT(outcome.log, testing::ContainsRegex(R"(No room on disk[^.].*File at start[^.].*books)"));
+}
+
+TEST_F(Opening, ADriveThatCannotBeAskedHasRoom)
+{
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    EXPECT_EQ(x_disk_space_ok('C' - 'A', 1), 1);
+    EXPECT_EQ(x_disk_space_ok('C' - 'A', UINT32_MAX), free > UINT32_MAX);
+    EXPECT_EQ(x_disk_space_ok('Q' - 'A', UINT32_MAX), 1);
 }
 
 TEST_F(Opening, MistakesEndTheProgramWithTheirMessage)

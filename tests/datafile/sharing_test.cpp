@@ -60,6 +60,43 @@ TEST_F(Sharing, NoUpdateIsLostBetweenProcessesThatWaitForLocks)
     EXPECT_THAT(Scan(kCustomer, kByPhone, "BALANCE"), testing::ElementsAre(std::to_string(3 * kRounds)));
 }
 
+TEST_F(Sharing, ReadersSeeOnlyWholeRecordsWhileOthersWrite)
+{
+    AddCustomers(200);
+    file.Close();
+    const auto churn = [](int first) {
+        const DataFile own = DataFile::Open(kPath);
+        for (int number = first; number <= 200; number += 4) {
+            own.Put(Customer(number));
+            if (const short status = xio_del_record(own, kCustomer))
+                return int{status};
+            if (const short status = own.Add(kCustomer, Customer(1000 + number)))
+                return int{status};
+        }
+        return 0;
+    };
+    // The even numbers stay, and every scan must meet them all, once each.
+    const auto scan = [](short key) {
+        const DataFile own = DataFile::Open(kPath);
+        for (int round = 0; round < 30; ++round) {
+            int even = 0;
+            short status = xio_rd_first(own, kCustomer, key, kNoLock);
+            for (; status == Status::Ok; status = xio_rd_next(own, kCustomer, key, kNoLock))
+                if (const int number = ParseInt(own.Get("SSN")); number % 2 == 0 && number != (even += 2))
+                    return 100;
+            if (status != Status::AtEnd || even != 200)
+                return 100 + status;
+        }
+        return 0;
+    };
+    for (Child children[] = {Child([&] { return churn(1); }), Child([&] { return churn(3); }),
+                             Child([&] { return scan(kPrimaryKey); }), Child([&] { return scan(kByAge); })};
+         Child & child : children)
+        EXPECT_EQ(child.Wait(), 0);
+    CheckAndReopen();
+    EXPECT_EQ(Scan(kCustomer, kByTaxNumber, "CODE").size(), 200u);
+}
+
 TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
 {
     constexpr int kCount = 1500; // more than the pool holds, so that entries outlive their records there
