@@ -91,7 +91,7 @@ void AbandonEngine(ixf_control_block* cb)
 
 ReadAhead::ReadAhead(knio_file_block& block, int buffers)
 {
-    if (buffers > 0 && !std::exchange(block.skipReadAhead, false) &&
+    if (buffers != kOff && !std::exchange(block.skipReadAhead, false) &&
         ixf_read_ahead_on(block.engine.get(), buffers) == kOk)
         cb_ = block.engine.get();
 }

@@ -73,10 +73,12 @@ short RetryWhileInUse(const knio_file_block& block, auto attempt)
 }
 
 // Lets the reads of a scope be answered from the pool, unless the caller asked for a fresh look at the file.
-// With 0 buffers it does nothing.
+// A read that goes to the file brings that many more leaves along, which only a scan has a use for.
 class ReadAhead {
 public:
-    explicit ReadAhead(knio_file_block& block, int buffers = 1);
+    static constexpr int kOff = -1;
+
+    explicit ReadAhead(knio_file_block& block, int buffers = 0);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();

@@ -24,7 +24,7 @@ short Free(knio_file_block& block, short header)
 
 short Read(knio_file_block& block, short header, bool lock)
 {
-    const ReadAhead ahead(block, lock ? 0 : 1);
+    const ReadAhead ahead(block, lock ? ReadAhead::kOff : 0);
     if (!Find(block, header))
         return Status::HeaderMissing;
     if (lock) {

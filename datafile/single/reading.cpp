@@ -83,9 +83,9 @@ private:
     int ReadAheadBuffers() const
     {
         if (locking_ || move_ == Move::First || move_ == Move::Last)
-            return 0;
+            return ReadAhead::kOff;
         if (!primary_ || !CanMoveOn())
-            return 1;
+            return 0;
         constexpr int kBytesPerBuffer = 972;
         const int wanted = (length_ * 20 + kBytesPerBuffer / 2) / kBytesPerBuffer;
         return move_ == Move::Previous ? std::clamp(wanted, 1, 2)

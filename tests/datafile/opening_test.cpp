@@ -129,9 +129,9 @@ TEST_F(Opening, AFileOpenedForReadingIsNeverWritten)
         xio_open_def open{.path = R"(C:\books.tsm)", .read_only = 1, .share = share};
         ASSERT_EQ(xio_open_file(&open), Status::Ok);
         EXPECT_EQ(xio_rd_last(open.file, kCustomer, kByAge, kNoLock), Status::Ok);
-        for (const short status : {knio_del_record(open.file, kCustomer),
-                                   knio_wr_record(open.file, kCustomer, nullptr),
-                                   knio_rd_notes(open.file, kCustomer, kLock)})
+        for (const short status :
+             {knio_del_record(open.file, kCustomer), knio_wr_record(open.file, kCustomer, nullptr),
+              knio_rd_notes(open.file, kCustomer, kLock)})
             EXPECT_EQ(status, Status::OpenedReadOnly);
         EXPECT_EQ(xio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
         EXPECT_EQ(xio_cls_file(open.file), Status::Ok);
