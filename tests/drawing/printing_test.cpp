@@ -142,14 +142,9 @@ TEST_F(Printing, PrintoutsGetFreshHarmlessNamesAndAFullDiskLeavesNoPartOfOne)
 
 TEST_F(Printing, TheSpoolerGetsAnArgumentListAndItsRefusalIsAFailure)
 {
-    PutFile(R"(C:\bin\lp)", R"(#!/bin/sh
-cd "${0%/*}"
-printf '[%s]' "$@" >arguments
-for file; do :; done
-cp "$file" job && test ! -e offline
-)");
-    std::filesystem::permissions(kn::HostPathOf(R"(C:\bin\lp)"), std::filesystem::perms::owner_all);
-    setenv("PATH", (kn::HostPathOf(R"(C:\bin)") + ":" + getenv("PATH")).c_str(), 1);
+    PutHostProgram("lp", R"(printf '[%s]' "$@" >arguments
+                            for file; do :; done
+                            cp "$file" job && test ! -e offline)");
     Printer office = pdf;
     office.queue = "office";
 

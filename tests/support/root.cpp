@@ -82,4 +82,13 @@ void PutBuiltFile(std::string_view path, const fs::path& built)
     PutFile(path, HostContents(BuildFolder() / built));
 }
 
+void PutHostProgram(std::string_view name, std::string_view script)
+{
+    constexpr std::string_view kFolder = R"(C:\bin)";
+    const std::string path = JoinPath(kFolder, name);
+    PutFile(path, "#!/bin/sh\ncd \"${0%/*}\"\n" + std::string(script));
+    std::filesystem::permissions(HostPathOf(path), std::filesystem::perms::owner_all);
+    setenv("PATH", (HostPathOf(kFolder) + ":" + getenv("PATH")).c_str(), true);
+}
+
 } // namespace kn::test

@@ -33,5 +33,7 @@ std::string Contents(std::string_view path);
 void PutFile(std::string_view path, std::string_view contents);
 // The same for a file of the build tree, named relative to it.
 void PutBuiltFile(std::string_view path, const std::filesystem::path& built);
+// A shell script that stands in for a program of the host. It runs in C:\bin.
+void PutHostProgram(std::string_view name, std::string_view script);
 
 } // namespace kn::test

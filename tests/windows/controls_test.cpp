@@ -37,6 +37,7 @@ TEST_F(Controls, AnEditControlEdits)
              {ES_PASSWORD, "pw{Ctrl+a}{Ctrl+x}{End}{Ctrl+v}", "pwc"},
              {ES_MULTILINE, "a{Enter}b{Ctrl+a}{Ctrl+c}{Ctrl+End}{Ctrl+v}", "a\r\nba\r\nb"},
              {0, "{Ctrl+v}", "a"},
+             {ES_MULTILINE, "1\xA0%", "1\xA0%"},
          }) {
         const HWND edit = Add(window, WC_EDIT, "", style);
         Edit_LimitText(edit, 8);

@@ -131,6 +131,20 @@ TEST_F(Queue, AnIdleLoopSleepsUntilAnotherThreadPosts)
     EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 15) << "it polls";
 }
 
+TEST_F(Queue, AThreadTimerTicksWithoutAWindowUntilItKillsItself)
+{
+    MessageLoop loop;
+    int ticks = 0;
+    const UINT timer = SetThreadTimer(1, [&] {
+        if (++ticks < 3)
+            return;
+        KillTimer(nullptr, timer);
+        SetThreadTimer(10, [&] { loop.End(); });
+    });
+    loop.Run();
+    EXPECT_EQ(ticks, 3);
+}
+
 TEST_F(Queue, MessageBoxesAnswerToTheirKeys)
 {
     struct Case {

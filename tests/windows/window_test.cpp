@@ -164,6 +164,28 @@ TEST_F(Frames, DocumentsActivateBeforeTheClickAndKeepTheirFocus)
     EXPECT_EQ(sized, (SIZE{250, client.bottom}));
 }
 
+TEST_F(Frames, DocumentsAreCascadedTiledAndMinimised)
+{
+    const HWND first = Document("first", {90, 90, 390, 290}), second = Document("second", {50, 50, 350, 250});
+    MdiCascade(area);
+    EXPECT_EQ(GetWindowPlace(first), (RECT{0, 0, 300, 200}));
+    EXPECT_EQ(GetWindowPlace(second).top, GetFrameSizes(WS_CAPTION).top);
+
+    MdiTile(area);
+    user.Settle();
+    const RECT room = GetClientRect(area), one = GetWindowPlace(first), other = GetWindowPlace(second);
+    EXPECT_NEAR(one.Width() + other.Width(), room.right, 2);
+    EXPECT_TRUE(one.right <= other.left || other.right <= one.left);
+
+    ShowWindow(second, SW_MINIMIZE);
+    MdiArrangeIcons(area);
+    user.Settle();
+    EXPECT_TRUE(IsIconic(second));
+    EXPECT_EQ(GetWindowPlace(second).bottom, room.bottom);
+    ShowWindow(second, SW_SHOWNORMAL);
+    EXPECT_EQ(GetWindowPlace(second), other);
+}
+
 TEST_F(Frames, MenusAreUpdatedAsTheyOpenAndShortcutsNeedTheMainLoop)
 {
     const HMENU file = CreateMenu();

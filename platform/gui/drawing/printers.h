@@ -66,7 +66,8 @@ struct Printer {
     std::vector<Paper> papers; // the first is the default; never empty
     bool takesUserPaper = false;
     bool colour = false;
-    RECT strips; // how far in from each edge it cannot print, in tenths of a millimetre
+    // How far in from each edge a host's printer cannot print, in tenths of a millimetre.
+    RECT strips;
 };
 
 std::vector<Printer> EnumPrinters();

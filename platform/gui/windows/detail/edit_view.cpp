@@ -93,7 +93,11 @@ public:
     QWidget& Widget() override { return *edit_; }
     QWidget& TextArea() override { return *edit_->viewport(); }
 
-    std::string Text() const override { return FromQString(edit_->toPlainText().replace("\n", "\r\n")); }
+    // Qt's plain text would turn no-break spaces into blanks.
+    std::string Text() const override
+    {
+        return FromQString(edit_->document()->toRawText().replace(QChar::ParagraphSeparator, "\r\n"));
+    }
     void SetText(std::string_view text) override { edit_->setPlainText(ToQString(text)); }
     void Replace(std::string_view text) override
     {
