@@ -65,7 +65,7 @@ const knCountryInfo* ApplicationCountry()
 bool PostAbortToPrimaryThread()
 {
     const CWinApp* application = AfxGetApp();
-    if (!application || !application->IsPumping())
+    if (!application || !application->IsRunning())
         return false;
     PostCall(RunHandedOverAbort);
     return true;

@@ -20,7 +20,7 @@ std::atomic<DWORD> abortingThread = 0;
 // The text of the first worker that failed. It stays until the process ends.
 std::atomic<const std::string*> handedOver = nullptr;
 
-// Returns only when there is no message loop that could take the text.
+// Returns only when the primary thread would never take the text.
 void HandOverToPrimaryThread(std::string_view text)
 {
     const std::string* none = nullptr;

@@ -19,7 +19,8 @@ std::string ApplicationAbbreviation();
 std::string StationName();
 // Null when there is no application object.
 const knCountryInfo* ApplicationCountry();
-// Has the primary thread's message loop call kn::RunHandedOverAbort. False when there is no such loop.
+// Has the primary thread call kn::RunHandedOverAbort, from its next message loop or else from the
+// application's exit. False when neither is to come.
 bool PostAbortToPrimaryThread();
 // Reports the active tasks as aborted, and does the application's closing work.
 void CloseAbortedApplication();

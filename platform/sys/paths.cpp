@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 using namespace kn;
@@ -132,7 +133,8 @@ char CurrentDrive()
 
 std::string UniqueFileName(std::string_view folder)
 {
-    static std::atomic<uint32_t> serial;
+    // Two workstations that share the folder may well have the same process id.
+    static std::atomic<uint32_t> serial = std::random_device()();
     const KeepLastError keep;
     for (;;) {
         const std::string name = "T" + Base36(getpid(), 5) + Base36(++serial, 5);

@@ -72,27 +72,41 @@ TEST_F(Reporting, AbortOnAWorkerEndsTheProcessThoughNoWindowIsOpen)
     EXPECT_THAT(outcome.log, testing::EndsWith(" Aborted" + kNextLine + kNoMemory + "\n"));
 }
 
-TEST_F(Reporting, AbortOnAWorkerIsHandedToTheLoopOfThePrimaryThread)
+TEST_F(Reporting, AbortOnAWorkerIsHandedToThePrimaryThreadAtEveryStage)
 {
-    struct Reporter : Application {
+    enum class Stage { InLoop, BeforeLoop, WithoutLoop };
+    struct Program : Application {
+        Stage stage;
+        CWnd window;
+
+        BOOL InitInstance() override
+        {
+            const auto fail = [] { std::thread([] { x_abort_message(0, 3802); }).join(); };
+            stage == Stage::InLoop ? PostCall(fail) : fail();
+            window.Create({});
+            m_pMainWnd = &window;
+            return stage != Stage::WithoutLoop;
+        }
+
         int ExitInstance() override
         {
             PutFile("thread.txt", PrimaryThread() ? "primary" : "worker");
             return Application::ExitInstance();
         }
     };
-    const Outcome outcome = Watch([] {
-        kn::gui::RunWithoutDisplay();
-        Reporter application;
-        CWnd window;
-        window.Create({});
-        application.m_pMainWnd = &window;
-        PostCall([] { std::thread([] { x_abort_message(0, 3802); }).detach(); });
-        application.Run();
-    });
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_THAT(outcome.shown, HasSubstr(kNoMemory));
-    EXPECT_EQ(Contents("thread.txt"), "primary");
+    for (const Stage stage : {Stage::InLoop, Stage::BeforeLoop, Stage::WithoutLoop}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        PutFile("thread.txt", "");
+        const Outcome outcome = Watch([stage] {
+            kn::gui::RunWithoutDisplay();
+            Program program;
+            program.stage = stage;
+            program.Main();
+        });
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_THAT(outcome.shown, HasSubstr("Program aborted.\r\r" + kNoMemory));
+        EXPECT_EQ(Contents("thread.txt"), "primary");
+    }
 }
 
 TEST_F(Reporting, AbortInTheBackgroundShowsNothingAndLogsNoNormalEnd)
@@ -131,6 +145,13 @@ TEST_F(Reporting, MisuseIsFatal)
          },
          "Invalid Semaphore Index"},
         {[] { xdll_get_function(1, "f"); }, "Invalid DLL index"},
+        {[] {
+             for (int n = 1; n <= 51; ++n) {
+                 PutBuiltFile(knPath::System(Format("zz%d.so", n)), "bin/zzsample.so");
+                 xdll_load_dll(Format("zz%d", n).c_str());
+             }
+         },
+         "DLL limit exceeded"},
         {[] { x_file_abbreviate(nullptr, 1, kFixedPitchFont); }, "Invalid file abbreviate"},
         {[] { SetLastError(ERROR_DISK_FULL), x_io_abort(0, "Saving"); }, "Disk is full.\rSaving"},
         {[] { Application().Abort("Bad", nullptr, "a.cpp", 7); }, "Bad\rSource file: a.cpp\rSource line: 7"},

@@ -75,6 +75,14 @@ TEST(FileUtilities, TemporaryNames)
     EXPECT_EQ(FolderOf(TempName()), R"(C:\)");
 }
 
+// The name is a letter, five characters for the process id and five for the call.
+TEST(FileUtilities, TemporaryNamesDifferByMoreThanTheProcessId)
+{
+    for (const char* station : {"a", "b"})
+        ASSERT_EQ(0, Child([&] { return PutFile(station, CString(TempName()).Right(5)), 0; }).Wait());
+    EXPECT_NE(Contents("a"), Contents("b"));
+}
+
 TEST(FileUtilities, AConnectedDriveHasAUniversalName)
 {
     namespace fs = std::filesystem;

@@ -128,6 +128,24 @@ TEST_F(Preferences, ADamagedFileKeepsWhatItHasAndAMissingFolderFails)
     EXPECT_FALSE(PreferenceText(PrefStore::SystemFolder, "S", "K"));
 }
 
+TEST_F(Preferences, ADamagedRegistryKeyMissesAndIsNotOverwritten)
+{
+    ASSERT_TRUE(xpref_put_string(PrefStore::User, "S", "First", "1"));
+    ASSERT_TRUE(xpref_put_string(PrefStore::User, "S", "Second", "2"));
+    const std::string file = HostRoot() + "/registry/user/software/wendmarrow/s/+values";
+    const auto cut = std::filesystem::file_size(file) / 2;
+    std::filesystem::resize_file(file, cut);
+
+    char buffer[4] = "old";
+    EXPECT_FALSE(xpref_get_string(PrefStore::User, "S", "Second", buffer, sizeof buffer));
+    EXPECT_FALSE(xpref_get_data(PrefStore::User, "S", "Second", buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "old");
+    EXPECT_FALSE(xpref_put_string(PrefStore::User, "S", "Third", "3"));
+    EXPECT_FALSE(xpref_put_string(PrefStore::User, "S", "First", nullptr));
+    EXPECT_EQ(std::filesystem::file_size(file), cut);
+    EXPECT_TRUE(xpref_put_string(PrefStore::User, "Other", "First", "1"));
+}
+
 TEST(SystemFolder, IsCompletedFromTheRegistryAndReadOnce)
 {
     const auto set = [](const char* text) {

@@ -27,10 +27,12 @@ CWinApp::~CWinApp()
 
 int CWinApp::Main()
 {
+    inMain_ = true;
     if (InitInstance())
         Run();
     else if (m_pMainWnd)
         DestroyWindow(m_pMainWnd->m_hWnd);
+    inMain_ = false;
     return ExitInstance();
 }
 

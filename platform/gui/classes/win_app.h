@@ -21,8 +21,9 @@ public:
     int Main();
     // Pumps until the main window is gone.
     void Run();
-    // Whether a call posted now will be run. Safe on any thread.
     bool IsPumping() const { return pumping_; }
+    // From the start of InitInstance until ExitInstance is called. Safe on any thread.
+    bool IsRunning() const { return inMain_ || pumping_; }
 
     // False ends the program.
     virtual BOOL InitInstance() { return TRUE; }
@@ -50,6 +51,7 @@ private:
     CString ProfileKey(const CString& section) const;
 
     CString maker_;
+    std::atomic<bool> inMain_ = false;
     std::atomic<bool> pumping_ = false;
 };
 
