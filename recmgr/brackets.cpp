@@ -11,7 +11,11 @@
 namespace kn::recmgr {
 namespace {
 
-constexpr int32_t kUnknownChangeCount = 0;
+int32_t NextChangeCount(int32_t count)
+{
+    const auto next = static_cast<int32_t>(static_cast<uint32_t>(count) + 1);
+    return next == kUnknownChangeCount ? 1 : next;
+}
 
 // Forgets everything in memory in favour of the file.
 int Reload(ixf_control_block& cb)
@@ -24,9 +28,10 @@ int Reload(ixf_control_block& cb)
     return ReadHeader(cb);
 }
 
+// Where nobody else can write, the header is out of date only after a reload that failed.
 int Synchronise(ixf_control_block& cb)
 {
-    if (cb.no_other_writers && cb.change_count != kUnknownChangeCount)
+    if ((!IsShared(cb) || cb.no_other_writers) && cb.change_count != kUnknownChangeCount)
         return kOk;
     const int32_t count = ReadChangeCount(cb);
     if (count == kUnknownChangeCount)
@@ -46,8 +51,8 @@ int JoinReaders(ixf_control_block& cb)
 int BecomeWriter(ixf_control_block& cb)
 {
     // Holding on to a reader byte would deadlock with a writer that is waiting for it.
-    if (IsShared(cb) && (ixf_set_bracket_lock(cb, BracketLock::None) != kOk ||
-                         ixf_take_writer_byte(cb) != kOk || Synchronise(cb) != kOk))
+    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
+        Synchronise(cb) != kOk)
         return kLockFailed;
     cb.marker_written = false;
     if (cb.commit_mode == kCommitGuarded)
@@ -103,8 +108,8 @@ int BeginRead(ixf_control_block& cb)
 {
     if (cb.read_depth == 0) {
         cb.pending_error = cb.stop_code = kOk;
-        if (IsShared(cb) && cb.update_depth == 0) {
-            if (const int result = JoinReaders(cb))
+        if (cb.update_depth == 0) {
+            if (const int result = IsShared(cb) ? JoinReaders(cb) : Synchronise(cb))
                 return result;
         }
     }
@@ -127,7 +132,7 @@ int BeginUpdate(ixf_control_block& cb)
             StopBeingWriter(cb);
             return result;
         }
-        cb.change_count = static_cast<int32_t>(static_cast<uint32_t>(cb.change_count) + 1);
+        cb.change_count = NextChangeCount(cb.change_count);
         cb.header_dirty = true;
     }
     ++cb.update_depth;

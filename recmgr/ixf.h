@@ -113,7 +113,8 @@ int ixf_rebuild_file(const char* source_path, const char* second_path, const ixf
                      ixf_progress_fn progress, intptr_t data);
 int ixf_rebuild_file_quiet(const char* source_path, const char* second_path);
 // Fills a new, open file from the leaves of a damaged one, and closes it. When the byte order is refused or
-// the damaged file cannot be opened, nothing is done and the new file stays open.
+// the damaged file cannot be opened, nothing is done and the new file stays open. Only after kOk and
+// kDamagedTree does the new file hold all that can be had: after anything else, keep the damaged one.
 int ixf_recover_header(const char* damaged_path, ixf_control_block* cb, int byte_order_type,
                        ixf_progress_fn progress, intptr_t data);
 int ixf_recover_header_quiet(const char* damaged_path, ixf_control_block* cb, int byte_order_type);

@@ -1,5 +1,6 @@
 // Recovery believes nothing in a damaged file but its leaves. It reads them block by block and inserts their
 // entries into a new file; the sequence repair then removes what came twice or in part.
+#include "platform/sys/errors.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/long_pass.h"
@@ -108,7 +109,13 @@ int ixf_recover_header(const char* damaged_path, ixf_control_block* cb, int byte
         if (!damaged)
             return kCannotOpenDamaged;
         SetByteOrder(*damaged, byte_order_type);
-        if (ReadDamagedHeader(*damaged, false) == kOk)
+        const int header = ReadDamagedHeader(*damaged, false);
+        if (header == kFailed) {
+            const kn::KeepLastError keep;
+            CloseForGood(*cb);
+            return AsTransferFailure(*cb, header);
+        }
+        if (header == kOk)
             CopyApplicationWords(*damaged, *cb);
         return FillAndClose(*damaged, *cb, {progress, data});
     });

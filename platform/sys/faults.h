@@ -1,5 +1,5 @@
-// The one seam through which tests make the disk misbehave. Every write, flush and rename of the
-// platform layer passes it.
+// The one seam through which tests make the disk misbehave. Every read, write, flush and rename of
+// the platform layer passes it.
 #pragma once
 
 #include "platform/sys/errors.h"
@@ -7,6 +7,7 @@
 namespace kn {
 
 enum class DiskOperation {
+    Read,
     Write, // also a change of size
     Flush,
     Rename,

@@ -92,6 +92,8 @@ int ReadHeader(ixf_control_block& cb)
     if (!IsSigned(image))
         return kBadHeader;
     Decode(image, cb);
+    if (cb.change_count == kUnknownChangeCount)
+        cb.change_count = 1;
     cb.header_dirty = false;
     return kOk;
 }
@@ -109,8 +111,6 @@ int ReadDamagedHeader(ixf_control_block& cb, bool believeByteOrder)
 
 int WriteHeader(ixf_control_block& cb)
 {
-    if (cb.change_count == 0)
-        cb.change_count = 1;
     const Image image = Encode(cb);
     const int result = WriteGuarded(cb, 0, image.data(), image.size());
     cb.header_dirty = result != kOk;
@@ -131,7 +131,8 @@ int NoteHeaderChange(ixf_control_block& cb)
 int32_t ReadChangeCount(const ixf_control_block& cb)
 {
     int32_t count = 0;
-    return ixf_sys_read(cb, 0, &count, sizeof count) == kOk ? Ordered(count, IsSwapped(cb)) : 0;
+    return ixf_sys_read(cb, 0, &count, sizeof count) == kOk ? Ordered(count, IsSwapped(cb))
+                                                            : kUnknownChangeCount;
 }
 
 void ixf_set_tree_root(ixf_header& header, int tree, int32_t root, int height)

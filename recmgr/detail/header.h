@@ -5,6 +5,9 @@
 
 namespace kn::recmgr {
 
+// No sound file holds it. In a control block it means that the copy must be read again before any use.
+inline constexpr int32_t kUnknownChangeCount = 0;
+
 // Leaves the copy alone when the header cannot be read or its signature is wrong.
 int ReadHeader(ixf_control_block& cb);
 // Takes whatever is there, in the copy's own byte order unless told to believe the file's.
@@ -13,7 +16,7 @@ int WriteHeader(ixf_control_block& cb);
 int WriteHeaderIfDirty(ixf_control_block& cb);
 // Writes a changed header now or later, as the commit mode says.
 int NoteHeaderChange(ixf_control_block& cb);
-// 0, which no sound file holds, when it cannot be read.
+// kUnknownChangeCount when it cannot be read.
 int32_t ReadChangeCount(const ixf_control_block& cb);
 
 inline bool WritesHeaderAtOnce(const ixf_control_block& cb)

@@ -52,7 +52,7 @@ struct Path {
 
 inline constexpr int kAnyLevel = -1;
 
-// A sound node of that level; one that is not, or cannot be read, is kDamagedTree.
+// A sound node of that level; one that is not, or lies outside the file, is kDamagedTree.
 int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*& node,
                     Source source = Source::File);
 // The same as a copy, to be changed and stored.

@@ -82,9 +82,10 @@ int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*
         if (!node)
             return kNotCached;
     } else if (const int result = Pool().Fetch(cb, block, node)) {
-        // Failing to write the block that had to make room says nothing about this tree.
-        const bool unreadable = result == kFailed || result == kShortRead || result == kNegativeBlock;
-        return unreadable ? kDamagedTree : result;
+        // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
+        if (result == kFailed)
+            return AsTransferFailure(cb, result);
+        return result == kShortRead || result == kNegativeBlock ? kDamagedTree : result;
     }
     return node->IsSound() && (level == kAnyLevel || node->level == level) ? kOk : kDamagedTree;
 }

@@ -136,6 +136,25 @@ TEST_F(Damage, ARebuildThatFailsLeavesTheFileAsItWas)
     EXPECT_EQ(Contents(kPath), "no data file at all");
 }
 
+TEST_F(Damage, AReadErrorDuringARebuildCostsNoRecord)
+{
+    AddCustomers(30);
+    file.Close();
+    ASSERT_EQ(ixf_set_num_buffers(4), recmgr::kOk);
+    const std::string before = Contents(kPath);
+    bool struck = true;
+    for (int read = 1; struck; read += 1 + read / 16) {
+        PutFile(kPath, before);
+        const ScopedFault fault(DiskOperation::Read, read, FaultEffect::FailOnce, ERROR_IO_DEVICE);
+        const short status = Rebuild();
+        struck = fault.Struck();
+        if (struck)
+            ASSERT_TRUE(status != Status::Ok && Contents(kPath) == before) << read << ": " << status;
+        else
+            ASSERT_EQ(status, Status::Ok);
+    }
+}
+
 // The knio_ calls answer where the xio_ calls would end the program, so one process can go through many
 // files.
 void UseEverything(short file)

@@ -1,4 +1,4 @@
-// Kills, full disks and damaged files.
+// Kills, full and failing disks, and damaged files.
 #include "platform/sys/faults.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
@@ -102,6 +102,54 @@ TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
     ASSERT_EQ(ixf_close(&file), kOk);
     ASSERT_EQ(file.Open(), kOk);
     EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
+}
+
+TEST(ReadErrors, MarkTheFileOrLeaveNothingOfTheChange)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    for (int n = 1;; ++n) {
+        test::PutFile(kPath, image);
+        RecordFile file;
+        file.Open();
+        ixf_set_commit_mode(&file, kCommitGuarded);
+        const int32_t used = file.blocks_used;
+        {
+            const ScopedFault fault(DiskOperation::Read, n, FaultEffect::FailFromOn, ERROR_IO_DEVICE);
+            if (file.Add(KeyOf(11), std::string(120, '#')) == kOk)
+                break;
+        }
+        if (ixf_close(&file) == kUpdateInterrupted)
+            continue;
+        ASSERT_EQ(file.Open(), kOk) << n;
+        EXPECT_EQ(file.blocks_used, used) << n;
+        EXPECT_TRUE(file.All() == records) << n;
+    }
+}
+
+TEST(ReadErrors, AreNotTakenForDamageByRecoveryAndRepair)
+{
+    const Records records = MakeFile(6, 300);
+    RecordFile file;
+    file.Open();
+    ixf_set_serial(&file, 77);
+    ixf_close(&file);
+    const std::string image = test::Contents(kPath);
+    test::PutFile(kPath, image + image.substr(kBlockSize));
+    ixf_set_num_buffers(3);
+    for (int n = 1, result = kFailed; result != kEntriesMoved; ++n) {
+        DeleteFile("new.dat");
+        ixf_create_default(&file, "new.dat");
+        const ScopedFault fault(DiskOperation::Read, n, FaultEffect::FailOnce, ERROR_IO_DEVICE);
+        result = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
+        if (result == kOk)
+            result = ixf_rebuild_file("new.dat", nullptr, nullptr, nullptr, 0);
+        ASSERT_TRUE(fault.Struck() ? result == kTransferFailed || result == kFailed : result == kEntriesMoved)
+            << n << ": " << result;
+    }
+    file.Open(kExclusive, kReadAccess, "new.dat");
+    EXPECT_EQ(file.serial_counter, 77);
+    EXPECT_TRUE(file.All() == records);
 }
 
 TEST(Damage, TheCheckNamesIt)

@@ -75,7 +75,10 @@ bool Descriptor::IsAt(const std::string& path) const
 
 bool Descriptor::ReadAt(int64_t offset, void* buffer, size_t size, size_t* count) const
 {
-    for (*count = 0; *count < size;) {
+    *count = 0;
+    if (FaultAt(DiskOperation::Read))
+        return false;
+    while (*count < size) {
         const ssize_t got = Uninterrupted([&] {
             return pread(number_, static_cast<char*>(buffer) + *count, size - *count, offset + *count);
         });
