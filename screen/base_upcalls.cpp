@@ -3,6 +3,7 @@
 #include "base/upcalls.h"
 
 #include "screen/choices.h"
+#include "screen/detail/fields/combo_field.h"
 #include "screen/detail/window_table.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
@@ -60,11 +61,11 @@ void ReshapeField(short window, short field, const FieldShape& shape)
 std::vector<std::string> ComboItems(short window, short field)
 {
     std::vector<std::string> items;
-    for (short item = 1; item <= xw_num_combo_items(window, field); ++item) {
-        char text[kAlphaLength + 1];
-        xw_get_combo_alpha(window, field, item, text);
-        items.emplace_back(text);
-    }
+    const auto* const combo =
+        dynamic_cast<screen::ComboField*>(screen::Checked(window)->fields.At(field).get());
+    screen::Require(combo, screen::Fault::NotAComboBox);
+    for (int item = 1; item <= combo->Count(); ++item)
+        items.push_back(combo->Item(item));
     return items;
 }
 

@@ -70,9 +70,11 @@ private:
 
     Ending NextEvent()
     {
+        // A field that a click has entered keeps what the mouse selected.
+        const short present = fields_.Edited() ? fields_.Edited()->Cursor() : 0;
         fields_.Enter();
         if (const short cursor = std::exchange(record_.cursor, 0);
-            cursor && fields_.Edited() && cursor != fields_.Edited()->Cursor())
+            cursor && cursor != present && fields_.Edited())
             fields_.Edited()->MoveCursor(cursor);
         const short before = fields_.Active();
         WaitForEvent(*window_, record_);
@@ -126,12 +128,13 @@ private:
 
     bool AllValid()
     {
+        // Leaving afterwards would take the complaint off the status line.
+        if (fields_.Edited())
+            fields_.Leave(0);
         short field = 0, position = 0;
         const short last = std::min(last_, fields_.Count());
         if (last < first_ || xw_edit_fields(window_->Number(), first_, last, &field, &position))
             return true;
-        if (fields_.Edited() && fields_.Active() != field)
-            fields_.Leave(0);
         fields_.SetActive(field);
         record_.cursor = position;
         return false;
@@ -222,7 +225,7 @@ void xw_set_active_field(short number, short wanted)
     if (fields.Edited() && fields.Active() == wanted)
         return;
     if (const WindowRef active = Windows().Active(); active && active->fields.Edited()) {
-        active->fields.Leave(wanted ? WindowMessage::FieldEntered : 0, wanted);
+        active->fields.Leave(wanted ? WindowMessage::FieldEntered : 0, 0, wanted);
         if (Windows().Active()->fields.Edited())
             return;
     }

@@ -39,9 +39,13 @@ public:
             !IsMouse(event_.type) || (event_.type == InputEvent::MouseDown && source_->def.message_fun &&
                                       !Windows().InActiveGroup(*source_));
         const bool goesOn = event_.type == InputEvent::ControlChanged || Tell();
+        // What the message function swallowed ends no read, even if it took the user to another window and
+        // back.
+        if (forField && !goesOn)
+            return;
         if (UserWasMoved())
             Answer({});
-        else if (goesOn && forField)
+        else if (forField)
             InField();
     }
 
@@ -130,9 +134,10 @@ private:
         const WindowRef window = byMouse ? source_ : active_;
         if (window->closed || window->def.main_window)
             return;
-        if (window->fields.Find(target.field))
-            window->fields.SetActive(target.field);
         Activate(window, event_.type);
+        // The user's choice holds over a field that the message function entered on being activated.
+        if (Windows().IsActive(*window) && window->fields.Find(target.field))
+            xw_set_active_field(window->Number(), target.field);
         window->fields.Enter();
     }
 

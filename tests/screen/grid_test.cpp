@@ -58,5 +58,71 @@ TEST_F(Grids, ASeparatorIsDraggedWithinTheColumnsLimits)
     EXPECT_EQ(ledger.Shown(1, Ledger::Amount), "950100");
 }
 
+TEST_F(Grids, DeletedRowsCloseUpOrDown)
+{
+    Ledger ledger(*this);
+    user.Type("1{Enter}a{Enter}{Enter}2{Enter}b{Enter}{Enter}3{Enter}c{Up}");
+    user.Settle();
+    const auto rows = [&] {
+        std::string text;
+        for (short row = 1; row <= Ledger::kRows; ++row)
+            text += ledger.Shown(row, Ledger::Account) + ledger.Shown(row, Ledger::Description) + "|";
+        return text;
+    };
+    xg_delete_row(ledger.grid, RowDeletion::CloseUpAndDisable);
+    xg_set_active_field(ledger.grid);
+    user.Type("x");
+    user.Settle();
+    EXPECT_EQ(rows(), "1a|3x|||");
+    EXPECT_EQ(xg_last_row(ledger.grid), 2);
+
+    xg_delete_row(ledger.grid, RowDeletion::CloseDown);
+    xg_set_active_field(ledger.grid);
+    ClickCell(ledger.body, 2, 5);
+    user.Type("top");
+    user.Settle();
+    EXPECT_EQ(rows(), "top|1a|||");
+}
+
+TEST_F(Grids, ColumnsComeAndGoAroundTheUser)
+{
+    Ledger ledger(*this);
+    user.Type("1{Enter}a{Enter}5{Enter}2{Enter}Wa");
+    user.Settle();
+    xg_disable_column(ledger.grid, Ledger::Amount);
+    user.Type("g");
+    user.Settle();
+    xg_enable_column(ledger.grid, Ledger::Amount);
+    const xg_column_def more[] = {
+        {.field = {.type = FieldType::YesNo, .width = 1}, .width = 5, .heading_1 = "Paid"},
+        {.field = {.type = FieldType::Combo, .width = 12, .lines = 3}, .heading_1 = "Method"},
+    };
+    for (short number = 4; const xg_column_def& column : more)
+        xg_ins_column(ledger.grid, number++, &column);
+    xw_ins_combo(ledger.body, xg_field_num(ledger.grid, 2, 5), 1, "Cash");
+    user.Type("es{Tab}7{Tab}{Space}{Tab}c");
+    user.Settle();
+    Photograph(frame->m_hWnd, "columns");
+    EXPECT_EQ(ledger.Shown(2, Ledger::Description), "Wages");
+    EXPECT_EQ(xg_get_field(ledger.grid, 4, nullptr), 1);
+    EXPECT_EQ(xg_get_field(ledger.grid, 5, nullptr), 1);
+    short row, column;
+    xw_get_origin(ledger.body, &row, &column);
+    EXPECT_GT(column, 1);
+
+    xg_del_column(ledger.grid, 5);
+    xg_del_column(ledger.grid, Ledger::Description);
+    xg_set_active_field(ledger.grid);
+    user.Type("{Space}");
+    user.Settle();
+    x_value_def amount{};
+    xg_get_field(ledger.grid, 2, &amount);
+    EXPECT_EQ(amount.num, 700);
+    EXPECT_EQ(xg_get_field(ledger.grid, 3, nullptr), 0);
+
+    xg_terminate(ledger.grid);
+    EXPECT_EQ(xw_num_fields(ledger.left) + xw_num_fields(ledger.body), 0);
+}
+
 } // namespace
 } // namespace kn::test

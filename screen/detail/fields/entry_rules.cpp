@@ -96,6 +96,9 @@ Verdict CheckNumber(const xw_field_def& field, std::string_view text, bool fixed
         fraction = whole.substr(whole.size() - implied);
         whole.resize(whole.size() - implied);
     }
+    // The padding of a value that was put is not the user's.
+    if (field.leading_zeros)
+        whole.erase(0, whole.find_first_not_of('0'));
     if (std::ssize(whole) > RoomForWholeDigits(field))
         return InBox(pointTyped ? "Too many digits to left of point." : "Too many digits entered.");
     if (std::ssize(fraction) > field.decimals)

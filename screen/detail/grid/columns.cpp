@@ -149,8 +149,10 @@ void Grid::RemoveFields(int number)
     if (At(number).field.disabled)
         return;
     const short window = WindowOf(At(number));
-    xw_set_active_field(window, 0);
     const int blockSize = static_cast<int>(ColumnsIn(window).size()), offset = OffsetOf(number);
+    // The user leaves the column while the message function can still find its way in the grid.
+    if (const int active = xw_active_field(window); active > 0 && (active - 1) % blockSize == offset)
+        xw_set_active_field(window, 0);
     for (int block = Rows() - 1; block >= 0; --block)
         xw_del_field(window, static_cast<short>(block * blockSize + offset + 1));
     At(number).field.disabled = 1;

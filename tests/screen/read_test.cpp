@@ -1,0 +1,123 @@
+#include "tests/screen/fixture.h"
+
+namespace kn::test {
+namespace {
+
+using Reads = Screens;
+
+TEST_F(Reads, ASwallowedButtonEndsNothingEvenAfterAPopup)
+{
+    const short window = Display("all");
+    answer = [&](const Told& told) {
+        if (told.message != InputEvent::Button || told.a3 != 11)
+            return 1;
+        xw_cls_window(Display("ask"));
+        return 0;
+    };
+    user.Type("{Alt+F}Smith{F2}");
+    xw_read_def read{};
+    EXPECT_TRUE(xw_rd_panel(&read));
+    EXPECT_EQ(read.button, ButtonId::Ok);
+    EXPECT_EQ(TextOfField(window, 1), "Smith");
+}
+
+TEST_F(Reads, TypingGoesOnWhereTheLastReadEnded)
+{
+    const short window = Display("text");
+    user.Type("Smi{F2}th{F2}");
+    xw_read_def read{};
+    xw_rd_panel(&read);
+    read.start_field = read.left_field;
+    read.cursor = read.position;
+    xw_rd_panel(&read);
+    EXPECT_EQ(TextOfField(window, 1), "Smith");
+}
+
+TEST_F(Reads, AClickBeyondTheRangeComesBackToTheBadFieldWithItsComplaint)
+{
+    const short window = Display("all");
+    xw_read_def read{.start_field = 2};
+    user.Then([&] { ClickCell(window, 4, 16); });
+    user.Then([&] {
+        EXPECT_EQ(xw_active_field(window), 1);
+        EXPECT_EQ(StatusText(), "Required entry");
+        user.Type("{Esc}");
+    });
+    EXPECT_FALSE(xw_rd_fields(&read, 1, 2));
+}
+
+TEST_F(Reads, APaddedNumberThatWasPutIsValid)
+{
+    const short window = Open({.rows = 2, .columns = 20, .popup = 1});
+    const xw_field_def field{.type = FieldType::Numeric,
+                             .row = 1,
+                             .column = 2,
+                             .width = 6,
+                             .is_signed = 1,
+                             .no_zero = 1,
+                             .leading_zeros = 1};
+    xw_ins_field(window, 1, &field);
+    const x_value_def value{.num = 42};
+    xw_put_field(window, 1, &value);
+    user.AcknowledgeBoxes();
+    EXPECT_TRUE(xw_edit_panel(window, nullptr, nullptr));
+    EXPECT_EQ(ValueOf(window, 1).num, 42);
+}
+
+TEST_F(Reads, TheChosenFieldHoldsOverTheOneEnteredOnActivation)
+{
+    Open({.rows = 10, .columns = 40, .border = 1, .caption = 1});
+    const auto page = [&](short placement) {
+        const short window = Open({.rows = 3, .columns = 20, .vertical_placement = placement, .related = 1});
+        for (short row = 1; row <= 2; ++row) {
+            const xw_field_def field{.row = row, .column = 2, .width = 10};
+            xw_ins_field(window, row, &field);
+        }
+        return window;
+    };
+    const short upper = page(Placement::Start), lower = page(Placement::End);
+    xw_set_active_field(lower, 1);
+    xw_refresh();
+    answer = [](const Told& told) {
+        if (told.message == WindowMessage::Activated)
+            xw_set_active_field(told.window, 1);
+        return 1;
+    };
+    ClickCell(upper, 2, 4);
+    user.Type("here");
+    user.Settle();
+    EXPECT_EQ(TextOfField(upper, 2), "here");
+
+    const auto left = std::find_if(told.rbegin(), told.rend(),
+                                   [](const Told& one) { return one.message == WindowMessage::FieldLeft; });
+    EXPECT_EQ(std::tuple(left->a1, left->a2, left->a3, left->a4),
+              std::tuple(1, WindowMessage::FieldEntered, 0, 2));
+}
+
+TEST_F(Reads, KeysIconsAndClicksEndAReadOfKeys)
+{
+    const short window = Open({.rows = 8, .columns = 30, .popup = 1});
+    const short icon = xw_draw_icon(window, 11, 41, 15004, IconDisplay::Plain, IconExtent::Whole);
+    xw_read_def read{};
+    const auto next = [&] {
+        do
+            xw_rd_key(&read);
+        while (read.type == InputEvent::MouseMove || read.type == InputEvent::MouseUp);
+        return read.type;
+    };
+    xw_refresh();
+    user.Type("q");
+    ClickCell(window, 2, 7);
+    ClickCell(window, 6, 21);
+    user.ClickCloseBox(_xw_get_hwnd(window));
+    EXPECT_EQ(next(), InputEvent::Key);
+    EXPECT_EQ(read.character, 'q');
+    EXPECT_EQ(next(), InputEvent::MouseDown);
+    EXPECT_EQ(std::tuple(read.row, read.column, read.half_row, read.half_column), std::tuple(2, 7, 3, 13));
+    EXPECT_EQ(next(), InputEvent::IconClick);
+    EXPECT_EQ(read.chosen, icon);
+    EXPECT_EQ(next(), InputEvent::Close);
+}
+
+} // namespace
+} // namespace kn::test
