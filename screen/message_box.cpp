@@ -157,9 +157,8 @@ void xw_beep()
 
 void xw_start_wait(const char* text)
 {
-    if (base::InBackground())
+    if (base::InBackground() || !base::OnPrimaryThread())
         return;
-    CheckCaller();
     if (!std::exchange(waiting, true))
         ShowWaitCursor(true);
     ShowStatusText(TextOrEmpty(text));
@@ -167,9 +166,8 @@ void xw_start_wait(const char* text)
 
 void xw_stop_wait()
 {
-    if (base::InBackground())
+    if (base::InBackground() || !base::OnPrimaryThread())
         return;
-    CheckCaller();
     ShowStatusText("");
     if (std::exchange(waiting, false))
         ShowWaitCursor(false);

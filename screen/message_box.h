@@ -34,6 +34,6 @@ short xw_wr_message(short window, short kind, const char* text);
 
 void xw_beep();
 
-// The wait cursor, with a text in the status bar.
+// The wait cursor, with a text in the status bar. Nothing in the background or on a worker thread.
 void xw_start_wait(const char* text);
 void xw_stop_wait();

@@ -124,5 +124,28 @@ TEST_F(Grids, ColumnsComeAndGoAroundTheUser)
     EXPECT_EQ(xw_num_fields(ledger.left) + xw_num_fields(ledger.body), 0);
 }
 
+TEST_F(Grids, TheBodyScrollsSidewaysAndTakesTheUserAlong)
+{
+    Ledger ledger(*this);
+    for (short number = 4; number <= 6; ++number) {
+        const xg_column_def column{.field = {.width = 14}, .heading_1 = "More"};
+        xg_ins_column(ledger.grid, number, &column);
+    }
+    user.Type("1{Enter}");
+    user.Settle();
+    const auto after = [&](WORD action, WORD position = 0) {
+        SendMessage(_xw_get_hwnd(ledger.body), WM_HSCROLL, MAKELONG(action, position));
+        short row, origin;
+        xw_get_origin(ledger.body, &row, &origin);
+        xg_def place;
+        xg_get_def(ledger.grid, &place);
+        return std::pair<int, int>(origin, place.column);
+    };
+    EXPECT_EQ(after(SB_LINEDOWN), std::pair(20, 3));
+    EXPECT_EQ(after(SB_THUMBPOSITION, 100), std::pair(41, 5));
+    EXPECT_EQ(after(SB_PAGEUP), std::pair(20, 4));
+    EXPECT_EQ(after(SB_LINEUP), std::pair(1, 3));
+}
+
 } // namespace
 } // namespace kn::test

@@ -119,5 +119,61 @@ TEST_F(Reads, KeysIconsAndClicksEndAReadOfKeys)
     EXPECT_EQ(next(), InputEvent::Close);
 }
 
+TEST_F(Reads, KeysStillArriveWhenTheEditedFieldIsDisabledOrHidden)
+{
+    for (const auto remove : {xw_disable_fields, xw_hide_fields}) {
+        const short window = Display("text");
+        answer = [&](const Told& told) {
+            if (told.message == WindowMessage::FieldChanged && told.a1 == 1)
+                remove(window, 1, 1);
+            return 1;
+        };
+        user.Type("a{Tab}7{F2}");
+        xw_read_def read{};
+        EXPECT_TRUE(xw_rd_panel(&read));
+        EXPECT_EQ(ValueOf(window, 2).num, 7);
+        xw_cls_window(window);
+    }
+}
+
+TEST_F(Reads, APanelWithoutAWindowReplacesThePage)
+{
+    Open({.rows = 8, .columns = 40, .border = 1, .caption = 1, .tall_rows = 1});
+    const short page = Display("general");
+    answer = [&](const Told& told) {
+        if (told.message != WindowMessage::FieldLeft || told.a3 != KeyCode::Enter)
+            return 1;
+        xw_clr_window(page);
+        EXPECT_EQ(Display("plain"), page);
+        xw_set_active_field(page, 1);
+        return 1;
+    };
+    xw_set_active_field(page, 1);
+    xw_refresh();
+    user.Type("Acme{Enter}12");
+    user.Settle();
+    EXPECT_EQ(xw_num_fields(page), 1);
+    EXPECT_EQ(ValueOf(page, 1).num, 12);
+    EXPECT_TRUE(IsWindowVisible(GetFocus()));
+}
+
+TEST_F(Reads, AFieldOutOfViewIsScrolledTo)
+{
+    const short window = Open({.rows = 4, .columns = 20, .button_rows = 1, .popup = 1});
+    for (short number = 1; number <= 2; ++number) {
+        const xw_field_def field{.row = short(number * 9 - 8), .column = 2, .width = 10};
+        xw_ins_field(window, number, &field);
+    }
+    xw_set_active_field(window, 1);
+    xw_refresh();
+    for (const short top : {7, 1}) {
+        user.Type("{Tab}");
+        user.Settle();
+        short row, column;
+        xw_get_origin(window, &row, &column);
+        EXPECT_EQ(row, top);
+    }
+}
+
 } // namespace
 } // namespace kn::test

@@ -10,7 +10,7 @@ class ComboField final : public Field {
 public:
     using Field::Field;
 
-    // The numbers count from 1. An item without text can be chosen, but not named in these.
+    // The numbers count from 1. An item without text is one like any other.
     short Count() const { return static_cast<short>(items_.size()); }
     short Insert(int number, std::string_view text);
     void Delete(int number);
