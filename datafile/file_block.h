@@ -100,6 +100,8 @@ short knio_lock_with_retry(knio_file_block* block, int index);
 // Appends the field's text, and answers whether the field has a value.
 bool knio_field_key_text(const knio_file_block* block, short record_type, short field, std::string& text);
 std::string knio_build_record_key(const knio_file_block* block, short record_type);
+// Reads the record that such a primary key names.
+short knio_rd_by_key_text(short file, short record_type, std::string_view key, short lock);
 // False when the key skips this record because its fields are empty.
 bool knio_build_alt_key(const knio_file_block* block, short key, std::string& text);
 // Takes one field off the front of a key text.

@@ -4,10 +4,16 @@
 
 #include "datafile/definitions.h"
 
+#include <string>
+
 namespace kn {
 
 inline constexpr int kMaxMergedFiles = 50;
 inline constexpr int kMaxMergedRecordTypes = 49;
+
+struct MergeDebug {
+    enum : short { AllMembers = 1, CurrentMember = 2 };
+};
 
 constexpr bool IsMergedSet(short file)
 {
@@ -30,10 +36,13 @@ struct xio_merge_open_def {
 };
 
 short kniom_merge_files(xio_merge_open_def* merge);
+// Closes every member, also those that were open before.
 short kniom_cls_file(short set);
+// Forgets every set, before all files are closed.
+void kniom_terminate();
 short kniom_file_open(short set);
 short kniom_status(short set);
-// The file number of the member that delivered the current record.
+// The file number of the member that delivered the current record; 0 when there is no such set.
 short kniom_current_file(short set);
 
 short kniom_clr_record(short set, short record_type);
@@ -70,3 +79,16 @@ short kniom_find_notes(short set, short record_type);
 short kniom_get_notes(short set, short width, char* line);
 short kniom_notes_buffer(short set, const char** text);
 short kniom_reset_notes(short set);
+
+// For those who work on the current member directly. A bad number ends the program.
+
+// 0 when the member lacks that field.
+short kniom_member_field_num(short set, short field);
+short kniom_member_record_type(short set, short record_type);
+// Within its record type, from 1.
+short kniom_field_position(short set, short member_field);
+// Puts the fields of a primary key's text into the set's buffer.
+void kniom_put_key_values(short set, short record_type, std::string_view key);
+
+// Appends the set's state. The mode is a kn::MergeDebug.
+void kniom_merge_debug(short set, short record_type, short key, std::string& text, short mode);

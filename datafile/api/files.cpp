@@ -107,6 +107,7 @@ void xio_initialize()
 
 void xio_terminate()
 {
+    kniom_terminate();
     knio_terminate();
     delete std::exchange(semaphore, nullptr);
 }

@@ -42,14 +42,13 @@ public:
 
     short Read()
     {
-        if (!BuildKey())
-            return Status::NotFound;
-        short status = Attempt();
-        for (int tries = 0; vanished_ && CanMoveOn() && tries < kMostVanishedRecords; ++tries)
-            status = Attempt();
-        if (status != Status::Ok)
-            return status == Status::NotFound ? EndStatus() : status;
-        return ExpandStored(block_, block_.recordBuffers[recordType_]);
+        return BuildKey() ? Fetch() : +Status::NotFound;
+    }
+
+    short Read(std::string_view keyText)
+    {
+        text_ = keyText;
+        return Fetch();
     }
 
     short Find()
@@ -59,6 +58,16 @@ public:
     }
 
 private:
+    short Fetch()
+    {
+        short status = Attempt();
+        for (int tries = 0; vanished_ && CanMoveOn() && tries < kMostVanishedRecords; ++tries)
+            status = Attempt();
+        if (status != Status::Ok)
+            return status == Status::NotFound ? EndStatus() : status;
+        return ExpandStored(block_, block_.recordBuffers[recordType_]);
+    }
+
     // False when the record that is asked for cannot have an entry.
     bool BuildKey()
     {
@@ -201,6 +210,13 @@ bool RereadCurrent(knio_file_block& block, int index, const std::string& key, in
 short knio_rd_record(short file, short record_type, short key, short lock)
 {
     return Read(file, record_type, key, lock, Move::Exact);
+}
+
+short knio_rd_by_key_text(short file, short record_type, std::string_view key, short lock)
+{
+    return WithKey(file, record_type, kPrimaryKey, [&](knio_file_block& block, int index) {
+        return Reader(block, record_type, kPrimaryKey, index, Move::Exact, lock).Read(key);
+    });
 }
 
 short knio_rd_current(short file, short record_type, short key, short lock)

@@ -1,0 +1,295 @@
+// Reading a merged set in key order. Equal keys come in the order of the members, in both directions.
+#include "datafile/merged/set.h"
+#include "platform/sys/text.h"
+
+#include <tuple>
+
+using namespace kn;
+using namespace kn::datafile;
+
+namespace {
+
+template <class Value>
+int Order(const Value& a, const Value& b)
+{
+    return (b < a) - (a < b);
+}
+
+// Texts that begin like numbers come first, by their values.
+int CompareTexts(std::string_view a, std::string_view b)
+{
+    const auto numeric = [](std::string_view text) { return text.empty() || text[0] == ' ' || IsDigit(text[0]); };
+    if (numeric(a) != numeric(b))
+        return numeric(a) ? -1 : 1;
+    return numeric(a) ? Order(ParseInt(a), ParseInt(b)) : Order(a, b);
+}
+
+int CompareValues(short type, const x_value_def& a, const x_value_def& b)
+{
+    const auto text = [](const x_value_def& value) { return value.text ? value.text : value.alpha; };
+    const auto day = [](const x_date_type& date) { return std::tuple(date.year, date.month, date.day); };
+    const auto moment = [](const x_time_type& time) {
+        const auto [hour, minute, second, hundredth] = time;
+        return std::tuple(hour, minute, second, hundredth);
+    };
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return CompareTexts(text(a), text(b));
+    case FieldType::YesNo: return Order(a.yes_no, b.yes_no);
+    case FieldType::Date: return Order(day(a.date), day(b.date));
+    case FieldType::Time: return Order(moment(a.time), moment(b.time));
+    default: return Order(a.num, b.num);
+    }
+}
+
+int CompareRecords(const Member& a, const Member& b, std::span<const FieldPlace> fields)
+{
+    for (const FieldPlace place : fields) {
+        xio_fld_def field{};
+        x_value_def first{}, second{};
+        knio_get_fld_def(b.file, b.Field(place), &field, kBrief);
+        GetField(a, place, &first);
+        GetField(b, place, &second);
+        if (const int order = CompareValues(field.type, first, second))
+            return order;
+    }
+    return 0;
+}
+
+short EndOf(Direction direction)
+{
+    return direction == Direction::Forward ? Status::AtEnd : Status::AtStart;
+}
+
+MergedSet::ReadCall StepCall(Direction direction)
+{
+    return direction == Direction::Forward ? knio_rd_next : knio_rd_previous;
+}
+
+// Running out of records is no failure of the set.
+short Move(Member& member, MergedSet::ReadCall read, short end, short key, short lock)
+{
+    const short status = read(member.file, member.Top(), member.keys[key].number, lock);
+    if (status == Status::Ok)
+        member.Arrive();
+    else if (status == end)
+        member.RunOut(end);
+    else
+        member.NeedReading();
+    return status == end ? +Status::Ok : status;
+}
+
+short FindRecord(short file, short recordType, short key, short)
+{
+    return knio_find_record(file, recordType, key);
+}
+
+// `readTop` serves the top record type, and `read` in the current member every other.
+short Read(short number, short recordType, short key, short lock, short badKey, MergedSet::ReadCall read,
+           auto readTop)
+{
+    return WithPosition(number, recordType, [&](MergedSet& set, int position) -> short {
+        if (!set.layout.HasKey(key))
+            return badKey;
+        if (position == kTopPosition)
+            return set.layout.AllCanUse(key) ? readTop(set) : +Status::KeyNotMerged;
+        const Member& member = set.Current();
+        if (!member.CanUse(key))
+            return Status::KeyNotMerged;
+        return read(member.file, member.types[position].number, member.keys[key].number, lock);
+    });
+}
+
+short ReadFromKey(short number, short recordType, short key, short lock, MergedSet::ReadCall read)
+{
+    return Read(number, recordType, key, lock, Status::BadKeyNumber, read, [&](MergedSet& set) {
+        const short status = set.ShareKey(key);
+        return status != Status::Ok ? status : set.Start(read, Direction::Forward, Status::AtEnd, key, lock);
+    });
+}
+
+} // namespace
+
+// False, with the first member current, when there is no candidate.
+bool MergedSet::Choose(short key)
+{
+    const std::vector<FieldPlace> fields = layout.KeyFields(key);
+    const int before = direction_ == Direction::Forward ? -1 : 1;
+    Member* best = nullptr;
+    for (Member& member : members)
+        if (!member.delivered && (!best || CompareRecords(member, *best, fields) == before))
+            best = &member;
+    current = best ? static_cast<int>(best - members.data()) : 0;
+    if (best)
+        best->delivered = true;
+    return best != nullptr;
+}
+
+short MergedSet::ShareKey(short key)
+{
+    for (const FieldPlace place : layout.KeyFields(key))
+        for (Member& member : members)
+            if (const short result = &member == &Current() ? 0 : CopyField(Current(), member, place))
+                return result;
+    return Status::Ok;
+}
+
+short MergedSet::ReadStale(Member& member, short key, short lock)
+{
+    const short result = knio_rd_current(member.file, member.Top(), member.keys[key].number, lock);
+    if (result == Status::Ok) {
+        member.stale = false;
+        member.location = Status::Ok;
+    } else if (result == Status::NotFound) {
+        member.delivered = true;
+    }
+    return result == Status::NotFound ? +Status::Ok : result;
+}
+
+short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
+{
+    if (const short result = ShareKey(key))
+        return result;
+    direction_ = Direction::Forward;
+    lastKey_ = key;
+    bool found = false;
+    for (Member& member : members) {
+        const short result = read(member.file, member.Top(), member.keys[key].number, lock);
+        member.NeedReading();
+        if (result == Status::NotFound) {
+            member.location = Status::AtEnd; // unless it turns out to stand on a greater key
+            continue;
+        }
+        if (result != Status::Ok)
+            return result;
+        member.stale = !fillsBuffer;
+        if (!std::exchange(found, true)) {
+            member.delivered = true;
+            current = static_cast<int>(&member - members.data());
+        }
+    }
+    return found ? +Status::Ok : MissKey(key, lock);
+}
+
+// Like a single file, the set then stands on the next greater record, and the buffer keeps what was asked for.
+short MergedSet::MissKey(short key, short lock)
+{
+    std::vector<short> saved;
+    const short result = InAll([&](Member& member) {
+        const short saving = knio_save_record(member.file, member.Top(), &saved.emplace_back());
+        return saving != Status::Ok ? saving : ReadStale(member, key, lock);
+    });
+    if (result == Status::Ok)
+        Choose(key);
+    for (size_t index = 0; index < members.size(); ++index) {
+        knio_restore_record(members[index].file, saved[index], false, false);
+        members[index].stale = true;
+    }
+    return result != Status::Ok ? result : +Status::NotFound;
+}
+
+// The other members stand one record ahead in the old direction.
+short MergedSet::Turn(Direction direction, short key, short lock)
+{
+    for (Member& member : members) {
+        if (&member == &Current())
+            continue;
+        const short result = Move(member, StepCall(direction), EndOf(direction), key, lock);
+        if (result != Status::Ok && result != Status::InUse)
+            return result;
+    }
+    direction_ = direction;
+    return Status::Ok;
+}
+
+short MergedSet::Step(Direction direction, short key, short lock)
+{
+    lastKey_ = key;
+    if (const short result = direction == direction_ ? 0 : Turn(direction, key, lock))
+        return result;
+    // A delivered member is about to move on, and has no need of its old record.
+    for (Member& member : members)
+        if (const short result = member.stale && !member.delivered ? ReadStale(member, key, lock) : 0)
+            return result;
+    for (Member& member : members)
+        if (const short result =
+                member.delivered ? Move(member, StepCall(direction), EndOf(direction), key, lock) : 0)
+            return result;
+    return Choose(key) ? +Status::Ok : EndOf(direction);
+}
+
+short MergedSet::Start(ReadCall read, Direction direction, short end, short key, short lock)
+{
+    direction_ = direction;
+    lastKey_ = key;
+    // Every member moves, so that reading can go on past a record that is in use.
+    if (const short result = InAll([&](Member& member) { return Move(member, read, end, key, lock); }))
+        return result;
+    return Choose(key) ? +Status::Ok : end;
+}
+
+short kniom_rd_record(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::BadKeyNumber, knio_rd_record,
+                [&](MergedSet& merged) { return merged.Seek(knio_rd_record, key, lock, true); });
+}
+
+short kniom_find_record(short set, short record_type, short key)
+{
+    return Read(set, record_type, key, kNoLock, Status::BadKeyNumber, FindRecord,
+                [&](MergedSet& merged) { return merged.Seek(FindRecord, key, kNoLock, false); });
+}
+
+short kniom_rd_current(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::BadKeyNumber, knio_rd_current, [&](MergedSet& merged) {
+        Member& member = merged.Current();
+        const short status = knio_rd_current(member.file, member.Top(), member.keys[key].number, lock);
+        if (status == Status::Ok) {
+            member.Arrive();
+            member.delivered = true;
+        }
+        return status;
+    });
+}
+
+short kniom_rd_first(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::AtStart, knio_rd_first, [&](MergedSet& merged) {
+        return merged.Start(knio_rd_first, Direction::Forward, Status::AtStart, key, lock);
+    });
+}
+
+short kniom_rd_last(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::AtStart, knio_rd_last, [&](MergedSet& merged) {
+        return merged.Start(knio_rd_last, Direction::Backward, Status::AtEnd, key, lock);
+    });
+}
+
+short kniom_rd_next(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::AtEnd, knio_rd_next,
+                [&](MergedSet& merged) { return merged.Step(Direction::Forward, key, lock); });
+}
+
+short kniom_rd_previous(short set, short record_type, short key, short lock)
+{
+    return Read(set, record_type, key, lock, Status::AtStart, knio_rd_previous,
+                [&](MergedSet& merged) { return merged.Step(Direction::Backward, key, lock); });
+}
+
+short kniom_rd_ge(short set, short record_type, short key, short lock)
+{
+    return ReadFromKey(set, record_type, key, lock, knio_rd_ge);
+}
+
+short kniom_rd_gt(short set, short record_type, short key, short lock)
+{
+    return ReadFromKey(set, record_type, key, lock, knio_rd_gt);
+}
+
+short kniom_clear_buffers(short set)
+{
+    return WithSet(set, [](MergedSet& merged) { return knio_clear_buffers(merged.Current().file); });
+}

@@ -1,0 +1,17 @@
+// The sort's fatal messages.
+#pragma once
+
+namespace kn::recmaint {
+
+struct SortFault {
+    enum : short {
+        RunFile = 5102,
+        TooManySorts = 5104,
+        BadSection = 5106,
+        NotKept = 5108,
+        NoCallback = 5110,
+        BadHandle = 5112,
+    };
+};
+
+} // namespace kn::recmaint

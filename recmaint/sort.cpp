@@ -1,0 +1,107 @@
+// The table of open sorts, and the wait display while one is built.
+#include "recmaint/sort.h"
+
+#include "base/abort.h"
+#include "base/handle_table.h"
+#include "base/upcalls.h"
+#include "datafile/status.h"
+#include "recmaint/detail/record_sort.h"
+#include "recmaint/detail/sort_faults.h"
+#include "screen/message_box.h"
+
+using namespace kn;
+using namespace kn::recmaint;
+
+namespace {
+
+constexpr short kMaxSorts = 10;
+
+HandleTable<RecordSort>& Sorts()
+{
+    static HandleTable<RecordSort> sorts(kMaxSorts);
+    return sorts;
+}
+
+RecordSort& Checked(short handle)
+{
+    RecordSort* sort = Sorts().Find(handle);
+    if (!sort)
+        Fatal(SortFault::BadHandle);
+    return *sort;
+}
+
+void StopWait()
+{
+    if (base::OnPrimaryThread())
+        xw_stop_wait();
+}
+
+} // namespace
+
+short xs_init_sort(const xs_init_def* definition)
+{
+    const short handle = Sorts().NextFree();
+    if (handle == 0)
+        Fatal(SortFault::TooManySorts);
+    if (base::OnPrimaryThread())
+        xw_start_wait(definition->show_status ? "Sorting." : "");
+    return Sorts().Add(std::make_unique<RecordSort>(handle, *definition));
+}
+
+void xs_get_sort_def(short sort, xs_init_def* definition)
+{
+    *definition = Checked(sort).Definition();
+    definition->show_status = 0;
+}
+
+short xs_wr_sort(short sort)
+{
+    Checked(sort).Write();
+    return Status::Ok;
+}
+
+short xs_rd_sort(short sort, short lock)
+{
+    RecordSort& open = Checked(sort);
+    if (open.Definition().show_status && !open.Reading())
+        StopWait();
+    const short status = open.Read(lock);
+    if (status == Status::AtEnd && !open.Definition().keep)
+        xs_term_sort(sort);
+    return status;
+}
+
+short xs_rd_percentage(short sort)
+{
+    return Checked(sort).Percentage();
+}
+
+void xs_reset_sort(short sort)
+{
+    if (!Checked(sort).Definition().keep)
+        Fatal(SortFault::NotKept);
+    Checked(sort).Reset();
+}
+
+void xs_save_sort(short sort)
+{
+    Checked(sort).Save();
+}
+
+void xs_restore_sort(short sort)
+{
+    Checked(sort).Restore();
+}
+
+void xs_term_sort(short sort)
+{
+    if (!Sorts().InRange(sort))
+        Fatal(SortFault::BadHandle);
+    if (Sorts().Remove(sort))
+        StopWait();
+}
+
+void xs_term_all_sorts()
+{
+    std::ranges::for_each(Sorts().Numbers(), xs_term_sort);
+}
