@@ -3,6 +3,7 @@
 #include "platform/sys/text.h"
 
 #include <tuple>
+#include <utility>
 
 using namespace kn;
 using namespace kn::datafile;

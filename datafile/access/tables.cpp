@@ -1,0 +1,85 @@
+#include "datafile/access/tables.h"
+
+#include "base/abort.h"
+#include "base/values/xval.h"
+#include "datafile/access/cursor.h"
+#include "datafile/xio.h"
+
+#include <algorithm>
+
+using namespace kn;
+
+namespace kn::datafile {
+
+void LoadValue(short file, short field, knData& value)
+{
+    x_value_def record{};
+    xio_get_field(file, 0, field, &record);
+    value.SetVal(knioXval(record));
+}
+
+void StoreValue(short file, short field, const knData& value)
+{
+    xio_put_field(file, 0, field, &knioXval(value).GetXval());
+}
+
+void Columns::Attach(short file, const CString& name, knData& value)
+{
+    const short field = xio_num(file, OwnerKind::Any, 0, name);
+    if (field == 0)
+        Fatal("Invalid column attachment.\r" + knioFileInfo(file).FileName().str() + "\r" + name.str());
+    columns_.push_back({field, name, &value});
+}
+
+void Columns::Load(short file) const
+{
+    for (const Column& column : columns_)
+        LoadValue(file, column.field, *column.value);
+}
+
+void Columns::Store(short file) const
+{
+    for (const Column& column : columns_)
+        StoreValue(file, column.field, *column.value);
+}
+
+knData* Columns::ValueOf(short field) const
+{
+    const auto found = std::ranges::find(columns_, field, &Column::field);
+    return found != columns_.end() ? found->value : nullptr;
+}
+
+} // namespace kn::datafile
+
+void knioTable::AttachCursor(knioCursor& cursor) const
+{
+    for (const auto& column : columns_.All())
+        cursor.AttachColumn(column.name, *column.value);
+}
+
+knioHeader::~knioHeader()
+{
+    if (held_ && file_.FileNum() != 0)
+        xio_free_header(file_.FileNum(), table_);
+}
+
+knioStatus::Status knioHeader::Get(bool lock)
+{
+    const short status = xio_rd_header(file_.FileNum(), table_, lock);
+    held_ = lock && status == Status::Ok;
+    if (status == Status::Ok) {
+        columns_.Load(file_.FileNum());
+        if (!lock)
+            xio_free_header(file_.FileNum(), table_);
+    }
+    return knioStatus::ConvertToKnio(status);
+}
+
+knioStatus::Status knioHeader::Update()
+{
+    if (const short status = held_ ? 0 : xio_rd_header(file_.FileNum(), table_, kLock))
+        return knioStatus::ConvertToKnio(status);
+    columns_.Store(file_.FileNum());
+    held_ = false;
+    return knioStatus::ConvertToKnio(xio_wr_header(file_.FileNum(), table_));
+}
