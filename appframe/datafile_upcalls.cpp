@@ -4,6 +4,7 @@
 
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
+#include "appframe/task.h"
 
 namespace kn::datafile {
 
@@ -34,6 +35,11 @@ void StopIfAsked()
 short StepTask()
 {
     return static_cast<short>(xm_step_task_id());
+}
+
+short TaskId(const knTask& task)
+{
+    return static_cast<short>(task.ID());
 }
 
 } // namespace kn::datafile

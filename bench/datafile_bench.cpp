@@ -3,6 +3,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "recmaint/sort.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
@@ -53,12 +54,12 @@ struct Customer {
 };
 
 // In no order by either key.
-std::vector<Customer> MakeCustomers()
+std::vector<Customer> MakeCustomers(int count)
 {
     std::mt19937 random(1);
     const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
     std::vector<Customer> customers;
-    for (int number = 0; number < kRecords; ++number)
+    for (int number = 0; number < count; ++number)
         customers.push_back({{Format("C%07d", number), Format("CUSTOMER %d", below(1'000'000)),
                               Format("%d High Street", below(500)), Format("Town %d", below(90)), "NW"},
                              {1.0 * below(9'000'000), 500'000, 1.0 * below(90'000'000), 1.0 * below(900),
@@ -80,10 +81,10 @@ void PutText(short file, short field, const std::string& text)
     xio_put_field(file, 0, field, &value);
 }
 
-double OurLoad(const std::vector<Customer>& customers)
+double OurLoad(const std::vector<Customer>& customers, const char* path = kOurPath)
 {
-    DeleteFile(kOurPath);
-    const auto file = test::DataFile::Create(kOurPath, "bnm");
+    DeleteFile(path);
+    const auto file = test::DataFile::Create(path, "bnm");
     return Seconds([&] {
         xio_start_writes(file);
         x_value_def value{};
@@ -124,6 +125,30 @@ double OurScan()
                 xio_get_field(file, 0, field, &value);
         Require(count == kRecords);
     });
+}
+
+// Seconds a record, for sorting a whole file by name and reading it back.
+bench::Run SortOf(int count, const char* path)
+{
+    OurLoad(MakeCustomers(count), path);
+    return [=] {
+        const auto file = test::DataFile::Open(path);
+        const xs_init_def byName{.file = file,
+                                 .record_type = kCustomer,
+                                 .sections = {{SortBy::Field, kCustomer, file, kName}},
+                                 .section_count = 1};
+        const double seconds = Seconds([&] {
+            const short sort = xs_init_sort(&byName);
+            for (short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+                 status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock))
+                xs_wr_sort(sort);
+            int read = 0;
+            while (xs_rd_sort(sort, kNoLock) == Status::Ok)
+                ++read;
+            Require(read == count);
+        });
+        return seconds / count;
+    };
 }
 
 // A connection with one prepared statement.
@@ -213,12 +238,14 @@ int main()
     test::InstallDictionary("bnm", kDictionary);
     xio_initialize();
     xio_set_num_buffers(kCacheBlocks);
-    const std::vector<Customer> customers = MakeCustomers();
+    const std::vector<Customer> customers = MakeCustomers(kRecords);
 
     bench::Figure(
         "datafile.load", 2.0, [&] { return OurLoad(customers); }, [&] { return TheirLoad(customers); }, 3);
     bench::Figure(
         "datafile.find", 0.7, [&] { return OurFind(customers); }, [&] { return TheirFind(customers); });
     bench::Figure("datafile.scan", 3.0, OurScan, TheirScan);
+    bench::Figure("sort.growth", 2.0, SortOf(1'000'000, R"(C:\many.bnm)"), SortOf(100'000, R"(C:\few.bnm)"),
+                  3);
     xio_terminate();
 }

@@ -6,6 +6,7 @@
 #include "base/formatters/number_formatter.h"
 #include "base/formatters/time_formatter.h"
 #include "base/values/key_format.h"
+#include "datafile/access/files.h"
 #include "datafile/xio.h"
 
 namespace {
@@ -65,4 +66,9 @@ kncFormatter* kncFormatter::AllocateFormatter(short file, CString fieldName)
     xio_fld_def field{};
     xio_get_fld_def(file, number, &field, false);
     return AllocateFormatter(field);
+}
+
+kncFormatter* kncFormatter::AllocateFormatter(const knioDataFile& file, CString fieldName)
+{
+    return AllocateFormatter(file.FileNum(), fieldName);
 }

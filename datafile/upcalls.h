@@ -5,6 +5,10 @@
 #include "datafile/file_choice.h"
 
 #include <string>
+#include <vector>
+
+class knDropTarget;
+class knTask;
 
 namespace kn::datafile {
 
@@ -18,6 +22,7 @@ bool InTestMode();
 void StopIfAsked();
 // The task of the macro or background step that is being played, or 0.
 short StepTask();
+short TaskId(const knTask& task);
 
 // The window layer (screen)
 
@@ -32,6 +37,24 @@ void Scramble(char* text);
 void Unscramble(char* text);
 // The kind is the application's code and the file-type letter.
 bool CompanyUsesKey(const char* fileKind, short key);
+// Where the company keeps its files of that kind, with the drive.
+std::string CompanyFolder(const char* fileKind);
+
+// Drag and drop (folders)
+
+struct Dropped {
+    std::vector<std::string> files;
+    std::string text;
+};
+Dropped ContentsOf(const knDropTarget& drop);
+
+// Record selection (select). All of it is about the record in the buffer.
+
+bool RecordMeets(short conditions, short file, short recordType, short key, bool flag);
+bool InRanges(short ranges);
+// These put the key of the neighbouring range into the buffer. False when there is none.
+bool PutNextRangeStart(short ranges);
+bool PutPreviousRangeEnd(short ranges);
 
 // Choosing files (appframe)
 

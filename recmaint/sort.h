@@ -39,16 +39,16 @@ struct xs_init_def {
     xs_sort_callback callback;
 };
 
-// Start a sort, write each record to it, read them back, end it. Ten can be open. Mistakes and failures of the
-// temporary file end the program.
+// Start a sort, write each record to it, read them back, end it. Ten can be open. Mistakes and failures of
+// the temporary file end the program.
 short xs_init_sort(const xs_init_def* definition);
 // `show_status` comes back 0.
 void xs_get_sort_def(short sort, xs_init_def* definition);
 // Adds the record in the file's buffer. Equal keys keep the order in which they were written. A unique sort
 // drops a record only while its equal is still in memory.
 short xs_wr_sort(short sort);
-// The next record, read again from its file into the buffer. Answers a kn::Status; AtEnd also ends a sort that
-// is not kept.
+// The next record, read again from its file into the buffer. Answers a kn::Status; AtEnd also ends a sort
+// that is not kept.
 short xs_rd_sort(short sort, short lock);
 short xs_rd_percentage(short sort);
 // Back to the first record of a kept sort.

@@ -24,6 +24,8 @@ short xr_in_ranges(short) { NotBuilt(); }
 void xr_reset_ranges(short) { NotBuilt(); }
 short xr_get_range(short, xr_range_def*) { NotBuilt(); }
 short xr_next_range(short) { NotBuilt(); }
+short xr_prev_range(short) { NotBuilt(); }
+void xr_position_to_range(short, short) { NotBuilt(); }
 
 short xle_num_groups(short) { NotBuilt(); }
 void xle_get_group_def(short, short, xle_group_def*) { NotBuilt(); }

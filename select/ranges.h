@@ -1,6 +1,14 @@
 // Range sets: the stretches of a key that the user has chosen records from.
 #pragma once
 
+namespace kn {
+
+struct RangeDirection {
+    enum : short { Forward = 1, Backward = 2 };
+};
+
+} // namespace kn
+
 struct xr_range_def {
     char from[100];
     char to[100];
@@ -19,3 +27,7 @@ void xr_reset_ranges(short ranges);
 short xr_get_range(short ranges, xr_range_def* range);
 // Puts the range's start into the record buffer.
 short xr_next_range(short ranges);
+// Puts the range's end there, walking backward.
+short xr_prev_range(short ranges);
+// Makes the walk go on from the current record, in a kn::RangeDirection.
+void xr_position_to_range(short ranges, short direction);

@@ -112,7 +112,10 @@ public:
     // Dropped files become links, and dropped text goes to the notes. Nothing is written.
     void HandleDrop(const knDropTarget& drop);
     bool IsNull() const { return notes_.Text().IsEmpty() && links_.NumLinks() == 0; }
-    bool operator==(const knioAttachments& other) const { return notes_ == other.notes_ && links_ == other.links_; }
+    bool operator==(const knioAttachments& other) const
+    {
+        return notes_ == other.notes_ && links_ == other.links_;
+    }
 
     knioNotes& Notes() { return notes_; }
     const knioNotes& Notes() const { return notes_; }

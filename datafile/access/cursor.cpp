@@ -39,7 +39,8 @@ knioStatus::Status knioCursor::Deliver(short status)
 
 short knioCursor::Step(Direction direction) const
 {
-    return (direction == Direction::Forward ? xio_rd_next : xio_rd_previous)(Number(), table_, index_, kNoLock);
+    return (direction == Direction::Forward ? xio_rd_next : xio_rd_previous)(Number(), table_, index_,
+                                                                             kNoLock);
 }
 
 short knioCursor::JumpToRange(Direction direction) const

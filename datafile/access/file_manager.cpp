@@ -11,7 +11,8 @@ short knioFileManager::TaskID() const
 
 knioDataFile* knioFileManager::Find(const knioFileSpec& spec) const
 {
-    const auto found = std::ranges::find_if(files_, [&](const auto& file) { return spec.IsMatchingFile(*file); });
+    const auto found =
+        std::ranges::find_if(files_, [&](const auto& file) { return spec.IsMatchingFile(*file); });
     return found != files_.end() ? found->get() : nullptr;
 }
 
@@ -53,16 +54,16 @@ knioStatus::Status knioFileManager::Open(const knioFileSpec& spec, CreateType cr
     return status;
 }
 
-knioFileManager::OpenFileStatus knioFileManager::AllocateAndOpenFile(const knioFileSpec& spec, CreateType create,
-                                                                     RequiredType required,
+knioFileManager::OpenFileStatus knioFileManager::AllocateAndOpenFile(const knioFileSpec& spec,
+                                                                     CreateType create, RequiredType required,
                                                                      knioFile::OpenMode openMode,
                                                                      knioFile::ShareMode shareMode)
 {
     auto file = std::make_unique<knioDataFile>(openMode, shareMode, spec.FileID());
-    const knioStatus::Status status =
-        spec.Path().IsEmpty() ? file->PromptedOpen(spec.FileAbbr(), TaskID(), "", spec.FileCode(),
-                                                   create == MayCreate, required == Required)
-                              : file->Open(spec.Path());
+    const knioStatus::Status status = spec.Path().IsEmpty()
+                                          ? file->PromptedOpen(spec.FileAbbr(), TaskID(), "", spec.FileCode(),
+                                                               create == MayCreate, required == Required)
+                                          : file->Open(spec.Path());
     return {std::move(file), status};
 }
 

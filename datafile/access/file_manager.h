@@ -45,8 +45,9 @@ public:
 protected:
     virtual void Close(knioDataFile& file) { file.Close(); }
     virtual knioStatus::Status Remove(knioDataFile& file) { return file.Remove(); }
-    virtual OpenFileStatus AllocateAndOpenFile(const knioFileSpec& spec, CreateType create, RequiredType required,
-                                               knioFile::OpenMode openMode, knioFile::ShareMode shareMode);
+    virtual OpenFileStatus AllocateAndOpenFile(const knioFileSpec& spec, CreateType create,
+                                               RequiredType required, knioFile::OpenMode openMode,
+                                               knioFile::ShareMode shareMode);
     virtual void Add(std::unique_ptr<knioDataFile> file) { files_.push_back(std::move(file)); }
 
 private:

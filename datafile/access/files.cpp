@@ -67,8 +67,8 @@ knioStatus::Status knioDataFile::Create(const CString& path, const CString& dict
     return Take(status, create.file);
 }
 
-knioStatus::Status knioDataFile::PromptedOpen(const CString& fileAbbr, short task, const CString&, short fileCode,
-                                              bool create, bool required)
+knioStatus::Status knioDataFile::PromptedOpen(const CString& fileAbbr, short task, const CString&,
+                                              short fileCode, bool create, bool required)
 {
     Close();
     xio_ask_def ask{.task = task,
@@ -137,7 +137,8 @@ bool knioFileSpec::IsMatchingFile(const knioDataFile& file) const
     const knioFileInfo info(file);
     if (path_.IsEmpty())
         return info.FileAbbr() == abbreviation_ &&
-               (fileCode_ == 0 || static_cast<unsigned short>(fileCode_) == std::max<int>(info.FileCode(), 1));
+               (fileCode_ == 0 ||
+                static_cast<unsigned short>(fileCode_) == std::max<int>(info.FileCode(), 1));
     // The file's own path is in capitals, and one that was opened by this very spec must match.
     const std::string name = info.Description().str() + "." + info.FileAbbr().str();
     return ToUpper(path_.str()) == info.FileName().str() || path_.str() == name ||

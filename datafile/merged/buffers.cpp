@@ -1,4 +1,5 @@
-// The fields and notes of a merged set: what is put goes to every member, what is got comes from the current one.
+// The fields and notes of a merged set: what is put goes to every member, what is got comes from the current
+// one.
 #include "datafile/file_block.h"
 #include "datafile/merged/set.h"
 
@@ -20,14 +21,15 @@ short ResetRecord(short number, short recordType, short (*reset)(short, short))
 short WithOwnedPlace(short number, short recordType, short field, auto work)
 {
     return WithPlace(number, field, [&](MergedSet& set, FieldPlace place) -> short {
-        return recordType == 0 || set.layout.PositionOf(recordType) ? work(set, place) : +Status::BadRecordType;
+        return recordType == 0 || set.layout.PositionOf(recordType) ? work(set, place)
+                                                                    : +Status::BadRecordType;
     });
 }
 
 short InEveryFile(short number, short (*call)(short))
 {
-    return WithSet(number,
-                   [&](MergedSet& set) { return set.InAll([&](Member& member) { return call(member.file); }); });
+    return WithSet(
+        number, [&](MergedSet& set) { return set.InAll([&](Member& member) { return call(member.file); }); });
 }
 
 } // namespace
@@ -112,7 +114,8 @@ short kniom_find_notes(short set, short record_type)
 
 short kniom_get_notes(short set, short width, char* line)
 {
-    return WithSet(set, [&](MergedSet& merged) { return knio_get_notes(merged.Current().file, width, line); });
+    return WithSet(set,
+                   [&](MergedSet& merged) { return knio_get_notes(merged.Current().file, width, line); });
 }
 
 short kniom_notes_buffer(short set, const char** text)

@@ -18,7 +18,8 @@ std::string ValueText(const Member& member, FieldPlace place)
     case FieldType::Alpha: return Format("%s    ", field.long_text ? value.text : value.alpha);
     case FieldType::YesNo: return value.yes_no ? "TRUE" : "FALSE ";
     case FieldType::Date: return Format("%d/%d/%d    ", value.date.month, value.date.day, value.date.year);
-    case FieldType::Time: return Format("%d:%d:%d    ", value.time.hour, value.time.minute, value.time.second);
+    case FieldType::Time:
+        return Format("%d:%d:%d    ", value.time.hour, value.time.minute, value.time.second);
     default: return Format("%.2g    ", value.num);
     }
 }

@@ -1,8 +1,8 @@
 // How a merged set's numbers become those of its members.
 //
 // The merged record types stand at positions from 0, the top one first, and callers name them by the first
-// member's numbers. Fields are numbered through the positions. Key k is each member's k-th key that belongs to
-// a merged record type.
+// member's numbers. Fields are numbered through the positions. Key k is each member's k-th key that belongs
+// to a merged record type.
 #pragma once
 
 #include "datafile/knio.h"

@@ -76,14 +76,16 @@ short kniom_merge_files(xio_merge_open_def* merge)
     MergedLayout layout;
     if (const short status = GatherMembers(*merge, layout))
         return status;
-    merge->file = static_cast<short>(kMaxOpenFiles + Sets().Add(std::make_unique<MergedSet>(std::move(layout))));
+    merge->file =
+        static_cast<short>(kMaxOpenFiles + Sets().Add(std::make_unique<MergedSet>(std::move(layout))));
     return Status::Ok;
 }
 
 short kniom_cls_file(short set)
 {
     const auto closing = Sets().Remove(set - kMaxOpenFiles);
-    return closing ? closing->InAll([](Member& member) { return knio_cls_file(member.file); }) : NoSuchSet(set);
+    return closing ? closing->InAll([](Member& member) { return knio_cls_file(member.file); })
+                   : NoSuchSet(set);
 }
 
 void kniom_terminate()

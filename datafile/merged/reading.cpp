@@ -19,7 +19,9 @@ int Order(const Value& a, const Value& b)
 // Texts that begin like numbers come first, by their values.
 int CompareTexts(std::string_view a, std::string_view b)
 {
-    const auto numeric = [](std::string_view text) { return text.empty() || text[0] == ' ' || IsDigit(text[0]); };
+    const auto numeric = [](std::string_view text) {
+        return text.empty() || text[0] == ' ' || IsDigit(text[0]);
+    };
     if (numeric(a) != numeric(b))
         return numeric(a) ? -1 : 1;
     return numeric(a) ? Order(ParseInt(a), ParseInt(b)) : Order(a, b);
@@ -172,7 +174,8 @@ short MergedSet::Seek(ReadCall read, short key, short lock, bool fillsBuffer)
     return found ? +Status::Ok : MissKey(key, lock);
 }
 
-// Like a single file, the set then stands on the next greater record, and the buffer keeps what was asked for.
+// Like a single file, the set then stands on the next greater record, and the buffer keeps what was asked
+// for.
 short MergedSet::MissKey(short key, short lock)
 {
     std::vector<short> saved;

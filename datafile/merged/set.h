@@ -24,8 +24,7 @@ class MergedSet {
 public:
     using ReadCall = short (*)(short file, short recordType, short key, short lock);
 
-    explicit MergedSet(MergedLayout merged)
-        : layout(std::move(merged))
+    explicit MergedSet(MergedLayout merged) : layout(std::move(merged))
     {
         for (const MemberLayout& member : layout.Members())
             members.push_back({member});

@@ -1,5 +1,5 @@
-// A snapshot of a merged set is one of each member's top record, which says where the member stood, and one of
-// each subordinate record of the current member.
+// A snapshot of a merged set is one of each member's top record, which says where the member stood, and one
+// of each subordinate record of the current member.
 #include "datafile/merged/set.h"
 
 using namespace kn;
@@ -14,9 +14,11 @@ short MoveOffEnd(Member& member, short end)
     for (auto key = member.keys.rbegin(); key != member.keys.rend(); ++key) {
         if (!key->usable || (key->number != kPrimaryKey && key->definition.record_type != member.Top()))
             continue;
-        short status = (atEnd ? knio_rd_last : knio_rd_first)(member.file, member.Top(), key->number, kNoLock);
+        short status =
+            (atEnd ? knio_rd_last : knio_rd_first)(member.file, member.Top(), key->number, kNoLock);
         if (status == Status::Ok)
-            status = (atEnd ? knio_rd_next : knio_rd_previous)(member.file, member.Top(), key->number, kNoLock);
+            status =
+                (atEnd ? knio_rd_next : knio_rd_previous)(member.file, member.Top(), key->number, kNoLock);
         if (status != end)
             return status == Status::Ok ? +Status::IoFailure : status;
     }
@@ -39,7 +41,8 @@ short Reposition(Member& member, short record, short location)
 
 MergedSet::Snapshot* MergedSet::FindSnapshot(short number)
 {
-    const bool used = number >= 1 && number <= std::ssize(snapshots_) && !snapshots_[number - 1].places.empty();
+    const bool used =
+        number >= 1 && number <= std::ssize(snapshots_) && !snapshots_[number - 1].places.empty();
     return used ? &snapshots_[number - 1] : nullptr;
 }
 
@@ -85,7 +88,8 @@ short MergedSet::Save(short* number)
 short MergedSet::Discard(Snapshot& snapshot)
 {
     auto place = snapshot.places.begin();
-    const short result = InAll([&](Member& member) { return knio_unsave_record(member.file, place++->record); });
+    const short result =
+        InAll([&](Member& member) { return knio_unsave_record(member.file, place++->record); });
     for (const short record : snapshot.subordinates)
         knio_unsave_record(members[snapshot.current].file, record);
     snapshot = {};

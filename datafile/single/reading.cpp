@@ -40,10 +40,7 @@ public:
           length_(block.RecordType(recordType).length)
     {}
 
-    short Read()
-    {
-        return BuildKey() ? Fetch() : +Status::NotFound;
-    }
+    short Read() { return BuildKey() ? Fetch() : +Status::NotFound; }
 
     short Read(std::string_view keyText)
     {

@@ -18,8 +18,9 @@ xio_fld_def FormOf(const xs_key_section_def& section)
 {
     xio_fld_def form{};
     if (section.kind == SortBy::Field) {
-        xio_check_critical_error(section.file, (IsMergedSet(section.file) ? kniom_get_fld_def : knio_get_fld_def)(
-                                                   section.file, section.number, &form, kBrief));
+        xio_check_critical_error(section.file,
+                                 (IsMergedSet(section.file) ? kniom_get_fld_def : knio_get_fld_def)(
+                                     section.file, section.number, &form, kBrief));
         return form;
     }
     if (section.kind != SortBy::Formula)
@@ -49,7 +50,8 @@ void AppendKeyPart(const xs_key_section_def& section, const xio_fld_def& field, 
     xk_get_section(field.key_format, field.key_part, section.key_part, &value);
     const std::string_view part = value.alpha;
     if (std::ranges::all_of(part, IsDigit))
-        key.append(std::max<ptrdiff_t>(xk_width(field.key_format, section.key_part) - std::ssize(part), 0), ' ');
+        key.append(std::max<ptrdiff_t>(xk_width(field.key_format, section.key_part) - std::ssize(part), 0),
+                   ' ');
     key += part;
 }
 
@@ -58,18 +60,21 @@ std::string NumberText(const xio_fld_def& form, double number, size_t width)
 {
     if (form.is_signed)
         number += std::pow(10.0, form.length);
-    const std::string digits = Format("%0*.0f", static_cast<int>(width), number > 0 ? std::trunc(number) : 0.0);
+    const std::string digits =
+        Format("%0*.0f", static_cast<int>(width), number > 0 ? std::trunc(number) : 0.0);
     return digits.size() > width ? std::string(width, '9') : digits;
 }
 
 std::string FormulaText(const xio_fld_def& form, const x_value_def& value, size_t width)
 {
     switch (form.type) {
-    case FieldType::Alpha: return std::string(form.long_text && value.text ? value.text : TextOf(value.alpha));
+    case FieldType::Alpha:
+        return std::string(form.long_text && value.text ? value.text : TextOf(value.alpha));
     case FieldType::Numeric: return NumberText(form, value.num, width);
     case FieldType::YesNo: return value.yes_no ? "1" : "0";
     case FieldType::Date: return Format("%04d%02d%02d", value.date.year, value.date.month, value.date.day);
-    case FieldType::Time: return Format("%02d%02d%02d", value.time.hour, value.time.minute, value.time.second);
+    case FieldType::Time:
+        return Format("%02d%02d%02d", value.time.hour, value.time.minute, value.time.second);
     default: return {};
     }
 }

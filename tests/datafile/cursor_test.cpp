@@ -1,0 +1,296 @@
+#include "base/values/date_value.h"
+#include "base/values/simple_values.h"
+#include "base/values/text_values.h"
+#include "datafile/access/attachments.h"
+#include "datafile/access/bookmark.h"
+#include "datafile/access/file_manager.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
+#include "tests/datafile/master_file.h"
+
+#include <random>
+
+// Stands in for a selection of invoices. Condition set n is met by the multiples of n, and the ranges are
+// 10-12, 20-22 and 30-32.
+namespace {
+
+const kn::test::DataFile* selected;
+int currentRange;
+std::function<void()> whileJudging;
+
+int Invoice()
+{
+    return kn::ParseInt(selected->Get("INVOICE"));
+}
+
+short PutRangeKey(int offset)
+{
+    selected->Put({{"INVOICE", std::to_string(currentRange * 10 + offset)}});
+    return currentRange >= 1 && currentRange <= 3;
+}
+
+} // namespace
+
+short xc_meets_conditions(short conditions, short, short, short, short, short)
+{
+    if (whileJudging)
+        std::exchange(whileJudging, nullptr)();
+    return Invoice() % conditions == 0;
+}
+
+// clang-format off
+short xr_in_ranges(short) { return Invoice() >= 10 && Invoice() <= 32 && Invoice() % 10 <= 2; }
+void xr_position_to_range(short, short way) { currentRange = Invoice() / 10 + (way == kn::RangeDirection::Forward); }
+short xr_next_range(short) { return PutRangeKey(0); }
+short xr_prev_range(short) { return PutRangeKey(2); }
+// clang-format on
+
+namespace kn::test {
+namespace {
+
+struct Cursors : MasterFile {
+    Cursors()
+    {
+        selected = &file;
+        invoices.AttachColumn("INVOICE", number);
+        invoices.AttachColumn("STATE", state);
+    }
+
+    void AddInvoices(int count)
+    {
+        for (int next = 1; next <= count; ++next)
+            file.Add(kInvoice, {{"INVOICE", std::to_string(next)}, {"STATE", "1"}});
+    }
+    std::string Walk(bool forward)
+    {
+        std::string numbers;
+        for (auto status = forward ? invoices.FetchFirst() : invoices.FetchLast(); status == knioStatus::Ok;
+             status = forward ? invoices.FetchNext() : invoices.FetchPrev())
+            numbers += std::to_string(Invoice()) + " ";
+        return numbers;
+    }
+
+    knioDataFileReference data{file};
+    knioCursor invoices{data, kInvoice};
+    knNum<long> number;
+    knChoice state;
+};
+
+TEST(DataAccessStatus, SurvivesTheRoundTrip)
+{
+    for (short status = 0; status <= Status::TooManyFiles; ++status)
+        EXPECT_EQ(knioStatus::ConvertToXio(knioStatus::ConvertToKnio(status)), status);
+    EXPECT_EQ(knioStatus::ConvertToKnio(Status::InUse), knioStatus::InUse);
+    EXPECT_EQ(knioStatus::ConvertToKnio(Status::KeyNotMerged), knioStatus::IoError);
+    EXPECT_EQ(knioStatus::ConvertToXio(knioStatus::ChangedByOther), Status::IoError);
+}
+
+TEST_F(Cursors, RandomChangesMatchAModelOnEveryKeyAfterReopening)
+{
+    knAlpha code, tag;
+    knText remarks;
+    knSSNum tax;
+    knDate since;
+    knPhone phone;
+    const auto bind = [&](knioTable& table) {
+        for (const auto& [name, value] : {std::pair<const char*, knData*>("CODE", &code),
+                                          {"TAG", &tag},
+                                          {"REMARKS", &remarks},
+                                          {"SSN", &tax},
+                                          {"SINCE", &since},
+                                          {"PHONE", &phone}})
+            table.AttachColumn(name, *value);
+    };
+    const auto shown = [&] {
+        return std::vector{code.Format().str(), tax.Format().str(),   since.Format().str(),
+                           tag.Format().str(),  phone.Format().str(), remarks.Format().str()};
+    };
+    std::map<int, std::vector<std::string>> model;
+    knioTable table(data, kCustomer);
+    bind(table);
+    knioCursor cursor(table);
+    std::mt19937 random(3);
+    data.BeginTransaction();
+    for (int step = 0; step < 1500; ++step) {
+        const int id = random() % 200;
+        cursor.Initialize();
+        code = knAlpha(Format("C%03d", id).c_str());
+        const bool found = cursor.FetchEQ(true) == knioStatus::Ok;
+        ASSERT_EQ(found, model.contains(id));
+        if (found && random() % 3 == 0) {
+            ASSERT_EQ(cursor.Delete(), knioStatus::Ok);
+            model.erase(id);
+            continue;
+        }
+        tax = knSSNum(100'000'000 + random() % 1000 * 1000 + id);
+        since = knDate(1, 1, 2001 + random() % 9);
+        tag = knAlpha(std::string(random() % 3, 'T').c_str());
+        phone = knPhone(std::to_string(5'550'000 + random() % 9).c_str());
+        remarks = knText(std::string(random() % 600, 'r').c_str());
+        ASSERT_EQ(found ? cursor.Update() : cursor.Insert(), knioStatus::Ok);
+        model[id] = shown();
+    }
+    data.EndTransaction();
+    data.Close();
+    CheckAndReopen();
+
+    knioDataFile reopened(kPath, knioFile::ReadOnly);
+    knioTable again(reopened, kCustomer);
+    bind(again);
+    for (const short key :
+         {kPrimaryKey, short{kByTaxNumber}, short{kByAge}, short{kByTag}, short{kByPhone}}) {
+        knioCursor scan(again, key);
+        std::vector<std::vector<std::string>> forward, backward, expected;
+        for (auto status = scan.FetchFirst(); status == knioStatus::Ok; status = scan.FetchNext())
+            forward.push_back(shown());
+        for (auto status = scan.FetchLast(); status == knioStatus::Ok; status = scan.FetchPrev())
+            backward.insert(backward.begin(), shown());
+        for (const auto& [id, row] : model)
+            if (key != kByTag || !row[kByTag].empty())
+                expected.push_back(row);
+        EXPECT_TRUE(std::ranges::is_sorted(forward, {}, [&](const auto& row) { return row[key]; })) << key;
+        EXPECT_EQ(forward, backward) << key;
+        std::ranges::sort(forward);
+        EXPECT_EQ(forward, expected) << key;
+    }
+}
+
+TEST_F(Cursors, RangesAndConditionsNarrowBothDirections)
+{
+    AddInvoices(35);
+    invoices.AttachRange(1);
+    EXPECT_EQ(Walk(true), "10 11 12 20 21 22 30 31 32 ");
+    invoices.AttachCondition(3);
+    invoices.AttachCondition(5, false, false, knioCursor::Or);
+    invoices.AttachCondition(2);
+    EXPECT_EQ(Walk(false), "30 20 12 10 ");
+    invoices.DetachRange();
+    invoices.DetachCondition(5);
+    EXPECT_EQ(Walk(true), "6 12 18 24 30 ");
+}
+
+TEST_F(Cursors, ALockedFetchSeesAChangeMadeJustBeforeTheLock)
+{
+    AddInvoices(2);
+    const DataFile other = DataFile::Open(kPath);
+    invoices.AttachCondition(1);
+    whileJudging = [&] {
+        other.Read(kInvoice, {{"INVOICE", "2"}}, kPrimaryKey, kLock);
+        other.Put({{"STATE", "2"}});
+        xio_rep_record(other, kInvoice, nullptr);
+        xio_unlock_record(other, kInvoice);
+    };
+    ASSERT_EQ(invoices.FetchLast(true), knioStatus::Ok);
+    EXPECT_TRUE(state.Eq(knChoice(2)));
+    EXPECT_EQ(xio_test_lock(other, kInvoice), Status::InUse);
+}
+
+TEST_F(Cursors, ACheckedUpdateNeedsTheStoredStampAndKeepsItsLock)
+{
+    AddInvoices(1);
+    knioCursor byState(data, kInvoice, kByState);
+    ASSERT_EQ(byState.FetchFirst(true), knioStatus::Ok);
+    EXPECT_EQ(byState.Update(nullptr, knioCursor::Checked), knioStatus::ChangedByOther);
+
+    knDate changed(1, 1, 1990);
+    byState.AttachColumn("CHANGED", changed);
+    EXPECT_EQ(byState.Update(nullptr, knioCursor::Checked), knioStatus::ChangedByOther);
+    byState.Refresh();
+    byState.SetColumnData("STATE", knChoice(2));
+    EXPECT_EQ(byState.Update(nullptr, knioCursor::Checked), knioStatus::Ok);
+    EXPECT_EQ(Scan(kInvoice, kPrimaryKey, "STATE"), std::vector<std::string>{"2"});
+}
+
+TEST_F(Cursors, ABookmarkReturnsAndCompares)
+{
+    AddCustomers(3);
+    knioCursor customers(data, kCustomer, kByTaxNumber);
+    knAlpha code;
+    customers.AttachColumn("CODE", code);
+    customers.FetchFirst();
+    knioBookmark first(customers);
+    customers.FetchLast();
+    EXPECT_NE(first, knioBookmark(customers));
+    EXPECT_EQ(first.GoTo(), knioStatus::Ok);
+    EXPECT_EQ(code.Format().str(), "C0001");
+    EXPECT_EQ(first, knioBookmark(customers));
+    customers.FetchNext();
+    EXPECT_EQ(code.Format().str(), "C0002");
+    EXPECT_EXIT(customers.AttachColumn("NONE", code), testing::ExitedWithCode(1),
+                "Invalid column attachment");
+}
+
+TEST_F(Cursors, AHeaderHeldByAnotherIsNotWritten)
+{
+    knioDataFile second(kPath);
+    knAlpha town("York"), seen;
+    knioHeader mine(data, 1);
+    mine.AttachColumn("TOWN", town);
+    {
+        knioHeader theirs(second, 1);
+        ASSERT_EQ(theirs.Get(true), knioStatus::Ok);
+        EXPECT_EQ(mine.Update(), knioStatus::InUse);
+    }
+    EXPECT_EQ(mine.Update(), knioStatus::Ok);
+    knioHeader theirs(second, 1);
+    theirs.AttachColumn("TOWN", seen);
+    theirs.Get(true);
+    EXPECT_EQ(seen.Format().str(), "York");
+}
+
+TEST_F(Cursors, AttachmentsBelongToTheRecordInTheColumns)
+{
+    AddInvoices(2);
+    number = 1;
+    knioAttachments written(invoices), read(invoices);
+    EXPECT_EQ(read.Fetch(), knioStatus::NotFound);
+    written.Notes().SetText(std::string(5000, 'n').c_str());
+    for (const char* path : {R"(C:\a.pdf)", R"(C:\b.pdf)", R"(C:\a.pdf)"})
+        written.FileLinks().Append(path);
+    ASSERT_EQ(written.Write(), knioStatus::Ok);
+    EXPECT_EQ(Invoice(), 2);
+    EXPECT_FALSE(knioAttachments(file, kInvoice).Find());
+    EXPECT_EQ(read.Fetch(), knioStatus::Ok);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.FileLinks().NumLinks(), 2);
+
+    written.Notes().Clear();
+    ASSERT_EQ(written.Write(), knioStatus::Ok);
+    EXPECT_FALSE(read.Notes().Find());
+    EXPECT_EQ(read.Fetch(), knioStatus::Ok);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.Delete(), knioStatus::Ok);
+    EXPECT_FALSE(read.Find());
+}
+
+TEST_F(MasterFile, AManagerOpensEachFileOnceAndClosesWhatItOwns)
+{
+    const knioFileSpec byPath(kPath), missing(R"(C:\none.tsm)");
+    short number = 0;
+    {
+        knioFileManager manager;
+        knioDataFile& opened = manager.File(byPath);
+        number = opened.FileNum();
+        EXPECT_EQ(knioDataFileReference(opened).FileNum(), number);
+        EXPECT_EQ(&manager.File(byPath), &opened);
+        EXPECT_EQ(&manager.File(knioFileSpec("TSM", 1)), &manager.File(number));
+        EXPECT_TRUE(manager.IsFileOpen(knioFileSpec("Test master.TSM")));
+        EXPECT_FALSE(manager.IsFileOpen(knioFileSpec("TSM", 2)));
+        EXPECT_EQ(manager.Open(missing), knioStatus::FileNotFound);
+        EXPECT_EXIT(manager.File(missing), testing::ExitedWithCode(1), "code 0 not opened");
+        EXPECT_TRUE(xio_file_open(number));
+    }
+    EXPECT_FALSE(xio_file_open(number));
+
+    knioDataFile inUse(kPath);
+    EXPECT_NE(inUse.Remove(), knioStatus::Ok);
+    EXPECT_EQ(inUse.FileNum(), 0);
+    file.Close();
+    knioFileManager manager;
+    manager.Open(byPath);
+    EXPECT_EQ(manager.Remove(byPath), knioStatus::Ok);
+    EXPECT_EQ(TryOpen(), Status::FileNotFound);
+}
+
+} // namespace
+} // namespace kn::test

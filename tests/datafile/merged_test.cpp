@@ -1,0 +1,203 @@
+#include "datafile/access/attachments.h"
+#include "tests/datafile/master_file.h"
+#include "tests/support/merged_set.h"
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+constexpr short kEntry = 1, kLine = 2, kByAmount = 1;
+constexpr short kNumber = 1, kAmount = 2, kOrigin = 3;
+constexpr const char* kPaths[] = {R"(C:\a.tse)", R"(C:\b.tse)", R"(C:\c.tse)", R"(C:\empty.tse)"};
+
+constexpr char kLayout[] = R"(
+    record entry number id=1 notes
+      field NUMBER Number numeric 5 key
+      field AMOUNT Amount numeric 6 signed
+      field ORIGIN Origin numeric 1
+      key amount AMOUNT
+    record line number id=2
+      field LINE Line alpha 4 key
+      field TEXT Text alpha 4)";
+
+// The second file has other numbers for everything.
+constexpr char kLeader[] = R"(
+    record other code id=3
+      field OTHER Other alpha 3 key
+      field MORE  More  alpha 9
+      key more MORE)";
+
+struct Merged : testing::Test {
+    Merged()
+    {
+        InstallSystem();
+        InstallDictionary("tse", std::string("dictionary TS E 5.0.10 Entries") + kLayout);
+        InstallDictionary("tsf", std::string("dictionary TS F 5.0.10 Older") + kLeader + kLayout);
+        for (int member = 0; member < 4; ++member)
+            files.push_back(DataFile::Create(kPaths[member], member == 1 ? "tsf" : "tse"));
+    }
+
+    static short TypeIn(int member, short type) { return static_cast<short>(type + (member == 1)); }
+    void Add(int member, int number, int amount = 0)
+    {
+        ASSERT_EQ(
+            files[member].Add(TypeIn(member, kEntry), {{"NUMBER", std::to_string(number)},
+                                                       {"AMOUNT", std::to_string(amount ? amount : number)},
+                                                       {"ORIGIN", std::to_string(member)}}),
+            Status::Ok);
+    }
+    static MergedFiles Merge()
+    {
+        return MergedFiles(
+            {{kPaths[0], {1, 2}}, {kPaths[1], {2, 3}}, {kPaths[2], {1, 2}}, {kPaths[3], {1, 2}}});
+    }
+    static int Get(short set, short field)
+    {
+        x_value_def value{};
+        xio_get_field(set, 0, field, &value);
+        return static_cast<int>(value.num);
+    }
+    static void Put(short set, short field, int number)
+    {
+        const x_value_def value{.num = 1.0 * number};
+        xio_put_field(set, 0, field, &value);
+    }
+
+    std::vector<DataFile> files;
+};
+
+TEST_F(Merged, FollowsTheModelThroughTurnsSearchesAndSnapshots)
+{
+    constexpr int kCount = 40;
+    std::mt19937 random(5);
+    // The keys are the even numbers, and the amounts run the other way.
+    for (int index = 0; index < kCount; ++index)
+        Add(index < 6 ? 0 : random() % 3, 2 * index + 2, 2 * (kCount - index));
+    const MergedFiles set = Merge();
+
+    for (const auto& [key, field] : {std::pair(kPrimaryKey, kNumber), {kByAmount, kAmount}}) {
+        int at = 0; // -1 and kCount are off the ends
+        std::vector<std::pair<short, int>> saved;
+        ASSERT_EQ(xio_rd_first(set, kEntry, key, kNoLock), Status::Ok);
+        for (int step = 0; step < 6000; ++step) {
+            const int wanted = random() % (2 * kCount) + 1;
+            const int action = random() % 14;
+            SCOPED_TRACE(Format("key %d, step %d, action %d, from %d", key, step, action, at));
+            const auto expect = [&](short status, int index) {
+                at = std::clamp(index, -1, kCount);
+                EXPECT_EQ(status, at < 0 ? Status::AtStart : at == kCount ? Status::AtEnd : Status::Ok);
+            };
+            if (action < 4) {
+                expect(xio_rd_next(set, kEntry, key, kNoLock), at + 1);
+            } else if (action < 8) {
+                expect(xio_rd_previous(set, kEntry, key, kNoLock), at - 1);
+            } else if (action == 8) {
+                expect((wanted % 2 ? xio_rd_first : xio_rd_last)(set, kEntry, key, kNoLock),
+                       wanted % 2 ? 0 : kCount - 1);
+            } else if (action == 9) {
+                Put(set, field, wanted);
+                expect(xio_rd_gt(set, kEntry, key, kNoLock), wanted / 2);
+            } else if (action == 10) {
+                Put(set, field, wanted);
+                ASSERT_EQ(xio_rd_record(set, kEntry, key, kNoLock),
+                          wanted % 2 ? Status::NotFound : Status::Ok);
+                EXPECT_EQ(Get(set, field), wanted);
+                expect(wanted % 2 ? xio_rd_current(set, kEntry, key, kNoLock) : short{0}, (wanted - 1) / 2);
+            } else if (action == 11) {
+                saved.emplace_back(xio_save_record(set, kEntry), at);
+            } else if (!saved.empty()) {
+                ASSERT_EQ(xio_restore_record(set, saved.back().first, true, false), Status::Ok);
+                at = saved.back().second;
+                saved.pop_back();
+            }
+            if (at >= 0 && at < kCount) {
+                EXPECT_EQ(Get(set, field), 2 * at + 2);
+            }
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+}
+
+TEST_F(Merged, EqualKeysComeInMemberOrderEachWithItsOwnNoteAndLines)
+{
+    for (const int member : {2, 1, 0})
+        Add(member, 7);
+    knioNotes note(files[1], TypeIn(1, kEntry));
+    note.SetText("second");
+    ASSERT_EQ(note.Write(), knioStatus::Ok);
+    files[1].Add(TypeIn(1, kLine), {{"LINE", "L1"}});
+
+    const MergedFiles set = Merge();
+    knioDataFileReference reference(set);
+    knioCursor cursor(reference, kEntry);
+    knioNotes read(cursor);
+    for (const int member : {0, 1, 2}) {
+        ASSERT_EQ(member == 0 ? cursor.FetchFirst() : cursor.FetchNext(), knioStatus::Ok);
+        EXPECT_EQ(Get(set, kOrigin), member);
+        EXPECT_EQ(cursor.AttachmentsExist(), member == 1);
+        EXPECT_EQ(read.Fetch(), member == 1 ? knioStatus::Ok : knioStatus::NotFound);
+        EXPECT_EQ(read.Text().str(), member == 1 ? "second" : "");
+        EXPECT_EQ(xio_rd_first(set, kLine, kPrimaryKey, kNoLock), member == 1 ? Status::Ok : Status::AtStart);
+    }
+    EXPECT_EQ(cursor.FetchNext(), knioStatus::AtEnd);
+}
+
+TEST_F(Merged, RestoringWithoutMovingBringsAnotherMembersValues)
+{
+    Add(0, 1, 10), Add(1, 2, 20), Add(0, 3, 30);
+    const MergedFiles set = Merge();
+    xio_rd_first(set, kEntry, kPrimaryKey, kNoLock);
+    const short snapshot = xio_save_record(set, kEntry);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    EXPECT_EQ(xio_restore_record(set, snapshot, false, false), Status::Ok);
+    EXPECT_EQ(Get(set, kAmount), 10);
+    xio_rd_next(set, kEntry, kPrimaryKey, kNoLock);
+    EXPECT_EQ(Get(set, kAmount), 30);
+    EXPECT_EQ(kniom_unsave_record(set, snapshot), Status::EmptySnapshot);
+}
+
+TEST_F(Merged, ARecordInUseIsNotReportedAsMissing)
+{
+    Add(2, 5);
+    ASSERT_EQ(files[2].Read(kEntry, {{"NUMBER", "5"}}, kPrimaryKey, kLock), Status::Ok);
+    const MergedFiles set = Merge();
+    Put(set, kNumber, 5);
+    EXPECT_EQ(xio_rd_record(set, kEntry, kPrimaryKey, kLock), Status::InUse);
+}
+
+TEST_F(Merged, DefinitionsUseTheSetsNumbers)
+{
+    const MergedFiles set({{kPaths[1], {2, 3}}, {kPaths[0], {1, 2}}, {kPaths[2], {1, 2}}});
+    xio_file_def file;
+    xio_get_def(set, &file);
+    EXPECT_STREQ(file.description, "Older,Entries...");
+    EXPECT_STREQ(file.path, R"(C:\B.TSE,C:\A.TSE,C:\C.TSE)");
+    EXPECT_EQ(std::tuple(file.record_types, file.keys, file.fields), std::tuple(3, 1, 5));
+    xio_key_def key;
+    xio_get_key_def(set, kByAmount, &key, kBrief);
+    EXPECT_EQ(key.key_fields[0], kAmount);
+    EXPECT_EQ(xio_num(set, OwnerKind::Any, 0, "line"), 4);
+    EXPECT_EQ(xio_num(set, OwnerKind::Any, 0, "OTHER"), 0);
+    EXPECT_EQ(kniom_member_field_num(set, 4), 6);
+    EXPECT_EQ(kniom_field_position(set, 6), 1);
+    std::string state;
+    kniom_merge_debug(set, 2, kPrimaryKey, state, MergeDebug::CurrentMember);
+    EXPECT_NE(state.find("0    0    \n            Used: TRUE    Dirty: TRUE    Location: AT_START"),
+              state.npos);
+}
+
+TEST_F(Merged, AFailedMergeLeavesNothingOpen)
+{
+    files.clear();
+    xio_merge_open_def merge{
+        .file_count = 2, .record_type_count = 1, .paths = {kPaths[0], kPaths[1]}, .record_types = {{1}, {1}}};
+    EXPECT_EQ(kniom_merge_files(&merge), Status::NotAvailable);
+    merge.paths[1] = R"(C:\none.tse)";
+    EXPECT_EQ(kniom_merge_files(&merge), Status::FileNotFound);
+    EXPECT_FALSE(knio_file_type_open("TSE"));
+    EXPECT_FALSE(IsMergedSet(MergedFiles({{kPaths[0], {1}}})));
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,185 @@
+#include "recmaint/sort.h"
+
+#include "base/file_utilities.h"
+#include "datafile/knio.h"
+#include "formula/detail/compiled_formula.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "tests/support/merged_set.h"
+#include "tests/support/root.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+constexpr short kPerson = 1;
+enum Field : short { kId = 1, kName, kPhone, kAmount };
+constexpr const char* kPaths[] = {R"(C:\a.tsp)", R"(C:\b.tsp)"};
+
+struct Person {
+    int id;
+    char initial;
+    int phone;
+    int amount;
+};
+
+struct Sort : testing::Test {
+    Sort()
+    {
+        InstallSystem();
+        InstallDictionary("tsp", R"(dictionary TS P 5.0.10 People
+            record person id id=1
+              field ID     Id     numeric 6 key
+              field NAME   Name   alpha 5
+              field PHONE  Phone  phone
+              field AMOUNT Amount numeric 4 signed)");
+        for (const char* path : kPaths)
+            files.push_back(DataFile::Create(path, "tsp"));
+    }
+
+    void Fill(int count, int fileCount)
+    {
+        std::mt19937 random(7);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        std::ranges::for_each(files, xio_start_writes);
+        for (int id = 1; id <= count; ++id) {
+            const Person& person =
+                people.emplace_back(id, "AZ\xC9"[below(3)], 5'550'000 + below(9), below(41) - 20);
+            files[below(fileCount)].Add(kPerson, {{"ID", std::to_string(id)},
+                                                  {"NAME", {person.initial}},
+                                                  {"PHONE", std::to_string(person.phone)},
+                                                  {"AMOUNT", std::to_string(person.amount)}});
+        }
+        std::ranges::for_each(files, xio_end_writes);
+    }
+
+    static xs_init_def By(short file, std::initializer_list<std::pair<short, short>> fields)
+    {
+        xs_init_def definition{.file = file, .record_type = kPerson};
+        for (const auto& [field, descending] : fields)
+            definition.sections[definition.section_count++] = {SortBy::Field, kPerson, file,
+                                                               field,         0,       descending};
+        return definition;
+    }
+
+    static short Build(const xs_init_def& definition)
+    {
+        const short sort = xs_init_sort(&definition);
+        for (short status = xio_rd_first(definition.file, kPerson, kPrimaryKey, kNoLock);
+             status == Status::Ok; status = xio_rd_next(definition.file, kPerson, kPrimaryKey, kNoLock))
+            xs_wr_sort(sort);
+        return sort;
+    }
+
+    static int Number(short file, short field)
+    {
+        x_value_def value{};
+        xio_get_field(file, 0, field, &value);
+        return static_cast<int>(value.num);
+    }
+
+    static void Read(short sort, short file, std::vector<int>& ids, size_t upTo = SIZE_MAX)
+    {
+        while (ids.size() < upTo && xs_rd_sort(sort, kNoLock) == Status::Ok)
+            ids.push_back(Number(file, kId));
+    }
+
+    std::vector<int> Expected(auto key)
+    {
+        std::ranges::stable_sort(people, {}, key);
+        std::vector<int> ids;
+        for (const Person& person : people)
+            ids.push_back(person.id);
+        return ids;
+    }
+
+    static size_t TemporaryFiles()
+    {
+        const std::string name = TempName();
+        return FindFiles(name.substr(0, name.rfind('\\') + 1) + "*.*").size();
+    }
+
+    std::vector<DataFile> files;
+    std::vector<Person> people;
+};
+
+struct Sizes : Sort, testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Sizes, MixedSectionsEqualAStableSortAroundANestedReading)
+{
+    const auto [count, fileCount] = GetParam();
+    Fill(count, fileCount);
+    const auto expected = Expected([](const Person& person) {
+        return std::tuple(-person.phone, static_cast<signed char>(person.initial), -person.amount);
+    });
+    const MergedFiles set({{kPaths[0], {kPerson}}, {kPaths[1], {kPerson}}});
+    const short file = fileCount == 1 ? short{files[0]} : short{set};
+    const size_t before = TemporaryFiles();
+
+    const short sort = Build(By(file, {{kPhone, true}, {kName, false}, {kAmount, true}}));
+    EXPECT_EQ(TemporaryFiles(), before + (count > 1000));
+    std::vector<int> outer, inner;
+    Read(sort, file, outer, count / 2);
+    xs_save_sort(sort);
+    xs_reset_sort(sort);
+    Read(sort, file, inner);
+    EXPECT_EQ(xs_rd_percentage(sort), 100);
+    xs_restore_sort(sort);
+    EXPECT_EQ(xs_rd_percentage(sort), 50);
+    Read(sort, file, outer);
+    EXPECT_TRUE(inner == expected);
+    EXPECT_TRUE(outer == expected);
+    xs_term_all_sorts();
+    EXPECT_EQ(TemporaryFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sort, Sizes,
+                         testing::Values(std::pair(200, 1), std::pair(200, 2), std::pair(50'000, 1),
+                                         std::pair(50'000, 2)));
+
+TEST_F(Sort, AFormulasValueComesFromTheCallbackAndKeepsToItsWidth)
+{
+    Fill(300, 1);
+    xs_init_def definition = By(files[0], {{0, false}, {kPhone, false}});
+    definition.sections[0].kind = SortBy::Formula;
+    formula::NewFormula twoDigits(new formula::Formula);
+    twoDigits->result.type = FieldType::Numeric;
+    twoDigits->result.length = 2;
+    twoDigits->result.isSigned = true;
+    formula::MakeRoot(*twoDigits, "TS");
+    definition.sections[0].number = formula::Register(std::move(twoDigits)).handle;
+    EXPECT_EXIT(xs_init_sort(&definition), testing::ExitedWithCode(1), "no way to get its value");
+    definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
+        const int amount = Number(section->file, kAmount);
+        value->num = amount == 20 ? 3e9 : amount;
+    };
+    std::vector<int> ids;
+    Read(Build(definition), files[0], ids);
+    EXPECT_EQ(ids, Expected([](const Person& person) { return std::pair(person.amount, person.phone); }));
+    formula::FreeAllFormulas();
+}
+
+TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)
+{
+    Fill(100, 1);
+    xs_init_def definition = By(files[0], {{kName, false}});
+    definition.unique = 1;
+    const short sort = Build(definition);
+    const int first =
+        Expected([](const Person& person) { return static_cast<signed char>(person.initial); })[0];
+    files[0].Read(kPerson, {{"ID", std::to_string(first)}}, kPrimaryKey, kLock);
+    ASSERT_EQ(xio_del_record(files[0], kPerson), Status::Ok);
+
+    const auto ends = testing::ExitedWithCode(1);
+    EXPECT_EXIT(xs_reset_sort(sort), ends, "started over");
+    for (const short status : {Status::NotFound, Status::Ok, Status::Ok, Status::AtEnd})
+        EXPECT_EQ(xs_rd_sort(sort, kNoLock), status);
+    EXPECT_EXIT(xs_rd_sort(sort, kNoLock), ends, "not open");
+    xs_term_sort(sort);
+}
+
+} // namespace
+} // namespace kn::test
