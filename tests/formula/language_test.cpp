@@ -290,7 +290,7 @@ TEST_F(Language, MistakesAreNumberedAndPlaced)
                                                             {15, "|SUM(1, )"},
                                                             {16, "RAND(|1)"},
                                                             {16, "SWITCH(1, |2)"},
-                                                            {16, "Day(0, |0)"},
+                                                            {16, "Day(0, |0)"}, {16, "LOOKUP([Q1], '', '', 0, 0, 0, 0, 1, 0, 0, [OPENS], |y)"},
                                                             {17, "SWITCH('1', |[Q1])"},
                                                             {18, "JUST('a', |'LEFT')"},
                                                             {19, "1 + |(2"},
