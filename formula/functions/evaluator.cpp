@@ -16,3 +16,13 @@ const knfFunctionEvaluator::Argument& knfFunctionEvaluator::At(unsigned short nu
         kn::Fatal("Invalid function evaluator parameter.");
     return arguments_[number - 1];
 }
+
+knioDataFileReference knfFunctionEvaluator::GetFile(const char* fileCode) const
+{
+    const std::string_view code = kn::TextOrEmpty(fileCode).substr(0, 3);
+    if (formula_ != 0)
+        for (const xf_group_def& reference : kn::formula::FormulaOf(formula_).References())
+            if (reference.file > 0 && kn::EqualNoCase(kn::formula::FileCode(reference.file), code))
+                return knioDataFileReference(reference.file);
+    return knioDataFileReference(0);
+}

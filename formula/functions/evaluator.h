@@ -1,11 +1,10 @@
 // The computation of a library function: the engine hands it the arguments, and takes its result.
 #pragma once
 
+#include "datafile/access/files.h"
 #include "formula/functions/attributes.h"
 
 #include <vector>
-
-class knioDataFileReference;
 
 // The data field that an argument begins with. File 0 when there is none.
 class knfDataFieldParm {
@@ -14,7 +13,7 @@ public:
     virtual ~knfDataFieldParm() = default;
 
     short FileNumber() const { return file_; }
-    knioDataFileReference DataFile() const;
+    knioDataFileReference DataFile() const { return knioDataFileReference(file_); }
     CString FieldName() const { return name_; }
 
 private:

@@ -15,7 +15,8 @@ struct TotalEvaluator : knfFunctionEvaluator {
         knDouble sum(0, 2);
         for (unsigned short number = 2; number <= NumParmValues(); ++number)
             sum += NumericParm(number);
-        SetResult(sum * NumericParm(1));
+        const bool findsItsFile = GetFile("tsm").FileNum() != 0 && GetFile("TS").FileNum() == 0;
+        SetResult(findsItsFile ? sum * NumericParm(1) : knDouble());
     }
 };
 
