@@ -91,6 +91,7 @@ private:
         NotesEditor& editor = Of(window);
         switch (message) {
         case WindowMessage::Opened: editor.Build(window); break;
+        case WindowMessage::FieldEntered: editor.EnterUnselected(); break;
         case WindowMessage::Resized: editor.FitField(); break;
         case WindowMessage::Closing: delete &editor; break;
         case InputEvent::Close: editor.OnCloseBox(); return 0;
@@ -126,8 +127,13 @@ private:
         const x_value_def value{.text = text.data()};
         xw_put_field(window, kField, &value);
         xw_set_active_field(window, kField);
-        // With all of it selected, the first key would wipe the notes.
-        xw_move_entry_cursor(window, kField, readOnly_ ? 1 : INT16_MAX);
+    }
+
+    // A field is entered with all of its text selected, and the next key would wipe the notes.
+    void EnterUnselected() const
+    {
+        xw_set_active_field(window_, kField);
+        xw_move_entry_cursor(window_, kField, readOnly_ ? 1 : INT16_MAX);
     }
 
     // Never too small for the text that it has.

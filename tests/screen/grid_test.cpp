@@ -147,5 +147,26 @@ TEST_F(Grids, TheBodyScrollsSidewaysAndTakesTheUserAlong)
     EXPECT_EQ(after(SB_LINEUP), std::pair(1, 3));
 }
 
+TEST_F(Grids, TheBodyFollowsTheWidthOfTheHeadingWindow)
+{
+    Ledger ledger(*this);
+    const auto columns = [](short window) {
+        xw_wind_def definition;
+        xw_get_window_def(window, &definition);
+        return definition.columns;
+    };
+    const auto resize = [&](int cells) {
+        const HWND heading = _xw_get_hwnd(ledger.heading);
+        user.Resize(heading, {cells * _xw_cell_width(), GetClientRect(heading).bottom});
+        user.Settle();
+        EXPECT_TRUE(xg_resize_grid(ledger.grid, 12));
+        return std::pair<int, int>(columns(ledger.heading), columns(ledger.body));
+    };
+    EXPECT_FALSE(xg_resize_grid(ledger.grid, 12));
+    EXPECT_EQ(resize(34), std::pair(34, 20));
+    EXPECT_EQ(resize(20), std::pair(26, 12));
+    EXPECT_EQ(resize(60), std::pair(60, 31));
+}
+
 } // namespace
 } // namespace kn::test

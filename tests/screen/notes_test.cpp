@@ -91,5 +91,21 @@ TEST_F(Notes, StayOpenWhenTheyCannotBeSaved)
     EXPECT_THAT(Stored(), testing::StartsWith("Do not lose this."));
 }
 
+TEST_F(Notes, OneOfTwoWindowsClosesWithoutHarmToTheOther)
+{
+    notes.modal = 0;
+    notes.buffer_only = 1;
+    const short first = xn_edit_notes(&notes);
+    user.Type("First");
+    user.Settle();
+    const short second = xn_edit_notes(&notes);
+    xn_close_window(second, 0);
+    user.Type(" and last");
+    user.Settle();
+    EXPECT_EQ(TextOfField(first, 1), "First and last");
+    xn_close_window(first, 1);
+    EXPECT_THAT(xio_notes_buffer(file), testing::StartsWith("First and last"));
+}
+
 } // namespace
 } // namespace kn::test

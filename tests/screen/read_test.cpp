@@ -175,5 +175,23 @@ TEST_F(Reads, AFieldOutOfViewIsScrolledTo)
     }
 }
 
+TEST_F(Reads, DecorationsComeAndGoWithTheirFields)
+{
+    const short window = Display("hints");
+    const auto hints = [&] {
+        char first[5], second[5];
+        xw_get_alpha(window, 1, 12, 4, first);
+        xw_get_alpha(window, 2, 12, 4, second);
+        return Format("%s|%s", first, second);
+    };
+    xw_set_active_field(window, 1);
+    EXPECT_EQ(hints(), "days|    ");
+    xw_show_fields(window, 2, 2);
+    xw_set_active_field(window, 2);
+    EXPECT_EQ(hints(), "    |each");
+    xw_hide_fields(window, 2, 2);
+    EXPECT_EQ(hints(), "    |    ");
+}
+
 } // namespace
 } // namespace kn::test

@@ -160,5 +160,53 @@ TEST_F(Windows, ADocumentHasTabsAndPagesAndClosesFromItsOwnButton)
     EXPECT_EQ(xw_num_windows(0), 2);
 }
 
+TEST_F(Windows, BarButtonsWrapOrShortenToFit)
+{
+    for (const short rows : {1, 2}) {
+        const short window = Open({.rows = 2, .columns = 40, .button_rows = rows, .border = 1, .caption = 1});
+        for (const char* text : {"~Statement...", "~Transactions...", "~Reconciliation..."})
+            xw_draw_button(window, 0, 0, 0, 0, 0, text, 0);
+        xw_refresh();
+        const HWND bar = GetParent(user.Find("Help", _xw_get_hwnd(window)));
+        EXPECT_EQ(user.Find("Reconciliation...", bar) != nullptr, rows == 2);
+        for (const HWND button : GetChildWindows(bar)) {
+            EXPECT_LE(GetWindowPlace(button).right, GetClientRect(bar).right);
+            EXPECT_LE(GetWindowPlace(button).bottom, GetClientRect(bar).bottom);
+        }
+    }
+}
+
+TEST_F(Windows, AMaximisedDocumentGetsMoreCellsAndGivesThemBack)
+{
+    const short window = Open({.rows = 5, .columns = 30, .border = 1, .caption = 1, .maximize_box = 1});
+    const auto columns = [&] {
+        user.Settle();
+        xw_wind_def definition;
+        xw_get_window_def(window, &definition);
+        return definition.columns;
+    };
+    xw_refresh();
+    xw_maximize_window(window);
+    EXPECT_GT(columns(), 30);
+    EXPECT_TRUE(xw_window_maximized(window));
+    xw_restore_window(window);
+    EXPECT_EQ(columns(), 30);
+}
+
+TEST_F(Windows, HelpKnowsTheFieldOrButtonUnderAPoint)
+{
+    const short window = Open({.rows = 3, .columns = 30, .button_rows = 1, .popup = 1, .help_id = 30});
+    const xw_field_def field{.row = 2, .column = 2, .width = 10, .help_id = 7};
+    xw_ins_field(window, 1, &field);
+    xw_draw_button(window, 12, 0, 0, 0, 0, "~Save", 0);
+    xw_refresh();
+    const auto context = [](HWND handle, POINT point) {
+        return SendMessage(handle, WM_HELPHITTEST, 0, MAKELONG(point.x, point.y));
+    };
+    EXPECT_EQ(context(_xw_get_hwnd(window), MiddleOfCell(window, 2, 4)), MAKELONG(7, 30));
+    EXPECT_EQ(context(_xw_get_hwnd(window), MiddleOfCell(window, 2, 20)), 0);
+    EXPECT_EQ(context(user.Find("Save"), {}), MAKELONG(10012, 30));
+}
+
 } // namespace
 } // namespace kn::test
