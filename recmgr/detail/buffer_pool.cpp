@@ -5,6 +5,12 @@
 #include <utility>
 
 namespace kn::recmgr {
+namespace {
+
+// More would leave a small pool too little room for leaves.
+constexpr uint8_t kBranchReprieves = 3;
+
+} // namespace
 
 int BufferPool::Resize(int size)
 {
@@ -61,12 +67,13 @@ int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
         return kOk;
     if (const int result = Build())
         return result;
-    Buffer& victim = *ring_.newer;
+    Buffer& victim = ChooseVictim();
     if (const int result = Vacate(victim))
         return result;
     if (const int result = ReadBlock(cb, block, NodeOf(victim)))
         return result;
     Assign(victim, cb, block);
+    victim.isBranch = NodeOf(victim).level > 0;
     node = &NodeOf(victim);
     return kOk;
 }
@@ -82,12 +89,13 @@ int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
     cb.header_dirty = true;
     Buffer* buffer = Find(cb, block);
     if (!buffer) {
-        buffer = ring_.newer;
+        buffer = &ChooseVictim();
         if (const int result = Vacate(*buffer))
             return result;
         Assign(*buffer, cb, block);
     }
     NodeOf(*buffer) = node;
+    buffer->isBranch = node.level > 0;
     buffer->dirty = true;
     return WritesAtOnce(cb, node) ? Write(*buffer) : kOk;
 }
@@ -142,11 +150,24 @@ BufferPool::Buffer* BufferPool::Find(const ixf_control_block& cb, int32_t block)
 {
     for (Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
         if (buffer->block == block && buffer->owner == &cb) {
+            buffer->passedOver = 0;
             MoveBehind(*buffer, ring_);
             return buffer;
         }
     }
     return nullptr;
+}
+
+// A branch node serves dozens of leaves, so it is worth keeping several times as long as one of them.
+BufferPool::Buffer& BufferPool::ChooseVictim()
+{
+    for (;;) {
+        Buffer& oldest = *ring_.newer;
+        if (!oldest.isBranch || oldest.passedOver == kBranchReprieves)
+            return oldest;
+        ++oldest.passedOver;
+        MoveBehind(oldest, ring_);
+    }
 }
 
 void BufferPool::MoveBehind(Buffer& buffer, Buffer& newer)
@@ -176,7 +197,8 @@ void BufferPool::Release(Buffer& buffer)
         link = &(*link)->sameHash;
     *link = buffer.sameHash;
     buffer.owner = nullptr;
-    buffer.dirty = false;
+    buffer.dirty = buffer.isBranch = false;
+    buffer.passedOver = 0;
 }
 
 int BufferPool::Vacate(Buffer& buffer)

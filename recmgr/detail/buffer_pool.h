@@ -1,5 +1,6 @@
 // The blocks that the process holds in memory, for all of its files: found by hashing, and replaced least
-// recently used first. A node that the pool hands out is valid until the next call to the pool.
+// recently used first, leaves sooner than branches. A node that the pool hands out is valid until the next
+// call to the pool.
 #pragma once
 
 #include "recmgr/detail/node.h"
@@ -37,6 +38,8 @@ private:
         ixf_control_block* owner = nullptr;
         int32_t block = kNoBlock;
         bool dirty = false;
+        bool isBranch = false;
+        uint8_t passedOver = 0; // as a victim, since it was last used
         Buffer* sameHash = nullptr;
         Buffer* newer = this;
         Buffer* older = this;
@@ -46,6 +49,7 @@ private:
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
     Buffer* Find(const ixf_control_block& cb, int32_t block);
+    Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
     void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
     void Release(Buffer& buffer);
