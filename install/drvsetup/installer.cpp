@@ -25,9 +25,7 @@ constexpr char kHelpFile[] = "zd.hlp";
 constexpr char kSystemGroup[] = "Wendmarrow Applications";
 constexpr char kEstimatingGroup[] = "Orsella Estimating";
 
-constexpr char kNoLinkfold[] = "Could not load LINKFOLD.DLL";
 constexpr char kNoScreenFile[] = "Could not copy screen file";
-constexpr char kNoTemporaryFolder[] = "Could not create temp screen dir";
 constexpr char kNoScreenDirectory[] = "Could not set screen dir in registry";
 
 std::optional<std::string> FindSystem()
@@ -72,17 +70,22 @@ Products Products::Find()
     return products;
 }
 
-bool Installer::Check(bool success, const char* message) const
+bool Installer::Check(bool success, const std::string& message) const
 {
     if (!success)
-        tell_(message);
+        tell_(message.c_str());
     return success;
+}
+
+bool Installer::CheckLibrary(bool usable) const
+{
+    return Check(usable, "Could not load " + library_);
 }
 
 bool Installer::Prepare()
 {
-    const HMODULE linkfold = LoadLibrary("LINKFOLD.DLL");
-    if (!Check(linkfold, kNoLinkfold))
+    const HMODULE linkfold = LoadLibrary(library_);
+    if (!CheckLibrary(linkfold))
         return true;
     createFolder_ =
         reinterpret_cast<decltype(createFolder_)>(GetProcAddress(linkfold, "CreateWendmarrowFolder"));
@@ -99,7 +102,7 @@ bool Installer::Install()
     const std::string screenFile = JoinPath(temporary_, kScreenFile);
     const auto& [system, estimating] = products_;
 
-    if (!Check(createFolder_ && addShortcut_, kNoLinkfold) ||
+    if (!CheckLibrary(createFolder_ && addShortcut_) ||
         !Check(FolderExists(source_), "Could not get working dir") ||
         !Check(FolderExists(GetWindowsDirectory()), "Could not get windows dir") || !MakeTemporaryFolders() ||
         !Check(CopyFile(JoinPath(source_, R"(screen\zd.scr)"), screenFile, false), kNoScreenFile))
@@ -125,7 +128,7 @@ bool Installer::Install()
 bool Installer::MakeTemporaryFolders() const
 {
     return Check(!FileExists(FolderOf(temporary_)), "Could not create Windows temporary screen directory.") &&
-           Check(CreateFolders(temporary_), kNoTemporaryFolder);
+           Check(CreateFolders(temporary_), "Could not create temp screen dir");
 }
 
 bool Installer::CopyFiles(const std::string& screens, const std::string& notes, const std::string& help) const
@@ -170,10 +173,10 @@ void Installer::StartDriverSetup() const
 void Installer::AddShortcuts(const char* group, const std::string& notes, const std::string& help) const
 {
     const std::string failure = Format("Could not create shortcut for ODBC help in %s group.", group);
-    Check(addShortcut_(group, "ODBC Help", JoinPath(help, kHelpFile).c_str()), failure.c_str());
+    Check(addShortcut_(group, "ODBC Help", JoinPath(help, kHelpFile).c_str()), failure);
     Check(addShortcut_(group, R"(Release Notes\Release Notes for ODBC Driver)",
                        JoinPath(notes, kReadme).c_str()),
-          failure.c_str());
+          failure);
 }
 
 } // namespace kn::install

@@ -2,6 +2,7 @@
 // The installation media are the current folder.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,15 +22,19 @@ using Tell = std::function<void(const char* message)>;
 
 class Installer {
 public:
-    explicit Installer(Tell tell) : tell_(std::move(tell)) {}
+    Installer(std::string shortcutLibrary, Tell tell)
+        : library_(std::move(shortcutLibrary)), tell_(std::move(tell))
+    {}
 
     // Loads the shortcut library and looks for the products. False when there is nothing to install beside.
+    // Without the library nothing is looked for, and Install refuses.
     bool Prepare();
     // False when a failure ended it.
     bool Install();
 
 private:
-    bool Check(bool success, const char* message) const;
+    bool Check(bool success, const std::string& message) const;
+    bool CheckLibrary(bool usable) const;
     bool MakeTemporaryFolders() const;
     bool CopyFiles(const std::string& screens, const std::string& notes, const std::string& help) const;
     bool InstallForSystem(const std::string& folder) const;
@@ -37,6 +42,7 @@ private:
     void StartDriverSetup() const;
     void AddShortcuts(const char* group, const std::string& notes, const std::string& help) const;
 
+    std::string library_;
     Tell tell_;
     Products products_;
     std::string source_;

@@ -1,4 +1,4 @@
-// A store of data that opens to tables.
+// The dialog's picture and icon: a store of data that opens to tables.
 
 #include "install/drvsetup/setup_dialog.h"
 #include "platform/gui/resources.h"

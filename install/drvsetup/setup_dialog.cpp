@@ -28,7 +28,7 @@ const Resource<DialogTemplate> kDialog(kSetupDialog, kLayout);
 } // namespace
 
 SetupDialog::SetupDialog()
-    : CDialog(kSetupDialog), installer_([](const char* message) { AfxMessageBox(message); })
+    : CDialog(kSetupDialog), installer_("LINKFOLD.DLL", [](const char* message) { AfxMessageBox(message); })
 {
     HandleCommand(kInstallButton, [this] {
         if (installer_.Install())

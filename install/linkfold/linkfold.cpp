@@ -1,3 +1,6 @@
+// Shortcuts lie in the machine's Start menu and desktop, in those of each profile, and wherever the registry
+// says that the user's are. The searching functions walk these places, and never through a link.
+
 #include "install/linkfold/linkfold.h"
 
 #include "platform/sys/files.h"
@@ -6,6 +9,7 @@
 #include "platform/sys/shell_link.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace kn;
@@ -113,6 +117,7 @@ bool TakeOut(std::string& text, std::string_view part)
     return true;
 }
 
+// False when one cannot be deleted, and also when the folder has no shortcuts at all.
 bool RemoveReadmesIn(const std::string& programFolder)
 {
     const std::vector<FolderEntry> entries = FindFiles(JoinPath(programFolder, "*.lnk"));
@@ -123,16 +128,19 @@ bool RemoveReadmesIn(const std::string& programFolder)
     });
 }
 
-bool RemoveReadmesUnder(const std::string& folder)
+// False when the folder cannot be listed. The family's program folder ends the search of the one it lies in.
+bool ForEachProgramFolder(const std::string& folder, const std::function<void(const std::string&)>& work)
 {
     const std::vector<FolderEntry> entries = FindFiles(JoinPath(folder, "*.*"));
     for (const FolderEntry& entry : entries) {
         if (!entry.IsSubfolder())
             continue;
-        if (EqualNoCase(entry.name, "WENDMARROW APPLICATIONS"))
-            return RemoveReadmesIn(JoinPath(folder, entry.name));
-        if (!RemoveReadmesUnder(JoinPath(folder, entry.name)))
-            return false;
+        const std::string path = JoinPath(folder, entry.name);
+        if (EqualNoCase(entry.name, "WENDMARROW APPLICATIONS")) {
+            work(path);
+            break;
+        }
+        ForEachProgramFolder(path, work);
     }
     return !entries.empty();
 }
@@ -178,8 +186,13 @@ int32_t RemoveShortcuts(const char* text)
 
 int32_t RemoveReadmeFiles()
 {
-    Places places(RemoveReadmesUnder);
-    return places.OfMachine(kProfiles) && places.OfMachine(kStartMenu) && places.OfUser(kStartMenu);
+    bool allDone = true;
+    Places places([&](const std::string& folder) {
+        return ForEachProgramFolder(folder,
+                                    [&](const std::string& path) { allDone &= RemoveReadmesIn(path); });
+    });
+    return places.OfMachine(kProfiles) && places.OfMachine(kStartMenu) && places.OfUser(kStartMenu) &&
+           allDone;
 }
 
 int32_t DllGetClassObject(const void*, const void*, void** object)

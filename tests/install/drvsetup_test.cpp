@@ -125,10 +125,13 @@ TEST_F(Drvsetup, InstallsBesideTheSystem)
     EXPECT_FALSE(FolderExists(R"(C:\Windows\temp\screen)"));
 }
 
-TEST_F(Drvsetup, InstallsBesideTheEstimatingProduct)
+TEST_F(Drvsetup, InstallsBesideTheEstimatingProductOrWhereItsScreensWerePutBefore)
 {
     RegisterEstimating();
     InstallTwice("", R"(C:\Est)");
+    ASSERT_TRUE(CreateFolders(R"(C:\Moved)") &&
+                RegSetString(HKEY_LOCAL_MACHINE, kDriverKey, "ScreenDirectory", R"(C:\Moved)"));
+    InstallTwice("", R"(C:\Moved)");
 }
 
 TEST_F(Drvsetup, InstallsBesideBothThoughTheTemporaryFolderStays)
@@ -143,8 +146,10 @@ TEST_F(Drvsetup, FindsAnOlderEstimatingProductByTheSearchPathAsWritten)
 {
     PutFile(R"(C:\vq\vq.scr)", "");
     const std::string drive = HostPathOf(R"(C:\)");
-    SetEnvironmentVariable("PATH", drive + "/kn/bin");
-    EXPECT_THAT(Run(""), ElementsAre("Install Wendmarrow Software before installing the ODBC driver"));
+    for (const auto& path : {std::optional<std::string>(), std::optional(drive + "/kn/bin")}) {
+        SetEnvironmentVariable("PATH", path);
+        EXPECT_THAT(Run(""), ElementsAre("Install Wendmarrow Software before installing the ODBC driver"));
+    }
     SetEnvironmentVariable("PATH", drive + "/KN/BIN");
     InstallTwice("", R"(C:\vq)");
 }
@@ -165,6 +170,38 @@ TEST_F(Drvsetup, AMissingFileIsNamedAndTheDialogStays)
     ASSERT_TRUE(DeleteFile(R"(D:\exe\setup.exe)"));
     EXPECT_THAT(Run("{Enter}"), ElementsAre("Could not start the ODBC driver setup"));
     ExpectProduct("Wendmarrow Applications", R"(C:\KN)", false, "first");
+}
+
+TEST_F(Drvsetup, RegistryAndShortcutFailuresAreToldAndTheInstallGoesOn)
+{
+    AddSystem();
+    RegisterEstimating();
+    PutFile(kPrograms + "Wendmarrow Applications", "in the folder's way");
+    ASSERT_TRUE(CreateFolders(kPrograms + R"(Orsella Estimating\ODBC Help.lnk)"));
+    std::ofstream(HostRoot() + "/registry/machine/software/wendmarrow/odbc") << "in the key's way";
+
+    ASSERT_THAT(Run("{Enter}"),
+                ElementsAre("Could not set screen dir in registry",
+                            "Could not set file extensions in registry",
+                            "Could not create Wendmarrow Applications folder in Start Menu",
+                            "Could not create shortcut for ODBC help in Orsella Estimating group."));
+    AwaitDriverSetup();
+    EXPECT_TRUE(
+        FileExists(kPrograms + R"(Orsella Estimating\Release Notes\Release Notes for ODBC Driver.lnk)"));
+}
+
+TEST_F(Drvsetup, NothingIsInstalledWithoutTheShortcutLibraryOrItsFunctions)
+{
+    AddSystem();
+    std::vector<std::string> told;
+    for (const char* library : {"MISSING.DLL", "KNSETUP.DLL"}) {
+        install::Installer installer(library, [&](const char* message) { told.push_back(message); });
+        EXPECT_TRUE(installer.Prepare());
+        EXPECT_FALSE(installer.Install());
+    }
+    EXPECT_THAT(told, ElementsAre("Could not load MISSING.DLL", "Could not load MISSING.DLL",
+                                  "Could not load KNSETUP.DLL"));
+    EXPECT_FALSE(FileExists(R"(C:\KN\Screen\zd.scr)"));
 }
 
 TEST_F(Drvsetup, TheProgramInstallsOnARealDesktop)

@@ -2,7 +2,7 @@
 #include "folders/field_table.h"
 #include "install/knsetup/knsetup.h"
 #include "platform/sys/faults.h"
-#include "platform/sys/file.h"
+#include "platform/sys/text.h"
 #include "tests/install/exports.h"
 #include "tests/support/root.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 const std::string kSystem(kSystemFolder), kMisc = kSystem + R"(\misc\)";
 const std::string kApplications = "GL Old Ledger\r\nAP Payables\r\nGL Older Ledger\r\n";
+const std::string kMerged = "AP Payables\r\nGL General Ledger UPDATES\r\n";
 
 std::string FieldLine(int number, const char* owner, const std::string& list = "")
 {
@@ -45,7 +46,7 @@ TEST_F(Knsetup, AMergedProductIsSeenByTheReadersAndLeftOutOfTheReducedCopies)
          {"GL N N N M Y AP Old name", "ZZ N Y N A Y AA Last", "GL N N N M Y AP Payables\n", "GL too short"})
         KNSETUP(KND_TgtMergeDST)(kSystem.c_str(), "", line);
 
-    EXPECT_EQ(Contents(kMisc + "kn.apl"), "AP Payables\r\nGL General Ledger UPDATES\r\n");
+    EXPECT_EQ(Contents(kMisc + "kn.apl"), kMerged);
     EXPECT_EQ(Contents(kMisc + "kn.dst"), "GL N N N M Y AP Payables\r\nZZ N Y N A Y AA Last\r\n");
     EXPECT_EQ(xa_appl_installed("gl") + xa_appl_available("GL", "AP"), 2);
     x_kn_nam_info type;
@@ -65,15 +66,22 @@ TEST_F(Knsetup, AMergedProductIsSeenByTheReadersAndLeftOutOfTheReducedCopies)
 
 TEST_F(Knsetup, ACatalogueThatCannotBeReadOrWrittenStaysWhole)
 {
-    {
-        const File held(kMisc + "kn.apl", GENERIC_READ, kShareNone);
-        Merge();
+    for (const DiskOperation operation : {DiskOperation::Read, DiskOperation::Write, DiskOperation::Rename}) {
+        bool struck = true;
+        int refused = 0;
+        for (int n = 1; struck; ++n) {
+            PutFile(kMisc + "kn.apl", kApplications);
+            {
+                const ScopedFault fault(operation, n, FaultEffect::FailHalfway);
+                Merge();
+                struck = fault.Struck();
+            }
+            const std::string contents = Contents(kMisc + "kn.apl");
+            refused += contents == kApplications;
+            EXPECT_TRUE(contents == kApplications || contents == kMerged) << n << ": " << contents;
+        }
+        EXPECT_GT(refused, 0);
     }
-    EXPECT_EQ(Contents(kMisc + "kn.apl"), kApplications);
-    const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailHalfway);
-    Merge();
-    EXPECT_TRUE(fault.Struck());
-    EXPECT_EQ(Contents(kMisc + "kn.apl"), kApplications);
 }
 
 TEST_F(Knsetup, LargeCataloguesKeepEveryLine)

@@ -1,4 +1,5 @@
 #include "install/linkfold/linkfold.h"
+#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/shell_link.h"
 #include "tests/install/exports.h"
@@ -49,6 +50,18 @@ TEST(Linkfold, FixesEachShortcutOnceAndLeavesOtherFilesAlone)
     EXPECT_EQ(ShellLink::Load(kGroup + "e.lnk"), (ShellLink{"e.exe", "", "", "e"}));
 }
 
+TEST(Linkfold, AShortcutInUseFailsAFixAndIsSkippedByARemoval)
+{
+    Put(kGroup + "a.lnk", {R"(c:\old\app.exe)"});
+    Put(kGroup + "b.lnk", {R"(c:\old\app.exe)"});
+    const File held(kGroup + "a.lnk", GENERIC_READ, FILE_SHARE_READ);
+
+    EXPECT_EQ(LINKFOLD(FixShortcutPath)(R"(C:\OLD)"), 0);
+    EXPECT_EQ(ShellLink::Load(kGroup + "b.lnk"), ShellLink{R"(\APP.EXE)"});
+    EXPECT_EQ(LINKFOLD(RemoveShortcuts)("app.exe"), 1);
+    EXPECT_TRUE(FileExists(kGroup + "a.lnk") && !FileExists(kGroup + "b.lnk"));
+}
+
 TEST(Linkfold, RemovesByTargetOrArgumentsButNeverByAnEmptyText)
 {
     Put(kGroup + "a.lnk", {R"(c:\gl\gl.exe)"});
@@ -78,6 +91,19 @@ TEST(Linkfold, RemovesReadmesFromTheProgramFolderOnly)
         EXPECT_TRUE(FileExists(path)) << path;
     for (const std::string& path : removed)
         EXPECT_FALSE(FileExists(path)) << path;
+}
+
+TEST(Linkfold, OneProfilesEmptyProgramFolderDoesNotSpareTheReadmesOfOthers)
+{
+    const std::string profiles = R"(C:\Windows\Profiles\)",
+                      group = R"(\Start Menu\Programs\Wendmarrow Applications\)";
+    ASSERT_TRUE(CreateFolders(profiles + "Ann" + group));
+    Put(profiles + "Bob" + group + "Readme.lnk", {"x"});
+    Put(kGroup + "Readme.lnk", {"x"});
+
+    EXPECT_EQ(LINKFOLD(RemoveReadmeFiles)(), 0);
+    EXPECT_FALSE(FileExists(profiles + "Bob" + group + "Readme.lnk"));
+    EXPECT_FALSE(FileExists(kGroup + "Readme.lnk"));
 }
 
 TEST(Linkfold, IsAServerWithoutClasses)
