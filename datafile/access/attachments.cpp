@@ -88,6 +88,8 @@ bool knioFileLinks::Find()
 knioStatus::Status knioFileLinks::Fetch(bool lock)
 {
     Clear();
+    if (IsMergedSet(file_))
+        return knioStatus::NotFound;
     return OnRecord([&] {
         const short status = xio_rd_file_links(file_, recordType_, lock);
         char path[kLinkSize];
@@ -119,7 +121,8 @@ knioStatus::Status knioFileLinks::Write()
 
 void knioFileLinks::Free()
 {
-    xio_free_file_links(file_);
+    if (!IsMergedSet(file_))
+        xio_free_file_links(file_);
 }
 
 CString knioFileLinks::LinkName(short number) const

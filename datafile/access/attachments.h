@@ -65,6 +65,7 @@ private:
     CString text_;
 };
 
+// The records of a merged set show none.
 class knioFileLinks : public knioAttachmentBase {
 public:
     using knioAttachmentBase::knioAttachmentBase;

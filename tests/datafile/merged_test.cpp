@@ -131,16 +131,44 @@ TEST_F(Merged, EqualKeysComeInMemberOrderEachWithItsOwnNoteAndLines)
     const MergedFiles set = Merge();
     knioDataFileReference reference(set);
     knioCursor cursor(reference, kEntry);
-    knioNotes read(cursor);
+    knioAttachments read(cursor);
     for (const int member : {0, 1, 2}) {
         ASSERT_EQ(member == 0 ? cursor.FetchFirst() : cursor.FetchNext(), knioStatus::Ok);
         EXPECT_EQ(Get(set, kOrigin), member);
         EXPECT_EQ(cursor.AttachmentsExist(), member == 1);
         EXPECT_EQ(read.Fetch(), member == 1 ? knioStatus::Ok : knioStatus::NotFound);
-        EXPECT_EQ(read.Text().str(), member == 1 ? "second" : "");
+        EXPECT_EQ(read.Notes().Text().str(), member == 1 ? "second" : "");
+        read.Free();
         EXPECT_EQ(xio_rd_first(set, kLine, kPrimaryKey, kNoLock), member == 1 ? Status::Ok : Status::AtStart);
     }
     EXPECT_EQ(cursor.FetchNext(), knioStatus::AtEnd);
+}
+
+TEST_F(Merged, TextsLikeNumbersComeFirstAndKeysOfOtherFormatsAreRefused)
+{
+    constexpr const char* paths[] = {R"(C:\x.tsg)", R"(C:\y.tsg)"};
+    const std::vector<const char*> codes[] = {{"10", "12B", "B"}, {"9", "A"}};
+    for (const int member : {0, 1}) {
+        InstallDictionary("tsg", Format(R"(dictionary TS G 5.0.10 Codes
+            record entry code
+              field CODE Code alpha 4 key
+              field AREA Area alpha 4 format=%d uses-format=0
+              key area AREA duplicates)",
+                                        20 + member));
+        const DataFile file = DataFile::Create(paths[member], "tsg");
+        for (const char* code : codes[member])
+            file.Add(kEntry, {{"CODE", code}});
+    }
+    const MergedFiles set({{paths[0], {kEntry}}, {paths[1], {kEntry}}});
+    std::string order;
+    x_value_def code{};
+    for (short status = xio_rd_first(set, kEntry, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(set, kEntry, kPrimaryKey, kNoLock)) {
+        xio_get_field(set, 0, 1, &code);
+        order += Format("%s ", code.alpha);
+    }
+    EXPECT_EQ(order, "9 10 12B A B ");
+    EXPECT_EQ(xio_rd_first(set, kEntry, 1, kNoLock), Status::KeyNotMerged);
 }
 
 TEST_F(Merged, RestoringWithoutMovingBringsAnotherMembersValues)
