@@ -85,12 +85,6 @@ std::string Session::StatusText() const
     return StatusBar().GetPaneText(0);
 }
 
-void Session::Photograph(HWND window, const char* name)
-{
-    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
-        user.SaveScreenshot(window, Format("%s/%s.png", folder, name));
-}
-
 POINT MiddleOfCell(short window, short row, short column)
 {
     return screen::Checked(window)->HalfCellPoint(2 * row - 1, 2 * column - 1);

@@ -14,6 +14,7 @@
 #include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
+#include "tests/support/photograph.h"
 
 #include <gmock/gmock.h>
 
@@ -37,8 +38,6 @@ public:
 
     void ClickCell(short window, short row, short column);
     std::string StatusText() const;
-    // Into the folder that KN_SCREENSHOTS names, if it does.
-    void Photograph(HWND window, const char* name);
 
     gui::TestDriver user;
     Application application;

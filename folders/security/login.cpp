@@ -1,0 +1,103 @@
+#include "folders/security/login.h"
+
+#include "appframe/application.h"
+#include "appframe/frame/app_frame.h"
+#include "base/abort.h"
+#include "folders/security/allowed_options.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/processes.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <span>
+
+using namespace kn;
+
+namespace {
+
+enum Refusal : short { kAccepted = 0, kUnknownOperator = 4804, kWrongPassword = 4806 };
+enum class Run { Interactive, Chained, Macro, Background, OnFile };
+
+Run RunOf(std::span<char*> arguments)
+{
+    const knApplication& application = *KNGetApplication();
+    const std::string_view first = arguments.size() > 1 ? arguments[1] : "";
+    if (first == "chain" || first == "macro")
+        return first == "chain" ? Run::Chained : Run::Macro;
+    if (application.InBackground())
+        return Run::Background;
+    return !application.TestMode() && arguments.size() > 2 && FileExists(first) ? Run::OnFile
+                                                                                : Run::Interactive;
+}
+
+// The id is an argument. The password comes through standard input, or from an outside starter after the id.
+Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
+{
+    const size_t id = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
+    if (id >= arguments.size() || !xs_find_operator(arguments[id], &record))
+        return kUnknownOperator;
+    const std::string password = id + 1 < arguments.size() ? arguments[id + 1] : ReadStandardInputLine();
+    return password == record.password ? kAccepted : kWrongPassword;
+}
+
+bool Identify(Run run, std::span<char*> arguments, xs_oper_def& record)
+{
+    if (run == Run::Interactive)
+        return xs_login_panel(&record);
+    const Refusal refusal = CheckHandOver(run, arguments, record);
+    if (refusal == kAccepted || (run == Run::Chained && xs_login_panel(&record)))
+        return true;
+    x_abort_message(0, refusal);
+    return false;
+}
+
+} // namespace
+
+short xs_ask_operator(short argc, char** argv)
+{
+    OprFile file;
+    if (!file.Open(OprFile::Read, true))
+        return 0;
+    const bool inForce = file.OperatorCount() > 0;
+    file.Close();
+
+    const std::span arguments(argv, argc);
+    const Run run = RunOf(arguments);
+    xs_oper_def record{.level = AccessLevel::Unrestricted};
+    if (inForce && !Identify(run, arguments, record))
+        return 0;
+    xs_set_oper_def(&record);
+    if (RestrictionsApply()) {
+        xs_load_options("", LoadedOptions());
+        if (knAppFrame* const frame = KNGetApplication()->MainWindow(); frame && run != Run::OnFile)
+            frame->UpdateMenus();
+    }
+    return 1;
+}
+
+short xs_find_operator(const char* id, xs_oper_def* record)
+{
+    const std::string name = ToUpper(TextOrEmpty(id));
+    xs_reset_oper_def();
+    *record = {};
+    OprFile file;
+    if (name.size() > kLongestSecurityName || !file.Open(OprFile::Read, true))
+        return 0;
+    SecurityOperator entry(name);
+    if (!file.ReadOperator(entry))
+        return 0;
+    CopyText(record->id, name);
+    CopyText(record->password, entry.Password());
+    CopyText(record->description, entry.Description());
+    record->level = entry.Level();
+    for (SecurityGroup group; file.NextGroup(group);)
+        if (group.HasMember(name))
+            record->groups.push_back(group.Name());
+    return 1;
+}
+
+void xs_make_operator_current(const char* id)
+{
+    if (xs_oper_def record; xs_find_operator(id, &record))
+        xs_set_oper_def(&record);
+}
