@@ -5,8 +5,8 @@
 #include "base/abort.h"
 #include "folders/security/allowed_options.h"
 #include "folders/security/operator_file.h"
-#include "platform/sys/processes.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 
 #include <span>

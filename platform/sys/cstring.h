@@ -79,6 +79,8 @@ public:
 
     friend bool operator==(const CString&, const CString&) = default;
     friend std::strong_ordering operator<=>(const CString&, const CString&) = default;
+    // Without this, the standard library takes `<` for that of the two pointers that they convert to.
+    friend bool operator<(const CString& a, const CString& b) { return a.text_ < b.text_; }
     friend bool operator==(const CString& a, const char* b) { return a.text_ == (b ? b : ""); }
     friend std::strong_ordering operator<=>(const CString& a, const char* b)
     {

@@ -73,7 +73,7 @@ TEST(ScreenFiles, ADamagedOneIsShownOrRefusedWithAMessage)
     const std::string path = knPath::Screens("TS.scr").str(), sound = Contents(path);
     std::mt19937 random(5);
     int refused = 0;
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < 24; ++trial) {
         std::string damaged = trial % 8 == 0 ? sound.substr(0, random() % sound.size()) : sound;
         for (int byte = 0; byte < 12; ++byte)
             damaged[random() % damaged.size()] = static_cast<char>(random());

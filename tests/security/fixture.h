@@ -15,7 +15,8 @@
 
 namespace kn::test {
 
-inline constexpr unsigned short kInvoices = 2010, kVoid = 2011, kPayments = 2020, kAgedList = 3025, kBackUp = 7100, kAbout = 9000;
+inline constexpr unsigned short kInvoices = 2010, kVoid = 2011, kPayments = 2020, kAgedList = 3025,
+                                kBackUp = 7100, kAbout = 9000;
 
 inline void AddOperator(const char* id, short level, const char* password = "pw")
 {
@@ -52,9 +53,11 @@ protected:
         new Task("Back Up", Flag::AllowSecurity | Flag::Common, kBackUp);
         new Task("About", 0, kAbout);
         new Task("Operator Security", Flag::Common, kOperatorSecurityTask);
-        SetMenu(Open({780, 560}).m_hWnd, CMenu::FromTemplate({{"&Tasks", 0, {{"Invoices", kInvoices}, {"Payments", kPayments}}},
-                                                              {"&Reports", 0, {{"Aged List", kAgedList}}},
-                                                              {"T&ools", 0, {{"Back Up", kBackUp}}}}).m_hMenu);
+        SetMenu(Open({780, 560}).m_hWnd,
+                CMenu::FromTemplate({{"&Tasks", 0, {{"Invoices", kInvoices}, {"Payments", kPayments}}},
+                                     {"&Reports", 0, {{"Aged List", kAgedList}}},
+                                     {"T&ools", 0, {{"Back Up", kBackUp}}}})
+                    .m_hMenu);
         _xw_initialize();
         xw_wind_def main{.main_window = 1};
         xw_open_window(&main);
@@ -70,7 +73,8 @@ protected:
 
     static std::vector<unsigned short> Allowed()
     {
-        std::vector<unsigned short> ids{kInvoices, kVoid, kPayments, kAgedList, kBackUp, kAbout, kOperatorSecurityTask};
+        std::vector<unsigned short> ids{
+            kInvoices, kVoid, kPayments, kAgedList, kBackUp, kAbout, kOperatorSecurityTask};
         std::erase_if(ids, [](unsigned short id) { return !xs_option_allowed(id, nullptr); });
         return ids;
     }

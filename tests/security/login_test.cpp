@@ -73,8 +73,8 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
         {{"background", "step", "boss"}, "pw\n", ""},
         {{"macro", "name", "copy", "1", "BOSS", "pw"}, "", ""},
         {{"background", "step", "boss"}, "", "wrong password"},
-        {{"background", "step", "nobody"}, "pw\n", "does not exist"},
-        {{"background"}, "pw\n", "does not exist"},
+        {{"background", "step", "nobody"}, "pw\n", "The operator for whom"},
+        {{"background"}, "pw\n", "The operator for whom"},
     };
     for (const auto& test : cases) {
         PutFile(R"(C:\input)", test.input);

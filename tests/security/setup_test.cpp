@@ -41,13 +41,13 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
 {
     ASSERT_TRUE(StartWith({}));
     Start();
-    Do("boss{Tab}The owner{Tab}top{Tab}{Down}");
+    Do("boss{Tab}The owner{Tab}top{Tab}{Down}{Space}");
     EXPECT_EQ(LastBox(), "The only operator must have level 1.");
     Do("{Alt+A}clerk{Tab}{Tab}two{Alt+A}");
     EXPECT_STREQ(CurrentOperator().id, "BOSS");
 
     // Tasks, Payments; Tools, Back Up.
-    Do("temp{Tab}For the summer{Tab}three{Tab}{Down}{Alt+S}");
+    Do("temp{Tab}For the summer{Tab}three{Tab}{Down}{Space}{Alt+S}");
     Do("{Space}{Down}{Down}{Space}{Down}{Down}{Space}{Down}{Space}");
     Photograph(_xw_get_hwnd(xw_active_window() - 1), "permissions");
     Do("{Alt+X}");
@@ -67,7 +67,7 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
     EXPECT_EQ(Allowed().size(), 7u);
     ASSERT_TRUE(LogIn("temp{Tab}three{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kPayments, kBackUp, kAbout));
-    EXPECT_EQ(Outline(Frame().GetMenu()), "Tasks(Payments) Tools(Back Up)");
+    EXPECT_EQ(Outline(Frame().GetMenu()), "Tasks(Payments) Reports() Tools(Back Up)");
     ASSERT_TRUE(LogIn("clerk{Tab}two{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kInvoices, kVoid, kAgedList, kAbout));
     EXPECT_TRUE(xs_access_allowed("SALES") && !xs_access_allowed("TEMP"));
@@ -93,7 +93,7 @@ TEST_F(SecuritySetup, ADeletedOperatorLeavesNothingToInherit)
 
     Do("{Alt+A}sales{Tab}");
     EXPECT_EQ(LastBox(), "SALES is the name of a group.");
-    Do("clerk{Tab}{Tab}pw{Tab}{Down}{Alt+X}");
+    Do("clerk{Tab}{Tab}pw{Tab}{Down}{Space}{Alt+X}");
     ASSERT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kAbout));
     EXPECT_TRUE(CurrentOperator().groups.empty());

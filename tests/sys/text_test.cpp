@@ -43,6 +43,8 @@ TEST(Text, NumbersAreReadFromTheStart)
 
 TEST(CString, ClampsPositionsAndComparesByContents)
 {
+    const CString descending[] = {"b", "a"};
+    EXPECT_EQ(std::ranges::min(descending), "a");
     CString text = CString("led") + 'g' + "er";
     EXPECT_EQ(text.Mid(4, 99) + text.Left(-1) + text.Right(99), "erledger");
     EXPECT_EQ(text[6], '\0');

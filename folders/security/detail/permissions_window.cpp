@@ -92,7 +92,7 @@ private:
         window = xw_open_window(&list);
     }
 
-    // Each menu has a box around its lines, with its own line on the upper edge.
+    // Each menu has a box around its lines.
     void DrawLines()
     {
         short boxRow = 0;
@@ -110,7 +110,7 @@ private:
                                    .display_only = !request_.mayChange};
             xw_ins_field(window, field, &box);
             if (field == LineCount() || TaskAt(field + 1).kind == SecurableTask::Menu)
-                xw_draw_box(window, 2 * boxRow - 1, 2, 2 * rows_ + 1, 70, LineStyle::Grey, 0,
+                xw_draw_box(window, 2 * boxRow - 3, 2, 2 * rows_ + 1, 70, LineStyle::Grey, 0,
                             LineLayer::UnderText, false);
         }
         xw_wr_string(window, ++rows_, 1, TextKind::Left, 0, 0, " ");
