@@ -7,6 +7,7 @@
 #include "platform/sys/text.h"
 #include "tests/support/merged_set.h"
 #include "tests/support/root.h"
+#include "tests/values/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace kn::test {
 namespace {
 
 constexpr short kPerson = 1;
-enum Field : short { kId = 1, kName, kPhone, kAmount };
+enum : short { kId = 1, kName, kPhone, kAmount };
 constexpr const char* kPaths[] = {R"(C:\a.tsp)", R"(C:\b.tsp)"};
 
 struct Person {
@@ -179,6 +180,45 @@ TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)
         EXPECT_EQ(xs_rd_sort(sort, kNoLock), status);
     EXPECT_EXIT(xs_rd_sort(sort, kNoLock), ends, "not open");
     xs_term_sort(sort);
+}
+
+using SortOfJobs = Company;
+
+TEST_F(SortOfJobs, GoesByAKeysPartAndThenByARelatedRecord)
+{
+    InstallDictionary("tsj", R"(dictionary TS J 5.0.10 Jobs
+        record job code
+          field COST Cost alpha 10 key format=20
+          field BOSS Boss numeric 2
+        record boss number
+          field ID   Id   numeric 2 key
+          field NAME Name alpha 5)");
+    constexpr short kJob = 1, kBoss = 2;
+    DataFile file = DataFile::Create(R"(C:\jobs.tsj)", "tsj");
+    file.Add(kBoss, {{"ID", "1"}, {"NAME", "Zoe"}});
+    file.Add(kBoss, {{"ID", "2"}, {"NAME", "Ann"}});
+
+    const xs_init_def definition{
+        .file = file,
+        .record_type = kJob,
+        .sections = {{SortBy::Field, kJob, file, file.Field("COST"), 2},
+                     {SortBy::Field, kBoss, file, file.Field("NAME")}},
+        .section_count = 2,
+        .context = &file,
+        .callback = [](short, short, xs_key_section_def*, x_value_def*, void* context) {
+            const DataFile& jobs = *static_cast<DataFile*>(context);
+            jobs.Read(kBoss, {{"ID", jobs.Get("BOSS")}});
+        }};
+    const short sort = xs_init_sort(&definition);
+    for (auto [cost, boss] :
+         {std::pair{"1130001", "1"}, {"2210001", "1"}, {"3310001", "2"}, {"400901", "1"}}) {
+        file.Add(kJob, {{"COST", cost}, {"BOSS", boss}});
+        xs_wr_sort(sort);
+    }
+    std::string order;
+    while (xs_rd_sort(sort, kNoLock) == Status::Ok)
+        order += file.Get("COST") + " ";
+    EXPECT_EQ(order, "400901 3310001 2210001 1130001 ");
 }
 
 } // namespace
