@@ -43,10 +43,9 @@ void Report(const Refusal& refusal, xf_entry_state& entry)
         Tell(entry.entry_window, entry.error_number, refusal.text);
 }
 
-} // namespace
-
-bool Compile(xf_entry_state& entry, const xf_group_def* primary)
+bool Compile(xf_entry_state& entry)
 {
+    const auto primary = MainGroup(entry.pick_list);
     NewFormula formula(new Formula);
     formula->name = TextOf(entry.name).substr(0, kFormulaNameSize - 1);
     MakeRoot(*formula, TextOf(entry.application));
@@ -55,7 +54,7 @@ bool Compile(xf_entry_state& entry, const xf_group_def* primary)
 
     entry.error_number = 0;
     try {
-        Compiler(entry, *formula).Run(primary);
+        Compiler(entry, *formula).Run(primary ? &*primary : nullptr);
     } catch (const Refusal& refusal) {
         Report(refusal, entry);
         return false;
@@ -77,6 +76,7 @@ bool Compile(xf_entry_state& entry, const xf_group_def* primary)
     return true;
 }
 
+} // namespace
 } // namespace kn::formula
 
 using namespace kn;
@@ -84,8 +84,7 @@ using namespace kn::formula;
 
 short xf_compile_formula(xf_entry_state* state)
 {
-    const auto primary = MainGroup(state->pick_list);
-    return Compile(*state, primary ? &*primary : nullptr);
+    return Compile(*state);
 }
 
 short xf_build_formula_text(xf_entry_state* state, short qualified)

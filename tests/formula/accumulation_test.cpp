@@ -1,3 +1,4 @@
+#include "formula/formula.h"
 #include "recmaint/sort.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
@@ -5,33 +6,7 @@
 
 #include <gmock/gmock.h>
 
-// Stands in for a sort, with its records in the order that the test gives.
-namespace {
-
-struct {
-    std::vector<std::function<short()>> reads;
-    size_t next = 0;
-    size_t saved = 0;
-} sorted;
-
-} // namespace
-
-short xs_rd_sort(short, short)
-{
-    return sorted.next < sorted.reads.size() ? sorted.reads[sorted.next++]() : short{kn::Status::AtEnd};
-}
-
-void xs_save_sort(short)
-{
-    sorted.saved = sorted.next;
-}
-
-void xs_restore_sort(short)
-{
-    sorted.next = sorted.saved;
-}
-
-// And for a selection: ranges of one customer each, and the condition that the amount is positive.
+// Stands in for a selection: ranges of one customer each, and the condition that the amount is positive.
 namespace {
 
 struct {
@@ -99,6 +74,25 @@ struct Accumulation : FormulaTest {
         return Report(formulas, 0, [&](bool first) {
             return (first ? xio_rd_first : xio_rd_next)(*ledger, kInvoice, key, kNoLock);
         });
+    }
+
+    std::vector<std::string> ReportBySort(std::vector<short> formulas, xs_key_section_def section)
+    {
+        const xs_init_def definition{
+            .file = *ledger,
+            .record_type = kInvoice,
+            .sections = {section},
+            .section_count = 1,
+            .callback = [](short, short, xs_key_section_def* wanted, x_value_def* value, void*) {
+                xf_eval_formula(wanted->number, nullptr, nullptr, nullptr, value, 0);
+            }};
+        const short sort = xs_init_sort(&definition);
+        for (short status = xio_rd_first(*ledger, kInvoice, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*ledger, kInvoice, kPrimaryKey, kNoLock))
+            xs_wr_sort(sort);
+        const auto lines = Report(formulas, sort, [&](bool) { return xs_rd_sort(sort, kNoLock); });
+        xs_term_sort(sort);
+        return lines;
     }
 };
 
@@ -179,13 +173,16 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
     EXPECT_EQ(Result(loadUnder({SortBy::Field, kInvoice, *ledger, ledger->Field("JOB")})), "status 5");
     EXPECT_EQ(Result(loadUnder({SortBy::Field, kCustomer, *ledger, ledger->Field("NAME")})), "status 9");
 
-    const short alike = loadUnder({.kind = SortBy::Formula, .number = Load("Large")});
-    for (const auto& key : {std::pair("A", "1"), {"A", "3"}, {"B", "4"}, {"A", "2"}, {"X", "5"}})
-        sorted.reads.push_back([this, key] {
-            return ledger->Read(kInvoice, {{"CUST", key.first}, {"NUMBER", key.second}});
-        });
-    EXPECT_THAT(Report({alike}, 1, [](bool) { return xs_rd_sort(1, kNoLock); }),
-                ElementsAre("1:-7.5", "3:-7.5", "4:-7.5", "2:130", "5:130"));
+    const xs_key_section_def byLarge{.kind = SortBy::Formula, .number = Load("Large")};
+    const short alike = loadUnder(byLarge);
+    EXPECT_THAT(ReportBySort({alike}, byLarge), ElementsAre("1:-7.5", "3:-7.5", "4:-7.5", "2:130", "5:130"));
+
+    // The grand total is read by key, in the midst of the sort.
+    Define("Alike", "JOIN(ASUM([JOB.2], [AMOUNT]), ' of ', ASUM(, [AMOUNT]))");
+    const xs_key_section_def byWorkOrder{SortBy::Field, kInvoice, *ledger, ledger->Field("JOB"), 2, 1};
+    EXPECT_THAT(ReportBySort({loadUnder(byWorkOrder)}, byWorkOrder),
+                ElementsAre("3:5.00 of 122.50", "4:5.00 of 122.50", "1:117.50 of 122.50",
+                            "2:117.50 of 122.50", "5:117.50 of 122.50"));
 }
 
 } // namespace

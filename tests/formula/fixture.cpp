@@ -5,7 +5,25 @@
 #include "folders/field_table.h"
 #include "formula/detail/data_access.h"
 #include "platform/sys/profiles.h"
+#include "select/picker_list.h"
 #include "tests/support/root.h"
+
+// Stands in for a pick list, whose handle is the ledger's: the customer, and the invoice as the main group.
+short xle_num_groups(short)
+{
+    return 2;
+}
+
+void xle_get_group_def(short list, short group, xle_group_def* definition)
+{
+    *definition = {.number = group,
+                   .kind = kn::GroupKind::Record,
+                   .sub_number = group,
+                   .file = list,
+                   .primary = group == 2,
+                   .application = "TS",
+                   .record_id = group};
+}
 
 namespace kn::test {
 namespace {
@@ -173,11 +191,8 @@ xf_entry_state FormulaTest::Typed(std::string_view source, std::string_view name
 
 short FormulaTest::Compile(xf_entry_state& entry)
 {
-    if (!ledger)
-        return xf_compile_formula(&entry) ? entry.formula : short{0};
-    const xf_group_def invoice{
-        .file = *ledger, .kind = GroupKind::Record, .number = kInvoice, .record_id = 2, .application = "TS"};
-    return formula::Compile(entry, &invoice) ? entry.formula : short{0};
+    entry.pick_list = ledger ? *ledger : short{0};
+    return xf_compile_formula(&entry) ? entry.formula : short{0};
 }
 
 short FormulaTest::Compile(std::string_view source, std::string_view name)

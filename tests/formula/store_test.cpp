@@ -1,6 +1,7 @@
 #include "datafile/file_choice.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/file.h"
+#include "platform/sys/paths.h"
 #include "screen/message_box.h"
 #include "tests/formula/fixture.h"
 #include "tests/support/child.h"
@@ -195,6 +196,32 @@ TEST_F(Store, AFailedWriteLosesNothing)
             break;
         ASSERT_EQ(Contents(kPublicFile), before);
     }
+}
+
+TEST_F(Store, AKilledWriterLeavesTheOldFormulasOrTheNew)
+{
+    const std::string longer(70, 'x');
+    for (const auto& [from, to] : {std::pair<std::string, std::string>("x", longer), {longer, "x"}})
+        for (const auto operation : {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename})
+            for (int n = 1, outcome = Child::kKilled; outcome == Child::kKilled; ++n) {
+                Define("First", '"' + from + '"');
+                Define("Last", "7");
+                outcome = Child([&] {
+                              const ScopedFault fault(operation, n, FaultEffect::Kill);
+                              Define("First", '"' + to + '"');
+                              return HasFailure();
+                          }).Wait();
+                // Whenever there is a journal, the kill may as well have come in the middle of a write.
+                if (FileExists(R"(C:\Program Files\Wendmarrow\formula\user.frj)"))
+                    PutFile(kPublicFile, Contents(kPublicFile).substr(0, 100));
+                const std::string first = Result(Load("First"));
+                EXPECT_TRUE(first == to || (first == from && outcome == Child::kKilled)) << first;
+                EXPECT_EQ(Result(Load("Last")), "7");
+                ASSERT_EQ(xf_delete_formula("Last"), 1);
+                EXPECT_EQ(Result(Load("First")), first);
+                EXPECT_EQ(Contents(kPublicFile).size(), 46 + 172 + 24 + 40 + 3 + first.size());
+                xf_term_formulas();
+            }
 }
 
 TEST_F(Store, MissingPartsAndCircles)

@@ -17,9 +17,6 @@
 
 namespace kn::formula {
 
-// xf_compile_formula, given the record that the formula runs on instead of the pick list. It may be null.
-bool Compile(xf_entry_state& entry, const xf_group_def* primary);
-
 // What is known about a piece of the formula that has been compiled.
 struct Expression {
     bool IsEmpty() const { return shape.type == Shape::kNoType; }

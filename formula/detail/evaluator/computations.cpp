@@ -106,11 +106,14 @@ std::string Justified(std::string_view text, std::string_view style, int width)
         return std::string(text.substr(0, room));
 
     const bool isNumber = text.find_first_not_of("0123456789.,-") == std::string_view::npos;
-    if (style == "LJ" || (style == "RJN" && !isNumber))
+    // LJ, RJ, RJN or C, told apart by the first letter and the length.
+    const std::string how = ToUpper(style);
+    const bool right = how.starts_with('R');
+    if (how.starts_with('L') || (right && how.size() > 2 && !isNumber))
         return std::string(text);
     const size_t spare = room - text.size();
     std::string placed(room, ' ');
-    return placed.replace(style == "C" ? spare / 2 : spare, text.size(), text);
+    return placed.replace(right ? spare : spare / 2, text.size(), text);
 }
 
 std::string NumberAsText(double number, int decimals)

@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "formula/detail/messages.h"
 #include "formula/store.h"
+#include "platform/sys/files.h"
 #include "screen/message_box.h"
 
 #include <limits>
@@ -39,6 +40,25 @@ size_t EntryOffset(int index)
     return sizeof(xfio_file_hdr) + index * sizeof(Entry);
 }
 
+std::string PathOf(std::string_view application, const char* extension)
+{
+    return std::string(knPath::Formulas(std::string(application.empty() ? "user" : application) + extension));
+}
+
+std::string JournalOf(std::string_view application)
+{
+    return PathOf(application, ".frj");
+}
+
+// Completes a change whose writer died.
+bool Recover(const File& file, std::string_view application)
+{
+    const std::string journal = JournalOf(application);
+    const auto image = ReadWholeFile(journal);
+    return (image ? file.Rewrite(AsBytes(*image)) && DeleteFile(journal) : LastErrorIsNotFound()) ||
+           Fail(FormulaStatus::FileError);
+}
+
 bool CheckHeader(const File& file, std::string_view application, bool mayWrite)
 {
     xfio_file_hdr header{};
@@ -63,10 +83,11 @@ std::string_view ApplicationOfName(std::string_view name)
 
 File FormulaFile::Open(std::string_view application, DWORD access, DWORD share, DWORD disposition)
 {
-    const CString path = knPath::Formulas(std::string(application.empty() ? "user" : application) + ".frm");
-    File file(path, access, share, disposition);
+    File file(PathOf(application, ".frm"), access, share, disposition);
+    const bool mayWrite = access & GENERIC_WRITE;
     const bool usable =
-        file ? CheckHeader(file, application, access & GENERIC_WRITE) : Fail(FormulaStatus::FileError);
+        file ? CheckHeader(file, application, mayWrite) && (!mayWrite || Recover(file, application))
+             : Fail(FormulaStatus::FileError);
     return usable ? std::move(file) : File();
 }
 
@@ -75,6 +96,14 @@ std::optional<FormulaFile> FormulaFile::Read(const File& file)
     if (!file)
         return std::nullopt;
     FormulaFile contents(file.ReadAll().value_or(Bytes{}));
+    if (contents.image_.size() >= sizeof(xfio_file_hdr)) {
+        if (const auto journal = ReadWholeFile(JournalOf(contents.Application()))) {
+            contents.image_.assign(journal->begin(), journal->end());
+        } else if (!LastErrorIsNotFound()) {
+            Fail(FormulaStatus::FileError);
+            return std::nullopt;
+        }
+    }
     const size_t size = contents.image_.size();
     if (size >= sizeof(xfio_file_hdr) && contents.Count() >= 0 && size >= EntryOffset(contents.Count()))
         return contents;
@@ -183,7 +212,14 @@ void FormulaFile::Splice(size_t offset, size_t length, ByteView bytes)
 
 bool FormulaFile::Write(const File& file) const
 {
-    return file.Rewrite(image_) || Fail(FormulaStatus::FileError);
+    const std::string journal = JournalOf(Application());
+    const auto before = file.ReadAll();
+    const bool written = WriteWholeFile(journal, AsText(image_)) && file.Rewrite(image_);
+    const KeepLastError keep;
+    // After a failure the journal stays only if the file could not be put back, as the one whole copy.
+    if (written || (before && file.ReadAll() == before))
+        DeleteFile(journal);
+    return written || Fail(FormulaStatus::FileError);
 }
 
 bool FormulaFile::Store(const File& file, Formula& formula)

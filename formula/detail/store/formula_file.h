@@ -1,6 +1,9 @@
 // A formula file: a header, the directory, and then the bodies back to back. It is small, so it is read
 // whole and changed in memory. Share modes alone keep users apart: whoever changes it has it to themselves.
 // A failure sets the last formula status.
+//
+// The file is rewritten in place, since the open handle is what keeps others out. Meanwhile a journal
+// beside it holds the new contents. One that is found later counts instead of the file, which may be torn.
 #pragma once
 
 #include "formula/detail/store/stored_formula.h"
@@ -13,7 +16,7 @@ std::string_view ApplicationOfName(std::string_view name);
 
 class FormulaFile {
 public:
-    // Gives a new file its header, and checks that of an old one.
+    // Gives a new file its header, and checks that of an old one. Opening to write mends a torn file.
     static File Open(std::string_view application, DWORD access, DWORD share, DWORD disposition);
     static std::optional<FormulaFile> Read(const File& file);
     // Keeps the file open only while it reads.
