@@ -54,6 +54,8 @@ short xp_new_job(xp_job_def** job)
 
 void xp_free_job(short job)
 {
+    if (xp_job_def* record = FindJob(job))
+        xp_preview_discard(*record);
     xp_discard_printer_context(job);
     const std::lock_guard lock(tableMutex);
     jobs.Remove(job);

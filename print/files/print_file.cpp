@@ -1,0 +1,224 @@
+// Opening, telling apart, reading and writing print files.
+
+#include "print/files/print_file.h"
+
+#include "base/log.h"
+#include "base/upcalls.h"
+#include "folders/security/scrambler.h"
+#include "print/fonts/job_fonts.h"
+#include "print/jobs/job.h"
+#include "print/messages.h"
+#include "print/report/layout.h"
+
+using namespace kn;
+using namespace kn::print;
+
+namespace {
+
+constexpr std::string_view kSignature = "KN3DeathStar";
+constexpr std::string_view kVersion = "2.1";
+constexpr short kFormat = 2;
+constexpr size_t kReadSize = 200;
+constexpr size_t kWriteSize = 32 * 1024;
+constexpr char kEndOfText = 26;
+
+xp_print_file_head_def HeaderOf(xp_job_def& job)
+{
+    const Margins margins = EffectiveMargins(job.margins, job.paper);
+    xp_print_file_head_def header{
+        .format = kFormat,
+        .page_height = job.paper.height,
+        .columns = job.columns,
+        .top_margin = margins.top,
+        .bottom_margin = margins.bottom,
+        .left_margin = margins.left,
+        .right_margin = margins.right,
+        .line_pitch = job.line_pitch,
+        .always_one = 1,
+        .page_width = job.paper.width,
+        .landscape = job.paper.landscape || (job.options & PrintOption::Landscape),
+        .own_page_size = bool(job.options & PrintOption::OwnPageSize),
+    };
+    CopyText(header.version, kVersion);
+    Store<_font_spec>(header.font, SpecOf(xp_job_default_font(job)));
+    return header;
+}
+
+bool Create(xp_print_file_def& record, std::string_view name)
+{
+    if (record.kind == Destination::TextFile) {
+        record.file = File(name, kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
+    } else if (record.kind == Destination::PrintFile && record.header) {
+        CopyText(record.header->signature, kSignature);
+        xs_encrypt(record.header->signature);
+        record.file = File(name, kReadWrite, kShareNone, CREATE_ALWAYS);
+        if (record.file && !record.file.Write(&*record.header, sizeof *record.header))
+            record.file = {};
+    }
+    return bool(record.file);
+}
+
+bool IsSigned(xp_print_file_head_def header)
+{
+    std::end(header.signature)[-1] = '\0';
+    xs_decrypt(header.signature);
+    return TextOf(header.signature) == kSignature;
+}
+
+bool StartsWithText(const File& file)
+{
+    constexpr std::string_view kTextControls = "\n\t\v\b\r\f\a\x1A";
+    char start[kReadSize];
+    size_t count = 0;
+    return ReadFileAt(file.Handle(), 0, start, sizeof start, &count) &&
+           std::all_of(start, start + count,
+                       [&](char c) { return (c >= ' ' && c <= '~') || kTextControls.find(c) != kTextControls.npos; });
+}
+
+bool OpenToRead(xp_print_file_def& record, const char* name)
+{
+    record = {.mode = PrintFileMode::Read};
+    File file = name ? File(name, GENERIC_READ, FILE_SHARE_READ) : File();
+    if (!file) {
+        x_log(0, Format("Could not open input file. (%s)", name ? name : "NULL").c_str());
+        return false;
+    }
+
+    xp_print_file_head_def header;
+    if (file.Read(&header, sizeof header) && IsSigned(header)) {
+        if (TextOf(header.version) > kVersion) {
+            Warn("Incompatible print file.  This file was created\rwith a more recent Wendmarrow application.");
+            return false;
+        }
+        record.kind = Destination::PrintFile;
+        record.header = header;
+    } else if (file.Seek(0) && StartsWithText(file)) {
+        record.kind = Destination::TextFile;
+    } else {
+        record.kind = Destination::DeviceFile;
+        return true;
+    }
+    record.file = std::move(file);
+    return true;
+}
+
+// Whether there is a byte to read.
+bool Fill(xp_print_file_def& record)
+{
+    if (record.position < record.buffer.size())
+        return true;
+    size_t count = 0;
+    record.buffer.resize(kReadSize);
+    if (!ReadFile(record.file.Handle(), record.buffer.data(), kReadSize, &count))
+        count = 0;
+    record.buffer.resize(count);
+    record.position = 0;
+    return count > 0;
+}
+
+} // namespace
+
+void xp_init_print_file(xp_print_file_def* file, xp_job_def& job)
+{
+    const bool hasPrinter = !base::InBackground() && xp_open_printer_ic(job);
+    const bool ownSize = (job.options & PrintOption::OwnPageSize) && (job.page_length > 0 || job.page_width > 0);
+    if (!hasPrinter || ownSize)
+        job.paper = OwnSheet(job);
+
+    *file = {.kind = job.kind};
+    if (job.kind == Destination::PrintFile) {
+        job.printer_fonts = false;
+        file->header = HeaderOf(job);
+    }
+}
+
+short xp_open_print_file(xp_print_file_def* file, const char* name, short mode)
+{
+    if (mode == PrintFileMode::Read)
+        return OpenToRead(*file, name);
+    if (mode != PrintFileMode::Write)
+        return 0;
+    file->mode = mode;
+    file->buffer.clear();
+    if (Create(*file, TextOrEmpty(name)))
+        return 1;
+    Warn("Another application has the file opened,\ror you don't have security privileges to\r"
+         "the selected directory.");
+    return 0;
+}
+
+short xp_close_print_file(xp_print_file_def* file)
+{
+    bool written = true;
+    if (file->file && file->mode == PrintFileMode::Write)
+        written = xp_pf_flush(file) && file->file.Close();
+    *file = {.kind = file->kind};
+    return written;
+}
+
+short xp_print_file_kind(const xp_print_file_def* file)
+{
+    return file->kind;
+}
+
+short xp_print_file_replayable(const xp_print_file_def* file)
+{
+    return file && file->kind == Destination::PrintFile && file->header && file->header->format == kFormat;
+}
+
+short xp_pf_read(xp_print_file_def* file, void* bytes, size_t count)
+{
+    for (char* next = static_cast<char*>(bytes); count > 0;) {
+        if (!Fill(*file))
+            return 0;
+        const size_t copied = file->buffer.copy(next, count, file->position);
+        file->position += copied;
+        next += copied;
+        count -= copied;
+    }
+    return 1;
+}
+
+short xp_read_print_file_line(xp_print_file_def* file, char* buffer, short limit)
+{
+    if (!buffer)
+        return 0;
+    size_t length = 0;
+    // Dropped carriage returns do not count, or a line of them could pass for the end of the text.
+    while (std::cmp_less(length, limit) && Fill(*file) && file->buffer[file->position] != kEndOfText) {
+        const char c = file->buffer[file->position++];
+        if (c != '\r')
+            buffer[length++] = c;
+        if (c == '\n')
+            break;
+    }
+    buffer[length] = '\0';
+    return length > 0;
+}
+
+short xp_pf_flush(xp_print_file_def* file)
+{
+    if (!file->failed && !file->buffer.empty())
+        file->failed = !file->file.Write(AsBytes(file->buffer));
+    file->buffer.clear();
+    return !file->failed;
+}
+
+short xp_pf_write(xp_print_file_def* file, const void* bytes, size_t count)
+{
+    file->buffer.append(static_cast<const char*>(bytes), count);
+    return file->buffer.size() >= kWriteSize ? xp_pf_flush(file) : !file->failed;
+}
+
+short xp_pf_write_text(xp_print_file_def* file, std::string_view text)
+{
+    for (size_t end; (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1))
+        file->buffer.append(text.substr(0, end)).append("\r\n");
+    return xp_pf_write(file, text.data(), text.size());
+}
+
+void kn::print::CheckWritten(xp_job_def& job, short written)
+{
+    if (!written && job.status.exchange(JobStatus::Failed) != JobStatus::Failed)
+        ReportFileFailure();
+}

@@ -1,0 +1,143 @@
+// Playing a recorded print file on a job. Nothing in the file is trusted.
+
+#include "print/files/print_file.h"
+
+#include "print/files/detail/records.h"
+#include "print/fonts/job_fonts.h"
+#include "print/jobs/job.h"
+#include "print/report/position.h"
+#include "print/report/report.h"
+
+using namespace kn;
+using namespace kn::print;
+
+namespace {
+
+class Replay {
+public:
+    Replay(short job, xp_print_file_def& file) : job_(job), file_(file) {}
+
+    void Run()
+    {
+        if (file_.header && file_.header->line_pitch > 0)
+            LockedJob(job_)->line_pitch = file_.header->line_pitch;
+        Tag tag;
+        while (Read(tag) && Play(tag) && xp_status(job_) == JobStatus::Ok) {}
+    }
+
+private:
+    template <Storable... Values>
+    bool Read(Values&... values)
+    {
+        return (xp_pf_read(&file_, &values, sizeof values) && ...);
+    }
+
+    // Reads a record's values, and acts on them when they are all there.
+    template <Storable... Values>
+    bool With(auto action)
+    {
+        std::tuple<Values...> values;
+        if (!std::apply([this](Values&... each) { return Read(each...); }, values))
+            return false;
+        std::apply(action, values);
+        return true;
+    }
+
+    bool Play(Tag tag)
+    {
+        switch (tag) {
+        case Tag::PageSetup: SetUpPage(); return true;
+        case Tag::Box:
+            return With<_rectangle, short, short, short>(
+                [this](_rectangle box, auto... look) { xpf_ptr_draw_box(job_, &box, look...); });
+        case Tag::Line:
+            return With<_rectangle, short>(
+                [this](_rectangle ends, short width) { xpf_ptr_draw_line(job_, &ends, width); });
+        case Tag::Columns: return With<short>([this](short columns) { xp_set_num_columns(job_, columns); });
+        case Tag::StartLine: return With<short>([this](short advance) { StartLine(advance); });
+        case Tag::Field: return AddField();
+        case Tag::PrintLine:
+            if (line_)
+                xpf_ptr_line_print(job_, &*line_);
+            return true;
+        case Tag::Font:
+            return With<short, _font_spec>([this](short font, const _font_spec& spec) { Define(font, spec); });
+        case Tag::Skip: return With<short>([this](short distance) { xpf_ptr_vertical_skip(job_, distance); });
+        case Tag::Tab: return With<int32_t, int32_t>([this](int32_t, int32_t y) { xpf_ptr_vertical_tab(job_, y); });
+        case Tag::NewPage: xpf_ptr_new_page(job_); return true;
+        }
+        return true;
+    }
+
+    void SetUpPage()
+    {
+        const LockedJob job(job_);
+        if (file_.header)
+            xp_take_default_font(*job, file_.header->Font());
+        xp_begin_document(*job, true);
+        pageSetUp_ = true;
+    }
+
+    void StartLine(short advance)
+    {
+        line_ = _print_line{.advance = std::clamp<short>(advance, 0, kMaxLineAdvance)};
+    }
+
+    void Define(short font, const _font_spec& spec)
+    {
+        const bool isDefault = pageSetUp_ && file_.header && spec == file_.header->Font();
+        if (font > 0)
+            file_.fonts[font] = isDefault ? xpf_font_default(job_) : xpf_fs_font_num(&spec);
+    }
+
+    bool AddField()
+    {
+        StoredField stored;
+        if (!Read(stored))
+            return false;
+        if (stored.length < 0)
+            return true;
+        std::string text(stored.length, '\0');
+        if (!xp_pf_read(&file_, text.data(), text.size()))
+            return false;
+        text.resize(std::min<size_t>(text.size(), kMaxColumns));
+        xp_pf_unscramble_text(text);
+
+        _field_desc field{stored.look, std::string(TextOf(text))};
+        const auto font = file_.fonts.find(field.font);
+        field.font = font != file_.fonts.end() && font->second != 0 ? font->second : short{1};
+        WidenForText(field);
+        if (line_)
+            xpf_pl_insert_field(&*line_, &field);
+        return true;
+    }
+
+    // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
+    void WidenForText(_field_desc& field) const
+    {
+        const LockedJob job(job_);
+        if (!job->ToText())
+            return;
+        double column = xpf_font_char_width(*job, field.font);
+        if (pageSetUp_ && file_.header && job->columns > 0) {
+            const xp_print_file_head_def& page = *file_.header;
+            column = std::min(column, double(page.page_width - page.left_margin - page.right_margin) / job->columns);
+        }
+        if (column <= 0 || column >= kTextColumnWidth)
+            return;
+        for (uint16_t* units : {&field.position, &field.width})
+            *units = static_cast<uint16_t>(std::min(*units * kTextColumnWidth / column, double{UINT16_MAX}));
+    }
+
+    short job_;
+    xp_print_file_def& file_;
+    std::optional<_print_line> line_;
+    bool pageSetUp_ = false;
+};
+
+} // namespace
+
+void xpf_replay_print_file(short job, xp_print_file_def* file)
+{
+    Replay(job, *file).Run();
+}
