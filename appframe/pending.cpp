@@ -7,6 +7,7 @@
 #include "base/abort.h"
 #include "base/upcalls.h"
 #include "datafile/upcalls.h"
+#include "print/jobs/printer.h"
 
 // Start-up and exit
 
@@ -19,6 +20,8 @@ int knApplication::ExitInstance()
 {
     // A worker's abort must not be lost because the program ended before it fetched another message.
     kn::RunHandedOverAbort();
+    xp_close_all_printers();
+    xp_terminate();
     DeleteCommands();
     return 0;
 }

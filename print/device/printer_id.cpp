@@ -65,7 +65,10 @@ void xp_copy_printer_id(xp_printer_id* id, const xp_printer_id* source)
 void xp_default_printer(xp_printer_id* id)
 {
     const Printer printer = GetDefaultPrinter();
-    *id = {.device = printer.name, .driver = printer.driver, .port = printer.port, .mode = MergeDeviceMode(printer)};
+    *id = {.device = printer.name,
+           .driver = printer.driver,
+           .port = printer.port,
+           .mode = MergeDeviceMode(printer)};
 }
 
 short xp_printer_exists(const xp_printer_id* id)
@@ -127,7 +130,8 @@ void xp_set_paper_size(xp_printer_id* id, short length, short width, short lands
     if (AreClose({mode.dmPaperWidth, mode.dmPaperLength}, wanted))
         return;
 
-    if (std::ranges::any_of(printer->papers, [&](const Paper& paper) { return AreClose(paper.size, wanted); })) {
+    if (std::ranges::any_of(printer->papers,
+                            [&](const Paper& paper) { return AreClose(paper.size, wanted); })) {
         mode.dmPaperSize = 0;
         mode.dmFields = DM_ORIENTATION;
     } else if (printer->takesUserPaper) {

@@ -28,7 +28,8 @@ void OfferToForgetPrinter()
 {
     if (xp_show_message(0, MessageKind::YesNo,
                         "Couldn't find your preferred printer.\nUsing the system default printer instead.\n\n"
-                        "Do you want the preference cleared\nto avoid seeing this message again?") != Answer::Yes)
+                        "Do you want the preference cleared\nto avoid seeing this message again?") !=
+        Answer::Yes)
         return;
     xpref_put_string(PrefStore::User, kSection, kNames, nullptr);
     xpref_put_string(PrefStore::User, kSection, kMode, nullptr);
@@ -61,7 +62,8 @@ void xp_write_printer_pref(const xp_printer_id* id)
     DEVMODE mode = *id->mode;
     mode.dmSize = sizeof mode;
     mode.dmDriverExtra = 0;
-    const std::string names = id->device + ',' + id->driver + ',' + id->port + ',' + std::to_string(sizeof mode);
+    const std::string names =
+        id->device + ',' + id->driver + ',' + id->port + ',' + std::to_string(sizeof mode);
     xpref_put_string(PrefStore::User, kSection, kNames, names.c_str());
     xpref_put_data(PrefStore::User, kSection, kMode, &mode, sizeof mode);
 }

@@ -18,9 +18,9 @@ inline constexpr short kMaxLineAdvance = 100;
 
 struct _print_line {
     std::vector<_field_desc> fields;
-    short font_size = 0; // the largest among its fields
-    short advance = 1;   // how many line heights it takes
-    size_t next = 0;     // of xpf_pl_iter_next
+    short font_size = 0;                        // the largest among its fields
+    short advance = 1;                          // how many line heights it takes
+    size_t next = 0;                            // of xpf_pl_iter_next
     short spacing = kn::print::Spacing::Normal; // that its fields are laid out for
 };
 

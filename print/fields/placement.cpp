@@ -113,7 +113,8 @@ void xpf_fd_from_columns(xp_job_def& job, _field_desc* field, std::string_view t
         .format = FieldFormat::Left,
         .position = ToPosition(column * unit + kColumnRounding),
         .width = ToPosition(width * unit + kColumnRounding),
-        .text_colour = colour_code > 0 && colour_code < std::ssize(kColours) ? kColours[colour_code] : short{0},
+        .text_colour =
+            colour_code > 0 && colour_code < std::ssize(kColours) ? kColours[colour_code] : short{0},
     };
     field->text = text;
 }

@@ -71,8 +71,9 @@ bool StartsWithText(const File& file)
     char start[kReadSize];
     size_t count = 0;
     return ReadFileAt(file.Handle(), 0, start, sizeof start, &count) &&
-           std::all_of(start, start + count,
-                       [&](char c) { return (c >= ' ' && c <= '~') || kTextControls.find(c) != kTextControls.npos; });
+           std::all_of(start, start + count, [&](char c) {
+               return (c >= ' ' && c <= '~') || kTextControls.find(c) != kTextControls.npos;
+           });
 }
 
 bool OpenToRead(xp_print_file_def& record, const char* name)
@@ -87,7 +88,8 @@ bool OpenToRead(xp_print_file_def& record, const char* name)
     xp_print_file_head_def header;
     if (file.Read(&header, sizeof header) && IsSigned(header)) {
         if (TextOf(header.version) > kVersion) {
-            Warn("Incompatible print file.  This file was created\rwith a more recent Wendmarrow application.");
+            Warn("Incompatible print file.  This file was created\rwith a more recent Wendmarrow "
+                 "application.");
             return false;
         }
         record.kind = Destination::PrintFile;
@@ -121,7 +123,8 @@ bool Fill(xp_print_file_def& record)
 void xp_init_print_file(xp_print_file_def* file, xp_job_def& job)
 {
     const bool hasPrinter = !base::InBackground() && xp_open_printer_ic(job);
-    const bool ownSize = (job.options & PrintOption::OwnPageSize) && (job.page_length > 0 || job.page_width > 0);
+    const bool ownSize =
+        (job.options & PrintOption::OwnPageSize) && (job.page_length > 0 || job.page_width > 0);
     if (!hasPrinter || ownSize)
         job.paper = OwnSheet(job);
 

@@ -22,7 +22,8 @@ public:
         if (file_.header && file_.header->line_pitch > 0)
             LockedJob(job_)->line_pitch = file_.header->line_pitch;
         Tag tag;
-        while (Read(tag) && Play(tag) && xp_status(job_) == JobStatus::Ok) {}
+        while (Read(tag) && Play(tag) && xp_status(job_) == JobStatus::Ok) {
+        }
     }
 
 private:
@@ -61,9 +62,11 @@ private:
                 xpf_ptr_line_print(job_, &*line_);
             return true;
         case Tag::Font:
-            return With<short, _font_spec>([this](short font, const _font_spec& spec) { Define(font, spec); });
+            return With<short, _font_spec>(
+                [this](short font, const _font_spec& spec) { Define(font, spec); });
         case Tag::Skip: return With<short>([this](short distance) { xpf_ptr_vertical_skip(job_, distance); });
-        case Tag::Tab: return With<int32_t, int32_t>([this](int32_t, int32_t y) { xpf_ptr_vertical_tab(job_, y); });
+        case Tag::Tab:
+            return With<int32_t, int32_t>([this](int32_t, int32_t y) { xpf_ptr_vertical_tab(job_, y); });
         case Tag::NewPage: xpf_ptr_new_page(job_); return true;
         }
         return true;
@@ -121,7 +124,8 @@ private:
         double column = xpf_font_char_width(*job, field.font);
         if (pageSetUp_ && file_.header && job->columns > 0) {
             const xp_print_file_head_def& page = *file_.header;
-            column = std::min(column, double(page.page_width - page.left_margin - page.right_margin) / job->columns);
+            column = std::min(column,
+                              double(page.page_width - page.left_margin - page.right_margin) / job->columns);
         }
         if (column <= 0 || column >= kTextColumnWidth)
             return;

@@ -14,8 +14,8 @@ double CharacterUnit(const _print_line& line, xp_job_def& job)
     const auto first = std::ranges::find_if(line.fields, [](auto& field) { return field.text.has_value(); });
     if (job.ToText() || first == line.fields.end())
         return kTextColumnWidth;
-    const int width =
-        job.line_pitch != 0 ? xpf_font_char_width(job, first->font) : MeasuredCharacterWidth(job, first->font);
+    const int width = job.line_pitch != 0 ? xpf_font_char_width(job, first->font)
+                                          : MeasuredCharacterWidth(job, first->font);
     return width > 0 ? std::max(width * double{job.scaling.Factor()}, 1.0) : kTextColumnWidth;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/gui/drawing/page_fonts.h"
 #include "print/fonts/font_spec.h"
 
+#include <string>
+
 struct xp_job_def;
 
 namespace kn::print {

@@ -141,7 +141,8 @@ short xp_match_printer_font(xp_job_def& job, short request, _font_spec* spec)
     const bool scaled = job.scaling.state == Scaling::Scaled;
     // A spec that only now becomes a printer font has never been matched as one.
     const bool matched = (spec->kind & (FontKind::Printer | FontKind::Changed)) == FontKind::Printer &&
-                         spec->height != 0 && spec->width_size > 0 && spec->width > 0 && spec->face[0] != '\0';
+                         spec->height != 0 && spec->width_size > 0 && spec->width > 0 &&
+                         spec->face[0] != '\0';
     spec->match_word = 0;
     if (matched && !scaled)
         return 1;

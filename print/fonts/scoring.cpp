@@ -57,11 +57,13 @@ std::optional<int> SizeScore(int offered, int wanted, int leastRatio)
 int StyleScore(const _font_spec& wanted, const LOGFONT& font)
 {
     const auto agrees = [&](short style, bool offered) { return bool(wanted.style & style) == offered; };
-    const bool samePitch = bool(wanted.kind & FontKind::FixedPitch) == bool(font.lfPitchAndFamily & FIXED_PITCH);
+    const bool samePitch =
+        bool(wanted.kind & FontKind::FixedPitch) == bool(font.lfPitchAndFamily & FIXED_PITCH);
     const bool draft = (wanted.kind & FontKind::Printer) && font.lfQuality == DRAFT_QUALITY;
     return 10 * (samePitch + draft) +
-           5 * (agrees(FontStyle::Bold, font.lfWeight != FW_NORMAL) + agrees(FontStyle::Italic, font.lfItalic) +
-                agrees(FontStyle::Underline, font.lfUnderline) + agrees(FontStyle::Strikeout, font.lfStrikeOut));
+           5 * (agrees(FontStyle::Bold, font.lfWeight != FW_NORMAL) +
+                agrees(FontStyle::Italic, font.lfItalic) + agrees(FontStyle::Underline, font.lfUnderline) +
+                agrees(FontStyle::Strikeout, font.lfStrikeOut));
 }
 
 int FaceScore(std::string_view wanted, std::string_view offered)
@@ -115,8 +117,9 @@ short xp_score_font(const _font_spec& wanted, const FontFamily& candidate)
     std::optional<int> height = kFullScore, width = kFullScore;
     if (!IsOutline(candidate)) {
         height = SizeScore(EmHeight(candidate.metrics), PointsToDots(wanted.height), kLeastHeightRatio);
-        width = SizeScore(CorrectedWidth(candidate).value_or(TypicalWidth(candidate.metrics)),
-                          (wanted.width * kDotsPerInch + kUnitsPerInch / 10) / kUnitsPerInch, kLeastWidthRatio);
+        width =
+            SizeScore(CorrectedWidth(candidate).value_or(TypicalWidth(candidate.metrics)),
+                      (wanted.width * kDotsPerInch + kUnitsPerInch / 10) / kUnitsPerInch, kLeastWidthRatio);
     }
     if (!height || !width)
         return 0;
@@ -166,7 +169,7 @@ void xp_logfont_to_spec(const LOGFONT* font, _font_spec* spec)
     spec->height = spec->width_size = UnitsToPoints(std::abs(font->lfHeight));
     spec->character_set = font->lfCharSet;
     spec->kind = font->lfPitchAndFamily & FIXED_PITCH ? FontKind::FixedPitch : 0;
-    spec->style = (font->lfWeight >= FW_BOLD ? FontStyle::Bold : 0) | (font->lfItalic ? FontStyle::Italic : 0) |
-                  (font->lfUnderline ? FontStyle::Underline : 0) |
+    spec->style = (font->lfWeight >= FW_BOLD ? FontStyle::Bold : 0) |
+                  (font->lfItalic ? FontStyle::Italic : 0) | (font->lfUnderline ? FontStyle::Underline : 0) |
                   (font->lfStrikeOut ? FontStyle::Strikeout : 0);
 }

@@ -58,7 +58,8 @@ void TakeDestination(xp_job_def& job, const xp_setup_def& setup)
     else
         job.kind = PreferenceFlag(PrefStore::User, "General", "File Default") ? Destination::PrintFile
                                                                               : Destination::Printer;
-    if (const auto redirected = GetEnvironmentVariable("KNPRINTER"); redirected && job.kind == Destination::Printer) {
+    if (const auto redirected = GetEnvironmentVariable("KNPRINTER");
+        redirected && job.kind == Destination::Printer) {
         job.kind = Destination::TextFile;
         job.file_name = *redirected;
     }
@@ -147,7 +148,8 @@ void Finish(xp_job_def& job)
 // Answers whether the job is to be freed.
 bool Close(xp_job_def& job)
 {
-    const knTask* task = job.task != 0 && KNGetApplication() ? KNGetApplication()->FindTask(job.task) : nullptr;
+    const knTask* task =
+        job.task != 0 && KNGetApplication() ? KNGetApplication()->FindTask(job.task) : nullptr;
     const knTask::StatusType taskStatus = task ? task->Status() : knTask::Idle;
     const bool recording =
         xm_get_status() == knApplication::RecordingStep || xm_get_status() == knApplication::ChangingStep;

@@ -35,8 +35,8 @@ struct PrintOption {
         CoverPage = 0x10,
         PrinterFonts = 0x20,
         FixedPitchOnly = 0x40,
-        FullPages = 0x80,   // a text file gets blank lines in place of form feeds
-        SmallFont = 0x100,  // the default font is of 8 to 12 points
+        FullPages = 0x80,  // a text file gets blank lines in place of form feeds
+        SmallFont = 0x100, // the default font is of 8 to 12 points
         OwnPageSize = 0x200,
         Landscape = 0x400,
         TwelvePoints = 0x800,

@@ -26,15 +26,16 @@ void TakeOptions(xp_job_def& job, const xp_setup_def& setup)
     job.printer_fonts = (options & PrintOption::PrinterFonts) && !job.Records();
     job.fixed_pitch_only = options & PrintOption::FixedPitchOnly;
     job.options = options & PrintOption::JobFlags;
-    job.setup_window_flags = static_cast<short>((options & PrintOption::SetupWindowFlags) >> kSetupWindowShift);
+    job.setup_window_flags =
+        static_cast<short>((options & PrintOption::SetupWindowFlags) >> kSetupWindowShift);
 }
 
 Margins PreferredMargins(const Sheet& paper)
 {
-    constexpr int kLargestMargin = 30000;
+    static constexpr int kLargestMargin = 30000;
     const auto margin = [](const char* key, int across) {
-        return static_cast<short>(
-            std::clamp(PreferenceNumber(PrefStore::General, "General", key), 0, across > 0 ? across : kLargestMargin));
+        return static_cast<short>(std::clamp(PreferenceNumber(PrefStore::General, "General", key), 0,
+                                             across > 0 ? across : kLargestMargin));
     };
     return {margin("Top Margin", paper.height), margin("Bottom Margin", paper.height),
             margin("Left Margin", paper.width), margin("Right Margin", paper.width)};

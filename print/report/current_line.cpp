@@ -42,7 +42,8 @@ _field_desc InColumns(xp_job_def& job, std::string_view text, int column, int wi
     if (job.ToText())
         flags = 0;
     xp_settle_font_scaling(job);
-    const short font = job.ToText() ? short{0} : xp_job_font(job, flags & (PrintFlag::Bold | PrintFlag::Underline));
+    const short font =
+        job.ToText() ? short{0} : xp_job_font(job, flags & (PrintFlag::Bold | PrintFlag::Underline));
     _field_desc field;
     xpf_fd_from_columns(job, &field, text, font, static_cast<short>(column), static_cast<short>(width),
                         (flags & PrintFlag::ColourCode) >> kColourCodeShift, job.scaling.Factor());
@@ -71,7 +72,8 @@ void Place(xp_job_def& job, const xp_field_def& field, std::string_view text)
 std::string_view Render(xp_field_def& field, x_value_def& value)
 {
     const short length = xe_edit_field(&field, &value);
-    return TextOf({length > kAlphaLength ? value.text : value.alpha, static_cast<size_t>(std::max<short>(length, 0))});
+    return TextOf(
+        {length > kAlphaLength ? value.text : value.alpha, static_cast<size_t>(std::max<short>(length, 0))});
 }
 
 } // namespace

@@ -69,7 +69,10 @@ struct Titles {
     int secondFree;
 
     bool TakeOnFirst(const _field_desc& field) { return second.empty() && Take(first, firstFree, field); }
-    bool TakeOnSecond(const _field_desc& field) { return second.size() < 2 && Take(second, secondFree, field); }
+    bool TakeOnSecond(const _field_desc& field)
+    {
+        return second.size() < 2 && Take(second, secondFree, field);
+    }
 
     static bool Take(std::vector<_field_desc>& line, int& free, const _field_desc& field)
     {

@@ -136,8 +136,8 @@ void ComputePageGeometry(xp_job_def& job)
     job.top_lines = MarginLines(margins.top, height);
     job.bottom_lines = MarginLines(margins.bottom, height);
     // Rounding must not promise a line that the page has no room for: it would spill onto a page of its own.
-    job.bottom_lines = std::max(job.bottom_lines,
-                                job.lines_per_page - job.top_lines - xp_print_area_height(job) / height);
+    job.bottom_lines =
+        std::max(job.bottom_lines, job.lines_per_page - job.top_lines - xp_print_area_height(job) / height);
     if (job.page_state == PageState::NoDocument)
         ResetPositions(job);
 }

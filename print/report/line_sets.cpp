@@ -117,7 +117,8 @@ void xp_set_continued_overline(short number, short line, short on)
     if (!PlaceOf(*job, LineSet::Continued, line))
         return;
     const int mark = 1 << (line - 1);
-    job->continued_marks = static_cast<uint8_t>(on ? job->continued_marks | mark : job->continued_marks & ~mark);
+    job->continued_marks =
+        static_cast<uint8_t>(on ? job->continued_marks | mark : job->continued_marks & ~mark);
 }
 
 short xp_coverpage_append(short number, _print_line* line)

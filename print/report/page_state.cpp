@@ -48,8 +48,8 @@ void xp_get_def(short number, xp_print_def* page)
         .copies = job->copies,
         .page_number = job->page_number,
         .line = static_cast<short>(job->line),
-        .body_lines =
-            static_cast<short>(job->lines_per_page - job->top_lines - job->bottom_lines - RoomForFootings(*job)),
+        .body_lines = static_cast<short>(job->lines_per_page - job->top_lines - job->bottom_lines -
+                                         RoomForFootings(*job)),
         .line_pitch = job->line_pitch,
         .column = static_cast<short>(job->column),
         .kind = job->kind,

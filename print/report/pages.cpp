@@ -43,8 +43,8 @@ void Respace(xp_job_def& job, _print_line& line, short spacing)
                                                           : JobStyle::Plain;
     for (_field_desc& field : line.fields) {
         for (uint16_t* units : {&field.position, &field.width})
-            *units = static_cast<uint16_t>(
-                std::min(*units * HalvesPerCharacter(spacing) / HalvesPerCharacter(line.spacing), UINT16_MAX));
+            *units = static_cast<uint16_t>(std::min(
+                *units * HalvesPerCharacter(spacing) / HalvesPerCharacter(line.spacing), UINT16_MAX));
         const short style = SpecOf(field.font).style;
         field.font = xp_job_font(job, width | (style & FontStyle::Bold ? JobStyle::Bold : 0) |
                                           (style & FontStyle::Underline ? JobStyle::Underline : 0));

@@ -1,0 +1,101 @@
+// A report of 1,000 pages, against the least that puts the same fields on the same pages.
+
+#include "bench/measure.h"
+#include "platform/gui/display.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "print/report/report.h"
+#include "tests/support/root.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+
+using namespace kn;
+using namespace kn::print;
+
+namespace {
+
+constexpr int kLinesOnPage = 58;
+constexpr int kLines = 1000 * kLinesOnPage;
+constexpr char kOutput[] = R"(C:\report.out)";
+constexpr char kName[] = "Northern Timber and Hardware";
+constexpr char kNote[] = "Invoice";
+
+double Cents(int line)
+{
+    return line * 1237 % 10'000'000;
+}
+
+void PrintReport(short kind)
+{
+    xp_setup_def setup{.page_length = 11000,
+                       .top_margin = 500,
+                       .bottom_margin = 500,
+                       .no_headings = 1,
+                       .report_margins = 1,
+                       .options = PrintOption::Given | PrintOption::OwnPageSize,
+                       .kind = kind};
+    CopyText(setup.file_name, kOutput);
+    const short job = xp_open_printer(&setup);
+    xp_field_def number{.type = FieldType::Numeric, .column = 1, .width = 6};
+    xp_field_def name{.column = 9}, note{.column = 42};
+    xp_field_def amount{.type = FieldType::Numeric, .column = 60, .width = 12, .decimals = 2};
+    x_value_def value{};
+    for (int line = 0; line < kLines; ++line) {
+        value.num = line;
+        xp_put_field(job, &number, &value);
+        std::strcpy(value.alpha, kName);
+        xp_put_field(job, &name, &value);
+        std::strcpy(value.alpha, kNote);
+        xp_put_field(job, &note, &value);
+        value.num = Cents(line);
+        xp_put_field(job, &amount, &value);
+        if (xp_wr_line(job, 1, false, line % kLinesOnPage == 0) != JobStatus::Ok)
+            std::abort();
+    }
+    xp_cls_printer(job);
+}
+
+void DrawWithQt()
+{
+    constexpr int kColumn = 120, kLine = 200;
+    QPdfWriter pdf(QString::fromStdString(HostPathOf(kOutput)));
+    QPainter painter(&pdf);
+    painter.setFont(QFont("Liberation Mono", 12));
+    for (int line = 0; line < kLines; ++line) {
+        if (line > 0 && line % kLinesOnPage == 0)
+            pdf.newPage();
+        const int y = (line % kLinesOnPage + 1) * kLine;
+        painter.drawText(0, y, QString::asprintf("%6d", line));
+        painter.drawText(8 * kColumn, y, kName);
+        painter.drawText(41 * kColumn, y, kNote);
+        painter.drawText(59 * kColumn, y, QString::asprintf("%12.2f", Cents(line) / 100));
+    }
+}
+
+void WriteWithStdio()
+{
+    FILE* file = std::fopen(HostPathOf(kOutput).c_str(), "wb");
+    for (int line = 0; line < kLines; ++line)
+        std::fprintf(file, "%s%6d  %-33s%-18s%12.2f\r\n", line % kLinesOnPage == 0 ? "\f" : "", line, kName,
+                     kNote, Cents(line) / 100);
+    std::fclose(file);
+}
+
+bench::Run Timed(std::function<void()> work)
+{
+    return [work] { return bench::Seconds(work); };
+}
+
+} // namespace
+
+int main()
+{
+    const test::ScopedRoot root;
+    test::InstallSystem();
+    gui::StartGraphics();
+    bench::Figure("print.pdf", 1.5, Timed([] { PrintReport(Destination::DeviceFile); }), Timed(DrawWithQt),
+                  3);
+    bench::Figure("print.text", 5.0, Timed([] { PrintReport(Destination::TextFile); }),
+                  Timed(WriteWithStdio));
+}

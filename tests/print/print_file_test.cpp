@@ -1,0 +1,108 @@
+#include "tests/print/fixture.h"
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using PrintFile = Printing;
+
+TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
+{
+    const short job = Open(Destination::PrintFile, kRecorded);
+    const short font = xpf_font_default(job);
+    _print_line line{.advance = 2};
+    const _field_desc field{{font, 2, 3, 400, 500, 6, 7, 8, 1, 0x20}, std::string(400, 'x')};
+    xpf_pl_insert_field(&line, &field);
+    xpf_ptr_line_print(job, &line);
+    xpf_ptr_line_print(job, &line);
+    xpf_ptr_vertical_tab(job, 3000);
+    EXPECT_EQ(xpf_ptr_vertical_skip(job, 100), 2900);
+    xpf_ptr_new_page(job);
+    xp_cls_printer(job);
+
+    const std::string bytes = Contents(kRecorded);
+    const std::pair<size_t, short> words[] = {{14, 2},     {22, 11000}, {24, 80},   {26, 500},    {30, 250},
+                                              {34, 6000},  {57, 1},     {59, 8500}, {97, 12},     {135, 2},
+                                              {138, font}, {211, 350},  {219, 400}, {229, 0x2001}};
+    for (const auto& [offset, value] : words)
+        EXPECT_EQ(Load<short>(&bytes.at(offset)), value) << offset;
+    EXPECT_STREQ(&bytes[16], "2.1");
+    EXPECT_STREQ(&bytes[65], "Courier");
+
+    std::string tags;
+    const std::map<char, size_t> sizes{{'f', 2}, {'p', 68}, {'n', 24 + 350}, {'o', 0},
+                                       {'t', 8}, {'s', 2},  {'x', 0}};
+    for (size_t at = 134; at < bytes.size(); at += 1 + sizes.at(bytes[at]))
+        tags += bytes[at];
+    EXPECT_EQ(tags, "fpnofnotsx");
+
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    EXPECT_THAT(Contents(kText), HasSubstr(std::string(349, 'x') + "\r\n"));
+}
+
+TEST_F(PrintFile, IsToldFromOtherFilesByItsFirstBytes)
+{
+    PrintLedger(Open(Destination::PrintFile, kRecorded), 1);
+    PrintLedger(Open(Destination::DeviceFile, kPdf), 1);
+    const auto withVersion = [](std::string_view version) {
+        return Contents(kRecorded).substr(0, 134).replace(16, version.size(), version);
+    };
+    const std::pair<std::string, short> cases[] = {
+        {withVersion("2.0"), Destination::PrintFile},
+        {withVersion("10.000"), Destination::PrintFile},
+        {withVersion("2.2"), 0},
+        {"", Destination::TextFile},
+        {std::string(200, '\t') + "\xE9", Destination::TextFile},
+        {"Caf\xE9", Destination::DeviceFile},
+        {Contents(kPdf), Destination::DeviceFile},
+    };
+    xp_print_file_def file;
+    for (const auto& [bytes, kind] : cases) {
+        PutFile(kText, bytes);
+        EXPECT_EQ(xp_open_print_file(&file, kText, PrintFileMode::Read), kind != 0);
+        EXPECT_EQ(xp_print_file_kind(&file), kind) << bytes.substr(0, 24);
+        xp_close_print_file(&file);
+    }
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("Incompatible print file.")));
+    EXPECT_FALSE(xp_open_print_file(&file, nullptr, PrintFileMode::Read));
+    EXPECT_THAT(Log(), HasSubstr("Could not open input file. (NULL)"));
+}
+
+TEST_F(PrintFile, OfTextIsReadInLinesUpToTheLimit)
+{
+    PutFile(kText, "abc\r\n" + std::string(300, 'x') + "\r\nend\x1Amore");
+    xp_print_file_def file;
+    ASSERT_TRUE(xp_open_print_file(&file, kText, PrintFileMode::Read));
+    std::vector<std::string> lines;
+    for (char line[251]; xp_read_print_file_line(&file, line, 250);)
+        lines.push_back(line);
+    EXPECT_THAT(lines, ElementsAre("abc\n", std::string(250, 'x'), std::string(50, 'x') + "\n", "end"));
+}
+
+TEST_F(PrintFile, NeverCrashesHoweverItIsDamaged)
+{
+    PrintLedger(Open(Destination::PrintFile, kRecorded), 4);
+    const std::string sound = Contents(kRecorded);
+    constexpr size_t kSignatureEnd = 22;
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string bytes = sound;
+        const auto anywhere = [&] { return kSignatureEnd + random() % (bytes.size() - kSignatureEnd); };
+        for (unsigned blows = 1 + random() % 20; blows > 0; --blows)
+            bytes[anywhere()] = random() % 2 ? "abcdfnopstx\x7F\x80\xFF"[random() % 15] : char(random());
+        if (seed % 4 == 0)
+            bytes.resize(anywhere());
+        PutFile(R"(C:\damaged.prn)", bytes);
+        const short kinds[] = {Destination::DeviceFile, Destination::TextFile, Destination::PrintFile};
+        Replay(R"(C:\damaged.prn)", SetupFor(kinds[seed % 3], R"(C:\out.bin)"));
+        ASSERT_FALSE(xp_job_exists(1));
+    }
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,375 @@
+// Whole reports, on each kind of destination.
+
+#include "base/preferences.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/processes.h"
+#include "tests/print/fixture.h"
+
+#include <future>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+using Report = Printing;
+
+// In points.
+double LeftOfColumn(int column)
+{
+    return 18 + (column - 1) * 7.2;
+}
+
+TEST_F(Report, ComesOutAsAPdfWithEverythingInItsPlace)
+{
+    PrintLedger(Open(SetupFor(Destination::NotChosen, "")));
+
+    const auto files = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(files.size(), 1u);
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, files[0].name));
+    ASSERT_EQ(pages.size(), 3u);
+    for (int number = 1; const PdfPage& page : pages) {
+        EXPECT_NEAR(page.Word("Acme").left, LeftOfColumn(1), 0.2);
+        EXPECT_NEAR(page.Word(std::to_string(number++)).right, LeftOfColumn(81), 0.3);
+        EXPECT_NEAR(page.Word("Amount").left, LeftOfColumn(45), 0.2);
+        EXPECT_NEAR(page.Word("Caf\xE9").left, LeftOfColumn(11), 0.2);
+        EXPECT_NEAR(page.Word("Unaudited").bottom, 11 * 72 - 36, 13);
+    }
+    const PdfPage& first = pages[0];
+    EXPECT_NEAR(first.Word("e11").top - first.Word("e1").top, 10 * 0.166 * 72, 0.2);
+    EXPECT_NEAR(first.Word("10.01").right, LeftOfColumn(51), 0.2);
+    EXPECT_NEAR(first.Word("*****20.02").right, LeftOfColumn(51), 0.2);
+    EXPECT_ANY_THROW(first.Word("Continued"));
+    EXPECT_NEAR(pages[1].Word("Continued").left, LeftOfColumn(8), 0.2);
+    EXPECT_NEAR(pages[2].Word("Total").right, LeftOfColumn(51), 0.3);
+    EXPECT_THAT(Messages(), IsEmpty());
+}
+
+TEST_F(Report, ComesOutAsText)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    setup.page_length = 2500;
+    setup.columns = 60;
+    PrintLedger(Open(setup), 5);
+
+    const std::string date = DateText(setup.date);
+    const auto top = [&](int page) {
+        return Format("Acme Tools          Example Ledger          %s  Page %d\r\n\r\n", date.c_str(), page) +
+               "Entry                                       Amount\r\n\r\n";
+    };
+    EXPECT_EQ(Contents(kText), top(1) +
+                                   "e1        Caf\xE9                               10.01\r\n"
+                                   "e2        Caf\xE9                          *****20.02\r\n"
+                                   "e3        Caf\xE9                               30.03\r\n"
+                                   "e4        Caf\xE9                          *****40.04\r\n"
+                                   "Unaudited\r\n\f" +
+                                   top(2) +
+                                   "Cash - Continued\r\n"
+                                   "e5        Caf\xE9                               50.05\r\n"
+                                   "                                             Total\r\n"
+                                   "Unaudited\r\n");
+}
+
+TEST_F(Report, ReplaysFromAPrintFileAsItPrintsDirectly)
+{
+    for (const short columns : {80, 132}) {
+        const auto setup = [&](short kind, const char* file) {
+            xp_setup_def made = SetupFor(kind, file);
+            made.columns = columns;
+            return made;
+        };
+        PrintLedger(Open(setup(Destination::DeviceFile, kPdf)), 200);
+        const auto direct = ReadPdf(kPdf);
+        PrintLedger(Open(setup(Destination::PrintFile, kRecorded)), 200);
+        EXPECT_THAT(Contents(kRecorded), testing::Not(HasSubstr("Unaudited")));
+        ASSERT_TRUE(DeleteFile(kPdf));
+
+        Replay(kRecorded, setup(Destination::DeviceFile, kPdf));
+        const auto replayed = ReadPdf(kPdf);
+        ASSERT_EQ(replayed.size(), direct.size()) << columns;
+        for (size_t page = 0; page < direct.size(); ++page)
+            EXPECT_EQ(Layout(replayed[page]), Layout(direct[page])) << columns;
+
+        Replay(kRecorded, setup(Destination::TextFile, kText));
+        EXPECT_THAT(Contents(kText), HasSubstr("e2        Caf\xE9                          *****20.02\r\n"));
+    }
+}
+
+TEST_F(Report, IsScaledUntilItsColumnsFit)
+{
+    for (const uint32_t turned : {uint32_t{0}, uint32_t{PrintOption::Landscape}}) {
+        xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf, turned);
+        setup.columns = 132;
+        if (turned)
+            std::swap(setup.page_length, setup.page_width);
+        const short job = Open(setup);
+        PutText(job, 1, std::string(60, 'a'));
+        PutText(job, 62, std::string(71, 'z'));
+        xp_wr_line(job, 1, false, false);
+        PutText(job, 61, "narrow");
+        xp_set_char_spacing(job, Spacing::HalfWidth);
+        xp_wr_line(job, 1, false, false);
+        xp_cls_printer(job);
+
+        const PdfPage page = ReadPdf(kPdf).at(0);
+        EXPECT_NEAR(page.width, turned ? 792 : 612, 1);
+        const double column = (page.width - 36) / 132;
+        EXPECT_NEAR(page.Word(std::string(60, 'a')).right, 18 + 60 * column, 2);
+        EXPECT_NEAR(page.Word(std::string(71, 'z')).right, page.width - 18, 2);
+        EXPECT_NEAR(page.Word("narrow").left, 18 + 30 * column, 1);
+        EXPECT_NEAR(page.Word("narrow").right, 18 + 33 * column, 1);
+    }
+}
+
+TEST_F(Report, PrintsTheCopiesOfARangeAsThePagesOfTheWhole)
+{
+    PrintLedger(Open(Destination::DeviceFile, kPdf), 250);
+    const auto whole = ReadPdf(kPdf);
+    ASSERT_EQ(whole.size(), 5u);
+
+    xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf);
+    setup.copies = 2;
+    const short job = Open(setup);
+    LockedJob(job)->from_page = 2;
+    LockedJob(job)->to_page = 3;
+    WriteLedger(job, 250);
+    EXPECT_EQ(xp_status(job), JobStatus::PastLastPage);
+    xp_cls_printer(job);
+
+    const auto range = ReadPdf(kPdf);
+    ASSERT_EQ(range.size(), 4u);
+    for (size_t page = 0; page < range.size(); ++page)
+        EXPECT_EQ(Layout(range[page]), Layout(whole[1 + page % 2]));
+}
+
+TEST_F(Report, StartsAgainAtPageOneAfterAResetAndEndsWithoutABlankPage)
+{
+    for (const short kind : {Destination::DeviceFile, Destination::PrintFile}) {
+        xp_setup_def setup = SetupFor(kind, kind == Destination::PrintFile ? kRecorded : kPdf);
+        const short job = Open(setup);
+        WriteLedger(job, 2);
+        CopyText(setup.title, "Summary");
+        setup.columns = 132;
+        xp_reset_printer(job, &setup);
+        PutText(job, 127, "totals");
+        xp_wr_line(job, 1, false, false);
+        xp_reset_printer(job, &setup);
+        xp_cls_printer(job);
+        if (kind == Destination::PrintFile)
+            Replay(kRecorded, SetupFor(Destination::DeviceFile, kPdf));
+
+        const auto pages = ReadPdf(kPdf);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NEAR(pages[0].Word("Unaudited").right, LeftOfColumn(10), 0.2);
+        EXPECT_NO_THROW(pages[1].Word("Summary"));
+        EXPECT_NEAR(pages[1].Word("totals").right, LeftOfColumn(81), 0.5);
+        if (kind == Destination::DeviceFile) {
+            EXPECT_NO_THROW(pages[1].Word("1"));
+        }
+        ASSERT_TRUE(DeleteFile(kPdf));
+    }
+}
+
+TEST_F(Report, KeepsItsFootingsOnThePageWhateverTheMargins)
+{
+    for (const short margin : {0, 200, 370, 540, 1000}) {
+        xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf);
+        setup.top_margin = setup.bottom_margin = margin;
+        PrintLedger(Open(setup), 70);
+        const auto pages = ReadPdf(kPdf);
+        ASSERT_EQ(pages.size(), 2u) << margin;
+        EXPECT_NO_THROW(pages[0].Word("Unaudited")) << margin;
+    }
+}
+
+TEST_F(Report, StopsAndSaysSoOnceWhenTheDiskIsFull)
+{
+    struct Case {
+        short kind;
+        int entries; // few: only the last flush fails
+        const char* message;
+    };
+    for (const auto& [kind, entries, message] : {Case{Destination::TextFile, 5000, "Disk is full."},
+                                                 {Destination::TextFile, 3, "Disk is full."},
+                                                 {Destination::PrintFile, 5000, "Disk is full."},
+                                                 {Destination::PrintFile, 3, "Disk is full."},
+                                                 {Destination::DeviceFile, 3, "Cannot access printer."}}) {
+        const size_t before = Messages().size();
+        const short job = Open(kind, R"(C:\full.out)");
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        WriteLedger(job, entries);
+        EXPECT_EQ(xp_status(job), entries > 3 ? JobStatus::Failed : JobStatus::Ok) << kind;
+        xp_end_document(*LockedJob(job));
+        EXPECT_EQ(xp_status(job), JobStatus::Failed) << kind;
+        xp_cls_printer(job);
+        ASSERT_EQ(Messages().size(), before + 1) << kind;
+        EXPECT_EQ(Messages().back(), message);
+    }
+}
+
+TEST_F(Report, DoesNotOpenOrEmptyAFileThatIsInUse)
+{
+    PutFile(kText, "theirs");
+    const File theirs(kText, GENERIC_READ, FILE_SHARE_READ);
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    EXPECT_EQ(xp_open_printer(&setup), 0);
+    EXPECT_FALSE(xp_job_exists(1));
+    EXPECT_EQ(Contents(kText), "theirs");
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("Another application has the file opened")));
+}
+
+TEST_F(Report, GoesWhereTheEnvironmentSendsThePrinterButNotWhenOpenedDirectly)
+{
+    SetEnvironmentVariable("KNPRINTER", R"(C:\lpt1.txt)");
+    PrintLedger(Open(Destination::Printer, ""), 1);
+    EXPECT_TRUE(Contents(R"(C:\lpt1.txt)").ends_with("Unaudited\r\n\f"));
+
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    PrintLedger(xp_open_printer(&setup), 1);
+    EXPECT_EQ(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).size(), 1u);
+}
+
+TEST_F(Report, KeepsSavesAndRestoresItsLines)
+{
+    const short job = Open(Destination::TextFile, kText);
+    const auto textOf = [&](short set, short line) {
+        char text[400];
+        xp_build_buffer(job, set, line, text, sizeof text);
+        return std::string(text);
+    };
+    const short left = xp_lines_left(job);
+    for (const short line : {1, 2, 3}) {
+        PutText(job, 3, "ABBA", PrintFlag::LineDrawing);
+        PutText(job, -2, "foot");
+        xp_set_line(job, LineSet::Footings, line);
+    }
+    EXPECT_EQ(xp_lines_left(job), left - 3);
+    EXPECT_EQ(textOf(LineSet::Footings, 2), "  *--*  foot");
+
+    xp_clear_line(job, LineSet::Current, 0);
+    xp_save_lines(job, LineSet::Footings);
+    xp_set_line(job, LineSet::Footings, 1);
+    xp_delete_line(job, LineSet::Footings, 2);
+    EXPECT_EQ(xp_lines_left(job), left);
+    EXPECT_FALSE(xp_get_line(job, LineSet::Footings, 1));
+    xp_restore_lines(job, LineSet::Footings);
+    ASSERT_TRUE(xp_get_line(job, LineSet::Footings, 1));
+    EXPECT_EQ(textOf(LineSet::Current, 0), "  *--*  foot");
+
+    xp_print_def page;
+    PutText(job, 75, "0123456789");
+    xp_get_def(job, &page);
+    EXPECT_EQ(page.columns, 84);
+    PutText(job, 345, "0123456789");
+    PutText(job, 351, "dropped");
+    xp_get_def(job, &page);
+    EXPECT_EQ(page.columns, 350);
+    EXPECT_TRUE(textOf(LineSet::Current, 0).ends_with(" 01234"));
+}
+
+TEST_F(Report, MovesLongTitlesToTheSecondHeadingLine)
+{
+    xp_setup_def setup =
+        SetupFor(Destination::TextFile, kText, PrintOption::HeaderDate | PrintOption::FullPages);
+    setup.no_date = setup.no_page_number = 1;
+    setup.columns = 50;
+    CopyText(setup.subtitle, "by account, period and job");
+    PrintLedger(Open(setup), 1);
+
+    const std::string text = Contents(kText);
+    const auto lines = SplitLines(text);
+    ASSERT_EQ(lines.size(), 66u);
+    EXPECT_EQ(lines[0], "Acme Tools             Example Ledger");
+    EXPECT_EQ(lines[1], "            by account, period and job");
+    EXPECT_THAT(std::string(lines[2]), HasSubstr("System date "));
+}
+
+TEST_F(Report, SendsADeviceFileAndTheAlignmentLineAsTheyAre)
+{
+    const std::string bytes = std::string(4095, '\x1B') + '\0';
+    PutFile(R"(C:\in.dev)", bytes);
+    xp_setup_def setup = SetupFor(Destination::DeviceFile, R"(C:\out.dev)");
+    setup.columns = 6;
+    const short job = Open(setup);
+    EXPECT_EQ(xp_print_device_file(job, R"(C:\in.dev)"), 1);
+    xp_print_device_file(job, R"(C:\missing.dev)");
+    xp_print_alignment_line(job);
+    xp_cls_printer(job);
+
+    EXPECT_EQ(Contents(R"(C:\out.dev)"), bytes);
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("direct printing of device files.")));
+    const auto sent = FindFiles(JoinPath(kPrintoutsFolder, "Align*"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Contents(JoinPath(kPrintoutsFolder, sent[0].name)), "**  **\r");
+}
+
+TEST_F(Report, IsDrawnForThePreviewOnAWorkerWhoseMessagesReachTheUser)
+{
+    static intptr_t ended = 0;
+    xp_setup_def setup = SetupFor(Destination::Preview, "");
+    const short job = xp_init_printer(&setup);
+    xp_job_def* record = &*LockedJob(job);
+    xp_start_preview_job(
+        job, [](intptr_t argument) { ended = argument; }, INTPTR_MAX, false);
+    std::promise<void> printed;
+    xp_start_preview_thread(job, [&] {
+        xpf_font_modify(0, FontStyle::Bold, 0);
+        PrintLedger(xp_open_printer(&setup));
+        printed.set_value();
+    });
+    printed.get_future().wait();
+
+    const std::vector<std::string> pages = record->preview.pages;
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_THAT(Contents(pages[2]), HasSubstr("e120"));
+    EXPECT_THAT(Messages(), ElementsAre(HasSubstr("One of the fonts in this report")));
+    xp_end_preview_job(record);
+    EXPECT_EQ(ended, INTPTR_MAX);
+    EXPECT_FALSE(xp_job_exists(job));
+    EXPECT_FALSE(FileExists(pages[0]));
+}
+
+TEST_F(Report, StopsOnTheWorkerWhenThePreviewIsClosed)
+{
+    xp_setup_def setup = SetupFor(Destination::Preview, "");
+    const short job = xp_init_printer(&setup);
+    xp_job_def* record = &*LockedJob(job);
+    xp_start_preview_job(job, nullptr, 0, false);
+    std::promise<void> started;
+    short status = 0;
+    xp_start_preview_thread(job, [&] {
+        WriteLedger(xp_open_printer(&setup), 60);
+        started.set_value();
+        while ((status = xp_wr_line(job, 1, false, false)) == JobStatus::Ok) {
+        }
+        xp_cls_printer(job);
+    });
+    started.get_future().wait();
+    xp_end_preview_job(record);
+    EXPECT_EQ(status, JobStatus::Aborted);
+}
+
+TEST(Jobs, EndTheProgramWhenMisused)
+{
+    InstallSystem();
+    xp_setup_def setup{.kind = Destination::TextFile};
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { xp_status(7); }, "a printout that is not open"},
+        {[&] {
+             for (int job = 0; job <= kMaxJobs; ++job)
+                 xp_init_printer(&setup);
+         },
+         "Too many printouts"},
+        {[] { xpf_pl_set_line_adv(nullptr, 101); }, "Improper line advance in report."},
+    };
+    for (const auto& [misuse, message] : cases) {
+        const Outcome outcome = Watch(misuse);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_THAT(outcome.shown, HasSubstr(message));
+    }
+}
+
+} // namespace
+} // namespace kn::test
