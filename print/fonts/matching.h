@@ -1,5 +1,5 @@
-// Turning a font spec into a font that the printer has: every font on offer is scored against the spec, and
-// the spec is rewritten to the best.
+// Turning a font spec into a font that the printer has: every font on offer is scored against what is wanted,
+// and the best one takes its place.
 #pragma once
 
 #include "platform/gui/drawing/page_fonts.h"
