@@ -281,7 +281,7 @@ TEST_F(Report, MovesLongTitlesToTheSecondHeadingLine)
     const std::string text = Contents(kText);
     const auto lines = SplitLines(text);
     ASSERT_EQ(lines.size(), 66u);
-    EXPECT_EQ(lines[0], "Acme Tools             Example Ledger");
+    EXPECT_EQ(lines[0], "Acme Tools              Example Ledger");
     EXPECT_EQ(lines[1], "            by account, period and job");
     EXPECT_THAT(std::string(lines[2]), HasSubstr("System date "));
 }
@@ -349,6 +349,22 @@ TEST_F(Report, StopsOnTheWorkerWhenThePreviewIsClosed)
     started.get_future().wait();
     xp_end_preview_job(record);
     EXPECT_EQ(status, JobStatus::Aborted);
+}
+
+TEST(Jobs, InTheBackgroundPrintThatThereIsNothingToPrint)
+{
+    InstallSystem();
+    const Application application({.background = true});
+    for (const short kind : {Destination::PrintFile, Destination::DeviceFile}) {
+        xp_setup_def setup{.kind = kind};
+        CopyText(setup.file_name, kind == Destination::PrintFile ? kRecorded : kPdf);
+        const short job = xp_open_printer(&setup);
+        LockedJob(job)->opened_directly = false;
+        xp_cls_printer(job);
+    }
+    EXPECT_EQ(short{Load<xp_print_file_head_def>(Contents(kRecorded).data()).page_height}, kLetterLength);
+    EXPECT_NO_THROW(ReadPdf(kPdf).at(0).Word("Nothing"));
+    EXPECT_THAT(Log(), HasSubstr("No information to print"));
 }
 
 TEST(Jobs, EndTheProgramWhenMisused)
