@@ -2,6 +2,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
+#include "base/abort.h"
 #include "base/file_utilities.h"
 #include "base/log.h"
 #include "platform/gui/display.h"
@@ -105,6 +106,9 @@ void xp_end_preview_job(xp_job_def* job)
 void xp_close_all_printers()
 {
     for (short number = 1; number <= kMaxJobs; ++number) {
+        // An abort may have struck while either thread held the job's lock: waiting could last for ever.
+        if (x_aborting() && WorkerOf(number).joinable())
+            continue;
         if (xp_job_exists(number)) {
             const LockedJob job(number);
             job->preview.closing = job->ToPreview();
