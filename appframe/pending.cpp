@@ -8,6 +8,7 @@
 #include "base/upcalls.h"
 #include "datafile/upcalls.h"
 #include "print/jobs/printer.h"
+#include "recmaint/sort.h"
 
 // Start-up and exit
 
@@ -22,6 +23,7 @@ int knApplication::ExitInstance()
     kn::RunHandedOverAbort();
     xp_close_all_printers();
     xp_terminate();
+    xs_term_all_sorts();
     DeleteCommands();
     return 0;
 }
