@@ -1,0 +1,21 @@
+// Finding data folders on the drives of the search mask. A search leaves the current folder alone.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kn::folders {
+
+// From company name to the folder's path with its drive.
+using FoundFolders = std::multimap<std::string, std::string>;
+
+FoundFolders FindListedFolders(const std::vector<std::string>& directories);
+FoundFolders FindAllFolders();
+
+} // namespace kn::folders
+
+// Lets the user choose the search mask, when there is a choice. The number of drives, or -1 on cancel.
+short x_search_drives(short screen_file, bool titled);
+// For a system without a folder list: the user has the drives searched, or types directories.
+kn::folders::FoundFolders x_no_folder_list(short screen_file, short task);

@@ -1,0 +1,237 @@
+#include "folders/control.h"
+#include "folders/detail/folder_windows.h"
+#include "folders/folder_list.h"
+#include "folders/folder_tasks.h"
+#include "folders/interface_setup.h"
+#include "folders/new_folder.h"
+#include "folders/select_folder.h"
+#include "tests/screen/fixture.h"
+
+namespace kn::test {
+namespace {
+
+using namespace folders;
+using namespace std::string_literals;
+
+class FolderWindows : public Screens {
+protected:
+    FolderWindows()
+    {
+        application.SetStationName("A rather long station name");
+        user.AcknowledgeBoxes();
+        xc_init_control_file();
+    }
+
+    static void MakeCompany(std::string_view folder, std::string_view name)
+    {
+        ASSERT_TRUE(CreateFolders(folder) && SetCurrentDirectory(folder));
+        xc_control_def company{.folder_setting = 1};
+        CopyText(company.name, name);
+        xc_put_control_def(&company);
+        ASSERT_TRUE(WriteFirstControlFile());
+    }
+
+    // Forgets all that is not on disk.
+    static void Restart()
+    {
+        xc_init_control_file();
+        ASSERT_TRUE(LoadControlFile());
+    }
+
+    void Keys(const char* keys, const char* photograph = nullptr)
+    {
+        user.Then([=, this] {
+            if (photograph)
+                Photograph(_xw_get_hwnd(xw_active_window()), photograph);
+            user.Type(keys);
+        });
+    }
+
+    void Enter(short field, const char* text, const char* keys)
+    {
+        user.Then([=, this] {
+            PutText(xw_active_window(), field, text);
+            user.Type(keys);
+        });
+    }
+
+    static std::string Misc(const char* name) { return Contents(knPath::Miscellaneous(name)); }
+};
+
+TEST_F(FolderWindows, FirstFolderIsCreatedWhereItIsProposed)
+{
+    AddDrive('D');
+    Keys("Acme{Tab}1 Main St");
+    Keys("{F2}", "new-folder");
+    ASSERT_EQ(x_new_folder(SystemScreens(), 0), 1);
+    EXPECT_EQ(GetCurrentDirectory(), R"(C:\ACME)");
+    Restart();
+    EXPECT_EQ(CompanyName(), "Acme");
+    x_add_current_folder();
+    x_load_drive_record(kDriveC);
+    EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n");
+    EXPECT_EQ(Misc("kn.drv"), "A rather long s\0\x0C\0\0\0"s);
+}
+
+TEST_F(FolderWindows, NewFolderRefusesBadPathsAndKeepsTheOpenFolder)
+{
+    MakeCompany(R"(C:\TAKEN)", "Taken");
+    MakeCompany(R"(C:\OPEN)", "Open");
+    const std::string taken = Contents(R"(C:\TAKEN\kn.ctl)");
+    const std::pair<const char*, const char*> cases[] = {{R"(C:\)", "root"},
+                                                         {"C:/A", "not a valid"},
+                                                         {R"(C:\OPEN\kn.ctl\A)", "a file"},
+                                                         {R"(C:\TAKEN\)", "already"}};
+    Keys("Acme");
+    for (const auto& [path, message] : cases)
+        Enter(8, path, "{F2}");
+    Keys("{Esc}");
+    EXPECT_EQ(x_new_folder(SystemScreens(), 0), 0);
+    ASSERT_EQ(user.Boxes().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_THAT(user.Boxes()[i].text, testing::HasSubstr(cases[i].second));
+    EXPECT_EQ(GetCurrentDirectory(), R"(C:\OPEN)");
+    EXPECT_EQ(Contents(R"(C:\TAKEN\kn.ctl)"), taken);
+}
+
+TEST_F(FolderWindows, SettingsAreSavedOnlyByOkAndByOneWriter)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    knTask* const task = new knFolderSettingsTask;
+    Enter(1, "Dropped", "{Esc}");
+    task->Start();
+    EXPECT_EQ(CompanyName(), "Acme");
+
+    Enter(1, "Apex", "{Tab}");
+    Keys("{F2}", "folder-settings");
+    task->Start();
+    Restart();
+    EXPECT_EQ(CompanyName(), "Apex");
+
+    const short other = xc_open_control_file(ControlFileMode::Write);
+    task->Start();
+    xc_cls_control_file(other);
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_THAT(user.Boxes()[0].text, testing::HasSubstr("in use by another"));
+}
+
+TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    const auto macros = [] {
+        Restart();
+        xc_file_def location{.kind = "MAC"};
+        xc_get_file_control_def(&location);
+        return std::string(location.directory);
+    };
+    knTask* const task = new knFileLocationsTask;
+    Keys("{Down}kn.ctl{Down}");
+    Enter(6, R"(C:\Macros)", "{Down}");
+    Keys("{F2}", "file-locations");
+    task->Start();
+    EXPECT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(macros(), R"(C:\Macros\)");
+
+    for (const auto& [keys, left] : {std::pair{"{Down}{Esc}", R"(C:\Macros\)"}, {"{F2}", ""}}) {
+        Keys("{Down}");
+        Enter(6, "", keys);
+        task->Start();
+        EXPECT_EQ(macros(), left);
+    }
+}
+
+TEST_F(FolderWindows, DriveSearchFindsFoldersAndOpensTheChosenOne)
+{
+    AddDrive('D');
+    MakeCompany(R"(C:\A\BOOKS)", "Zenith");
+    MakeCompany(R"(D:\a\books)", "Acme");
+    MakeCompany(R"(D:\a\books\old)", "Old Acme");
+    std::filesystem::create_directory_symlink(HostPathOf(R"(D:\a)"), HostPathOf(R"(D:\a\loop)"));
+    SetCurrentDirectory("C:\\");
+    Keys("{Alt+S}", "no-folders");
+    Keys("{Alt+N}", "search-drives");
+    for (const char* keys : {"{F2}", "{Alt+A}", "{F2}"})
+        Keys(keys);
+    Keys("{Down}{Enter}", "select-folder");
+    ASSERT_EQ(x_select_folder(0, 0), 1);
+    EXPECT_EQ(CompanyName(), "Old Acme");
+    EXPECT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(Misc("kn.dir"), "\\a\\books\r\n\\a\\books\\old\r\n");
+
+    // The open folder is preselected, and one that has gone is not opened.
+    user.Then([&] {
+        EXPECT_EQ(xw_get_field(xw_active_window(), 1, nullptr), 2);
+        std::filesystem::remove_all(HostPathOf(R"(C:\A)"));
+        user.Type("{Down}{Enter}");
+    });
+    Keys("{Esc}");
+    (new knOpenFolderTask)->Start();
+    EXPECT_EQ(GetCurrentDirectory(), R"(D:\a\books\old)");
+    EXPECT_EQ(CompanyName(), "Old Acme");
+}
+
+TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
+{
+    PutFile(R"(C:\BAD\kn.ctl)", "damaged");
+    Keys("{Alt+S}"); // one drive, with nothing on it
+    Keys("{Alt+P}");
+    for (const char* folder : {R"(C:\BAD)", R"(\NEW)"})
+        user.Then([=, this] {
+            user.AnswerBox(IDYES);
+            PutText(xw_active_window(), 1, folder);
+            user.Type("{Enter}");
+        });
+    Keys("{F2}", "specify-folders");
+    Keys("{F2}");
+    ASSERT_EQ(x_select_folder(0, 0), 1);
+    EXPECT_EQ(CompanyName(), "New company");
+    EXPECT_EQ(Contents(R"(C:\BAD\kn.ctl)"), "damaged");
+    EXPECT_EQ(Misc("kn.dir"), "\\NEW\r\n");
+}
+
+TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "GL Ledger BATCH_TOTALS\nPR Payroll BATCH_TOTALS\nEX Example\n");
+    MakeCompany(R"(C:\ACME)", "Acme");
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    const xc_control_def company{.name = "Acme", .folder_setting = 1, .batch_totals = 1};
+    xc_put_control_def(&company);
+    xc_wr_control_file(file);
+    xc_cls_control_file(file);
+    Keys("{Alt+B}");
+    Keys("{Tab}{Space}");
+    Keys("{F2}", "batch-totals");
+    Keys("{F2}");
+    (new knFolderSettingsTask)->Start();
+    Restart();
+    xc_interface_def ledger{.application = "GL"}, payroll{.application = "PR"};
+    xc_get_interface_def(&ledger);
+    xc_get_interface_def(&payroll);
+    EXPECT_TRUE(!ledger.use_control_totals && payroll.use_control_totals);
+}
+
+TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"),
+            "EX N N N E Y AA Refused\nEX N N N E Y BB Billing\nEX Y N N E Y CC Not installed\n"
+            "EX N N N E Y DD Deposits\nEX N N N E Y EE Expenses\nEX N N Y E Y GL General Ledger\n");
+    MakeCompany(R"(C:\ACME)", "Acme");
+    for (const bool save : {false, true}) {
+        xc_interface_setup([](const char* target, short, short) -> short { return target != "AA"s; },
+                           kControlFileNotOpen, nullptr);
+        Keys("{Tab}{Space}{Tab}{Tab}{Tab}{Tab}{Space}");
+        if (!save)
+            user.AnswerBox(IDYES);
+        Keys(save ? "{F2}" : "{Esc}", "interfaces");
+        user.Settle();
+        Restart();
+        xc_interface_def refused{.target = "AA"}, ledger{.target = "GL"};
+        EXPECT_FALSE(xc_get_interface_def(&refused));
+        EXPECT_EQ(xc_get_interface_def(&ledger), save);
+        EXPECT_EQ(ledger.create_entries, save);
+    }
+}
+
+} // namespace
+} // namespace kn::test
