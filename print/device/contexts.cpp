@@ -1,6 +1,5 @@
 #include "print/device/contexts.h"
 
-#include "base/upcalls.h"
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"
 #include "print/report/layout.h"
@@ -9,7 +8,12 @@ using namespace kn::print;
 
 namespace {
 
-std::array<std::unique_ptr<xp_job_def>, kMaxJobs + 1> contexts;
+std::unique_ptr<xp_job_def>& ContextOf(short job)
+{
+    static std::array<std::unique_ptr<xp_job_def>, kMaxJobs> ofJobs;
+    thread_local std::unique_ptr<xp_job_def> ofDefaultPrinter;
+    return job == 0 ? ofDefaultPrinter : ofJobs[job - 1];
+}
 
 void TakeSettings(xp_job_def& context, const xp_job_def& job)
 {
@@ -46,7 +50,7 @@ std::unique_ptr<xp_job_def> MakeContext(const xp_job_def* job)
 
 xp_job_def* xp_printer_context(xp_job_def* job)
 {
-    std::unique_ptr<xp_job_def>& context = contexts[job ? job->number : 0];
+    std::unique_ptr<xp_job_def>& context = ContextOf(job ? job->number : short{0});
     if (job && job != context.get()) {
         xp_discard_printer_context(0);
         if (!xp_printer_id_complete(&job->printer))
@@ -65,13 +69,13 @@ xp_job_def* xp_printer_context(xp_job_def* job)
 
 short xp_has_printer_context(short job)
 {
-    return job >= 0 && job <= kMaxJobs && contexts[job];
+    return job >= 0 && job <= kMaxJobs && ContextOf(job);
 }
 
 void xp_discard_printer_context(short job)
 {
-    if (job != 0 ? xp_has_printer_context(job) : kn::base::OnPrimaryThread())
-        contexts[job].reset();
+    if (xp_has_printer_context(job))
+        ContextOf(job).reset();
 }
 
 xp_job_def* kn::print::JobWithDevice(xp_job_def& job)
@@ -81,7 +85,7 @@ xp_job_def* kn::print::JobWithDevice(xp_job_def& job)
 
 void xp_terminate()
 {
-    for (auto& context : contexts)
-        context.reset();
+    for (short job = 0; job <= kMaxJobs; ++job)
+        xp_discard_printer_context(job);
     FreeFontTable();
 }

@@ -1,6 +1,6 @@
 // A printer context is a stand-in for a job whose printer is not open: a job record with the same printer,
 // page and font, that serves only to measure. There is one for each job, and number 0 for the preferred
-// printer. A job's context is guarded by that job's lock; number 0 belongs to the primary thread.
+// printer. A job's context is guarded by that job's lock; each thread has a number 0 of its own.
 #pragma once
 
 struct xp_job_def;

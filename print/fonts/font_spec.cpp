@@ -98,7 +98,7 @@ void xp_double_font_width(_font_spec* spec)
 
 void xp_reset_font_spec(_font_spec* spec)
 {
-    if (spec->match_word == 0 && spec->reserved == 0)
+    if (spec->match_word == 0)
         return;
     CopyText(spec->face, "Courier");
     spec->match_word = spec->reserved = spec->measured_width = spec->width = 0;

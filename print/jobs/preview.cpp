@@ -160,7 +160,8 @@ void xp_preview_page_end(xp_job_def& job, short start_next, short report_failure
         return;
     }
     if (job.preview.window != 0)
-        xw_post_message(job.preview.window, PreviewEvent::PageReady, job.page_number);
+        xw_post_message(job.preview.window, PreviewEvent::PageReady, job.page_number,
+                        job.preview.view.page + 1 >= job.preview.pages.size());
     if (start_next && xp_start_preview_page(job))
         xp_select_job_font(job, xp_job_default_font(job));
 }
@@ -169,5 +170,6 @@ void xp_preview_discard(xp_job_def& job)
 {
     for (const std::string& page : std::exchange(job.preview.pages, {}))
         DeleteFile(page);
+    job.preview.view.page = 0;
     job.preview.drawing.clear();
 }

@@ -2,6 +2,8 @@
 // primary thread shows the pages that are ready.
 #pragma once
 
+#include "print/jobs/preview_view.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,7 +18,10 @@ namespace kn::print {
 struct PreviewEvent {
     enum : short {
         RunEnded = 206,
-        PageReady = 1001, // with the page's number
+        PageReady = 1001, // with the page's number, and whether it is the one in view
+        // To the page window:
+        Drawn = 1002,
+        WrongSize = 1004, // with the rows and columns that the zoomed page takes
     };
 };
 
@@ -30,6 +35,7 @@ struct Preview {
 
     std::vector<std::string> pages; // the files of those that are complete; PlayPage takes their contents
     std::string drawing;            // the file of the page that is being drawn; empty when there is none
+    PreviewView view;
     std::atomic<bool> closing = false;
 };
 

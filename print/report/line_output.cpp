@@ -107,6 +107,7 @@ bool DrawLine(xp_job_def& job, const _print_line& line, int height)
         return DrawFields(job, line, height);
     TextLine composed;
     xp_text_compose(composed, 0, line, job);
+    job.device->colour = SpecOf(line.fields.front().font).colour;
     xp_print_text(job, composed.text);
     return true;
 }
