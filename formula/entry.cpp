@@ -36,7 +36,7 @@ void Report(const Refusal& refusal, xf_entry_state& entry)
         static_cast<short>(std::min(text.find_first_not_of(' ', refusal.position), text.size()));
     entry.error_number = static_cast<short>(refusal.mistake);
     if (refusal.mistake == Mistake::FormulaUnavailable)
-        ReportStatus(refusal.status, refusal.text, {});
+        ReportStatus(refusal.status, refusal.text, refusal.missingPart);
     else if (refusal.mistake == Mistake::None)
         Tell(entry.entry_window, MessageKind::Warning, refusal.text);
     else

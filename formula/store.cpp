@@ -75,9 +75,7 @@ void xf_error(short handle)
     if (handle == 0)
         return ReportStatus(lastStatus, {}, {});
     const Formula& formula = FormulaOf(handle);
-    const auto& parts = formula.root->parts;
-    const auto missing = std::ranges::find(parts.begin() + 1, parts.end(), 0, &FormulaPart::handle);
-    ReportStatus(formula.status, formula.name, missing == parts.end() ? "" : missing->name.name);
+    ReportStatus(formula.status, formula.name, FirstMissingPart(*formula.root));
 }
 
 short xf_load_formula(const char* name, xf_put_file_def* request)

@@ -173,6 +173,12 @@ bool LacksPart(Formula& root)
     return lacks;
 }
 
+std::string FirstMissingPart(const Formula& root)
+{
+    const auto missing = std::ranges::find(root.parts.begin() + 1, root.parts.end(), 0, &FormulaPart::handle);
+    return missing == root.parts.end() ? "" : missing->name.name;
+}
+
 short SettleStatus(Formula& root)
 {
     return root.status = StatusOf(root);

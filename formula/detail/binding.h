@@ -15,5 +15,7 @@ short SettleStatus(Formula& root);
 bool ResolveField(const Formula& formula, Field& field);
 // Whether a formula or a library function that it uses is missing.
 bool LacksPart(Formula& root);
+// The name of the first formula that is missing; empty when none is.
+std::string FirstMissingPart(const Formula& root);
 
 } // namespace kn::formula

@@ -257,6 +257,7 @@ TEST_F(Language, MistakesAreNumberedAndPlaced)
     for (auto [number, source] : std::initializer_list<std::pair<int, std::string>>{
              {1, "1 |# 2"},
              {1, "1.|a"},
+             {1, "cost|$"},
              {2, "|what"},
              {2, "1 |2"},
              {2, "1 < 2 |< 3"},

@@ -89,6 +89,17 @@ TEST_F(Store, ARecordOfTheSameKindInAnotherFileWillDo)
     EXPECT_EQ(Result(Load("Double")), "7");
     EXPECT_EQ(Result(Load("Discount")), "status 6") << "it has no such field";
     EXPECT_EQ(Result(Load("Both")), "status 6");
+
+    // The formula names the ledger's record first, and the field is picked from the history's.
+    xf_entry_state entry = Typed("[@Double] + [AMOUNT]");
+    entry.items[1].file = history;
+    entry.items[1].number = 1;
+    entry.items[1].id = history.Field("AMOUNT");
+    ASSERT_EQ(xf_compile_formula(&entry), 1);
+    EXPECT_EQ(Result(entry.formula), "10.5");
+    xf_group_def reference;
+    xf_get_group_def(entry.formula, 1, &reference);
+    EXPECT_EQ(Format("%s %d", reference.file_code, reference.number), "TSH 1");
 }
 
 TEST_F(Store, AFileThatWasAskedForClosesWithItsLastFormula)
@@ -242,6 +253,10 @@ TEST_F(Store, MissingPartsAndCircles)
     EXPECT_EQ(xf_rep_formula(broken), FormulaStatus::PartMissing);
     xf_error(broken);
     EXPECT_THAT(messages, ElementsAre("Formula error - A.\r\rInternal formula not found - C."));
+
+    xf_entry_state entry = Typed("[@B]");
+    EXPECT_EQ(Compile(entry), 0);
+    EXPECT_EQ(messages.back(), "Formula error - B.\r\rInternal formula not found - C.");
 }
 
 TEST_F(Store, DesignFormulasTravelInTheCallersFile)

@@ -21,6 +21,13 @@ bool IsRelation(char c)
     return c == '<' || c == '>' || c == '=';
 }
 
+// Whether the language has a use for the character outside words and texts.
+bool MayFollowWord(char c)
+{
+    return c == '\0' || c == kItemMarker || IsRelation(c) ||
+           std::string_view(" \r*+-/^(),.'\"").find(c) != std::string_view::npos;
+}
+
 Lexeme::Kind KindOfKeyword(short number)
 {
     if (number >= static_cast<short>(Function::Abs))
@@ -121,6 +128,8 @@ void Lexer::ReadWord(Lexeme& lexeme)
     while (IsLetter(At(position_)) || IsDigit(At(position_)))
         ++position_;
     lexeme.text = ToUpper(Cut(lexeme.position, position_));
+    if (!MayFollowWord(At(position_)))
+        throw Refusal{Mistake::BadCharacter, position_};
     if ((lexeme.id = KeywordNumber(lexeme.text)))
         lexeme.kind = KindOfKeyword(lexeme.id);
     else if ((lexeme.id = static_cast<short>(stdFunctionList().FunctionID(lexeme.text))))

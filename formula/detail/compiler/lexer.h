@@ -13,7 +13,10 @@ struct Refusal {
     Mistake mistake;
     size_t position;
     std::string text = {}; // goes into the message; for Mistake::None, it is the message
-    short status = 0;      // for Mistake::FormulaUnavailable
+
+    // For Mistake::FormulaUnavailable.
+    short status = 0;
+    std::string missingPart = {};
 };
 
 struct Lexeme {

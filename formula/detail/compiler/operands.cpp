@@ -224,8 +224,8 @@ Expression Compiler::EmitFormulaUse(const xf_entry_item& item, size_t position)
 
     if (use.index != 0) {
         if (LacksPart(formula_))
-            throw Refusal{Mistake::FormulaUnavailable, position, use.formula.name,
-                          FormulaStatus::PartMissing};
+            throw Refusal{Mistake::FormulaUnavailable, position, use.formula.name, FormulaStatus::PartMissing,
+                          FirstMissingPart(formula_)};
         if (inAccumulation_ && HasAccumulation(used))
             throw Refusal{Mistake::AccumulatesAccumulation, position, use.formula.name};
         for (const xf_group_def& reference : used.References())
@@ -243,8 +243,11 @@ short Compiler::Refer(xf_group_def reference, size_t position)
         throw Refusal{Mistake::TooManyReferences, position};
     xf_group_def& held = formula_.references[index];
     held.required |= reference.required;
-    if (held.file == 0)
-        held.file = reference.file;
+    if (held.file == 0 && reference.file != 0) {
+        // It may have named the same kind of record in another file, under another number.
+        reference.required = held.required;
+        held = reference;
+    }
     return index;
 }
 
