@@ -5,6 +5,7 @@
 #include "folders/interface_setup.h"
 #include "folders/new_folder.h"
 #include "folders/select_folder.h"
+#include "platform/sys/faults.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -94,6 +95,43 @@ TEST_F(FolderWindows, NewFolderRefusesBadPathsAndKeepsTheOpenFolder)
     EXPECT_EQ(Contents(R"(C:\TAKEN\kn.ctl)"), taken);
 }
 
+TEST_F(FolderWindows, NewFolderCanBeRetriedAfterAFailedWriteAndTakesOverSettings)
+{
+    const xc_file_def macros{.kind = "MAC", .directory = R"(C:\Macros)"};
+    xc_put_file_control_def(&macros);
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile("knwin.ini", "[General]\r\n");
+    std::optional<ScopedFault> fault;
+    Keys("New{Tab}");
+    user.Then([&] {
+        fault.emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        user.Type("{F2}");
+    });
+    user.Then([&] {
+        fault.reset();
+        EXPECT_EQ(CompanyName(), "Old");
+        EXPECT_FALSE(HoldsControlFile(R"(C:\BOOKS\NEW)"));
+        user.Type("{F2}");
+    });
+    (new knNewFolderTask)->Start();
+    Restart();
+    EXPECT_EQ(CompanyName(), "New");
+    xc_file_def copied{.kind = "MAC"};
+    EXPECT_TRUE(xc_get_file_control_def(&copied));
+    EXPECT_EQ(Contents(R"(C:\BOOKS\NEW\knwin.ini)"), "[General]\r\n");
+}
+
+TEST_F(FolderWindows, EachStationKeepsItsOwnDrives)
+{
+    const std::string other = "Other\0.........."s + "\x08\0\0\0"s;
+    PutFile(knPath::Miscellaneous("kn.drv"), other + "stray text");
+    x_add_drive(static_cast<short>(DriveBit('C') | DriveBit('E')));
+    x_load_drive_record(kDriveC);
+    EXPECT_EQ(search_drive_mask, DriveBit('C'));
+    x_save_drive_choice(GetLogicalDrives());
+    EXPECT_EQ(Misc("kn.drv"), other + "A rather long s\0\x14\0\0\0"s);
+}
+
 TEST_F(FolderWindows, SettingsAreSavedOnlyByOkAndByOneWriter)
 {
     MakeCompany(R"(C:\ACME)", "Acme");
@@ -137,6 +175,30 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
         Enter(6, "", keys);
         task->Start();
         EXPECT_EQ(macros(), left);
+    }
+}
+
+TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
+{
+    std::string types = "mag Media\n";
+    for (char letter = 'a'; letter <= 't'; ++letter)
+        types += Format("gl%c type\n", letter);
+    PutFile(knPath::Miscellaneous("kn.nam"), types);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    for (const char* keys : {"{Space}{Tab}first{PgDn}", "paged{PgDn}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "media"})
+        Keys(keys);
+    user.Then([&] {
+        user.AnswerBox(IDYES);
+        user.ClickCloseBox(_xw_get_hwnd(xw_active_window()));
+    });
+    (new knFileLocationsTask)->Start();
+    Restart();
+    for (const auto& [kind, directory] : {std::pair{"GLA", "first\\"}, {"GLM", "paged\\"}, {"MAG", "media\\"}}) {
+        xc_file_def location{};
+        CopyText(location.kind, kind);
+        xc_get_file_control_def(&location);
+        EXPECT_STREQ(location.directory, directory);
+        EXPECT_EQ(location.may_be_named, kind != "GLM"s);
     }
 }
 
