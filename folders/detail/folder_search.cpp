@@ -7,6 +7,7 @@
 #include "folders/control_file.h"
 #include "folders/detail/control_format.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/search_progress.h"
 #include "folders/folder_list.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -45,17 +46,23 @@ bool TryFolder(const std::string& folder, FoundFolders& found)
     return true;
 }
 
-void SearchTree(const std::string& parent, FoundFolders& found)
+std::vector<FolderEntry> FoldersIn(const std::string& parent)
 {
-    for (const FolderEntry& entry : FindFiles(parent + "\\*.*")) {
-        const std::string folder = parent + '\\' + entry.name;
-        if (!entry.IsFolder() || entry.name.starts_with('.') ||
-            JoinPath(folder, kControlFileName).size() >= kPathSize)
-            continue;
-        TryFolder(folder, found);
-        if (entry.IsSubfolder())
-            SearchTree(folder, found);
-    }
+    std::vector<FolderEntry> entries = FindFiles(parent + "\\*.*");
+    std::erase_if(entries,
+                  [](const FolderEntry& entry) { return !entry.IsFolder() || entry.name.starts_with('.'); });
+    return entries;
+}
+
+void SearchTree(const std::string& parent, const FolderEntry& entry, FoundFolders& found)
+{
+    const std::string folder = parent + '\\' + entry.name;
+    if (JoinPath(folder, kControlFileName).size() >= kPathSize)
+        return;
+    TryFolder(folder, found);
+    if (entry.IsSubfolder())
+        for (const FolderEntry& child : FoldersIn(folder))
+            SearchTree(folder, child, found);
 }
 
 void MarkDrives(short window, const std::vector<std::string>& drives, DriveMask marked)
@@ -183,9 +190,12 @@ FoundFolders folders::FindAllFolders()
 {
     FoundFolders found;
     for (const std::string& drive : DriveNames(search_drive_mask)) {
-        xw_start_wait(("Searching drive " + drive).c_str());
-        SearchTree(drive, found);
-        xw_stop_wait();
+        const std::vector<FolderEntry> top = FoldersIn(drive);
+        SearchProgress progress(drive, static_cast<int>(top.size()));
+        for (const FolderEntry& entry : top) {
+            progress.Step();
+            SearchTree(drive, entry, found);
+        }
     }
     return found;
 }

@@ -1,10 +1,12 @@
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
+#include "folders/detail/search_progress.h"
 #include "folders/folder_list.h"
 #include "folders/folder_tasks.h"
 #include "folders/interface_setup.h"
 #include "folders/new_folder.h"
 #include "folders/select_folder.h"
+#include "platform/gui/windows/metrics.h"
 #include "platform/sys/faults.h"
 #include "tests/screen/fixture.h"
 
@@ -185,7 +187,8 @@ TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
         types += Format("gl%c type\n", letter);
     PutFile(knPath::Miscellaneous("kn.nam"), types);
     MakeCompany(R"(C:\ACME)", "Acme");
-    for (const char* keys : {"{Space}{Tab}first{PgDn}", "paged{PgDn}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "media"})
+    for (const char* keys :
+         {"{Space}{Tab}first{PgDn}", "paged{PgDn}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "media"})
         Keys(keys);
     user.Then([&] {
         user.AnswerBox(IDYES);
@@ -193,7 +196,8 @@ TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
     });
     (new knFileLocationsTask)->Start();
     Restart();
-    for (const auto& [kind, directory] : {std::pair{"GLA", "first\\"}, {"GLM", "paged\\"}, {"MAG", "media\\"}}) {
+    for (const auto& [kind, directory] :
+         {std::pair{"GLA", "first\\"}, {"GLM", "paged\\"}, {"MAG", "media\\"}}) {
         xc_file_def location{};
         CopyText(location.kind, kind);
         xc_get_file_control_def(&location);
@@ -230,6 +234,17 @@ TEST_F(FolderWindows, DriveSearchFindsFoldersAndOpensTheChosenOne)
     (new knOpenFolderTask)->Start();
     EXPECT_EQ(GetCurrentDirectory(), R"(D:\a\books\old)");
     EXPECT_EQ(CompanyName(), "Old Acme");
+}
+
+TEST_F(FolderWindows, SearchProgressFillsItsShareOfTheBar)
+{
+    user.Settle();
+    SearchProgress progress("C:", 2);
+    progress.Step();
+    ASSERT_TRUE(progress.m_hWnd);
+    Photograph(frame->m_hWnd, "search-progress");
+    EXPECT_EQ(user.Pixel(progress.m_hWnd, {140, 5}), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(user.Pixel(progress.m_hWnd, {160, 5}), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
@@ -293,6 +308,46 @@ TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
         EXPECT_EQ(xc_get_interface_def(&ledger), save);
         EXPECT_EQ(ledger.create_entries, save);
     }
+}
+
+TEST_F(FolderWindows, EitherPartOfTheInterfaceWindowStandsAloneAndAFailedWriteIsDropped)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
+    xc_interface_setup(nullptr, kControlFileNotOpen, [](const char*) -> short { return 0; });
+    Keys("{Right}{Space}{F2}");
+    user.Settle();
+    Restart();
+    xc_interface_def own{}, ledger{.target = "GL"};
+    xc_get_interface_def(&own);
+    EXPECT_EQ(own.posting, Posting::Automatic);
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example\n");
+    xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+    const ScopedFault fault(DiskOperation::Write, 1);
+    Keys("{Space}{F2}");
+    user.Settle();
+    EXPECT_TRUE(fault.Struck());
+    EXPECT_FALSE(xc_get_interface_def(&ledger));
+}
+
+TEST_F(FolderWindows, AStaleListLeadsToANewFolderAndASearchRewritesIt)
+{
+    MakeCompany(R"(C:\UNLISTED)", "Unlisted");
+    PutFile(knPath::Miscellaneous("kn.dir"), R"(\GONE)");
+    SetCurrentDirectory("C:\\");
+    user.AnswerBox(IDOK);
+    Keys("Acme{Tab}{F2}");
+    ASSERT_EQ(x_select_folder(0, 0), 1);
+    EXPECT_EQ(Misc("kn.dir"), "\\GONE\r\n\\ACME\r\n");
+
+    for (const char* keys : {"{Alt+D}", "{Alt+A}", "{Down}{F2}"})
+        Keys(keys);
+    (new knOpenFolderTask)->Start();
+    EXPECT_THAT(user.Boxes().back().text, testing::HasSubstr("no other drive"));
+    EXPECT_EQ(CompanyName(), "Unlisted");
+    EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n\\UNLISTED\r\n");
 }
 
 } // namespace
