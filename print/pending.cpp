@@ -30,9 +30,10 @@ void xp_cover_page(xp_job_def& job, short)
     x_log(job.task, "The cover page is not built yet");
 }
 
-void xp_record_printer(xp_job_def&)
+// Not fatal: every task that may run in the background comes here before its printout is handed over.
+void xp_record_printer(xp_job_def& job)
 {
-    kn::Fatal("Macros are not built yet");
+    x_log(job.task, "Printer settings are not stored in macro steps yet");
 }
 
 void xp_replay_printer(xp_job_def&, xp_setup_def*)

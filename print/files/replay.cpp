@@ -124,8 +124,10 @@ private:
         double column = xpf_font_char_width(*job, field.font);
         if (pageSetUp_ && file_.header && job->columns > 0) {
             const xp_print_file_head_def& page = *file_.header;
-            column = std::min(column,
-                              double(page.page_width - page.left_margin - page.right_margin) / job->columns);
+            const double fitted =
+                double(page.page_width - page.left_margin - page.right_margin) / job->columns;
+            const double unscaled = xpf_font_char_width(*job, xp_job_default_font(*job));
+            column = std::min(unscaled > fitted && fitted > 0 ? column * fitted / unscaled : column, fitted);
         }
         if (column <= 0 || column >= kTextColumnWidth)
             return;

@@ -68,7 +68,7 @@ struct Headings {
     bool system_date = false;
     bool system_time = false;
     bool files = false;
-    std::array<_print_line, 2> lines;
+    std::optional<std::array<_print_line, 2>> lines; // built for the first page of a section
 };
 
 struct JobThread {

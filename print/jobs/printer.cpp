@@ -120,9 +120,11 @@ void PrintThatThereIsNothing(xp_job_def& job)
 void FinishLastPage(xp_job_def& job)
 {
     if (job.ToPreview()) {
+        const bool printed =
+            job.Ok() ? job.page_state != PageState::NoDocument : job.status == JobStatus::PastLastPage;
         if (job.page_number > 0 && job.Ok())
             FinishPage(job);
-        else if (job.page_state == PageState::NoDocument && job.preview.window != 0 && !job.preview.closing)
+        else if (!printed && job.preview.window != 0 && !job.preview.closing)
             xw_post_message(job.preview.window, PreviewEvent::RunEnded);
         return;
     }
@@ -138,7 +140,7 @@ void Finish(xp_job_def& job)
 {
     FinishLastPage(job);
     xp_end_document(job);
-    job.headings.lines = {};
+    job.headings.lines.reset();
     job.lines = job.saved_lines = {};
     job.cover_lines.clear();
     if (job.setup_window != 0)

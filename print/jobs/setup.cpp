@@ -78,7 +78,7 @@ void xp_apply_setup(xp_job_def& job, const xp_setup_def& setup, bool full, bool 
 {
     job.scaling = {};
     job.widest_columns = std::max(job.widest_columns, job.columns);
-    job.headings.lines = {};
+    job.headings.lines.reset();
     ClearCurrentLine(job);
     if (full) {
         TakeOptions(job, setup);

@@ -146,7 +146,7 @@ std::vector<std::string> FilesUsed()
 
 void kn::print::BuildStandardHeadings(xp_job_def& job)
 {
-    auto& [first, second] = job.headings.lines = {};
+    auto& [first, second] = job.headings.lines.emplace();
     const int width = job.ToText() && job.columns > 0 ? job.columns * kTextColumnWidth : PrintableWidth(job);
     const std::optional<_field_desc> corner = DateAndPage(job);
     const int free = width - (corner ? corner->width : 0);

@@ -109,7 +109,9 @@ void xp_set_num_columns(short number, short columns)
 
 void xp_set_default_font(short number, short font)
 {
-    xp_take_default_font(*LockedJob(number), SpecOf(font));
+    const LockedJob job(number);
+    if (job->Ok())
+        xp_take_default_font(*job, SpecOf(font));
 }
 
 uint16_t xp_printable_width(short number)

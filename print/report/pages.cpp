@@ -81,6 +81,8 @@ void PrintAll(xp_job_def& job, RepeatedLines& lines)
 void PrintContinuedLines(xp_job_def& job)
 {
     RepeatedLines lines = job.lines.continued;
+    while (!lines.empty() && !HasFields(lines.back()))
+        lines.pop_back();
     for (size_t index = lines.size(); index-- > 0;) {
         if (HasFields(lines[index]) && (job.continued_marks & 1 << index)) {
             lines[index]->line.fields.push_back({{.font = xp_job_default_font(job),
@@ -90,14 +92,20 @@ void PrintContinuedLines(xp_job_def& job)
             break;
         }
     }
-    PrintAll(job, lines);
+    // Unlike a heading, a missing line keeps its place.
+    for (std::optional<SpacedLine>& place : lines) {
+        if (place)
+            PrintSpaced(job, place->line, place->spacing);
+        else
+            SkipLines(job, 1);
+    }
 }
 
 void PrintStandardHeadings(xp_job_def& job)
 {
-    if (job.headings.lines[0].fields.empty())
+    if (!job.headings.lines)
         BuildStandardHeadings(job);
-    for (_print_line& line : job.headings.lines)
+    for (_print_line& line : *job.headings.lines)
         PrintSpaced(job, line);
     for (_print_line& line : SystemHeadings(job))
         PrintSpaced(job, line);

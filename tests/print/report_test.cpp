@@ -4,6 +4,7 @@
 #include "platform/sys/faults.h"
 #include "platform/sys/processes.h"
 #include "tests/print/fixture.h"
+#include "tests/support/data_file.h"
 
 #include <future>
 
@@ -142,6 +143,65 @@ TEST_F(Report, PrintsTheCopiesOfARangeAsThePagesOfTheWhole)
     ASSERT_EQ(range.size(), 4u);
     for (size_t page = 0; page < range.size(); ++page)
         EXPECT_EQ(Layout(range[page]), Layout(whole[1 + page % 2]));
+}
+
+TEST_F(Report, PrintsEveryPageWhenOnlyOneEndOfARangeIsGiven)
+{
+    PrintLedger(Open(Destination::TextFile, kText));
+    PrintLedger(Open(Destination::PrintFile, kRecorded));
+    for (const auto end : {&xp_job_def::from_page, &xp_job_def::to_page}) {
+        for (const auto& [kind, whole] :
+             {std::pair(Destination::TextFile, kText), std::pair(Destination::PrintFile, kRecorded)}) {
+            const short job = Open(kind, R"(C:\range.out)");
+            (*LockedJob(job)).*end = 2;
+            PrintLedger(job);
+            EXPECT_EQ(Contents(R"(C:\range.out)"), Contents(whole)) << whole;
+        }
+    }
+}
+
+TEST_F(Report, RepeatsItsContinuedLinesInTheirPlacesAndMarksTheLastThatMayBe)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    setup.no_headings = setup.no_blank_line = 1;
+    const short job = Open(setup);
+    for (const short line : {1, 3, 4}) {
+        PutText(job, 1, Format("level %d", line));
+        xp_set_line(job, LineSet::Continued, line);
+    }
+    xp_set_continued_overline(job, 4, false);
+    for (const char* text : {"first", "second"}) {
+        PutText(job, 1, text);
+        xp_wr_line(job, 1, true, true);
+    }
+    xp_cls_printer(job);
+    EXPECT_EQ(Contents(kText), "first\r\n\flevel 1\r\n\r\nlevel 3 - Continued\r\nlevel 4\r\nsecond\r\n");
+}
+
+TEST_F(Report, KeepsTheColumnsOfScaledHalfWidthLinesWhenReplayedAsText)
+{
+    xp_setup_def setup = SetupFor(Destination::PrintFile, kRecorded);
+    setup.columns = 132;
+    const short job = Open(setup);
+    PutText(job, 1, "0123456789");
+    PutText(job, 12, "next");
+    xp_set_char_spacing(job, Spacing::HalfWidth);
+    xp_wr_line(job, 1, false, false);
+    xp_cls_printer(job);
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    EXPECT_THAT(Contents(kText), HasSubstr("\n0123456789 next\r"));
+}
+
+TEST_F(Report, SaysOnceThatItsHeadingsDoNotFit)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    setup.columns = 10;
+    const short job = Open(setup);
+    for (int page = 0; page < 3; ++page)
+        xp_wr_line(job, 1, false, true);
+    xp_cls_printer(job);
+    EXPECT_THAT(Log(), HasSubstr("No room for standard headers!"));
+    EXPECT_EQ(Log().find("No room"), Log().rfind("No room"));
 }
 
 TEST_F(Report, StartsAgainAtPageOneAfterAResetAndEndsWithoutABlankPage)
@@ -284,6 +344,32 @@ TEST_F(Report, MovesLongTitlesToTheSecondHeadingLine)
     EXPECT_EQ(lines[0], "Acme Tools              Example Ledger");
     EXPECT_EQ(lines[1], "            by account, period and job");
     EXPECT_THAT(std::string(lines[2]), HasSubstr("System date "));
+}
+
+TEST_F(Report, NamesTheOpenFilesButNotTemporaryOnes)
+{
+    InstallDictionary("tsp", R"(dictionary TS P 5.0.10 People
+        record person id
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 5)");
+    const DataFile files[] = {DataFile::Create(R"(C:\one.tsp)", "tsp"),
+                              DataFile::Create(R"(C:\$$$1.tsp)", "tsp"),
+                              DataFile::Create(R"(C:\two.tsp)", "tsp")};
+    PrintLedger(Open(SetupFor(Destination::TextFile, kText, PrintOption::HeaderFiles)), 1);
+    EXPECT_THAT(Contents(kText), HasSubstr(std::string(58, ' ') + "Files Used: C:\\ONE.TSP\r\n" +
+                                           std::string(70, ' ') + "C:\\TWO.TSP\r\nEntry"));
+}
+
+TEST_F(Report, SaysSoWhenOnlyTheCloseFails)
+{
+    for (size_t said = 0;
+         const short kind : {Destination::TextFile, Destination::PrintFile, Destination::DeviceFile}) {
+        const short job = Open(kind, R"(C:\full.out)");
+        WriteLedger(job, 3);
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        xp_cls_printer(job);
+        EXPECT_EQ(Messages().size(), ++said) << kind;
+    }
 }
 
 TEST_F(Report, SendsADeviceFileAndTheAlignmentLineAsTheyAre)
