@@ -32,6 +32,8 @@ public:
     // Whether the task manager has asked this background process to stop; the caller then calls Terminate.
     short CheckTerminate();
     void Terminate();
+    // Plays what the command line asked for: a macro, or the one step of a background process.
+    void ProcessMacro();
 
     // Override these to refuse a change by answering false before it, or to reload what depends on it after.
     virtual bool NewDataFolder() { return true; }

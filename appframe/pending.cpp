@@ -57,7 +57,22 @@ bool knTask::StartBackgroundProcess(CString& message)
     return false;
 }
 
-// There is no task manager to tell.
+void knApplication::ProcessMacro()
+{
+    kn::Fatal("Macros are not built yet");
+}
+
+// There is no task file, and no task manager to tell.
+
+void xt_start_appl() {}
+void xt_end_appl() {}
+
+void xt_activate_task_manager()
+{
+    kn::Fatal("The task manager is not built yet");
+}
+
+void xt_deactivate_task_manager() {}
 
 short xt_tasks_active(const char*)
 {

@@ -11,6 +11,13 @@ struct TaskEnd {
 
 } // namespace kn
 
+// The running application enters the task file at start-up and leaves it at the end; the task manager is told.
+void xt_start_appl();
+void xt_end_appl();
+// Brings the task manager forward, starting it when it does not run; or sends it back.
+void xt_activate_task_manager();
+void xt_deactivate_task_manager();
+
 // Whether a background process of that application runs; of any for an empty abbreviation.
 short xt_tasks_active(const char* abbreviation);
 
