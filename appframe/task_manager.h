@@ -11,7 +11,8 @@ struct TaskEnd {
 
 } // namespace kn
 
-// The running application enters the task file at start-up and leaves it at the end; the task manager is told.
+// The running application enters the task file at start-up and leaves it at the end; the task manager
+// is told.
 void xt_start_appl();
 void xt_end_appl();
 // Brings the task manager forward, starting it when it does not run; or sends it back.
