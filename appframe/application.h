@@ -34,6 +34,12 @@ public:
     void Terminate();
     // Plays what the command line asked for: a macro, or the one step of a background process.
     void ProcessMacro();
+    // Brings up the window layer, logs the operator in and opens the company folder.
+    bool InitForeground();
+    // The commands that every application of the family offers.
+    void NewCommonCommands();
+    // A file named on the command line: a macro is played, a print or text file printed.
+    void ProcessStandardObject(const CString& path);
 
     // Override these to refuse a change by answering false before it, or to reload what depends on it after.
     virtual bool NewDataFolder() { return true; }

@@ -28,6 +28,21 @@ int knApplication::ExitInstance()
     return 0;
 }
 
+bool knApplication::InitForeground()
+{
+    kn::Fatal("Start-up is not built yet");
+}
+
+void knApplication::NewCommonCommands()
+{
+    kn::Fatal("The standard commands are not built yet");
+}
+
+void knApplication::ProcessStandardObject(const CString&)
+{
+    kn::Fatal("Start-up is not built yet");
+}
+
 short knApplication::CheckTerminate()
 {
     return 0;
