@@ -1,6 +1,7 @@
 // Temporary definitions, until start-up, macros and the task file are built.
 
 #include "appframe/application.h"
+#include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
@@ -42,12 +43,12 @@ void knApplication::Terminate()
 
 void xm_end_step_recording(int32_t)
 {
-    kn::Fatal("Macros are not built yet");
+    kn::Fatal("Recording macro steps is not built yet");
 }
 
-void xm_macro_log_name(char* path)
+short xm_convert_macro(const char*)
 {
-    *path = '\0';
+    kn::Fatal("Converting old macros is not built yet");
 }
 
 bool knTask::StartBackgroundProcess(CString& message)
