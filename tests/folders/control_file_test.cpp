@@ -106,6 +106,14 @@ TEST_F(ControlFile, EverySettingSurvivesInTheExactLayout)
     xc_put_custom_list(40, "");
     EXPECT_EQ(xc_wr_control_file(file), 1);
     EXPECT_EQ(Contents("kn.ctl").size(), 241u + 264);
+
+    // A directory that fills its field gets no backslash.
+    xc_file_def longest{.kind = "RPT"};
+    std::fill_n(longest.directory, sizeof longest.directory - 1, 'x');
+    xc_put_file_control_def(&longest);
+    xc_file_def reports{.kind = "rpt"};
+    EXPECT_EQ(xc_get_file_control_def(&reports), 1);
+    EXPECT_EQ(std::string(reports.directory), std::string(sizeof reports.directory - 1, 'x'));
 }
 
 TEST_F(ControlFile, TheCatalogueDecidesAnInterfaceThatTheCompanyHasNot)

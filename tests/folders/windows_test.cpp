@@ -180,6 +180,14 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
         task->Start();
         EXPECT_EQ(macros(), left);
     }
+
+    // The last of a few rows, which all fit on the page.
+    Keys("{End}");
+    Enter(12, R"(C:\Attached)", "{F2}");
+    task->Start();
+    xc_file_def attachments{.kind = "~AT"};
+    xc_get_file_control_def(&attachments);
+    EXPECT_STREQ(attachments.directory, R"(C:\Attached\)");
 }
 
 TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
@@ -266,6 +274,7 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
     EXPECT_EQ(CompanyName(), "New company");
     EXPECT_EQ(Contents(R"(C:\BAD\kn.ctl)"), "damaged");
     EXPECT_EQ(Misc("kn.dir"), "\\NEW\r\n");
+    EXPECT_FALSE(FileExists(R"(C:\kn.ctl)"));
 }
 
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
