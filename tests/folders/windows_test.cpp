@@ -400,6 +400,24 @@ TEST_F(FolderWindows, TheApplicationCanRefuseAnotherFolderAndAChangeIsLogged)
     EXPECT_THAT(Log(), testing::HasSubstr("Beta"));
 }
 
+TEST_F(FolderWindows, AtStartUpARefusedFolderLeavesNoSettingsBehind)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    SetCurrentDirectory("C:\\");
+    xc_init_control_file();
+    application.agrees = false;
+    Keys("{Enter}");
+    user.Then([&] {
+        EXPECT_EQ(GetCurrentDirectory(), "C:\\");
+        EXPECT_EQ(CompanyName(), "");
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(x_select_folder(0, 0), 0);
+    EXPECT_EQ(application.asked, std::vector<std::string>{"open folder"});
+    EXPECT_EQ(CompanyName(), "");
+}
+
 TEST_F(FolderWindows, TheApplicationCanRefuseNewSettings)
 {
     MakeCompany(R"(C:\ACME)", "Acme");
