@@ -63,6 +63,20 @@ protected:
     static std::string Misc(const char* name) { return Contents(knPath::Miscellaneous(name)); }
 };
 
+TEST_F(FolderWindows, FolderCommandsWaitForOtherTasks)
+{
+    auto* const other = new Task("Post", 0, 3010);
+    const std::vector<knFolderTask*> commands = {new knNewFolderTask, new knOpenFolderTask,
+                                                 new knFolderSettingsTask, new knFileLocationsTask};
+    for (const bool running : {false, true}) {
+        if (running)
+            other->Start();
+        for (const knFolderTask* command : commands)
+            EXPECT_EQ(command->IsEnabled(), !running) << command->Name();
+    }
+    other->End();
+}
+
 TEST_F(FolderWindows, FirstFolderIsCreatedWhereItIsProposed)
 {
     AddDrive('D');
