@@ -1,5 +1,5 @@
-// Start-up as every application does it: the library's checks, then either the one step of a background
-// process, or the foreground with the standard commands, the application's own and the frame.
+// Start-up as every application does it: the library's checks, the foreground's login and data folder, all
+// the commands, and then either the one step of a background process or the frame.
 
 #include "customers_app.h"
 
@@ -17,21 +17,21 @@ BOOL CustomersApp::InitInstance()
 {
     if (!knApplication::InitInstance())
         return FALSE;
+    if (!InBackground() && !InitForeground())
+        return FALSE;
+    // Every command exists before a macro plays, or its steps would find no task.
+    NewCommonCommands();
+    new CustomersTask;
+    new CustomerListTask;
     if (InBackground()) {
         ProcessMacro();
         return FALSE;
     }
-    if (!InitForeground())
-        return FALSE;
 
-    NewCommonCommands();
-    new CustomersTask;
-    new CustomerListTask;
     auto* const frame = new knAppFrame;
     m_pMainWnd = frame;
     frame->LoadFrame(kMainMenu);
     ShowWindow(frame->m_hWnd, m_nCmdShow);
-
     if (ArgCount() > 1 && kn::FileExists(ArgValue()[1]))
         ProcessStandardObject(ArgValue()[1]);
     return TRUE;
