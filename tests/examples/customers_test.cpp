@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "customer_file.h"
 #include "customers_app.h"
+#include "tests/examples/fixture.h"
 
 #include "base/path.h"
 #include "datafile/xio.h"
@@ -16,48 +17,14 @@
 #include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
-#include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 namespace kn::test {
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-constexpr char kCompany[] = R"(C:\Acme)";
-constexpr char kControlFile[] = R"(C:\Acme\kn.ctl)";
-
-// Answers what it printed, after its exit code.
-std::pair<int, std::string> RunSetup()
-{
-    constexpr std::string_view kPrinted = R"(C:\setup.txt)";
-    const int code = Child([&] {
-                         const std::string program = BuildFolder() / "bin/customers-setup";
-                         if (!std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
-                             return 126;
-                         execl(program.c_str(), program.c_str(), nullptr);
-                         return 127;
-                     }).Wait();
-    return {code, Contents(kPrinted)};
-}
-
-// The words of each line, from the left.
-std::vector<std::string> Lines(const PdfPage& page)
-{
-    std::map<long, std::map<double, std::string>> byHeight;
-    for (const PdfWord& word : page.words)
-        byHeight[std::lround(word.top)][word.left] = word.text;
-    std::vector<std::string> lines;
-    for (const auto& [top, words] : byHeight) {
-        std::string& line = lines.emplace_back();
-        for (const auto& [left, text] : words)
-            line += (line.empty() ? "" : " ") + text;
-    }
-    return lines;
-}
 
 std::string System(std::string_view name)
 {
@@ -188,13 +155,8 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
     user.Type("{Space}{F2}");
     Run(ex::kCustomerListId);
 
-    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
-    ASSERT_EQ(printed.size(), 1u);
-    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_THAT(Lines(pages[0]),
-                testing::IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd Leeds 1,234.50",
-                                       "BA2 Baker 34.50-", "Total 1,200.00"}));
+    EXPECT_THAT(Printout(), testing::IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd Leeds 1,234.50",
+                                                   "BA2 Baker 34.50-", "Total 1,200.00"}));
     EXPECT_THAT(Shown(), IsEmpty());
     // The total is the application's own formula, which users may see and use.
     EXPECT_TRUE(FileExists(knPath::Formulas("EX.frm")));
