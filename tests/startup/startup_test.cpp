@@ -91,7 +91,7 @@ std::vector<std::string> LoggedTexts()
 {
     std::vector<std::string> texts;
     for (const std::string_view line : SplitLines(Log()))
-        if (line.find(" ZT ") != line.npos)
+        if (line.find(" ZT ") != line.npos || line.find(" EX ") != line.npos)
             texts.emplace_back(line.substr(70));
     return texts;
 }
@@ -164,6 +164,21 @@ TEST_F(Installed, TheFirstArgumentSetsTheModes)
         const Ran run = Start(arguments, "modes");
         EXPECT_EQ(run.shown, modes) << Joined(arguments);
     }
+}
+
+TEST_F(Installed, OnlyABackgroundProcessIsStoppedAndItsPollsKeepNoMutex)
+{
+    EXPECT_EQ(Start({"background", R"(C:\step.mac)", "ANNA"}, "poll").shown, "21 stops");
+    EXPECT_EQ(Start({}, "poll").shown, "0 stops");
+}
+
+TEST_F(Installed, TheClosingWorkIsDoneOnce)
+{
+    Application application;
+    ASSERT_TRUE(application.InitInstance());
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_THAT(LoggedTexts(), ElementsAre("End Example"));
 }
 
 TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)
