@@ -3,6 +3,7 @@
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/tool_bar.h"
+#include "print/device/printer_id.h"
 #include "tests/frame/fixture.h"
 
 #include <chrono>
@@ -124,6 +125,28 @@ TEST_F(CommonCommands, WindowArrangementsWaitForTheMacrosTask)
     EXPECT_FALSE(application.FindAction(8020)->IsEnabled());
     EXPECT_TRUE(application.FindAction(8030)->IsEnabled());
     macros->End();
+}
+
+TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
+{
+    knTask& setup = *application.FindTask(1230);
+    const auto preferred = [] {
+        xp_printer_id id;
+        xp_read_printer_pref(&id);
+        return id;
+    };
+    const xp_printer_id before = preferred();
+    user.Type("{Alt+l}{Esc}");
+    setup.Start();
+    EXPECT_EQ(preferred().mode, before.mode);
+
+    user.Type("{Alt+l}{Enter}");
+    setup.Start();
+    const xp_printer_id after = preferred();
+    EXPECT_EQ(after.device, kPdfPrinter);
+    ASSERT_TRUE(after.mode);
+    EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(setup.Status(), knTask::Idle);
 }
 
 TEST_F(CommonCommands, TheCalculatorRunsOnce)

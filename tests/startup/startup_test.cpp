@@ -89,8 +89,9 @@ std::string Joined(const std::vector<std::string>& arguments)
 
 std::vector<std::string> LoggedTexts()
 {
+    const std::string log = Log();
     std::vector<std::string> texts;
-    for (const std::string_view line : SplitLines(Log()))
+    for (const std::string_view line : SplitLines(log))
         if (line.find(" ZT ") != line.npos || line.find(" EX ") != line.npos)
             texts.emplace_back(line.substr(70));
     return texts;
@@ -103,6 +104,17 @@ TEST_F(Installed, AnApplicationStartsLogsInOpensItsFrameAndExits)
     EXPECT_EQ(run.shown, "");
     EXPECT_THAT(LoggedTexts(), ElementsAre("Start Startup Probe 1.2.3", "End Startup Probe"));
     EXPECT_THAT(Log(), HasSubstr("Harbour Lights"));
+}
+
+TEST_F(Installed, AFileOnTheCommandLineIsTakenByItsEnding)
+{
+    PutFile(R"(C:\letter.doc)", "Dear Sir");
+    PutFile(R"(C:\list.prn)", "Customers");
+    EXPECT_EQ(Start({R"(C:\letter.doc)"}, "exit").shown, "Invalid file type.");
+    // This application prints no files.
+    const Ran printed = Start({R"(C:\list.prn)"}, "exit");
+    EXPECT_EQ(printed.exitCode, 0);
+    EXPECT_EQ(printed.shown, "");
 }
 
 TEST_F(Installed, EachRefusalOfStartUpIsShownAndEndsInFailure)
@@ -179,6 +191,18 @@ TEST_F(Installed, TheClosingWorkIsDoneOnce)
     EXPECT_EQ(application.ExitInstance(), 0);
     EXPECT_EQ(application.ExitInstance(), 0);
     EXPECT_THAT(LoggedTexts(), ElementsAre("End Example"));
+}
+
+TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
+{
+    const Outcome outcome = Watch([] {
+        Application application;
+        application.InitInstance();
+        application.Terminate();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
+    EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
 }
 
 TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)
