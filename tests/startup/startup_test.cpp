@@ -1,8 +1,10 @@
 #include "appframe/startup/command_line.h"
+#include "appframe/startup/process_object.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "folders/security/operator_file.h"
+#include "platform/gui/windows/desktop.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
@@ -203,6 +205,31 @@ TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
     EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
+}
+
+TEST(Help, InTestModeShowsTheIdFirst)
+{
+    InstallSystem();
+    const Outcome outcome = Watch([] {
+        Application application({.test = true});
+        application.WinHelp(0x00050003, HELP_CONTEXT);
+    });
+    EXPECT_EQ(outcome.shown,
+              "Help ID = 0x00050003\r\rMajor help ID = 5\rMinor help ID = 3\nHelp is not available.\n");
+}
+
+TEST(Panels, AreFoundInAnOpenScreenFileByTheirNames)
+{
+    InstallSystem();
+    const auto has = [](std::string_view path, const char* screen, const char* panel) {
+        const File file(path, GENERIC_READ, kShareAll);
+        return KNDoesPanelExist(file.Handle(), screen, panel);
+    };
+    const CString library = knPath::Screens("KN.scr");
+    EXPECT_TRUE(has(library, "sec", "Opr"));
+    EXPECT_FALSE(has(library, "SEC", "OPERATOR"));
+    PutFile(R"(C:\short.scr)", Contents(library).substr(0, 150));
+    EXPECT_FALSE(has(R"(C:\short.scr)", "SEC", "ASKOP"));
 }
 
 TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)
