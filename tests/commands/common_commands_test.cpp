@@ -188,5 +188,16 @@ TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
     EXPECT_THAT(outcome.log, testing::HasSubstr("End"));
 }
 
+TEST(NewIssue, IsHandedToTheIssueModule)
+{
+    InstallSystem();
+    PutBuiltFile(knPath::System("ujcommon.so"), "bin/zzissues.so");
+    Application application;
+    knNewIssueTask issue;
+    issue.Start();
+    EXPECT_TRUE(issue.Accepted());
+    EXPECT_EQ(issue.Status(), knTask::Idle);
+}
+
 } // namespace
 } // namespace kn::test
