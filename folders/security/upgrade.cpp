@@ -18,6 +18,7 @@
 #include "platform/sys/text.h"
 
 #include <functional>
+#include <map>
 
 using namespace kn;
 using namespace kn::security;
