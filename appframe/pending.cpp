@@ -3,12 +3,12 @@
 
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
+#include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
 #include "appframe/macros_window.h"
 #include "appframe/options.h"
 #include "appframe/stored_files.h"
 #include "appframe/task.h"
-#include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
 #include "datafile/upcalls.h"
@@ -19,12 +19,12 @@
 
 void xm_end_step_recording(int32_t)
 {
-    kn::Fatal("Macros are not built yet");
+    kn::Fatal("Recording macro steps is not built yet");
 }
 
-void xm_macro_log_name(char* path)
+short xm_convert_macro(const char*)
 {
-    *path = '\0';
+    kn::Fatal("Converting old macros is not built yet");
 }
 
 bool knTask::StartBackgroundProcess(CString& message)
@@ -38,28 +38,6 @@ void knApplication::ProcessMacro()
 {
     kn::Fatal("Macros are not built yet");
 }
-
-// There is no task file, and no task manager to tell.
-
-void xt_start_appl() {}
-void xt_end_appl() {}
-
-void xt_activate_task_manager()
-{
-    kn::Fatal("The task manager is not built yet");
-}
-
-void xt_deactivate_task_manager() {}
-
-short xt_tasks_active(const char*)
-{
-    return 0;
-}
-
-void xt_start_task(short) {}
-void xt_update_task(short, const char*) {}
-void xt_set_prog_name(const char*) {}
-void xt_end_task(DWORD, short, short) {}
 
 // Choosing data files
 
