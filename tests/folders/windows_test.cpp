@@ -260,6 +260,26 @@ TEST_F(FolderWindows, DriveSearchFindsFoldersAndOpensTheChosenOne)
     EXPECT_EQ(CompanyName(), "Old Acme");
 }
 
+TEST_F(FolderWindows, ListedPathsAreShortenedToTheirColumn)
+{
+    const std::string whole = "C:\\" + std::string(32, 'W'), cut = "C:\\" + std::string(47, 'L');
+    MakeCompany(whole, "Whole");
+    MakeCompany(cut, "Cut");
+    PutFile(knPath::Miscellaneous("kn.dir"), whole.substr(2) + "\r\n" + cut.substr(2) + "\r\n");
+    user.Then([&] {
+        std::vector<std::string> texts;
+        for (short item = 1; item <= 2; ++item) {
+            xw_list_def definition;
+            xw_get_list_def(xw_active_window(), 1, item, &definition);
+            texts.emplace_back(definition.text);
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{Format("%-33s\t", "Cut") + cut.substr(0, 33) + "..",
+                                                   Format("%-33s\t", "Whole") + whole}));
+        user.Type("{Esc}");
+    });
+    (new knOpenFolderTask)->Start();
+}
+
 TEST_F(FolderWindows, SearchProgressFillsItsShareOfTheBar)
 {
     user.Settle();
