@@ -495,6 +495,7 @@ TEST_F(FolderWindows, ASearchThatFindsNothingKeepsTheDrivesAndTheList)
     PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
     x_load_drive_record(kDriveC);
     const std::string drives = Misc("kn.drv"), acme = Contents(R"(C:\ACME\kn.ctl)");
+    knTask* const task = new knOpenFolderTask;
     for (const char* search : {"{Alt+D}", "{Alt+A}"}) {
         user.Then([=, this] {
             std::filesystem::remove(HostPathOf(R"(C:\ACME\kn.ctl)"));
@@ -514,7 +515,7 @@ TEST_F(FolderWindows, ASearchThatFindsNothingKeepsTheDrivesAndTheList)
             user.Type("{Esc}");
         });
         PutFile(R"(C:\ACME\kn.ctl)", acme);
-        (new knOpenFolderTask)->Start();
+        task->Start();
         EXPECT_EQ(GetCurrentDirectory(), "C:\\");
         EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n");
         EXPECT_EQ(Misc("kn.drv"), drives);
