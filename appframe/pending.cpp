@@ -1,9 +1,9 @@
-// Temporary definitions, until start-up, macros and the task file are built.
+// Temporary definitions, until start-up and macros are built.
 
 #include "appframe/application.h"
+#include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
-#include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
 #include "datafile/upcalls.h"
@@ -42,12 +42,12 @@ void knApplication::Terminate()
 
 void xm_end_step_recording(int32_t)
 {
-    kn::Fatal("Macros are not built yet");
+    kn::Fatal("Recording macro steps is not built yet");
 }
 
-void xm_macro_log_name(char* path)
+short xm_convert_macro(const char*)
 {
-    *path = '\0';
+    kn::Fatal("Converting old macros is not built yet");
 }
 
 bool knTask::StartBackgroundProcess(CString& message)
@@ -61,28 +61,6 @@ void knApplication::ProcessMacro()
 {
     kn::Fatal("Macros are not built yet");
 }
-
-// There is no task file, and no task manager to tell.
-
-void xt_start_appl() {}
-void xt_end_appl() {}
-
-void xt_activate_task_manager()
-{
-    kn::Fatal("The task manager is not built yet");
-}
-
-void xt_deactivate_task_manager() {}
-
-short xt_tasks_active(const char*)
-{
-    return 0;
-}
-
-void xt_start_task(short) {}
-void xt_update_task(short, const char*) {}
-void xt_set_prog_name(const char*) {}
-void xt_end_task(DWORD, short, short) {}
 
 // Choosing data files
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appframe/application.h"
+#include "appframe/macros/records.h"
 #include "base/dates.h"
 
 // As in a macro file. A "file" here is the position of one of the step's file entries, from 1; 0 is none.
@@ -50,6 +51,9 @@ struct xm_step_def {
 #pragma pack(pop)
 static_assert(sizeof(xm_step_def) == 892);
 
+// The first argument of the calls below is the caller's task id. Recording a file entry or an option
+// asks it whether the task may run in the background; the others do not use it.
+
 knApplication::MacroStatusType xm_get_status();
 void _xm_set_status(knApplication::MacroStatusType status);
 
@@ -66,3 +70,43 @@ void xm_macro_log_name(char* path);
 void xm_open_background_step();
 void xm_close_background_step();
 short xm_background_step_open();
+
+// The data of the current step. A call past what the step holds is fatal.
+
+// The next entry (number 0), or the first one recorded under that number: the members of a merged set
+// come one after another.
+void xm_get_file(short task, xm_file_def* file, short number);
+void xm_put_file(short task, short number, const xm_file_def* file);
+// Records the open data file under that number.
+void xm_add_file(short task, short file, short number);
+
+void xm_get_range(short task, xr_range_def* range);
+// Without the append flag the range starts a new list.
+void xm_put_range(short task, const xr_range_def* range, short append);
+void xm_get_condition(short task, xc_cond_def* condition);
+void xm_put_condition(short task, const xc_cond_def* condition, short append);
+
+// From the position 1 to the number of entries.
+void xm_get_printer(short task, short position, xm_print_def* printer);
+// Numbered from the first index the step recorded; answers the position.
+short xm_put_printer(short task, short index, const xm_print_def* printer);
+short xm_first_printer_index();
+// Before a step's print settings are recorded again.
+void xm_reset_step_options();
+
+// With the first flag set, and outside a replay or a background process, answers 1 and reads nothing.
+// 0 when the entry has another version.
+short xm_get_options(short replaying_only, void* data, unsigned short length, short id, short version,
+                     short show_message);
+void xm_put_options(short task, const void* data, unsigned short length, short id, short version);
+// -1 when there is none.
+short xm_option_version(short task, short id);
+// 0 when there is none.
+unsigned short xm_option_size(short task, short id);
+void xm_delete_option(short task, short id);
+// One more line of the step's description.
+void xm_put_option_desc(short task, const char* text);
+
+// Writes the one-step macro to a new file, whose quoted path goes into a buffer of kn::kPathSize,
+// in universal form for the process server. 1 when it was written.
+short xm_write_background_file(char* path, short for_server);

@@ -2,16 +2,58 @@
 #pragma once
 
 #include "appframe/macros/step.h"
+#include "platform/sys/bytes.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace kn::macros {
 
+// The current step's data. The counts and lengths in its record follow these lists.
+struct StepData {
+    std::vector<xm_file_def> files;
+    std::vector<xr_range_def> ranges;
+    std::vector<xc_cond_def> conditions;
+    std::vector<xm_print_def> printers;
+    Bytes options;
+    std::string description;
+};
+
 struct State {
     knApplication::MacroStatusType status = knApplication::NoMacro;
+    xm_header_def header{};
     xm_step_def step{};
+    StepData data;
+
+    // By position among the file entries, from 0: the number each was recorded under, and whether a
+    // replay has had it.
+    std::array<short, kMaxFiles> fileNumbers{};
+    std::array<bool, kMaxFiles> handedOut{};
+    int currentFile = 0; // from 1; 0 is none
+    size_t rangeCursor = 0;
+    size_t conditionCursor = 0;
+    short firstPrinterIndex = 0;
+    // The next option or description line that the task records replaces all the old ones.
+    bool replaceOptions = false;
+    bool replaceDescription = false;
+
+    // The step records of the macro in use.
+    std::vector<xm_step_def> steps;
+    bool someStepNeedsChange = false;
+    std::string macroName; // empty: untitled
+
     unsigned short stepTaskId = 0;
     bool backgroundStepOpen = false;
 };
 
 State& CurrentState();
+
+// Writes the lists' counts and lengths into the current step record.
+void SyncCounts();
+// The version and no steps.
+xm_header_def NewHeader();
+// Clears what a newly started step must not inherit from the one before.
+void StartStep();
 
 } // namespace kn::macros

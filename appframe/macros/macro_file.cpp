@@ -1,0 +1,286 @@
+// Reading and writing macro files. Every number that comes from a file is checked against the format's
+// limits and against the size of the file before anything is read or allocated by it.
+
+#include "appframe/macros/macro_file.h"
+
+#include "appframe/macros/detail/file_access.h"
+#include "appframe/macros/detail/messages.h"
+#include "appframe/macros/detail/state.h"
+#include "appframe/macros/detail/step_image.h"
+#include "base/abort.h"
+#include "base/handle_table.h"
+#include "base/io_error.h"
+#include "platform/sys/file.h"
+#include "screen/message_box.h"
+
+using kn::macros::CurrentState;
+using kn::macros::Fatal;
+using kn::macros::State;
+
+namespace {
+
+constexpr short kMaxOpenFiles = 20;
+constexpr int32_t kFirstStep = sizeof(xm_header_def);
+
+kn::HandleTable<kn::File>& Files()
+{
+    static kn::HandleTable<kn::File> files(kMaxOpenFiles);
+    return files;
+}
+
+[[noreturn]] void FileErrorAbort()
+{
+    x_io_abort(0, "macro file");
+    kn::Fatal("macro file");
+}
+
+const kn::File& Checked(short handle)
+{
+    const kn::File* file = Files().Find(handle);
+    if (!file)
+        kn::Fatal(Fatal::ShortRead);
+    return *file;
+}
+
+void ReadAt(const kn::File& file, int64_t offset, void* buffer, size_t size)
+{
+    if (size != 0 && !file.ReadAt(offset, buffer, size)) {
+        if (GetLastError() == ERROR_HANDLE_EOF)
+            kn::Fatal(Fatal::ShortRead);
+        FileErrorAbort();
+    }
+}
+
+void WriteAt(const kn::File& file, int64_t offset, const void* data, size_t size)
+{
+    if (size != 0 && !file.WriteAt(offset, data, size)) {
+        if (GetLastError() == ERROR_DISK_FULL)
+            kn::Fatal(Fatal::ShortWrite);
+        FileErrorAbort();
+    }
+}
+
+bool Warn(const char* text)
+{
+    xw_wr_message(0, kn::MessageKind::Warning, text);
+    return false;
+}
+
+// What an open needs to know before the readers may trust the file: the version, and that every step
+// lies whole inside the file with counts and lengths that agree.
+enum class Check { Usable, Old, Incompatible };
+
+Check CheckWholeFile(const kn::File& file, xm_header_def& header)
+{
+    const int64_t size = file.Size();
+    if (size < kFirstStep || !file.ReadAt(0, &header, sizeof header))
+        return Check::Incompatible;
+    const std::string_view version = kn::TextOf(header.version);
+    if (version == "4.0" || version == "4.1")
+        return Check::Old;
+    if (version != kn::macros::kVersion || header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
+        return Check::Incompatible;
+    int64_t offset = kFirstStep;
+    for (short index = 0; index < header.num_steps; ++index) {
+        xm_step_def step;
+        if (offset + static_cast<int64_t>(sizeof step) > size || !file.ReadAt(offset, &step, sizeof step) ||
+            !kn::macros::Consistent(step) || offset + step.length > size)
+            return Check::Incompatible;
+        offset += step.length;
+    }
+    return Check::Usable;
+}
+
+short Keep(kn::File file)
+{
+    const short handle = Files().Add(std::make_unique<kn::File>(std::move(file)));
+    return handle != 0 ? handle : short{-1};
+}
+
+} // namespace
+
+short xm_create_file(const char* path)
+{
+    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
+    if (!file) {
+        x_io_error(path);
+        return -1;
+    }
+    State& state = CurrentState();
+    state.header = kn::macros::NewHeader();
+    if (!file.WriteAt(0, &state.header, sizeof state.header)) {
+        if (GetLastError() == ERROR_DISK_FULL)
+            Warn("Disk is full.");
+        else
+            x_io_error(path);
+        file = {};
+        DeleteFile(path);
+        return -1;
+    }
+    return Keep(std::move(file));
+}
+
+short xm_open_file(const char* path)
+{
+    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ);
+    if (!file) {
+        const short status = x_io_status();
+        if (status == kn::IoStatus::NotFound)
+            Warn("Macro file not found.");
+        else if (status == kn::IoStatus::InUse || status == kn::IoStatus::WriteProtected)
+            Warn("Macro file in use or read-only.");
+        else
+            x_io_error(path);
+        return -1;
+    }
+    xm_header_def header;
+    switch (CheckWholeFile(file, header)) {
+    case Check::Usable: break;
+    case Check::Old:
+        file = {};
+        if (!xm_convert_macro(path))
+            return -1;
+        return xm_open_file(path);
+    case Check::Incompatible: Warn("Incompatible macro file."); return -1;
+    }
+    CurrentState().header = header;
+    return Keep(std::move(file));
+}
+
+void xm_close_file(short file)
+{
+    if (std::unique_ptr<kn::File> closed = Files().Remove(file); closed && !closed->Close())
+        FileErrorAbort();
+}
+
+void xm_read_header(short file)
+{
+    xm_header_def header;
+    const kn::File& opened = Checked(file);
+    if (!opened.Read(&header, sizeof header)) {
+        if (GetLastError() == ERROR_HANDLE_EOF)
+            kn::Fatal(Fatal::ShortRead);
+        FileErrorAbort();
+    }
+    if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
+        kn::Fatal(Fatal::ShortRead);
+    CurrentState().header = header;
+}
+
+void xm_write_header(short file)
+{
+    WriteAt(Checked(file), 0, &CurrentState().header, sizeof(xm_header_def));
+}
+
+void xm_read_steps(short file, int32_t* offsets)
+{
+    State& state = CurrentState();
+    const kn::File& opened = Checked(file);
+    state.someStepNeedsChange = false;
+    state.steps.clear();
+    int32_t offset = kFirstStep;
+    for (short index = 0; index < state.header.num_steps; ++index) {
+        xm_step_def step;
+        ReadAt(opened, offset, &step, sizeof step);
+        if (!kn::macros::Consistent(step))
+            kn::Fatal(Fatal::ShortRead);
+        kn::macros::EndTexts(step);
+        offsets[index] = offset;
+        state.someStepNeedsChange |= step.status == kn::macros::kNeedsChange;
+        state.steps.push_back(step);
+        offset += static_cast<int32_t>(step.length);
+    }
+}
+
+void xm_free_steps()
+{
+    CurrentState().steps.clear();
+}
+
+void xm_write_steps(short file, const int32_t* offsets)
+{
+    const kn::File& opened = Checked(file);
+    const auto& steps = CurrentState().steps;
+    for (size_t index = 0; index < steps.size(); ++index)
+        WriteAt(opened, offsets[index], &steps[index], sizeof(xm_step_def));
+}
+
+void xm_read_step(short file, const int32_t* offsets, short index)
+{
+    State& state = CurrentState();
+    const kn::File& opened = Checked(file);
+    if (index < 0 || index >= state.header.num_steps)
+        kn::Fatal(Fatal::ShortRead);
+    xm_step_def step;
+    ReadAt(opened, offsets[index], &step, sizeof step);
+    if (!kn::macros::Consistent(step))
+        kn::Fatal(Fatal::ShortRead);
+    kn::Bytes data(step.length - sizeof step);
+    ReadAt(opened, offsets[index] + static_cast<int64_t>(sizeof step), data.data(), data.size());
+
+    state.step = step;
+    kn::macros::EndTexts(state.step);
+    state.data = kn::macros::DecodeData(state.step, data);
+    state.fileNumbers = {};
+    state.handedOut = {};
+    state.currentFile = 0;
+    state.rangeCursor = state.conditionCursor = 0;
+    state.replaceOptions = state.replaceDescription = true;
+}
+
+void xm_write_step(short file, const int32_t* offsets, short index)
+{
+    xm_compute_step_length();
+    const State& state = CurrentState();
+    const kn::Bytes image = kn::macros::EncodeStep(state.step, state.data);
+    const kn::File& opened = Checked(file);
+    WriteAt(opened, offsets[index], image.data(), image.size());
+    xm_write_header(file);
+}
+
+void kn::macros::WriteZeros(short file, int32_t offset, int32_t length)
+{
+    const kn::Bytes zeros(length);
+    WriteAt(Checked(file), offset, zeros.data(), zeros.size());
+}
+
+void xm_move_step(short file, int32_t* offsets, short index, int32_t distance)
+{
+    const kn::File& opened = Checked(file);
+    const xm_step_def& step = CurrentState().steps.at(index);
+    kn::Bytes bytes(step.length);
+    ReadAt(opened, offsets[index], bytes.data(), bytes.size());
+    WriteAt(opened, offsets[index] + distance, bytes.data(), bytes.size());
+    offsets[index] += distance;
+}
+
+void xm_compute_step_length()
+{
+    kn::macros::SyncCounts();
+    xm_step_def& step = CurrentState().step;
+    const uint64_t length = kn::macros::LengthByCounts(step);
+    if (length > kn::macros::kMaxBlock)
+        kn::Fatal(Fatal::StepTooLong);
+    step.length = static_cast<uint32_t>(length);
+}
+
+short xm_step_count()
+{
+    return static_cast<short>(CurrentState().steps.size());
+}
+
+const xm_step_def* xm_step_record(short index)
+{
+    const auto& steps = CurrentState().steps;
+    return index >= 0 && index < static_cast<int>(steps.size()) ? &steps[index] : nullptr;
+}
+
+void xm_set_step_record(short index, const xm_step_def* step)
+{
+    CurrentState().steps.at(index) = *step;
+}
+
+short xm_steps_need_change()
+{
+    return CurrentState().someStepNeedsChange;
+}

@@ -1,0 +1,65 @@
+// Which task a step names, and where a running macro logs.
+
+#include "appframe/macros/macro_file.h"
+
+#include "appframe/macros/detail/state.h"
+#include "appframe/task.h"
+#include "base/file_utilities.h"
+#include "folders/control.h"
+#include "platform/sys/text.h"
+
+using kn::macros::CurrentState;
+
+namespace {
+
+constexpr int kIdsPerGroup = 1000;
+constexpr size_t kComparedName = 30;
+
+bool NamesTheStep(const knTask& task, const xm_step_def& step)
+{
+    const std::string_view name = kn::TextOf(step.variable_name);
+    return task.VariableID() && task.ID() / kIdsPerGroup == step.task_id / kIdsPerGroup &&
+           std::string_view(task.Name()).substr(0, kComparedName) == name.substr(0, kComparedName);
+}
+
+knTask* FindTask(const knApplication& application, const xm_step_def& step)
+{
+    if (step.task_id % kIdsPerGroup != 0)
+        return application.FindTask(step.task_id);
+    if (step.variable_name[0] == '\0')
+        return nullptr;
+    for (const auto& [id, command] : application.Commands())
+        if (auto* task = dynamic_cast<knTask*>(command); task && NamesTheStep(*task, step))
+            return task;
+    return nullptr;
+}
+
+} // namespace
+
+knTask* xm_find_step_task()
+{
+    const knApplication* application = KNGetApplication();
+    knTask* task = application ? FindTask(*application, CurrentState().step) : nullptr;
+    CurrentState().stepTaskId = task ? task->ID() : 0;
+    return task;
+}
+
+void xm_set_macro_name(const char* path)
+{
+    CurrentState().macroName = path ? path : "";
+}
+
+void xm_macro_log_name(char* path)
+{
+    std::string name = CurrentState().macroName;
+    if (name.size() >= 3) {
+        name.replace(name.size() - 3, 3, "log");
+    } else {
+        xc_file_def location{};
+        kn::CopyText(location.kind, "mac");
+        const std::string_view folder =
+            xc_get_file_control_def(&location) ? kn::TextOf(location.directory) : std::string_view{};
+        name = std::string(folder) + "Untitled.log";
+    }
+    kn::CopyText({path, kn::kPathSize}, name);
+}
