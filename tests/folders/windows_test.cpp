@@ -355,6 +355,29 @@ TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
     }
 }
 
+TEST_F(FolderWindows, TabScrollsTheInterfacesThatDoNotFit)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    std::string lines;
+    for (char letter = 'A'; letter <= 'F'; ++letter)
+        lines += Format("EX N N N E Y %c%c Target %c\n", letter, letter, letter);
+    PutFile(knPath::Miscellaneous("kn.dst"), lines);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+    Keys("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Space}", "interfaces-scrolled");
+    Keys("{F2}", "interfaces-scrolled");
+    user.Settle();
+    Restart();
+    std::string active;
+    for (char letter = 'A'; letter <= 'F'; ++letter) {
+        xc_interface_def interface {};
+        interface.target[0] = interface.target[1] = letter;
+        if (xc_get_interface_def(&interface))
+            active += letter;
+    }
+    EXPECT_EQ(active, "F");
+}
+
 TEST_F(FolderWindows, EitherPartOfTheInterfaceWindowStandsAloneAndAFailedWriteIsDropped)
 {
     MakeCompany(R"(C:\ACME)", "Acme");
