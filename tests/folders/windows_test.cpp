@@ -182,10 +182,13 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
     };
     knTask* const task = new knFileLocationsTask;
     Keys("{Down}kn.ctl{Down}");
+    Enter(6, "C:/Macros", "{Down}");
     Enter(6, R"(C:\Macros)", "{Down}");
     Keys("{F2}", "file-locations");
     task->Start();
-    EXPECT_EQ(user.Boxes().size(), 1u);
+    ASSERT_EQ(user.Boxes().size(), 2u);
+    EXPECT_EQ(user.Boxes()[0].text, "This is a file, not a directory.");
+    EXPECT_EQ(user.Boxes()[1].text, "This is not a valid path.");
     EXPECT_EQ(macros(), R"(C:\Macros\)");
 
     for (const auto& [keys, left] : {std::pair{"{Down}{Esc}", R"(C:\Macros\)"}, {"{F2}", ""}}) {
