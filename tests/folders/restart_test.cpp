@@ -5,6 +5,7 @@
 #include "folders/folder_list.h"
 #include "folders/folder_tasks.h"
 #include "folders/interface_setup.h"
+#include "folders/security/operator_file.h"
 #include "folders/select_folder.h"
 #include "tests/screen/fixture.h"
 
@@ -16,27 +17,26 @@ using namespace std::string_literals;
 
 constexpr std::string_view kReport = R"(C:\report.txt)";
 
-using Plan = std::function<void(Session&)>;
+using Plan = std::function<void(gui::TestDriver&)>;
 
-// A program's run in a process of its own. It starts in the folder as a program does, after `startUp` has
-// queued what the user does meanwhile; then the user works, and it writes the report. The answer is whether
-// it started.
+// A program's run in a process of its own. It starts up as every program does, in that folder, while the
+// user does what `startUp` queued; then the user works, and the run writes its report and the texts of the
+// boxes it showed. The answer is whether it started.
 bool RunProgram(
-    std::string_view folder, const Plan& startUp, const Plan& work = [](Session&) {},
+    std::string_view folder, const Plan& startUp, const Plan& work = [](gui::TestDriver&) {},
     const std::function<std::string()>& report = [] { return CompanyName(); })
 {
     return Child([&] {
                SetCurrentDirectory(folder);
-               Session session;
-               session.application.SetStationName("Station");
-               session.user.AcknowledgeBoxes();
-               startUp(session);
-               LoadControlFile();
-               const bool started = !CompanyName().empty() || x_select_folder(0, 0);
+               gui::TestDriver user;
+               Application application;
+               user.AcknowledgeBoxes();
+               startUp(user);
+               const bool started = application.InitInstance() && application.InitForeground();
                if (started)
-                   work(session);
+                   work(user);
                std::string shown;
-               for (const auto& box : session.user.Boxes())
+               for (const auto& box : user.Boxes())
                    shown += box.text + '\n';
                PutFile(kReport, report() + '\n' + shown);
                return started ? 0 : 1;
@@ -58,6 +58,7 @@ protected:
     Restart()
     {
         InstallPanels();
+        OprFile().Create();
         AddDrive('D');
         PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
         PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
@@ -67,19 +68,29 @@ protected:
 TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
 {
     // No folder anywhere yet: the user types where the first is to be.
-    ASSERT_TRUE(RunProgram("C:\\", [](Session& session) {
-        session.user.Type("{Alt+P}");
-        session.user.Then([&] {
-            session.user.AnswerBox(IDYES);
-            PutText(xw_active_window(), 1, R"(C:\BOOKS\ACME)");
-            session.user.Type("{Enter}{F2}");
-        });
-        session.user.Then([&] { session.user.Type("{Enter}"); });
-    })) << Report();
-    EXPECT_EQ(Report(),
-              "New company\nThis directory holds no company.\r\rDo you want to create one there?\n");
+    ASSERT_TRUE(RunProgram(
+        "C:\\",
+        [](gui::TestDriver& user) {
+            user.Type("{Alt+P}");
+            user.Then([&] {
+                user.AnswerBox(IDYES);
+                PutText(xw_active_window(), 1, R"(C:\BOOKS\ACME)");
+                user.Type("{Enter}{F2}");
+            });
+            user.Then([&] { user.Type("{Enter}"); });
+        },
+        [](gui::TestDriver&) {},
+        [] { return KNGetApplication()->StationName().str() + '\n' + CompanyName(); }))
+        << Report();
+    const std::string station = Report().substr(0, Report().find('\n'));
+    EXPECT_EQ(Report(), station +
+                            "\nNew company\nThis directory holds no company.\r\rDo you want to create one "
+                            "there?\n");
     EXPECT_EQ(Misc("kn.dir"), "\\BOOKS\\ACME\r\n");
-    EXPECT_EQ(Misc("kn.drv"), "Station\0\0\0\0\0\0\0\0\0\x0C\0\0\0"s);
+    std::string record(20, '\0');
+    station.copy(record.data(), 15);
+    record[16] = 0x0C; // C: and D:
+    EXPECT_EQ(Misc("kn.drv"), record);
     const std::string control = Contents(R"(C:\BOOKS\ACME\kn.ctl)");
     EXPECT_EQ(control.size(), 241u + 264);
     EXPECT_EQ(control.substr(0, 16), std::string("1.3\0\0\0\1\0\0\0\0\0\0\0\0\0", 16));
@@ -88,12 +99,12 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
     // The next run starts where there is no company, and a search of all drives finds the folder.
     ASSERT_TRUE(RunProgram(
         "D:\\",
-        [](Session& session) {
-            session.user.Type("{Alt+A}");
-            session.user.Then([&] { session.user.Type("{Enter}"); });
-            session.user.Then([&] { session.user.Type("{Enter}"); });
+        [](gui::TestDriver& user) {
+            user.Type("{Alt+A}");
+            user.Then([&] { user.Type("{Enter}"); });
+            user.Then([&] { user.Type("{Enter}"); });
         },
-        [](Session&) {}, [] { return CompanyName() + ' ' + GetCurrentDirectory(); }))
+        [](gui::TestDriver&) {}, [] { return CompanyName() + ' ' + GetCurrentDirectory(); }))
         << Report();
     EXPECT_EQ(Report(), "New company C:\\BOOKS\\ACME\n");
     EXPECT_EQ(Misc("kn.dir"), "\\BOOKS\\ACME\r\n");
@@ -108,44 +119,44 @@ TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
     ASSERT_TRUE(WriteFirstControlFile());
     const std::string before = Contents("kn.ctl");
 
-    const Plan nothing = [](Session&) {};
+    const Plan nothing = [](gui::TestDriver&) {};
     // Cancel, and the close box answered No, change nothing.
-    ASSERT_TRUE(RunProgram(R"(C:\ACME)", nothing, [](Session& session) {
-        session.user.Then([&] {
+    ASSERT_TRUE(RunProgram(R"(C:\ACME)", nothing, [](gui::TestDriver& user) {
+        user.Then([&] {
             PutText(xw_active_window(), 1, "Dropped");
-            session.user.Type("{Esc}");
+            user.Type("{Esc}");
         });
         (new knFolderSettingsTask)->Start();
-        session.user.Then([&] {
-            session.user.AnswerBox(IDNO);
-            session.user.Type("dropped");
+        user.Then([&] {
+            user.AnswerBox(IDNO);
+            user.Type("dropped");
         });
-        session.user.Then([&] { session.user.ClickCloseBox(_xw_get_hwnd(xw_active_window())); });
+        user.Then([&] { user.ClickCloseBox(_xw_get_hwnd(xw_active_window())); });
         (new knFileLocationsTask)->Start();
         xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
-        session.user.AnswerBox(IDYES);
-        session.user.Type("{Right}{Space}{Esc}");
-        session.user.Settle();
+        user.AnswerBox(IDYES);
+        user.Type("{Right}{Space}{Esc}");
+        user.Settle();
     })) << Report();
     EXPECT_EQ(Report(), "Acme\nDo you want to save changes to File Locations?\nCancel changes?\n");
     EXPECT_EQ(Contents(R"(C:\ACME\kn.ctl)"), before);
 
     // OK in each window keeps its change.
-    ASSERT_TRUE(RunProgram(R"(C:\ACME)", nothing, [](Session& session) {
-        session.user.Then([&] {
+    ASSERT_TRUE(RunProgram(R"(C:\ACME)", nothing, [](gui::TestDriver& user) {
+        user.Then([&] {
             PutText(xw_active_window(), 1, "Apex");
-            session.user.Type("{F2}");
+            user.Type("{F2}");
         });
         (new knFolderSettingsTask)->Start();
-        session.user.Then([&] { session.user.Type("{Down}"); });
-        session.user.Then([&] {
+        user.Then([&] { user.Type("{Down}"); });
+        user.Then([&] {
             PutText(xw_active_window(), 6, R"(D:\Macros)");
-            session.user.Type("{F2}");
+            user.Type("{F2}");
         });
         (new knFileLocationsTask)->Start();
         xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
-        session.user.Type("{Right}{Space}{F2}");
-        session.user.Settle();
+        user.Type("{Right}{Space}{F2}");
+        user.Settle();
     })) << Report();
 
     // Read by the next run.
@@ -176,8 +187,8 @@ TEST_F(Restart, ASecondWriterIsWarned)
         return 0;
     });
     holding.Wait();
-    EXPECT_TRUE(
-        RunProgram(R"(C:\ACME)", [](Session&) {}, [](Session&) { (new knFolderSettingsTask)->Start(); }));
+    EXPECT_TRUE(RunProgram(R"(C:\ACME)", [](gui::TestDriver&) {},
+                           [](gui::TestDriver&) { (new knFolderSettingsTask)->Start(); }));
     done.Set();
     EXPECT_EQ(writer.Wait(), 0);
     EXPECT_EQ(Report(), "Acme\nThe file that contains application settings\ris in use by another task or "
