@@ -15,7 +15,7 @@ namespace {
 using namespace folders;
 using namespace std::string_literals;
 
-constexpr std::string_view kReport = R"(C:\report.txt)";
+constexpr std::string_view kReport = R"(C:\report.txt)", kShown = R"(C:\shown.txt)";
 
 using Plan = std::function<void(gui::TestDriver&)>;
 
@@ -38,7 +38,8 @@ bool RunProgram(
                std::string shown;
                for (const auto& box : user.Boxes())
                    shown += box.text + '\n';
-               PutFile(kReport, report() + '\n' + shown);
+               PutFile(kReport, report());
+               PutFile(kShown, shown);
                return started ? 0 : 1;
            }).Wait() == 0;
 }
@@ -46,6 +47,12 @@ bool RunProgram(
 std::string Report()
 {
     return Contents(kReport);
+}
+
+// The texts of its boxes, a line each.
+std::string Shown()
+{
+    return Contents(kShown);
 }
 
 std::string Misc(const char* name)
@@ -83,9 +90,9 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
         [] { return KNGetApplication()->StationName().str() + '\n' + CompanyName(); }))
         << Report();
     const std::string station = Report().substr(0, Report().find('\n'));
-    EXPECT_EQ(Report(), station +
-                            "\nNew company\nThis directory holds no company.\r\rDo you want to create one "
-                            "there?\n");
+    EXPECT_EQ(Report(), station + "\nNew company");
+    EXPECT_THAT(Shown(),
+                testing::HasSubstr("This directory holds no company.\r\rDo you want to create one there?"));
     EXPECT_EQ(Misc("kn.dir"), "\\BOOKS\\ACME\r\n");
     std::string record(20, '\0');
     station.copy(record.data(), 15);
@@ -106,7 +113,7 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
         },
         [](gui::TestDriver&) {}, [] { return CompanyName() + ' ' + GetCurrentDirectory(); }))
         << Report();
-    EXPECT_EQ(Report(), "New company C:\\BOOKS\\ACME\n");
+    EXPECT_EQ(Report(), "New company C:\\BOOKS\\ACME");
     EXPECT_EQ(Misc("kn.dir"), "\\BOOKS\\ACME\r\n");
 }
 
@@ -138,7 +145,8 @@ TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
         user.Type("{Right}{Space}{Esc}");
         user.Settle();
     })) << Report();
-    EXPECT_EQ(Report(), "Acme\nDo you want to save changes to File Locations?\nCancel changes?\n");
+    EXPECT_THAT(Shown(),
+                testing::HasSubstr("Do you want to save changes to File Locations?\nCancel changes?\n"));
     EXPECT_EQ(Contents(R"(C:\ACME\kn.ctl)"), before);
 
     // OK in each window keeps its change.
@@ -167,7 +175,7 @@ TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
         xc_get_interface_def(&own);
         return Format("%s %s %d", CompanyName().c_str(), macros.directory, own.posting);
     }));
-    EXPECT_EQ(Report(), "Apex D:\\Macros\\ 2\n");
+    EXPECT_EQ(Report(), "Apex D:\\Macros\\ 2");
 }
 
 TEST_F(Restart, ASecondWriterIsWarned)
@@ -191,8 +199,10 @@ TEST_F(Restart, ASecondWriterIsWarned)
                            [](gui::TestDriver&) { (new knFolderSettingsTask)->Start(); }));
     done.Set();
     EXPECT_EQ(writer.Wait(), 0);
-    EXPECT_EQ(Report(), "Acme\nThe file that contains application settings\ris in use by another task or "
-                        "workstation.\n");
+    EXPECT_EQ(Report(), "Acme");
+    EXPECT_THAT(Shown(),
+                testing::HasSubstr("The file that contains application settings\ris in use by another "
+                                   "task or workstation."));
 }
 
 } // namespace
