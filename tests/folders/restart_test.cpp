@@ -102,6 +102,10 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
     EXPECT_EQ(control.size(), 241u + 264);
     EXPECT_EQ(control.substr(0, 16), std::string("1.3\0\0\0\1\0\0\0\0\0\0\0\0\0", 16));
     EXPECT_EQ(control.substr(16, 12), "New company"s + '\0');
+    EXPECT_EQ(control.substr(16 + 150, 4), "\1\0\0\0"s); // the folder setting of a new file, no batch totals
+    const std::string miscellaneous(knPath::Miscellaneous());
+    EXPECT_EQ(control.substr(241, 8), "prx\0\0\0\0\0"s);
+    EXPECT_EQ(control.substr(249, miscellaneous.size() + 1), miscellaneous + '\0');
 
     // The next run starts where there is no company, and a search of all drives finds the folder.
     ASSERT_TRUE(RunProgram(
