@@ -70,6 +70,16 @@ protected:
         PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
         PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
     }
+
+    // The company in C:\ACME, which is made the current folder.
+    static void MakeAcme()
+    {
+        ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
+        xc_init_control_file();
+        const xc_control_def company{.name = "Acme", .folder_setting = 1};
+        xc_put_control_def(&company);
+        ASSERT_TRUE(WriteFirstControlFile());
+    }
 };
 
 TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
@@ -123,11 +133,7 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
 
 TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
 {
-    ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
-    xc_init_control_file();
-    const xc_control_def company{.name = "Acme", .folder_setting = 1};
-    xc_put_control_def(&company);
-    ASSERT_TRUE(WriteFirstControlFile());
+    MakeAcme();
     const std::string before = Contents("kn.ctl");
 
     const Plan nothing = [](gui::TestDriver&) {};
@@ -184,11 +190,7 @@ TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
 
 TEST_F(Restart, ASecondWriterIsWarned)
 {
-    ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
-    xc_init_control_file();
-    const xc_control_def company{.name = "Acme", .folder_setting = 1};
-    xc_put_control_def(&company);
-    ASSERT_TRUE(WriteFirstControlFile());
+    MakeAcme();
 
     const Event holding, done;
     Child writer([&] {
