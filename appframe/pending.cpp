@@ -41,11 +41,6 @@ void knApplication::Terminate()
 
 // Macros and background processes
 
-void xm_end_step_recording(int32_t)
-{
-    kn::Fatal("Recording macro steps is not built yet");
-}
-
 short xm_convert_macro(const char*)
 {
     kn::Fatal("Converting old macros is not built yet");
@@ -56,11 +51,6 @@ bool knTask::StartBackgroundProcess(CString& message)
     SetStatus(Unsuccessful);
     message = "Cannot start " + Name() + " in background.";
     return false;
-}
-
-void knApplication::ProcessMacro()
-{
-    kn::Fatal("Macros are not built yet");
 }
 
 // There is no task file, and no task manager to tell.
