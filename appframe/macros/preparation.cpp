@@ -1,6 +1,7 @@
 #include "appframe/macros/detail/preparation.h"
 
 #include "appframe/macros/detail/file_access.h"
+#include "appframe/macros/detail/panel_read.h"
 #include "appframe/macros/detail/plain_name.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
@@ -145,9 +146,7 @@ bool AskDate(const xm_window_def& macro, short step)
         for (const short other : sharing)
             xw_wr_string(window, row++, 5, 0, 0, 0, StepTitle(*xm_step_record(other), " ").c_str());
     }
-    xw_read_def read{};
-    xw_rd_panel(&read);
-    const bool confirmed = read.type == kn::InputEvent::Button && read.button == kn::ButtonId::Ok;
+    const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {
         x_value_def value{};
         xw_get_field(window, 1, &value);

@@ -2,6 +2,7 @@
 // a task; that task records into the current step, and when it ends the step is added, inserted or put
 // in place of the one that was changed.
 
+#include "appframe/macros/detail/panel_read.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
@@ -20,8 +21,6 @@ using kn::macros::StepButton;
 
 namespace {
 
-constexpr short kPanelShown = 103;
-constexpr short kPanelDeactivated = 105;
 constexpr short kStepOfOtherApplication = 5; // a message of the macros panel
 
 xm_window_def*& RecordingWindow()
@@ -87,25 +86,26 @@ void xm_open_step_panel(xm_window_def* macro, short button)
         xw_display_panel(macro->screen_file, "MACROS", panel, 0, xm_step_panel_message, macro);
 }
 
-short xm_step_panel_message(short window, short message, short p1, short, short, short, short)
+// The panel only waits: the user starts the task to record from the menus, which takes the activation.
+short xm_step_panel_message(short window, short message, short, short, short button, short, short)
 {
     xm_window_def* macro = RecordingWindow();
     if (!macro)
-        return 0;
-    if (message == kPanelShown) {
+        return 1;
+    if (message == kn::WindowMessage::PanelShown) {
         if (macro->window != 0)
             xw_disable_window(macro->window);
         macro->step_panel = window;
         StartRecording();
-    } else if (message == kPanelDeactivated) {
+    } else if (message == kn::WindowMessage::Deactivated) {
         CloseStepPanel(*macro);
-    } else if (message == kn::InputEvent::Button && p1 == kn::ButtonId::Cancel) {
+    } else if (message == kn::InputEvent::Button && button == kn::ButtonId::Cancel) {
         CloseStepPanel(*macro);
         _xm_set_status(knApplication::NoMacro);
         EnableMacrosWindow(*macro);
-        return 1;
+        return 0;
     }
-    return 0;
+    return 1;
 }
 
 bool xm_ask_terminate(short screenFile)
@@ -118,9 +118,7 @@ bool xm_ask_terminate(short screenFile)
     value.num = step.terminate_on_failure + 1;
     xw_put_field(window, 1, &value);
     xw_wr_fields(window, 1, 1);
-    xw_read_def read{};
-    xw_rd_panel(&read);
-    const bool confirmed = read.type == kn::InputEvent::Button && read.button == kn::ButtonId::Ok;
+    const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {
         xw_get_field(window, 1, &value);
         step.terminate_on_failure = static_cast<short>(value.num) - 1;

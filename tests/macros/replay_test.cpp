@@ -1,4 +1,6 @@
 #include "appframe/macros/replay.h"
+#include "base/file_utilities.h"
+#include "folders/security/entries.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
@@ -113,6 +115,111 @@ TEST_F(Replay, AFailedStepEndsTheMacroOnlyWhenItSaysSo)
         const std::string log = Contents(kMacroLog);
         EXPECT_EQ(log.find("Macro terminated") != log.npos, test.terminated) << log;
         xm_close_file(macro.working_file);
+    }
+}
+
+void LogInAs(const char* id, short level)
+{
+    OprFile file;
+    SecurityOperator entry(id);
+    entry.SetPassword("pw");
+    entry.SetLevel(level);
+    ASSERT_TRUE(file.Open(OprFile::Update, true) && file.WriteOperator(entry));
+    xs_oper_def current{};
+    CopyText(current.id, id);
+    CopyText(current.password, "pw");
+    current.level = level;
+    xs_set_oper_def(&current);
+}
+
+// The one-step macro of a background process, in a new file; its path comes quoted.
+std::string BackgroundStepFile(const char* application, const char* task)
+{
+    NewStep(task, 3010, application);
+    char path[kPathSize];
+    EXPECT_EQ(xm_write_background_file(path, 0), 1);
+    xm_close_background_step();
+    return path;
+}
+
+// Runs a test program as a parent of the system would, and answers its exit code.
+int RunProgram(const char* program, const std::vector<std::string>& arguments,
+               const std::string& password = "")
+{
+    const HANDLE process = CreateProcess({program, arguments, password + "\n"});
+    EXPECT_NE(process, INVALID_HANDLE_VALUE);
+    WaitForSingleObject(process, INFINITE);
+    const int exitCode = GetExitCodeProcess(process).value_or(-1);
+    CloseHandle(process);
+    return exitCode;
+}
+
+TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
+{
+    const std::string step = BackgroundStepFile("MXB", "Write");
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", step, ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+    EXPECT_EQ(GetFileAttributes(step.substr(1, step.size() - 2)), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
+{
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}, {"MXA", "Write"}});
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+    EXPECT_THAT(Contents(kMacroLog), HasSubstr("Macro step not allowed"));
+
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "CLERK"}, "pw"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB end, no copy"));
+    EXPECT_THAT(Log(), HasSubstr("Macro step not allowed"));
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("pw")));
+
+    LogInAs("BOSS", AccessLevel::Unrestricted);
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "BOSS"}, "pw"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+}
+
+TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Step> steps;
+        std::string damage; // written over the copy when not empty
+        std::string start;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a damaged copy",
+         {{"MXA", "Write"}},
+         std::string("5.0\0\0\0\0\0\0\0\0\0\x05\0", 14),
+         "0",
+         "Incompatible macro file."},
+        {"a step past the end", {{"MXA", "Write"}}, "", "3", FatalText(4418)},
+        {"a start that is no number", {{"MXA", "Write"}}, "", "-1", FatalText(4418)},
+        {"a first step of another program", {{"MXB", "Write"}}, "", "0", FatalText(4416)},
+        {"a next program outside the system", {{"MXA", "Write"}, {"..", "Write"}}, "", "0", FatalText(4424)},
+    };
+    for (const Case& test : cases) {
+        xm_window_def macro = WorkingMacro(test.steps);
+        xm_close_file(macro.working_file);
+        if (!test.damage.empty())
+            PutFile(kWorking, test.damage);
+        EXPECT_EQ(RunProgram("MXA.exe", {"macro", R"("C:\Books.mac")", kWorking, test.start, ""}), 1)
+            << test.what;
+        EXPECT_THAT(Log(), HasSubstr(test.message.substr(0, 40))) << test.what;
+        PutFile(R"(C:\Program Files\Wendmarrow\misc\kn.log)", "");
+    }
+}
+
+TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
+{
+    for (const char* application : {"sh", "..", R"(C:\)", "a b"}) {
+        const Outcome outcome = Watch([&] {
+            NewStep("Write", 3010, application);
+            xm_chain_macro(kWorking, 0, 1);
+        });
+        EXPECT_EQ(Shown(outcome), "Cannot start macro.") << application;
     }
 }
 
