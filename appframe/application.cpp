@@ -25,17 +25,6 @@ knApplication::knApplication(const CString& name, const CString& abbreviation, c
     : CWinApp(name), abbreviation_(abbreviation), version_(version), minDataVersion_(minDataVersion)
 {}
 
-void knApplication::Abort(const CString& message, const knTask* task, const CString& file, int line)
-{
-    CString text = message;
-    if (!file.IsEmpty()) {
-        text += "\rSource file: " + file;
-        if (line != 0)
-            text += "\rSource line: " + std::to_string(line);
-    }
-    x_abort(task ? static_cast<short>(task->ID()) : short{0}, text);
-}
-
 knApplication::MacroStatusType knApplication::MacroStatus() const
 {
     return xm_get_status();

@@ -11,6 +11,7 @@
 class knAction;
 class knAppFrame;
 class knCommand;
+class knSemaphore;
 class knTask;
 
 class knApplication : public CWinApp {
@@ -24,16 +25,50 @@ public:
     knApplication(const CString& name, const CString& abbreviation, const knVersion& version,
                   const knVersion& minDataVersion);
 
+    // An application's own start-up reads:
+    //
+    //     if (!knApplication::InitInstance())
+    //         return FALSE;
+    //     if (!InBackground() && !InitForeground())
+    //         return FALSE;
+    //     NewCommonCommands();
+    //     ... its own commands ...
+    //     if (InBackground()) {
+    //         ProcessMacro();
+    //         return FALSE;
+    //     }
+    //     ... its frame and document templates ...
+    //     if (ArgCount() > 1 && kn::FileExists(ArgValue()[1]))
+    //         ProcessStandardObject(ArgValue()[1]);
+    //     return TRUE;
+    //
+    // Every command must exist before a macro plays, or its steps find no task.
+    //
+    // Reads the command line, checks the installation and prepares everything that needs no window.
     BOOL InitInstance() override;
-    // Deletes every command that is still in the map.
-    int ExitInstance() override;
+    // Starts the window layer, logs the operator in and makes sure a data folder is open.
+    bool InitForeground();
+    // The commands that every application offers, before its own.
+    void NewCommonCommands();
+    // Plays what the command line asked for: a macro, or the one step of a background process.
+    void ProcessMacro();
+    // A macro file is played, a print or text file printed.
+    void ProcessStandardObject(const CString& path);
+
+    // Asks the frame to close, which it refuses while a task runs.
+    void Exit();
     // A fatal error, with its place in the source when a file is given.
     void Abort(const CString& message, const knTask* task = nullptr, const CString& file = {}, int line = 0);
     // Whether the task manager has asked this background process to stop; the caller then calls Terminate.
     short CheckTerminate();
+    // Ends the process at once, as the user or the task manager asked.
     void Terminate();
-    // Plays what the command line asked for: a macro, or the one step of a background process.
-    void ProcessMacro();
+    // The closing work, done once, and the deletion of every command that is still in the map. Answers the
+    // exit code: 1 when start-up was refused.
+    int ExitInstance() override;
+
+    BOOL PreTranslateMessage(MSG* message) override;
+    void WinHelp(DWORD data, UINT command) override;
 
     // Override these to refuse a change by answering false before it, or to reload what depends on it after.
     virtual bool NewDataFolder() { return true; }
@@ -54,6 +89,9 @@ public:
     bool InBackground() const { return modes_.background; }
     bool TestMode() const { return modes_.test; }
     bool DebugMode() const { return modes_.debug; }
+    bool Chained() const { return modes_.chained; }
+    // Of a chained program; 0 when its command line gave none.
+    DWORD ParentProcessID() const { return modes_.parentProcessId; }
     MacroStatusType MacroStatus() const;
     TypingModeType TypingMode() const { return typingMode_; }
     void SetTypingMode(TypingModeType mode) { typingMode_ = mode; }
@@ -101,7 +139,21 @@ protected:
     void SetStationName(const CString& name) { stationName_ = name; }
 
 private:
+    void ProcessCommandLine();
+    void GetProcessIDs();
+    void TakeSemaphores();
+    void GetNetworkInfo();
+    void GetScreenFileInfo();
+    void GetCountryInfo() { countryInfo_.GetInfo(); }
+    void InitKNWindows();
+    bool Refuse();
+    void CloseSubsystems();
+    void FreeArguments();
     void DeleteCommands();
+    bool IsTaskManager() const;
+    bool ExtendedLogging() const;
+    void LogApplStart() const;
+    void LogApplEnd() const;
 
     CString abbreviation_;
     knVersion version_;
@@ -117,6 +169,13 @@ private:
     TypingModeType typingMode_ = Insert;
     DWORD processId_ = 0;
     DWORD mainThreadId_ = 0;
+    bool initialised_ = false;
+    bool closed_ = false;
+    bool refused_ = false;
+    bool exitWarningShown_ = false;
+    knSemaphore* applicationSemaphore_ = nullptr;
+    knSemaphore* mainSemaphore_ = nullptr;
+    short processSemaphore_ = 0;
     CommandMap commands_;
 };
 

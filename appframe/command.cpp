@@ -1,7 +1,7 @@
 #include "appframe/command.h"
 
 #include "appframe/application.h"
-#include "base/messages.h"
+#include "platform/gui/resources.h"
 
 knCommand::knCommand(const CString& name, unsigned short id, unsigned short bitmapId,
                      const CString& bitmapText, bool variableId, bool)
@@ -10,7 +10,8 @@ knCommand::knCommand(const CString& name, unsigned short id, unsigned short bitm
     if (knApplication* application = KNGetApplication())
         application->AddCommand(this);
     if (!variableId) {
-        const std::string prompt = KNLoadString(id, CString()).str();
+        // The program's own strings come before the library's.
+        const std::string prompt = LoadString(id);
         description_ = prompt.substr(0, prompt.find('\n'));
     }
 }

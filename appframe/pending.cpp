@@ -1,43 +1,19 @@
-// Temporary definitions, until start-up, macros and the task file are built.
+// Temporary definitions, until macros, the task file, the Macros window, the Options dialog and the
+// printing of stored files are built.
 
 #include "appframe/application.h"
+#include "appframe/commands/builtin_tasks.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
+#include "appframe/macros_window.h"
+#include "appframe/options.h"
+#include "appframe/stored_files.h"
 #include "appframe/task.h"
-#include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
 #include "datafile/upcalls.h"
 #include "print/jobs/printer.h"
 #include "recmaint/sort.h"
-
-// Start-up and exit
-
-BOOL knApplication::InitInstance()
-{
-    kn::Fatal("Start-up is not built yet");
-}
-
-int knApplication::ExitInstance()
-{
-    // A worker's abort must not be lost because the program ended before it fetched another message.
-    kn::RunHandedOverAbort();
-    xp_close_all_printers();
-    xp_terminate();
-    xs_term_all_sorts();
-    DeleteCommands();
-    return 0;
-}
-
-short knApplication::CheckTerminate()
-{
-    return 0;
-}
-
-void knApplication::Terminate()
-{
-    kn::Fatal("Termination is not built yet");
-}
 
 // Macros and background processes
 
@@ -52,28 +28,6 @@ bool knTask::StartBackgroundProcess(CString& message)
     message = "Cannot start " + Name() + " in background.";
     return false;
 }
-
-// There is no task file, and no task manager to tell.
-
-void xt_start_appl() {}
-void xt_end_appl() {}
-
-void xt_activate_task_manager()
-{
-    kn::Fatal("The task manager is not built yet");
-}
-
-void xt_deactivate_task_manager() {}
-
-short xt_tasks_active(const char*)
-{
-    return 0;
-}
-
-void xt_start_task(short) {}
-void xt_update_task(short, const char*) {}
-void xt_set_prog_name(const char*) {}
-void xt_end_task(DWORD, short, short) {}
 
 // Choosing data files
 
@@ -91,4 +45,34 @@ short kn::datafile::ValidateRecordedFiles(const xm_file_def*, const xm_file_def*
                                           const char*)
 {
     Fatal("Choosing data files is not built yet");
+}
+
+// Tasks whose windows or services come later stay disabled.
+
+// clang-format off
+void knMacrosTask::Start() { kn::Fatal("The Macros window is not built yet"); }
+bool knMacrosTask::IsEnabled() const { return false; }
+void knOptionsTask::Start() { kn::Fatal("The Options dialog is not built yet"); }
+bool knOptionsTask::IsEnabled() const { return false; }
+bool knPrintoutsTask::IsEnabled() const { return false; }
+bool knReleaseNotesTask::IsEnabled() const { return false; }
+bool knLogFileTask::IsEnabled() const { return false; }
+bool knFormulasTask::IsEnabled() const { return false; }
+// Then: knTask::IsEnabled() and an operator logged in.
+bool knFileSecurityTask::IsEnabled() const { return false; }
+// clang-format on
+
+void xp_print_stored_file(unsigned short, short, const char*, const char*)
+{
+    kn::Fatal("Printing stored files is not built yet");
+}
+
+void xp_print_system_log(short, short)
+{
+    kn::Fatal("Printing the system log is not built yet");
+}
+
+void xs_change_file_access(short, short, short)
+{
+    kn::Fatal("Changing file access is not built yet");
 }

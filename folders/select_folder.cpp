@@ -9,6 +9,8 @@
 #include "base/log.h"
 #include "datafile/file_block.h"
 #include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/control_file.h"
 #include "folders/detail/folder_search.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/folder_list.h"
@@ -174,6 +176,7 @@ private:
         if (item < 1)
             return false;
         knApplication& application = *KNGetApplication();
+        const knControlFile settings = *xc_get_control_object();
         if (SetCurrentDirectory(folders_[item - 1]) && LoadControlFile() &&
             application.OpenDataFolder(true)) {
             FreeOpenDictionaries();
@@ -183,7 +186,9 @@ private:
             return true;
         }
         SetCurrentDirectory(previous_);
-        LoadControlFile();
+        // A folder without a control file keeps the settings it had, not those of the refused one.
+        if (!LoadControlFile())
+            *xc_get_control_object() = settings;
         if (task_)
             application.OpenDataFolder(false);
         return false;

@@ -1,8 +1,10 @@
 #include "base/path.h"
 #include "folders/catalogue.h"
 #include "folders/field_table.h"
+#include "tests/support/application.h"
 #include "tests/support/root.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kn::test {
@@ -70,6 +72,35 @@ TEST(FieldTable, IsReadUpToTheFirstEmptyLine)
     EXPECT_EQ(list, "b,a,b");
     x_get_knfield_text(13, list);
     EXPECT_EQ(list, "");
+}
+
+TEST(Catalogue, AMalformedLineEndsTheProgramWithItsMessage)
+{
+    const struct {
+        const char* file;
+        const char* contents;
+        std::function<void()> read;
+        const char* shown;
+    } cases[] = {
+        {"kn.dst", "GL N N N A Y JC Jobs\nGLxN N N A Y PR Payroll\n",
+         [] { xa_get_kn_dst(0, nullptr, "GL", nullptr); }, "(kn.dst) is damaged"},
+        {"kn.nam", "glm Master\nglt*Batch\n", [] { xa_get_kn_nam(0, nullptr, nullptr); },
+         "(kn.nam) is damaged"},
+        {"kn.fld",
+         " 20 GL Region          N M 10  4     Y Y Y Y\n 21 GL Region          N M 10  4     Y YxY Y\n",
+         [] { x_load_knfield_table(); }, "(kn.fld) is damaged"},
+    };
+    for (const auto& [file, contents, read, shown] : cases) {
+        PutCatalogue(file, contents);
+        const Outcome outcome = Watch(read);
+        EXPECT_NE(outcome.exitCode, 0) << file;
+        EXPECT_THAT(outcome.shown, testing::HasSubstr(shown));
+    }
+    // A read that stops at its match does not see what follows.
+    x_kn_dst_info line;
+    EXPECT_EQ(xa_get_kn_dst(1, &line, "gl", "jc"), 1);
+    x_kn_nam_info type;
+    EXPECT_EQ(xa_get_kn_nam(1, &type, "GLM"), 1);
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "platform/sys/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
+#include "tests/support/application.h"
 #include "tests/support/root.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace kn::test {
@@ -47,6 +50,25 @@ protected:
         return record.name;
     }
 
+    // Two file locations, the first of them without a kind, and the settings of the first version.
+    static std::string OldFile(const std::string& version)
+    {
+        const size_t locationSize = version == "1.2" ? 264 : 50;
+        ByteWriter old;
+        old.FixedText(version, 6);
+        old.Write<int16_t>(2);
+        old.Seek(14).Text("Old Company");
+        old.Seek(14 + 68).Text("Second line");
+        old.Seek(14 + 154).Write<int16_t>(1); // extended logging
+        old.Seek(14 + 156).Write<int16_t>(1); // error beep
+        old.Seek(14 + 160).Write<int16_t>(1); // audit trail
+        old.Seek(14 + 176).Write<int16_t>(4); // date style
+        const size_t locations = 14 + (version == "1.0" ? 192 : 225);
+        old.Seek(locations + locationSize).Text("PRN");
+        old.Seek(locations + locationSize + 8).FixedText("D:", locationSize - 8);
+        return std::string(AsText(old.View()));
+    }
+
     static ControlFileStatus Read(knControlFile& settings)
     {
         return settings.Read(File("kn.ctl", GENERIC_READ, kShareAll));
@@ -84,6 +106,14 @@ TEST_F(ControlFile, EverySettingSurvivesInTheExactLayout)
     xc_put_custom_list(40, "");
     EXPECT_EQ(xc_wr_control_file(file), 1);
     EXPECT_EQ(Contents("kn.ctl").size(), 241u + 264);
+
+    // A directory that fills its field gets no backslash.
+    xc_file_def longest{.kind = "RPT"};
+    std::fill_n(longest.directory, sizeof longest.directory - 1, 'x');
+    xc_put_file_control_def(&longest);
+    xc_file_def reports{.kind = "rpt"};
+    EXPECT_EQ(xc_get_file_control_def(&reports), 1);
+    EXPECT_EQ(std::string(reports.directory), std::string(sizeof reports.directory - 1, 'x'));
 }
 
 TEST_F(ControlFile, TheCatalogueDecidesAnInterfaceThatTheCompanyHasNot)
@@ -99,18 +129,7 @@ TEST_F(ControlFile, TheCatalogueDecidesAnInterfaceThatTheCompanyHasNot)
 TEST_F(ControlFile, OlderVersionsAreConverted)
 {
     for (const std::string version : {"1.2", "1.1", "1.0"}) {
-        const size_t locationSize = version == "1.2" ? 264 : 50;
-        ByteWriter old;
-        old.FixedText(version, 6);
-        old.Write<int16_t>(2);
-        old.Seek(14).Text("Old Company");
-        old.Seek(14 + 68).Text("Second line");
-        old.Seek(14 + 154).Write<int16_t>(1);
-        old.Seek(14 + 176).Write<int16_t>(4);
-        const size_t locations = 14 + (version == "1.0" ? 192 : 225);
-        old.Seek(locations + locationSize).Text("PRN");
-        old.Seek(locations + locationSize + 8).FixedText("D:", locationSize - 8);
-        PutFile("kn.ctl", AsText(old.View()));
+        PutFile("kn.ctl", OldFile(version));
         char name[34];
         EXPECT_EQ(xc_get_company_name("kn.ctl", name), 1);
         EXPECT_STREQ(name, "Old Company");
@@ -126,6 +145,33 @@ TEST_F(ControlFile, OlderVersionsAreConverted)
     }
     EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Date Style"), 5);
     EXPECT_EQ(PreferenceNumber(PrefStore::SystemFolder, "General", "Left Margin"), 500);
+    EXPECT_EQ(PreferenceNumber(PrefStore::General, "General", "Audit Trail"), 2);
+    EXPECT_TRUE(PreferenceFlag(PrefStore::User, "General", "Error Beep"));
+    EXPECT_FALSE(PreferenceFlag(PrefStore::General, "General", "Cover Page"));
+}
+
+TEST_F(ControlFile, PreferencesKeptElsewhereAreLeftAlone)
+{
+    xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "4");
+    PutFile("kn.ctl", OldFile("1.0"));
+    xc_cls_control_file(xc_open_control_file(ControlFileMode::Write));
+    EXPECT_EQ(Company(), "Old Company");
+    EXPECT_EQ(PreferenceText(PrefStore::SystemFolder, "General", "Date Style"), std::nullopt);
+    EXPECT_EQ(PreferenceText(PrefStore::General, "General", "Date Style"), std::nullopt);
+    EXPECT_EQ(PreferenceNumber(PrefStore::SystemFolder, "General", "Preferences Storage"), 4);
+}
+
+TEST_F(ControlFile, AConversionThatFailsLeavesTheOldFile)
+{
+    const std::string old = OldFile("1.1");
+    for (const auto operation : {DiskOperation::Write, DiskOperation::Rename}) {
+        PutFile("kn.ctl", old);
+        const ScopedFault fault(operation, 1, FaultEffect::FailHalfway);
+        EXPECT_EQ(xc_open_control_file(ControlFileMode::Write), kControlFileNotOpen);
+        EXPECT_TRUE(fault.Struck());
+        EXPECT_EQ(Contents("kn.ctl"), old);
+        EXPECT_FALSE(FileExists("new.ctl"));
+    }
 }
 
 TEST_F(ControlFile, AFailingWriteLeavesTheFileAsItWas)
@@ -168,6 +214,68 @@ TEST_F(ControlFile, ADamagedOneIsRefusedOrReadSafely)
             EXPECT_EQ(settings.Write(File("kn.ctl", kReadWrite, kShareNone)), ControlFileStatus::Ok);
         }
     }
+}
+
+TEST_F(ControlFile, AFileThatCannotBeReadIsToldAndNeverCut)
+{
+    Create();
+    const std::string whole = Contents("kn.ctl");
+    std::string newer = whole;
+    newer[0] = '2';
+    const std::string damaged = whole.substr(0, whole.size() - 3);
+    const struct {
+        std::string contents;
+        int readFault; // the read that fails, or 0
+        const char* shown;
+    } cases[] = {
+        {whole.substr(0, 10), 0, "is cut short"},
+        {whole, 1, "cannot be read"},
+        {newer, 0, "newer version"},
+        {damaged, 0, "is damaged"},
+        {whole, 2, "control file"},
+    };
+    for (const auto& [contents, readFault, shown] : cases) {
+        PutFile("kn.ctl", contents);
+        const Outcome outcome = Watch([&] {
+            std::optional<ScopedFault> fault;
+            if (readFault)
+                fault.emplace(DiskOperation::Read, readFault, FaultEffect::FailOnce, ERROR_ACCESS_DENIED);
+            const short file = xc_open_control_file(ControlFileMode::Write);
+            if (file != kControlFileNotOpen)
+                std::fputs("opened", stderr);
+            xc_wr_control_file(file);
+        });
+        EXPECT_THAT(outcome.shown, testing::HasSubstr(shown)) << shown;
+        EXPECT_THAT(outcome.shown, testing::Not(testing::HasSubstr("opened"))) << shown;
+        EXPECT_EQ(Contents("kn.ctl"), contents) << shown;
+    }
+    // Only a damaged body lets the program go on, and the copy is as it was.
+    PutFile("kn.ctl", damaged);
+    EXPECT_EQ(xc_open_control_file(ControlFileMode::Write), kControlFileNotOpen);
+    EXPECT_EQ(Company(), "");
+}
+
+TEST_F(ControlFile, AFailedWriteIsToldAndItsChangeDropped)
+{
+    Create();
+    const std::string before = Contents("kn.ctl");
+    const Outcome outcome = Watch([] {
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        xc_control_def company;
+        xc_get_control_def(&company);
+        CopyText(company.name, "Changed");
+        xc_put_control_def(&company);
+        {
+            const ScopedFault fault(DiskOperation::Write, 1, FaultEffect::FailHalfway);
+            if (xc_wr_control_file(file) == 0)
+                xc_rd_control_file(file);
+        }
+        std::fputs(Company().c_str(), stderr);
+        xc_cls_control_file(file);
+    });
+    EXPECT_THAT(outcome.shown, testing::HasSubstr("sufficient disk space"));
+    EXPECT_THAT(outcome.shown, testing::EndsWith("Acme"));
+    EXPECT_EQ(Contents("kn.ctl"), before);
 }
 
 } // namespace

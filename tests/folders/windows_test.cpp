@@ -10,6 +10,8 @@
 #include "platform/sys/faults.h"
 #include "tests/screen/fixture.h"
 
+#include <filesystem>
+
 namespace kn::test {
 namespace {
 
@@ -60,6 +62,20 @@ protected:
 
     static std::string Misc(const char* name) { return Contents(knPath::Miscellaneous(name)); }
 };
+
+TEST_F(FolderWindows, FolderCommandsWaitForOtherTasks)
+{
+    auto* const other = new Task("Post", 0, 3010);
+    const std::vector<knFolderTask*> commands = {new knNewFolderTask, new knOpenFolderTask,
+                                                 new knFolderSettingsTask, new knFileLocationsTask};
+    for (const bool running : {false, true}) {
+        if (running)
+            other->Start();
+        for (const knFolderTask* command : commands)
+            EXPECT_EQ(command->IsEnabled(), !running) << command->Name();
+    }
+    other->End();
+}
 
 TEST_F(FolderWindows, FirstFolderIsCreatedWhereItIsProposed)
 {
@@ -178,6 +194,14 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
         task->Start();
         EXPECT_EQ(macros(), left);
     }
+
+    // The last of a few rows, which all fit on the page.
+    Keys("{End}");
+    Enter(12, R"(C:\Attached)", "{F2}");
+    task->Start();
+    xc_file_def attachments{.kind = "~AT"};
+    xc_get_file_control_def(&attachments);
+    EXPECT_STREQ(attachments.directory, R"(C:\Attached\)");
 }
 
 TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
@@ -264,6 +288,7 @@ TEST_F(FolderWindows, TypedFolderIsCreatedButNeverOverAControlFile)
     EXPECT_EQ(CompanyName(), "New company");
     EXPECT_EQ(Contents(R"(C:\BAD\kn.ctl)"), "damaged");
     EXPECT_EQ(Misc("kn.dir"), "\\NEW\r\n");
+    EXPECT_FALSE(FileExists(R"(C:\kn.ctl)"));
 }
 
 TEST_F(FolderWindows, BatchTotalsAreKeptForEachApplication)
@@ -348,6 +373,132 @@ TEST_F(FolderWindows, AStaleListLeadsToANewFolderAndASearchRewritesIt)
     EXPECT_THAT(user.Boxes().back().text, testing::HasSubstr("no other drive"));
     EXPECT_EQ(CompanyName(), "Unlisted");
     EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n\\UNLISTED\r\n");
+}
+
+TEST_F(FolderWindows, TheApplicationCanRefuseANewFolder)
+{
+    MakeCompany(R"(C:\OLD)", "Old");
+    application.agrees = false;
+    Keys("New{Tab}");
+    Keys("{F2}");
+    user.Then([&] {
+        EXPECT_EQ(GetCurrentDirectory(), R"(C:\OLD)");
+        user.Type("{Esc}");
+    });
+    (new knNewFolderTask)->Start();
+    EXPECT_EQ(application.asked, (std::vector<std::string>{"new folder", "folder back"}));
+    EXPECT_EQ(CompanyName(), "Old");
+    EXPECT_TRUE(HoldsControlFile(R"(C:\NEW)"));
+    EXPECT_EQ(x_num_folders(), 0);
+}
+
+TEST_F(FolderWindows, TheApplicationCanRefuseAnotherFolderAndAChangeIsLogged)
+{
+    MakeCompany(R"(C:\BETA)", "Beta");
+    MakeCompany(R"(C:\ALPHA)", "Alpha");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ALPHA\r\n\\BETA\r\n");
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    application.agrees = false;
+    Keys("{Down}{Enter}");
+    user.Then([&] {
+        EXPECT_EQ(GetCurrentDirectory(), R"(C:\ALPHA)");
+        EXPECT_EQ(CompanyName(), "Alpha");
+        application.agrees = true;
+        user.Type("{Enter}");
+    });
+    (new knOpenFolderTask)->Start();
+    EXPECT_EQ(application.asked, (std::vector<std::string>{"open folder", "folder back", "open folder"}));
+    EXPECT_EQ(GetCurrentDirectory(), R"(C:\BETA)");
+    EXPECT_EQ(CompanyName(), "Beta");
+    EXPECT_THAT(Log(), testing::HasSubstr("Changed company"));
+    EXPECT_THAT(Log(), testing::HasSubstr("Beta"));
+}
+
+TEST_F(FolderWindows, AtStartUpARefusedFolderLeavesNoSettingsBehind)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    SetCurrentDirectory("C:\\");
+    xc_init_control_file();
+    application.agrees = false;
+    Keys("{Enter}");
+    user.Then([&] {
+        EXPECT_EQ(GetCurrentDirectory(), "C:\\");
+        EXPECT_EQ(CompanyName(), "");
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(x_select_folder(0, 0), 0);
+    EXPECT_EQ(application.asked, std::vector<std::string>{"open folder"});
+    EXPECT_EQ(CompanyName(), "");
+}
+
+TEST_F(FolderWindows, TheApplicationCanRefuseNewSettings)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    const std::string before = Contents("kn.ctl");
+    application.agrees = false;
+    Enter(1, "Apex", "{Tab}");
+    Keys("{F2}");
+    user.Then([&] {
+        EXPECT_EQ(CompanyName(), "Acme");
+        user.Type("{Esc}");
+    });
+    (new knFolderSettingsTask)->Start();
+    EXPECT_EQ(application.asked, (std::vector<std::string>{"open folder", "folder back"}));
+    EXPECT_EQ(CompanyName(), "Acme");
+    EXPECT_EQ(Contents("kn.ctl"), before);
+}
+
+TEST_F(FolderWindows, TheApplicationCanRefuseInterfaceSettings)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
+    const std::string before = Contents("kn.ctl");
+    application.agrees = false;
+    xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+    Keys("{Right}{Space}{F2}");
+    user.Settle();
+    EXPECT_EQ(application.asked, (std::vector<std::string>{"interface", "interface back"}));
+    xc_interface_def own{}, ledger{.target = "GL"};
+    xc_get_interface_def(&own);
+    EXPECT_EQ(own.posting, Posting::Manual);
+    EXPECT_FALSE(xc_get_interface_def(&ledger));
+    EXPECT_EQ(Contents("kn.ctl"), before);
+}
+
+TEST_F(FolderWindows, ASearchThatFindsNothingKeepsTheDrivesAndTheList)
+{
+    AddDrive('D');
+    MakeCompany(R"(C:\ACME)", "Acme");
+    SetCurrentDirectory("C:\\");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    x_load_drive_record(kDriveC);
+    const std::string drives = Misc("kn.drv"), acme = Contents(R"(C:\ACME\kn.ctl)");
+    for (const char* search : {"{Alt+D}", "{Alt+A}"}) {
+        user.Then([=, this] {
+            std::filesystem::remove(HostPathOf(R"(C:\ACME\kn.ctl)"));
+            user.Type(search);
+        });
+        user.Then([&] {
+            user.AnswerBox(IDNO);
+            Photograph(_xw_get_hwnd(xw_active_window()),
+                       search == "{Alt+D}"s ? "search-other-drives" : "search-drives-titled");
+            user.Type("{F2}");
+        });
+        if (search == "{Alt+D}"s)
+            Keys("{Esc}"); // the same search is offered again
+        user.Then([&] {
+            EXPECT_EQ(search_drive_mask, DriveBit('C') | DriveBit('D'));
+            EXPECT_THAT(user.Boxes().back().text, testing::HasSubstr("Do you want to create one?"));
+            user.Type("{Esc}");
+        });
+        PutFile(R"(C:\ACME\kn.ctl)", acme);
+        (new knOpenFolderTask)->Start();
+        EXPECT_EQ(GetCurrentDirectory(), "C:\\");
+        EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n");
+        EXPECT_EQ(Misc("kn.drv"), drives);
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "tests/support/root.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kn::test {
 
@@ -24,6 +26,21 @@ public:
         SetRunModes(modes);
     }
     ~Application() override { ExitInstance(); }
+
+    // Every question about a new or another data folder or about interfaces is noted, and answered by this.
+    bool agrees = true;
+    std::vector<std::string> asked;
+
+    bool NewDataFolder() override { return Answer("new folder"); }
+    bool OpenDataFolder(bool before) override { return Answer(before ? "open folder" : "folder back"); }
+    bool ChangeInterface(bool before) override { return Answer(before ? "interface" : "interface back"); }
+
+private:
+    bool Answer(const char* question)
+    {
+        asked.emplace_back(question);
+        return agrees;
+    }
 };
 
 // Runs from Start until it is ended.

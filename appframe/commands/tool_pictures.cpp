@@ -1,0 +1,237 @@
+// The tool-bar pictures of the common commands, 16 by 16, by command id.
+
+#include "platform/gui/resources.h"
+
+namespace {
+
+// clang-format off
+constexpr const char* kPrinter[] = {
+    "16 16 5 1",
+    "  c None",
+    "# c #000000",
+    "w c #FFFFFF",
+    "g c #808080",
+    "s c #C0C0C0",
+    "                ",
+    "    #########   ",
+    "    #wwwwwww#   ",
+    "    #w#####w#   ",
+    "    #wwwwwww#   ",
+    "    #w#####w#   ",
+    "  ############# ",
+    " #sssssssssssss#",
+    " #sssssssssss##s",
+    " #ssssssssssssss",
+    " ###############",
+    " #ggggggggggggg#",
+    " #g#########g#g ",
+    "  #wwwwwwwww#   ",
+    "  ###########   ",
+    "                ",
+};
+
+constexpr const char* kQuickPrinter[] = {
+    "16 16 6 1",
+    "  c None",
+    "# c #000000",
+    "w c #FFFFFF",
+    "g c #808080",
+    "s c #C0C0C0",
+    "y c #FFFF00",
+    "   y            ",
+    "  yyy #######   ",
+    " yyyyy#wwwww#   ",
+    "  yyy #w###w#   ",
+    "   y  #wwwww#   ",
+    "      #w###w#   ",
+    "  ############  ",
+    " #ssssssssssss# ",
+    " #sssssssss##s# ",
+    " #ssssssssssss# ",
+    " ############## ",
+    " #gggggggggggg# ",
+    " #g#########g#  ",
+    "  #wwwwwwwww#   ",
+    "  ###########   ",
+    "                ",
+};
+
+constexpr const char* kScissors[] = {
+    "16 16 3 1",
+    "  c None",
+    "# c #000000",
+    "b c #000080",
+    "                ",
+    "     #     #    ",
+    "     #     #    ",
+    "     #     #    ",
+    "     ##   ##    ",
+    "      #   #     ",
+    "      ## ##     ",
+    "       ###      ",
+    "        #       ",
+    "       b b      ",
+    "    bbbb bbbb   ",
+    "   b  bb bb  b  ",
+    "   b   b b   b  ",
+    "   b  bb bb  b  ",
+    "    bbb   bbb   ",
+    "                ",
+};
+
+constexpr const char* kCopies[] = {
+    "16 16 4 1",
+    "  c None",
+    "# c #000000",
+    "w c #FFFFFF",
+    "b c #000080",
+    "######          ",
+    "#wwww##         ",
+    "#w##w#w#        ",
+    "#wwww####       ",
+    "#w#####ww#      ",
+    "#wwwww######    ",
+    "#w###w#wwww##   ",
+    "#wwwww#w##w#w#  ",
+    "#w###w#wwww#### ",
+    "#wwwww#w#####w# ",
+    "#######wwwwwww# ",
+    "      #w#####w# ",
+    "      #wwwwwww# ",
+    "      #w#####w# ",
+    "      #wwwwwww# ",
+    "      ######### ",
+};
+
+constexpr const char* kClipboard[] = {
+    "16 16 6 1",
+    "  c None",
+    "# c #000000",
+    "w c #FFFFFF",
+    "o c #808000",
+    "y c #FFFF00",
+    "b c #000080",
+    "     ####       ",
+    " ####yyyy####   ",
+    "#oooyyyyyyooo#  ",
+    "#ooo######ooo#  ",
+    "#oooooooooooo#  ",
+    "#oooooo#########",
+    "#oooooo#wwwwww##",
+    "#oooooo#w####w#w",
+    "#oooooo#wwwwww##",
+    "#oooooo#w#####w#",
+    "#oooooo#wwwwwww#",
+    "#oooooo#w#####w#",
+    " ######o#wwwwwww",
+    "       #w#####w#",
+    "       #wwwwwww#",
+    "       #########",
+};
+
+constexpr const char* kUndo[] = {
+    "16 16 2 1",
+    "  c None",
+    "b c #000080",
+    "                ",
+    "                ",
+    "                ",
+    "   b            ",
+    "  bb    bbbb    ",
+    " bbbbbbbbbbbb   ",
+    "bbbbbbbbbbbbbb  ",
+    " bbbbbbb    bbb ",
+    "  bb          bb",
+    "   b          bb",
+    "              bb",
+    "             bb ",
+    "            bb  ",
+    "                ",
+    "                ",
+    "                ",
+};
+
+constexpr const char* kRedo[] = {
+    "16 16 2 1",
+    "  c None",
+    "b c #000080",
+    "                ",
+    "                ",
+    "                ",
+    "            b   ",
+    "    bbbb    bb  ",
+    "   bbbbbbbbbbbb ",
+    "  bbbbbbbbbbbbbb",
+    " bbb    bbbbbbb ",
+    "bb          bb  ",
+    "bb          b   ",
+    "bb              ",
+    " bb             ",
+    "  bb            ",
+    "                ",
+    "                ",
+    "                ",
+};
+
+constexpr const char* kWhatsThis[] = {
+    "16 16 4 1",
+    "  c None",
+    "# c #000000",
+    "w c #FFFFFF",
+    "b c #000080",
+    "#               ",
+    "##        bbbb  ",
+    "#w#      bb  bb ",
+    "#ww#     bb  bb ",
+    "#www#       bb  ",
+    "#wwww#     bb   ",
+    "#wwwww#    bb   ",
+    "#wwwwww#        ",
+    "#wwwwwww#  bb   ",
+    "#wwwww#####bb   ",
+    "#ww#ww#         ",
+    "#w# #ww#        ",
+    "##  #ww#        ",
+    "#    #ww#       ",
+    "     #ww#       ",
+    "      ##        ",
+};
+
+constexpr const char* kCalculator[] = {
+    "16 16 6 1",
+    "  c None",
+    "# c #000000",
+    "s c #C0C0C0",
+    "g c #808080",
+    "c c #00FFFF",
+    "r c #FF0000",
+    "  ###########   ",
+    "  #sssssssss#   ",
+    "  #s#######s#   ",
+    "  #s#ccccc#s#   ",
+    "  #s#######s#   ",
+    "  #sssssssss#   ",
+    "  #s#s#s#s#s#   ",
+    "  #sssssssss#   ",
+    "  #s#s#s#s#s#   ",
+    "  #sssssssss#   ",
+    "  #s#s#s#s#s#   ",
+    "  #sssssssss#   ",
+    "  #s#s#s#srs#   ",
+    "  #sssssssss#   ",
+    "  #ggggggggg#   ",
+    "  ###########   ",
+};
+// clang-format on
+
+const Resource<BitmapResource> kPrint(1210, {{kPrinter}});
+const Resource<BitmapResource> kQuickPrint(1220, {{kQuickPrinter}});
+const Resource<BitmapResource> kCut(2010, {{kScissors}});
+const Resource<BitmapResource> kCopy(2020, {{kCopies}});
+const Resource<BitmapResource> kPaste(2030, {{kClipboard}});
+const Resource<BitmapResource> kUndoBitmap(2040, {{kUndo}});
+const Resource<BitmapResource> kRedoBitmap(2050, {{kRedo}});
+const Resource<BitmapResource> kContextHelp(9020, {{kWhatsThis}});
+const Resource<BitmapResource> kCalculatorBitmap(7130, {{kCalculator}});
+
+} // namespace

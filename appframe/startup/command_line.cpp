@@ -1,0 +1,21 @@
+#include "appframe/startup/command_line.h"
+
+std::vector<std::string> kn::SplitCommandLine(std::string_view line)
+{
+    std::vector<std::string> arguments;
+    size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] == ' ') {
+            ++at;
+        } else if (const char quote = line[at]; quote == '"' || quote == '\'') {
+            const size_t end = std::min(line.find(quote, at + 1), line.size());
+            arguments.emplace_back(line.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            const size_t end = std::min(line.find(' ', at), line.size());
+            arguments.emplace_back(line.substr(at, end - at));
+            at = end;
+        }
+    }
+    return arguments;
+}

@@ -1,0 +1,121 @@
+// The shared task file. It is open only for as long as one caller reads or blanks its records.
+
+#include "appframe/taskfile/detail/task_file.h"
+#include "appframe/task_manager.h"
+#include "base/abort.h"
+#include "base/io_error.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/threads.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kVersion[6] = "5.0";
+constexpr DWORD kRetryMilliseconds = 500;
+constexpr short kDamagedTaskFile = 5306;
+
+struct TaskFile {
+    kn::File file;
+    int64_t lastRecord = -1;
+};
+
+TaskFile taskFile;
+// Set while a damaged task file is being reported, when no end of a task must be sent.
+bool reportingDamage = false;
+
+std::string TaskFilePath()
+{
+    return GetWindowsDirectory() + "\\kn.tsk";
+}
+
+// Made and locked in one step, so that nobody ever opens a file that has no header yet.
+kn::File CreateTaskFile(const std::string& path)
+{
+    kn::File file(path, kn::kReadWrite, kn::kShareNone, CREATE_NEW);
+    if (file && !file.Write(kVersion, sizeof kVersion)) {
+        DeleteOpenFile(file.Handle());
+        return {};
+    }
+    return file;
+}
+
+kn::File OpenTaskFile()
+{
+    const std::string path = TaskFilePath();
+    for (;;) {
+        kn::File file(path, kn::kReadWrite, kn::kShareNone);
+        if (!file && GetLastError() == ERROR_SHARING_VIOLATION) {
+            Sleep(kRetryMilliseconds);
+            continue;
+        }
+        if (!file && GetLastError() == ERROR_FILE_NOT_FOUND) {
+            if ((file = CreateTaskFile(path)))
+                return file;
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue; // another process made it meanwhile
+        }
+        if (!file) {
+            x_io_abort(0, path.c_str());
+            return {};
+        }
+        char header[sizeof kVersion] = {};
+        if (!file.Read(header, sizeof header)) {
+            file = {};
+            reportingDamage = true;
+            x_abort_message(0, kDamagedTaskFile);
+            reportingDamage = false;
+            return {};
+        }
+        if (std::memcmp(header, kVersion, sizeof header) == 0)
+            return file;
+        if (!DeleteOpenFile(file.Handle())) {
+            x_io_abort(0, path.c_str());
+            return {};
+        }
+    }
+}
+
+} // namespace
+
+namespace kn::taskfile {
+
+bool ReportingDamage()
+{
+    return reportingDamage;
+}
+
+} // namespace kn::taskfile
+
+HANDLE xt_opn_file()
+{
+    taskFile.file = OpenTaskFile();
+    taskFile.lastRecord = -1;
+    return taskFile.file.Handle();
+}
+
+short xt_read_record(xt_task_def* record)
+{
+    *record = {};
+    if (!taskFile.file)
+        return 0;
+    taskFile.lastRecord = taskFile.file.Position();
+    size_t count = 0;
+    if (!ReadFile(taskFile.file.Handle(), record, sizeof *record, &count))
+        return 0;
+    return count > 0;
+}
+
+void xt_cls_file()
+{
+    taskFile = {};
+}
+
+void kn::taskfile::BlankLastRecord()
+{
+    static constexpr xt_task_def kFree{};
+    if (taskFile.file && taskFile.lastRecord >= 0 &&
+        !taskFile.file.WriteAt(taskFile.lastRecord, &kFree, sizeof kFree))
+        x_io_abort(0, TaskFilePath().c_str());
+}

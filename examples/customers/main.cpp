@@ -1,0 +1,6 @@
+#include "customers_app.h"
+
+int main()
+{
+    return ex::CustomersApp().Main();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ex {
+
+inline constexpr unsigned kMainMenu = 1;
+
+} // namespace ex

@@ -1,0 +1,156 @@
+// customers-setup: makes the example's installation, once. It registers the system folder and fills it
+// with the library's files and the example's, enters the example in the catalogues, and makes a company
+// folder and an empty operator file. Data that is there already is never touched; program files are brought
+// up to date. Prints the company folder, which the example then opens.
+
+#include "folders/control.h"
+#include "folders/control_records.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/text.h"
+#include "print/device/printer_id.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSystemKey[] = R"(Software\Wendmarrow\General)";
+constexpr char kSystemValue[] = "System Directory";
+constexpr char kStandardSystemFolder[] = R"(C:\Program Files\Wendmarrow)";
+constexpr char kCompanyFolder[] = R"(C:\Acme)";
+constexpr char kCompanyName[] = "Acme Trading";
+constexpr const char* kSystemSubfolders[] = {"screen", "formula", "dict",   "winhelp", "tree",    "wininst",
+                                             "misc",   "inquiry", "report", "default", "security"};
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Check(bool done, const std::string& what)
+{
+    if (!done)
+        throw Failure(what);
+}
+
+std::string SystemFolder()
+{
+    if (auto registered = RegQueryString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue);
+        registered && !registered->empty())
+        return *registered;
+    Check(RegSetString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue, kStandardSystemFolder),
+          "cannot register the system folder");
+    return kStandardSystemFolder;
+}
+
+std::string HostPath(std::string_view dosPath)
+{
+    std::string host = kn::HostPathOf(dosPath);
+    Check(!host.empty(), "no host path for " + std::string(dosPath));
+    return host;
+}
+
+// Program files: each is replaced when the build has a newer one.
+void CopyProgramFiles(const fs::path& from, const std::string& to)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path target = HostPath(to) / fs::relative(entry.path(), from);
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target, fs::copy_options::update_existing);
+    }
+}
+
+void CopyProgramFile(const fs::path& from, const std::string& to)
+{
+    fs::copy_file(from, HostPath(to), fs::copy_options::update_existing);
+}
+
+// A catalogue gets the example's line when it has none with that key; the lines of others stay.
+void EnterInCatalogue(const std::string& path, std::string_view key, std::string_view line)
+{
+    std::string contents;
+    if (std::ifstream file(HostPath(path), std::ios::binary); file)
+        contents.assign(std::istreambuf_iterator<char>(file), {});
+    for (std::string_view present : kn::Split(contents, '\n'))
+        if (present.starts_with(key))
+            return;
+    if (!contents.empty() && !contents.ends_with('\n'))
+        contents += '\n';
+    std::ofstream file(HostPath(path), std::ios::binary);
+    Check(static_cast<bool>(file << contents << line << '\n' << std::flush), "cannot write " + path);
+}
+
+void MakeCompanyFolder()
+{
+    Check(kn::CreateFolders(kCompanyFolder) && SetCurrentDirectory(kCompanyFolder),
+          std::string("cannot make ") + kCompanyFolder);
+    if (kn::FileExists("kn.ctl"))
+        return;
+    xc_init_control_file();
+    xc_control_def company{};
+    kn::CopyText(company.name, kCompanyName);
+    xc_put_control_def(&company);
+    const short file = xc_create_control_file(kn::ControlFileMode::Write);
+    Check(file != kn::kControlFileNotOpen, "cannot make kn.ctl");
+    const bool written = xc_wr_control_file(file);
+    xc_cls_control_file(file);
+    Check(written, "cannot write kn.ctl");
+}
+
+// Nothing else makes it: operators are added later by the security window.
+void MakeOperatorFile(const std::string& system)
+{
+    const std::string path = kn::JoinPath(system, R"(security\kn.opr)");
+    if (kn::FileExists(path))
+        return;
+    std::ofstream file(HostPath(path), std::ios::binary);
+    Check(file.good() && file.flush(), "cannot make " + path);
+}
+
+void CheckWindowsFolder()
+{
+    const std::string probe = HostPath(kn::UniqueFileName(GetWindowsDirectory()));
+    std::ofstream(probe).flush();
+    std::error_code removed;
+    Check(fs::remove(probe, removed), "the Windows folder is not writable");
+}
+
+void CheckTaskManager()
+{
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "durozov";
+    if (!fs::exists(program))
+        std::cerr << "customers-setup: the task manager " << program
+                  << " is missing; background tasks will not start\n";
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        const std::string system = SystemFolder();
+        for (const char* folder : kSystemSubfolders)
+            Check(kn::CreateFolders(kn::JoinPath(system, folder)), "cannot make the system folder " + system);
+        CopyProgramFiles(KNCORE_SHARE_DIR, system);
+        CopyProgramFile(CUSTOMERS_SHARE_DIR "/EX.scr", kn::JoinPath(system, R"(screen\EX.scr)"));
+        CopyProgramFile(CUSTOMERS_SHARE_DIR "/excust.dct", kn::JoinPath(system, R"(dict\excust.dct)"));
+        EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
+        EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
+        Check(xp_have_printer_pref(), "no printer is known");
+        MakeCompanyFolder();
+        MakeOperatorFile(system);
+        CheckWindowsFolder();
+        CheckTaskManager();
+    } catch (const std::exception& failure) {
+        std::cerr << "customers-setup: " << failure.what() << '\n';
+        return 1;
+    }
+    std::cout << kCompanyFolder << '\n';
+    return 0;
+}

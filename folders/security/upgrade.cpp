@@ -1,0 +1,452 @@
+// The old layout numbered options by the tasks of the previous generation: a row of bits for each old
+// menu. Each bit is carried over through the application's task map. An option that the map marks global
+// belongs in the operator file, and an old operator-file option of the common application in KN.sec; those
+// are collected while one file is converted, and written into the other.
+//
+// Nothing is lost on the way: an operator file that cannot be converted whole is put back, and option
+// texts leave an application file only once the operator file holds them.
+
+#include "folders/security/upgrade.h"
+
+#include "appframe/maps/task_map.h"
+#include "base/io_error.h"
+#include "base/path.h"
+#include "folders/security/application_file.h"
+#include "folders/security/detail/old_files.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
+
+#include <functional>
+
+using namespace kn;
+using namespace kn::security;
+
+namespace {
+
+enum class Kind : int32_t { Group = 1, Operator = 2 };
+
+constexpr const char* kCommonApplication = "KN";
+// The old menu of the common application whose options the operator file held.
+constexpr short kCommonOptionsGroup = 2;
+constexpr int kCommonOptionBits = 20;
+
+class LocalOption {
+public:
+    LocalOption(CString application, Kind kind, CString name, short task)
+        : application_(std::move(application)), name_(std::move(name)), kind_(kind), task_(task)
+    {}
+    virtual ~LocalOption() = default;
+
+    const CString& Application() const { return application_; }
+    const CString& Name() const { return name_; }
+    Kind EntryKind() const { return kind_; }
+    short Task() const { return task_; }
+
+    bool operator==(const LocalOption&) const = default;
+
+private:
+    CString application_, name_;
+    Kind kind_;
+    short task_;
+};
+
+class GlobalOption : public LocalOption {
+public:
+    GlobalOption(Kind kind, CString name, short task) : LocalOption({}, kind, std::move(name), task) {}
+};
+
+// An option text that moves from an application file into the operator file, with the application's code.
+class VariableIDOption : public LocalOption {
+public:
+    VariableIDOption(Kind kind, CString name, CString oldText, CString text)
+        : LocalOption({}, kind, std::move(name), 0), oldText_(std::move(oldText)), text_(std::move(text))
+    {}
+
+    const CString& OldText() const { return oldText_; }
+    const CString& Text() const { return text_; }
+
+private:
+    CString oldText_, text_;
+};
+
+// Both live as long as the library, and no option enters one twice.
+template <class Option>
+class OptionList {
+public:
+    void Append(const Option& option)
+    {
+        if (std::ranges::find(options_, option) == options_.end())
+            options_.push_back(option);
+    }
+    const std::vector<Option>& Options() const { return options_; }
+
+private:
+    std::vector<Option> options_;
+};
+
+OptionList<LocalOption> localOptions;
+OptionList<GlobalOption> globalOptions;
+
+struct VarOptionConversion {
+    // By application, for taking the texts out once the operator file holds them.
+    std::map<CString, std::vector<VariableIDOption>> moves;
+};
+
+std::string SecurityPath(const CString& name)
+{
+    return knPath::Security(name.str()).str();
+}
+
+// The tasks that an old option became, when they take part in security.
+std::vector<short> NewTasks(const knTaskMap& map)
+{
+    if (!map.AllowsSecurity())
+        return {};
+    if (map.Type() == knTaskMap::knOneTask)
+        return {map.TaskNum()};
+    if (map.Type() == knTaskMap::knSeveralTasks)
+        return map.TaskNums();
+    return {};
+}
+
+// The old name is given up for the other; the conversion writes the file anew.
+bool SetAside(const std::string& current, const std::string& old)
+{
+    DeleteFile(old);
+    return MoveFile(current, old);
+}
+
+void PutBack(const std::string& current, const std::string& old)
+{
+    const KeepLastError keep;
+    DeleteFile(current);
+    MoveFile(old, current);
+}
+
+class OprUpgrade {
+public:
+    // False when the file could not be converted whole; it is then back as it was.
+    bool Run()
+    {
+        const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old");
+        if (!SetAside(current, old))
+            return false;
+        if (Convert(old)) {
+            for (const LocalOption& option : local_)
+                localOptions.Append(option);
+            return true;
+        }
+        newFile_.Close();
+        PutBack(current, old);
+        return false;
+    }
+
+private:
+    bool Convert(const std::string& old)
+    {
+        auto bytes = old::ReadLocked(old, true);
+        const auto reader = bytes ? old::OldOprReader::Decode(std::move(*bytes)) : std::nullopt;
+        if (!reader || !newFile_.Create())
+            return false;
+        for (int index = 0; index < reader->GroupCount(); ++index)
+            if (const auto group = reader->Group(index); !group || !Convert(*group))
+                return false;
+        for (int index = 0; index < reader->OperatorCount(); ++index)
+            if (const auto entry = reader->Operator(index); !entry || !Convert(*entry))
+                return false;
+        newFile_.Close();
+        return true;
+    }
+
+    bool Convert(const old::OldGroup& old)
+    {
+        SecurityGroup group;
+        group.Clear();
+        group.SetName(old.name);
+        group.SetDescription(old.description);
+        for (const CString& member : old.members)
+            group.AddMember(member);
+        Translate(old.row, Kind::Group, group);
+        return newFile_.WriteGroup(group);
+    }
+
+    bool Convert(const old::OldOperator& old)
+    {
+        // The current layout has no operator without a password.
+        if (old.password.IsEmpty())
+            return false;
+        SecurityOperator entry;
+        entry.Clear();
+        entry.SetName(old.name);
+        entry.SetDescription(old.description);
+        entry.SetPassword(old.password);
+        if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
+            entry.SetLevel(old.level);
+        Translate(old.row, Kind::Operator, entry);
+        return newFile_.WriteOperator(entry);
+    }
+
+    void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
+    {
+        for (short bit = 1; bit < kCommonOptionBits; ++bit) {
+            if (!old::IsSet(row, bit))
+                continue;
+            const knTaskMap map(kCommonApplication, kCommonOptionsGroup, bit,
+                                knTaskMap::knPreviousGeneration);
+            for (const short task : NewTasks(map)) {
+                if (map.GlobalID())
+                    entry.AddOption(task);
+                else
+                    local_.push_back({kCommonApplication, kind, entry.Name(), task});
+            }
+        }
+    }
+
+    OprFile newFile_;
+    std::vector<LocalOption> local_;
+};
+
+class SecUpgrade {
+public:
+    explicit SecUpgrade(const CString& name) : name_(name), abbreviation_(name.Left(3)) {}
+
+    bool Run()
+    {
+        const std::string current = SecurityPath(name_ + ".sec"), old = SecurityPath(name_ + "sec.old");
+        if (!SetAside(current, old))
+            return false;
+        auto bytes = old::ReadLocked(old, false);
+        if (!bytes) {
+            PutBack(current, old);
+            return false;
+        }
+        // A file of another application stays aside, and is not replaced.
+        const auto reader = old::OldSecReader::Decode(std::move(*bytes));
+        if (!reader || reader->Application().Left(2).CompareNoCase(name_.Left(2).str()) != 0)
+            return false;
+        if (Convert(*reader)) {
+            // One without entries is not kept.
+            newFile_.Close();
+            return true;
+        }
+        newFile_.Close();
+        PutBack(current, old);
+        return false;
+    }
+
+private:
+    bool Convert(const old::OldSecReader& reader)
+    {
+        if (!newFile_.Open(abbreviation_, SecFile::SharedUpdate))
+            return false;
+        for (int index = 0; index < reader.GroupCount(); ++index) {
+            GroupOptions entry;
+            if (!Convert(reader.Group(index), Kind::Group, entry) || !newFile_.WriteGroupOptions(entry))
+                return false;
+        }
+        for (int index = 0; index < reader.OperatorCount(); ++index) {
+            OperatorOptions entry;
+            if (!Convert(reader.Operator(index), Kind::Operator, entry) ||
+                !newFile_.WriteOperatorOptions(entry))
+                return false;
+        }
+        return AddLocalOptions();
+    }
+
+    // An entry whose options were altered keeps its name, and no option.
+    bool Convert(const std::optional<old::OldEntry>& old, Kind kind, SecFileEntry& entry)
+    {
+        if (!old)
+            return false;
+        entry.ClearOptions();
+        entry.SetName(old->name);
+        for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
+            for (short bit = 1; bit < old::kBitsPerRow; ++bit)
+                if (old::IsSet(old->rows[row - 1], bit))
+                    Translate(row, bit, kind, entry);
+        return true;
+    }
+
+    void Translate(short row, short bit, Kind kind, SecFileEntry& entry)
+    {
+        const knTaskMap map(name_, row, bit, knTaskMap::knPreviousGeneration);
+        for (const short task : NewTasks(map)) {
+            if (map.GlobalID())
+                globalOptions.Append({kind, entry.Name(), task});
+            else
+                entry.AddOption(task);
+        }
+    }
+
+    bool AddLocalOptions()
+    {
+        for (const LocalOption& option : localOptions.Options()) {
+            if (option.Application() != name_)
+                continue;
+            const bool written = option.EntryKind() == Kind::Group ? AddOption<GroupOptions>(option)
+                                                                   : AddOption<OperatorOptions>(option);
+            if (!written)
+                return false;
+        }
+        return true;
+    }
+
+    template <class Entry>
+    bool AddOption(const LocalOption& option)
+    {
+        Entry entry(option.Name());
+        const SecurityFile::ScopedLock lock(newFile_);
+        if constexpr (std::is_same_v<Entry, GroupOptions>) {
+            newFile_.ReadGroupOptions(entry);
+            entry.AddOption(option.Task());
+            return newFile_.WriteGroupOptions(entry);
+        } else {
+            newFile_.ReadOperatorOptions(entry);
+            entry.AddOption(option.Task());
+            return newFile_.WriteOperatorOptions(entry);
+        }
+    }
+
+    CString name_, abbreviation_;
+    SecFile newFile_;
+};
+
+// Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,
+// where they carry the application's code.
+bool IsMovedText(const CString& text)
+{
+    constexpr int kPrefix = 5;
+    return text.GetLength() > kPrefix && (text.Left(kPrefix) == "5000," || text.Left(kPrefix) == "6000,");
+}
+
+CString MovedText(const CString& application, const CString& text)
+{
+    constexpr int kPrefix = 5;
+    const CString code = application == "BQ" ? CString() : application + " - ";
+    return text.Left(kPrefix) + code + text.Mid(kPrefix);
+}
+
+void CollectTexts(const CString& name, VarOptionConversion& conversion)
+{
+    CString application = name.Left(3);
+    application.MakeUpper();
+    SecFile file;
+    if (!file.Open(application, SecFile::Update))
+        return;
+    const auto collect = [&](SecFileEntry& entry, Kind kind) {
+        for (const CString& text : entry.Options().Texts().Values())
+            if (IsMovedText(text))
+                conversion.moves[application].push_back(
+                    {kind, entry.Name(), text, MovedText(application, text)});
+    };
+    for (const CString& entryName : file.OperatorNames())
+        if (OperatorOptions entry(entryName); file.ReadOperatorOptions(entry))
+            collect(entry, Kind::Operator);
+    for (const CString& entryName : file.GroupNames())
+        if (GroupOptions entry(entryName); file.ReadGroupOptions(entry))
+            collect(entry, Kind::Group);
+}
+
+enum class Change { Missing, Kept, Written, Failed };
+
+// Of the operator or group of that name. `change` answers whether it changed the entry.
+Change ChangeEntry(OprFile& file, Kind kind, const CString& name,
+                   const std::function<bool(OprFileEntry&)>& change)
+{
+    const SecurityFile::ScopedLock lock(file);
+    SecurityGroup group(name);
+    SecurityOperator entry(name);
+    OprFileEntry& found = kind == Kind::Group ? static_cast<OprFileEntry&>(group) : entry;
+    if (!(kind == Kind::Group ? file.ReadGroup(group) : file.ReadOperator(entry)))
+        return Change::Missing;
+    if (!change(found))
+        return Change::Kept;
+    const bool written = kind == Kind::Group ? file.WriteGroup(group) : file.WriteOperator(entry);
+    return written ? Change::Written : Change::Failed;
+}
+
+// False when the operator file cannot take them all. A text leaves its application file only once the
+// operator file holds it.
+bool WriteToOperatorFile(VarOptionConversion& conversion)
+{
+    if (globalOptions.Options().empty() && conversion.moves.empty())
+        return true;
+    OprFile file;
+    if (!file.Open(OprFile::Update, false)) {
+        conversion.moves.clear();
+        return false;
+    }
+    bool written = true;
+    for (const GlobalOption& option : globalOptions.Options()) {
+        written &= ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
+                       if (entry.HasOption(option.Task()))
+                           return false;
+                       entry.AddOption(option.Task());
+                       return true;
+                   }) != Change::Failed;
+    }
+    for (auto& [application, moves] : conversion.moves) {
+        std::erase_if(moves, [&](const VariableIDOption& option) {
+            const Change change =
+                ChangeEntry(file, option.EntryKind(), option.Name(), [&](OprFileEntry& entry) {
+                    if (entry.HasVariableOption(option.Text()))
+                        return false;
+                    entry.AddVariableOption(option.Text());
+                    return true;
+                });
+            written &= change != Change::Failed;
+            return change == Change::Missing || change == Change::Failed;
+        });
+    }
+    return written;
+}
+
+bool RemoveMovedTexts(const VarOptionConversion& conversion)
+{
+    bool removed = true;
+    for (const auto& [application, moves] : conversion.moves) {
+        if (moves.empty())
+            continue;
+        SecFile file;
+        if (!file.Open(application, SecFile::Update)) {
+            removed = false;
+            continue;
+        }
+        for (const VariableIDOption& option : moves) {
+            const SecurityFile::ScopedLock lock(file);
+            if (option.EntryKind() == Kind::Operator) {
+                OperatorOptions entry(option.Name());
+                file.ReadOperatorOptions(entry);
+                entry.RemoveVariableOption(option.OldText());
+                removed &= file.WriteOperatorOptions(entry);
+            } else {
+                GroupOptions entry(option.Name());
+                file.ReadGroupOptions(entry);
+                entry.RemoveVariableOption(option.OldText());
+                removed &= file.WriteGroupOptions(entry);
+            }
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+short xinst_upgrade_security_files()
+{
+    if (old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize) && !OprUpgrade().Run())
+        return 0;
+
+    bool succeeded = true;
+    VarOptionConversion conversion;
+    for (SecNamesIterator names; names.Valid(); names.Next()) {
+        if (old::IsOldFile(SecurityPath(names.Abbr() + ".sec"), old::kSecHeaderSize))
+            succeeded &= SecUpgrade(names.Abbr()).Run();
+        else
+            CollectTexts(names.Abbr(), conversion);
+    }
+    succeeded &= WriteToOperatorFile(conversion);
+    succeeded &= RemoveMovedTexts(conversion);
+    return succeeded;
+}

@@ -1,0 +1,46 @@
+// Plays the task manager's part for a test: holds its mutex and reads its mailslot.
+#pragma once
+
+#include "appframe/taskfile/message.h"
+#include "platform/sys/mailslots.h"
+#include "platform/sys/mutexes.h"
+
+#include <gtest/gtest.h>
+
+namespace kn::test {
+
+class FakeTaskManager {
+public:
+    FakeTaskManager()
+        : mailslot_(CreateMailslot(R"(\\.\mailslot\durozov)")), mutex_(CreateMutex("durozov.sem"))
+    {
+        EXPECT_NE(mailslot_, INVALID_HANDLE_VALUE);
+    }
+    FakeTaskManager(const FakeTaskManager&) = delete;
+    FakeTaskManager& operator=(const FakeTaskManager&) = delete;
+    ~FakeTaskManager()
+    {
+        CloseHandle(mutex_);
+        CloseHandle(mailslot_);
+    }
+
+    // The raw text of the next message; none when nothing comes in time.
+    std::optional<std::string> NextText(DWORD milliseconds = 60'000) const
+    {
+        return ReadMailslot(mailslot_, milliseconds);
+    }
+    std::optional<taskfile::Message> Next(DWORD milliseconds = 60'000) const
+    {
+        const auto text = NextText(milliseconds);
+        const auto bytes = text ? taskfile::DecodeFromMailslot(*text) : std::nullopt;
+        return bytes ? taskfile::Message::FromBytes(*bytes) : std::nullopt;
+    }
+    // Whether nothing more has come by now. Messages are one write each, so they are there already.
+    bool Quiet() const { return !NextText(0); }
+
+private:
+    HANDLE mailslot_;
+    HANDLE mutex_;
+};
+
+} // namespace kn::test

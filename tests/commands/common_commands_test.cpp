@@ -1,0 +1,169 @@
+#include "appframe/commands/builtin_tasks.h"
+#include "appframe/commands/standard_actions.h"
+#include "folders/security/operator.h"
+#include "folders/security/operator_file.h"
+#include "platform/gui/classes/tool_bar.h"
+#include "tests/frame/fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kn::test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"&Print", 1210}, {}, {"E&xit", 1999}}},
+                                             {"&Window", 0, {{"&Cascade", 8010}, {"&Arrange Icons", 8030}}},
+                                             {"&Tools",
+                                              0,
+                                              {{"&Formula Setup", 7100},
+                                               {"&Calculator", 7130},
+                                               {"&Operator Security", 7310},
+                                               {"Change File &Access", 7320}}}});
+
+struct CommonCommands : FrameTest {
+    CommonCommands() { application.NewCommonCommands(); }
+
+    static std::vector<std::pair<UINT, bool>> Buttons(const CToolBar& bar)
+    {
+        std::vector<std::pair<UINT, bool>> buttons;
+        for (int i = 0; i < static_cast<int>(bar.Buttons().size()); ++i)
+            if (bar.Buttons()[i].id != 0)
+                buttons.emplace_back(bar.Buttons()[i].id, bar.IsButtonEnabled(i));
+        return buttons;
+    }
+};
+
+TEST_F(CommonCommands, AreMadeWithTheirDescriptions)
+{
+    EXPECT_EQ(application.Commands().size(), 37u);
+    EXPECT_EQ(application.FindCommand(7098), nullptr);
+    EXPECT_EQ(application.FindCommand(9999)->Name(), "About Example");
+    EXPECT_EQ(application.FindCommand(7130)->Description(), "Opens system calculator");
+    EXPECT_EQ(application.FindCommand(1230)->Description(),
+              "Defines the default printer settings for all Wendmarrow applications");
+}
+
+TEST(CommonCommandsWithIssues, OfferNewIssues)
+{
+    InstallSystem();
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Issues\n");
+    Application application;
+    application.NewCommonCommands();
+    EXPECT_EQ(application.Commands().size(), 38u);
+    EXPECT_EQ(application.FindTask(7098)->Name(), "New Issue");
+}
+
+// The menus are polled as they open, the tool buttons whenever the program waits.
+TEST_F(CommonCommands, MenusAndToolButtonsFollowTheCommandsAndADisabledOneBeeps)
+{
+    auto* const job = new Task("Post", 0, 3010);
+    CToolBar& bar = *Open().ToolBar().GetCToolBar(0);
+    user.Then([&] {
+        EXPECT_THAT(Buttons(bar),
+                    ElementsAre(std::pair{1220u, false}, std::pair{2010u, false}, std::pair{2020u, false},
+                                std::pair{2030u, false}, std::pair{2040u, false}, std::pair{2050u, false},
+                                std::pair{7130u, true}, std::pair{9020u, true}));
+        user.Type("{Alt+F}");
+    });
+    user.Then([&] {
+        EXPECT_THAT(user.OpenMenu(), ElementsAre("[Print]", "-", "Exit"));
+        user.Type("{Esc}{Esc}{Ctrl+P}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.Beeps(), 1);
+        application.FindAction(1210)->SetInvokeCallback([&] { notes.push_back("printed"); });
+        job->Start();
+        user.Type("{Ctrl+P}{Alt+F}");
+    });
+    user.Then([&] {
+        EXPECT_THAT(Noted(), ElementsAre("printed"));
+        EXPECT_THAT(user.OpenMenu(), ElementsAre("Print", "-", "[Exit]"));
+        user.Type("{Esc}{Esc}");
+        application.OnCmdMsg(1999, nullptr);
+        EXPECT_EQ(user.Beeps(), 2);
+        user.AcknowledgeBoxes();
+        Close();
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.Boxes().at(0).text, "Cannot exit with active tasks.");
+        ASSERT_TRUE(application.MainWindow());
+        job->End();
+        application.OnCmdMsg(1999, nullptr);
+    });
+    application.Run();
+    EXPECT_FALSE(application.MainWindow());
+}
+
+TEST_F(CommonCommands, ARestrictedOperatorLosesTheItemsOfWhatHeMayNotUse)
+{
+    const auto toolsFor = [&](short level) {
+        const xs_oper_def current{.id = "ANN", .level = level};
+        xs_set_oper_def(&current);
+        if (!application.MainWindow())
+            Open();
+        Frame().UpdateMenus();
+        return Outline(Frame().GetMenu());
+    };
+    EXPECT_THAT(toolsFor(AccessLevel::Unrestricted), testing::HasSubstr("Operator Security"));
+    EXPECT_TRUE(application.FindTask(7310)->IsEnabled());
+    EXPECT_THAT(toolsFor(AccessLevel::ByOwnOptions), Not(testing::HasSubstr("Operator Security")));
+    EXPECT_FALSE(application.FindTask(7310)->IsEnabled());
+}
+
+TEST_F(CommonCommands, WindowArrangementsWaitForTheMacrosTask)
+{
+    EXPECT_TRUE(application.FindAction(8010)->IsEnabled());
+    delete application.FindCommand(7110);
+    auto* const macros = new Task("Macros", 0, 7110);
+    macros->Start();
+    EXPECT_FALSE(application.FindAction(8010)->IsEnabled());
+    EXPECT_FALSE(application.FindAction(8020)->IsEnabled());
+    EXPECT_TRUE(application.FindAction(8030)->IsEnabled());
+    macros->End();
+}
+
+TEST_F(CommonCommands, TheCalculatorRunsOnce)
+{
+    SetModuleFolder(R"(C:\bin)");
+    PutHostProgram("calc", "exec >/dev/null 2>&1\necho started >> started.txt\nexec sleep 20\n");
+    knTask& calculator = *application.FindTask(7130);
+    calculator.Start();
+    calculator.Start();
+    // Each calculator writes as it starts; a second one would have been started by now.
+    for (int i = 0; i < 1000 && !FileExists(R"(C:\bin\started.txt)"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
+    EXPECT_EQ(calculator.Status(), knTask::Idle);
+}
+
+TEST(NoCalculator, IsAWarning)
+{
+    InstallSystem();
+    Application application;
+    knCalculatorTask calculator;
+    const Outcome outcome = Watch([&] { calculator.Start(); });
+    EXPECT_EQ(outcome.shown, "Cannot start Windows Calculator.\n");
+}
+
+TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
+{
+    InstallSystem();
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    const Outcome outcome = Watch([] {
+        Application application;
+        knNewIssueTask issue;
+        issue.Start();
+        if (issue.Status() != knTask::Idle || issue.Accepted())
+            std::exit(3);
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.shown, "Cannot start New Issue.  Please re-install the Quillmate application.\n");
+    EXPECT_THAT(outcome.log, testing::HasSubstr("End"));
+}
+
+} // namespace
+} // namespace kn::test

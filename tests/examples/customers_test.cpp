@@ -1,0 +1,174 @@
+// The example as a user meets it: set up once, customers typed in, found and changed, and their list printed.
+
+#include "commands.h"
+#include "customer_file.h"
+#include "customers_app.h"
+#include "tests/examples/fixture.h"
+
+#include "base/path.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/registry.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/read.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::string System(std::string_view name)
+{
+    return JoinPath(kSystemFolder, name);
+}
+
+TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
+{
+    EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
+    for (const char* file : {R"(screen\EX.scr)", R"(screen\KN.scr)", R"(misc\kn.err)", R"(dict\excust.dct)"})
+        EXPECT_TRUE(FileExists(System(file))) << file;
+    EXPECT_EQ(Contents(System(R"(security\kn.opr)")), "");
+    EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "EX Customers\n");
+    char name[34] = {};
+    ASSERT_TRUE(xc_get_company_name(kControlFile, name));
+    EXPECT_STREQ(name, "Acme Trading");
+
+    PutFile(System(R"(security\kn.opr)"), "operators");
+    PutFile(System(R"(misc\kn.apl)"), "UJ Issues\r\nEX Customers, as renamed\r\n");
+    SetCurrentDirectory(kCompany);
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    const xc_control_def renamed{"Acme and Sons"};
+    xc_put_control_def(&renamed);
+    ASSERT_TRUE(xc_wr_control_file(control));
+    xc_cls_control_file(control);
+    SetCurrentDirectory("C:\\");
+
+    EXPECT_EQ(RunSetup().first, 0);
+    EXPECT_EQ(Contents(System(R"(security\kn.opr)")), "operators");
+    EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "UJ Issues\r\nEX Customers, as renamed\r\n");
+    ASSERT_TRUE(xc_get_company_name(kControlFile, name));
+    EXPECT_STREQ(name, "Acme and Sons");
+}
+
+TEST(SetUp, KeepsARegisteredSystemFolder)
+{
+    constexpr char kElsewhere[] = R"(D:\Shared\Wendmarrow)";
+    AddDrive('D');
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "System Directory", kElsewhere);
+    EXPECT_EQ(RunSetup().first, 0);
+    EXPECT_TRUE(FileExists(JoinPath(kElsewhere, R"(screen\EX.scr)")));
+    EXPECT_FALSE(FolderExists(kSystemFolder));
+}
+
+// Before start-up: commands are made and run by the test.
+struct Application : ex::CustomersApp {
+    ~Application() override { ExitInstance(); }
+};
+
+// The example's commands in a frame of their own, on the installation that set-up made.
+class Customers : public testing::Test {
+protected:
+    Customers()
+    {
+        EXPECT_EQ(RunSetup().first, 0);
+        SetCurrentDirectory(kCompany);
+        xc_open_control_file(ControlFileMode::Read);
+        xd_read_date_format();
+        xio_initialize();
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        user.AcknowledgeBoxes();
+    }
+    ~Customers() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+        xio_terminate();
+    }
+
+    void Run(unsigned short id)
+    {
+        application.FindTask(id)->Start();
+        user.Settle();
+    }
+
+    // Each by code: "code name city balance".
+    static std::vector<std::string> Stored()
+    {
+        std::vector<std::string> customers;
+        const ex::CustomerFile file;
+        for (short status = xio_rd_first(file, ex::kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(file, ex::kCustomer, kPrimaryKey, kNoLock))
+            customers.push_back(file.Text("CODE") + ' ' + file.Text("NAME") + ' ' + file.Text("CITY") + ' ' +
+                                std::to_string(static_cast<int>(file.Number("BALANCE"))));
+        return customers;
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> texts;
+        for (const gui::ShownBox& box : user.Boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ex::CustomersTask* customers = new ex::CustomersTask;
+    ex::CustomerListTask* list = new ex::CustomerListTask;
+};
+
+TEST_F(Customers, AreAddedFoundAndChangedWithTheKeyboard)
+{
+    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}");
+    user.Type("ba2{Tab}Baker{Tab}{Tab}-34.5{F2}");
+    user.Type("{Tab}Nobody{F2}");
+    user.Type("zz{Alt+F}");
+    // A field that is entered has its text selected, so typing replaces it.
+    user.Type("ac1{Alt+F}{Tab}York{F2}");
+    user.Type("{Esc}");
+    Run(ex::kCustomersId);
+
+    EXPECT_THAT(Stored(), ElementsAre("AC1 Abel Ltd York 123450", "BA2 Baker  -3450"));
+    EXPECT_THAT(Shown(), ElementsAre("A customer needs a code and a name.", "There is no customer ZZ."));
+    EXPECT_EQ(customers->Status(), knTask::Idle);
+}
+
+TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
+{
+    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}{Esc}");
+    Run(ex::kCustomersId);
+    user.Type("{Space}{F2}");
+    Run(ex::kCustomerListId);
+
+    EXPECT_THAT(Printout(), testing::IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd Leeds 1,234.50",
+                                                   "BA2 Baker 34.50-", "Total 1,200.00"}));
+    EXPECT_THAT(Shown(), IsEmpty());
+    // The total is the application's own formula, which users may see and use.
+    EXPECT_TRUE(FileExists(knPath::Formulas("EX.frm")));
+}
+
+TEST_F(Customers, TheListIsNotPrintedWhenItsWindowIsCancelled)
+{
+    user.Type("{Esc}");
+    Run(ex::kCustomerListId);
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+    EXPECT_EQ(list->Status(), knTask::Idle);
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,99 @@
+// The example tried as a new user would, in real windows: set up, a customer typed in, the list printed,
+// exit, and a second start that finds everything where it was left.
+
+#include "customer_file.h"
+#include "tests/examples/fixture.h"
+
+#include "base/path.h"
+#include "datafile/xio.h"
+#include "platform/sys/file.h"
+#include "tests/support/desktop.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+constexpr char kFrame[] = "Customers - Acme Trading";
+
+Child StartExample()
+{
+    return Child([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+}
+
+// Where xdotool says the window is on the screen: "x,y".
+std::string PlaceOf(const std::string& window)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return "no pipe";
+    Child tool([&] {
+        dup2(output[1], STDOUT_FILENO);
+        execlp("xdotool", "xdotool", "getwindowgeometry", window.c_str(), nullptr);
+        return 127;
+    });
+    close(output[1]);
+    std::string shown;
+    for (char c; read(output[0], &c, 1) == 1;)
+        shown += c;
+    close(output[0]);
+    tool.Wait();
+    const size_t start = shown.find("Position: ");
+    return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
+}
+
+TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    std::string place;
+    {
+        Child example = StartExample();
+        const std::string frame = desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+c", "c"});
+        desktop.AwaitActive("Customer Details");
+        desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
+        desktop.Press({"F2", "Escape"});
+        desktop.AwaitActive(kFrame);
+
+        desktop.Press({"alt+r", "l"});
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"space", "F2"});
+        desktop.AwaitActive(kFrame);
+        desktop.Xdotool({"windowmove", "--sync", frame, "90", "70"});
+        place = PlaceOf(frame);
+        desktop.Press({"alt+F4"});
+        EXPECT_EQ(example.Wait(), 0);
+    }
+
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(customers.Text("NAME") + " " + customers.Text("CITY"), "Abel Ltd Leeds");
+    }
+    xio_terminate();
+    EXPECT_THAT(Printout(), IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "Total 1,234.50"}));
+    const std::string log = ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
+    EXPECT_THAT(log, HasSubstr("Start Customers 1.0.0"));
+    EXPECT_THAT(log, HasSubstr("Customer List"));
+    EXPECT_THAT(log, HasSubstr("End Customers"));
+
+    Child again = StartExample();
+    const std::string frame = desktop.AwaitActive(kFrame);
+    EXPECT_EQ(PlaceOf(frame), place);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(again.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test

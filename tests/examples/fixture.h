@@ -1,0 +1,58 @@
+// The example's installation, as its set-up makes it, and its printout.
+#pragma once
+
+#include "platform/gui/drawing/printers.h"
+#include "platform/sys/paths.h"
+#include "tests/support/child.h"
+#include "tests/support/pdf.h"
+#include "tests/support/root.h"
+
+#include <cmath>
+#include <map>
+#include <unistd.h>
+
+namespace kn::test {
+
+constexpr char kCompany[] = R"(C:\Acme)";
+constexpr char kControlFile[] = R"(C:\Acme\kn.ctl)";
+
+// Answers what it printed, after its exit code.
+inline std::pair<int, std::string> RunSetup()
+{
+    constexpr std::string_view kPrinted = R"(C:\setup.txt)";
+    const int code = Child([&] {
+                         const std::string program = BuildFolder() / "bin/customers-setup";
+                         if (!std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
+                             return 126;
+                         execl(program.c_str(), program.c_str(), nullptr);
+                         return 127;
+                     }).Wait();
+    return {code, Contents(kPrinted)};
+}
+
+// The words of each line, from the left.
+inline std::vector<std::string> Lines(const PdfPage& page)
+{
+    std::map<long, std::map<double, std::string>> byHeight;
+    for (const PdfWord& word : page.words)
+        byHeight[std::lround(word.top)][word.left] = word.text;
+    std::vector<std::string> lines;
+    for (const auto& [top, words] : byHeight) {
+        std::string& line = lines.emplace_back();
+        for (const auto& [left, text] : words)
+            line += (line.empty() ? "" : " ") + text;
+    }
+    return lines;
+}
+
+// The lines of the one page of the one printout.
+inline std::vector<std::string> Printout()
+{
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    if (printed.size() != 1)
+        return {std::to_string(printed.size()) + " printouts"};
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    return pages.size() == 1 ? Lines(pages[0]) : std::vector{std::to_string(pages.size()) + " pages"};
+}
+
+} // namespace kn::test

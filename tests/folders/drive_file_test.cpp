@@ -1,0 +1,91 @@
+#include "appframe/macros/step.h"
+#include "base/path.h"
+#include "folders/folder_list.h"
+#include "folders/select_folder.h"
+#include "platform/sys/faults.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kn::test {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Record(const char* station, DriveMask drives)
+{
+    std::string record(20, '\0');
+    std::memcpy(record.data(), station, std::strlen(station));
+    std::memcpy(record.data() + 16, &drives, sizeof drives);
+    return record;
+}
+
+class DriveFile : public testing::Test {
+protected:
+    DriveFile()
+    {
+        InstallSystem();
+        application.SetStationName("Station");
+    }
+
+    static std::string Drives() { return Contents(knPath::Miscellaneous("kn.drv")); }
+    static void PutDrives(std::string_view contents) { PutFile(knPath::Miscellaneous("kn.drv"), contents); }
+
+    Application application;
+};
+
+TEST_F(DriveFile, AddedDrivesAreWidenedAndMergedIntoTheStationsRecord)
+{
+    const std::string other = Record("Other", 0x10);
+    const struct {
+        std::string before;
+        short drives;
+        DriveMask after;
+    } cases[] = {
+        {other, 0x0004, 0x4},
+        {other + Record("Station", 0x8), 0x0004, 0xC},
+        {other + Record("Station", 0x8), static_cast<short>(0x8001), 0xFFFF8009},
+    };
+    for (const auto& [before, drives, after] : cases) {
+        PutDrives(before);
+        x_add_drive(drives);
+        EXPECT_EQ(Drives(), other + Record("Station", after)) << drives;
+    }
+}
+
+TEST_F(DriveFile, DrivesBeforeTheFirstTestedOneAreKept)
+{
+    AddDrive('E');
+    PutDrives(Record("Station", DriveBit('A') | DriveBit('D') | DriveBit('E')));
+    x_load_drive_record(kDriveC);
+    EXPECT_EQ(search_drive_mask, DriveBit('A') | DriveBit('E'));
+    x_load_drive_record(kDriveA);
+    EXPECT_EQ(search_drive_mask, DriveBit('E'));
+    EXPECT_EQ(Drives(), Record("Station", DriveBit('A') | DriveBit('D') | DriveBit('E')));
+}
+
+TEST_F(DriveFile, WhatCannotGoOnEndsTheProgramWithItsMessage)
+{
+    const Outcome macro = Watch([] {
+        _xm_set_status(knApplication::RunningMacro);
+        x_select_folder(0, 0);
+    });
+    EXPECT_THAT(macro.shown, testing::HasSubstr("A macro can only run in a data folder"));
+
+    const Outcome unwritten = Watch([] {
+        const ScopedFault fault(DiskOperation::Write, 1);
+        x_load_drive_record(kDriveC);
+    });
+    EXPECT_THAT(unwritten.shown, testing::HasSubstr("kn.drv, cannot be written"));
+
+    std::filesystem::remove(HostPathOf(knPath::Miscellaneous("kn.drv")));
+    std::filesystem::create_symlink("kn.drv", HostPathOf(knPath::Miscellaneous("kn.drv")));
+    const Outcome unopened = Watch([] { x_add_drive(4); });
+    EXPECT_THAT(unopened.shown, testing::HasSubstr("kn.drv, cannot be opened"));
+    for (const Outcome* outcome : {&macro, &unwritten, &unopened})
+        EXPECT_NE(outcome->exitCode, 0);
+}
+
+} // namespace
+} // namespace kn::test

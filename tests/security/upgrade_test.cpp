@@ -1,0 +1,322 @@
+#include "folders/security/application_file.h"
+#include "folders/security/detail/old_files.h"
+#include "folders/security/scrambler.h"
+#include "folders/security/upgrade.h"
+#include "tests/security/fixture.h"
+#include "tests/support/application.h"
+
+namespace kn::test {
+namespace {
+
+namespace old = security::old;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+// Option bits by row and bit.
+using Bits = std::vector<std::pair<int, int>>;
+
+struct OldOperator {
+    const char *name, *description, *password;
+    int16_t level;
+    std::vector<int> bits; // of the operator file's one row
+};
+
+struct OldGroup {
+    const char *name, *description;
+    std::vector<const char*> members;
+    std::vector<int> bits;
+};
+
+struct OldEntry {
+    const char* name;
+    Bits bits;
+    bool damaged = false;
+};
+
+std::string Scrambled(std::string text)
+{
+    xs_encrypt(text.data());
+    return text;
+}
+
+old::OptionRow Row(const std::vector<int>& bits)
+{
+    std::array<uint32_t, 4> words{};
+    for (const int bit : bits)
+        words[bit / 32] |= 1u << (bit % 32);
+    old::OptionRow row;
+    for (size_t word = 0; word < words.size(); ++word)
+        Store<uint32_t>(row.data() + word * 4, words[word]);
+    return row;
+}
+
+// In the layout of the earlier releases: index, then each operator's and each group's record.
+std::string OldOperatorFile(const std::vector<OldOperator>& operators, const std::vector<OldGroup>& groups)
+{
+    ByteWriter file;
+    file.FixedText(old::kVersion, old::kVersionWidth);
+    file.Write<int16_t>(operators.size());
+    file.Write<int16_t>(groups.size());
+    file.Seek(old::kOprHeaderSize);
+    size_t record = old::kOprHeaderSize + (operators.size() + groups.size()) * old::kIndexEntrySize;
+    const auto index = [&](const char* name, const char* description, size_t size) {
+        file.FixedText(Scrambled(name), old::kNameWidth);
+        file.FixedText(Scrambled(description), old::kDescriptionWidth);
+        file.Write<uint32_t>(record);
+        record += size;
+    };
+    for (const OldOperator& entry : operators)
+        index(entry.name, entry.description, old::kOperatorRecordSize);
+    for (const OldGroup& entry : groups)
+        index(entry.name, entry.description,
+              old::kGroupRecordSize + entry.members.size() * old::kMemberWidth);
+    for (const OldOperator& entry : operators) {
+        file.FixedText(Scrambled(entry.password), old::kPasswordWidth);
+        file.Write<int16_t>(entry.level);
+        file.Put(Row(entry.bits));
+        file.Write<int32_t>(old::OperatorCheck(entry.level, Row(entry.bits)));
+    }
+    for (const OldGroup& entry : groups) {
+        file.Write<int16_t>(entry.members.size());
+        file.Skip(2);
+        file.Put(Row(entry.bits));
+        for (const char* member : entry.members) {
+            std::string padded(member);
+            padded.resize(old::kMemberWidth, ' ');
+            file.Put(AsBytes(Scrambled(padded)));
+        }
+    }
+    return std::string(AsText(file.View()));
+}
+
+std::string OldApplicationFile(const char* code, const std::vector<OldEntry>& operators,
+                               const std::vector<OldEntry>& groups)
+{
+    ByteWriter file;
+    file.FixedText(old::kVersion, old::kVersionWidth);
+    file.FixedText(Scrambled(code), old::kCodeWidth);
+    file.Write<int16_t>(operators.size());
+    file.Write<int16_t>(groups.size());
+    file.Seek(old::kSecHeaderSize);
+    for (const auto* list : {&operators, &groups}) {
+        for (const OldEntry& entry : *list) {
+            file.FixedText(Scrambled(entry.name), old::kNameWidth);
+            std::array<old::OptionRow, old::kRows> rows{};
+            for (int row = 1; row <= old::kRows; ++row) {
+                std::vector<int> bits;
+                for (const auto& [onRow, bit] : entry.bits)
+                    if (onRow == row)
+                        bits.push_back(bit);
+                rows[row - 1] = Row(bits);
+                file.Put(rows[row - 1]);
+            }
+            file.Write<int32_t>(old::EntryCheck(rows) + entry.damaged);
+        }
+    }
+    return std::string(AsText(file.View()));
+}
+
+void PutSecurityFile(const char* name, std::string_view contents)
+{
+    PutFile(knPath::Security(name), contents);
+}
+
+bool Exists(const char* name)
+{
+    return FileExists(knPath::Security(name));
+}
+
+std::vector<unsigned short> CommonIds(const char* name, bool group = false)
+{
+    OprFile file;
+    EXPECT_TRUE(file.Open(OprFile::Read, true));
+    SecurityOperator entry(name);
+    SecurityGroup team(name);
+    EXPECT_TRUE(group ? file.ReadGroup(team) : file.ReadOperator(entry)) << name;
+    return group ? team.Options().Ids().Values() : entry.Options().Ids().Values();
+}
+
+SecurityOptions ApplicationOptions(const char* application, const char* name, bool group = false)
+{
+    SecFile file;
+    EXPECT_TRUE(file.Open(application, SecFile::Read));
+    OperatorOptions entry(name);
+    GroupOptions team(name);
+    EXPECT_TRUE(group ? file.ReadGroupOptions(team) : file.ReadOperatorOptions(entry)) << name;
+    return group ? team.Options() : entry.Options();
+}
+
+class Upgrade : public testing::Test {
+protected:
+    Upgrade()
+    {
+        InstallSystem();
+        PutFile(knPath::Miscellaneous("KN.MAP"), "1 2 1 7200 GLOBAL\n1 2 3 1100\n1 2 4 1200 NOSEC\n");
+        PutFile(knPath::Miscellaneous("QB.MAP"),
+                "1 1 1 2010\n1 1 2 2020 MULTI 2020 2011\n1 2 5 7100 GLOBAL\n1 2 6 2030 REPORT\n");
+    }
+
+    static inline const std::vector<OldOperator> kOperators = {
+        {"BOSS", "The owner", "top", AccessLevel::Unrestricted, {1, 3, 4}},
+        {"CLERK", "", "two", 4, {}},
+    };
+    static inline const std::vector<OldGroup> kGroups = {{"SALES", "Sales office", {"BOSS", "CLERK"}, {3}}};
+};
+
+TEST_F(Upgrade, CarriesOperatorsGroupsAndOptionsOverThroughTheMaps)
+{
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    PutSecurityFile("KN.sec", OldApplicationFile("KN", {}, {{"SALES", {}}}));
+    PutSecurityFile("qb.SEC", OldApplicationFile("QB", {{"CLERK", {{1, 1}, {1, 2}, {2, 5}, {2, 6}}}},
+                                                 {{"SALES", {{1, 1}}, true}}));
+    PutSecurityFile("GL.sec", OldApplicationFile("GL", {}, {}));
+    const std::string oldOperators = Contents(knPath::Security("kn.opr"));
+
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(xinst_upgrade_security_files(), 1) << run;
+        EXPECT_EQ(Contents(knPath::Security("knopr.old")), oldOperators);
+        for (const char* kept : {"KNsec.old", "QBsec.old", "GLsec.old"})
+            EXPECT_TRUE(Exists(kept)) << kept;
+        EXPECT_FALSE(Exists("GL.sec")) << "an application file without entries is not kept";
+
+        xs_oper_def boss, clerk;
+        ASSERT_TRUE(xs_find_operator("boss", &boss) && xs_find_operator("CLERK", &clerk));
+        EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
+        EXPECT_STREQ(boss.description, "The owner");
+        EXPECT_TRUE(std::string_view(clerk.password) == "two" && clerk.level == AccessLevel::ByGroups)
+            << "a level that is not known leaves that of a new operator";
+        EXPECT_THAT(clerk.groups, ElementsAre("SALES"));
+
+        EXPECT_THAT(CommonIds("BOSS"), ElementsAre(7200));
+        EXPECT_THAT(CommonIds("CLERK"), ElementsAre(7100)) << "the global option of an application";
+        EXPECT_THAT(CommonIds("SALES", true), IsEmpty());
+        EXPECT_THAT(ApplicationOptions("KN", "SALES", true).Ids().Values(), ElementsAre(1100));
+        EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+        EXPECT_THAT(ApplicationOptions("QB", "CLERK").Ids().Values(), UnorderedElementsAre(2010, 2020, 2011));
+        EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), IsEmpty())
+            << "altered options are dropped";
+    }
+}
+
+TEST_F(Upgrade, MovesTaskTextsIntoTheOperatorFileOnceItCanTakeThem)
+{
+    OprFile().Create();
+    AddOperator("X", AccessLevel::ByOwnOptions);
+    AddGroup("TEAM", "X");
+    const auto grant = [](const char* application, const char* name, const char* text) {
+        ASSERT_EQ(xs_grant_variable_option(application, name, text), Grant::Done) << text;
+    };
+    grant("QB", "X", "5000,Payroll");
+    grant("QB", "X", "5000,");
+    grant("QB", "X", "7000,Weekly");
+    grant("QB", "TEAM", "6000,Ledger");
+    grant("BQ", "X", "5000,Payroll");
+    {
+        // Of an operator who has gone.
+        SecFile file;
+        OperatorOptions gone("GONE");
+        gone.AddVariableOption("5000,Kept");
+        ASSERT_TRUE(file.Open("QB", SecFile::Update) && file.WriteOperatorOptions(gone));
+    }
+    // It lacks the group, which the texts leave.
+    const auto moved = [] {
+        return ApplicationOptions("QB", "X").Texts().Values().size() == 2 &&
+               ApplicationOptions("QB", "TEAM", true).Texts().Values().empty();
+    };
+    {
+        OprFile setup;
+        ASSERT_TRUE(setup.Open(OprFile::Update, true));
+        EXPECT_EQ(xinst_upgrade_security_files(), 0) << "the operator file is in use";
+        EXPECT_FALSE(moved()) << "nothing left the application files";
+    }
+    ASSERT_EQ(xinst_upgrade_security_files(), 1);
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(Exists("knopr.old") || Exists("QBsec.old"));
+
+    OprFile file;
+    ASSERT_TRUE(file.Open(OprFile::Read, true));
+    SecurityOperator x("X");
+    SecurityGroup team("TEAM");
+    ASSERT_TRUE(file.ReadOperator(x) && file.ReadGroup(team));
+    EXPECT_THAT(x.Options().Texts().Values(), UnorderedElementsAre("5000,QB - Payroll", "5000,Payroll"));
+    EXPECT_THAT(team.Options().Texts().Values(), ElementsAre("6000,QB - Ledger"));
+    EXPECT_THAT(ApplicationOptions("QB", "X").Texts().Values(), ElementsAre("5000,", "7000,Weekly"));
+    EXPECT_THAT(ApplicationOptions("QB", "GONE").Texts().Values(), ElementsAre("5000,Kept"))
+        << "a text stays where no operator takes it";
+    EXPECT_THAT(ApplicationOptions("BQ", "X").Texts().Values(), IsEmpty());
+    EXPECT_EQ(xinst_upgrade_security_files(), 1);
+}
+
+// A logged-in operator would answer 42.
+int LogInWithWrongPassword()
+{
+    PutFile(R"(C:\input)", "wrong\n");
+    return Watch([] {
+               const Application application({.background = true});
+               if (!std::freopen(HostPathOf(R"(C:\input)").c_str(), "r", stdin))
+                   std::abort();
+               if (StartWith({"background", "step", "BOSS"}))
+                   std::exit(42);
+           })
+        .exitCode;
+}
+
+TEST_F(Upgrade, AnOperatorFileThatCannotBeConvertedWholeIsPutBack)
+{
+    const std::string good = OldOperatorFile(kOperators, kGroups);
+    const size_t groupRecord = good.size() - old::kGroupRecordSize - 2 * old::kMemberWidth;
+    const size_t secondOperator = groupRecord - old::kOperatorRecordSize;
+    struct Case {
+        const char* damage;
+        std::string file;
+    };
+    const auto changed = [&](size_t at, char byte) {
+        std::string file = good;
+        file[at] = byte;
+        return file;
+    };
+    for (const Case& c : {
+             Case{"a check value", changed(secondOperator + 27, good[secondOperator + 27] ^ 1)},
+             {"an empty password",
+              OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"EMPTY", "", "", 2, {}}}, kGroups)},
+             {"members cut off", good.substr(0, good.size() - 5)},
+             {"the index cut off", good.substr(0, old::kOprHeaderSize + 60)},
+             {"a name that does not end",
+              [&] {
+                  std::string file = good;
+                  std::fill_n(file.begin() + old::kOprHeaderSize, old::kNameWidth, 'x');
+                  return file;
+              }()},
+             {"a count below zero", changed(9, '\xff')},
+         }) {
+        PutSecurityFile("kn.opr", c.file);
+        PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"CLERK", {{1, 1}}}}, {}));
+        EXPECT_EQ(xinst_upgrade_security_files(), 0) << c.damage;
+        EXPECT_EQ(Contents(knPath::Security("kn.opr")), c.file) << c.damage;
+        EXPECT_FALSE(Exists("knopr.old") || Exists("QBsec.old")) << c.damage << ": the run ends";
+        EXPECT_EQ(LogInWithWrongPassword(), 1) << c.damage << ": security stays on";
+    }
+
+    // One that another process holds is not renamed.
+    PutSecurityFile("kn.opr", good);
+    {
+        const File holder(knPath::Security("kn.opr").str(), GENERIC_READ, kShareAll);
+        EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    }
+    EXPECT_EQ(Contents(knPath::Security("kn.opr")), good);
+    EXPECT_EQ(xinst_upgrade_security_files(), 1);
+}
+
+TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
+{
+    OprFile().Create();
+    PutSecurityFile("QB.sec", OldApplicationFile("GL", {{"CLERK", {{1, 1}}}}, {}));
+    PutSecurityFile("QC.sec", OldApplicationFile("qc", {{"CLERK", {{1, 1}}}}, {}));
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
+    EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
+}
+
+} // namespace
+} // namespace kn::test

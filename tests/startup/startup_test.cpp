@@ -1,0 +1,202 @@
+#include "appframe/startup/command_line.h"
+#include "base/path.h"
+#include "base/preferences.h"
+#include "folders/control.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/file.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/text.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kn;
+using namespace kn::test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+struct Ran {
+    int exitCode;
+    std::string shown; // its boxes, or what it wrote
+};
+
+// The probe application, as a program of its own. It has no display.
+Ran Start(std::vector<std::string> arguments, const std::string& then = "")
+{
+    constexpr std::string_view kWritten = R"(C:\written.txt)";
+    arguments.insert(arguments.begin(), "zt");
+    const int exitCode = Child([&] {
+                             if (!std::freopen(HostPathOf(kWritten).c_str(), "w", stderr))
+                                 return -1;
+                             setenv("ZT_THEN", then.c_str(), true);
+                             unsetenv("DISPLAY");
+                             const std::string runtime = HostRoot() + "/runtime";
+                             mkdir(runtime.c_str(), 0700);
+                             setenv("XDG_RUNTIME_DIR", runtime.c_str(), true);
+                             std::vector<char*> pointers;
+                             for (std::string& argument : arguments)
+                                 pointers.push_back(argument.data());
+                             pointers.push_back(nullptr);
+                             execv((BuildFolder() / "bin/zt").c_str(), pointers.data());
+                             return -2;
+                         }).Wait();
+    std::string shown = TextsOfBoxes(Contents(kWritten));
+    while (shown.ends_with('\n'))
+        shown.pop_back();
+    return {exitCode, shown};
+}
+
+void MakeCompany(const char* name)
+{
+    xc_init_control_file();
+    xc_control_def company{};
+    CopyText(company.name, name);
+    xc_put_control_def(&company);
+    const short file = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(file), 1);
+    xc_cls_control_file(file);
+    xc_free_control_object();
+}
+
+// Everything that start-up needs: the system folder, its screen file, an operator file without operators,
+// and a company.
+void Install()
+{
+    InstallSystem();
+    PutBuiltFile(R"(C:\Program Files\Wendmarrow\screen\ZT.scr)", "tests/startup/ZT.scr");
+    OprFile().Create();
+    MakeCompany("Harbour Lights");
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    DeleteFile(knPath::Miscellaneous("kn.log"));
+}
+
+struct Installed : testing::Test {
+    Installed() { Install(); }
+};
+
+std::string Joined(const std::vector<std::string>& arguments)
+{
+    std::string joined;
+    for (const std::string& argument : arguments)
+        joined += "<" + argument + ">";
+    return joined;
+}
+
+std::vector<std::string> LoggedTexts()
+{
+    std::vector<std::string> texts;
+    for (const std::string_view line : SplitLines(Log()))
+        if (line.find(" ZT ") != line.npos || line.find(" EX ") != line.npos)
+            texts.emplace_back(line.substr(70));
+    return texts;
+}
+
+TEST_F(Installed, AnApplicationStartsLogsInOpensItsFrameAndExits)
+{
+    const Ran run = Start({}, "exit");
+    EXPECT_EQ(run.exitCode, 0) << run.shown;
+    EXPECT_EQ(run.shown, "");
+    EXPECT_THAT(LoggedTexts(), ElementsAre("Start Startup Probe 1.2.3", "End Startup Probe"));
+    EXPECT_THAT(Log(), HasSubstr("Harbour Lights"));
+}
+
+TEST_F(Installed, EachRefusalOfStartUpIsShownAndEndsInFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"no system folder",
+         [] {
+             RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "System Directory",
+                          R"(D:\None)");
+         },
+         "System directory is not accessible. Reinstall Wendmarrow or check network connections"},
+        {"a screen file of another version",
+         [] { PutBuiltFile(R"(C:\Program Files\Wendmarrow\screen\ZT.scr)", "tests/startup/old/ZT.scr"); },
+         "Program aborted.\r\rA screen file does not belong to this version of the application.\rPlease "
+         "re-install "
+         "the application."},
+        {"no operator file", [] { DeleteFile(knPath::Security("kn.opr")); },
+         "Program aborted.\r\rThe operator file (kn.opr) is missing from the security folder.\rPlease "
+         "restore it "
+         "from a backup."},
+    };
+    for (const Case& refusal : cases) {
+        Install();
+        refusal.spoil();
+        const Ran run = Start({}, "exit");
+        EXPECT_EQ(run.exitCode, 1) << refusal.what;
+        EXPECT_EQ(run.shown, refusal.shown) << refusal.what;
+        EXPECT_THAT(LoggedTexts(), testing::Not(testing::Contains("Start Startup Probe 1.2.3")))
+            << refusal.what;
+    }
+}
+
+TEST_F(Installed, TheFirstArgumentSetsTheModes)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* modes;
+    };
+    for (const auto& [arguments, modes] : std::vector<Case>{
+             {{}, "test 0 debug 0 chained 0 parent 0 background 0 macro 0"},
+             {{"TeSt"}, "test 1 debug 0 chained 0 parent 0 background 0 macro 0"},
+             {{"DEBUG", "x"}, "test 0 debug 1 chained 0 parent 0 background 0 macro 0"},
+             {{"Chain", "4711", "ANNA"}, "test 0 debug 0 chained 1 parent 4711 background 0 macro 0"},
+             {{"chain"}, "test 0 debug 0 chained 1 parent 0 background 0 macro 0"},
+             {{"chain", "47x"}, "test 0 debug 0 chained 1 parent 0 background 0 macro 0"},
+             {{"background", "C:\\step.mac", "ANNA"},
+              "test 0 debug 0 chained 0 parent 0 background 1 macro 0"},
+             {{"Background"}, "test 0 debug 0 chained 0 parent 0 background 0 macro 0"},
+             {{"macro", "a.mac", "b", "1", "ANNA"}, "test 0 debug 0 chained 0 parent 0 background 1 macro 3"},
+             {{"MACRO"}, "test 0 debug 0 chained 0 parent 0 background 0 macro 0"},
+             // Arguments arrive split: a quote is part of one.
+             {{"'test'"}, "test 0 debug 0 chained 0 parent 0 background 0 macro 0"},
+         }) {
+        const Ran run = Start(arguments, "modes");
+        EXPECT_EQ(run.shown, modes) << Joined(arguments);
+    }
+}
+
+TEST_F(Installed, OnlyABackgroundProcessIsStoppedAndItsPollsKeepNoMutex)
+{
+    EXPECT_EQ(Start({"background", R"(C:\step.mac)", "ANNA"}, "poll").shown, "21 stops");
+    EXPECT_EQ(Start({}, "poll").shown, "0 stops");
+}
+
+TEST_F(Installed, TheClosingWorkIsDoneOnce)
+{
+    Application application;
+    ASSERT_TRUE(application.InitInstance());
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_EQ(application.ExitInstance(), 0);
+    EXPECT_THAT(LoggedTexts(), ElementsAre("End Example"));
+}
+
+TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)
+{
+    struct Case {
+        std::string_view line;
+        std::vector<std::string> arguments;
+    };
+    for (const auto& [line, arguments] : std::vector<Case>{
+             {R"(EX.exe  "C:\My Books\a.prn"  ANNA)", {"EX.exe", R"(C:\My Books\a.prn)", "ANNA"}},
+             {R"(EX.exe "")", {"EX.exe", ""}},
+             {"EX.exe   ", {"EX.exe"}},
+             {"EX.exe 'a'b", {"EX.exe", "a", "b"}},
+             {"EX.exe it's", {"EX.exe", "it's"}},
+             {"EX.exe a\tb", {"EX.exe", "a\tb"}},
+             {R"(EX.exe "open to the end)", {"EX.exe", "open to the end"}},
+         })
+        EXPECT_EQ(SplitCommandLine(line), arguments) << line;
+}
+
+} // namespace
