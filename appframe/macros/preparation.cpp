@@ -140,11 +140,12 @@ bool AskDate(const xm_window_def& macro, short step)
     const short window = xw_display_panel(macro.screen_file, "MACROS", "RUNDATE", 0, nullptr, nullptr);
     std::string label = kn::Format("%s date", asking.date_name);
     label[0] = kn::AsciiUpper(label[0]);
-    xw_wr_string(window, 2, 3, 0, 0, 0, label.c_str());
+    xw_wr_string(window, 2, 3, kn::TextKind::Left, 0, 0, label.c_str());
     if (static_cast<short>(sharing.size()) != xm_step_count()) {
         short row = 6;
         for (const short other : sharing)
-            xw_wr_string(window, row++, 5, 0, 0, 0, StepTitle(*xm_step_record(other), " ").c_str());
+            xw_wr_string(window, row++, 5, kn::TextKind::Left, 0, 0,
+                         StepTitle(*xm_step_record(other), " ").c_str());
     }
     const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {

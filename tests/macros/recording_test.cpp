@@ -134,6 +134,58 @@ TEST_F(Recording, StepsAreRecordedInsertedChangedDeletedSavedAndPlayed)
     EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
 }
 
+// Steps of one application that ask for a date of the same name are asked once; another application's
+// step is asked for its own.
+TEST_F(Recording, ADateGivenAtRunTimeIsAskedOnceForTheStepsThatShareIt)
+{
+    new AmountTask("Invoices", 3010, played);
+    const auto add = [&](const char* application) {
+        xm_step_def step = NewStep("Invoices", 3010, application);
+        step.ask_date = 1;
+        CopyText(step.date_name, "period end");
+        step.date = {1, 1, 2020};
+        xm_put_step(0, &step);
+        const int32_t amount = 7;
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    };
+    add("EX");
+    add("MXB");
+    add("EX");
+    xpref_put_string(PrefStore::General, "General", "Date Style", "1");
+    xd_read_date_format();
+    user.Type("12-31-26{F2}");
+    user.Type("1-15-27{F2}");
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    xm_read_steps(macro.working_file, macro.offsets);
+    std::vector<std::string> dates;
+    for (short index = 0; index < xm_step_count(); ++index) {
+        const x_date_type& date = xm_step_record(index)->date;
+        dates.push_back(Format("%d-%d-%d", date.month, date.day, date.year));
+    }
+    EXPECT_THAT(dates, ElementsAre("12-31-2026", "1-15-2027", "12-31-2026"));
+    EXPECT_THAT(played, ElementsAre("Invoices 7", "Invoices 7"));
+}
+
+// Only a plain library name is looked for, and in the system's folders only.
+TEST_F(Recording, AStepFunctionThatCannotBeFoundIsPassedOver)
+{
+    new AmountTask("Invoices", 3010, played);
+    for (const char* library : {R"(..\..\lib\evil)", "nosuch"}) {
+        xm_step_def step = NewStep("Invoices", 3010);
+        CopyText(step.library, library);
+        CopyText(step.function, "prepare");
+        xm_put_step(0, &step);
+        const int32_t amount = 3;
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    }
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 3"));
+}
+
 TEST_F(Recording, ACancelledStepIsNotStored)
 {
     auto* invoices = new AmountTask("Invoices", 3010, played);

@@ -17,7 +17,7 @@ using testing::HasSubstr;
 namespace {
 
 constexpr const char* kWorking = R"(C:\Work.mac)";
-constexpr const char* kMacroLog = R"(C:\Books.log)";
+constexpr const char* kMacroLog = R"(C:\My Books.log)";
 constexpr DWORD kPatience = 60'000;
 
 struct Step {
@@ -54,7 +54,7 @@ int Ends(const std::vector<std::string>& told)
         std::ranges::count_if(told, [](const std::string& text) { return text.find(" end") != text.npos; }));
 }
 
-// The working macro of a macros window for the macro "C:\Books.mac".
+// The working macro of a macros window for the macro "C:\My Books.mac".
 xm_window_def WorkingMacro(std::initializer_list<Step> steps)
 {
     xm_window_def macro{};
@@ -69,7 +69,7 @@ xm_window_def WorkingMacro(std::initializer_list<Step> steps)
         xm_append_step(macro.working_file, macro.offsets);
         xm_free_step_data();
     }
-    xm_set_macro_name(R"(C:\Books.mac)");
+    xm_set_macro_name(R"(C:\My Books.mac)");
     return macro;
 }
 
@@ -210,6 +210,15 @@ TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)
         EXPECT_THAT(Log(), HasSubstr(test.message.substr(0, 40))) << test.what;
         PutFile(R"(C:\Program Files\Wendmarrow\misc\kn.log)", "");
     }
+}
+
+TEST_F(Replay, AnEmptyMacroPlaysNothing)
+{
+    xm_window_def macro = WorkingMacro({});
+    EXPECT_EQ(xm_process_macro(&macro, 0), 1);
+    xm_close_file(macro.working_file);
+    EXPECT_EQ(RunProgram("MXA.exe", {"macro", "", kWorking, "0", ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
 }
 
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
