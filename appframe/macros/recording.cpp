@@ -154,7 +154,7 @@ void xm_change_step(xm_window_def* macro)
     const knApplication* application = KNGetApplication();
     if (!application ||
         !kn::EqualNoCase(kn::TextOf(record->application), std::string_view(application->Abbr()))) {
-        xw_wr_message(macro->window, kStepOfOtherApplication, nullptr);
+        xw_wr_message(macro->window, kStepOfOtherApplication, "");
         return;
     }
     macro->saved_step = *record;
