@@ -55,7 +55,8 @@ public:
     // A macro file is played, a print or text file printed.
     void ProcessStandardObject(const CString& path);
 
-    // Asks the frame to close, which it refuses while a task runs.
+    // Warns once while background tasks run, unless chained, and asks the frame to close, which it refuses
+    // while a task of this application runs.
     void Exit();
     // A fatal error, with its place in the source when a file is given.
     void Abort(const CString& message, const knTask* task = nullptr, const CString& file = {}, int line = 0);

@@ -22,7 +22,7 @@ using namespace kn::folders;
 namespace {
 
 enum Column : short { kDescription = 1, kMayBeNamed, kDirectory, kColumns = kDirectory };
-enum Message : short { kInvalidPath = 1, kNotADirectory };
+enum Message : short { kInvalidPath = 2, kNotADirectory };
 constexpr int kPageRows = 12;
 constexpr int kTypeNameWidth = 17;
 constexpr int kSubtitleWidth = 50;

@@ -4,7 +4,7 @@
 
 #include "appframe/maps/report_map.h"
 
-#include "appframe/maps/map_file.h"
+#include "appframe/maps/detail/map_file.h"
 #include "base/text_utilities.h"
 
 #include <cstdint>

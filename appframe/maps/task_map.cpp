@@ -4,7 +4,7 @@
 
 #include "appframe/maps/task_map.h"
 
-#include "appframe/maps/map_file.h"
+#include "appframe/maps/detail/map_file.h"
 #include "base/values/text_values.h"
 
 #include <cctype>

@@ -123,13 +123,14 @@ void PrintList(short task)
         PutAmount(job, customers.Number("BALANCE"));
         xp_wr_line(job, 1, true, false);
     }
-    if (accumulation)
+    // Without its formula the list has no total, rather than a wrong one.
+    if (accumulation) {
         xf_term_multiple_accum(accumulation);
-
-    xp_wr_line(job, 1, false, false);
-    PutText(job, kColumns[1].column, "Total", kn::print::PrintFlag::Bold);
-    PutAmount(job, sum.num, kn::print::PrintFlag::Bold);
-    xp_wr_line(job, 1, false, false);
+        xp_wr_line(job, 1, false, false);
+        PutText(job, kColumns[1].column, "Total", kn::print::PrintFlag::Bold);
+        PutAmount(job, sum.num, kn::print::PrintFlag::Bold);
+        xp_wr_line(job, 1, false, false);
+    }
     xp_cls_printer(job);
     if (total)
         xf_free_formula(total);

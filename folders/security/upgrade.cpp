@@ -18,6 +18,7 @@
 #include "platform/sys/text.h"
 
 #include <functional>
+#include <map>
 
 using namespace kn;
 using namespace kn::security;
@@ -122,6 +123,23 @@ void PutBack(const std::string& current, const std::string& old)
     const KeepLastError keep;
     DeleteFile(current);
     MoveFile(old, current);
+}
+
+// Reads the options entry of that operator or group (none starts empty), changes it and writes it back.
+bool ChangeOptions(SecFile& file, Kind kind, const CString& name,
+                   const std::function<void(SecFileEntry&)>& change)
+{
+    const SecurityFile::ScopedLock lock(file);
+    if (kind == Kind::Group) {
+        GroupOptions entry(name);
+        file.ReadGroupOptions(entry);
+        change(entry);
+        return file.WriteGroupOptions(entry);
+    }
+    OperatorOptions entry(name);
+    file.ReadOperatorOptions(entry);
+    change(entry);
+    return file.WriteOperatorOptions(entry);
 }
 
 class OprUpgrade {
@@ -282,30 +300,12 @@ private:
     bool AddLocalOptions()
     {
         for (const LocalOption& option : localOptions.Options()) {
-            if (option.Application() != name_)
-                continue;
-            const bool written = option.EntryKind() == Kind::Group ? AddOption<GroupOptions>(option)
-                                                                   : AddOption<OperatorOptions>(option);
-            if (!written)
+            const auto add = [&](SecFileEntry& entry) { entry.AddOption(option.Task()); };
+            if (option.Application() == name_ &&
+                !ChangeOptions(newFile_, option.EntryKind(), option.Name(), add))
                 return false;
         }
         return true;
-    }
-
-    template <class Entry>
-    bool AddOption(const LocalOption& option)
-    {
-        Entry entry(option.Name());
-        const SecurityFile::ScopedLock lock(newFile_);
-        if constexpr (std::is_same_v<Entry, GroupOptions>) {
-            newFile_.ReadGroupOptions(entry);
-            entry.AddOption(option.Task());
-            return newFile_.WriteGroupOptions(entry);
-        } else {
-            newFile_.ReadOperatorOptions(entry);
-            entry.AddOption(option.Task());
-            return newFile_.WriteOperatorOptions(entry);
-        }
     }
 
     CString name_, abbreviation_;
@@ -414,18 +414,8 @@ bool RemoveMovedTexts(const VarOptionConversion& conversion)
             continue;
         }
         for (const VariableIDOption& option : moves) {
-            const SecurityFile::ScopedLock lock(file);
-            if (option.EntryKind() == Kind::Operator) {
-                OperatorOptions entry(option.Name());
-                file.ReadOperatorOptions(entry);
-                entry.RemoveVariableOption(option.OldText());
-                removed &= file.WriteOperatorOptions(entry);
-            } else {
-                GroupOptions entry(option.Name());
-                file.ReadGroupOptions(entry);
-                entry.RemoveVariableOption(option.OldText());
-                removed &= file.WriteGroupOptions(entry);
-            }
+            const auto remove = [&](SecFileEntry& entry) { entry.RemoveVariableOption(option.OldText()); };
+            removed &= ChangeOptions(file, option.EntryKind(), option.Name(), remove);
         }
     }
     return removed;

@@ -3,6 +3,7 @@
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/tool_bar.h"
+#include "print/device/printer_id.h"
 #include "tests/frame/fixture.h"
 
 #include <chrono>
@@ -126,6 +127,28 @@ TEST_F(CommonCommands, WindowArrangementsWaitForTheMacrosTask)
     macros->End();
 }
 
+TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
+{
+    knTask& setup = *application.FindTask(1230);
+    const auto preferred = [] {
+        xp_printer_id id;
+        xp_read_printer_pref(&id);
+        return id;
+    };
+    const xp_printer_id before = preferred();
+    user.Type("{Alt+l}{Esc}");
+    setup.Start();
+    EXPECT_EQ(preferred().mode, before.mode);
+
+    user.Type("{Alt+l}{Enter}");
+    setup.Start();
+    const xp_printer_id after = preferred();
+    EXPECT_EQ(after.device, kPdfPrinter);
+    ASSERT_TRUE(after.mode);
+    EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(setup.Status(), knTask::Idle);
+}
+
 TEST_F(CommonCommands, TheCalculatorRunsOnce)
 {
     SetModuleFolder(R"(C:\bin)");
@@ -163,6 +186,17 @@ TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.shown, "Cannot start New Issue.  Please re-install the Quillmate application.\n");
     EXPECT_THAT(outcome.log, testing::HasSubstr("End"));
+}
+
+TEST(NewIssue, IsHandedToTheIssueModule)
+{
+    InstallSystem();
+    PutBuiltFile(knPath::System("ujcommon.so"), "bin/zzissues.so");
+    Application application;
+    knNewIssueTask issue;
+    issue.Start();
+    EXPECT_TRUE(issue.Accepted());
+    EXPECT_EQ(issue.Status(), knTask::Idle);
 }
 
 } // namespace

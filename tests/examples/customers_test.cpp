@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/security/operator_file.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/gui/windows/test_driver.h"
@@ -36,7 +37,10 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
     for (const char* file : {R"(screen\EX.scr)", R"(screen\KN.scr)", R"(misc\kn.err)", R"(dict\excust.dct)"})
         EXPECT_TRUE(FileExists(System(file))) << file;
-    EXPECT_EQ(Contents(System(R"(security\kn.opr)")), "");
+    OprFile operators;
+    ASSERT_TRUE(operators.Open(OprFile::Read, true));
+    EXPECT_EQ(operators.OperatorCount(), 0);
+    operators.Close();
     EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "EX Customers\n");
     char name[34] = {};
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));

@@ -182,10 +182,13 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
     };
     knTask* const task = new knFileLocationsTask;
     Keys("{Down}kn.ctl{Down}");
+    Enter(6, "C:/Macros", "{Down}");
     Enter(6, R"(C:\Macros)", "{Down}");
     Keys("{F2}", "file-locations");
     task->Start();
-    EXPECT_EQ(user.Boxes().size(), 1u);
+    ASSERT_EQ(user.Boxes().size(), 2u);
+    EXPECT_EQ(user.Boxes()[0].text, "This is a file, not a directory.");
+    EXPECT_EQ(user.Boxes()[1].text, "This is not a valid path.");
     EXPECT_EQ(macros(), R"(C:\Macros\)");
 
     for (const auto& [keys, left] : {std::pair{"{Down}{Esc}", R"(C:\Macros\)"}, {"{F2}", ""}}) {
@@ -258,6 +261,26 @@ TEST_F(FolderWindows, DriveSearchFindsFoldersAndOpensTheChosenOne)
     (new knOpenFolderTask)->Start();
     EXPECT_EQ(GetCurrentDirectory(), R"(D:\a\books\old)");
     EXPECT_EQ(CompanyName(), "Old Acme");
+}
+
+TEST_F(FolderWindows, ListedPathsAreShortenedToTheirColumn)
+{
+    const std::string whole = "C:\\" + std::string(32, 'W'), cut = "C:\\" + std::string(47, 'L');
+    MakeCompany(whole, "Whole");
+    MakeCompany(cut, "Cut");
+    PutFile(knPath::Miscellaneous("kn.dir"), whole.substr(2) + "\r\n" + cut.substr(2) + "\r\n");
+    user.Then([&] {
+        std::vector<std::string> texts;
+        for (short item = 1; item <= 2; ++item) {
+            xw_list_def definition;
+            xw_get_list_def(xw_active_window(), 1, item, &definition);
+            texts.emplace_back(definition.text);
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{Format("%-33s\t", "Cut") + cut.substr(0, 33) + "..",
+                                                   Format("%-33s\t", "Whole") + whole}));
+        user.Type("{Esc}");
+    });
+    (new knOpenFolderTask)->Start();
 }
 
 TEST_F(FolderWindows, SearchProgressFillsItsShareOfTheBar)
@@ -333,6 +356,29 @@ TEST_F(FolderWindows, InterfacesScrollCanBeRefusedAndAreSavedByOk)
         EXPECT_EQ(xc_get_interface_def(&ledger), save);
         EXPECT_EQ(ledger.create_entries, save);
     }
+}
+
+TEST_F(FolderWindows, TabScrollsTheInterfacesThatDoNotFit)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    std::string lines;
+    for (char letter = 'A'; letter <= 'F'; ++letter)
+        lines += Format("EX N N N E Y %c%c Target %c\n", letter, letter, letter);
+    PutFile(knPath::Miscellaneous("kn.dst"), lines);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+    Keys("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Space}", "interfaces-scrolled");
+    Keys("{F2}", "interfaces-scrolled");
+    user.Settle();
+    Restart();
+    std::string active;
+    for (char letter = 'A'; letter <= 'F'; ++letter) {
+        xc_interface_def interface {};
+        interface.target[0] = interface.target[1] = letter;
+        if (xc_get_interface_def(&interface))
+            active += letter;
+    }
+    EXPECT_EQ(active, "F");
 }
 
 TEST_F(FolderWindows, EitherPartOfTheInterfaceWindowStandsAloneAndAFailedWriteIsDropped)
@@ -475,6 +521,7 @@ TEST_F(FolderWindows, ASearchThatFindsNothingKeepsTheDrivesAndTheList)
     PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
     x_load_drive_record(kDriveC);
     const std::string drives = Misc("kn.drv"), acme = Contents(R"(C:\ACME\kn.ctl)");
+    knTask* const task = new knOpenFolderTask;
     for (const char* search : {"{Alt+D}", "{Alt+A}"}) {
         user.Then([=, this] {
             std::filesystem::remove(HostPathOf(R"(C:\ACME\kn.ctl)"));
@@ -494,7 +541,7 @@ TEST_F(FolderWindows, ASearchThatFindsNothingKeepsTheDrivesAndTheList)
             user.Type("{Esc}");
         });
         PutFile(R"(C:\ACME\kn.ctl)", acme);
-        (new knOpenFolderTask)->Start();
+        task->Start();
         EXPECT_EQ(GetCurrentDirectory(), "C:\\");
         EXPECT_EQ(Misc("kn.dir"), "\\ACME\r\n");
         EXPECT_EQ(Misc("kn.drv"), drives);

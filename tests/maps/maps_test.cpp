@@ -1,6 +1,7 @@
 #include "appframe/maps/report_map.h"
 #include "appframe/maps/task_map.h"
 #include "base/path.h"
+#include "folders/field_table.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -89,6 +90,15 @@ TEST(TaskMap, ReadsLongLinesInPieces)
     EXPECT_EQ(knTaskMap("GL", 2, 9, kOld).NewName(), "");
     const knTaskMap map("GL", 3, 1, kOld);
     EXPECT_TRUE(map.TaskNum() == 7300 && map.AllowsQueues());
+}
+
+TEST(TaskMap, NamesTakeTheCompanysDescriptionsAfterTheCut)
+{
+    InstallSystem();
+    PutFile(knPath::Miscellaneous("kn.fld"), " 20    cost code       A M 15 10\r\n");
+    x_load_knfield_table();
+    PutMap("JC", "1 4 1 6100 \"<20P> of the period, and all of them\"\n");
+    EXPECT_EQ(knTaskMap("JC", 4, 1, kOld).NewName(), "cost codes of the period, and all o");
 }
 
 TEST(TaskMap, ReadsTheSuccessorOfAReplacedApplication)

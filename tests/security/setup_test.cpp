@@ -1,5 +1,7 @@
+#include "platform/sys/text.h"
 #include "screen/fields.h"
 #include "tests/security/fixture.h"
+#include "tests/support/data_file.h"
 
 namespace kn::test {
 namespace {
@@ -35,10 +37,45 @@ protected:
         xs_set_oper_def(&current);
         return record;
     }
+
+    // A data file for each of these security ids.
+    static constexpr const char* kFileIds[] = {"", "BOSS", "CLERK", "TEMP", "SALES"};
+
+    static void MakeFiles()
+    {
+        InstallDictionary("tsp", R"(dictionary TS P 5.0.10 People
+            record person id id=1
+              field ID Id numeric 6 key
+              field NAME Name alpha 5)");
+        for (const char* id : kFileIds) {
+            const DataFile file = DataFile::Create(FileWith(id), "tsp");
+            if (*id != '\0') {
+                ASSERT_EQ(xio_chg_security_id(file, id), Status::Ok);
+            }
+        }
+    }
+
+    static std::string FileWith(const char* id) { return Format(R"(C:\%s.tsp)", *id ? id : "open"); }
+
+    // The security ids of the files that the current operator may open.
+    static std::vector<std::string> OpenFiles()
+    {
+        std::vector<std::string> ids;
+        for (const char* id : kFileIds) {
+            xio_open_def open{};
+            CopyText(open.path, FileWith(id));
+            if (xio_open_file(&open) == Status::Ok)
+                ids.push_back(id);
+            if (open.file)
+                xio_cls_file(open.file);
+        }
+        return ids;
+    }
 };
 
 TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
 {
+    MakeFiles();
     ASSERT_TRUE(StartWith({}));
     Start();
     Do("boss{Tab}The owner{Tab}top{Tab}{Down}{Space}");
@@ -65,12 +102,15 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
 
     ASSERT_TRUE(LogIn("boss{Tab}top{Enter}"));
     EXPECT_EQ(Allowed().size(), 7u);
+    EXPECT_THAT(OpenFiles(), ElementsAre("", "BOSS", "CLERK", "TEMP", "SALES"));
     ASSERT_TRUE(LogIn("temp{Tab}three{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kPayments, kBackUp, kAbout));
     EXPECT_EQ(Outline(Frame().GetMenu()), "Tasks(Payments) Reports() Tools(Back Up)");
+    EXPECT_THAT(OpenFiles(), ElementsAre("", "TEMP"));
     ASSERT_TRUE(LogIn("clerk{Tab}two{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kInvoices, kVoid, kAgedList, kAbout));
-    EXPECT_TRUE(xs_access_allowed("SALES") && !xs_access_allowed("TEMP"));
+    EXPECT_THAT(OpenFiles(), ElementsAre("", "CLERK", "SALES"));
+    EXPECT_TRUE(xs_access_allowed("SALES") && !xs_access_allowed("TEMP") && !xs_access_allowed("sales"));
 
     for (int loggedIn = 1; loggedIn >= 0; --loggedIn) {
         EXPECT_FALSE(xs_start_security_setup(kOperatorSecurityTask));

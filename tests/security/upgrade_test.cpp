@@ -280,6 +280,7 @@ TEST_F(Upgrade, AnOperatorFileThatCannotBeConvertedWholeIsPutBack)
              Case{"a check value", changed(secondOperator + 27, good[secondOperator + 27] ^ 1)},
              {"an empty password",
               OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"EMPTY", "", "", 2, {}}}, kGroups)},
+             {"an empty name", OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"", "", "pw", 1, {}}}, kGroups)},
              {"members cut off", good.substr(0, good.size() - 5)},
              {"the index cut off", good.substr(0, old::kOprHeaderSize + 60)},
              {"a name that does not end",

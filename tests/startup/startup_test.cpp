@@ -1,8 +1,10 @@
 #include "appframe/startup/command_line.h"
+#include "appframe/startup/process_object.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "folders/security/operator_file.h"
+#include "platform/gui/windows/desktop.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
@@ -89,8 +91,9 @@ std::string Joined(const std::vector<std::string>& arguments)
 
 std::vector<std::string> LoggedTexts()
 {
+    const std::string log = Log();
     std::vector<std::string> texts;
-    for (const std::string_view line : SplitLines(Log()))
+    for (const std::string_view line : SplitLines(log))
         if (line.find(" ZT ") != line.npos || line.find(" EX ") != line.npos)
             texts.emplace_back(line.substr(70));
     return texts;
@@ -103,6 +106,17 @@ TEST_F(Installed, AnApplicationStartsLogsInOpensItsFrameAndExits)
     EXPECT_EQ(run.shown, "");
     EXPECT_THAT(LoggedTexts(), ElementsAre("Start Startup Probe 1.2.3", "End Startup Probe"));
     EXPECT_THAT(Log(), HasSubstr("Harbour Lights"));
+}
+
+TEST_F(Installed, AFileOnTheCommandLineIsTakenByItsEnding)
+{
+    PutFile(R"(C:\letter.doc)", "Dear Sir");
+    PutFile(R"(C:\list.prn)", "Customers");
+    EXPECT_EQ(Start({R"(C:\letter.doc)"}, "exit").shown, "Invalid file type.");
+    // This application prints no files.
+    const Ran printed = Start({R"(C:\list.prn)"}, "exit");
+    EXPECT_EQ(printed.exitCode, 0);
+    EXPECT_EQ(printed.shown, "");
 }
 
 TEST_F(Installed, EachRefusalOfStartUpIsShownAndEndsInFailure)
@@ -179,6 +193,43 @@ TEST_F(Installed, TheClosingWorkIsDoneOnce)
     EXPECT_EQ(application.ExitInstance(), 0);
     EXPECT_EQ(application.ExitInstance(), 0);
     EXPECT_THAT(LoggedTexts(), ElementsAre("End Example"));
+}
+
+TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
+{
+    const Outcome outcome = Watch([] {
+        Application application;
+        application.InitInstance();
+        application.Terminate();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
+    EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
+}
+
+TEST(Help, InTestModeShowsTheIdFirst)
+{
+    InstallSystem();
+    const Outcome outcome = Watch([] {
+        Application application({.test = true});
+        application.WinHelp(0x00050003, HELP_CONTEXT);
+    });
+    EXPECT_EQ(outcome.shown,
+              "Help ID = 0x00050003\r\rMajor help ID = 5\rMinor help ID = 3\nHelp is not available.\n");
+}
+
+TEST(Panels, AreFoundInAnOpenScreenFileByTheirNames)
+{
+    InstallSystem();
+    const auto has = [](std::string_view path, const char* screen, const char* panel) {
+        const File file(path, GENERIC_READ, kShareAll);
+        return KNDoesPanelExist(file.Handle(), screen, panel);
+    };
+    const CString library = knPath::Screens("KN.scr");
+    EXPECT_TRUE(has(library, "sec", "Opr"));
+    EXPECT_FALSE(has(library, "SEC", "OPERATOR"));
+    PutFile(R"(C:\short.scr)", Contents(library).substr(0, 150));
+    EXPECT_FALSE(has(R"(C:\short.scr)", "SEC", "ASKOP"));
 }
 
 TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)

@@ -5,6 +5,7 @@
 
 #include "folders/control.h"
 #include "folders/control_records.h"
+#include "folders/security/operator_file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
@@ -103,14 +104,14 @@ void MakeCompanyFolder()
     Check(written, "cannot write kn.ctl");
 }
 
-// Nothing else makes it: operators are added later by the security window.
+// The operator file of a system without operators; nothing else makes it. Operators are added later by
+// the security window.
 void MakeOperatorFile(const std::string& system)
 {
-    const std::string path = kn::JoinPath(system, R"(security\kn.opr)");
-    if (kn::FileExists(path))
+    if (kn::FileExists(kn::JoinPath(system, R"(security\kn.opr)")))
         return;
-    std::ofstream file(HostPath(path), std::ios::binary);
-    Check(file.good() && file.flush(), "cannot make " + path);
+    OprFile operators;
+    Check(operators.Create(), "cannot make the operator file");
 }
 
 void CheckWindowsFolder()

@@ -99,7 +99,8 @@ std::optional<OldOprReader> OldOprReader::Decode(Bytes file)
         const auto name = ScrambledText(index.Take(kNameWidth));
         const auto description = ScrambledText(index.Take(kDescriptionWidth));
         const uint32_t offset = index.Read<uint32_t>();
-        if (!index.Ok() || !name || !description)
+        // A name is the key of its entry.
+        if (!index.Ok() || !name || name->IsEmpty() || !description)
             return std::nullopt;
         (position < operators ? reader.operators_ : reader.groups_).push_back({*name, *description, offset});
     }

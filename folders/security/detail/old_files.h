@@ -70,7 +70,7 @@ struct OldGroup {
 // value does not match reads as none.
 class OldOprReader {
 public:
-    // None when the header or the index is not all there.
+    // None when the header or the index is not all there, or a name is empty.
     static std::optional<OldOprReader> Decode(Bytes file);
 
     int OperatorCount() const { return static_cast<int>(operators_.size()); }

@@ -1,4 +1,4 @@
-#include "appframe/maps/map_file.h"
+#include "appframe/maps/detail/map_file.h"
 
 #include "base/path.h"
 #include "folders/catalogue.h"
