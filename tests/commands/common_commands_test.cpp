@@ -1,5 +1,6 @@
 #include "appframe/commands/builtin_tasks.h"
 #include "appframe/commands/standard_actions.h"
+#include "appframe/task_manager.h"
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/tool_bar.h"
@@ -147,6 +148,19 @@ TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
     ASSERT_TRUE(after.mode);
     EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(setup.Status(), knTask::Idle);
+}
+
+// The Background Tasks command brings the task manager forward from a thread of its own.
+TEST_F(CommonCommands, ATaskManagerThatCannotStartIsToldOnThePrimaryThread)
+{
+    Open();
+    user.AcknowledgeBoxes();
+    std::thread([] { xt_start_application("zznothing", "Background Tasks", false); }).join();
+    user.Then([&] { SendMessage(Frame().m_hWnd, WM_COMMAND, ID_APP_EXIT); });
+    application.Run();
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(user.Boxes()[0].text,
+              "The zznothing application cannot be started.\r\rPlease re-install your Wendmarrow Software.");
 }
 
 TEST_F(CommonCommands, TheCalculatorRunsOnce)
