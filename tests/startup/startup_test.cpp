@@ -6,6 +6,7 @@
 #include "folders/security/operator_file.h"
 #include "platform/gui/windows/desktop.h"
 #include "platform/sys/file.h"
+#include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
@@ -77,8 +78,13 @@ void Install()
     DeleteFile(knPath::Miscellaneous("kn.log"));
 }
 
+// Another application of the family runs already, so the probe leaves the task manager alone.
 struct Installed : testing::Test {
     Installed() { Install(); }
+    ~Installed() override { CloseHandle(family_); }
+
+private:
+    HANDLE family_ = CreateMutex("WENDMARROW.SEM");
 };
 
 std::string Joined(const std::vector<std::string>& arguments)
