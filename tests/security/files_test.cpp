@@ -2,11 +2,13 @@
 #include "folders/security/application_file.h"
 #include "folders/security/operator_file.h"
 #include "folders/security/scrambler.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
+#include "tests/support/application.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace kn::test {
 namespace {
@@ -100,6 +102,131 @@ TEST(ApplicationFile, SharedWritersLoseNothingAndAnEmptyFileGoes)
     }
     file.Close();
     EXPECT_FALSE(FileExists(knPath::Security("QB.sec")));
+}
+
+// Every change rewrites the file: wherever the disk fails, the change is reported and the file stays whole.
+TEST(SecurityFiles, AChangeThatCannotBeWrittenIsReportedAndLeavesTheFileAsItWas)
+{
+    InstallSystem();
+    {
+        OprFile file;
+        SecurityGroup group("CLERKS");
+        group.AddMember("BC");
+        SecFile options;
+        OperatorOptions entry("BC");
+        entry.AddOption(2010);
+        ASSERT_TRUE(file.Create() && file.WriteOperator(Operator("BC")) && file.WriteGroup(group) &&
+                    options.Open("QB", SecFile::SharedUpdate) && options.WriteOperatorOptions(entry));
+    }
+    const std::string operators = Contents(knPath::Security("kn.opr"));
+    const std::string options = Contents(knPath::Security("QB.sec"));
+
+    enum Result { kAllDone, kStruck, kWrong };
+    struct Case {
+        const char* change;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a new operator",
+         [] {
+             OprFile file;
+             return file.Open(OprFile::Update, true) && file.WriteOperator(Operator("A", "secret"));
+         }},
+        {"a shorter group",
+         [] {
+             OprFile file;
+             return file.Open(OprFile::Update, true) && file.WriteGroup(SecurityGroup("CLERKS"));
+         }},
+        {"an operator deleted from its groups",
+         [] {
+             OprFile file;
+             return file.Open(OprFile::Update, true) && file.DeleteOperator("BC");
+         }},
+        {"new application options",
+         [] {
+             SecFile file;
+             OperatorOptions entry("ZED");
+             entry.AddVariableOption("7000,Weekly Totals");
+             return file.Open("QB", SecFile::SharedUpdate) && file.WriteOperatorOptions(entry);
+         }},
+        {"application options deleted",
+         [] {
+             SecFile file;
+             return file.Open("QB", SecFile::SharedUpdate) && file.DeleteOperatorOptions("BC");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int write = 1;; ++write) {
+            PutFile(knPath::Security("kn.opr"), operators);
+            PutFile(knPath::Security("QB.sec"), options);
+            const Outcome outcome = Watch([&] {
+                const ScopedFault fault(DiskOperation::Write, write, FaultEffect::FailHalfway);
+                const bool changed = c.make();
+                if (!fault.Struck())
+                    std::exit(changed ? kAllDone : kWrong);
+                const bool whole = Contents(knPath::Security("kn.opr")) == operators &&
+                                   Contents(knPath::Security("QB.sec")) == options;
+                std::exit(!changed && whole ? kStruck : kWrong);
+            });
+            ASSERT_NE(outcome.exitCode, kWrong) << c.change << ", write " << write;
+            if (outcome.exitCode == kAllDone)
+                break;
+            EXPECT_THAT(outcome.shown, testing::HasSubstr("Disk is full")) << c.change << ", write " << write;
+            ASSERT_LT(write, 20) << c.change;
+        }
+    }
+}
+
+// What would not fit is fatal before anything is written.
+TEST(SecurityFiles, AnEntryOrAnIndexTooLargeEndsTheProgramAndChangesNothing)
+{
+    InstallSystem();
+    SecFile options;
+    ASSERT_TRUE(OprFile().Create() && options.Open("QB", SecFile::SharedUpdate));
+    constexpr int kMostEntries = 1213;
+    for (int entry = 0; entry < kMostEntries; ++entry)
+        ASSERT_TRUE(options.WriteGroupOptions(GroupOptions(Format("%d", entry))));
+    options.Close();
+    const std::string full = Contents(knPath::Security("QB.sec"));
+    const std::string empty = Contents(knPath::Security("kn.opr"));
+
+    const Outcome index = Watch([] {
+        SecFile file;
+        if (file.Open("QB", SecFile::SharedUpdate))
+            file.WriteOperatorOptions(OperatorOptions("ONE MORE"));
+    });
+    const Outcome body = Watch([] {
+        SecurityGroup group("ALL");
+        for (int member = 0; member < 1600; ++member)
+            group.AddMember(Format("%020d", member));
+        OprFile file;
+        if (file.Open(OprFile::Update, true))
+            file.WriteGroup(group);
+    });
+    for (const Outcome* outcome : {&index, &body}) {
+        EXPECT_NE(outcome->exitCode, 0);
+        EXPECT_THAT(outcome->shown, testing::HasSubstr("SecIOBuffer > MAX_BUFFER"));
+    }
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), full);
+    EXPECT_EQ(Contents(knPath::Security("kn.opr")), empty);
+}
+
+// An application file is deleted when it has no entries, but never from under another handle.
+TEST(ApplicationFile, IsNotDeletedWhileAnotherHandleHasItOpen)
+{
+    InstallSystem();
+    SecFile reader, writer;
+    ASSERT_TRUE(reader.Open("QB", SecFile::Read) && writer.Open("QB", SecFile::SharedUpdate));
+    reader.Close();
+    OperatorOptions entry("A");
+    entry.AddOption(2010);
+    ASSERT_TRUE(writer.WriteOperatorOptions(entry));
+    writer.Close();
+
+    SecFile file;
+    OperatorOptions stored("A");
+    ASSERT_TRUE(file.Open("QB", SecFile::Read) && file.ReadOperatorOptions(stored));
+    EXPECT_TRUE(stored.HasOption(2010));
 }
 
 } // namespace
