@@ -10,6 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <optional>
+
 namespace kn::test {
 namespace {
 
@@ -102,6 +105,76 @@ TEST(ApplicationFile, SharedWritersLoseNothingAndAnEmptyFileGoes)
     }
     file.Close();
     EXPECT_FALSE(FileExists(knPath::Security("QB.sec")));
+}
+
+// Whether the operator file opens, and what a failure says: with the report flag it is fatal, but for a
+// file in use in the foreground; without it the open only fails, but for a file cut short.
+TEST(OperatorFile, OpensOnlyWhenWholeAndSaysWhyNot)
+{
+    InstallSystem();
+    {
+        OprFile file;
+        ASSERT_TRUE(file.Create() && file.WriteOperator(Operator("BC")));
+    }
+    const std::string good = Contents(knPath::Security("kn.opr"));
+    const auto changed = [&](size_t at) {
+        std::string file = good;
+        file[at] ^= 1;
+        return file;
+    };
+    constexpr int kOpened = 10, kRefused = 11;
+    constexpr const char* kMissing = "is missing from the security folder";
+    constexpr const char* kShort = "is cut short or belongs to another version";
+    constexpr const char* kDamaged = "(kn.opr) is damaged";
+    constexpr const char* kHeld = "(kn.opr) is in use";
+    constexpr const char* kInUse = "Operator file in use.";
+    struct Case {
+        const char* situation;
+        std::optional<std::string> file; // none: missing
+        bool held, background;
+        const char *reported, *unreported; // what each shows; "" for nothing, and then the open fails
+    };
+    for (const Case& c : {
+             Case{"whole", good, false, false, nullptr, nullptr},
+             {"missing", std::nullopt, false, false, kMissing, ""},
+             {"cut short", good.substr(0, 28), false, false, kShort, kShort},
+             {"of another version", changed(0), false, false, kShort, ""},
+             {"with another count", changed(9), false, false, kDamaged, ""},
+             {"with another header check", changed(13), false, false, kDamaged, ""},
+             {"with its index cut short", good.substr(0, 29 + 20), false, false, kDamaged, ""},
+             {"with a body cut short", good.substr(0, good.size() - 1), false, false, kDamaged, ""},
+             {"in use", good, true, false, kInUse, kInUse},
+             {"in use, in the background", good, true, true, kHeld, ""},
+         }) {
+        if (c.file)
+            PutFile(knPath::Security("kn.opr"), *c.file);
+        else
+            std::filesystem::remove(HostPathOf(knPath::Security("kn.opr")));
+        OprFile holder;
+        ASSERT_TRUE(!c.held || holder.Open(OprFile::Update, true)) << c.situation;
+        for (const bool report : {true, false}) {
+            const Outcome outcome = Watch([&] {
+                std::optional<Application> application;
+                if (c.background)
+                    application.emplace(Application::RunModes{.background = true});
+                std::exit(OprFile().Open(OprFile::Update, report) ? kOpened : kRefused);
+            });
+            const char* const shown = report ? c.reported : c.unreported;
+            const std::string at = std::string(c.situation) + (report ? ", reported" : ", unreported");
+            if (!shown) {
+                EXPECT_TRUE(outcome.exitCode == kOpened && outcome.shown.empty())
+                    << at << ": " << outcome.shown;
+                continue;
+            }
+            const bool fatal = shown != kInUse && *shown != '\0';
+            EXPECT_EQ(outcome.exitCode == kRefused, !fatal) << at;
+            EXPECT_NE(outcome.exitCode, kOpened) << at;
+            if (*shown == '\0')
+                EXPECT_TRUE(outcome.shown.empty()) << at << ": " << outcome.shown;
+            else
+                EXPECT_THAT(c.background ? outcome.log : outcome.shown, testing::HasSubstr(shown)) << at;
+        }
+    }
 }
 
 // Every change rewrites the file: wherever the disk fails, the change is reported and the file stays whole.
