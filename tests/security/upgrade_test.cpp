@@ -200,6 +200,15 @@ TEST_F(Upgrade, CarriesOperatorsGroupsAndOptionsOverThroughTheMaps)
     }
 }
 
+TEST_F(Upgrade, OptionsOfTheCommonApplicationReachItsFileAlsoWhenItHadNone)
+{
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    ASSERT_EQ(xinst_upgrade_security_files(), 1);
+    EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+    EXPECT_THAT(ApplicationOptions("KN", "SALES", true).Ids().Values(), ElementsAre(1100));
+    EXPECT_FALSE(Exists("KNsec.old"));
+}
+
 TEST_F(Upgrade, MovesTaskTextsIntoTheOperatorFileOnceItCanTakeThem)
 {
     OprFile().Create();
