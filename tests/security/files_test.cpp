@@ -284,6 +284,46 @@ TEST(SecurityFiles, AnEntryOrAnIndexTooLargeEndsTheProgramAndChangesNothing)
     EXPECT_EQ(Contents(knPath::Security("kn.opr")), empty);
 }
 
+// A file that is not of the application asked for stays as it is, and says so.
+TEST(ApplicationFile, OpensOnlyTheFileOfItsApplication)
+{
+    InstallSystem();
+    {
+        SecFile file;
+        OperatorOptions entry("A");
+        entry.AddOption(2010);
+        ASSERT_TRUE(file.Open("QB", SecFile::SharedUpdate) && file.WriteOperatorOptions(entry));
+    }
+    const std::string good = Contents(knPath::Security("QB.sec"));
+    const auto changed = [&](size_t at) {
+        std::string file = good;
+        file[at] ^= 1;
+        return file;
+    };
+    for (const auto& [situation, file] : std::vector<std::pair<const char*, std::string>>{
+             {"of another application", good},
+             {"of another version", changed(0)},
+             {"with another count", changed(13)},
+             {"with another check value", changed(29)},
+             {"with its index cut short", good.substr(0, 40)},
+         }) {
+        PutFile(knPath::Security("GL.sec"), file);
+        const Outcome outcome = Watch([] {
+            SecFile gl;
+            std::exit(gl.Open("gl", SecFile::SharedUpdate) ? 1 : 0);
+        });
+        EXPECT_EQ(outcome.exitCode, 0) << situation;
+        EXPECT_EQ(outcome.shown, "The security file GL.SEC is incompatible.\n") << situation;
+        EXPECT_EQ(Contents(knPath::Security("GL.sec")), file) << situation;
+    }
+
+    for (const char* application : {"", "ABCD", "Q/B", "Q\\B", "C:"}) {
+        SecFile file;
+        EXPECT_FALSE(file.Open(application, SecFile::SharedUpdate)) << application;
+    }
+    EXPECT_THAT(FindFiles(knPath::Security("*.SEC")), testing::SizeIs(2)) << "QB.sec and GL.sec only";
+}
+
 // An application file is deleted when it has no entries, but never from under another handle.
 TEST(ApplicationFile, IsNotDeletedWhileAnotherHandleHasItOpen)
 {
