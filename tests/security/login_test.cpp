@@ -63,6 +63,30 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
 }
 
+TEST(CurrentOperator, MayUseWhatIsRestrictedToItselfOrItsGroups)
+{
+    xs_oper_def clerk;
+    std::snprintf(clerk.id, sizeof clerk.id, "CLERK");
+    clerk.level = AccessLevel::ByOwnOptions;
+    clerk.groups = {"SALES", "BOARD"};
+    xs_set_oper_def(&clerk);
+    xs_oper_def copy;
+    xs_get_oper_def(&copy);
+    EXPECT_THAT(copy.groups, ElementsAre("SALES", "BOARD"));
+    for (const char* name : {static_cast<const char*>(nullptr), "", "CLERK", "SALES", "BOARD"})
+        EXPECT_EQ(xs_access_allowed(name), 1) << (name ? name : "null");
+    for (const char* name : {"clerk", "Sales", "BOSS", "CLERK "})
+        EXPECT_EQ(xs_access_allowed(name), 0) << name;
+
+    clerk.level = AccessLevel::Unrestricted;
+    xs_set_oper_def(&clerk);
+    EXPECT_EQ(xs_access_allowed("BOSS"), 1);
+    xs_reset_oper_def();
+    xs_get_oper_def(&copy);
+    EXPECT_TRUE(copy.level == AccessLevel::None && copy.groups.empty() && *copy.id == '\0');
+    EXPECT_TRUE(xs_access_allowed("") && !xs_access_allowed("CLERK"));
+}
+
 TEST(ChildLogin, ChecksWhatItsParentHandsOver)
 {
     InstallSystem();
