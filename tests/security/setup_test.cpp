@@ -1,3 +1,4 @@
+#include "folders/security/application_file.h"
 #include "platform/sys/text.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
@@ -186,6 +187,32 @@ TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
     }
     EXPECT_EQ(xw_num_windows(0), 1);
     EXPECT_STREQ(Stored("CLERK").description, "");
+}
+
+TEST_F(SecuritySetup, LeavingLevelThreeAsksFirstAndThenDropsTheOwnOptions)
+{
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    xs_secure_option("EX", "CLERK", kInvoices);
+    xs_secure_option(nullptr, "CLERK", kBackUp);
+    StartAsBoss();
+    const short window = xw_active_window();
+    user.AnswerBox(IDNO);
+    Do("{Down}{Tab}{Tab}{Tab}{Up}{Space}");
+    EXPECT_THAT(LastBox(), testing::HasSubstr("CLERK will lose the permissions"));
+    EXPECT_EQ(xw_get_field(window, 5, nullptr), AccessLevel::ByOwnOptions);
+    user.AnswerBox(IDYES);
+    Do("{Space}");
+    EXPECT_EQ(xw_get_field(window, 5, nullptr), AccessLevel::ByGroups);
+    Do("{Alt+X}");
+
+    OprFile file;
+    SecurityOperator clerk("CLERK");
+    ASSERT_TRUE(file.Open(OprFile::Read, true) && file.ReadOperator(clerk));
+    EXPECT_EQ(clerk.Level(), AccessLevel::ByGroups);
+    EXPECT_FALSE(clerk.Options().HasOption(kBackUp));
+    SecFile application;
+    OperatorOptions own("CLERK");
+    EXPECT_FALSE(application.Open("EX", SecFile::Read) && application.ReadOperatorOptions(own));
 }
 
 TEST_F(SecuritySetup, PermissionsAreCopiedAndAnUncheckedMenuTakesItsTasksAlong)
