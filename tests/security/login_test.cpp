@@ -59,6 +59,7 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     }
     EXPECT_TRUE(LogIn("boss{Tab}{Alt+C}pw{Enter}new{Enter}new{Enter}"));
     EXPECT_EQ(LastBox(), "New password implemented.");
+    EXPECT_STREQ(CurrentOperator().password, "new");
     EXPECT_FALSE(LogIn("boss{Tab}pw{Enter}{Esc}"));
     EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
 }
@@ -100,6 +101,7 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
         {{"macro", "name", "copy", "1", "BOSS", "pw"}, "", ""},
         {{"background", "step", "boss"}, "", "wrong password"},
         {{"background", "step", "nobody"}, "pw\n", "The operator for whom"},
+        {{"background", "step", ""}, "\n", "The operator for whom"},
         {{"background"}, "pw\n", "The operator for whom"},
     };
     for (const auto& test : cases) {
