@@ -17,11 +17,6 @@
 
 // Macros and background processes
 
-void xm_end_step_recording(int32_t)
-{
-    kn::Fatal("Recording macro steps is not built yet");
-}
-
 short xm_convert_macro(const char*)
 {
     kn::Fatal("Converting old macros is not built yet");
@@ -32,11 +27,6 @@ bool knTask::StartBackgroundProcess(CString& message)
     SetStatus(Unsuccessful);
     message = "Cannot start " + Name() + " in background.";
     return false;
-}
-
-void knApplication::ProcessMacro()
-{
-    kn::Fatal("Macros are not built yet");
 }
 
 // Choosing data files

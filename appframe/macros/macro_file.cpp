@@ -10,6 +10,7 @@
 #include "base/abort.h"
 #include "base/handle_table.h"
 #include "base/io_error.h"
+#include "folders/security/scrambler.h"
 #include "platform/sys/file.h"
 #include "screen/message_box.h"
 
@@ -108,6 +109,7 @@ short xm_create_file(const char* path)
     }
     State& state = CurrentState();
     state.header = kn::macros::NewHeader();
+    state.steps.clear();
     if (!file.WriteAt(0, &state.header, sizeof state.header)) {
         if (GetLastError() == ERROR_DISK_FULL)
             Warn("Disk is full.");
@@ -242,6 +244,23 @@ void kn::macros::WriteZeros(short file, int32_t offset, int32_t length)
 {
     const kn::Bytes zeros(length);
     WriteAt(Checked(file), offset, zeros.data(), zeros.size());
+}
+
+xm_file_def kn::macros::ReadFileEntry(short file, int32_t offset)
+{
+    xm_file_def entry;
+    ReadAt(Checked(file), offset, &entry, sizeof entry);
+    entry.password[sizeof entry.password - 1] = '\0';
+    xs_decrypt(entry.password);
+    return entry;
+}
+
+void kn::macros::WriteFileEntry(short file, int32_t offset, const xm_file_def& entry)
+{
+    xm_file_def stored = entry;
+    stored.password[sizeof stored.password - 1] = '\0';
+    xs_encrypt(stored.password);
+    WriteAt(Checked(file), offset, &stored, sizeof stored);
 }
 
 void xm_move_step(short file, int32_t* offsets, short index, int32_t distance)

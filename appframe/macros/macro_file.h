@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-// Creates or empties the file, and writes a header of no steps. -1 after a message.
+// Creates or empties the file, and writes a header of no steps, which the macro state then has too.
+// -1 after a message.
 short xm_create_file(const char* path);
 // Opens a macro for reading and writing, others reading only, and reads its header. -1 after a message.
 short xm_open_file(const char* path);

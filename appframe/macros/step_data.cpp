@@ -60,10 +60,20 @@ short PositionOf(const State& state, short number)
     return number;
 }
 
-void NumbersToPositions(const State& state, short& file)
+// By value: the fields of the packed records may lie at odd addresses.
+short ToPosition(const State& state, short file)
 {
-    if (file != 0)
-        file = PositionOf(state, file);
+    return file != 0 ? PositionOf(state, file) : file;
+}
+
+// A table of files of the step record, which is copied out since it may lie at an odd address.
+void ToPositions(const State& state, void* table, size_t size)
+{
+    std::vector<short> files(size / sizeof(short));
+    std::memcpy(files.data(), table, size);
+    for (short& file : files)
+        file = ToPosition(state, file);
+    std::memcpy(table, files.data(), size);
 }
 
 template <class Item>
@@ -160,9 +170,8 @@ void xm_put_range(short, const xr_range_def* range, short append)
     if (!append) {
         state.data.ranges.clear();
         state.rangeCursor = 0;
-        NumbersToPositions(state, state.step.range_file);
-        for (short& file : state.step.range_other_files)
-            NumbersToPositions(state, file);
+        state.step.range_file = ToPosition(state, state.step.range_file);
+        ToPositions(state, state.step.range_other_files, sizeof state.step.range_other_files);
     }
     state.data.ranges.push_back(*range);
     kn::macros::SyncCounts();
@@ -180,13 +189,12 @@ void xm_put_condition(short, const xc_cond_def* condition, short append)
     if (!append) {
         state.data.conditions.clear();
         state.conditionCursor = 0;
-        NumbersToPositions(state, state.step.condition_file);
-        for (short& file : state.step.condition_other_files)
-            NumbersToPositions(state, file);
+        state.step.condition_file = ToPosition(state, state.step.condition_file);
+        ToPositions(state, state.step.condition_other_files, sizeof state.step.condition_other_files);
     }
     xc_cond_def stored = *condition;
-    NumbersToPositions(state, stored.file);
-    NumbersToPositions(state, stored.related_file);
+    stored.file = ToPosition(state, stored.file);
+    stored.related_file = ToPosition(state, stored.related_file);
     state.data.conditions.push_back(stored);
     kn::macros::SyncCounts();
 }

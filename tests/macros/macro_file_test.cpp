@@ -100,7 +100,7 @@ TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
     EXPECT_EQ(TextOf(range.from), "A");
     xc_cond_def condition;
     xm_get_condition(0, &condition);
-    EXPECT_EQ(condition.file, 1);
+    EXPECT_EQ(+condition.file, 1);
     xm_print_def printer;
     xm_get_printer(0, 1, &printer);
     EXPECT_EQ(TextOf(printer.file_name), "out.prn");
@@ -112,7 +112,7 @@ TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
 
     xm_step_def step;
     xm_get_step(0, &step);
-    EXPECT_EQ(step.length, 892u + 578 + 202 + 210 + 1033 + 10 + 23);
+    EXPECT_EQ(+step.length, 892u + 578 + 202 + 210 + 1033 + 10 + 23);
     EXPECT_EQ(opened.offsets[1], 24 + static_cast<int32_t>(xm_step_record(0)->length));
 }
 
@@ -172,7 +172,7 @@ TEST_F(Macros, AStepMayBeAsLongAsSixtyFourKilobytesLessOne)
     xm_compute_step_length();
     xm_step_def step;
     xm_get_step(0, &step);
-    EXPECT_EQ(step.length, 65535u);
+    EXPECT_EQ(+step.length, 65535u);
 
     const Outcome outcome = Watch([] {
         _xm_set_status(knApplication::RecordingStep);

@@ -58,7 +58,7 @@ TEST_F(StepData, RangesAndConditionsAreHandedOutOnce)
     xm_get_range(0, &range);
     xm_step_def step;
     xm_get_step(0, &step);
-    EXPECT_EQ(step.num_ranges, 0);
+    EXPECT_EQ(+step.num_ranges, 0);
     EXPECT_THAT(Fatal([] {
                     xr_range_def range;
                     xm_get_range(0, &range);
@@ -92,12 +92,12 @@ TEST_F(StepData, StoredFileReferencesArePositions)
     xm_put_condition(0, &condition, 0);
 
     xm_get_step(0, &step);
-    EXPECT_EQ(step.range_file, 2);
-    EXPECT_EQ(step.range_other_files[0], 1);
-    EXPECT_EQ(step.range_other_files[1], 99);
+    EXPECT_EQ(+step.range_file, 2);
+    EXPECT_EQ(+step.range_other_files[0], 1);
+    EXPECT_EQ(+step.range_other_files[1], 99);
     xm_get_condition(0, &condition);
-    EXPECT_EQ(condition.file, 1);
-    EXPECT_EQ(condition.related_file, 2);
+    EXPECT_EQ(+condition.file, 1);
+    EXPECT_EQ(+condition.related_file, 2);
 }
 
 TEST_F(StepData, PrintersArePlacedFromTheFirstIndex)
@@ -193,7 +193,7 @@ TEST_F(StepData, AnOldBlockAnswersItsVersionAndTakesNewEntries)
     const std::vector<uint8_t> added = Entry(20, 5, {'a', 'b'});
     expected.insert(expected.end(), added.begin(), added.end());
     EXPECT_EQ(state.data.options, expected);
-    EXPECT_EQ(state.step.options_format, -1);
+    EXPECT_EQ(+state.step.options_format, -1);
 }
 
 TEST_F(StepData, DescriptionLinesAreJoinedByCarriageReturns)
@@ -206,7 +206,7 @@ TEST_F(StepData, DescriptionLinesAreJoinedByCarriageReturns)
     EXPECT_EQ(macros::CurrentState().data.description, "first\rsecond");
     xm_step_def step;
     xm_get_step(0, &step);
-    EXPECT_EQ(step.description_length, 12u);
+    EXPECT_EQ(+step.description_length, 12u);
     EXPECT_THAT(Fatal([] {
                     _xm_set_status(knApplication::RecordingStep);
                     xm_put_option_desc(0, std::string(65535 - 12, 'x').c_str());

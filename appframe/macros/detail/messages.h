@@ -13,6 +13,7 @@ struct Fatal {
         NoOption = 4412,
         BlockTooLong = 4414,
         StepOfOtherApplication = 4416,
+        NoSuchStep = 4418,
         ShortRead = 4420,
         StepTooLong = 4422,
         CannotChain = 4424,

@@ -1,0 +1,51 @@
+// Playing macros and recording their steps. A macro is prepared in the foreground (its data files
+// checked, its run-time dates and print files asked for, its step functions called) and then played by a
+// second program started with "macro", which plays the steps of its own application and hands the rest
+// on to the application of the next step. A background process plays the one step of its step file.
+#pragma once
+
+#include "appframe/macros/step.h"
+
+class knTask;
+
+namespace kn::macros {
+
+// The buttons of the macros window that start a recording.
+struct StepButton {
+    enum : short { Add = 18, Insert = 20, ChangeStep = 21 };
+};
+
+} // namespace kn::macros
+
+// The working macro of a macros window. The macro file name, the header and the step records are those
+// of the macro state.
+struct xm_window_def {
+    knTask* task;
+    short screen_file; // "KN"
+    char working_path[256];
+    short macro_file; // -1 when none is open
+    short working_file;
+    short changed;
+    short timer_running;
+    short step_panel;  // the window of an open step panel, 0 when none
+    short last_button; // a kn::macros::StepButton, while a step is recorded
+    short window;      // the macros window, 0 when it is not shown
+    short selected;    // the selected step, from 1
+    int32_t offsets[100];
+    xm_step_def saved_step; // the step being changed, as it was
+};
+
+// Prepares the working macro and plays it. 0 when the preparation was cancelled.
+short xm_process_macro(xm_window_def* macro, short interactive);
+// Starts the application of the current step on the rest of the macro in the copy.
+void xm_chain_macro(const char* copy, short start_step, short interactive);
+// Starts the selected step's task in changing mode.
+void xm_change_step(xm_window_def* macro);
+// The message function of the step panels.
+short xm_step_panel_message(short window, short message, short p1, short p2, short p3, short p4, short p5);
+// Opens the step panel of an Add (FIRST for an empty macro) or Insert button.
+void xm_open_step_panel(xm_window_def* macro, short button);
+// The window whose working macro a recording goes into; null when none.
+void xm_set_recording_window(xm_window_def* macro);
+// Asks whether the macro ends when the step fails, into the current step. False when cancelled.
+bool xm_ask_terminate(short screen_file);

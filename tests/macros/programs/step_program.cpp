@@ -1,0 +1,61 @@
+// A small application of the family for macro tests, built once for each of two abbreviations. Its
+// tasks and its end tell the mailslot of the test what happened, in order.
+
+#include "appframe/application.h"
+#include "appframe/task.h"
+#include "platform/sys/files.h"
+#include "platform/sys/mailslots.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kReports = R"(\\.\mailslot\macro_test)";
+
+void Tell(const std::string& what)
+{
+    WriteMailslot(kReports, std::string(KN_TEST_ABBREVIATION) + ' ' + what);
+}
+
+class Program : public knApplication {
+public:
+    explicit Program(bool background) : knApplication("Macro Test", KN_TEST_ABBREVIATION, "1.0.0", "1.0")
+    {
+        SetRunModes({.background = background});
+    }
+    ~Program() override { ExitInstance(); }
+};
+
+// Ends with the status that it is made with.
+class Task : public knTask {
+public:
+    Task(const char* name, unsigned short id, StatusType outcome)
+        : knTask(name, Flag::AllowMacro | Flag::AllowSecurity, id), outcome_(outcome)
+    {}
+
+    void Start() override
+    {
+        knTask::Start();
+        Tell(std::string(Name()));
+        End(outcome_);
+    }
+
+private:
+    StatusType outcome_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    Program program(mode == "macro" || mode == "background");
+    new Task("Write", 3010, knTask::Idle);
+    new Task("Fail", 3020, knTask::Unsuccessful);
+    program.ProcessMacro();
+    // The program that plays the last step deletes the copy.
+    const bool copyLeft =
+        mode == "macro" && argc > 3 && GetFileAttributes(argv[3]) != INVALID_FILE_ATTRIBUTES;
+    Tell(copyLeft ? "end" : "end, no copy");
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "appframe/macros/detail/state.h"
+#include "appframe/macros/replay.h"
+#include "base/file_utilities.h"
+#include "folders/security/operator_file.h"
+#include "screen/layer.h"
+#include "screen/panels.h"
+#include "screen/window.h"
+#include "tests/frame/fixture.h"
+#include "tests/macros/fixture.h"
+
+using namespace kn;
+using namespace kn::test;
+
+namespace {
+
+constexpr const char* kWorking = R"(C:\Work.mac)";
+constexpr const char* kSaved = R"(C:\Books.mac)";
+constexpr short kAmount = 1;
+
+// Records an amount while a step is recorded or changed, and notes what it was given when played.
+class AmountTask : public knTask {
+public:
+    AmountTask(const char* name, unsigned short id, std::vector<std::string>& played)
+        : knTask(name, Flag::AllowMacro, id), played_(played)
+    {}
+
+    void Start() override
+    {
+        knTask::Start();
+        int32_t amount = 0;
+        if (xm_get_status() != knApplication::RecordingStep)
+            xm_get_options(1, &amount, sizeof amount, kAmount, 1, 0);
+        if (xm_get_status() == knApplication::RunningMacro) {
+            played_.push_back(Format("%s %d", static_cast<const char*>(Name()), amount));
+        } else {
+            amount = next;
+            xm_put_options(ID(), &amount, sizeof amount, kAmount, 1);
+            xm_put_option_desc(ID(), Format("Amount %d", amount).c_str());
+        }
+        End();
+    }
+
+    int32_t next = 0;
+
+private:
+    std::vector<std::string>& played_;
+};
+
+class Recording : public WindowTest {
+protected:
+    Recording()
+    {
+        InstallSystem();
+        OprFile().Create();
+        (new knAppFrame(600, 400))->LoadFrame(kMenuId);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        user.AcknowledgeBoxes();
+        macro.macro_file = -1;
+        macro.screen_file = xw_open_screen_file("KN");
+        CopyText(macro.working_path, kWorking);
+        macro.working_file = xm_create_file(kWorking);
+    }
+    ~Recording() override
+    {
+        xw_cls_screen_file(macro.screen_file);
+        _xw_close_all_windows();
+        DestroyWindow(application.m_pMainWnd->m_hWnd);
+    }
+
+    // Records the task's next run as the step panel of the button would, ending the macro on its failure
+    // when asked to.
+    void Record(AmountTask& task, int32_t amount, short button, bool terminate = false)
+    {
+        xm_open_step_panel(&macro, button);
+        ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
+        user.Type(terminate ? "{Down}{Enter}" : "{Enter}");
+        task.next = amount;
+        task.Start();
+        EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+    }
+
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> steps;
+        for (short index = 0; index < xm_step_count(); ++index) {
+            const xm_step_def& step = *xm_step_record(index);
+            steps.push_back(Format("%s%s", step.task_name, step.terminate_on_failure ? " ends" : ""));
+        }
+        return steps;
+    }
+
+    Application application{{.test = true}};
+    xm_window_def macro{};
+    std::vector<std::string> played;
+};
+
+TEST_F(Recording, StepsAreRecordedInsertedChangedDeletedSavedAndPlayed)
+{
+    auto* invoices = new AmountTask("Invoices", 3010, played);
+    auto* payments = new AmountTask("Payments", 3020, played);
+    auto* statements = new AmountTask("Statements", 3030, played);
+
+    Record(*invoices, 10, macros::StepButton::Add);
+    Record(*payments, 20, macros::StepButton::Add, true);
+    macro.selected = 2;
+    Record(*statements, 30, macros::StepButton::Insert);
+    EXPECT_THAT(Steps(), ElementsAre("Invoices", "Statements", "Payments ends"));
+
+    // A changed step replays its old answers and records new ones, here of another length.
+    macro.selected = 1;
+    user.Type("{Down}{Enter}");
+    invoices->next = 123456;
+    xm_change_step(&macro);
+    EXPECT_THAT(Steps(), ElementsAre("Invoices ends", "Statements", "Payments ends"));
+
+    xm_delete_step(macro.working_file, macro.offsets, 1);
+    xm_close_file(macro.working_file);
+    ASSERT_EQ(x_copy_file(kWorking, kSaved), 1);
+    xm_free_steps();
+
+    macro.working_file = xm_open_file(kSaved);
+    ASSERT_GT(macro.working_file, 0);
+    xm_read_steps(macro.working_file, macro.offsets);
+    EXPECT_THAT(Steps(), ElementsAre("Invoices ends", "Payments ends"));
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    EXPECT_EQ(macros::CurrentState().data.description, "Amount 123456");
+    xm_free_step_data();
+
+    xm_set_macro_name(kSaved);
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(played, ElementsAre("Invoices 123456", "Payments 20"));
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+}
+
+// Steps of one application that ask for a date of the same name are asked once; another application's
+// step is asked for its own.
+TEST_F(Recording, ADateGivenAtRunTimeIsAskedOnceForTheStepsThatShareIt)
+{
+    new AmountTask("Invoices", 3010, played);
+    const auto add = [&](const char* application) {
+        xm_step_def step = NewStep("Invoices", 3010, application);
+        step.ask_date = 1;
+        CopyText(step.date_name, "period end");
+        step.date = {1, 1, 2020};
+        xm_put_step(0, &step);
+        const int32_t amount = 7;
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    };
+    add("EX");
+    add("MXB");
+    add("EX");
+    xpref_put_string(PrefStore::General, "General", "Date Style", "1");
+    xd_read_date_format();
+    user.Type("12-31-26{F2}");
+    user.Type("1-15-27{F2}");
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    xm_read_steps(macro.working_file, macro.offsets);
+    std::vector<std::string> dates;
+    for (short index = 0; index < xm_step_count(); ++index) {
+        const x_date_type& date = xm_step_record(index)->date;
+        dates.push_back(Format("%d-%d-%d", date.month, date.day, date.year));
+    }
+    EXPECT_THAT(dates, ElementsAre("12-31-2026", "1-15-2027", "12-31-2026"));
+    EXPECT_THAT(played, ElementsAre("Invoices 7", "Invoices 7"));
+}
+
+// Only a plain library name is looked for, and in the system's folders only.
+TEST_F(Recording, AStepFunctionThatCannotBeFoundIsPassedOver)
+{
+    new AmountTask("Invoices", 3010, played);
+    for (const char* library : {R"(..\..\lib\evil)", "nosuch"}) {
+        xm_step_def step = NewStep("Invoices", 3010);
+        CopyText(step.library, library);
+        CopyText(step.function, "prepare");
+        xm_put_step(0, &step);
+        const int32_t amount = 3;
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    }
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 3"));
+}
+
+TEST_F(Recording, ACancelledStepIsNotStored)
+{
+    auto* invoices = new AmountTask("Invoices", 3010, played);
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    user.Type("{Esc}");
+    invoices->next = 5;
+    invoices->Start();
+    EXPECT_EQ(xm_step_count(), 0);
+    EXPECT_EQ(macro.changed, 0);
+}
+
+} // namespace

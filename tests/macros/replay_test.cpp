@@ -1,0 +1,235 @@
+#include "appframe/macros/replay.h"
+#include "base/file_utilities.h"
+#include "folders/security/entries.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/files.h"
+#include "platform/sys/mailslots.h"
+#include "platform/sys/processes.h"
+#include "tests/macros/fixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace kn;
+using namespace kn::test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr const char* kWorking = R"(C:\Work.mac)";
+constexpr const char* kMacroLog = R"(C:\My Books.log)";
+constexpr DWORD kPatience = 60'000;
+
+struct Step {
+    const char* application;
+    const char* task;
+    short terminate = 0;
+    short status = 0;
+};
+
+struct Replay : MacroTest {
+    Replay() : reports(CreateMailslot(R"(\\.\mailslot\macro_test)")) { OprFile().Create(); }
+    ~Replay() override { CloseHandle(reports); }
+
+    // What the programs told, until one of them has ended that many times.
+    std::vector<std::string> Told(int ends) const
+    {
+        std::vector<std::string> told;
+        while (ends > 0) {
+            const std::optional<std::string> message = ReadMailslot(reports, kPatience);
+            if (!message)
+                break;
+            told.push_back(*message);
+            ends -= message->find(" end") != std::string::npos;
+        }
+        return told;
+    }
+
+    HANDLE reports;
+};
+
+int Ends(const std::vector<std::string>& told)
+{
+    return static_cast<int>(
+        std::ranges::count_if(told, [](const std::string& text) { return text.find(" end") != text.npos; }));
+}
+
+// The working macro of a macros window for the macro "C:\My Books.mac".
+xm_window_def WorkingMacro(std::initializer_list<Step> steps)
+{
+    xm_window_def macro{};
+    macro.macro_file = -1;
+    CopyText(macro.working_path, kWorking);
+    macro.working_file = xm_create_file(kWorking);
+    for (const Step& step : steps) {
+        xm_step_def record = NewStep(step.task, step.task[0] == 'W' ? 3010 : 3020, step.application);
+        record.terminate_on_failure = step.terminate;
+        record.status = step.status;
+        xm_put_step(0, &record);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    }
+    xm_set_macro_name(R"(C:\My Books.mac)");
+    return macro;
+}
+
+std::vector<std::string> LogTexts(const std::string& log)
+{
+    std::vector<std::string> texts;
+    for (const std::string_view line : SplitLines(log))
+        if (const size_t task = line.find(" MX"); task != line.npos)
+            texts.emplace_back(line.substr(task + 1));
+    return texts;
+}
+
+TEST_F(Replay, AMacroChainsBetweenItsProgramsAndTheLastDeletesTheCopy)
+{
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}, {"MXB", "Write"}, {"MXA", "Write"}});
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(Told(3),
+                ElementsAre("MXA Write", "MXA end", "MXB Write", "MXB end", "MXA Write", "MXA end, no copy"));
+    const std::vector<std::string> log = LogTexts(Contents(kMacroLog));
+    EXPECT_EQ(std::ranges::count_if(log, [](const std::string& text) { return text.ends_with("Start"); }), 3)
+        << Contents(kMacroLog);
+    EXPECT_EQ(std::ranges::count_if(log, [](const std::string& text) { return text.ends_with("End"); }), 3);
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& text) { return text.starts_with("MXB"); }));
+}
+
+TEST_F(Replay, AFailedStepEndsTheMacroOnlyWhenItSaysSo)
+{
+    struct Case {
+        std::initializer_list<Step> steps;
+        std::vector<std::string> told;
+        bool terminated;
+    };
+    const Case cases[] = {
+        {{{"MXA", "Fail", 1}, {"MXA", "Write"}}, {"MXA Fail", "MXA end, no copy"}, true},
+        {{{"MXA", "Fail", 0}, {"MXA", "Write"}}, {"MXA Fail", "MXA Write", "MXA end, no copy"}, false},
+        {{{"MXA", "Write", 1, 101}, {"MXA", "Write"}}, {"MXA end, no copy"}, true},
+        {{{"MXA", "Write", 0, 101}, {"MXB", "Write"}}, {"MXA end", "MXB Write", "MXB end, no copy"}, false},
+    };
+    for (const Case& test : cases) {
+        xm_window_def macro = WorkingMacro(test.steps);
+        ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+        EXPECT_EQ(Told(Ends(test.told)), test.told);
+        const std::string log = Contents(kMacroLog);
+        EXPECT_EQ(log.find("Macro terminated") != log.npos, test.terminated) << log;
+        xm_close_file(macro.working_file);
+    }
+}
+
+void LogInAs(const char* id, short level)
+{
+    OprFile file;
+    SecurityOperator entry(id);
+    entry.SetPassword("pw");
+    entry.SetLevel(level);
+    ASSERT_TRUE(file.Open(OprFile::Update, true) && file.WriteOperator(entry));
+    xs_oper_def current{};
+    CopyText(current.id, id);
+    CopyText(current.password, "pw");
+    current.level = level;
+    xs_set_oper_def(&current);
+}
+
+// The one-step macro of a background process, in a new file; its path comes quoted.
+std::string BackgroundStepFile(const char* application, const char* task)
+{
+    NewStep(task, 3010, application);
+    char path[kPathSize];
+    EXPECT_EQ(xm_write_background_file(path, 0), 1);
+    xm_close_background_step();
+    return path;
+}
+
+// Runs a test program as a parent of the system would, and answers its exit code.
+int RunProgram(const char* program, const std::vector<std::string>& arguments,
+               const std::string& password = "")
+{
+    const HANDLE process = CreateProcess({program, arguments, password + "\n"});
+    EXPECT_NE(process, INVALID_HANDLE_VALUE);
+    WaitForSingleObject(process, INFINITE);
+    const int exitCode = GetExitCodeProcess(process).value_or(-1);
+    CloseHandle(process);
+    return exitCode;
+}
+
+TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
+{
+    const std::string step = BackgroundStepFile("MXB", "Write");
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", step, ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+    EXPECT_EQ(GetFileAttributes(step.substr(1, step.size() - 2)), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
+{
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}, {"MXA", "Write"}});
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+    EXPECT_THAT(Contents(kMacroLog), HasSubstr("Macro step not allowed"));
+
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "CLERK"}, "pw"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB end, no copy"));
+    EXPECT_THAT(Log(), HasSubstr("Macro step not allowed"));
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("pw")));
+
+    LogInAs("BOSS", AccessLevel::Unrestricted);
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "BOSS"}, "pw"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+}
+
+TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Step> steps;
+        std::string damage; // written over the copy when not empty
+        std::string start;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a damaged copy",
+         {{"MXA", "Write"}},
+         std::string("5.0\0\0\0\0\0\0\0\0\0\x05\0", 14),
+         "0",
+         "Incompatible macro file."},
+        {"a step past the end", {{"MXA", "Write"}}, "", "3", FatalText(4418)},
+        {"a start that is no number", {{"MXA", "Write"}}, "", "-1", FatalText(4418)},
+        {"a first step of another program", {{"MXB", "Write"}}, "", "0", FatalText(4416)},
+        {"a next program outside the system", {{"MXA", "Write"}, {"..", "Write"}}, "", "0", FatalText(4424)},
+    };
+    for (const Case& test : cases) {
+        xm_window_def macro = WorkingMacro(test.steps);
+        xm_close_file(macro.working_file);
+        if (!test.damage.empty())
+            PutFile(kWorking, test.damage);
+        EXPECT_EQ(RunProgram("MXA.exe", {"macro", R"("C:\Books.mac")", kWorking, test.start, ""}), 1)
+            << test.what;
+        EXPECT_THAT(Log(), HasSubstr(test.message.substr(0, 40))) << test.what;
+        PutFile(R"(C:\Program Files\Wendmarrow\misc\kn.log)", "");
+    }
+}
+
+TEST_F(Replay, AnEmptyMacroPlaysNothing)
+{
+    xm_window_def macro = WorkingMacro({});
+    EXPECT_EQ(xm_process_macro(&macro, 0), 1);
+    xm_close_file(macro.working_file);
+    EXPECT_EQ(RunProgram("MXA.exe", {"macro", "", kWorking, "0", ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+}
+
+TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
+{
+    for (const char* application : {"sh", "..", R"(C:\)", "a b"}) {
+        const Outcome outcome = Watch([&] {
+            NewStep("Write", 3010, application);
+            xm_chain_macro(kWorking, 0, 1);
+        });
+        EXPECT_EQ(Shown(outcome), "Cannot start macro.") << application;
+    }
+}
+
+} // namespace
