@@ -1,5 +1,4 @@
-// Temporary definitions, until macros, the task file, the Macros window, the Options dialog and the
-// printing of stored files are built.
+// Temporary definitions of what is not built yet.
 
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
