@@ -97,11 +97,11 @@ bool CheckEntry(xm_window_def& macro, short step, int position)
     // The first file of a pair is checked together with the second.
     if (files[position].companion && !files[position].merged_member)
         return true;
+    // A pair is checked in the order in which it was chosen: the source, then its companion.
+    const bool second = position > 0 && files[position - 1].companion;
     const xm_file_def entry = files[position];
-    const xm_file_def* companion =
-        position > 0 && files[position - 1].companion ? &files[position - 1] : nullptr;
-    const xm_file_def companionCopy = companion ? *companion : xm_file_def{};
-    if (!xio_validate_file(&entry, companion ? &companionCopy : nullptr, static_cast<short>(position + 1),
+    const xm_file_def first = second ? files[position - 1] : entry;
+    if (!xio_validate_file(&first, second ? &entry : nullptr, static_cast<short>(position + 1),
                            shared.applications.c_str(), shared.tasks.c_str()))
         return false;
     const xm_file_def& checked = CurrentState().data.files[position];
