@@ -7,6 +7,7 @@
 #include "base/preferences.h"
 #include "base/semaphore.h"
 #include "base/upcalls.h"
+#include "platform/gui/windows/queue.h"
 #include "platform/sys/files.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
@@ -116,7 +117,14 @@ short xt_start_application(const char* name, const char* title, short minimized)
     const std::string text =
         kn::Format("The %s application cannot be started.\r\rPlease re-install your Wendmarrow Software.",
                    name ? name : "");
-    xw_message_box(0, kn::MessageKind::Warning, text.c_str(), title);
+    // The Background Tasks command starts the task manager on a thread of its own, and boxes belong to the
+    // primary thread.
+    if (kn::base::OnPrimaryThread())
+        xw_message_box(0, kn::MessageKind::Warning, text.c_str(), title);
+    else
+        PostCall([text, caption = std::string(kn::TextOrEmpty(title))] {
+            xw_message_box(0, kn::MessageKind::Warning, text.c_str(), caption.c_str());
+        });
     return 0;
 }
 

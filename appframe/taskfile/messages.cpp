@@ -13,6 +13,7 @@
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 
+#include <atomic>
 #include <ctime>
 
 using kn::taskfile::Message;
@@ -22,8 +23,9 @@ namespace {
 
 constexpr const char* kTaskManager = "durozov";
 
-// The whole second of the last progress message; none before the first.
-std::optional<std::time_t> lastProgress;
+// The whole second of the last progress message; none before the first. Workers report progress too.
+constexpr std::time_t kNoProgressYet = -1;
+std::atomic<std::time_t> lastProgress = kNoProgressYet;
 
 bool MutexExists(const std::string& name)
 {
@@ -104,9 +106,11 @@ void xt_end_task(DWORD process, short blank, short end)
 void xt_update_task(short task, const char* text)
 {
     const std::time_t now = std::time(nullptr);
-    if (lastProgress && now - *lastProgress < 1)
-        return;
-    lastProgress = now;
+    std::time_t last = lastProgress.load();
+    do {
+        if (last != kNoProgressYet && now - last < 1)
+            return;
+    } while (!lastProgress.compare_exchange_weak(last, now));
     Send(Message(MessageType::Progress)
              .SetProcessId(GetCurrentProcessId())
              .SetText(kn::TextOrEmpty(text))

@@ -1,10 +1,10 @@
 // The login window, and the one in which a password is changed. Both read one field at a time.
 
-#include "base/io_error.h"
 #include "base/path.h"
 #include "folders/security/detail/form.h"
 #include "folders/security/login.h"
 #include "folders/security/operator_file.h"
+#include "platform/sys/errors.h"
 #include "platform/sys/text.h"
 #include "screen/panels.h"
 #include "screen/read.h"
@@ -142,9 +142,13 @@ private:
     enum Field : short { Id = 1, Password };
     static constexpr short kChangePassword = 22;
 
+    // Held by another process is not the same as barred to this user.
     static bool MayWriteOperatorFile()
     {
-        return File(knPath::Security("kn.opr"), kReadWrite, kShareAll) || x_io_status() == IoStatus::InUse;
+        if (File(knPath::Security("kn.opr"), kReadWrite, kShareAll))
+            return true;
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
     }
 
     // Only a known id leads on to the password.

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace kn;
 using namespace kn::security;
@@ -142,15 +143,30 @@ bool ChangeOptions(SecFile& file, Kind kind, const CString& name,
     return file.WriteOperatorOptions(entry);
 }
 
+// The options of that application which the old operator file held.
+bool AddLocalOptions(SecFile& file, const CString& application, const std::vector<LocalOption>& options)
+{
+    for (const LocalOption& option : options) {
+        const auto add = [&](SecFileEntry& entry) { entry.AddOption(option.Task()); };
+        if (option.Application() == application &&
+            !ChangeOptions(file, option.EntryKind(), option.Name(), add))
+            return false;
+    }
+    return true;
+}
+
 class OprUpgrade {
 public:
+    // Of the applications that have an old file to convert.
+    explicit OprUpgrade(const std::set<CString>& oldFiles) : oldFiles_(oldFiles) {}
+
     // False when the file could not be converted whole; it is then back as it was.
     bool Run()
     {
         const std::string current = SecurityPath("kn.opr"), old = SecurityPath("knopr.old");
         if (!SetAside(current, old))
             return false;
-        if (Convert(old)) {
+        if (Convert(old) && AddToCurrentFiles()) {
             for (const LocalOption& option : local_)
                 localOptions.Append(option);
             return true;
@@ -161,6 +177,22 @@ public:
     }
 
 private:
+    // An application without an old file has no other place for them than its current file, made when it
+    // has none.
+    bool AddToCurrentFiles()
+    {
+        std::set<CString> applications;
+        for (const LocalOption& option : local_)
+            if (!oldFiles_.contains(option.Application()))
+                applications.insert(option.Application());
+        for (const CString& application : applications) {
+            SecFile file;
+            if (!file.Open(application, SecFile::SharedUpdate) || !AddLocalOptions(file, application, local_))
+                return false;
+        }
+        return true;
+    }
+
     bool Convert(const std::string& old)
     {
         auto bytes = old::ReadLocked(old, true);
@@ -221,6 +253,7 @@ private:
         }
     }
 
+    const std::set<CString>& oldFiles_;
     OprFile newFile_;
     std::vector<LocalOption> local_;
 };
@@ -269,7 +302,7 @@ private:
                 !newFile_.WriteOperatorOptions(entry))
                 return false;
         }
-        return AddLocalOptions();
+        return AddLocalOptions(newFile_, name_, localOptions.Options());
     }
 
     // An entry whose options were altered keeps its name, and no option.
@@ -295,17 +328,6 @@ private:
             else
                 entry.AddOption(task);
         }
-    }
-
-    bool AddLocalOptions()
-    {
-        for (const LocalOption& option : localOptions.Options()) {
-            const auto add = [&](SecFileEntry& entry) { entry.AddOption(option.Task()); };
-            if (option.Application() == name_ &&
-                !ChangeOptions(newFile_, option.EntryKind(), option.Name(), add))
-                return false;
-        }
-        return true;
     }
 
     CString name_, abbreviation_;
@@ -425,16 +447,24 @@ bool RemoveMovedTexts(const VarOptionConversion& conversion)
 
 short xinst_upgrade_security_files()
 {
-    if (old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize) && !OprUpgrade().Run())
+    std::vector<CString> applications;
+    for (SecNamesIterator names; names.Valid(); names.Next())
+        applications.push_back(names.Abbr());
+    std::set<CString> oldFiles;
+    for (const CString& application : applications)
+        if (old::IsOldFile(SecurityPath(application + ".sec"), old::kSecHeaderSize))
+            oldFiles.insert(application);
+
+    if (old::IsOldFile(SecurityPath("kn.opr"), old::kOprHeaderSize) && !OprUpgrade(oldFiles).Run())
         return 0;
 
     bool succeeded = true;
     VarOptionConversion conversion;
-    for (SecNamesIterator names; names.Valid(); names.Next()) {
-        if (old::IsOldFile(SecurityPath(names.Abbr() + ".sec"), old::kSecHeaderSize))
-            succeeded &= SecUpgrade(names.Abbr()).Run();
+    for (const CString& application : applications) {
+        if (oldFiles.contains(application))
+            succeeded &= SecUpgrade(application).Run();
         else
-            CollectTexts(names.Abbr(), conversion);
+            CollectTexts(application, conversion);
     }
     succeeded &= WriteToOperatorFile(conversion);
     succeeded &= RemoveMovedTexts(conversion);

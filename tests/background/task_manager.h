@@ -5,7 +5,8 @@
 #include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
 
-#include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 
 namespace kn::test {
 
@@ -14,7 +15,8 @@ public:
     FakeTaskManager()
         : mailslot_(CreateMailslot(R"(\\.\mailslot\durozov)")), mutex_(CreateMutex("durozov.sem"))
     {
-        EXPECT_NE(mailslot_, INVALID_HANDLE_VALUE);
+        if (mailslot_ == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("Another task manager runs");
     }
     FakeTaskManager(const FakeTaskManager&) = delete;
     FakeTaskManager& operator=(const FakeTaskManager&) = delete;

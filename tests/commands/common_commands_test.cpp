@@ -1,8 +1,10 @@
 #include "appframe/commands/builtin_tasks.h"
 #include "appframe/commands/standard_actions.h"
+#include "appframe/task_manager.h"
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/tool_bar.h"
+#include "platform/sys/mutexes.h"
 #include "print/device/printer_id.h"
 #include "tests/frame/fixture.h"
 
@@ -147,6 +149,47 @@ TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
     ASSERT_TRUE(after.mode);
     EXPECT_EQ(after.mode->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(setup.Status(), knTask::Idle);
+}
+
+TEST_F(CommonCommands, ExitWarnsOnceWhileBackgroundTasksRun)
+{
+    xt_task_def record{.process_id = 4242};
+    CopyText(record.application, "GL");
+    PutFile(R"(C:\Windows\kn.tsk)",
+            std::string("5.0\0\0\0", 6) + std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    const HANDLE running = CreateMutex("KN4242.SEM");
+    constexpr std::string_view kStillRunning =
+        "Background tasks are still running.\rDo not shut down this computer\runtil all tasks are complete.";
+
+    auto* const job = new Task("Post", 0, 3010);
+    job->Start();
+    Open();
+    user.AcknowledgeBoxes();
+    application.Exit();
+    application.Exit();
+    std::vector<std::string> shown;
+    for (const gui::ShownBox& box : user.Boxes())
+        shown.push_back(box.text);
+    EXPECT_THAT(shown, ElementsAre(kStillRunning, "Cannot exit with active tasks.",
+                                   "Cannot exit with active tasks."));
+    job->End();
+    application.Exit();
+    EXPECT_FALSE(application.MainWindow());
+    EXPECT_EQ(user.Boxes().size(), 3u);
+    CloseHandle(running);
+}
+
+// The Background Tasks command brings the task manager forward from a thread of its own.
+TEST_F(CommonCommands, ATaskManagerThatCannotStartIsToldOnThePrimaryThread)
+{
+    Open();
+    user.AcknowledgeBoxes();
+    std::thread([] { xt_start_application("zznothing", "Background Tasks", false); }).join();
+    user.Then([&] { SendMessage(Frame().m_hWnd, WM_COMMAND, ID_APP_EXIT); });
+    application.Run();
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(user.Boxes()[0].text,
+              "The zznothing application cannot be started.\r\rPlease re-install your Wendmarrow Software.");
 }
 
 TEST_F(CommonCommands, TheCalculatorRunsOnce)

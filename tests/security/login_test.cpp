@@ -1,3 +1,5 @@
+#include "folders/security/allowed_options.h"
+#include "folders/security/application_file.h"
 #include "folders/security/pick_list.h"
 #include "tests/security/fixture.h"
 
@@ -57,8 +59,33 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     }
     EXPECT_TRUE(LogIn("boss{Tab}{Alt+C}pw{Enter}new{Enter}new{Enter}"));
     EXPECT_EQ(LastBox(), "New password implemented.");
+    EXPECT_STREQ(CurrentOperator().password, "new");
     EXPECT_FALSE(LogIn("boss{Tab}pw{Enter}{Esc}"));
     EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
+}
+
+TEST(CurrentOperator, MayUseWhatIsRestrictedToItselfOrItsGroups)
+{
+    xs_oper_def clerk;
+    std::snprintf(clerk.id, sizeof clerk.id, "CLERK");
+    clerk.level = AccessLevel::ByOwnOptions;
+    clerk.groups = {"SALES", "BOARD"};
+    xs_set_oper_def(&clerk);
+    xs_oper_def copy;
+    xs_get_oper_def(&copy);
+    EXPECT_THAT(copy.groups, ElementsAre("SALES", "BOARD"));
+    for (const char* name : {static_cast<const char*>(nullptr), "", "CLERK", "SALES", "BOARD"})
+        EXPECT_EQ(xs_access_allowed(name), 1) << (name ? name : "null");
+    for (const char* name : {"clerk", "Sales", "BOSS", "CLERK "})
+        EXPECT_EQ(xs_access_allowed(name), 0) << name;
+
+    clerk.level = AccessLevel::Unrestricted;
+    xs_set_oper_def(&clerk);
+    EXPECT_EQ(xs_access_allowed("BOSS"), 1);
+    xs_reset_oper_def();
+    xs_get_oper_def(&copy);
+    EXPECT_TRUE(copy.level == AccessLevel::None && copy.groups.empty() && *copy.id == '\0');
+    EXPECT_TRUE(xs_access_allowed("") && !xs_access_allowed("CLERK"));
 }
 
 TEST(ChildLogin, ChecksWhatItsParentHandsOver)
@@ -74,6 +101,7 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
         {{"macro", "name", "copy", "1", "BOSS", "pw"}, "", ""},
         {{"background", "step", "boss"}, "", "wrong password"},
         {{"background", "step", "nobody"}, "pw\n", "The operator for whom"},
+        {{"background", "step", ""}, "\n", "The operator for whom"},
         {{"background"}, "pw\n", "The operator for whom"},
     };
     for (const auto& test : cases) {
@@ -115,6 +143,75 @@ TEST_F(Rights, AreGrantedRenamedAndCheckedAcrossApplications)
     list->RemoveFromSecurity();
     ASSERT_TRUE(StartWith({"chain", "step", "ADMINIS1", "pw"}));
     EXPECT_THAT(Allowed(), ElementsAre(kBackUp, kAbout));
+}
+
+// For the running application a task decides which set counts; for another one, or an id of no task, either.
+TEST_F(Rights, TheOptionRuleGoesByTheTask)
+{
+    constexpr unsigned short kNoTask = 4321;
+    SecurityOptions ids;
+    for (const unsigned short id : {kInvoices, kAgedList, kBackUp, kOperatorSecurityTask, kNoTask})
+        ids.AddOption(id);
+    SecurityOptions texts;
+    texts.AddVariableOption(SecVarTaskID(application.FindTask(kAgedList)).Text());
+    EXPECT_EQ(texts.Texts().Values().front(), "3000,Aged List");
+
+    const auto allowed = [&](const char* abbreviation, const SecurityOptions& own,
+                             const SecurityOptions& common) {
+        knSecurityOptions options;
+        options.SetAbbr(abbreviation);
+        options.SetApplicationOptions(own);
+        options.SetCommonOptions(common);
+        std::vector<unsigned short> answer;
+        for (const unsigned short id :
+             {kInvoices, kPayments, kAgedList, kBackUp, kAbout, kOperatorSecurityTask, kNoTask})
+            if (options.IsAllowed(id))
+                answer.push_back(id);
+        return answer;
+    };
+    EXPECT_THAT(allowed("EX", ids, {}), ElementsAre(kInvoices, kAbout, kNoTask));
+    EXPECT_THAT(allowed("EX", {}, ids), ElementsAre(kBackUp, kAbout, kNoTask));
+    EXPECT_THAT(allowed("EX", texts, {}), ElementsAre(kAgedList, kAbout));
+    EXPECT_THAT(allowed("GL", ids, {}), ElementsAre(kInvoices, kAgedList, kBackUp, kNoTask));
+    EXPECT_THAT(allowed("GL", {}, ids), ElementsAre(kInvoices, kAgedList, kBackUp, kNoTask));
+}
+
+TEST_F(Rights, AGrantWritesOnlyWhatIsMissingWhereItBelongs)
+{
+    AddOperator("BOSS", AccessLevel::Unrestricted);
+    AddOperator("JONES", AccessLevel::ByGroups);
+    AddOperator("JONES1", AccessLevel::ByOwnOptions);
+    AddOperator("SMITH", AccessLevel::ByGroups);
+    AddGroup("MINE", "SMITH");
+    const auto file = [](const char* name) {
+        return FileExists(knPath::Security(name)) ? Contents(knPath::Security(name)) : "";
+    };
+    const std::string before = file("kn.opr");
+    EXPECT_EQ(xs_grant_option("EX", "BOSS", kInvoices), Grant::Done);
+    EXPECT_EQ(xs_grant_option(nullptr, "BOSS", kBackUp), Grant::Done);
+    EXPECT_TRUE(file("kn.opr") == before && !FileExists(knPath::Security("EX.sec"))) << "level 1 needs none";
+
+    EXPECT_EQ(xs_grant_option("EXTRA", "JONES", kInvoices), Grant::Done);
+    EXPECT_EQ(xs_grant_option("EXT", "JONES", kPayments), Grant::Done);
+    EXPECT_EQ(xs_grant_option("EX", "SMITH", kInvoices), Grant::Done);
+    const std::string granted = file("kn.opr") + file("EXT.sec") + file("EX.sec");
+    EXPECT_EQ(xs_grant_option("EXTRA", "JONES", kInvoices), Grant::Done);
+    EXPECT_EQ(xs_grant_option("EX", "SMITH", kInvoices), Grant::Done);
+    EXPECT_EQ(file("kn.opr") + file("EXT.sec") + file("EX.sec"), granted)
+        << "nothing to add, nothing written";
+
+    OprFile operators;
+    SecFile options;
+    SecurityGroup own("JONES2");
+    GroupOptions jones("JONES2"), smith("MINE");
+    ASSERT_TRUE(operators.Open(OprFile::Read, true) && operators.ReadGroup(own));
+    EXPECT_EQ(own.Description(), "Inquiry Options For JONES");
+    EXPECT_THAT(own.Members(), ElementsAre("JONES"));
+    EXPECT_EQ(operators.GroupCount(), 2) << "the group with SMITH alone is SMITH's own, whatever its name";
+    ASSERT_TRUE(options.Open("EXT", SecFile::Read) && options.ReadGroupOptions(jones));
+    EXPECT_THAT(jones.Options().Ids().Values(), ElementsAre(kInvoices, kPayments));
+    ASSERT_TRUE(options.Open("EX", SecFile::Read) && options.ReadGroupOptions(smith));
+    EXPECT_THAT(smith.Options().Ids().Values(), ElementsAre(kInvoices));
 }
 
 TEST_F(Rights, TheListOffersARestrictedOperatorOnlyItselfAndItsGroups)

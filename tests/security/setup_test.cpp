@@ -1,5 +1,8 @@
+#include "folders/security/application_file.h"
 #include "platform/sys/text.h"
+#include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/read.h"
 #include "tests/security/fixture.h"
 #include "tests/support/data_file.h"
 
@@ -53,6 +56,33 @@ protected:
                 ASSERT_EQ(xio_chg_security_id(file, id), Status::Ok);
             }
         }
+    }
+
+    // Twelve more tasks, of a group that no menu holds: the permissions then take 29 rows, of which 14 show.
+    static void AddReports()
+    {
+        for (unsigned short id = 5001; id <= 5012; ++id)
+            new Task(CString(Format("Report %d", id - 5000)), knTask::Flag::AllowSecurity, id);
+    }
+
+    // The check marks of the permissions, one character a box.
+    static std::string Marks(short list)
+    {
+        std::string marks;
+        for (short field = 1; field <= xw_num_fields(list); ++field)
+            marks += xw_get_field(list, field, nullptr) ? 'x' : '.';
+        return marks;
+    }
+
+    // The list's top row, after checking that the active box is in view.
+    static short Top(short list)
+    {
+        short top, column;
+        xw_get_origin(list, &top, &column);
+        xw_field_def box;
+        xw_get_field_def(list, xw_active_field(list), &box);
+        EXPECT_TRUE(box.row >= top && box.row < top + 14) << box.row << " is out of view below " << top;
+        return top;
     }
 
     static std::string FileWith(const char* id) { return Format(R"(C:\%s.tsp)", *id ? id : "open"); }
@@ -146,6 +176,7 @@ TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
     Do("{Tab}undone{Alt+U}{Tab}{Tab}new{Shift+Tab}{Shift+Tab}{Down}");
     EXPECT_STREQ(Stored("BOSS").description, "");
     EXPECT_STREQ(Stored("BOSS").password, "new") << "saved when another is chosen";
+    EXPECT_STREQ(CurrentOperator().password, "new") << "what children are handed";
 
     Do("{Tab}dropped");
     for (const int answer : {IDCANCEL, IDNO}) {
@@ -158,6 +189,32 @@ TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
     EXPECT_STREQ(Stored("CLERK").description, "");
 }
 
+TEST_F(SecuritySetup, LeavingLevelThreeAsksFirstAndThenDropsTheOwnOptions)
+{
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    xs_secure_option("EX", "CLERK", kInvoices);
+    xs_secure_option(nullptr, "CLERK", kBackUp);
+    StartAsBoss();
+    const short window = xw_active_window();
+    user.AnswerBox(IDNO);
+    Do("{Down}{Tab}{Tab}{Tab}{Up}{Space}");
+    EXPECT_THAT(LastBox(), testing::HasSubstr("CLERK will lose the permissions"));
+    EXPECT_EQ(xw_get_field(window, 5, nullptr), AccessLevel::ByOwnOptions);
+    user.AnswerBox(IDYES);
+    Do("{Space}");
+    EXPECT_EQ(xw_get_field(window, 5, nullptr), AccessLevel::ByGroups);
+    Do("{Alt+X}");
+
+    OprFile file;
+    SecurityOperator clerk("CLERK");
+    ASSERT_TRUE(file.Open(OprFile::Read, true) && file.ReadOperator(clerk));
+    EXPECT_EQ(clerk.Level(), AccessLevel::ByGroups);
+    EXPECT_FALSE(clerk.Options().HasOption(kBackUp));
+    SecFile application;
+    OperatorOptions own("CLERK");
+    EXPECT_FALSE(application.Open("EX", SecFile::Read) && application.ReadOperatorOptions(own));
+}
+
 TEST_F(SecuritySetup, PermissionsAreCopiedAndAnUncheckedMenuTakesItsTasksAlong)
 {
     AddOperator("CLERK", AccessLevel::ByOwnOptions);
@@ -167,6 +224,72 @@ TEST_F(SecuritySetup, PermissionsAreCopiedAndAnUncheckedMenuTakesItsTasksAlong)
     ASSERT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kAgedList, kBackUp, kAbout));
     EXPECT_TRUE(xs_option_allowed(4444, nullptr)) << "what is not listed stays";
+}
+
+TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)
+{
+    AddReports();
+    AddOperator("CLERKOFTHEWORKS", AccessLevel::ByGroups);
+    AddGroup("SALESDEPARTMENT", "CLERKOFTHEWORKS");
+    AddGroup("TEMPORARYSTAFF1", "CLERKOFTHEWORKS");
+    xs_secure_option("EX", "SALESDEPARTMENT", kInvoices);
+    xs_secure_option("EX", "TEMPORARYSTAFF1", 5012);
+    StartAsBoss();
+    Do("{Down}{Alt+V}");
+    const short list = xw_active_window();
+    // Tasks, Invoices; the menu without a name, Report 12.
+    const std::string marks = "xx....x" + std::string(11, '.') + "x..";
+    EXPECT_EQ(Marks(list), marks);
+    Do("{Space}{Alt+C}");
+    EXPECT_EQ(Marks(list), marks) << "nothing can be changed";
+    EXPECT_EQ(xw_num_windows(0), 4) << "and nothing copied";
+
+    const HWND window = _xw_get_hwnd(list);
+    const RECT client = GetClientRect(window);
+    const int bar = client.right + 8;
+    const struct {
+        std::function<void()> move;
+        short top;
+    } steps[] = {
+        {[&] { Do("{PgDn}"); }, 15},
+        {[&] {
+             user.Click(window, POINT{bar, client.bottom - 5});
+         },
+         16},
+        {[&] {
+             user.Click(window, POINT{bar, client.bottom - 5});
+         },
+         16},
+        {[&] { Do("{PgUp}"); }, 2},
+        {[&] { user.TurnWheel(window, -1); }, 1},
+        {[&] {
+             user.Drag(window, {bar, 25}, {bar, client.bottom - 20});
+         },
+         16},
+        {[&] { Do("{Up}{Up}{Up}{Up}{Up}"); }, 9},
+    };
+    for (int step = 0; const auto& [move, top] : steps) {
+        move();
+        user.Settle();
+        EXPECT_EQ(Top(list), top) << "step " << ++step;
+    }
+    Photograph(_xw_get_hwnd(list - 1), "view");
+    Do("{Alt+X}");
+    EXPECT_EQ(xw_num_windows(0), 2);
+}
+
+TEST_F(SecuritySetup, GoingRoundThePermissionsShowsTheEndsOfTheList)
+{
+    AddReports();
+    AddOperator("TEMP", AccessLevel::ByOwnOptions);
+    StartAsBoss();
+    Do("{Down}{Alt+S}{Alt+C}{Enter}");
+    const short list = xw_active_window();
+    EXPECT_EQ(Marks(list), std::string(21, 'x')) << "copied from an unrestricted operator";
+    Do("{Shift+Tab}");
+    EXPECT_EQ(Top(list), 16);
+    Do("{Tab}");
+    EXPECT_EQ(Top(list), 1);
 }
 
 } // namespace

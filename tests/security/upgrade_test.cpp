@@ -2,6 +2,7 @@
 #include "folders/security/detail/old_files.h"
 #include "folders/security/scrambler.h"
 #include "folders/security/upgrade.h"
+#include "platform/sys/faults.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"
 
@@ -199,6 +200,15 @@ TEST_F(Upgrade, CarriesOperatorsGroupsAndOptionsOverThroughTheMaps)
     }
 }
 
+TEST_F(Upgrade, OptionsOfTheCommonApplicationReachItsFileAlsoWhenItHadNone)
+{
+    PutSecurityFile("kn.opr", OldOperatorFile(kOperators, kGroups));
+    ASSERT_EQ(xinst_upgrade_security_files(), 1);
+    EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+    EXPECT_THAT(ApplicationOptions("KN", "SALES", true).Ids().Values(), ElementsAre(1100));
+    EXPECT_FALSE(Exists("KNsec.old"));
+}
+
 TEST_F(Upgrade, MovesTaskTextsIntoTheOperatorFileOnceItCanTakeThem)
 {
     OprFile().Create();
@@ -307,6 +317,42 @@ TEST_F(Upgrade, AnOperatorFileThatCannotBeConvertedWholeIsPutBack)
     }
     EXPECT_EQ(Contents(knPath::Security("kn.opr")), good);
     EXPECT_EQ(xinst_upgrade_security_files(), 1);
+}
+
+// Wherever the disk fails, the old operator file is converted whole or stays as it was.
+TEST_F(Upgrade, AFailingDiskNeverCostsTheOldOperators)
+{
+    const std::string good = OldOperatorFile(kOperators, kGroups);
+    enum Result { kAllDone, kStruck, kWrong };
+    for (const DiskOperation operation : {DiskOperation::Read, DiskOperation::Write, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            PutSecurityFile("kn.opr", good);
+            const Outcome outcome = Watch([&] {
+                short result = 0;
+                bool struck = false;
+                {
+                    const ScopedFault fault(operation, n,
+                                            operation == DiskOperation::Write ? FaultEffect::FailHalfway
+                                                                              : FaultEffect::FailOnce);
+                    result = xinst_upgrade_security_files();
+                    struck = fault.Struck();
+                }
+                OprFile file;
+                SecurityOperator boss("BOSS"), clerk("CLERK");
+                SecurityGroup sales("SALES");
+                const bool converted = result == 1 && file.Open(OprFile::Read, false) &&
+                                       file.ReadOperator(boss) && file.ReadOperator(clerk) &&
+                                       file.ReadGroup(sales) && sales.MemberCount() == 2;
+                if (!struck)
+                    std::exit(converted ? kAllDone : kWrong);
+                std::exit(converted || Contents(knPath::Security("kn.opr")) == good ? kStruck : kWrong);
+            });
+            ASSERT_NE(outcome.exitCode, kWrong) << static_cast<int>(operation) << ", " << n;
+            if (outcome.exitCode == kAllDone)
+                break;
+            ASSERT_LT(n, 100) << static_cast<int>(operation);
+        }
+    }
 }
 
 TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)

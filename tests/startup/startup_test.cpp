@@ -6,6 +6,7 @@
 #include "folders/security/operator_file.h"
 #include "platform/gui/windows/desktop.h"
 #include "platform/sys/file.h"
+#include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
@@ -32,21 +33,12 @@ Ran Start(std::vector<std::string> arguments, const std::string& then = "")
 {
     constexpr std::string_view kWritten = R"(C:\written.txt)";
     arguments.insert(arguments.begin(), "zt");
-    const int exitCode = Child([&] {
-                             if (!std::freopen(HostPathOf(kWritten).c_str(), "w", stderr))
-                                 return -1;
-                             setenv("ZT_THEN", then.c_str(), true);
-                             unsetenv("DISPLAY");
-                             const std::string runtime = HostRoot() + "/runtime";
-                             mkdir(runtime.c_str(), 0700);
-                             setenv("XDG_RUNTIME_DIR", runtime.c_str(), true);
-                             std::vector<char*> pointers;
-                             for (std::string& argument : arguments)
-                                 pointers.push_back(argument.data());
-                             pointers.push_back(nullptr);
-                             execv((BuildFolder() / "bin/zt").c_str(), pointers.data());
-                             return -2;
-                         }).Wait();
+    const int exitCode = RunBuiltProgram(arguments, HostPathOf(kWritten), [&] {
+        setenv("ZT_THEN", then.c_str(), true);
+        const std::string runtime = HostRoot() + "/runtime";
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), true);
+    });
     std::string shown = TextsOfBoxes(Contents(kWritten));
     while (shown.ends_with('\n'))
         shown.pop_back();
@@ -77,8 +69,13 @@ void Install()
     DeleteFile(knPath::Miscellaneous("kn.log"));
 }
 
+// Another application of the family runs already, so the probe leaves the task manager alone.
 struct Installed : testing::Test {
     Installed() { Install(); }
+    ~Installed() override { CloseHandle(family_); }
+
+private:
+    HANDLE family_ = CreateMutex("WENDMARROW.SEM");
 };
 
 std::string Joined(const std::vector<std::string>& arguments)

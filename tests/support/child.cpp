@@ -1,5 +1,7 @@
 #include "tests/support/child.h"
 
+#include "tests/support/root.h"
+
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
@@ -86,6 +88,25 @@ void WaitForever()
 {
     for (;;)
         pause();
+}
+
+int RunBuiltProgram(std::vector<std::string> arguments, const std::string& errorFile,
+                    const std::function<void()>& prepare)
+{
+    return Child([&] {
+               if (!std::freopen(errorFile.c_str(), "w", stderr))
+                   return -1;
+               unsetenv("DISPLAY");
+               if (prepare)
+                   prepare();
+               std::vector<char*> pointers;
+               for (std::string& argument : arguments)
+                   pointers.push_back(argument.data());
+               pointers.push_back(nullptr);
+               execv((BuildFolder() / "bin" / arguments[0]).c_str(), pointers.data());
+               return -2;
+           })
+        .Wait();
 }
 
 } // namespace kn::test

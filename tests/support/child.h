@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kn::test {
 
@@ -43,6 +45,11 @@ public:
 private:
     int descriptor_;
 };
+
+// Runs a program of the build tree's bin/, named by argument 0, without a display and with its standard
+// error in that host file. What `prepare` does to the process comes first. Answers the exit code.
+int RunBuiltProgram(std::vector<std::string> arguments, const std::string& errorFile,
+                    const std::function<void()>& prepare = {});
 
 // For a child that is there to be killed.
 [[noreturn]] void WaitForever();

@@ -320,7 +320,7 @@ private:
     }
 
     // True when it is dealt with.
-    bool Handle(short message, short code)
+    bool Handle(short message, short code, short target)
     {
         switch (message) {
         case InputEvent::Key: return OnKey(code);
@@ -340,6 +340,13 @@ private:
             else if (code == Copy)
                 CopyMarks();
             return code != ButtonId::Help;
+        case WindowMessage::FieldLeft:
+            // Tab from the last box, or Shift+Tab from the first, shows that end of the list whole.
+            if (target == 1 || target == LineCount()) {
+                xw_set_origin(window, static_cast<short>(target == 1 ? 1 : HiddenRows() + 1), 1);
+                ShowScrollPosition();
+            }
+            return false;
         case WindowMessage::FieldEntered: ShowScrollPosition(); return false;
         case WindowMessage::FieldChanged:
             SetChanged(true);
@@ -349,11 +356,11 @@ private:
         }
     }
 
-    static short xs_perm_message(short window, short message, short, short, short code, short, short)
+    static short xs_perm_message(short window, short message, short, short, short code, short target, short)
     {
         auto* const self = static_cast<permission_data*>(xw_get_data(window));
         if (message != WindowMessage::Closing)
-            return !self || !self->window || !self->Handle(message, code);
+            return !self || !self->window || !self->Handle(message, code, target);
         xw_put_data(window, nullptr);
         if (window == self->outer_)
             delete self;
