@@ -39,7 +39,7 @@ const kn::File& Checked(short handle)
 {
     const kn::File* file = Files().Find(handle);
     if (!file)
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal("Invalid macro file handle");
     return *file;
 }
 

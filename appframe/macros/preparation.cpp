@@ -97,11 +97,11 @@ bool CheckEntry(xm_window_def& macro, short step, int position)
     // The first file of a pair is checked together with the second.
     if (files[position].companion && !files[position].merged_member)
         return true;
+    // A pair is checked in the order in which it was chosen: the source, then its companion.
+    const bool second = position > 0 && files[position - 1].companion;
     const xm_file_def entry = files[position];
-    const xm_file_def* companion =
-        position > 0 && files[position - 1].companion ? &files[position - 1] : nullptr;
-    const xm_file_def companionCopy = companion ? *companion : xm_file_def{};
-    if (!xio_validate_file(&entry, companion ? &companionCopy : nullptr, static_cast<short>(position + 1),
+    const xm_file_def first = second ? files[position - 1] : entry;
+    if (!xio_validate_file(&first, second ? &entry : nullptr, static_cast<short>(position + 1),
                            shared.applications.c_str(), shared.tasks.c_str()))
         return false;
     const xm_file_def& checked = CurrentState().data.files[position];
@@ -133,6 +133,64 @@ std::string StepTitle(const xm_step_def& step, const char* separator)
     return kn::Format("%s%s%s", step.application_name, separator, step.task_name);
 }
 
+struct ListedStep {
+    std::string text;
+    bool repeated; // its application and task come more than once, and it gets its number among them
+};
+
+std::vector<ListedStep> DateStepLines(const std::vector<short>& sharing)
+{
+    std::vector<std::string> titles;
+    for (const short step : sharing)
+        titles.push_back(StepTitle(*xm_step_record(step), " "));
+    std::vector<ListedStep> lines;
+    for (auto title = titles.begin(); title != titles.end(); ++title) {
+        const bool repeated = std::count(titles.begin(), titles.end(), *title) > 1;
+        const auto number = static_cast<short>(std::count(titles.begin(), title + 1, *title));
+        lines.push_back({repeated ? *title + kn::Format(" - %hd", number) : *title, repeated});
+    }
+    return lines;
+}
+
+// Sizes the window to the date's name and to the steps it lists, and lists them.
+void LayOutDateWindow(short window, const std::string& label, const std::vector<short>& sharing,
+                      bool allShare)
+{
+    constexpr short kNarrowest = 23, kListRow = 6, kListColumn = 5, kMostRows = 13;
+    const std::vector<ListedStep> lines = DateStepLines(sharing);
+    xw_wind_def shape{};
+    xw_get_window_def(window, &shape);
+    short width = kNarrowest;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const xm_step_def& listed = *xm_step_record(sharing[line]);
+        const size_t repeats = lines[line].repeated ? 4 : 0;
+        width = std::max(width, static_cast<short>(kn::TextOf(listed.application_name).size() +
+                                                   kn::TextOf(listed.task_name).size() + repeats));
+    }
+    if (allShare) {
+        shape.rows = 6;
+        width = 30;
+    } else {
+        const auto count = static_cast<short>(sharing.size());
+        shape.rows = count >= 8 ? kMostRows : static_cast<short>(count + 6);
+        width = static_cast<short>(width + 7);
+    }
+    const auto nameLength = static_cast<short>(label.size() - 5);
+    shape.columns = std::max<short>(width, static_cast<short>(nameLength + 19));
+    xw_chg_window(window, &shape);
+
+    xw_field_def date{};
+    xw_get_field_def(window, 1, &date);
+    date.column = static_cast<short>(date.column + nameLength + 7);
+    xw_chg_field(window, 1, &date);
+    xw_wr_string(window, 2, 3, kn::TextKind::Left, 0, 0, label.c_str());
+    if (allShare)
+        return;
+    for (size_t line = 0; line < lines.size() && kListRow + static_cast<int>(line) <= shape.rows; ++line)
+        xw_wr_string(window, static_cast<short>(kListRow + line), kListColumn, kn::TextKind::Left, 0, 0,
+                     lines[line].text.c_str());
+}
+
 bool AskDate(const xm_window_def& macro, short step)
 {
     const std::vector<short> sharing = StepsSharingDate(step);
@@ -140,13 +198,7 @@ bool AskDate(const xm_window_def& macro, short step)
     const short window = xw_display_panel(macro.screen_file, "MACROS", "RUNDATE", 0, nullptr, nullptr);
     std::string label = kn::Format("%s date", asking.date_name);
     label[0] = kn::AsciiUpper(label[0]);
-    xw_wr_string(window, 2, 3, kn::TextKind::Left, 0, 0, label.c_str());
-    if (static_cast<short>(sharing.size()) != xm_step_count()) {
-        short row = 6;
-        for (const short other : sharing)
-            xw_wr_string(window, row++, 5, kn::TextKind::Left, 0, 0,
-                         StepTitle(*xm_step_record(other), " ").c_str());
-    }
+    LayOutDateWindow(window, label, sharing, static_cast<short>(sharing.size()) == xm_step_count());
     const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {
         x_value_def value{};

@@ -8,12 +8,14 @@
 #include "appframe/macros/replay.h"
 #include "appframe/task.h"
 #include "screen/buttons.h"
+#include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/read.h"
 #include "screen/window.h"
 
+#include <string>
 #include <utility>
 
 using kn::macros::CurrentState;
@@ -39,6 +41,23 @@ void CloseStepPanel(xm_window_def& macro)
 {
     if (macro.step_panel != 0)
         xw_cls_window(std::exchange(macro.step_panel, 0));
+}
+
+// Narrows the panel to its texts, so that it leaves as much as it can of the windows under it.
+void FitStepPanel(short panel)
+{
+    xw_wind_def shape{};
+    xw_get_window_def(panel, &shape);
+    short widest = 0; // in half cells
+    const short length = static_cast<short>(shape.columns - 4);
+    for (short row = 2; row < shape.rows && length > 0; ++row) {
+        std::string text(length + 1, '\0');
+        xw_get_alpha(panel, row, 3, length, text.data());
+        text.resize(text.find_last_not_of(" \0") + 1);
+        widest = std::max(widest, xw_string_length(0, text.c_str()));
+    }
+    shape.columns = static_cast<short>(widest / 2 + 4);
+    xw_chg_window(panel, &shape);
 }
 
 void StartRecording()
@@ -96,6 +115,7 @@ short xm_step_panel_message(short window, short message, short, short, short but
         if (macro->window != 0)
             xw_disable_window(macro->window);
         macro->step_panel = window;
+        FitStepPanel(window);
         StartRecording();
     } else if (message == kn::WindowMessage::Deactivated) {
         CloseStepPanel(*macro);

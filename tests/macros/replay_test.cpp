@@ -73,12 +73,18 @@ xm_window_def WorkingMacro(std::initializer_list<Step> steps)
     return macro;
 }
 
+// From the program on, with one blank between the columns.
 std::vector<std::string> LogTexts(const std::string& log)
 {
     std::vector<std::string> texts;
     for (const std::string_view line : SplitLines(log))
-        if (const size_t task = line.find(" MX"); task != line.npos)
-            texts.emplace_back(line.substr(task + 1));
+        if (const size_t program = line.find(" MX"); program != line.npos) {
+            std::string text;
+            for (const char c : line.substr(program + 1))
+                if (c != ' ' || (!text.empty() && text.back() != ' '))
+                    text += c;
+            texts.push_back(text);
+        }
     return texts;
 }
 
@@ -88,11 +94,9 @@ TEST_F(Replay, AMacroChainsBetweenItsProgramsAndTheLastDeletesTheCopy)
     ASSERT_EQ(xm_process_macro(&macro, 0), 1);
     EXPECT_THAT(Told(3),
                 ElementsAre("MXA Write", "MXA end", "MXB Write", "MXB end", "MXA Write", "MXA end, no copy"));
-    const std::vector<std::string> log = LogTexts(Contents(kMacroLog));
-    EXPECT_EQ(std::ranges::count_if(log, [](const std::string& text) { return text.ends_with("Start"); }), 3)
-        << Contents(kMacroLog);
-    EXPECT_EQ(std::ranges::count_if(log, [](const std::string& text) { return text.ends_with("End"); }), 3);
-    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& text) { return text.starts_with("MXB"); }));
+    EXPECT_THAT(LogTexts(Contents(kMacroLog)),
+                ElementsAre("MXA Write Start", "MXA Write End", "MXB Write Start", "MXB Write End",
+                            "MXA Write Start", "MXA Write End"));
 }
 
 TEST_F(Replay, AFailedStepEndsTheMacroOnlyWhenItSaysSo)
