@@ -1,5 +1,5 @@
-// Temporary definitions, until macros, the task file, the Macros window, the Options dialog and the
-// printing of stored files are built.
+// Temporary definitions, until the conversion of old macros, the Macros window, the Options dialog and
+// the printing of stored files are built.
 
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
@@ -20,13 +20,6 @@
 short xm_convert_macro(const char*)
 {
     kn::Fatal("Converting old macros is not built yet");
-}
-
-bool knTask::StartBackgroundProcess(CString& message)
-{
-    SetStatus(Unsuccessful);
-    message = "Cannot start " + Name() + " in background.";
-    return false;
 }
 
 // Choosing data files
