@@ -1,5 +1,4 @@
-// Temporary definitions, until the conversion of old macros, the Macros window, the Options dialog and
-// the printing of stored files are built.
+// Temporary definitions of what is not built yet.
 
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
@@ -15,7 +14,7 @@
 #include "print/jobs/printer.h"
 #include "recmaint/sort.h"
 
-// Macros and background processes
+// Macros
 
 short xm_convert_macro(const char*)
 {

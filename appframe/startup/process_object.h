@@ -17,6 +17,3 @@ public:
 private:
     CString path_;
 };
-
-// Whether an open screen file, read from its start, has that panel.
-bool KNDoesPanelExist(HANDLE file, const char* screen, const char* panel);

@@ -3,6 +3,7 @@
 #include "folders/folder_list.h"
 #include "folders/select_folder.h"
 #include "platform/sys/faults.h"
+#include "platform/sys/file.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -85,6 +86,25 @@ TEST_F(DriveFile, WhatCannotGoOnEndsTheProgramWithItsMessage)
     EXPECT_THAT(unopened.shown, testing::HasSubstr("kn.drv, cannot be opened"));
     for (const Outcome* outcome : {&macro, &unwritten, &unopened})
         EXPECT_NE(outcome->exitCode, 0);
+}
+
+TEST_F(DriveFile, OneHeldByAnotherProcessIsWaitedForOnlySoLong)
+{
+    PutDrives(Record("Station", 0x4));
+    const Event holding, done;
+    Child holder([&] {
+        const File file(knPath::Miscellaneous("kn.drv"), kReadWrite, kShareNone);
+        holding.Set();
+        done.Wait();
+        return file ? 0 : 1;
+    });
+    holding.Wait();
+    const Outcome outcome = Watch([] { x_add_drive(0x8); });
+    done.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown, testing::HasSubstr("kn.drv, cannot be opened"));
+    EXPECT_EQ(Drives(), Record("Station", 0x4));
 }
 
 } // namespace

@@ -70,6 +70,16 @@ protected:
         PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
         PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
     }
+
+    // The company in C:\ACME, which is made the current folder.
+    static void MakeAcme()
+    {
+        ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
+        xc_init_control_file();
+        const xc_control_def company{.name = "Acme", .folder_setting = 1};
+        xc_put_control_def(&company);
+        ASSERT_TRUE(WriteFirstControlFile());
+    }
 };
 
 TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
@@ -102,6 +112,10 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
     EXPECT_EQ(control.size(), 241u + 264);
     EXPECT_EQ(control.substr(0, 16), std::string("1.3\0\0\0\1\0\0\0\0\0\0\0\0\0", 16));
     EXPECT_EQ(control.substr(16, 12), "New company"s + '\0');
+    EXPECT_EQ(control.substr(16 + 150, 4), "\1\0\0\0"s); // the folder setting of a new file, no batch totals
+    const std::string miscellaneous(knPath::Miscellaneous());
+    EXPECT_EQ(control.substr(241, 8), "prx\0\0\0\0\0"s);
+    EXPECT_EQ(control.substr(249, miscellaneous.size() + 1), miscellaneous + '\0');
 
     // The next run starts where there is no company, and a search of all drives finds the folder.
     ASSERT_TRUE(RunProgram(
@@ -119,11 +133,7 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
 
 TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
 {
-    ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
-    xc_init_control_file();
-    const xc_control_def company{.name = "Acme", .folder_setting = 1};
-    xc_put_control_def(&company);
-    ASSERT_TRUE(WriteFirstControlFile());
+    MakeAcme();
     const std::string before = Contents("kn.ctl");
 
     const Plan nothing = [](gui::TestDriver&) {};
@@ -180,11 +190,7 @@ TEST_F(Restart, SettingsChangedInTheirWindowsAreThereNextTime)
 
 TEST_F(Restart, ASecondWriterIsWarned)
 {
-    ASSERT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
-    xc_init_control_file();
-    const xc_control_def company{.name = "Acme", .folder_setting = 1};
-    xc_put_control_def(&company);
-    ASSERT_TRUE(WriteFirstControlFile());
+    MakeAcme();
 
     const Event holding, done;
     Child writer([&] {

@@ -233,6 +233,35 @@ TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
     }
 }
 
+TEST_F(FolderWindows, LocationsBeepAtTheLastRowAndGoHomeToTheFirst)
+{
+    std::string types;
+    for (char letter = 'a'; letter <= 't'; ++letter)
+        types += Format("gl%c type\n", letter);
+    PutFile(knPath::Miscellaneous("kn.nam"), types);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    user.Then([&] {
+        xw_wind_def definition;
+        xw_get_window_def(xw_active_window(), &definition);
+        EXPECT_EQ(definition.vertical_extra, 50); // 12 of 24 rows
+        user.Type("{End}{Down}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.Beeps(), 1);
+        user.Type("{Home}{Space}{F2}");
+    });
+    (new knFileLocationsTask)->Start();
+    Restart();
+    std::string marked;
+    for (char letter = 'A'; letter <= 'T'; ++letter) {
+        xc_file_def location{.kind = {'G', 'L', letter}};
+        xc_get_file_control_def(&location);
+        if (location.may_be_named)
+            marked += letter;
+    }
+    EXPECT_EQ(marked, "A");
+}
+
 TEST_F(FolderWindows, DriveSearchFindsFoldersAndOpensTheChosenOne)
 {
     AddDrive('D');

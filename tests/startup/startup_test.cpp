@@ -1,5 +1,5 @@
 #include "appframe/startup/command_line.h"
-#include "appframe/startup/process_object.h"
+#include "appframe/startup/panel_exists.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
