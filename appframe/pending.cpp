@@ -14,18 +14,11 @@
 #include "print/jobs/printer.h"
 #include "recmaint/sort.h"
 
-// Macros and background processes
+// Macros
 
 short xm_convert_macro(const char*)
 {
     kn::Fatal("Converting old macros is not built yet");
-}
-
-bool knTask::StartBackgroundProcess(CString& message)
-{
-    SetStatus(Unsuccessful);
-    message = "Cannot start " + Name() + " in background.";
-    return false;
 }
 
 // Choosing data files

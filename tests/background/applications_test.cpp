@@ -1,6 +1,7 @@
 #include "appframe/task_manager.h"
 #include "base/preferences.h"
 #include "platform/sys/mutexes.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/threads.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
@@ -90,6 +91,35 @@ TEST_F(Applications, TheLastForegroundOneSendsTheTaskManagerBack)
     EXPECT_EQ(manager.Next()->Type(), MessageType::Activate);
     EXPECT_EQ(manager.Next()->Type(), MessageType::Deactivate);
     CloseHandle(first);
+}
+
+TEST_F(Applications, TheStandInTaskManagerKeepsARecordOfEachRunningTask)
+{
+    const HANDLE family = CreateMutex("WENDMARROW.SEM");
+    const HANDLE alive = CreateMutex(Format("KN%lu.SEM", static_cast<unsigned long>(GetCurrentProcessId())));
+    ASSERT_EQ(xt_start_application("durozov", "Background Tasks", true), 1);
+    ASSERT_TRUE(Eventually([] { return xt_application_active("durozov"); }));
+
+    Application application({.background = true});
+    Task* report =
+        new Task("Customer List", knTask::Flag::AllowMacro | knTask::Flag::AllowManualTerminate, 1200);
+    report->Start();
+    EXPECT_TRUE(Eventually([] { return xt_tasks_active("EX"); }));
+    EXPECT_EQ(xt_tasks_active("GL"), 0);
+    ASSERT_NE(xt_opn_file(), INVALID_HANDLE_VALUE);
+    xt_task_def record;
+    ASSERT_TRUE(xt_read_record(&record));
+    xt_cls_file();
+    EXPECT_EQ(record.process_id, GetCurrentProcessId());
+    EXPECT_EQ(TextOf(record.application), "EX");
+    EXPECT_EQ(TextOf(record.name), "Customer List");
+    EXPECT_EQ(record.allow_terminate, 1);
+    report->End();
+    EXPECT_TRUE(Eventually([] { return !xt_tasks_active(""); }));
+
+    CloseHandle(family);
+    EXPECT_TRUE(Eventually([] { return !xt_application_active("durozov"); }));
+    CloseHandle(alive);
 }
 
 TEST_F(Applications, AProgramThatCannotBeStartedIsReported)
