@@ -48,13 +48,16 @@ TEST_F(Documents, ADocumentThatDoesNotOpenLeavesNoWindowAndNoRun)
     struct Refusing : knDocument {
         BOOL OnOpenDocument(const char*) override { return FALSE; }
     };
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
     user.AcknowledgeBoxes();
     knDocViewTask* const task = NewTask<Refusing>();
     task->Start();
     EXPECT_EQ(user.Boxes().size(), 1u) << "there is no frame yet";
+    EXPECT_THAT(Log(), testing::EndsWith("Unsuccessful\n"));
     Open();
     task->Start();
     EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_THAT(Log(), testing::EndsWith("Unsuccessful\n"));
     EXPECT_THAT(task->DocTemplate().Documents(), IsEmpty());
     EXPECT_THAT(GetChildWindows(Frame().MdiClient()), IsEmpty());
 }
