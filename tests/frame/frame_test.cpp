@@ -52,6 +52,15 @@ TEST_F(FrameTest, ComesBackWhereItWasLeft)
         Close();
     }
 
+    // Enough of the caption must stay on the screen to take hold of.
+    const int lastLeft =
+        GetSystemMetrics(SM_CXMAXIMIZED) - 3 * GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSMICON);
+    for (const int left : {lastLeft, lastLeft + 1}) {
+        Prefer("Window", Format("%d,10,640,480,0", left).c_str());
+        EXPECT_EQ(GetWindowPlace(Open({}).m_hWnd).left, left == lastLeft ? left : standard.left) << left;
+        Close();
+    }
+
     const RECT place{32, 24, 532, 424};
     MoveWindow(Open().m_hWnd, place);
     Close();
