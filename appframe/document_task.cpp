@@ -18,6 +18,19 @@ void knDocument::SetTask(knTask* task)
     SetTitle(task->Name());
 }
 
+namespace {
+
+// The document that is about to be deleted ends the run that it started: not as a success, and not by
+// handing it to a background process.
+CDocument* Refuse(knTask* bound)
+{
+    if (bound)
+        bound->SetStatus(knTask::Unsuccessful);
+    return nullptr;
+}
+
+} // namespace
+
 CDocument* knDocTemplate::OpenDocument(knTask* task, BOOL makeVisible)
 {
     std::unique_ptr<CDocument> made(CreateNewDocument());
@@ -28,10 +41,10 @@ CDocument* knDocTemplate::OpenDocument(knTask* task, BOOL makeVisible)
     CMDIChildWnd* const frame = document && needsFrame ? CreateNewFrame(document) : nullptr;
     if (!document || (needsFrame && !frame)) {
         AfxMessageBox("Failed to create the document.");
-        return nullptr;
+        return Refuse(document ? task : nullptr);
     }
     if (!document->OnOpenDocument(nullptr))
-        return nullptr;
+        return Refuse(task);
     std::ignore = made.release();
     if (frame)
         InitialUpdateFrame(frame, document, makeVisible);

@@ -33,10 +33,22 @@ struct WithWindowLayer : FrameTest {
 
 TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
 {
-    PutFile(knPath::Install("cdver.txt"), "9.1.2.3456\r\nmore");
     auto* const about = new knHelpAboutTask("About Example");
+    const auto rows = [] {
+        xw_wind_def shown;
+        xw_get_window_def(xw_active_window(), &shown);
+        return shown.rows;
+    };
+    user.Then([&] {
+        EXPECT_EQ(rows(), 12) << "without a CD version";
+        user.Type("{Enter}");
+    });
+    about->Start();
+
+    PutFile(knPath::Install("cdver.txt"), "9.1.2.3456\r\nmore");
     user.Type("q");
     user.Then([&] {
+        EXPECT_EQ(rows(), 13);
         EXPECT_EQ(user.Beeps(), 1);
         EXPECT_THAT((std::array{TextAt(4, 30, 10), TextAt(5, 30, 10), TextAt(6, 30, 10)}),
                     ElementsAre("1.2.3", "5.0.10", "9.1.2.3"));

@@ -10,9 +10,9 @@ constexpr unsigned short kLedger = 3050;
 const Resource<MenuTemplate> kLedgerMenu(kLedger, {{"Ledger", 0, {{"Post", 3060}}}});
 
 template <class Document = knDocument>
-knDocViewTask* NewTask()
+knDocViewTask* NewTask(const char* name = "Ledger", unsigned short id = kLedger)
 {
-    return new knDocViewTask("Ledger", 0, kLedger, kRuntimeClass<Document>, kRuntimeClass<knMDIChildWnd>,
+    return new knDocViewTask(name, 0, id, kRuntimeClass<Document>, kRuntimeClass<knMDIChildWnd>,
                              kRuntimeClass<CView>);
 }
 
@@ -32,9 +32,13 @@ TEST_F(Documents, TheTaskRunsWhileItsOneWindowIsOpen)
     EXPECT_EQ(GetWindowPlace(view), GetClientRect(window));
     EXPECT_EQ(Outline(Frame().GetMenu()), "Ledger(Post)");
 
+    NewTask("Journal", kLedger + 1)->Start();
+    SendMessage(Frame().m_hWnd, WM_COMMAND, kLedger);
+    EXPECT_EQ(GetChildWindows(Frame().MdiClient()).size(), 2u);
+    EXPECT_EQ(MdiGetActive(Frame().MdiClient()), window);
+    EXPECT_EQ(Outline(Frame().GetMenu()), "Ledger(Post)");
     ShowWindow(window, SW_MINIMIZE);
     SendMessage(Frame().m_hWnd, WM_COMMAND, kLedger);
-    EXPECT_THAT(GetChildWindows(Frame().MdiClient()), ElementsAre(window));
     EXPECT_FALSE(IsIconic(window));
 
     user.ClickCloseBox(window);
@@ -48,13 +52,16 @@ TEST_F(Documents, ADocumentThatDoesNotOpenLeavesNoWindowAndNoRun)
     struct Refusing : knDocument {
         BOOL OnOpenDocument(const char*) override { return FALSE; }
     };
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
     user.AcknowledgeBoxes();
     knDocViewTask* const task = NewTask<Refusing>();
     task->Start();
     EXPECT_EQ(user.Boxes().size(), 1u) << "there is no frame yet";
+    EXPECT_THAT(Log(), testing::EndsWith("Unsuccessful\n"));
     Open();
     task->Start();
     EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_THAT(Log(), testing::EndsWith("Unsuccessful\n"));
     EXPECT_THAT(task->DocTemplate().Documents(), IsEmpty());
     EXPECT_THAT(GetChildWindows(Frame().MdiClient()), IsEmpty());
 }

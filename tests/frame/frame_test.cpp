@@ -12,6 +12,11 @@ const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Print", 1210}, {}, 
                                              {"&Re ports", 0, {{"Aged", 6010}}},
                                              {"&Tools", 0, {{"Own", 7090}, {"Macros", 7110}}}});
 const Resource<StringResource> kPrintTexts(1210, {"Prints it\nPrint tip"});
+// Three pictures side by side.
+constexpr unsigned short kWideBitmap = 1230;
+constexpr const char* kWidePictures[] = {"48 1 1 1", "# c #000000",
+                                         "################################################"};
+const Resource<BitmapResource> kWide(kWideBitmap, {{kWidePictures}});
 
 std::vector<UINT> Ids(CToolBar* bar)
 {
@@ -20,6 +25,15 @@ std::vector<UINT> Ids(CToolBar* bar)
         ids.push_back(button.id);
     EXPECT_EQ(IsWindowVisible(bar->m_hWnd), !ids.empty());
     return ids;
+}
+
+// The first picture of each button; -1 for a separator.
+std::vector<int> Pictures(CToolBar* bar)
+{
+    std::vector<int> pictures;
+    for (const CToolBar::Button& button : bar->Buttons())
+        pictures.push_back(button.style == TBBS_SEPARATOR ? -1 : button.image);
+    return pictures;
 }
 
 TEST_F(FrameTest, IsNamedAfterTheCompanyAndStaysWhileATaskIsActive)
@@ -49,6 +63,15 @@ TEST_F(FrameTest, ComesBackWhereItWasLeft)
                                  "10,-50,640,480,0", "2147483647,0,640,480,0"}) {
         Prefer("Window", unusable);
         EXPECT_EQ(GetWindowPlace(Open({}).m_hWnd), standard) << unusable;
+        Close();
+    }
+
+    // Enough of the caption must stay on the screen to take hold of.
+    const int lastLeft =
+        GetSystemMetrics(SM_CXMAXIMIZED) - 3 * GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSMICON);
+    for (const int left : {lastLeft, lastLeft + 1}) {
+        Prefer("Window", Format("%d,10,640,480,0", left).c_str());
+        EXPECT_EQ(GetWindowPlace(Open({}).m_hWnd).left, left == lastLeft ? left : standard.left) << left;
         Close();
     }
 
@@ -94,6 +117,7 @@ TEST_F(FrameTest, ToolButtonsFollowThePreference)
     AddAction("Aged Debts", 6010, knAction::Flag::VariableID);
     AddAction("large", 3010, kDefault)->SetBitmapText("Post\rEntries");
     AddAction("no picture", 3020, kDefault)->SetBitmapID(0);
+    AddAction("wide", 1230)->SetBitmapID(kWideBitmap);
     knToolBar& tools = Open().ToolBar();
 
     struct Case {
@@ -105,12 +129,14 @@ TEST_F(FrameTest, ToolButtonsFollowThePreference)
           {"0,1210", {}, {}},
           {"1,3020,66746,Nothing", {1210, 1220, 0, 2010}, {3010}},
           {"1,1,2010,ReportsAgedDebts,1210", {2010, 0, 6010, 0, 1210}, {}},
-          {"1,3010", {}, {3010}}}) {
+          {"1,3010", {}, {3010}},
+          {"1,1230,2010", {1230, 0, 2010}, {}}}) {
         Prefer("ToolBar", preference);
         tools.Update();
         EXPECT_EQ(Ids(tools.GetCToolBar(0)), small) << preference;
         EXPECT_EQ(Ids(tools.GetCToolBar(1)), large) << preference;
     }
+    EXPECT_THAT(Pictures(tools.GetCToolBar(0)), ElementsAre(0, -1, 3));
 }
 
 TEST_F(FrameTest, AToolButtonRunsItsCommandOnlyWhileThatIsEnabled)

@@ -1,4 +1,5 @@
 #include "appframe/frame/choice_tool_buttons.h"
+#include "appframe/frame/window_state.h"
 #include "tests/frame/fixture.h"
 
 namespace kn::test {
@@ -88,6 +89,27 @@ TEST_F(ToolButtons, AListKeepsTheLatestChoicesOnTopBetweenRuns)
     EXPECT_EQ(GetActiveWindow(), Frame().m_hWnd);
     Click(*button, button->kRepeatId);
     EXPECT_THAT(Noted(), ElementsAre("A"));
+}
+
+TEST_F(ToolButtons, AListStaysOnTheScreenAndMakesRoomForItsScrollBar)
+{
+    Open();
+    const SIZE room = MaximizedInterior();
+    CWnd nearTheEdge;
+    nearTheEdge.Create({.style = kPopup, .rect = RECT{0, 0, 60, 60}.Offset(room.cx - 60, 100)});
+    knListToolButton button;
+    button.Create(kBitmapId, WS_CHILD | WS_VISIBLE, {}, &nearTheEdge, 6000, "report");
+    const auto dropDown = [&](int items) {
+        List_ResetContent(button.ListBox());
+        for (int item = 0; item < items; ++item)
+            Fill(button, "Aged debts by customer", kFirstChoice + item);
+        button.DisplayDropDown();
+        return GetWindowRect(GetParent(button.ListBox()));
+    };
+    const RECT ten = dropDown(10), twelve = dropDown(12);
+    EXPECT_EQ(twelve.Width() - ten.Width(), GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(twelve.right, room.cx);
+    EXPECT_LT(twelve.left, GetWindowRect(button.m_hWnd).left);
 }
 
 TEST_F(ToolButtons, AMenuRemembersOneChoice)
