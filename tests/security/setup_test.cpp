@@ -145,6 +145,7 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
     for (int loggedIn = 1; loggedIn >= 0; --loggedIn) {
         EXPECT_FALSE(xs_start_security_setup(kOperatorSecurityTask));
         EXPECT_EQ(LastBox(), "Access to Security Setup is restricted.");
+        EXPECT_TRUE(OprFile().Open(OprFile::Update, false)) << "nothing is left open";
         xs_reset_oper_def();
     }
 }
