@@ -170,6 +170,16 @@ TEST_F(SecuritySetup, ADeletedOperatorLeavesNothingToInherit)
     EXPECT_TRUE(CurrentOperator().groups.empty());
 }
 
+TEST_F(SecuritySetup, MembersKeepTheirWholeIds)
+{
+    AddOperator("ACCOUNTSCLERK1", AccessLevel::ByGroups);
+    AddOperator("ACCOUNTSCLERK2", AccessLevel::ByGroups);
+    StartAsBoss();
+    Do("{Alt+G}sales{Tab}Sales office{Tab}{Home}{Down}{Space}{Alt+X}{Alt+X}");
+    EXPECT_THAT(Stored("ACCOUNTSCLERK2").groups, ElementsAre("SALES"));
+    EXPECT_TRUE(Stored("ACCOUNTSCLERK1").groups.empty());
+}
+
 TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
 {
     AddOperator("CLERK", AccessLevel::ByGroups);
