@@ -60,6 +60,14 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_STREQ(CurrentOperator().password, "new");
     EXPECT_FALSE(LogIn("boss{Tab}pw{Enter}{Esc}"));
     EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
+    bool asked = false;
+    user.Type("boss{Tab}");
+    user.Then([&] {
+        asked = true;
+        user.Type("new{Enter}");
+    });
+    EXPECT_TRUE(StartWith({"chain", "step", "boss", "pw"}));
+    EXPECT_TRUE(asked) << "the old one leads to the window";
 }
 
 TEST(ChildLogin, ChecksWhatItsParentHandsOver)
