@@ -46,6 +46,8 @@ TEST_F(Login, GivesEightAttemptsWhicheverWindowTheyAreMadeIn)
 TEST_F(Login, AChangedPasswordReplacesTheOldOne)
 {
     AddOperator("BOSS", AccessLevel::Unrestricted);
+    EXPECT_FALSE(LogIn("boss{Tab}{Alt+C}pw{Enter}{Enter}{Alt+O}{Esc}{Esc}"));
+    EXPECT_EQ(LastBox(), "Password verification required.") << "an empty one is never the first entry";
     EXPECT_FALSE(LogIn("boss{Tab}{Alt+C}pw{Enter}new{Enter}mew{Enter}{Esc}"));
     EXPECT_EQ(LastBox(), "Verification failed.  Password not changed.");
     {
