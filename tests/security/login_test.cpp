@@ -48,6 +48,8 @@ TEST_F(Login, GivesEightAttemptsWhicheverWindowTheyAreMadeIn)
 TEST_F(Login, AChangedPasswordReplacesTheOldOne)
 {
     AddOperator("BOSS", AccessLevel::Unrestricted);
+    EXPECT_FALSE(LogIn("boss{Tab}{Alt+C}pw{Enter}{Enter}{Alt+O}{Esc}{Esc}"));
+    EXPECT_EQ(LastBox(), "Password verification required.") << "an empty one is never the first entry";
     EXPECT_FALSE(LogIn("boss{Tab}{Alt+C}pw{Enter}new{Enter}mew{Enter}{Esc}"));
     EXPECT_EQ(LastBox(), "Verification failed.  Password not changed.");
     {
@@ -62,6 +64,14 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_STREQ(CurrentOperator().password, "new");
     EXPECT_FALSE(LogIn("boss{Tab}pw{Enter}{Esc}"));
     EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
+    bool asked = false;
+    user.Type("boss{Tab}");
+    user.Then([&] {
+        asked = true;
+        user.Type("new{Enter}");
+    });
+    EXPECT_TRUE(StartWith({"chain", "step", "boss", "pw"}));
+    EXPECT_TRUE(asked) << "the old one leads to the window";
 }
 
 TEST(CurrentOperator, MayUseWhatIsRestrictedToItselfOrItsGroups)

@@ -145,6 +145,7 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
     for (int loggedIn = 1; loggedIn >= 0; --loggedIn) {
         EXPECT_FALSE(xs_start_security_setup(kOperatorSecurityTask));
         EXPECT_EQ(LastBox(), "Access to Security Setup is restricted.");
+        EXPECT_TRUE(OprFile().Open(OprFile::Update, false)) << "nothing is left open";
         xs_reset_oper_def();
     }
 }
@@ -167,6 +168,16 @@ TEST_F(SecuritySetup, ADeletedOperatorLeavesNothingToInherit)
     ASSERT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kAbout));
     EXPECT_TRUE(CurrentOperator().groups.empty());
+}
+
+TEST_F(SecuritySetup, MembersKeepTheirWholeIds)
+{
+    AddOperator("ACCOUNTSCLERK1", AccessLevel::ByGroups);
+    AddOperator("ACCOUNTSCLERK2", AccessLevel::ByGroups);
+    StartAsBoss();
+    Do("{Alt+G}sales{Tab}Sales office{Tab}{Home}{Down}{Space}{Alt+X}{Alt+X}");
+    EXPECT_THAT(Stored("ACCOUNTSCLERK2").groups, ElementsAre("SALES"));
+    EXPECT_TRUE(Stored("ACCOUNTSCLERK1").groups.empty());
 }
 
 TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
