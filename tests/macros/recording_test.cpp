@@ -186,6 +186,41 @@ TEST_F(Recording, AStepFunctionThatCannotBeFoundIsPassedOver)
     EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 3"));
 }
 
+// A step function runs before the macro: what it records makes its step longer without harming the step
+// after it, and a function that refuses keeps the macro from running.
+TEST_F(Recording, AStepFunctionMayGrowItsStepOrStopTheMacro)
+{
+    new AmountTask("Invoices", 3010, played);
+    const auto add = [&](const char* function, int32_t amount) {
+        xm_step_def step = NewStep("Invoices", 3010);
+        if (function) {
+            CopyText(step.library, "mxstep");
+            CopyText(step.function, function);
+        }
+        xm_put_step(0, &step);
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    };
+    add("grow", 3);
+    add(nullptr, 4);
+    const uint32_t before = xm_step_record(0)->length;
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 4"));
+
+    xm_read_steps(macro.working_file, macro.offsets);
+    EXPECT_EQ(xm_step_record(0)->length, before + 6 + 500);
+    EXPECT_EQ(macro.offsets[1], 24 + static_cast<int32_t>(xm_step_record(0)->length));
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    EXPECT_EQ(xm_option_size(0, 9), 500);
+    xm_free_step_data();
+
+    played.clear();
+    add("refuse", 5);
+    EXPECT_EQ(xm_process_macro(&macro, 0), 0);
+    EXPECT_TRUE(played.empty());
+}
+
 TEST_F(Recording, ACancelledStepIsNotStored)
 {
     auto* invoices = new AmountTask("Invoices", 3010, played);
