@@ -122,7 +122,10 @@ short xm_create_file(const char* path)
     return Keep(std::move(file));
 }
 
-short xm_open_file(const char* path)
+namespace {
+
+// A converted macro must then be of this version: an older one is not converted again.
+short Open(const char* path, bool converted)
 {
     kn::File file(path, kn::kReadWrite, FILE_SHARE_READ);
     if (!file) {
@@ -136,17 +139,24 @@ short xm_open_file(const char* path)
         return -1;
     }
     xm_header_def header;
-    switch (CheckWholeFile(file, header)) {
-    case Check::Usable: break;
-    case Check::Old:
+    const Check check = CheckWholeFile(file, header);
+    if (check == Check::Old && !converted) {
         file = {};
-        if (!xm_convert_macro(path))
-            return -1;
-        return xm_open_file(path);
-    case Check::Incompatible: Warn("Incompatible macro file."); return -1;
+        return xm_convert_macro(path) ? Open(path, true) : short{-1};
+    }
+    if (check != Check::Usable) {
+        Warn("Incompatible macro file.");
+        return -1;
     }
     CurrentState().header = header;
     return Keep(std::move(file));
+}
+
+} // namespace
+
+short xm_open_file(const char* path)
+{
+    return Open(path, false);
 }
 
 void xm_close_file(short file)

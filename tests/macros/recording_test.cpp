@@ -168,14 +168,17 @@ TEST_F(Recording, ADateGivenAtRunTimeIsAskedOnceForTheStepsThatShareIt)
     EXPECT_THAT(played, ElementsAre("Invoices 7", "Invoices 7"));
 }
 
-// Only a plain library name is looked for, and in the system's folders only.
+// Only a plain library name is looked for, and in the system's folders only: a library that a path or a
+// long name reaches would refuse the macro here.
 TEST_F(Recording, AStepFunctionThatCannotBeFoundIsPassedOver)
 {
     new AmountTask("Invoices", 3010, played);
-    for (const char* library : {R"(..\..\lib\evil)", "nosuch"}) {
+    PutBuiltFile(R"(C:\evil.so)", "bin/mxstep.so");
+    const std::string longName = "mxstep" + std::string(34, 'x');
+    for (const char* library : {R"(C:\evil)", R"(..\..\lib\evil)", "nosuch", longName.c_str()}) {
         xm_step_def step = NewStep("Invoices", 3010);
         CopyText(step.library, library);
-        CopyText(step.function, "prepare");
+        CopyText(step.function, "refuse");
         xm_put_step(0, &step);
         const int32_t amount = 3;
         xm_put_options(0, &amount, sizeof amount, kAmount, 1);
@@ -183,7 +186,42 @@ TEST_F(Recording, AStepFunctionThatCannotBeFoundIsPassedOver)
         xm_free_step_data();
     }
     ASSERT_EQ(xm_process_macro(&macro, 0), 1);
-    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 3"));
+    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 3", "Invoices 3", "Invoices 3"));
+}
+
+// A step function runs before the macro: what it records makes its step longer without harming the step
+// after it, and a function that refuses keeps the macro from running.
+TEST_F(Recording, AStepFunctionMayGrowItsStepOrStopTheMacro)
+{
+    new AmountTask("Invoices", 3010, played);
+    const auto add = [&](const char* function, int32_t amount) {
+        xm_step_def step = NewStep("Invoices", 3010);
+        if (function) {
+            CopyText(step.library, "mxstep");
+            CopyText(step.function, function);
+        }
+        xm_put_step(0, &step);
+        xm_put_options(0, &amount, sizeof amount, kAmount, 1);
+        xm_append_step(macro.working_file, macro.offsets);
+        xm_free_step_data();
+    };
+    add("grow", 3);
+    add(nullptr, 4);
+    const uint32_t before = xm_step_record(0)->length;
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 4"));
+
+    xm_read_steps(macro.working_file, macro.offsets);
+    EXPECT_EQ(xm_step_record(0)->length, before + 6 + 500);
+    EXPECT_EQ(macro.offsets[1], 24 + static_cast<int32_t>(xm_step_record(0)->length));
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    EXPECT_EQ(xm_option_size(0, 9), 500);
+    xm_free_step_data();
+
+    played.clear();
+    add("refuse", 5);
+    EXPECT_EQ(xm_process_macro(&macro, 0), 0);
+    EXPECT_TRUE(played.empty());
 }
 
 TEST_F(Recording, ACancelledStepIsNotStored)

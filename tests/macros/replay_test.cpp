@@ -137,9 +137,9 @@ void LogInAs(const char* id, short level)
 }
 
 // The one-step macro of a background process, in a new file; its path comes quoted.
-std::string BackgroundStepFile(const char* application, const char* task)
+std::string BackgroundStepFile(const char* application, const char* task, unsigned short id = 3010)
 {
-    NewStep(task, 3010, application);
+    NewStep(task, id, application);
     char path[kPathSize];
     EXPECT_EQ(xm_write_background_file(path, 0), 1);
     xm_close_background_step();
@@ -164,6 +164,13 @@ TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
     EXPECT_EQ(RunProgram("MXB.exe", {"background", step, ""}), 0);
     EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
     EXPECT_EQ(GetFileAttributes(step.substr(1, step.size() - 2)), INVALID_FILE_ATTRIBUTES);
+
+    // A task that the program does not have is logged, and nothing else runs in its place.
+    const std::string missing = BackgroundStepFile("MXB", "Archive", 3990);
+    EXPECT_EQ(RunProgram("MXB.exe", {"background", missing, ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXB end, no copy"));
+    EXPECT_THAT(Log(), HasSubstr("Macro step not found"));
+    EXPECT_EQ(GetFileAttributes(missing.substr(1, missing.size() - 2)), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)

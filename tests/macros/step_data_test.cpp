@@ -1,5 +1,7 @@
 #include "appframe/macros/detail/state.h"
+#include "platform/sys/paths.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/data_file.h"
 
 #include <gmock/gmock.h>
 
@@ -46,6 +48,66 @@ TEST_F(StepData, AMergedSetGivesItsMembersInTurn)
                 testing::HasSubstr(FatalText(4402)));
     EXPECT_THAT(Fatal([] { xm_put_file(0, 0, &macros::CurrentState().data.files[0]); }),
                 testing::HasSubstr(FatalText(4402)));
+}
+
+std::vector<std::string> FileNames()
+{
+    std::vector<std::string> names;
+    for (const xm_file_def& file : macros::CurrentState().data.files)
+        names.emplace_back(TextOf(file.name));
+    return names;
+}
+
+// Recording appends an entry; changing a step replaces the entry last handed out; otherwise the number
+// is the entry's position. A task id of 0 always appends.
+TEST_F(StepData, AFileEntryIsAppendedReplacedOrPutInPlaceByTheStatus)
+{
+    constexpr short kTask = 3010; // which may not run in the background
+    NewStep("Report", kTask);
+    const auto put = [](short task, short number, const char* name) {
+        xm_file_def file{};
+        CopyText(file.name, name);
+        file.file_number = number;
+        xm_put_file(task, number, &file);
+    };
+    _xm_set_status(knApplication::RecordingStep);
+    put(kTask, 7, "a.dat");
+    put(kTask, 8, "b.dat");
+    _xm_set_status(knApplication::ChangingStep);
+    xm_file_def file;
+    xm_get_file(kTask, &file, 7);
+    put(kTask, 9, "c.dat");
+    _xm_set_status(knApplication::RunningMacro);
+    put(kTask, 2, "d.dat");
+    put(0, 5, "e.dat");
+    EXPECT_THAT(FileNames(), testing::ElementsAre("c.dat", "d.dat", "e.dat"));
+    const auto& numbers = macros::CurrentState().fileNumbers;
+    EXPECT_EQ(numbers[0], 9);
+    EXPECT_EQ(numbers[1], 8);
+    EXPECT_EQ(numbers[2], 5);
+    EXPECT_THAT(Fatal([&] { put(kTask, 4, "f.dat"); }), testing::HasSubstr(FatalText(4402)));
+}
+
+TEST_F(StepData, AnOpenDataFileBecomesAnEntryOfItsNameAndFolder)
+{
+    InstallDictionary("tsp", R"(dictionary TS P 5.0.10 People
+        record person id
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 5)");
+    ASSERT_TRUE(CreateDirectory(R"(C:\Books)"));
+    const DataFile people = DataFile::Create(R"(C:\Books\People.TSP)", "tsp", Share::Exclusive);
+    NewStep("Report", 3010);
+    xm_add_file(0, people, 4);
+    xm_file_def entry;
+    xm_get_file(0, &entry, 4);
+    EXPECT_EQ(TextOf(entry.type), "TSP");
+    EXPECT_EQ(TextOf(entry.description), "people");
+    EXPECT_EQ(TextOf(entry.name), "people.tsp");
+    EXPECT_EQ(TextOf(entry.folder), R"(c:\books)");
+    EXPECT_EQ(+entry.exclusive, 1);
+    EXPECT_EQ(+entry.read_only, 0);
+    EXPECT_EQ(+entry.file_number, 4);
+    EXPECT_EQ(macros::CurrentState().fileNumbers[0], people);
 }
 
 TEST_F(StepData, RangesAndConditionsAreHandedOutOnce)
