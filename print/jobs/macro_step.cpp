@@ -163,7 +163,13 @@ void xp_record_printer(xp_job_def& job)
     xm_print_def stored;
     std::memcpy(&stored, &record, sizeof stored);
     const short position = xm_put_printer(job.task, job.number, &stored);
-    if (HasDevice(job.kind) && job.printer.mode)
+    if (HasDevice(job.kind))
+        xp_record_device_mode(job, position);
+}
+
+void xp_record_device_mode(xp_job_def& job, short position)
+{
+    if (job.printer.mode)
         xm_put_options(job.task, &*job.printer.mode, sizeof(DEVMODE),
                        static_cast<short>(kDeviceModeOption + position), 0);
 }
