@@ -16,7 +16,6 @@
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
-#include <fstream>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -56,16 +55,6 @@ void AddCustomer(const ex::CustomerFile& customers, const char* code, const char
     x_value_def amount{.num = balance};
     xio_put_field(customers, 0, customers.Field("BALANCE"), &amount);
     ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
-}
-
-// What a process of this machine was started with, or has in its environment.
-std::vector<std::string> HostTexts(DWORD process, const char* what)
-{
-    std::ifstream file("/proc/" + std::to_string(process) + "/" + what, std::ios::binary);
-    std::vector<std::string> texts;
-    for (std::string text; std::getline(file, text, '\0');)
-        texts.push_back(text);
-    return texts;
 }
 
 struct Ran {
