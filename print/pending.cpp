@@ -1,4 +1,4 @@
-// Temporary definitions, until the print hub, its windows, the cover page and the macros are built.
+// Temporary definitions, until the print hub, its windows, and the cover page are built.
 
 #include "base/abort.h"
 #include "base/log.h"
@@ -28,17 +28,6 @@ short xp_check_printable_area(xp_job_def& job)
 void xp_cover_page(xp_job_def& job, short)
 {
     x_log(job.task, "The cover page is not built yet");
-}
-
-// Not fatal: every task that may run in the background comes here before its printout is handed over.
-void xp_record_printer(xp_job_def& job)
-{
-    x_log(job.task, "Printer settings are not stored in macro steps yet");
-}
-
-void xp_replay_printer(xp_job_def&, xp_setup_def*)
-{
-    kn::Fatal("Macros are not built yet");
 }
 
 // A preview job has no window, and so no hub; its pages are drawn all the same.

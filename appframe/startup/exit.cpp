@@ -19,6 +19,7 @@
 #include "formula/store.h"
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/windows/desktop.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "print/jobs/printer.h"
@@ -26,6 +27,8 @@
 #include "recmgr/control_block.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
+
+#include <atomic>
 
 using namespace kn;
 
@@ -97,7 +100,15 @@ void knApplication::Terminate()
 
 short knApplication::CheckTerminate()
 {
-    if (!modes_.background || InsideAnUpdate())
+    // A poll comes with every record and every printed line. Nobody can tell a pause or a stop noticed now
+    // from one noticed a few milliseconds later, so a poll that follows one that found nothing that closely
+    // is skipped; the first poll, and the one after a stop, look at once.
+    constexpr uint64_t kQuietMilliseconds = 20;
+    static std::atomic<uint64_t> nextLook = 0;
+    if (!modes_.background)
+        return 0;
+    const uint64_t now = GetTickCount64();
+    if (now < nextLook.load(std::memory_order_relaxed) || InsideAnUpdate())
         return 0;
     // The task manager pauses this process by holding its mutex.
     if (processSemaphore_ != 0 && x_request_sem(processSemaphore_))
@@ -106,6 +117,8 @@ short knApplication::CheckTerminate()
     // Each poll would otherwise take one of the few slots for good.
     if (kill != 0)
         x_close_sem(kill);
+    else
+        nextLook.store(GetTickCount64() + kQuietMilliseconds, std::memory_order_relaxed);
     return kill != 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include "appframe/task.h"
 
+#include <optional>
+
 namespace ex {
 
 inline constexpr unsigned short kCustomersId = 3010;
@@ -20,6 +22,12 @@ class CustomerListTask : public knTask {
 public:
     CustomerListTask();
     void Start() override;
+
+    // Where the next run prints, without asking: in the background or here.
+    void Answer(bool inBackground) { answer_ = inBackground; }
+
+private:
+    std::optional<bool> answer_;
 };
 
 } // namespace ex

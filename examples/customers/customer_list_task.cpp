@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "customer_file.h"
 
+#include "base/file_utilities.h"
 #include "base/values/print_field.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -95,13 +96,19 @@ void WriteHeadings(short job)
     xp_set_line(job, kn::print::LineSet::Headings, 1);
 }
 
+// The user's printer, or the file that the preferences ask for.
+xp_setup_def ListSetup(short task)
+{
+    return {.task = task, .title = "Customer List", .kind = kn::print::Destination::NotChosen};
+}
+
 void PrintList(short task)
 {
     const CustomerFile customers;
     if (!customers)
         return;
     const short total = LoadTotal(customers);
-    xp_setup_def setup{.task = task, .title = "Customer List", .kind = kn::print::Destination::NotChosen};
+    xp_setup_def setup = ListSetup(task);
     xp_init_printer(&setup);
     const short job = xp_open_printer(&setup);
     if (job == 0)
@@ -122,6 +129,7 @@ void PrintList(short task)
             PutText(job, column.column, customers.Text(column.field));
         PutAmount(job, customers.Number("BALANCE"));
         xp_wr_line(job, 1, true, false);
+        x_update_task(task, customers.Text("CODE").c_str());
     }
     // Without its formula the list has no total, rather than a wrong one.
     if (accumulation) {
@@ -168,14 +176,18 @@ CustomerListTask::CustomerListTask()
 void CustomerListTask::Start()
 {
     knTask::Start();
-    // A run that may go to the background asks first; its background process then prints.
+    // A run that may go to the background asks first; its background process then prints, to the
+    // destination that is kept for it here.
     if (AllowBackground()) {
-        bool inBackground = true;
-        if (!AskWhere(inBackground))
+        bool inBackground = answer_.value_or(true);
+        if (!answer_ && !AskWhere(inBackground))
             return End(Cancelled);
         SetAllowBackground(inBackground);
-        if (inBackground)
+        if (inBackground) {
+            xp_setup_def setup = ListSetup(ID());
+            xp_cls_printer(xp_init_printer(&setup));
             return End();
+        }
     }
     PrintList(ID());
     End();

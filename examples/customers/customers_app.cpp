@@ -7,9 +7,38 @@
 #include "resources.h"
 
 #include "appframe/frame/app_frame.h"
+#include "folders/security/allowed_options.h"
+#include "folders/security/login.h"
+#include "folders/security/operator_file.h"
+#include "platform/gui/drawing/printers.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
+
+#include <cstdio>
 
 namespace ex {
+namespace {
+
+// Nobody needs to log in while there are no operators.
+bool LogIn(const char* id)
+{
+    OprFile operators;
+    if (!operators.Open(OprFile::Read, true))
+        return false;
+    const bool inForce = operators.OperatorCount() > 0;
+    operators.Close();
+    if (!inForce)
+        return true;
+    xs_oper_def record;
+    if (!id || !xs_find_operator(id, &record) || kn::ReadStandardInputLine() != record.password)
+        return false;
+    xs_set_oper_def(&record);
+    if (kn::RestrictionsApply())
+        xs_load_options("", kn::LoadedOptions());
+    return true;
+}
+
+} // namespace
 
 CustomersApp::CustomersApp() : knApplication("Customers", "EX", "1.0.0", "1.0.0") {}
 
@@ -17,7 +46,8 @@ BOOL CustomersApp::InitInstance()
 {
     if (!knApplication::InitInstance())
         return FALSE;
-    if (!InBackground() && !InitForeground())
+    const bool listOnly = ArgCount() > 1 && std::string_view(ArgValue()[1]) == "list";
+    if (!InBackground() && !listOnly && !InitForeground())
         return FALSE;
     // Every command exists before a macro plays, or its steps would find no task.
     NewCommonCommands();
@@ -25,6 +55,10 @@ BOOL CustomersApp::InitInstance()
     new CustomerListTask;
     if (InBackground()) {
         ProcessMacro();
+        return FALSE;
+    }
+    if (listOnly) {
+        handOverFailed_ = !HandOverList();
         return FALSE;
     }
 
@@ -35,6 +69,30 @@ BOOL CustomersApp::InitInstance()
     if (ArgCount() > 1 && kn::FileExists(ArgValue()[1]))
         ProcessStandardObject(ArgValue()[1]);
     return TRUE;
+}
+
+int CustomersApp::ExitInstance()
+{
+    const int code = knApplication::ExitInstance();
+    return handOverFailed_ ? 1 : code;
+}
+
+bool CustomersApp::HandOverList()
+{
+    if (!LogIn(ArgCount() > 2 ? ArgValue()[2] : nullptr)) {
+        std::fputs("Unknown operator or wrong password.\n", stderr);
+        return false;
+    }
+    auto* const list = static_cast<CustomerListTask*>(FindTask(kCustomerListId));
+    if (!list->SecurityAccessAllowed()) {
+        std::fputs("The customer list is not allowed to this operator.\n", stderr);
+        return false;
+    }
+    list->Answer(true);
+    // A process that cannot be started says so itself.
+    list->Start();
+    std::printf("%s\n", kn::HostPathOf(kPrintoutsFolder).c_str());
+    return true;
 }
 
 } // namespace ex

@@ -1,4 +1,9 @@
 // The example application: one customer file, a window for it and a list of it.
+//
+//   customers                  the frame, after the login
+//   customers list [OPERATOR]  without a display: hands the list over to a background process, and prints
+//                              the folder where it will be. With operators the password comes on standard
+//                              input.
 #pragma once
 
 #include "appframe/application.h"
@@ -9,6 +14,12 @@ class CustomersApp : public knApplication {
 public:
     CustomersApp();
     BOOL InitInstance() override;
+    int ExitInstance() override;
+
+private:
+    bool HandOverList();
+
+    bool handOverFailed_ = false;
 };
 
 } // namespace ex

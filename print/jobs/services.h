@@ -45,6 +45,8 @@ void xp_cover_page(xp_job_def& job, short mark_page_setup);
 
 // The job's settings, to and from the current macro step.
 void xp_record_printer(xp_job_def& job);
+// The printer's device mode alone, for the job recorded at that position of the step.
+void xp_record_device_mode(xp_job_def& job, short position);
 void xp_replay_printer(xp_job_def& job, xp_setup_def* setup);
 
 // Opens the job's preview window, or repaints it.

@@ -2,7 +2,6 @@
 #include "platform/sys/mutexes.h"
 #include "tests/background/probe.h"
 
-#include <fstream>
 #include <gmock/gmock.h>
 
 using namespace kn;
@@ -15,16 +14,6 @@ using testing::Not;
 namespace {
 
 constexpr const char* kReport = R"(C:\Program Files\Wendmarrow\customers.txt)";
-
-// What a process of this machine was started with, or has in its environment.
-std::vector<std::string> HostTexts(DWORD process, const char* what)
-{
-    std::ifstream file("/proc/" + std::to_string(process) + "/" + what, std::ios::binary);
-    std::vector<std::string> texts;
-    for (std::string text; std::getline(file, text, '\0');)
-        texts.push_back(text);
-    return texts;
-}
 
 std::vector<std::string> FilesIn(std::string_view folder)
 {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
@@ -107,6 +108,15 @@ int RunBuiltProgram(std::vector<std::string> arguments, const std::string& error
                return -2;
            })
         .Wait();
+}
+
+std::vector<std::string> HostTexts(unsigned long process, const char* what)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/" + what, std::ios::binary);
+    std::vector<std::string> texts;
+    for (std::string text; std::getline(file, text, '\0');)
+        texts.push_back(text);
+    return texts;
 }
 
 } // namespace kn::test

@@ -51,6 +51,9 @@ private:
 int RunBuiltProgram(std::vector<std::string> arguments, const std::string& errorFile,
                     const std::function<void()>& prepare = {});
 
+// What a process of this machine was started with ("cmdline") or has in its environment ("environ").
+std::vector<std::string> HostTexts(unsigned long process, const char* what);
+
 // For a child that is there to be killed.
 [[noreturn]] void WaitForever();
 

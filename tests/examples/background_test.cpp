@@ -1,0 +1,162 @@
+// The customer list printed by a background process, as the example hands it over without a display: the
+// operator logs in, the child logs in through its pipe, prints where the parent would have printed, and
+// leaves no step file and no password behind.
+
+#include "customer_file.h"
+#include "tests/examples/fixture.h"
+
+#include "appframe/task_manager.h"
+#include "base/path.h"
+#include "base/preferences.h"
+#include "datafile/xio.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/file.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/threads.h"
+#include "tests/background/task_manager.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using taskfile::Message;
+using taskfile::MessageType;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Not;
+
+constexpr char kOperator[] = "ANN";
+constexpr char kPassword[] = "s3cret";
+constexpr std::string_view kTemporaryFolder = R"(C:\Program Files\Wendmarrow\temp)";
+
+void AddOperator()
+{
+    OprFile operators;
+    SecurityOperator ann(kOperator);
+    ann.SetPassword(kPassword);
+    ann.SetLevel(AccessLevel::Unrestricted);
+    ASSERT_TRUE(operators.Open(OprFile::Update, true));
+    ASSERT_TRUE(operators.WriteOperator(ann));
+    operators.Close();
+}
+
+void AddCustomer(const ex::CustomerFile& customers, const char* code, const char* name, double balance)
+{
+    xio_init_record(customers, ex::kCustomer);
+    for (const auto& [field, text] : {std::pair{"CODE", code}, std::pair{"NAME", name}}) {
+        x_value_def value{};
+        CopyText(value.alpha, text);
+        xio_put_field(customers, 0, customers.Field(field), &value);
+    }
+    x_value_def amount{.num = balance};
+    xio_put_field(customers, 0, customers.Field("BALANCE"), &amount);
+    ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
+}
+
+struct Ran {
+    int exitCode;
+    std::string printed;
+    std::string shown;
+};
+
+// "customers list OPERATOR", with the password on standard input.
+Ran HandOverTheList(std::string_view password = kPassword)
+{
+    constexpr std::string_view kInput = R"(C:\input.txt)", kPrinted = R"(C:\printed.txt)",
+                               kShown = R"(C:\shown.txt)";
+    PutFile(kInput, std::string(password) + "\n");
+    const int code = RunBuiltProgram({"customers", "list", kOperator}, HostPathOf(kShown), [&] {
+        if (!std::freopen(HostPathOf(kInput).c_str(), "r", stdin) ||
+            !std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
+            std::exit(126);
+        setenv("KNFOLDERS", kCompany, true);
+    });
+    return {code, Contents(kPrinted), Contents(kShown)};
+}
+
+TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    CreateFolders(kTemporaryFolder);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
+        AddCustomer(customers, "BA2", "Baker", -3450);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+
+    const Ran parent = HandOverTheList();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    EXPECT_EQ(parent.printed, HostPathOf(kPrintoutsFolder) + "\n");
+
+    ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
+    const std::optional<Message> started = manager.Next();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->Type(), MessageType::TaskStarted);
+    EXPECT_EQ(started->Abbreviation(), "EX");
+    const DWORD process = started->ProcessId();
+    {
+        // Held, the child waits at its next look for a pause.
+        const HANDLE pause = OpenMutex(Format("KN%lu.SEM", static_cast<unsigned long>(process)));
+        ASSERT_NE(pause, INVALID_HANDLE_VALUE) << "the child is still printing";
+        ASSERT_EQ(WaitForSingleObject(pause, INFINITE), WAIT_OBJECT_0);
+        const std::vector<std::string> arguments = HostTexts(process, "cmdline");
+        ASSERT_EQ(arguments.size(), 4u);
+        EXPECT_EQ(arguments[1], "background");
+        EXPECT_THAT(arguments[2], testing::StartsWith(std::string(kTemporaryFolder) + "\\"))
+            << "one argument, blank and all";
+        EXPECT_EQ(arguments[3], kOperator);
+        EXPECT_THAT(HostTexts(process, "environ"), Not(Contains(HasSubstr(kPassword))));
+        ReleaseMutex(pause);
+        CloseHandle(pause);
+    }
+
+    std::vector<Message> messages;
+    while (messages.empty() || messages.back().Type() != MessageType::TaskEnded) {
+        const std::optional<Message> message = manager.Next();
+        ASSERT_TRUE(message) << "the task manager hears nothing more";
+        messages.push_back(*message);
+    }
+    EXPECT_EQ(messages.front().Type(), MessageType::Progress);
+    EXPECT_EQ(messages.front().Text(), "AC1");
+    EXPECT_EQ(messages.back().ProcessId(), process);
+    EXPECT_EQ(messages.back().Value(), TaskEnd::Normal);
+
+    for (int tries = 0; tries < 6000 && xt_process_active(process); ++tries)
+        Sleep(10);
+    EXPECT_FALSE(xt_process_active(process));
+    EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
+                                          "BA2 Baker 34.50-", "Total 1,200.00"}));
+    EXPECT_THAT(FindFiles(JoinPath(kTemporaryFolder, "*.*")),
+                Not(Contains(testing::Property(&FolderEntry::IsFolder, false))))
+        << "the step file is gone";
+    EXPECT_THAT(Log(), HasSubstr("Customer List"));
+    EXPECT_THAT(Log(), Not(HasSubstr(kPassword)));
+}
+
+TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    const Ran parent = HandOverTheList("guess");
+    EXPECT_EQ(parent.exitCode, 1);
+    EXPECT_THAT(parent.shown, HasSubstr("wrong password"));
+    EXPECT_EQ(parent.printed, "");
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+}
+
+} // namespace
+} // namespace kn::test

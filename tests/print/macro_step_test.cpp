@@ -1,0 +1,180 @@
+// A printout prepared for a background process, or recorded in a macro step, is printed later where and as
+// it was set up, whatever the set-up of the run that plays it.
+
+#include "appframe/macros/step.h"
+#include "platform/sys/file.h"
+#include "print/units.h"
+#include "tests/print/fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::SizeIs;
+
+constexpr unsigned short kLedgerTask = 1300;
+constexpr short kDeviceModeOption = 12345;
+
+template <typename T>
+T At(const xm_print_def& record, size_t offset)
+{
+    return Load<T>(reinterpret_cast<const char*>(&record) + offset);
+}
+std::string TextAt(const xm_print_def& record, size_t offset)
+{
+    return reinterpret_cast<const char*>(&record) + offset;
+}
+
+// A ledger task that runs, and may hand its printout over to a background process.
+class InAStep : public Printing {
+protected:
+    InAStep()
+    {
+        task->Start();
+        EXPECT_TRUE(task->AllowBackground());
+    }
+    ~InAStep() override { _xm_set_status(knApplication::NoMacro); }
+
+    static xm_print_def Recorded(short position = 1)
+    {
+        xm_print_def record;
+        xm_get_printer(0, position, &record);
+        return record;
+    }
+
+    // The job that a played step makes from a set-up that asks for something else altogether.
+    short Replayed()
+    {
+        _xm_set_status(knApplication::RunningMacro);
+        other = SetupFor(Destination::PrintFile, kRecorded);
+        other.task = kLedgerTask;
+        other.copies = 7;
+        other.top_margin = other.bottom_margin = other.left_margin = other.right_margin = 0;
+        return xp_init_printer(&other);
+    }
+
+    Task* task = new Task("Ledger", knTask::Flag::AllowMacro, kLedgerTask);
+    xp_setup_def other{};
+};
+
+TEST_F(InAStep, APrinterJobIsPlayedOnItsPrinterWithItsPageAndItsCopies)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "", PrintOption::HeaderDate);
+    setup.task = kLedgerTask;
+    setup.copies = 2;
+    setup.no_page_number = 1;
+    PrintLedger(Open(setup), 3);
+
+    const xm_print_def record = Recorded();
+    EXPECT_EQ(At<short>(record, 0), Destination::Printer);
+    EXPECT_EQ(TextAt(record, 258), "Ledger");
+    EXPECT_EQ(At<short>(record, 289), 80);
+    EXPECT_EQ(At<short>(record, 291), kLetterLength);
+    EXPECT_EQ(At<short>(record, 295), 500) << "a printer's margins are kept as they are";
+    EXPECT_EQ(At<short>(record, 299), 250);
+    EXPECT_EQ(At<short>(record, 303), 2);
+    EXPECT_EQ(At<short>(record, 311), 1);
+    EXPECT_EQ(At<short>(record, 315), 0);
+    EXPECT_EQ(At<short>(record, 319), 1);
+    EXPECT_EQ(TextAt(record, 333), kPdfPrinter);
+    EXPECT_EQ(TextAt(record, 890), kPdfPrinter);
+    EXPECT_NE(TextAt(record, 961), "") << "the default font's face";
+    EXPECT_EQ(xm_option_size(0, kDeviceModeOption + 1), sizeof(DEVMODE));
+
+    const short job = Replayed();
+    {
+        const LockedJob played(job);
+        EXPECT_EQ(played->kind, Destination::Printer);
+        EXPECT_EQ(played->printer.device, kPdfPrinter);
+        ASSERT_TRUE(played->printer.mode);
+        EXPECT_EQ(played->margins, (Margins{500, 500, 250, 250}));
+        EXPECT_EQ(played->page_length, kLetterLength);
+        EXPECT_EQ(played->copies, 2);
+        EXPECT_TRUE(played->headings.system_date);
+        EXPECT_TRUE(played->headings.no_page_number);
+    }
+    EXPECT_EQ(other.copies, 2) << "written back for the caller";
+    ASSERT_EQ(xp_open_printer(&other), job);
+    WriteLedger(job, 3);
+    xp_cls_printer(job);
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), SizeIs(2));
+    EXPECT_FALSE(FileExists(kRecorded)) << "the played step's own set-up is not used";
+}
+
+TEST_F(InAStep, AFileStaysClearOfWhereItsPrinterCannotPrintAndKeepsItsLandscape)
+{
+    xp_setup_def setup = SetupFor(Destination::PrintFile, kRecorded);
+    setup.task = kLedgerTask;
+    setup.top_margin = setup.bottom_margin = setup.left_margin = setup.right_margin = 0;
+    const short job = Open(setup);
+    ASSERT_NE(job, 0);
+    // As a printer in landscape would have it.
+    const Margins strips{300, 400, 250, 350};
+    {
+        const LockedJob open(job);
+        open->paper.strips = strips;
+        open->paper.landscape = true;
+        EXPECT_FALSE(open->options & PrintOption::Landscape);
+    }
+    PrintLedger(job, 3);
+
+    const xm_print_def record = Recorded();
+    EXPECT_EQ(TextAt(record, 2), kRecorded);
+    EXPECT_EQ((Margins{At<short>(record, 295), At<short>(record, 297), At<short>(record, 299),
+                       At<short>(record, 301)}),
+              strips);
+    EXPECT_TRUE(At<short>(record, 313) & PrintOption::Landscape);
+    EXPECT_EQ(xm_option_size(0, kDeviceModeOption + 1), 0) << "a file has no device mode of its own";
+}
+
+TEST_F(InAStep, AFileNamedAtEachRunIsMarkedAndLeftUnnamedWhileTheStepIsChanged)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, "");
+    setup.task = kLedgerTask;
+    // As the print hub does for a run that goes to the background: nothing is opened.
+    xp_cls_printer(xp_init_printer(&setup));
+    EXPECT_EQ(At<short>(Recorded(), 315), 1);
+
+    _xm_set_status(knApplication::ChangingStep);
+    xp_setup_def changed = SetupFor(Destination::Printer, kPdf);
+    changed.task = kLedgerTask;
+    const short job = xp_init_printer(&changed);
+    EXPECT_EQ(LockedJob(job)->kind, Destination::TextFile);
+    EXPECT_EQ(LockedJob(job)->file_name, "");
+    xp_free_job(job);
+}
+
+// A mode stored with a driver's own part is used as it is; one without is made to fit the printer.
+TEST_F(InAStep, AStoredDeviceModeIsCheckedUnlessItHasADriversPart)
+{
+    xm_print_def record{.kind = Destination::Printer};
+    const Printer pdf = *FindPrinter(kPdfPrinter);
+    CopyText(std::span(reinterpret_cast<char*>(&record) + 333, 45), pdf.name);
+    CopyText(std::span(reinterpret_cast<char*>(&record) + 378, 256), pdf.driver);
+    CopyText(std::span(reinterpret_cast<char*>(&record) + 634, 256), pdf.port);
+    Store<short>(reinterpret_cast<char*>(&record) + 291, 14000);
+    for (const uint16_t driverPart : {0, 20}) {
+        xm_reset_step_options();
+        ASSERT_EQ(xm_put_printer(kLedgerTask, 1, &record), 1);
+        DEVMODE mode{.dmDriverExtra = driverPart, .dmCopies = 0};
+        Bytes stored(sizeof mode + driverPart);
+        Store<DEVMODE>(stored.data(), mode);
+        xm_put_options(kLedgerTask, stored.data(), static_cast<unsigned short>(stored.size()),
+                       kDeviceModeOption + 1, 0);
+
+        const short job = Replayed();
+        {
+            const LockedJob played(job);
+            ASSERT_TRUE(played->printer.mode) << driverPart;
+            EXPECT_EQ(played->printer.mode->dmCopies, driverPart ? 0 : 1) << driverPart;
+            EXPECT_EQ(TextOf(played->printer.mode->dmDeviceName), driverPart ? "" : kPdfPrinter);
+            EXPECT_EQ(played->page_length, 14000) << "the recorded paper is the page";
+        }
+        xp_free_job(job);
+        _xm_set_status(knApplication::NoMacro);
+    }
+}
+
+} // namespace
+} // namespace kn::test
