@@ -48,6 +48,9 @@ TEST_F(TaskFile, IsMadeWhenMissingAndMadeAfreshWhenOfAnotherVersion)
     PutFile(kTaskFile, std::string("4.0\0\0\0", 6) + RecordBytes(7, "EX"));
     EXPECT_THAT(RecordedProcesses(), testing::IsEmpty());
     EXPECT_EQ(Contents(kTaskFile), Header());
+
+    PutFile(kTaskFile, std::string("5.0\0\xCC\xCC", 6) + RecordBytes(7, "EX"));
+    EXPECT_THAT(RecordedProcesses(), testing::ElementsAre(7)) << "the same version, padded otherwise";
 }
 
 TEST_F(TaskFile, BlanksTheRecordReadLast)
@@ -92,6 +95,27 @@ TEST_F(TaskFile, AnOpenerWaitsWhileAnotherHasIt)
     release.Set();
     opener.join();
     EXPECT_EQ(holder.Wait(), 0);
+}
+
+TEST_F(TaskFile, IsNeverFoundWithoutItsHeaderByThoseWhoOpenItAtOnce)
+{
+    // Each opener takes the file away again, so that the next one finds none and makes it anew.
+    const Event go;
+    std::vector<Child> openers;
+    for (int i = 0; i < 6; ++i)
+        openers.emplace_back([&] {
+            go.Wait();
+            for (int round = 0; round < 150; ++round) {
+                if (!DeleteOpenFile(xt_opn_file()))
+                    return 1;
+                xt_cls_file();
+            }
+            return 0;
+        });
+    for (size_t i = 0; i < openers.size(); ++i)
+        go.Set();
+    for (Child& opener : openers)
+        EXPECT_EQ(opener.Wait(), 0);
 }
 
 TEST_F(TaskFile, ADamagedOneEndsTheProgramWithItsMessage)
