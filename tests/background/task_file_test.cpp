@@ -126,10 +126,15 @@ TEST_F(TaskFile, ADamagedOneEndsTheProgramWithItsMessage)
     EXPECT_THAT(outcome.shown, testing::HasSubstr("(kn.tsk) is cut short"));
 
     // One that cannot be opened at all is a file error, and no reason to wait for it.
-    DeleteFile(kTaskFile);
-    ASSERT_TRUE(CreateDirectory(kTaskFile));
+    PutFile(kTaskFile, Header());
+    ASSERT_TRUE(SetFileAttributes(kTaskFile, FILE_ATTRIBUTE_READONLY));
     outcome = Watch([] { xt_opn_file(); });
-    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.exitCode, 1) << "access denied";
+    EXPECT_THAT(outcome.shown, testing::HasSubstr(kTaskFile));
+
+    ASSERT_TRUE(SetFileAttributes(kTaskFile, 0) && DeleteFile(kTaskFile) && CreateDirectory(kTaskFile));
+    outcome = Watch([] { xt_opn_file(); });
+    EXPECT_EQ(outcome.exitCode, 1) << "a folder";
     EXPECT_THAT(outcome.shown, testing::HasSubstr(kTaskFile));
 }
 
