@@ -2,6 +2,7 @@
 #include "base/path.h"
 #include "platform/sys/file.h"
 #include "platform/sys/mutexes.h"
+#include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -136,6 +137,21 @@ TEST_F(TaskFile, ADamagedOneEndsTheProgramWithItsMessage)
     outcome = Watch([] { xt_opn_file(); });
     EXPECT_EQ(outcome.exitCode, 1) << "a folder";
     EXPECT_THAT(outcome.shown, testing::HasSubstr(kTaskFile));
+}
+
+TEST_F(TaskFile, ADamagedOneEndsABackgroundTaskWithoutAReportOfItsEnd)
+{
+    PutFile(kTaskFile, "5.0");
+    const FakeTaskManager manager;
+    const Outcome outcome = Watch([] {
+        Application application({.background = true});
+        (new Task("Customer list", knTask::Flag::AllowMacro, 1200))->Start();
+        xt_opn_file();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(manager.Next()->Type(), taskfile::MessageType::TaskStarting);
+    EXPECT_EQ(manager.Next()->Type(), taskfile::MessageType::TaskStarted);
+    EXPECT_TRUE(manager.Quiet()) << "no end while the damage is reported";
 }
 
 } // namespace
