@@ -112,6 +112,18 @@ TEST_F(Applications, TheStandInTaskManagerKeepsARecordOfEachRunningTask)
     CloseHandle(alive);
 }
 
+TEST_F(Applications, TheStandInTaskManagerHearsAllThatCameBeforeTheFamilyWent)
+{
+    const HANDLE family = CreateMutex("WENDMARROW.SEM");
+    ASSERT_EQ(xt_start_application("durozov", "Background Tasks", true), 1);
+    ASSERT_TRUE(Eventually([] { return xt_application_active("durozov"); }));
+    for (const char* name : {"first", "second", "third"})
+        xt_set_prog_name(name);
+    CloseHandle(family);
+    EXPECT_TRUE(Eventually([] { return !xt_application_active("durozov"); }));
+    EXPECT_THAT(Contents(R"(C:\Windows\durozov.log)"), testing::HasSubstr("\"third\""));
+}
+
 TEST_F(Applications, AProgramThatCannotBeStartedIsReported)
 {
     const Outcome outcome =
