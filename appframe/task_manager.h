@@ -8,6 +8,8 @@
 #include "base/dates.h"
 #include "platform/sys/types.h"
 
+#include <cstddef>
+
 namespace kn {
 
 struct TaskEnd {
@@ -29,7 +31,9 @@ struct xt_task_def {
     short allow_terminate;
 };
 #pragma pack(pop)
-static_assert(sizeof(xt_task_def) == 74);
+static_assert(sizeof(xt_task_def) == 74 && offsetof(xt_task_def, name) == 10 &&
+              offsetof(xt_task_def, start_date) == 42 && offsetof(xt_task_def, start_time) == 48 &&
+              offsetof(xt_task_def, end_value) == 70 && offsetof(xt_task_def, allow_terminate) == 72);
 
 // The task file is opened exclusively; an opener waits while another has it. It is made when it is
 // missing and made afresh when it is of another version.

@@ -94,17 +94,17 @@ void xt_start_appl()
 
 void xt_end_appl()
 {
+    // The family's mutex goes last: a task manager that ends with the family must still hear that the
+    // last foreground application has gone.
+    if (held.foreground) {
+        x_close_sem(std::exchange(held.foreground, 0));
+        if (const short other = x_open_sem(kForeground, kShared))
+            x_close_sem(other);
+        else
+            xt_deactivate_task_manager();
+    }
     if (held.family)
         x_close_sem(std::exchange(held.family, 0));
-    if (!held.foreground)
-        return;
-    x_close_sem(std::exchange(held.foreground, 0));
-    if (kn::base::InBackground())
-        return;
-    if (const short other = x_open_sem(kForeground, kShared))
-        x_close_sem(other);
-    else
-        xt_deactivate_task_manager();
 }
 
 short xt_start_application(const char* name, const char* title, short minimized)

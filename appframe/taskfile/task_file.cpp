@@ -6,9 +6,8 @@
 #include "base/io_error.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 #include "platform/sys/threads.h"
-
-#include <cstring>
 
 namespace {
 
@@ -30,15 +29,19 @@ std::string TaskFilePath()
     return GetWindowsDirectory() + "\\kn.tsk";
 }
 
-// Made and locked in one step, so that nobody ever opens a file that has no header yet.
-kn::File CreateTaskFile(const std::string& path)
+// Written whole under a name of its own and only then named, so that nobody ever opens a task file that
+// has no header yet. True also when another process has made one meanwhile.
+bool CreateTaskFile(const std::string& path)
 {
-    kn::File file(path, kn::kReadWrite, kn::kShareNone, CREATE_NEW);
-    if (file && !file.Write(kVersion, sizeof kVersion)) {
-        DeleteOpenFile(file.Handle());
-        return {};
-    }
-    return file;
+    const std::string draft = kn::UniqueFileName(GetWindowsDirectory());
+    kn::File file(draft, kn::kReadWrite, kn::kShareNone, CREATE_NEW);
+    if (file && file.Write(kVersion, sizeof kVersion) && file.Close() && MoveFile(draft, path))
+        return true;
+    const DWORD error = GetLastError();
+    file = {};
+    DeleteFile(draft);
+    SetLastError(error);
+    return error == ERROR_ALREADY_EXISTS;
 }
 
 kn::File OpenTaskFile()
@@ -50,12 +53,8 @@ kn::File OpenTaskFile()
             Sleep(kRetryMilliseconds);
             continue;
         }
-        if (!file && GetLastError() == ERROR_FILE_NOT_FOUND) {
-            if ((file = CreateTaskFile(path)))
-                return file;
-            if (GetLastError() == ERROR_FILE_EXISTS)
-                continue; // another process made it meanwhile
-        }
+        if (!file && GetLastError() == ERROR_FILE_NOT_FOUND && CreateTaskFile(path))
+            continue;
         if (!file) {
             x_io_abort(0, path.c_str());
             return {};
@@ -68,7 +67,8 @@ kn::File OpenTaskFile()
             reportingDamage = false;
             return {};
         }
-        if (std::memcmp(header, kVersion, sizeof header) == 0)
+        // The version is a text: what follows its end is nobody's business.
+        if (kn::TextOf(header) == kVersion)
             return file;
         if (!DeleteOpenFile(file.Handle())) {
             x_io_abort(0, path.c_str());

@@ -144,6 +144,18 @@ void ForgetTheDead()
         }
 }
 
+void Hear(const std::string& text)
+{
+    const auto bytes = kn::taskfile::DecodeFromMailslot(text);
+    const auto message = bytes ? Message::FromBytes(*bytes) : std::nullopt;
+    if (!message) {
+        Log("malformed");
+        return;
+    }
+    Log(Describe(*message));
+    Keep(*message);
+}
+
 } // namespace
 
 int main()
@@ -155,19 +167,13 @@ int main()
     if (CreateMutex("durozov.sem") == INVALID_HANDLE_VALUE)
         return 1;
     ForgetTheDead();
-    while (FamilyRuns()) {
-        if (const auto text = ReadMailslot(mailslot, kPatience)) {
-            const auto bytes = kn::taskfile::DecodeFromMailslot(*text);
-            const auto message = bytes ? Message::FromBytes(*bytes) : std::nullopt;
-            if (!message) {
-                Log("malformed");
-                continue;
-            }
-            Log(Describe(*message));
-            Keep(*message);
-        } else {
+    for (bool running = true; running;) {
+        running = FamilyRuns();
+        // Once the family has gone, what it sent before it went is still read.
+        while (const auto text = ReadMailslot(mailslot, running ? kPatience : 0))
+            Hear(*text);
+        if (running)
             ForgetTheDead();
-        }
     }
     return 0;
 }

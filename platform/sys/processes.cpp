@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kKilledBase = 128;
 
+// A reader that has gone, such as the terminal of whoever started a background process, makes a write
+// fail instead of ending the process in the middle of its work.
+[[maybe_unused]] const bool kBrokenPipesIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
 // A thread waits for each child, so that none is left a zombie whatever becomes of its handle.
 class Process final : public Object {
 public:

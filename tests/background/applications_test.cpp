@@ -2,7 +2,6 @@
 #include "base/preferences.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"
-#include "platform/sys/threads.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
@@ -15,15 +14,6 @@ using kn::taskfile::MessageType;
 namespace {
 
 constexpr std::string_view kLeftOver = R"(C:\report.$$$)";
-
-// For what another process does in its own time.
-bool Eventually(const std::function<bool()>& done)
-{
-    for (int tries = 0; tries < 6000; ++tries, Sleep(10))
-        if (done())
-            return true;
-    return false;
-}
 
 std::optional<std::string> ExtendedLogging()
 {
@@ -120,6 +110,18 @@ TEST_F(Applications, TheStandInTaskManagerKeepsARecordOfEachRunningTask)
     CloseHandle(family);
     EXPECT_TRUE(Eventually([] { return !xt_application_active("durozov"); }));
     CloseHandle(alive);
+}
+
+TEST_F(Applications, TheStandInTaskManagerHearsAllThatCameBeforeTheFamilyWent)
+{
+    const HANDLE family = CreateMutex("WENDMARROW.SEM");
+    ASSERT_EQ(xt_start_application("durozov", "Background Tasks", true), 1);
+    ASSERT_TRUE(Eventually([] { return xt_application_active("durozov"); }));
+    for (const char* name : {"first", "second", "third"})
+        xt_set_prog_name(name);
+    CloseHandle(family);
+    EXPECT_TRUE(Eventually([] { return !xt_application_active("durozov"); }));
+    EXPECT_THAT(Contents(R"(C:\Windows\durozov.log)"), testing::HasSubstr("\"third\""));
 }
 
 TEST_F(Applications, AProgramThatCannotBeStartedIsReported)

@@ -1,5 +1,8 @@
+#include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
+#include "folders/security/login.h"
 #include "platform/sys/mutexes.h"
+#include "platform/sys/processes.h"
 #include "tests/background/probe.h"
 
 #include <gmock/gmock.h>
@@ -77,13 +80,35 @@ TEST_F(BackgroundRun, ThatCannotStartFailsTheTaskAndKeepsTheStepFile)
 {
     const Outcome outcome = Watch([] {
         Application application({.debug = true});
+        xs_make_operator_current(ToUpper(kOperator).c_str());
         Task* report = new Task("Customer Report", knTask::Flag::AllowMacro, 1200);
         report->Start();
         report->End();
     });
     EXPECT_EQ(outcome.shown, "Cannot start Customer Report in debug.\n");
     EXPECT_THAT(outcome.log, HasSubstr("Unsuccessful"));
-    EXPECT_THAT(FilesIn(kTemporaryFolder), testing::SizeIs(1));
+    const std::vector<std::string> kept = FilesIn(kTemporaryFolder);
+    ASSERT_THAT(kept, testing::SizeIs(1));
+    EXPECT_THAT(Contents(std::string(kTemporaryFolder) + "\\" + kept[0]), Not(HasSubstr(kPassword)));
+}
+
+TEST_F(BackgroundRun, APreparedRunThatIsCancelledOrFailsStartsNothing)
+{
+    for (const auto status : {knTask::Cancelled, knTask::Unsuccessful}) {
+        const Outcome outcome = Watch([status] {
+            Application application;
+            Task* report = new Task("Customer Report", knTask::Flag::AllowMacro, 1200);
+            report->Start();
+            if (!report->AllowBackground())
+                ExitProcess(2);
+            report->End(status);
+            ExitProcess(xm_background_step_open() ? 3 : 0);
+        });
+        EXPECT_EQ(outcome.exitCode, 0) << status;
+        EXPECT_EQ(outcome.shown, "") << status;
+        EXPECT_THAT(FilesIn(kTemporaryFolder), testing::IsEmpty()) << status;
+    }
+    EXPECT_TRUE(manager.Quiet());
 }
 
 TEST_F(BackgroundRun, IsPausedByItsMutexAndStoppedByTheKillMutex)

@@ -7,7 +7,6 @@
 #include "folders/control.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/registry.h"
-#include "platform/sys/threads.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
@@ -80,15 +79,6 @@ inline std::vector<taskfile::Message> MessagesUntilTheEnd(const FakeTaskManager&
         messages.push_back(*message);
     }
     return messages;
-}
-
-// For what another process does in its own time.
-inline bool Eventually(const std::function<bool()>& done)
-{
-    for (int tries = 0; tries < 6000; ++tries, Sleep(10))
-        if (done())
-            return true;
-    return false;
 }
 
 } // namespace kn::test

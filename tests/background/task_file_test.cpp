@@ -2,6 +2,7 @@
 #include "base/path.h"
 #include "platform/sys/file.h"
 #include "platform/sys/mutexes.h"
+#include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +49,9 @@ TEST_F(TaskFile, IsMadeWhenMissingAndMadeAfreshWhenOfAnotherVersion)
     PutFile(kTaskFile, std::string("4.0\0\0\0", 6) + RecordBytes(7, "EX"));
     EXPECT_THAT(RecordedProcesses(), testing::IsEmpty());
     EXPECT_EQ(Contents(kTaskFile), Header());
+
+    PutFile(kTaskFile, std::string("5.0\0\xCC\xCC", 6) + RecordBytes(7, "EX"));
+    EXPECT_THAT(RecordedProcesses(), testing::ElementsAre(7)) << "the same version, padded otherwise";
 }
 
 TEST_F(TaskFile, BlanksTheRecordReadLast)
@@ -94,6 +98,27 @@ TEST_F(TaskFile, AnOpenerWaitsWhileAnotherHasIt)
     EXPECT_EQ(holder.Wait(), 0);
 }
 
+TEST_F(TaskFile, IsNeverFoundWithoutItsHeaderByThoseWhoOpenItAtOnce)
+{
+    // Each opener takes the file away again, so that the next one finds none and makes it anew.
+    const Event go;
+    std::vector<Child> openers;
+    for (int i = 0; i < 6; ++i)
+        openers.emplace_back([&] {
+            go.Wait();
+            for (int round = 0; round < 150; ++round) {
+                if (!DeleteOpenFile(xt_opn_file()))
+                    return 1;
+                xt_cls_file();
+            }
+            return 0;
+        });
+    for (size_t i = 0; i < openers.size(); ++i)
+        go.Set();
+    for (Child& opener : openers)
+        EXPECT_EQ(opener.Wait(), 0);
+}
+
 TEST_F(TaskFile, ADamagedOneEndsTheProgramWithItsMessage)
 {
     PutFile(kTaskFile, "5.0");
@@ -102,11 +127,31 @@ TEST_F(TaskFile, ADamagedOneEndsTheProgramWithItsMessage)
     EXPECT_THAT(outcome.shown, testing::HasSubstr("(kn.tsk) is cut short"));
 
     // One that cannot be opened at all is a file error, and no reason to wait for it.
-    DeleteFile(kTaskFile);
-    ASSERT_TRUE(CreateDirectory(kTaskFile));
+    PutFile(kTaskFile, Header());
+    ASSERT_TRUE(SetFileAttributes(kTaskFile, FILE_ATTRIBUTE_READONLY));
     outcome = Watch([] { xt_opn_file(); });
-    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.exitCode, 1) << "access denied";
     EXPECT_THAT(outcome.shown, testing::HasSubstr(kTaskFile));
+
+    ASSERT_TRUE(SetFileAttributes(kTaskFile, 0) && DeleteFile(kTaskFile) && CreateDirectory(kTaskFile));
+    outcome = Watch([] { xt_opn_file(); });
+    EXPECT_EQ(outcome.exitCode, 1) << "a folder";
+    EXPECT_THAT(outcome.shown, testing::HasSubstr(kTaskFile));
+}
+
+TEST_F(TaskFile, ADamagedOneEndsABackgroundTaskWithoutAReportOfItsEnd)
+{
+    PutFile(kTaskFile, "5.0");
+    const FakeTaskManager manager;
+    const Outcome outcome = Watch([] {
+        Application application({.background = true});
+        (new Task("Customer list", knTask::Flag::AllowMacro, 1200))->Start();
+        xt_opn_file();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(manager.Next()->Type(), taskfile::MessageType::TaskStarting);
+    EXPECT_EQ(manager.Next()->Type(), taskfile::MessageType::TaskStarted);
+    EXPECT_TRUE(manager.Quiet()) << "no end while the damage is reported";
 }
 
 } // namespace

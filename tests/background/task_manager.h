@@ -4,7 +4,9 @@
 #include "appframe/taskfile/message.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
+#include "platform/sys/threads.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -44,5 +46,14 @@ private:
     HANDLE mailslot_;
     HANDLE mutex_;
 };
+
+// For what another process does in its own time.
+inline bool Eventually(const std::function<bool()>& done)
+{
+    for (int tries = 0; tries < 6000; ++tries, Sleep(10))
+        if (done())
+            return true;
+    return false;
+}
 
 } // namespace kn::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kn::test {
 namespace {
@@ -131,6 +132,18 @@ TEST(Processes, AChildGetsItsArgumentsInputAndFoldersButNoHandle)
 
     for (const char* program : {"sh", "/bin/sh", R"(..\..\..\..\bin\sh)", ""})
         EXPECT_EQ(CreateProcess({program}), INVALID_HANDLE_VALUE) << program;
+}
+
+TEST(Processes, OutliveAReaderThatHasGone)
+{
+    Child writer([] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return 2;
+        close(ends[0]);
+        return write(ends[1], "x", 1) < 0 && errno == EPIPE ? 0 : 1;
+    });
+    EXPECT_EQ(writer.Wait(), 0);
 }
 
 TEST(Libraries, AreFoundInFixedFoldersAndShowTheirOwnExportsOnly)
