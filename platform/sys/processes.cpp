@@ -97,7 +97,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     return pointers;
 }
 
-HANDLE Spawn(std::vector<std::string> arguments, std::string_view input, bool detached)
+enum class Output { Shared, None };
+
+HANDLE Spawn(std::vector<std::string> arguments, std::string_view input, bool detached, Output output)
 {
     const Descriptor pipe = PipeHolding(input);
     if (!pipe)
@@ -106,6 +108,10 @@ HANDLE Spawn(std::vector<std::string> arguments, std::string_view input, bool de
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, pipe.Number(), STDIN_FILENO);
+    if (output == Output::None) {
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    }
     posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
 
     sigset_t none;
@@ -170,7 +176,7 @@ std::string kn::ReadStandardInputLine()
 
 HANDLE kn::StartHostProgram(const std::vector<std::string>& arguments)
 {
-    return arguments.empty() ? Fail(ERROR_INVALID_PARAMETER) : Spawn(arguments, "", true);
+    return arguments.empty() ? Fail(ERROR_INVALID_PARAMETER) : Spawn(arguments, "", true, Output::Shared);
 }
 
 HANDLE CreateProcess(const ProcessStart& start)
@@ -181,7 +187,9 @@ HANDLE CreateProcess(const ProcessStart& start)
     std::vector<std::string> arguments{*file};
     for (const std::string& argument : start.arguments)
         arguments.push_back(ToUtf8(argument));
-    return Spawn(std::move(arguments), start.standardInput, start.detached);
+    // A detached program has no console: what it writes reaches nobody's terminal or file.
+    return Spawn(std::move(arguments), start.standardInput, start.detached,
+                 start.detached ? Output::None : Output::Shared);
 }
 
 DWORD GetProcessId(HANDLE handle)

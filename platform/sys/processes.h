@@ -17,7 +17,8 @@ struct ProcessStart {
     std::vector<std::string> arguments;
     // Handed over through a pipe that only the child has; at most 4096 bytes.
     std::string standardInput;
-    // In a session of its own, so that it outlives the terminal.
+    // In a session of its own, so that it outlives the terminal, and with no console: its standard output
+    // and error go nowhere.
     bool detached = false;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/sys/processes.h"
 #include "tests/background/probe.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
 using namespace kn;
@@ -131,6 +133,10 @@ TEST_F(BackgroundRun, IsPausedByItsMutexAndStoppedByTheKillMutex)
             << "one argument, blank and all";
         EXPECT_EQ(arguments[3], ToUpper(kOperator));
         EXPECT_THAT(HostTexts(process, "environ"), Not(testing::Contains(HasSubstr(kPassword))));
+        EXPECT_EQ(
+            std::filesystem::read_symlink(Format("/proc/%lu/fd/2", static_cast<unsigned long>(process))),
+            "/dev/null")
+            << "it writes nothing where its starter does";
 
         ReleaseMutex(gate);
         CloseHandle(gate);
