@@ -14,6 +14,7 @@
 #include "print/jobs/services.h"
 
 #include <cstddef>
+#include <cstring>
 
 using namespace kn;
 using namespace kn::print;
@@ -53,7 +54,7 @@ struct PrinterRecord {
     char port[256];
     char shown_name[65];
     short printer_flags;
-    _font_spec font;
+    char font[sizeof(_font_spec)]; // at an odd offset
     char zero[10];
 };
 #pragma pack(pop)
@@ -159,7 +160,9 @@ void TakeDeviceMode(xp_job_def& job, short task)
 void xp_record_printer(xp_job_def& job)
 {
     PrinterRecord record = RecordOf(job);
-    xpf_font_get_spec(xp_job_default_font(job), &record.font);
+    _font_spec font{};
+    xpf_font_get_spec(xp_job_default_font(job), &font);
+    std::memcpy(record.font, &font, sizeof font);
     xm_print_def stored;
     std::memcpy(&stored, &record, sizeof stored);
     const short position = xm_put_printer(job.task, job.number, &stored);
@@ -212,5 +215,7 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
     job.headings.no_date = record.heading_flags & HeadingFlag::NoDate;
     job.headings.no_application_name = record.heading_flags & HeadingFlag::NoApplicationName;
     job.headings.no_page_number = record.no_page_number != 0;
-    xp_take_default_font(job, record.font);
+    _font_spec font;
+    std::memcpy(&font, record.font, sizeof font);
+    xp_take_default_font(job, font);
 }
