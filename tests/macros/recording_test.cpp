@@ -212,8 +212,9 @@ TEST_F(Recording, AStepFunctionMayGrowItsStepOrStopTheMacro)
     EXPECT_THAT(played, ElementsAre("Invoices 3", "Invoices 4"));
 
     xm_read_steps(macro.working_file, macro.offsets);
-    EXPECT_EQ(xm_step_record(0)->length, before + 6 + 500);
-    EXPECT_EQ(macro.offsets[1], 24 + static_cast<int32_t>(xm_step_record(0)->length));
+    const uint32_t grown = xm_step_record(0)->length;
+    EXPECT_EQ(grown, before + 6 + 500);
+    EXPECT_EQ(macro.offsets[1], 24 + static_cast<int32_t>(grown));
     xm_read_step(macro.working_file, macro.offsets, 0);
     EXPECT_EQ(xm_option_size(0, 9), 500);
     xm_free_step_data();

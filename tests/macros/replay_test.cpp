@@ -158,6 +158,21 @@ int RunProgram(const char* program, const std::vector<std::string>& arguments,
     return exitCode;
 }
 
+// A macro file named on the command line is prepared there and played by the programs of its steps.
+TEST_F(Replay, AMacroFileOnTheCommandLineIsHandedToItsPrograms)
+{
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}, {"MXB", "Write"}});
+    xm_close_file(macro.working_file);
+    xm_free_steps();
+    ASSERT_EQ(x_copy_file(kWorking, R"(C:\My Books.mac)"), 1);
+    EXPECT_EQ(RunProgram("MXA.exe", {R"(C:\My Books.mac)"}), 0);
+    EXPECT_THAT(Told(3), testing::UnorderedElementsAre("MXA end, no copy", "MXA Write", "MXA end",
+                                                       "MXB Write", "MXB end, no copy"));
+    EXPECT_THAT(LogTexts(Contents(kMacroLog)),
+                ElementsAre("MXA Write Start", "MXA Write End", "MXB Write Start", "MXB Write End"));
+    EXPECT_NE(GetFileAttributes(R"(C:\My Books.mac)"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
 {
     const std::string step = BackgroundStepFile("MXB", "Write");

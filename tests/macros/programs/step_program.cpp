@@ -29,8 +29,9 @@ public:
 // Ends with the status that it is made with.
 class Task : public knTask {
 public:
-    Task(const char* name, unsigned short id, StatusType outcome)
-        : knTask(name, Flag::AllowMacro | Flag::AllowSecurity, id), outcome_(outcome)
+    Task(const char* name, unsigned short id, StatusType outcome,
+         FlagsType flags = Flag::AllowMacro | Flag::AllowSecurity)
+        : knTask(name, flags, id), outcome_(outcome)
     {}
 
     void Start() override
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     Program program(mode == "macro" || mode == "background");
     new Task("Write", 3010, knTask::Idle);
     new Task("Fail", 3020, knTask::Unsuccessful);
+    // Runs a macro file named on the command line; it is no step of one.
+    new Task("Macros", 7110, knTask::Idle, knTask::Flag::AllowSecurity);
     program.ProcessMacro();
     // The program that plays the last step deletes the copy.
     const bool copyLeft =
