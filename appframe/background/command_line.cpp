@@ -1,5 +1,7 @@
 #include "appframe/background/command_line.h"
 
+#include "appframe/startup/command_line.h"
+
 namespace kn::background {
 
 namespace {
@@ -7,10 +9,16 @@ namespace {
 constexpr const char* kDeveloperStudio = "msdev.exe";
 constexpr const char* kBackgroundMode = "background";
 
-// With the blank that goes before it; an empty part stays out altogether.
-std::string Quoted(const std::string& part)
+// Adds the part with the blank that goes before it; an empty part stays out altogether. False when the part
+// cannot be quoted.
+bool AddQuoted(std::string& line, const std::string& part)
 {
-    return part.empty() ? "" : " \"" + part + "\"";
+    if (part.empty())
+        return true;
+    const std::optional<std::string> quoted = QuotedArgument(part);
+    if (quoted)
+        line += ' ' + *quoted;
+    return quoted.has_value();
 }
 
 } // namespace
@@ -29,12 +37,18 @@ LocalStart LocalCommand(const Handover& handover, const std::string& runningProg
     return start;
 }
 
-std::string ServerCommand(const Handover& handover, const std::string& serverProgram,
-                          const std::string& password)
+std::optional<std::string> ServerCommand(const Handover& handover, const std::string& serverProgram,
+                                         const std::string& password)
 {
-    const std::string program = "\"" + serverProgram + "\"";
-    return (handover.debug ? std::string(kDeveloperStudio) + " " : "") + program + " " + kBackgroundMode +
-           Quoted(handover.stepFile) + Quoted(handover.operatorId) + Quoted(password);
+    std::string line = handover.debug ? kDeveloperStudio : "";
+    if (!AddQuoted(line, serverProgram))
+        return std::nullopt;
+    line += std::string(" ") + kBackgroundMode;
+    if (!AddQuoted(line, handover.stepFile) || !AddQuoted(line, handover.operatorId) ||
+        !AddQuoted(line, password))
+        return std::nullopt;
+    // Without the developer studio the line began with a blank.
+    return handover.debug ? line : line.substr(1);
 }
 
 } // namespace kn::background

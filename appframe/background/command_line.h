@@ -3,6 +3,7 @@
 // shifts nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct LocalStart {
 LocalStart LocalCommand(const Handover& handover, const std::string& runningProgram,
                         const std::string& installedProgram);
 // The process server is given a text, and the password as its last part, for it has no other channel.
-std::string ServerCommand(const Handover& handover, const std::string& serverProgram,
-                          const std::string& password);
+// None when a part holds both kinds of quote, so that the text would not give it back whole.
+std::optional<std::string> ServerCommand(const Handover& handover, const std::string& serverProgram,
+                                         const std::string& password);
 
 } // namespace kn::background

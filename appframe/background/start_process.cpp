@@ -35,8 +35,10 @@ std::string ProgramName()
 bool StartOnServer(const Handover& handover, const std::string& password)
 {
     const std::string program = std::string(_KNGetServerKNPath()) + "\\" + ProgramName();
-    const std::string line = ServerCommand(handover, program, password);
-    return _KNSendProcessToServer(line.c_str(), GetCurrentDirectory().substr(0, kLongestFolder).c_str()) > 0;
+    // A part that the server's text cannot carry leaves the start to this machine.
+    const std::optional<std::string> line = ServerCommand(handover, program, password);
+    return line &&
+           _KNSendProcessToServer(line->c_str(), GetCurrentDirectory().substr(0, kLongestFolder).c_str()) > 0;
 }
 
 bool StartHere(const Handover& handover, const std::string& password)

@@ -9,6 +9,7 @@
 #include "appframe/macros/detail/step_image.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
+#include "appframe/startup/command_line.h"
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"
@@ -79,20 +80,22 @@ void PlayHere(xm_window_def& macro)
     _xm_set_status(knApplication::NoMacro);
 }
 
-std::string Quoted(const std::string& argument)
-{
-    return '"' + argument + '"';
-}
-
-// The process server takes a command line, and the password as its last argument.
+// The process server takes a command line, and the password as its last argument. A part that the line
+// cannot carry leaves the start to this machine.
 bool StartOnServer(const std::string& program, const std::vector<std::string>& arguments)
 {
     if (!_KNServerEnabled() || !_KNServerAvailable() || !_KNClientServerMatch())
         return false;
-    std::string line = Quoted(std::string(_KNGetServerKNPath()) + "\\" + program);
-    for (const std::string& argument : arguments)
-        line += ' ' + Quoted(argument);
-    line += ' ' + Quoted(std::string(kn::TextOf(kn::CurrentOperator().password)));
+    std::vector<std::string> parts{std::string(_KNGetServerKNPath()) + "\\" + program};
+    parts.insert(parts.end(), arguments.begin(), arguments.end());
+    parts.emplace_back(kn::TextOf(kn::CurrentOperator().password));
+    std::string line;
+    for (const std::string& part : parts) {
+        const std::optional<std::string> quoted = kn::QuotedArgument(part);
+        if (!quoted)
+            return false;
+        line += (line.empty() ? "" : " ") + *quoted;
+    }
     return _KNSendProcessToServer(line.c_str(), GetCurrentDirectory().c_str()) > 0;
 }
 

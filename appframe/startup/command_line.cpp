@@ -19,3 +19,12 @@ std::vector<std::string> kn::SplitCommandLine(std::string_view line)
     }
     return arguments;
 }
+
+std::optional<std::string> kn::QuotedArgument(std::string_view argument)
+{
+    for (const char quote : {'"', '\''}) {
+        if (argument.find(quote) == std::string_view::npos)
+            return quote + std::string(argument) + quote;
+    }
+    return std::nullopt;
+}

@@ -2,6 +2,7 @@
 // arguments arrive split already, and are taken as they are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,5 +13,9 @@ namespace kn {
 // quote of its kind, or to the end, as one argument, which may be empty, and the next argument may follow
 // the closing quote at once. A quote inside an unquoted argument is an ordinary character.
 std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// The argument in the quotes that SplitCommandLine gives back whole: double quotes, or single ones for a text
+// that holds a double quote. None for a text that holds both, which no such line can carry.
+std::optional<std::string> QuotedArgument(std::string_view argument);
 
 } // namespace kn

@@ -31,6 +31,10 @@ TEST(BackgroundCommand, QuotesEachPartForTheProcessServer)
               R"("\\books\kn\EX.exe" background "C:\Program Files\Temp\KN1234.TMP" "Ann Lee" "secret")");
     EXPECT_EQ(ServerCommand({kStepFile, "", true}, R"(\\books\kn\EX.exe)", ""),
               R"(msdev.exe "\\books\kn\EX.exe" background "C:\Program Files\Temp\KN1234.TMP")");
+    // A quote in the password must not end its part early and add parts of its own.
+    EXPECT_EQ(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", R"(x" "EVIL)"),
+              R"("\\books\kn\EX.exe" background "C:\Program Files\Temp\KN1234.TMP" "ANN" 'x" "EVIL')");
+    EXPECT_FALSE(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", R"(it's "x")"));
 }
 
 } // namespace

@@ -247,4 +247,15 @@ TEST(CommandLine, BlanksAndQuotesSeparateTheArguments)
         EXPECT_EQ(SplitCommandLine(line), arguments) << line;
 }
 
+TEST(CommandLine, AQuotedArgumentComesBackWholeOrNotAtAll)
+{
+    for (const std::string argument : {"", "Ann Lee", R"(pa"ss word)", "it's", R"(C:\My Books.prn)"}) {
+        const std::optional<std::string> quoted = QuotedArgument(argument);
+        ASSERT_TRUE(quoted) << argument;
+        EXPECT_THAT(SplitCommandLine("EX.exe " + *quoted + " ANNA"), ElementsAre("EX.exe", argument, "ANNA"))
+            << argument;
+    }
+    EXPECT_FALSE(QuotedArgument(R"(a"b'c)"));
+}
+
 } // namespace
