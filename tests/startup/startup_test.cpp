@@ -11,6 +11,7 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 #include "tests/support/application.h"
+#include "tests/support/data_file.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -181,6 +182,25 @@ TEST_F(Installed, OnlyABackgroundProcessIsStoppedAndItsPollsKeepNoMutex)
 {
     EXPECT_EQ(Start({"background", R"(C:\step.mac)", "ANNA"}, "poll").shown, "21 stops");
     EXPECT_EQ(Start({}, "poll").shown, "0 stops");
+}
+
+TEST(Stops, WaitUntilNoFileIsInsideAnUpdate)
+{
+    InstallSystem();
+    InstallDictionary("ztp", R"(dictionary ZT P 5.0.10 People
+        record person id id=1
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 5)");
+    const DataFile people = DataFile::Create(R"(C:\people.ztp)", "ztp");
+    // Before start-up the process id is 0.
+    Application application({.background = true});
+    const HANDLE kill = CreateMutex("KNKILL0.SEM");
+    EXPECT_NE(application.CheckTerminate(), 0);
+    ASSERT_EQ(xio_start_writes(people), 0);
+    EXPECT_EQ(application.CheckTerminate(), 0);
+    ASSERT_EQ(xio_end_writes(people), 0);
+    EXPECT_NE(application.CheckTerminate(), 0);
+    CloseHandle(kill);
 }
 
 TEST_F(Installed, TheClosingWorkIsDoneOnce)
