@@ -1,3 +1,5 @@
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/step.h"
 #include "appframe/startup/command_line.h"
 #include "appframe/startup/panel_exists.h"
 #include "base/path.h"
@@ -222,6 +224,47 @@ TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
     EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
+}
+
+// A background process whose step names a running task of its own, and is then told to stop.
+Outcome TerminateTheStepTask(knTask::FlagsType flags)
+{
+    return Watch([flags] {
+        Application application({.background = true});
+        auto* const task = new Task("Posting", flags, 3100);
+        xm_open_background_step();
+        xm_step_def step;
+        xm_get_step(0, &step);
+        step.task_id = 3100;
+        xm_put_step(0, &step);
+        ASSERT_EQ(xm_find_step_task(), task);
+        task->Start();
+        application.Terminate();
+        std::fprintf(stderr, "status %d\n", task->Status());
+        task->End();
+    });
+}
+
+TEST_F(Installed, TerminatingABackgroundProcessEndsItsTaskOnceUnlessTheTaskEndsItself)
+{
+    struct Case {
+        const char* extendedLogging;
+        knTask::FlagsType flags;
+        int exitCode;
+        const char* shown;
+    };
+    for (const auto& [logging, flags, exitCode, shown] : std::vector<Case>{
+             {"YES", knTask::Flag::AllowMacro, 1, ""},
+             {"NO", knTask::Flag::AllowMacro, 1, ""},
+             {"NO", knTask::Flag::AllowMacro | knTask::Flag::AllowManualTerminate, 0, "status 4\n"},
+         }) {
+        DeleteFile(knPath::Miscellaneous("kn.log"));
+        xpref_put_string(PrefStore::General, "General", "Extended Logging", logging);
+        const Outcome outcome = TerminateTheStepTask(flags);
+        EXPECT_EQ(outcome.exitCode, exitCode) << logging << flags;
+        EXPECT_EQ(outcome.shown, shown) << logging << flags;
+        EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated")) << logging << flags;
+    }
 }
 
 TEST(Help, InTestModeShowsTheIdFirst)
