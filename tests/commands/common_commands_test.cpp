@@ -151,32 +151,58 @@ TEST_F(CommonCommands, PrintSetupStoresTheConfirmedPrinter)
     EXPECT_EQ(setup.Status(), knTask::Idle);
 }
 
-TEST_F(CommonCommands, ExitWarnsOnceWhileBackgroundTasksRun)
+// A background process of another application runs while a task of this one keeps the frame open.
+struct WhileBackgroundTasksRun : CommonCommands {
+    WhileBackgroundTasksRun()
+    {
+        xt_task_def record{.process_id = 4242};
+        CopyText(record.application, "GL");
+        PutFile(R"(C:\Windows\kn.tsk)",
+                std::string("5.0\0\0\0", 6) +
+                    std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        job->Start();
+    }
+    ~WhileBackgroundTasksRun() override { CloseHandle(running); }
+
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> shown;
+        for (const gui::ShownBox& box : user.Boxes())
+            shown.push_back(box.text);
+        return shown;
+    }
+
+    HANDLE running = CreateMutex("KN4242.SEM");
+    Task* job = new Task("Post", 0, 3010);
+};
+
+TEST_F(WhileBackgroundTasksRun, ExitWarnsOnce)
 {
-    xt_task_def record{.process_id = 4242};
-    CopyText(record.application, "GL");
-    PutFile(R"(C:\Windows\kn.tsk)",
-            std::string("5.0\0\0\0", 6) + std::string(reinterpret_cast<const char*>(&record), sizeof record));
-    const HANDLE running = CreateMutex("KN4242.SEM");
     constexpr std::string_view kStillRunning =
         "Background tasks are still running.\rDo not shut down this computer\runtil all tasks are complete.";
-
-    auto* const job = new Task("Post", 0, 3010);
-    job->Start();
     Open();
     user.AcknowledgeBoxes();
     application.Exit();
     application.Exit();
-    std::vector<std::string> shown;
-    for (const gui::ShownBox& box : user.Boxes())
-        shown.push_back(box.text);
-    EXPECT_THAT(shown, ElementsAre(kStillRunning, "Cannot exit with active tasks.",
-                                   "Cannot exit with active tasks."));
+    EXPECT_THAT(Shown(), ElementsAre(kStillRunning, "Cannot exit with active tasks.",
+                                     "Cannot exit with active tasks."));
     job->End();
     application.Exit();
     EXPECT_FALSE(application.MainWindow());
     EXPECT_EQ(user.Boxes().size(), 3u);
-    CloseHandle(running);
+}
+
+TEST_F(WhileBackgroundTasksRun, AChainedProgramExitsWithoutTheWarning)
+{
+    application.SetRunModes({.chained = true, .parentProcessId = 4711});
+    Open();
+    user.AcknowledgeBoxes();
+    application.Exit();
+    EXPECT_THAT(Shown(), ElementsAre("Cannot exit with active tasks."));
+    job->End();
+    application.Exit();
+    EXPECT_FALSE(application.MainWindow());
+    EXPECT_EQ(user.Boxes().size(), 1u);
 }
 
 // The Background Tasks command brings the task manager forward from a thread of its own.

@@ -1,3 +1,5 @@
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/step.h"
 #include "appframe/startup/command_line.h"
 #include "appframe/startup/panel_exists.h"
 #include "base/path.h"
@@ -11,6 +13,7 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 #include "tests/support/application.h"
+#include "tests/support/data_file.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -183,6 +186,25 @@ TEST_F(Installed, OnlyABackgroundProcessIsStoppedAndItsPollsKeepNoMutex)
     EXPECT_EQ(Start({}, "poll").shown, "0 stops");
 }
 
+TEST(Stops, WaitUntilNoFileIsInsideAnUpdate)
+{
+    InstallSystem();
+    InstallDictionary("ztp", R"(dictionary ZT P 5.0.10 People
+        record person id id=1
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 5)");
+    const DataFile people = DataFile::Create(R"(C:\people.ztp)", "ztp");
+    // Before start-up the process id is 0.
+    Application application({.background = true});
+    const HANDLE kill = CreateMutex("KNKILL0.SEM");
+    EXPECT_NE(application.CheckTerminate(), 0);
+    ASSERT_EQ(xio_start_writes(people), 0);
+    EXPECT_EQ(application.CheckTerminate(), 0);
+    ASSERT_EQ(xio_end_writes(people), 0);
+    EXPECT_NE(application.CheckTerminate(), 0);
+    CloseHandle(kill);
+}
+
 TEST_F(Installed, TheClosingWorkIsDoneOnce)
 {
     Application application;
@@ -202,6 +224,47 @@ TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
     EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
+}
+
+// A background process whose step names a running task of its own, and is then told to stop.
+Outcome TerminateTheStepTask(knTask::FlagsType flags)
+{
+    return Watch([flags] {
+        Application application({.background = true});
+        auto* const task = new Task("Posting", flags, 3100);
+        xm_open_background_step();
+        xm_step_def step;
+        xm_get_step(0, &step);
+        step.task_id = 3100;
+        xm_put_step(0, &step);
+        ASSERT_EQ(xm_find_step_task(), task);
+        task->Start();
+        application.Terminate();
+        std::fprintf(stderr, "status %d\n", task->Status());
+        task->End();
+    });
+}
+
+TEST_F(Installed, TerminatingABackgroundProcessEndsItsTaskOnceUnlessTheTaskEndsItself)
+{
+    struct Case {
+        const char* extendedLogging;
+        knTask::FlagsType flags;
+        int exitCode;
+        const char* shown;
+    };
+    for (const auto& [logging, flags, exitCode, shown] : std::vector<Case>{
+             {"YES", knTask::Flag::AllowMacro, 1, ""},
+             {"NO", knTask::Flag::AllowMacro, 1, ""},
+             {"NO", knTask::Flag::AllowMacro | knTask::Flag::AllowManualTerminate, 0, "status 4\n"},
+         }) {
+        DeleteFile(knPath::Miscellaneous("kn.log"));
+        xpref_put_string(PrefStore::General, "General", "Extended Logging", logging);
+        const Outcome outcome = TerminateTheStepTask(flags);
+        EXPECT_EQ(outcome.exitCode, exitCode) << logging << flags;
+        EXPECT_EQ(outcome.shown, shown) << logging << flags;
+        EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated")) << logging << flags;
+    }
 }
 
 TEST(Help, InTestModeShowsTheIdFirst)
