@@ -1,7 +1,9 @@
 #include "appframe/frame/splash_screen.h"
+#include "appframe/task_manager.h"
 #include "base/values/date_value.h"
 #include "folders/control.h"
 #include "folders/security/operator.h"
+#include "platform/sys/mutexes.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/desktop.h"
 
@@ -254,6 +256,43 @@ TEST_F(FrameTest, IndicatorsShowOvertypingAndAHandedOverTask)
         background.Tick();
     EXPECT_EQ(ticks, 120); // thirty seconds, since the task file never shows it
     EXPECT_EQ(look(), blank);
+}
+
+TEST_F(FrameTest, TheBackgroundIndicatorTurnsWhileATaskOfThisApplicationLives)
+{
+    // Process 4242 runs a task of "EX" in the background: it has its record and holds its mutex.
+    xt_task_def record{.process_id = 4242};
+    CopyText(record.application, "EX");
+    PutFile(R"(C:\Windows\kn.tsk)",
+            std::string("5.0\0\0\0", 6) + std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    const HANDLE running = CreateMutex("KN4242.SEM");
+
+    Prefer("StatusBar", "1,100");
+    knStatusBar& bar = Open().StatusBar();
+    auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
+    const auto look = [&] {
+        user.Settle();
+        const RECT pane = bar.GetItemRect(1);
+        std::vector<COLORREF> row;
+        for (LONG x = pane.left; x < pane.right; ++x)
+            row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
+        return row;
+    };
+    EXPECT_TRUE(background.IsTicking());
+    const auto turning = look();
+    // It keeps turning for as long as the process lives, however long that is.
+    for (int tick = 0; tick < 200; ++tick)
+        background.Tick();
+    EXPECT_TRUE(background.IsTicking());
+
+    CloseHandle(running);
+    int ticks = 0;
+    for (; background.IsTicking() && ticks < 1000; ++ticks)
+        background.Tick();
+    // The first look after its end sees it gone, the next stops the timer.
+    EXPECT_GT(ticks, 20);
+    EXPECT_LE(ticks, 40);
+    EXPECT_NE(look(), turning);
 }
 
 TEST_F(FrameTest, TheSplashScreenBreaksAWideNameAndGoesByItself)
