@@ -38,6 +38,17 @@ std::vector<int> Pictures(CToolBar* bar)
     return pictures;
 }
 
+// The middle row of pixels of the status bar's first pane, once it has been painted.
+std::vector<COLORREF> FirstPaneRow(gui::TestDriver& user, knStatusBar& bar)
+{
+    user.Settle();
+    const RECT pane = bar.GetItemRect(1);
+    std::vector<COLORREF> row;
+    for (LONG x = pane.left; x < pane.right; ++x)
+        row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
+    return row;
+}
+
 TEST_F(FrameTest, IsNamedAfterTheCompanyAndStaysWhileATaskIsActive)
 {
     const xc_control_def company{"Smith & Sons"};
@@ -232,14 +243,7 @@ TEST_F(FrameTest, IndicatorsShowOvertypingAndAHandedOverTask)
     Prefer("StatusBar", "1,103");
     knStatusBar& bar = Open().StatusBar();
     auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
-    const auto look = [&] {
-        user.Settle();
-        const RECT pane = bar.GetItemRect(1);
-        std::vector<COLORREF> row;
-        for (LONG x = pane.left; x < pane.right; ++x)
-            row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
-        return row;
-    };
+    const auto look = [&] { return FirstPaneRow(user, bar); };
     const auto grey = look();
     application.SetTypingMode(knApplication::Overtype);
     EXPECT_NE(look(), grey);
@@ -270,14 +274,7 @@ TEST_F(FrameTest, TheBackgroundIndicatorTurnsWhileATaskOfThisApplicationLives)
     Prefer("StatusBar", "1,100");
     knStatusBar& bar = Open().StatusBar();
     auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
-    const auto look = [&] {
-        user.Settle();
-        const RECT pane = bar.GetItemRect(1);
-        std::vector<COLORREF> row;
-        for (LONG x = pane.left; x < pane.right; ++x)
-            row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
-        return row;
-    };
+    const auto look = [&] { return FirstPaneRow(user, bar); };
     EXPECT_TRUE(background.IsTicking());
     const auto turning = look();
     // It keeps turning for as long as the process lives, however long that is.
