@@ -22,6 +22,7 @@
 #include "screen/fields.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
+#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,5 +1,6 @@
 #include "screen/read.h"
 
+#include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/fields/field_size.h"
 #include "screen/detail/navigation.h"
@@ -256,4 +257,18 @@ void xw_move_entry_cursor(short window, short number, short position)
 void xw_allow_exit(short window, short allow)
 {
     Checked(window)->allowExit = allow;
+}
+
+short kn::ReadButton()
+{
+    for (;;) {
+        xw_read_def read{};
+        xw_rd_panel(&read);
+        if (read.type == InputEvent::Button)
+            return read.button;
+        if (read.type == InputEvent::Close)
+            return ButtonId::Cancel;
+        if (read.type == InputEvent::Key && read.key == KeyCode::Enter)
+            return ButtonId::Ok;
+    }
 }

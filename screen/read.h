@@ -49,3 +49,11 @@ short xw_active_field(short window);
 void xw_move_entry_cursor(short window, short field, short position);
 // Lets the moving keys leave the fields rather than wrap round or beep.
 void xw_allow_exit(short window, short allow);
+
+namespace kn {
+
+// Reads the active popup until a button ends it, and answers that button. Enter counts as OK, and closing the
+// window as Cancel.
+short ReadButton();
+
+} // namespace kn

@@ -1,7 +1,6 @@
 #include "appframe/macros/detail/preparation.h"
 
 #include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/panel_read.h"
 #include "appframe/macros/detail/plain_name.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
@@ -199,7 +198,7 @@ bool AskDate(const xm_window_def& macro, short step)
     std::string label = kn::Format("%s date", asking.date_name);
     label[0] = kn::AsciiUpper(label[0]);
     LayOutDateWindow(window, label, sharing, static_cast<short>(sharing.size()) == xm_step_count());
-    const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
+    const bool confirmed = kn::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {
         x_value_def value{};
         xw_get_field(window, 1, &value);

@@ -2,7 +2,6 @@
 // a task; that task records into the current step, and when it ends the step is added, inserted or put
 // in place of the one that was changed.
 
-#include "appframe/macros/detail/panel_read.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
@@ -138,7 +137,7 @@ bool xm_ask_terminate(short screenFile)
     value.num = step.terminate_on_failure + 1;
     xw_put_field(window, 1, &value);
     xw_wr_fields(window, 1, 1);
-    const bool confirmed = kn::macros::ReadButton() == kn::ButtonId::Ok;
+    const bool confirmed = kn::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {
         xw_get_field(window, 1, &value);
         step.terminate_on_failure = static_cast<short>(value.num) - 1;

@@ -123,20 +123,6 @@ void GetCompanyFields(short window, xc_control_def& company)
         CopyText(text, FieldText(window, field++));
 }
 
-short ReadButton()
-{
-    for (;;) {
-        xw_read_def read{};
-        xw_rd_panel(&read);
-        if (read.type == InputEvent::Button)
-            return read.button;
-        if (read.type == InputEvent::Close)
-            return ButtonId::Cancel;
-        if (read.type == InputEvent::Key && read.key == KeyCode::Enter)
-            return ButtonId::Ok;
-    }
-}
-
 short ButtonForClose(short window, bool changed, const char* subject)
 {
     if (!changed)

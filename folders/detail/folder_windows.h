@@ -40,8 +40,6 @@ inline constexpr short kCompanyNameField = 1;
 void PutCompanyFields(short window, xc_control_def company);
 void GetCompanyFields(short window, xc_control_def& company);
 
-// Reads the active window. Closing it counts as Cancel; Enter counts as OK.
-short ReadButton();
 // The button that closing a window stands for: OK, Cancel, or 0 to stay.
 short ButtonForClose(short window, bool changed, const char* subject);
 void CancelTask(short task);

@@ -1,7 +1,9 @@
 #include "appframe/frame/splash_screen.h"
+#include "appframe/task_manager.h"
 #include "base/values/date_value.h"
 #include "folders/control.h"
 #include "folders/security/operator.h"
+#include "platform/sys/mutexes.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/desktop.h"
 
@@ -34,6 +36,17 @@ std::vector<int> Pictures(CToolBar* bar)
     for (const CToolBar::Button& button : bar->Buttons())
         pictures.push_back(button.style == TBBS_SEPARATOR ? -1 : button.image);
     return pictures;
+}
+
+// The middle row of pixels of the status bar's first pane, once it has been painted.
+std::vector<COLORREF> FirstPaneRow(gui::TestDriver& user, knStatusBar& bar)
+{
+    user.Settle();
+    const RECT pane = bar.GetItemRect(1);
+    std::vector<COLORREF> row;
+    for (LONG x = pane.left; x < pane.right; ++x)
+        row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
+    return row;
 }
 
 TEST_F(FrameTest, IsNamedAfterTheCompanyAndStaysWhileATaskIsActive)
@@ -230,14 +243,7 @@ TEST_F(FrameTest, IndicatorsShowOvertypingAndAHandedOverTask)
     Prefer("StatusBar", "1,103");
     knStatusBar& bar = Open().StatusBar();
     auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
-    const auto look = [&] {
-        user.Settle();
-        const RECT pane = bar.GetItemRect(1);
-        std::vector<COLORREF> row;
-        for (LONG x = pane.left; x < pane.right; ++x)
-            row.push_back(user.Pixel(bar.m_hWnd, {x, (pane.top + pane.bottom) / 2}));
-        return row;
-    };
+    const auto look = [&] { return FirstPaneRow(user, bar); };
     const auto grey = look();
     application.SetTypingMode(knApplication::Overtype);
     EXPECT_NE(look(), grey);
@@ -254,6 +260,36 @@ TEST_F(FrameTest, IndicatorsShowOvertypingAndAHandedOverTask)
         background.Tick();
     EXPECT_EQ(ticks, 120); // thirty seconds, since the task file never shows it
     EXPECT_EQ(look(), blank);
+}
+
+TEST_F(FrameTest, TheBackgroundIndicatorTurnsWhileATaskOfThisApplicationLives)
+{
+    // Process 4242 runs a task of "EX" in the background: it has its record and holds its mutex.
+    xt_task_def record{.process_id = 4242};
+    CopyText(record.application, "EX");
+    PutFile(R"(C:\Windows\kn.tsk)",
+            std::string("5.0\0\0\0", 6) + std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    const HANDLE running = CreateMutex("KN4242.SEM");
+
+    Prefer("StatusBar", "1,100");
+    knStatusBar& bar = Open().StatusBar();
+    auto& background = dynamic_cast<knBackgroundStatusItem&>(*bar.FindItem(knStatusItem::BackgroundTasks));
+    const auto look = [&] { return FirstPaneRow(user, bar); };
+    EXPECT_TRUE(background.IsTicking());
+    const auto turning = look();
+    // It keeps turning for as long as the process lives, however long that is.
+    for (int tick = 0; tick < 200; ++tick)
+        background.Tick();
+    EXPECT_TRUE(background.IsTicking());
+
+    CloseHandle(running);
+    int ticks = 0;
+    for (; background.IsTicking() && ticks < 1000; ++ticks)
+        background.Tick();
+    // The first look after its end sees it gone, the next stops the timer.
+    EXPECT_GT(ticks, 20);
+    EXPECT_LE(ticks, 40);
+    EXPECT_NE(look(), turning);
 }
 
 TEST_F(FrameTest, TheSplashScreenBreaksAWideNameAndGoesByItself)

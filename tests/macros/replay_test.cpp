@@ -1,9 +1,12 @@
 #include "appframe/macros/replay.h"
 #include "base/file_utilities.h"
+#include "base/log.h"
+#include "folders/control.h"
 #include "folders/security/entries.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "tests/macros/fixture.h"
 
@@ -11,8 +14,10 @@
 
 using namespace kn;
 using namespace kn::test;
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -245,6 +250,28 @@ TEST_F(Replay, AnEmptyMacroPlaysNothing)
     xm_close_file(macro.working_file);
     EXPECT_EQ(RunProgram("MXA.exe", {"macro", "", kWorking, "0", ""}), 0);
     EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+}
+
+TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
+{
+    const Application application;
+    const xc_file_def macros{.kind = "MAC", .directory = R"(C:\Macros)"};
+    xc_put_file_control_def(&macros);
+    CreateFolders(R"(C:\Macros)");
+    _xm_set_status(knApplication::RunningMacro);
+    xm_set_macro_name("");
+    x_log(0, "Step of no title");
+    xm_set_macro_name(R"(C:\My Books.mac)");
+    x_log(0, "Step of My Books");
+    _xm_set_status(knApplication::NoMacro);
+    x_log(0, "Step of no macro");
+
+    const std::string untitled = Contents(R"(C:\Macros\Untitled.log)");
+    EXPECT_THAT(untitled, HasSubstr("Step of no title"));
+    EXPECT_THAT(untitled, Not(AnyOf(HasSubstr("My Books"), HasSubstr("no macro"))));
+    const std::string titled = Contents(kMacroLog);
+    EXPECT_THAT(titled, HasSubstr("Step of My Books"));
+    EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
