@@ -164,13 +164,7 @@ struct WhileBackgroundTasksRun : CommonCommands {
     }
     ~WhileBackgroundTasksRun() override { CloseHandle(running); }
 
-    std::vector<std::string> Shown()
-    {
-        std::vector<std::string> shown;
-        for (const gui::ShownBox& box : user.Boxes())
-            shown.push_back(box.text);
-        return shown;
-    }
+    std::vector<std::string> Shown() { return user.BoxTexts(); }
 
     HANDLE running = CreateMutex("KN4242.SEM");
     Task* job = new Task("Post", 0, 3010);

@@ -121,13 +121,7 @@ protected:
         return customers;
     }
 
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> texts;
-        for (const gui::ShownBox& box : user.Boxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<std::string> Shown() const { return user.BoxTexts(); }
 
     gui::TestDriver user;
     Application application;

@@ -69,10 +69,7 @@ protected:
         user.AcknowledgeBoxes();
         user.Type(keys);
         install::SetupApplication().Main();
-        std::vector<std::string> messages;
-        for (const gui::ShownBox& box : user.Boxes())
-            messages.push_back(box.text);
-        return messages;
+        return user.BoxTexts();
     }
 
     static void AwaitDriverSetup()

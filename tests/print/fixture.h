@@ -140,10 +140,7 @@ protected:
     std::vector<std::string> Messages()
     {
         user.Settle();
-        std::vector<std::string> texts;
-        for (const gui::ShownBox& box : user.Boxes())
-            texts.push_back(box.text);
-        return texts;
+        return user.BoxTexts();
     }
 
     gui::TestDriver user;

@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kn::gui {
 
@@ -58,6 +60,14 @@ public:
     // Likewise every box with only an OK button, from now on.
     void AcknowledgeBoxes();
     const std::vector<ShownBox>& Boxes() const { return boxes_; }
+    // The texts of the boxes shown so far, in order.
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const ShownBox& box : boxes_)
+            texts.push_back(box.text);
+        return texts;
+    }
     int Beeps() const { return beeps_; }
 
     // The first visible window with that text, "&" aside: anywhere, or inside the given one.
