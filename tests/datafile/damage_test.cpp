@@ -14,13 +14,12 @@ namespace {
 
 using Damage = MasterFile;
 
-TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
+TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
 {
     constexpr int kCommitted = 40;
     AddCustomers(kCommitted);
     file.Close();
     const std::string sound = Contents(kPath);
-    int refused = 0;
     for (int write = 1;; ++write) {
         PutFile(kPath, sound);
         Child writer([&] {
@@ -34,20 +33,15 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
         });
         if (writer.Wait() == 0)
             break;
-        if (const short status = TryOpen()) {
-            ASSERT_EQ(status, Status::Corrupt) << write;
-            ASSERT_EQ(Rebuild(), Status::Ok) << write;
-            ++refused;
-        }
+        ASSERT_EQ(TryOpen(), Status::Ok) << write;
         CheckAndReopen();
-        ASSERT_EQ(file.Add(kCustomer, Customer(200)), Status::Ok) << write;
         const auto codes = Scan(kCustomer, kPrimaryKey, "CODE");
-        EXPECT_EQ(std::ranges::count_if(codes, [](auto& code) { return code < "C0100"; }), kCommitted)
-            << write;
+        const auto added = std::ranges::count_if(codes, [](auto& code) { return code > "C0100"; });
+        EXPECT_EQ(codes.size() - added, size_t{kCommitted}) << write;
+        EXPECT_TRUE(added == 0 || added == 40) << write << ": " << added;
         EXPECT_THAT(Scan(kCustomer, kByAge, "CODE"), testing::UnorderedElementsAreArray(codes)) << write;
         file.Close();
     }
-    EXPECT_GT(refused, 3);
     EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
 }
 

@@ -125,6 +125,11 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
     return std::nullopt;
 }
 
+std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags)
+{
+    return OpenHost(hostPath, flags, true);
+}
+
 bool SharedFile::Close()
 {
     // A child between its fork and its exec shares the descriptor, and would keep the locks alive.
