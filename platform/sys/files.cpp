@@ -226,15 +226,14 @@ std::optional<std::string> SideName(std::string_view path, std::string_view suff
 
 } // namespace
 
-HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition,
-                      bool flushFolder)
+HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition)
 {
     const auto name = SideName(path, suffix);
     const int flags = disposition == CREATE_NEW      ? O_CREAT | O_EXCL
                       : disposition == OPEN_EXISTING ? 0
                                                      : O_CREAT;
     auto file = name ? SharedFile::OpenUnshared(*name, flags) : std::nullopt;
-    if (!file || (flushFolder && disposition == CREATE_NEW && !FlushFolder(ParentOf(*name))))
+    if (!file)
         return INVALID_HANDLE_VALUE;
     return AddObject(std::make_shared<OpenFile>(std::move(*file), access));
 }

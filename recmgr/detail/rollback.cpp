@@ -39,7 +39,8 @@ struct Rollback {
     int64_t length = 0;
     int32_t firstFree = 0;
     int64_t end = kHeadSize;
-    bool unsynced = false;
+    bool unsynced = false;     // images that are not on the disk yet
+    bool wordUnsynced = false; // the same for the word
     // The word was set when the change began, by someone else: nothing is kept, and the word stays.
     bool foundMarked = false;
     std::vector<bool> kept; // by block
@@ -120,7 +121,9 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
 
     if (!DeleteSideFile(cb.path_name, kSuffix))
         return FailedOnRollback(cb, kFailed);
-    rollback.file = CreateSideFile(cb.path_name, kSuffix, kReadWrite, CREATE_NEW, IsGuarded(cb));
+    // Without its name on the disk, a power cut leaves the file marked for the fix: no need to flush the
+    // folder.
+    rollback.file = CreateSideFile(cb.path_name, kSuffix, kReadWrite, CREATE_NEW);
     if (rollback.file == INVALID_HANDLE_VALUE)
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t head[kHeadSize]{};
@@ -135,9 +138,10 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
     std::copy_n(header, kHeaderData, record + kImageHead);
     if (const int result = Append(cb, rollback, kHeaderImage, record))
         return result;
-    if (const int result = SyncRollback(cb))
+    if (const int result = WriteWord(cb, kUpdateInProgress, false))
         return result;
-    return WriteWord(cb, kUpdateInProgress, IsGuarded(cb));
+    rollback.wordUnsynced = true;
+    return kOk;
 }
 
 void Discard(const ixf_control_block& cb, bool removeFile)
@@ -251,11 +255,16 @@ int KeepImage(ixf_control_block& cb, int64_t offset)
 int SyncRollback(ixf_control_block& cb)
 {
     Rollback* rollback = RollbackOf(cb);
-    if (!rollback || !rollback->unsynced || !IsGuarded(cb))
+    if (!rollback || !IsGuarded(cb))
         return kOk;
-    if (!FlushFileBuffers(rollback->file))
+    if (rollback->unsynced && !FlushFileBuffers(rollback->file))
         return FailedOnRollback(cb, kFailed);
     rollback->unsynced = false;
+    if (rollback->wordUnsynced) {
+        if (const int result = ixf_sys_flush(cb))
+            return result;
+    }
+    rollback->wordUnsynced = false;
     return kOk;
 }
 

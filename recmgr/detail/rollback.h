@@ -18,7 +18,7 @@ namespace kn::recmgr {
 int BeginRollback(ixf_control_block& cb);
 // Keeps the image that lies at `offset` now, if it is not kept yet.
 int KeepImage(ixf_control_block& cb, int64_t offset);
-// What KeepImage has kept reaches the disk, in the guarded mode.
+// In the guarded mode, what KeepImage has kept and the word reach the disk: before any overwrite.
 int SyncRollback(ixf_control_block& cb);
 // Everything is written (and, outside mode 0, flushed): clears the word and removes the rollback file.
 int EndRollback(ixf_control_block& cb);
