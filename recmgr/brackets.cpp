@@ -101,26 +101,21 @@ int StopBeingWriter(ixf_control_block& cb)
     return FirstFailure(result, ixf_release_writer_byte(cb));
 }
 
-// The changes cannot be completed. Where each bracket is written back whole, the rollback file puts the file
-// back as it was before the bracket, and memory follows. An exclusive file in the other modes keeps calls
-// in memory that have answered success: it is marked instead, with the word set and nothing to put back,
-// so that no later write-back passes it off as sound. When the rollback fails, the file stays marked too.
-void AbandonChanges(ixf_control_block& cb, bool writesBack)
+// The changes cannot be completed: a bracket that is written back whole failed, or a failure left a tree
+// half changed in memory. Unless the word was set, none has reached the file; otherwise the rollback file
+// puts the file back as it was when it was last consistent, and memory follows. What an exclusive file
+// kept in memory since its last commit is lost with it, as it would be by a kill. When even the rollback
+// fails, the word stays set, so that nobody takes the file for sound.
+void AbandonChanges(ixf_control_block& cb)
 {
     const KeepLastError keep;
     const int32_t cause = cb.detail;
-    if (!CanUpdate(cb)) {
+    if (cb.marker_written)
+        cb.torn_by = RollBack(cb) == kOk ? kOk : kUpdateInterrupted;
+    else if (cb.torn_by != kUpdateInterrupted)
         cb.torn_by = kOk;
-    } else if (writesBack) {
-        if (cb.marker_written)
-            cb.torn_by = RollBack(cb) == kOk ? kOk : kUpdateInterrupted;
-        else if (cb.torn_by != kUpdateInterrupted)
-            cb.torn_by = kOk;
+    if (CanUpdate(cb))
         Reload(cb);
-    } else {
-        cb.torn_by = cb.marker_written || BeginRollback(cb) == kOk ? kOk : kWriteFailed;
-        RemoveRollback(cb);
-    }
     cb.detail = cause;
 }
 
@@ -153,7 +148,7 @@ int CompleteChanges(ixf_control_block& cb)
     if (result == kOk && cb.marker_written && IsWrittenThrough(cb))
         result = EndRollback(cb);
     if (result != kOk && (writesBack || cb.torn_by != kOk))
-        AbandonChanges(cb, writesBack);
+        AbandonChanges(cb);
     return result;
 }
 
