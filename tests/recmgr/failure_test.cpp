@@ -204,6 +204,20 @@ TEST(Damage, TheCheckNamesIt)
     }
 }
 
+TEST(Damage, IsAnsweredOnlyWithItsCodeAndBlock)
+{
+    MakeFile(12, 100);
+    RecordFile file;
+    ASSERT_EQ(file.Open(), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ASSERT_EQ(file.Add(KeyOf(1), std::string(15000, '#')), kOk);
+    ixf_set_commit_mode(&file, kCommitHeader);
+    // The flush that the growth of the file still owes.
+    const ScopedFault fault(DiskOperation::Flush, 2);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kTransferFailed);
+    EXPECT_EQ(std::pair(file.check_code, file.check_block), std::pair(0, 0));
+}
+
 TEST(Damage, ACircularChainOfLeavesEndsAScan)
 {
     MakeFile(12, 100);
@@ -235,6 +249,32 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
         RecordFile file;
         ASSERT_EQ(file.Open(kExclusive, kReadAccess, path), kOk);
         EXPECT_TRUE(file.All() == records) << path;
+    }
+}
+
+// Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
+TEST(Damage, ARecoveredRecordIsOneVersionWholeOrNone)
+{
+    const Records records = MakeFile(20, 200);
+    const std::string before = test::Contents(kPath);
+    for (const int key : {0, 10, 38}) {
+        test::PutFile(kPath, before);
+        RecordFile file;
+        file.Open();
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ASSERT_EQ(file.Write(KeyOf(key), std::string(200, 'N')), kOk);
+        ASSERT_EQ(ixf_close(&file), kOk);
+        test::PutFile(kPath, before + test::Contents(kPath).substr(kBlockSize));
+        Records recovered = Recover();
+        const auto found = recovered.find(KeyOf(key));
+        if (found != recovered.end()) {
+            EXPECT_TRUE(found->second == records.at(KeyOf(key)) || found->second == std::string(200, 'N'))
+                << key;
+            recovered.erase(found);
+        }
+        Records others = records;
+        others.erase(KeyOf(key));
+        EXPECT_TRUE(recovered == others) << key;
     }
 }
 
