@@ -43,6 +43,7 @@ struct ScreenFile {
 
 HandleTable<ScreenFile> screenFiles(INT16_MAX);
 
+// Not the table's Checked: a bad handle is reported as an error on the screen file, as a failed read is.
 const ScreenFile& CheckedFile(short handle)
 {
     const ScreenFile* const file = screenFiles.Find(handle);
