@@ -33,15 +33,7 @@ struct xf_multi_accum {
     void* user;
 };
 
-HandleTable<xf_multi_accum> accumulations(kMaxAccumulations);
-
-xf_multi_accum& AccumulationOf(short handle)
-{
-    xf_multi_accum* accumulation = accumulations.Find(handle);
-    if (!accumulation)
-        Fatal(kBadAccumulation);
-    return *accumulation;
-}
+HandleTable<xf_multi_accum> accumulations(kMaxAccumulations, kBadAccumulation);
 
 void Join(std::vector<xf_break_group>& groups, LevelOfFormula joining)
 {
@@ -103,7 +95,7 @@ short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item
 
 void xf_accum_multiple(short handle, const xf_accum_def* selection)
 {
-    const xf_multi_accum& accumulation = AccumulationOf(handle);
+    const xf_multi_accum& accumulation = accumulations.Checked(handle);
     for (const xf_break_group& group : accumulation.groups) {
         Level& level = group[0].Get();
         if (level.record == 0 || (!level.mustRestart && !HasLeftGroup(level)))
@@ -119,7 +111,7 @@ void xf_accum_multiple(short handle, const xf_accum_def* selection)
 
 void xf_term_multiple_accum(short accumulation)
 {
-    AccumulationOf(accumulation);
+    accumulations.Checked(accumulation);
     accumulations.Remove(accumulation);
 }
 

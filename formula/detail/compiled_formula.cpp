@@ -30,7 +30,7 @@ namespace {
 constexpr short kBadHandle = 1704;
 constexpr short kBadLevel = 1708;
 
-HandleTable<Formula> formulas(std::numeric_limits<short>::max());
+HandleTable<Formula> formulas(std::numeric_limits<short>::max(), kBadHandle);
 
 void SetHandle(Formula& formula, short handle)
 {
@@ -88,10 +88,7 @@ void FreeAllFormulas()
 
 Formula& FormulaOf(short handle)
 {
-    Formula* formula = formulas.Find(handle);
-    if (!formula)
-        Fatal(kBadHandle);
-    return *formula;
+    return formulas.Checked(handle);
 }
 
 Level& LevelOf(Formula& formula, short level)
