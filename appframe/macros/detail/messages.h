@@ -18,6 +18,7 @@ struct Fatal {
         StepTooLong = 4422,
         CannotChain = 4424,
         OptionMismatch = 4426,
+        BadFileHandle = 4428,
         ShortWrite = 2108,
     };
 };
