@@ -24,6 +24,8 @@ bool IsPlainName(std::string_view name)
     return !name.empty() && name.size() <= kLongestName && name.find_first_of("\\/:") == name.npos;
 }
 
+// Not the table's Checked, which ends the program: inside a running abort this answers null, and the
+// closing work goes on.
 const Library* Checked(short number)
 {
     const Library* library = libraries.Find(number);

@@ -10,7 +10,8 @@ namespace {
 constexpr short kSlots = 20;
 constexpr char kBadSlot[] = "Invalid Semaphore Index";
 
-// Atomic, not locked: every call of the data-file layer comes through here, from any thread.
+// Atomic, not locked: every call of the data-file layer comes through here, from any thread. That is why
+// it is not a kn::HandleTable.
 std::atomic<HANDLE> slots[kSlots];
 
 short TakeSlot(HANDLE (*open)(std::string_view, kn::MutexScope), const char* name, bool processUnique)

@@ -19,6 +19,7 @@ constexpr short kThreadNotRegistered = 4206;
 std::mutex tableMutex;
 HandleTable<xp_job_def> jobs(kMaxJobs);
 
+// The caller checks, outside the lock: the closing work of an abort frees the jobs.
 xp_job_def* FindJob(short number)
 {
     const std::lock_guard lock(tableMutex);
