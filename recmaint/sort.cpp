@@ -6,7 +6,7 @@
 #include "base/upcalls.h"
 #include "datafile/status.h"
 #include "recmaint/detail/record_sort.h"
-#include "recmaint/detail/sort_faults.h"
+#include "resources/messages/recmaint.h"
 #include "screen/message_box.h"
 
 using namespace kn;
@@ -18,7 +18,7 @@ constexpr short kMaxSorts = 10;
 
 HandleTable<RecordSort>& Sorts()
 {
-    static HandleTable<RecordSort> sorts(kMaxSorts, SortFault::BadHandle);
+    static HandleTable<RecordSort> sorts(kMaxSorts, Fault::BadHandle);
     return sorts;
 }
 
@@ -34,7 +34,7 @@ short xs_init_sort(const xs_init_def* definition)
 {
     const short handle = Sorts().NextFree();
     if (handle == 0)
-        Fatal(SortFault::TooManySorts);
+        Fatal(Fault::TooManySorts);
     if (base::OnPrimaryThread())
         xw_start_wait(definition->show_status ? "Sorting." : "");
     return Sorts().Add(std::make_unique<RecordSort>(handle, *definition));
@@ -71,7 +71,7 @@ short xs_rd_percentage(short sort)
 void xs_reset_sort(short sort)
 {
     if (!Sorts().Checked(sort).Definition().keep)
-        Fatal(SortFault::NotKept);
+        Fatal(Fault::NotKept);
     Sorts().Checked(sort).Reset();
 }
 

@@ -1,0 +1,17 @@
+// The numbers of the fatal messages of recmaint/, whose texts lie in recmaint.err beside this file.
+#pragma once
+
+namespace kn::recmaint {
+
+struct Fault {
+    enum : short {
+        RunFile = 5102,
+        TooManySorts = 5104,
+        BadSection = 5106,
+        NotKept = 5108,
+        NoCallback = 5110,
+        BadHandle = 5112,
+    };
+};
+
+} // namespace kn::recmaint
