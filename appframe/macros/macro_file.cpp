@@ -15,7 +15,7 @@
 #include "screen/message_box.h"
 
 using kn::macros::CurrentState;
-using kn::macros::Fatal;
+using kn::macros::Fault;
 using kn::macros::State;
 
 namespace {
@@ -25,21 +25,20 @@ constexpr int32_t kFirstStep = sizeof(xm_header_def);
 
 kn::HandleTable<kn::File>& Files()
 {
-    static kn::HandleTable<kn::File> files(kMaxOpenFiles, Fatal::BadFileHandle);
+    static kn::HandleTable<kn::File> files(kMaxOpenFiles, Fault::BadFileHandle);
     return files;
 }
 
 [[noreturn]] void FileErrorAbort()
 {
-    x_io_abort(0, "macro file");
-    kn::Fatal("macro file");
+    kn::IoFatal("macro file");
 }
 
 void ReadAt(const kn::File& file, int64_t offset, void* buffer, size_t size)
 {
     if (size != 0 && !file.ReadAt(offset, buffer, size)) {
         if (GetLastError() == ERROR_HANDLE_EOF)
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         FileErrorAbort();
     }
 }
@@ -48,7 +47,7 @@ void WriteAt(const kn::File& file, int64_t offset, const void* data, size_t size
 {
     if (size != 0 && !file.WriteAt(offset, data, size)) {
         if (GetLastError() == ERROR_DISK_FULL)
-            kn::Fatal(Fatal::ShortWrite);
+            kn::Fatal(Fault::ShortWrite);
         FileErrorAbort();
     }
 }
@@ -163,11 +162,11 @@ void xm_read_header(short file)
     const kn::File& opened = Files().Checked(file);
     if (!opened.Read(&header, sizeof header)) {
         if (GetLastError() == ERROR_HANDLE_EOF)
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         FileErrorAbort();
     }
     if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     CurrentState().header = header;
 }
 
@@ -187,7 +186,7 @@ void xm_read_steps(short file, int32_t* offsets)
         xm_step_def step;
         ReadAt(opened, offset, &step, sizeof step);
         if (!kn::macros::Consistent(step))
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         kn::macros::EndTexts(step);
         offsets[index] = offset;
         state.someStepNeedsChange |= step.status == kn::macros::kNeedsChange;
@@ -214,11 +213,11 @@ void xm_read_step(short file, const int32_t* offsets, short index)
     State& state = CurrentState();
     const kn::File& opened = Files().Checked(file);
     if (index < 0 || index >= state.header.num_steps)
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     xm_step_def step;
     ReadAt(opened, offsets[index], &step, sizeof step);
     if (!kn::macros::Consistent(step))
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     kn::Bytes data(step.length - sizeof step);
     ReadAt(opened, offsets[index] + static_cast<int64_t>(sizeof step), data.data(), data.size());
 
@@ -281,7 +280,7 @@ void xm_compute_step_length()
     xm_step_def& step = CurrentState().step;
     const uint64_t length = kn::macros::LengthByCounts(step);
     if (length > kn::macros::kMaxBlock)
-        kn::Fatal(Fatal::StepTooLong);
+        kn::Fatal(Fault::StepTooLong);
     step.length = static_cast<uint32_t>(length);
 }
 
