@@ -61,8 +61,7 @@ bool OfThisApplication(const knApplication& application, const xm_step_def& step
 
 [[noreturn]] void CannotOpen(const std::string& path)
 {
-    x_io_abort(0, path.c_str());
-    kn::Fatal(path);
+    kn::IoFatal(path.c_str());
 }
 
 // From the command line; -1 when it is no step of the macro.
