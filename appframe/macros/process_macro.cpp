@@ -2,7 +2,6 @@
 // the one step of a background process, or prepares a macro file and hands it on.
 
 #include "appframe/application.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/detail/step_image.h"
 #include "appframe/macros/macro_file.h"
@@ -16,6 +15,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 #include "screen/panels.h"
 
 #include <charconv>
