@@ -63,13 +63,16 @@ struct Ran {
     std::string shown;
 };
 
-// "customers list OPERATOR", with the password on standard input.
-Ran HandOverTheList(std::string_view password = kPassword)
+// "customers list OPERATOR", with the password on standard input; no operator for none.
+Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator)
 {
     constexpr std::string_view kInput = R"(C:\input.txt)", kPrinted = R"(C:\printed.txt)",
                                kShown = R"(C:\shown.txt)";
     PutFile(kInput, std::string(password) + "\n");
-    const int code = RunBuiltProgram({"customers", "list", kOperator}, HostPathOf(kShown), [&] {
+    std::vector<std::string> arguments = {"customers", "list", std::string(name)};
+    if (name.empty())
+        arguments.pop_back();
+    const int code = RunBuiltProgram(arguments, HostPathOf(kShown), [&] {
         if (!std::freopen(HostPathOf(kInput).c_str(), "r", stdin) ||
             !std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
             std::exit(126);
@@ -156,6 +159,12 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     EXPECT_THAT(parent.shown, HasSubstr("wrong password"));
     EXPECT_EQ(parent.printed, "");
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+
+    const Ran unnamed = HandOverTheList(kPassword, "");
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_EQ(unnamed.shown,
+              "The company has operators: name one, as in \"customers list OPERATOR\", and give "
+              "the password on standard input.\n");
 }
 
 } // namespace

@@ -95,5 +95,47 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_EQ(again.Wait(), 0);
 }
 
+// xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew
+// when it hears of that, and an application that is still busy with the previous key would find the loan
+// over.
+void TypeSlowly(const Desktop& desktop, const std::string& utf8)
+{
+    desktop.Xdotool({"type", "--delay", "150", "--", utf8});
+}
+
+TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    Child example = StartExample();
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive("Customer Details");
+    desktop.Type("mu1\t");
+    TypeSlowly(desktop, "Müller & Söhne GmbH");
+    desktop.Press({"Tab"});
+    // One that the code page lacks arrives as a question mark.
+    TypeSlowly(desktop, "Köln €ß→");
+    desktop.Press({"F2", "Escape"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"space", "F2"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(customers.Text("NAME"), "M\xFCller & S\xF6hne GmbH");
+        EXPECT_EQ(customers.Text("CITY"), "K\xF6ln \x80\xDF?");
+    }
+    xio_terminate();
+    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \x80\xDF? .00"));
+}
+
 } // namespace
 } // namespace kn::test
