@@ -211,6 +211,17 @@ TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
     EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
 }
 
+TEST_F(Replay, TheObjectViewerPlaysASecuredStepOnlyWhileThereAreNoOperators)
+{
+    EXPECT_EQ(RunProgram("MXV.exe", {"background", BackgroundStepFile("MXV", "Write"), ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXV Write", "MXV end, no copy"));
+
+    LogInAs("BOSS", AccessLevel::Unrestricted);
+    EXPECT_EQ(RunProgram("MXV.exe", {"background", BackgroundStepFile("MXV", "Write"), "BOSS"}, "wrong"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXV end, no copy"));
+    EXPECT_THAT(Log(), HasSubstr("Macro step not allowed"));
+}
+
 TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)
 {
     struct Case {

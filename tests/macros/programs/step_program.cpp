@@ -17,9 +17,13 @@ void Tell(const std::string& what)
     WriteMailslot(kReports, std::string(KN_TEST_ABBREVIATION) + ' ' + what);
 }
 
+#ifndef KN_TEST_NAME
+#define KN_TEST_NAME "Macro Test"
+#endif
+
 class Program : public knApplication {
 public:
-    explicit Program(bool background) : knApplication("Macro Test", KN_TEST_ABBREVIATION, "1.0.0", "1.0")
+    explicit Program(bool background) : knApplication(KN_TEST_NAME, KN_TEST_ABBREVIATION, "1.0.0", "1.0")
     {
         SetRunModes({.background = background});
     }
