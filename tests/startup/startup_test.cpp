@@ -333,7 +333,8 @@ TEST(CommandLine, AQuotedArgumentComesBackWholeOrNotAtAll)
         EXPECT_THAT(SplitCommandLine("EX.exe " + *quoted + " ANNA"), ElementsAre("EX.exe", argument, "ANNA"))
             << argument;
     }
-    EXPECT_FALSE(QuotedArgument(R"(a"b'c)"));
+    for (const char* argument : {R"(a"b 'c)", R"("b'c)", R"('b"c)"})
+        EXPECT_FALSE(QuotedArgument(argument)) << argument;
 }
 
 } // namespace
