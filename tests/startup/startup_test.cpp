@@ -333,6 +333,8 @@ TEST(CommandLine, AQuotedArgumentComesBackWholeOrNotAtAll)
         EXPECT_THAT(SplitCommandLine("EX.exe " + *quoted + " ANNA"), ElementsAre("EX.exe", argument, "ANNA"))
             << argument;
     }
+    EXPECT_THAT(SplitCommandLine("EX.exe " + QuotedArgument(R"(a"b'c)").value_or("") + " ANNA"),
+                ElementsAre("EX.exe", R"(a"b'c)", "ANNA"));
     for (const char* argument : {R"(a"b 'c)", R"("b'c)", R"('b"c)"})
         EXPECT_FALSE(QuotedArgument(argument)) << argument;
 }
