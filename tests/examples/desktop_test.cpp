@@ -103,6 +103,15 @@ void TypeSlowly(const Desktop& desktop, const std::string& utf8)
     desktop.Xdotool({"type", "--delay", "150", "--", utf8});
 }
 
+void UseKeyboard(const char* layout)
+{
+    Child tool([&] {
+        execlp("setxkbmap", "setxkbmap", layout, nullptr);
+        return 127;
+    });
+    ASSERT_EQ(tool.Wait(), 0);
+}
+
 TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
 {
     ASSERT_EQ(RunSetup().first, 0);
@@ -114,8 +123,14 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
+    // A German keyboard has the umlauts and ß, a dead key for the accent, and the euro on AltGr.
+    UseKeyboard("de");
+    desktop.Type("Köln ");
+    desktop.Press({"dead_acute", "e"});
+    desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
+    desktop.Type("ß");
     // One that the code page lacks arrives as a question mark.
-    TypeSlowly(desktop, "Köln €ß→");
+    TypeSlowly(desktop, "→");
     desktop.Press({"F2", "Escape"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+r", "l"});
@@ -131,10 +146,10 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
         const ex::CustomerFile customers;
         ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
         EXPECT_EQ(customers.Text("NAME"), "M\xFCller & S\xF6hne GmbH");
-        EXPECT_EQ(customers.Text("CITY"), "K\xF6ln \x80\xDF?");
+        EXPECT_EQ(customers.Text("CITY"), "K\xF6ln \xE9\x80\xDF?");
     }
     xio_terminate();
-    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \x80\xDF? .00"));
+    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
 }
 
 } // namespace
