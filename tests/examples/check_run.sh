@@ -23,7 +23,7 @@ for run in first second; do
     [[ $said == "./dev run: the customer list was printed by a background task to $printouts/"*.pdf ]] ||
         { echo "the $run run said: $said"; exit 1; }
     test -s "${said##* to }"
-    if grep -v '^\[\|^ninja' "$work/errors"; then echo "the $run run complained"; exit 1; fi
+    if [[ -s $work/errors ]]; then echo "the $run run complained: $(cat "$work/errors")"; exit 1; fi
     test -z "$(ls -A "$TMPDIR")" || { echo "left in the temporary folder: $(ls -A "$TMPDIR")"; exit 1; }
 done
 test "$(find "$printouts" -name '*.pdf' | wc -l)" = 2
