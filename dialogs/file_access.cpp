@@ -118,14 +118,16 @@ short knafFileAccess::Open()
 short knafFileAccess::OpenOrUpgrade(short task, const knafFileInfo& type)
 {
     const short status = Open();
-    if (status != Status::Incompatible)
-        return status;
-    const knApplication::MacroStatusType macro = MacroStatus();
-    const bool offered = MayUpgrade() && !InBackground() && macro != knApplication::RecordingStep &&
-                         macro != knApplication::ChangingStep;
-    if (!offered)
+    if (status != Status::Incompatible || !UpgradeOffered())
         return status;
     return AskUpgrade(type) ? UpgradeAndOpen(task) : short{Status::Cancelled};
+}
+
+bool knafFileAccess::UpgradeOffered()
+{
+    const knApplication::MacroStatusType macro = MacroStatus();
+    return MayUpgrade() && !InBackground() && macro != knApplication::RecordingStep &&
+           macro != knApplication::ChangingStep;
 }
 
 bool knafFileAccess::AskUpgrade(const knafFileInfo& type) const

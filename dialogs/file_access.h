@@ -29,6 +29,9 @@ public:
     short Open();
     // An old file is upgraded when the user agrees and may.
     short OpenOrUpgrade(short task, const knafFileInfo& type);
+    // Whether an old file may be upgraded here and now: by an operator who may, in the foreground, and not
+    // while a macro step is recorded or changed.
+    static bool UpgradeOffered();
     bool AskUpgrade(const knafFileInfo& type) const;
     short UpgradeAndOpen(short task);
     // From the template in the system's "default\" folder, or else from the dictionary.

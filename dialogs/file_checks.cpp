@@ -117,19 +117,23 @@ bool knafUserDefinedError::AskRunTimeName(knfdlgDialog& dialog, const CString& p
 
 short knafUserDefinedError::OpenChosen(knfdlgDialog& dialog)
 {
-    // No upgrade offer and no password yet: those follow once the dialog is closed.
+    // No password and no upgrade yet: those follow once the dialog is closed.
     status_ = file_.Exists() ? file_.Open() : file_.Create(task_);
     switch (status_) {
     case Status::Ok:
     case Status::WrongPassword: return 1;
     case Status::Cancelled: return 0;
     case Status::Incompatible:
+        // Offered under the same rules as outside the dialog; otherwise the file is only told about.
+        if (!knafFileAccess::UpgradeOffered())
+            break;
         if (file_.AskUpgrade(type_))
             return 1;
         status_ = Status::Cancelled;
         return 0;
-    default: file_.ReportStatus(type_, MayCreate(), status_, &dialog); return 0;
     }
+    file_.ReportStatus(type_, MayCreate(), status_, &dialog);
+    return 0;
 }
 
 bool knafUserDefinedError::FolderDiffers() const
