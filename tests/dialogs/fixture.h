@@ -9,6 +9,7 @@
 #include "appframe/macros/step.h"
 #include "base/version.h"
 #include "datafile/file_choice.h"
+#include "datafile/knio.h"
 #include "datafile/status.h"
 #include "dialogs/file_access.h"
 #include "dialogs/file_info.h"
