@@ -134,17 +134,20 @@ void knafFileMethods::SetFromRequest(const xio_ask_def& request)
 void knafFileMethods::LoadFromRecords()
 {
     Load(first_, firstRecord_);
-    if (firstRecord_.companion != 0)
+    if (FileCount() > 1)
         Load(second_, secondRecord_);
 }
 
 void knafFileMethods::BuildFileRecords()
 {
+    const short count = FileCount();
+    const bool mayCreate = MayCreate();
+    const short number = MacroFileNumber();
     firstRecord_ = {};
     secondRecord_ = {};
-    Fill(firstRecord_, first_, type_, MayCreate());
-    firstRecord_.file_number = MacroFileNumber();
-    if (FileCount() >= 2) {
+    Fill(firstRecord_, first_, type_, mayCreate);
+    firstRecord_.file_number = number;
+    if (count >= 2) {
         firstRecord_.companion = 1;
         Fill(secondRecord_, second_, type_, 1);
     }
@@ -382,13 +385,12 @@ short knafPrenamedFileMethods::Execute()
 knafValidateFileMethods::knafValidateFileMethods(const xm_file_def* first, const xm_file_def* second,
                                                  short macroFileNumber, const CString& title,
                                                  const knafFileInfo& type)
-    : knafFileMethods(kMacrosTask, type), macroFileNumber_(macroFileNumber), title_(title)
+    : knafFileMethods(kMacrosTask, type), hasSecond_(second != nullptr), macroFileNumber_(macroFileNumber),
+      title_(title)
 {
     firstRecord_ = *first;
     if (second)
         secondRecord_ = *second;
-    else
-        firstRecord_.companion = 0;
     LoadFromRecords();
     xm_step_def step{};
     xm_get_step(kMacrosTask, &step);
@@ -405,11 +407,23 @@ knafValidateFileMethods::~knafValidateFileMethods()
 {
     first_.Close();
     second_.Close();
+    const xm_file_def givenFirst = firstRecord_, givenSecond = secondRecord_;
     BuildFileRecords();
-    // Each file in its own entry: the pair lies at the position given and the one after it.
-    xm_put_file(kMacrosTask, macroFileNumber_, &firstRecord_);
-    if (firstRecord_.companion > 0)
-        xm_put_file(kMacrosTask, static_cast<short>(macroFileNumber_ + 1), &secondRecord_);
+    // What ties entries together stays as the step has it: a merged set's members and their places.
+    const auto keepTies = [](xm_file_def& record, const xm_file_def& given) {
+        record.merged_member = given.merged_member;
+        record.companion = given.companion;
+        record.file_number = given.file_number;
+    };
+    keepTies(firstRecord_, givenFirst);
+    keepTies(secondRecord_, givenSecond);
+    // The number is the place of the entry checked, which is the second of a pair: each record goes back
+    // into its own entry.
+    const bool pair = hasSecond_;
+    xm_put_file(kMacrosTask, static_cast<short>(pair ? macroFileNumber_ - 1 : macroFileNumber_),
+                &firstRecord_);
+    if (pair)
+        xm_put_file(kMacrosTask, macroFileNumber_, &secondRecord_);
     if (knApplication* application = KNGetApplication(); application && !keptMinVersion_.IsEmpty())
         application->SetMinDataVersion(knVersion(keptMinVersion_));
 }

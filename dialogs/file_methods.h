@@ -126,7 +126,8 @@ public:
     ~knafValidateFileMethods() override;
 
     short Execute() override;
-    short FileCount() const override { return static_cast<short>(firstRecord_.companion + 1); }
+    // The step's own pairs are given whole; a merged set's member comes alone.
+    short FileCount() const override { return hasSecond_ ? 2 : 1; }
     bool MayCreate() const override { return firstRecord_.access_flag == 1; }
     bool CallerReports() const override { return false; }
     short MacroFileNumber() const override { return firstRecord_.file_number; }
@@ -140,6 +141,7 @@ public:
 private:
     short CheckSecond();
 
+    bool hasSecond_;
     short macroFileNumber_;
     CString title_;
     CString keptMinVersion_;
