@@ -275,9 +275,8 @@ private:
             if (HasWildcard(names[0])) {
                 pattern_ = std::string(kn::FileNameOf(path));
                 typedFilter_ = {pattern_, pattern_};
-                Show(std::string(kn::FolderExists(kn::FolderOf(path))
-                                     ? kn::TrimRight(kn::FolderOf(path), "\\")
-                                     : folder_));
+                const std::string_view folder = kn::FolderOf(path);
+                Enter(kn::FolderExists(folder) ? GetFullPathName(folder) : folder_);
                 return;
             }
             if (kn::FolderExists(path)) {
