@@ -83,7 +83,7 @@ TEST_F(FileTypes, ATypeTakesItsFolderFromTheCompanyAndItsCodesFromTheCatalogue)
 TEST_F(FileTypes, AnUnknownTypeOrCodeEndsTheProgram)
 {
     const std::string noCode = MessageText("kn.err", 2702);
-    EXPECT_FALSE(noCode.empty());
+    EXPECT_THAT(noCode, HasSubstr("file code"));
     struct Case {
         std::function<void()> call;
         std::string message;
