@@ -9,6 +9,7 @@
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "platform/sys/text.h"
+#include "resources/messages/dialogs.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,12 +17,7 @@
 using namespace kn;
 using namespace kn::dialogs;
 
-namespace {
-
-// A mask or code outside the type's codes: the program asked for something that the type does not have.
-constexpr short kNoSuchCode = 2702;
-
-} // namespace
+namespace {} // namespace
 
 CString kn::dialogs::Capitalized(CString text)
 {
@@ -66,7 +62,7 @@ CString knafFileInfo::ApplicationCode() const
 const CString& knafFileInfo::FileCodeName(short code) const
 {
     if (code < 1 || code > CodeCount())
-        Fatal(kNoSuchCode);
+        Fatal(Fault::NoSuchFileCode);
     return codeNames_[code - 1];
 }
 
@@ -87,7 +83,7 @@ short knafFileInfo::CountCodes(short mask) const
     for (short code = 1; code <= CodeCount(); ++code)
         count += HoldsCode(mask, code);
     if (count == 0)
-        Fatal(kNoSuchCode);
+        Fatal(Fault::NoSuchFileCode);
     return count;
 }
 

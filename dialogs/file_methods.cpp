@@ -10,6 +10,7 @@
 #include "dialogs/file_checks.h"
 #include "dialogs/prompt_windows.h"
 #include "platform/sys/text.h"
+#include "resources/messages/dialogs.h"
 #include "screen/message_box.h"
 
 using namespace kn;
@@ -18,7 +19,6 @@ using namespace kn::dialogs;
 namespace {
 
 constexpr short kMacrosTask = 7110;
-constexpr short kNoSuchCode = 2702;
 constexpr int kNameLength = 255;
 constexpr int kPasswordLength = 10;
 constexpr int kDescriptionLength = 20;
@@ -361,7 +361,7 @@ short knafPrenamedFileMethods::OpenSecond()
 {
     const short mask = second_.FileCodeMask;
     if (mask != 0 && CodesIn(type_, mask) != 1)
-        Fatal(kNoSuchCode);
+        Fatal(Fault::NoSuchFileCode);
     if (mask == 0 || mask == first_.FileCodeMask)
         return ChooseInDialog(knafFileKind::Destination,
                               new knafPrenamedDestError(task_, 1, second_, type_, first_), second_);
