@@ -1,4 +1,6 @@
 #include "dialogs/file_dialogs.h"
+#include "folders/security/login.h"
+#include "folders/security/operator_file.h"
 #include "platform/sys/files.h"
 #include "tests/dialogs/fixture.h"
 
@@ -135,6 +137,32 @@ TEST_F(NamedFiles, AnOldFileIsUpgradedOnlyWhereThatIsAllowed)
     EXPECT_THAT(boxes[0], HasSubstr("EX Journal file is incompatible.\r\rThe file will be upgraded now."));
     EXPECT_EQ(boxes[1], boxes[0]);
     EXPECT_THAT(boxes[2], HasSubstr("Run Upgrade Files from KN-Main"));
+}
+
+TEST_F(NamedFiles, AnOperatorWhoMayNotUpgradeIsToldWhyTheFileCannotBeUsed)
+{
+    OprFile operators;
+    operators.Create();
+    SecurityOperator clerk("CLERK");
+    clerk.SetPassword("cl");
+    clerk.SetLevel(AccessLevel::ByOwnOptions);
+    ASSERT_TRUE(operators.Open(OprFile::Update, true) && operators.WriteOperator(clerk));
+    operators.Close();
+    std::vector<const char*> arguments{"EX.exe", "chain", "step", "CLERK", "cl"};
+    ASSERT_TRUE(xs_ask_operator(static_cast<short>(arguments.size()), const_cast<char**>(arguments.data())));
+
+    application.SetMinDataVersion(knVersion("2.0"));
+    Choose(R"(C:\Books\current.exj)");
+    user.Then([this] { Photograph(Dialog(), "named-old-file-refused"); });
+    CancelDialog();
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
+    EXPECT_EQ(xio_ask_file(&ask), Status::Cancelled);
+    EXPECT_THAT(
+        user.BoxTexts(),
+        ElementsAre("EX Journal file is incompatible.\r\rThe current security settings prohibit this file "
+                    "from being upgraded automatically.  Contact your system administrator to have the file "
+                    "upgraded or to have your security permissions changed to include Upgrade Files from "
+                    "KN-Main.\r\rC:\\Books\\current.exj"));
 }
 
 TEST_F(NamedFiles, AFileThatCannotBeReadStillExists)
