@@ -30,7 +30,9 @@ short ValidateRecordedFiles(const xm_file_def* first, const xm_file_def* second,
                             const char* /*applicationNames*/, const char* taskNames)
 {
     const knafFileInfo type(TextOf(first->type));
-    knafValidateFileMethods methods(first, second, fileId, TextOrEmpty(taskNames), type);
+    // The names of the steps that share the file, one a line: the first is the step's own.
+    const std::string_view names = TextOrEmpty(taskNames);
+    knafValidateFileMethods methods(first, second, fileId, names.substr(0, names.find('\r')), type);
     return methods.Execute();
 }
 
