@@ -1,4 +1,5 @@
 #include "appframe/macros/detail/state.h"
+#include "base/preferences.h"
 #include "dialogs/file_methods.h"
 #include "tests/dialogs/fixture.h"
 
@@ -68,6 +69,30 @@ TEST_F(StepFiles, APlayedStepAsksNothingAndMakesWhatIsMissing)
     ask.file_id = 7;
     EXPECT_EQ(xio_ask_file(&ask), Status::WrongPassword);
     EXPECT_EQ(task->Status(), knTask::Unsuccessful);
+    EXPECT_TRUE(user.Boxes().empty());
+}
+
+// A password that no longer fits is no question there, but the task's failure.
+TEST_F(StepFiles, ABackgroundProcessOpensWithTheRecordedPasswordAndLogsNoPassword)
+{
+    Record({Entry(R"(C:\Books\Batches\)", "open", 7, 1, "pw"), Entry(R"(C:\Copy\)", "open", 0)});
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    for (const char* password : {"pw", "px"}) {
+        CopyText(macros::CurrentState().data.files[0].password, password);
+        const int status =
+            Child([&] {
+                application.SetRunModes({.background = true});
+                xio_ask_def ask = Ask("exb", AskFor::SourceAndDestination, 0x0001, 0x0001);
+                ask.file_id = 7;
+                const short answer = xio_ask_file(&ask);
+                return answer == Status::Ok && xio_file_open(ask.file) && xio_file_open(ask.second_file)
+                           ? 0
+                           : answer;
+            }).Wait();
+        EXPECT_EQ(status, password[1] == 'x' ? Status::WrongPassword : Status::Ok) << password;
+    }
+    for (const char* password : {"pw", "px"})
+        EXPECT_THAT(Log(), testing::Not(testing::HasSubstr(password)));
     EXPECT_TRUE(user.Boxes().empty());
 }
 
