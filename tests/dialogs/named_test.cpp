@@ -36,7 +36,10 @@ TEST_F(NamedFiles, AWrongChoiceKeepsTheDialogOpenWithItsReason)
     Choose(R"(C:\Books\notes.txt)");
     Choose(R"(C:\Books\history)");
     Choose(R"(C:\Books\missing)");
-    user.Then([this] { Photograph(Dialog(), "named-dialog"); });
+    user.Then([this] {
+        EXPECT_EQ(GetWindowText(Dialog()), "Post -  File Selection");
+        Photograph(Dialog(), "named-dialog");
+    });
     Choose(R"(C:\Books\current)");
     xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
     ask.may_create = 0;
@@ -87,6 +90,7 @@ TEST_F(NamedFiles, AnotherFolderIsAskedAboutAndRefusedForASource)
     Choose(R"(C:\books\CURRENT.exj)");
     user.Then([this] {
         EXPECT_EQ(GetWindowText(GetDlgItem(Dialog(), kFileNameLabel)), "Destination File Name:");
+        EXPECT_EQ(GetWindowText(Dialog()), "Post - Destination File Selection");
         Photograph(Dialog(), "named-destination");
     });
     user.AnswerBox(IDYES);

@@ -80,6 +80,14 @@ TEST_F(FileTypes, ATypeTakesItsFolderFromTheCompanyAndItsCodesFromTheCatalogue)
     EXPECT_EQ(batch.CountCodes(static_cast<short>(0x8002)), 1);
 }
 
+TEST_F(FileTypes, AFixedNameIsLookedForUnderItsCode)
+{
+    MakeFile(R"(C:\Books\Batches\CLOSED.EXB)", "exb", 0x0002);
+    EXPECT_TRUE(xio_file_exists("exb", 2));
+    EXPECT_FALSE(xio_file_exists("exb", 1));
+    EXPECT_TRUE(xio_file_exists("exc", 1)) << "a named type has no fixed names";
+}
+
 TEST_F(FileTypes, AnUnknownTypeOrCodeEndsTheProgram)
 {
     const std::string noCode = MessageText("kn.err", 2702);
