@@ -4,6 +4,7 @@
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "dialogs/detail/run_state.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_info.h"
 #include "filecheck/upgrade.h"
@@ -30,18 +31,6 @@ short AsCorrupt(short status)
 bool MayUpgrade()
 {
     return xs_option_allowed(kUpgradeFiles, "KN") == 1;
-}
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
-
-knApplication::MacroStatusType MacroStatus()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->MacroStatus() : knApplication::NoMacro;
 }
 
 } // namespace
@@ -125,9 +114,7 @@ short knafFileAccess::OpenOrUpgrade(short task, const knafFileInfo& type)
 
 bool knafFileAccess::UpgradeOffered()
 {
-    const knApplication::MacroStatusType macro = MacroStatus();
-    return MayUpgrade() && !InBackground() && macro != knApplication::RecordingStep &&
-           macro != knApplication::ChangingStep;
+    return MayUpgrade() && !dialogs::InBackground() && !dialogs::RecordingOrChanging();
 }
 
 bool knafFileAccess::AskUpgrade(const knafFileInfo& type) const
@@ -186,7 +173,7 @@ void knafFileAccess::ReportStatus(const knafFileInfo& type, bool mayCreate, shor
     const CString kind = type.ApplicationCode() + " " + type.Description();
     const bool exists = Exists();
     CString text;
-    if (!InBackground()) {
+    if (!dialogs::InBackground()) {
         switch (status) {
         case Status::FileNotFound:
             text = mayCreate && !exists ? "Unable to create the " + kind + " file.\r\rReinstall the " +

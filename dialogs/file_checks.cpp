@@ -3,6 +3,7 @@
 #include "appframe/application.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "dialogs/detail/run_state.h"
 #include "dialogs/drive_path.h"
 #include "dialogs/file_access.h"
 #include "dialogs/file_info.h"
@@ -15,13 +16,6 @@ using namespace kn;
 namespace {
 
 constexpr int kLongestPath = 255;
-
-bool RecordingOrChanging()
-{
-    const knApplication* application = KNGetApplication();
-    const auto status = application ? application->MacroStatus() : knApplication::NoMacro;
-    return status == knApplication::RecordingStep || status == knApplication::ChangingStep;
-}
 
 bool Refuse(knfdlgDialog& dialog, const CString& text)
 {
@@ -108,7 +102,7 @@ short knafUserDefinedError::Accept(knfdlgDialog& dialog, const CString& path)
 
 bool knafUserDefinedError::AskRunTimeName(knfdlgDialog& dialog, const CString& path)
 {
-    if (!RecordingOrChanging())
+    if (!dialogs::RecordingOrChanging())
         return false;
     if (Asks(dialog, path + "\r\rChange name at run time?"))
         file_.ChangeNameAtRunTime = 1;

@@ -4,6 +4,7 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/values/value_def.h"
+#include "dialogs/detail/run_state.h"
 #include "dialogs/drive_path.h"
 #include "dialogs/prompt_windows.h"
 #include "folders/catalogue.h"
@@ -28,8 +29,7 @@ CString kn::dialogs::Capitalized(CString text)
 
 CString kn::dialogs::TaskName(short task)
 {
-    const knApplication* application = KNGetApplication();
-    const knTask* found = application ? application->FindTask(static_cast<unsigned short>(task)) : nullptr;
+    const knTask* found = TaskOf(task);
     return found ? found->Name() : CString();
 }
 
@@ -77,13 +77,19 @@ CString knafFileInfo::FileCodeNameOf(short mask) const
 
 short knafFileInfo::CountCodes(short mask) const
 {
+    const short count = CodesHeld(mask);
+    if (mask != 0 && count == 0)
+        Fatal(Fault::NoSuchFileCode);
+    return count;
+}
+
+short knafFileInfo::CodesHeld(short mask) const
+{
     if (mask == 0)
         return CodeCount();
     short count = 0;
     for (short code = 1; code <= CodeCount(); ++code)
         count += HoldsCode(mask, code);
-    if (count == 0)
-        Fatal(Fault::NoSuchFileCode);
     return count;
 }
 

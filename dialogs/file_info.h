@@ -29,6 +29,8 @@ public:
     CString FileCodeNameOf(short mask) const;
     // The codes of the type in the mask, all of them for 0. A mask without one ends the program.
     short CountCodes(short mask) const;
+    // The same, but 0 for a mask without one.
+    short CodesHeld(short mask) const;
     // Asks for one code when the mask leaves more than one, and narrows the mask to it. False on Cancel.
     bool ChooseFileCode(short task, short& mask) const;
 

@@ -7,6 +7,7 @@
 #include "base/values/value_def.h"
 #include "base/version.h"
 #include "datafile/status.h"
+#include "dialogs/detail/run_state.h"
 #include "dialogs/file_checks.h"
 #include "dialogs/prompt_windows.h"
 #include "platform/sys/text.h"
@@ -23,27 +24,10 @@ constexpr int kNameLength = 255;
 constexpr int kPasswordLength = 10;
 constexpr int kDescriptionLength = 20;
 
-knApplication::MacroStatusType MacroStatus()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->MacroStatus() : knApplication::NoMacro;
-}
-
-// The codes of the type that the mask holds, all of them for 0.
-short CodesIn(const knafFileInfo& type, short mask)
-{
-    if (mask == 0)
-        return type.CodeCount();
-    short count = 0;
-    for (short code = 1; code <= type.CodeCount(); ++code)
-        count += HoldsCode(mask, code);
-    return count;
-}
-
 // The code's name and a blank, where it tells one file of the type from another.
 CString CodeNameFor(const knafFileInfo& type, short mask)
 {
-    if (mask == 0 || type.CodeCount() <= 1 || CodesIn(type, mask) != 1)
+    if (mask == 0 || type.CodeCount() <= 1 || type.CodesHeld(mask) != 1)
         return {};
     return type.FileCodeNameOf(mask) + " ";
 }
@@ -155,12 +139,7 @@ void knafFileMethods::BuildFileRecords()
 
 void knafFileMethods::RecordSelection()
 {
-    const knApplication* application = KNGetApplication();
-    const knTask* task = application ? application->FindTask(static_cast<unsigned short>(task_)) : nullptr;
-    const auto macro = MacroStatus();
-    if (status_ != Status::Ok ||
-        !((task && task->AllowBackground()) || macro == knApplication::RecordingStep ||
-          macro == knApplication::ChangingStep))
+    if (status_ != Status::Ok || !Records(task_))
         return;
     BuildFileRecords();
     xm_put_file(task_, first_.FileNumber, &firstRecord_);
@@ -291,7 +270,7 @@ short knafNamedFileMethods::FileCode(short kind) const
 
 short knafNamedFileMethods::ChooseOne()
 {
-    if (MayCreate() && CodesIn(type_, request_.file_code) > 1) {
+    if (MayCreate() && type_.CodesHeld(request_.file_code) > 1) {
         if (!type_.ChooseFileCode(task_, request_.file_code))
             return Status::Cancelled;
         first_.FileCodeMask = request_.file_code;
@@ -360,7 +339,7 @@ short knafPrenamedFileMethods::OpenFirst()
 short knafPrenamedFileMethods::OpenSecond()
 {
     const short mask = second_.FileCodeMask;
-    if (mask != 0 && CodesIn(type_, mask) != 1)
+    if (mask != 0 && type_.CodesHeld(mask) != 1)
         Fatal(Fault::NoSuchFileCode);
     if (mask == 0 || mask == first_.FileCodeMask)
         return ChooseInDialog(knafFileKind::Destination,
@@ -488,8 +467,7 @@ namespace {
 
 std::unique_ptr<knafFileMethods> MethodsFor(const xio_ask_def& request, const knafFileInfo& type)
 {
-    const knApplication* application = KNGetApplication();
-    if ((application && application->InBackground()) || MacroStatus() == knApplication::RunningMacro)
+    if (FromStep())
         return std::make_unique<knafBackgroundFileMethods>(request.task, request.file_id, type);
     if (type.IsPrenamed())
         return std::make_unique<knafPrenamedFileMethods>(request, type);
@@ -509,7 +487,6 @@ knafGetFiles::~knafGetFiles()
     methods_.reset();
     if (status == Status::Ok || callerReports)
         return;
-    const knApplication* application = KNGetApplication();
-    if (knTask* task = application ? application->FindTask(static_cast<unsigned short>(task_)) : nullptr)
+    if (knTask* task = TaskOf(task_))
         task->SetStatus(status == Status::Cancelled ? knTask::Cancelled : knTask::Unsuccessful);
 }

@@ -7,6 +7,7 @@
 #include "base/file_utilities.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "dialogs/detail/run_state.h"
 #include "dialogs/file_access.h"
 #include "platform/sys/text.h"
 
@@ -32,12 +33,6 @@ struct knafmData {
 };
 
 namespace {
-
-knApplication::MacroStatusType MacroStatus()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->MacroStatus() : knApplication::NoMacro;
-}
 
 short FileIdOf(const knafFileInfo& type)
 {
@@ -119,13 +114,8 @@ void knafmData::ChooseByDialog()
         folder = TextOf(record.folder);
     }
     CString description = type.ApplicationCode() + " ";
-    if (mask != 0 && type.CodeCount() > 0) {
-        short held = 0;
-        for (short code = 1; code <= type.CodeCount(); ++code)
-            held += HoldsCode(mask, code);
-        if (held == 1)
-            description += type.FileCodeNameOf(mask) + " ";
-    }
+    if (mask != 0 && type.CodesHeld(mask) == 1)
+        description += type.FileCodeNameOf(mask) + " ";
     description += type.Description();
 
     knafFileAccess checked;
@@ -168,12 +158,7 @@ void knafmData::Replay()
 
 void knafmData::RecordMembers()
 {
-    const knApplication* application = KNGetApplication();
-    const knTask* owner = application ? application->FindTask(static_cast<unsigned short>(task)) : nullptr;
-    const auto macro = MacroStatus();
-    if (status != Status::Ok ||
-        !((owner && owner->AllowBackground()) || macro == knApplication::RecordingStep ||
-          macro == knApplication::ChangingStep))
+    if (status != Status::Ok || !Records(task))
         return;
     xm_file_def record{};
     CopyText(record.type, type.TypeName());
@@ -197,8 +182,7 @@ void knafmData::RecordMembers()
 knafmAskFile::knafmAskFile(short task, const CString& typeName, short mask)
     : data_(std::make_unique<knafmData>(task, mask, typeName))
 {
-    const knApplication* application = KNGetApplication();
-    if ((application && application->InBackground()) || MacroStatus() == knApplication::RunningMacro)
+    if (FromStep())
         data_->Replay();
     else if (data_->type.IsPrenamed())
         data_->OpenPrenamed();
@@ -233,9 +217,7 @@ MergeFilesOKBtnHandler::MergeFilesOKBtnHandler(knafmData& data, knafFileAccess& 
 short MergeFilesOKBtnHandler::Handle(knfdlgDialog& dialog, const CString& path)
 {
     if (path.IsEmpty()) {
-        const auto macro = MacroStatus();
-        if (data_.members.size() == 1 &&
-            (macro == knApplication::RecordingStep || macro == knApplication::ChangingStep))
+        if (data_.members.size() == 1 && RecordingOrChanging())
             data_.runTimeName = AskRunTimeName(dialog, data_.members[0].FileName());
         return 1;
     }
