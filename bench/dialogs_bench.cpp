@@ -17,6 +17,8 @@ using namespace kn::bench;
 
 namespace {
 
+// The file dialog on a folder of 5,000 files, until it is drawn, against listing the folder.
+
 constexpr const char* kFolder = R"(C:\Big)";
 constexpr int kFiles = 5000;
 
