@@ -1,4 +1,5 @@
 #include "base/messages.h"
+#include "dialogs/detail/file_dialog_run.h"
 #include "dialogs/drive_path.h"
 #include "tests/dialogs/fixture.h"
 
@@ -78,6 +79,26 @@ TEST_F(FileTypes, ATypeTakesItsFolderFromTheCompanyAndItsCodesFromTheCatalogue)
     EXPECT_EQ(batch.CountCodes(0), 2);
     EXPECT_EQ(batch.CountCodes(0x0003), 2);
     EXPECT_EQ(batch.CountCodes(static_cast<short>(0x8002)), 1);
+}
+
+TEST_F(FileTypes, AFileDialogStartsInTheFolderOfWhatItIsGiven)
+{
+    using dialogs::FileDialogRun;
+    struct Case {
+        const char *given, *start;
+    };
+    for (auto [given, start] : {Case{R"(C:\)", R"(C:\)"},
+                                {R"(C:\Books\)", R"(C:\Books)"},
+                                {R"(C:\Books\Old)", R"(C:\Books)"},
+                                {R"(C:\Books)", R"(C:\Books)"},
+                                {R"(\\server\share\)", R"(\\server\share)"}})
+        EXPECT_EQ(FileDialogRun::StartFolder(given), start) << given;
+
+    // The macro dialogs start in the company's macro folder.
+    SetCurrentDirectory(R"(C:\Books)");
+    const xc_file_def macros{.kind = "MAC", .directory = "Macros"};
+    xc_put_file_control_def(&macros);
+    EXPECT_EQ(FileDialogRun::StartFolder(FileDialogRun::DefaultFolder("MAC")), R"(C:\Books\Macros)");
 }
 
 TEST_F(FileTypes, AFixedNameIsLookedForUnderItsCode)
