@@ -2,9 +2,9 @@
 
 #include "datafile/upcalls.h"
 
+#include "dialogs/drive_path.h"
 #include "folders/control.h"
 #include "folders/control_file.h"
-#include "folders/drive_path.h"
 #include "folders/drop_target.h"
 #include "folders/security/operator.h"
 #include "folders/security/scrambler.h"
