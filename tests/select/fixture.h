@@ -1,6 +1,7 @@
 // A small job book: customers, and the jobs of each under a key of customer and job number. A job reaches
 // its customer through the customer key format; texts with accents and negative job numbers are among the
-// keys. A formula file holds a number formula, a text formula and an accumulating one.
+// keys, and job 3 of each customer is an "\xC9tude". A formula file holds a number formula, a text formula
+// and an accumulating one.
 #pragma once
 
 #include "select/conditions.h"
