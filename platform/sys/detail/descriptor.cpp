@@ -1,3 +1,4 @@
+// A host file descriptor: whole reads and writes at an offset, flushing, and open-file-description locks.
 #include "platform/sys/detail/host.h"
 
 #include <fcntl.h>
