@@ -4,8 +4,8 @@
 
 #include "base/abort.h"
 #include "platform/sys/bytes.h"
+#include "resources/messages/select.h"
 #include "select/conditions.h"
-#include "select/detail/faults.h"
 
 #include <cstring>
 
@@ -29,7 +29,7 @@ Version VersionOf(const char* text)
         case '2': return Version::V12;
         case '3': return Version::V13;
         }
-    Fatal(SelectionFault::BadConditionVersion);
+    Fatal(Fault::BadConditionVersion);
 }
 
 struct PartField {
@@ -128,6 +128,6 @@ void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* 
         break;
     case Version::V11: WidenOldRecord(old, bytes); break;
     case Version::V12: MergePart(old, *out); break;
-    case Version::V13: Fatal(SelectionFault::BadConditionVersion);
+    case Version::V13: Fatal(Fault::BadConditionVersion);
     }
 }

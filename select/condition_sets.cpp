@@ -2,9 +2,9 @@
 
 #include "base/abort.h"
 #include "base/handle_table.h"
+#include "resources/messages/select.h"
 #include "select/conditions.h"
 #include "select/detail/condition_set.h"
-#include "select/detail/faults.h"
 #include "select/detail/macro_rules.h"
 
 using namespace kn;
@@ -15,16 +15,13 @@ namespace {
 HandleTable<ConditionSet>& Sets()
 {
     // Never destroyed: a set that is still open at exit must not call into what has ended before it.
-    static auto* sets = new HandleTable<ConditionSet>(kMaxConditionSets);
+    static auto* sets = new HandleTable<ConditionSet>(kMaxConditionSets, Fault::BadConditionSet);
     return *sets;
 }
 
 ConditionSet& Checked(short handle)
 {
-    ConditionSet* set = Sets().Find(handle);
-    if (!set)
-        Fatal(SelectionFault::BadConditionSet);
-    return *set;
+    return Sets().Checked(handle);
 }
 
 } // namespace
@@ -33,7 +30,7 @@ short xc_init_conditions(const xc_init_def* init)
 {
     const short handle = Sets().NextFree();
     if (handle == 0)
-        Fatal(SelectionFault::TooManyConditionSets);
+        Fatal(Fault::TooManyConditionSets);
     // Made in its slot first: reading the macro step puts conditions through the handle's own checks.
     return Sets().Add(std::make_unique<ConditionSet>(handle, *init));
 }

@@ -3,7 +3,7 @@
 
 #include "base/abort.h"
 #include "base/handle_table.h"
-#include "select/detail/faults.h"
+#include "resources/messages/select.h"
 #include "select/detail/range_set.h"
 #include "select/detail/range_state.h"
 #include "select/ranges.h"
@@ -18,18 +18,16 @@ thread_local short current = 0;
 HandleTable<RangeSet>& Sets()
 {
     // Never destroyed: a set that is still open at exit must not call into what has ended before it.
-    static auto* sets = new HandleTable<RangeSet>(kMaxRangeSets);
+    static auto* sets = new HandleTable<RangeSet>(kMaxRangeSets, Fault::BadRangeSet);
     return *sets;
 }
 
 // Makes it the current set.
 RangeSet& Checked(short handle)
 {
-    RangeSet* set = Sets().Find(handle);
-    if (!set)
-        Fatal(SelectionFault::BadRangeSet);
+    RangeSet& set = Sets().Checked(handle);
     current = handle;
-    return *set;
+    return set;
 }
 
 } // namespace
@@ -44,7 +42,7 @@ short xr_init_ranges(const xr_setup_def* setup)
 {
     const short handle = Sets().NextFree();
     if (handle == 0)
-        Fatal(SelectionFault::TooManyRangeSets);
+        Fatal(Fault::TooManyRangeSets);
     current = handle;
     return Sets().Add(std::make_unique<RangeSet>(handle, *setup));
 }

@@ -5,7 +5,7 @@
 #include "base/values/display.h"
 #include "datafile/xio.h"
 #include "platform/sys/bytes.h"
-#include "select/detail/faults.h"
+#include "resources/messages/select.h"
 #include "select/detail/macro_rules.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
     for (const std::string_view name : Split(keyFieldText_, ',')) {
         const short field = xio_num(file_, OwnerKind::Any, 0, std::string(name).c_str());
         if (field == 0 || keyFieldNumbers_.size() == kMaxRangeKeyFields)
-            Fatal(SelectionFault::UnknownLevelField);
+            Fatal(Fault::UnknownLevelField);
         keyFieldNumbers_.push_back(field);
     }
     keyFieldCount_ = static_cast<short>(keyFieldNumbers_.size());
@@ -125,7 +125,7 @@ RangeSet::RangeSet(short handle, const xr_setup_def& setup)
 void RangeSet::SetUpLevel(RangeLevel& level, int number, bool severalLevels)
 {
     if (number > static_cast<int>(keyFields_.size()))
-        Fatal(SelectionFault::UnknownLevelField);
+        Fatal(Fault::UnknownLevelField);
     level.field = keyFields_[number - 1].field;
     if (level.text.empty()) {
         level.prompt = Prompt(FieldDescription(file_, level.field));
@@ -176,7 +176,7 @@ void RangeSet::SetUpLevel(RangeLevel& level, int number, bool severalLevels)
             }
         }
         if (!usable)
-            Fatal(SelectionFault::UnknownLevelField);
+            Fatal(Fault::UnknownLevelField);
     }
 }
 

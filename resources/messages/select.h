@@ -1,9 +1,9 @@
-// The fatal messages of record selection.
+// The numbers of the fatal messages of select/, whose texts lie in select.err beside this file.
 #pragma once
 
 namespace kn::select {
 
-struct SelectionFault {
+struct Fault {
     enum : short {
         TooManyConditionSets = 802,
         BadConditionSet = 804,
