@@ -24,6 +24,7 @@ protected:
                  "COLE"},
                 -2, 6);
         file->Add(kJob, {{"CUST", "GHOST"}, {"JOB", "1"}, {"TITLE", "Zjob"}});
+        file->Add(kJob, {{"CUST", "12"}, {"JOB", "1"}, {"TITLE", "Zjob"}});
         DefineFormula("Seven", "3 + 4");
         DefineFormula("Greeting", "\"hello\"");
     }
@@ -84,9 +85,12 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
          {FormulaCondition("Seven", FieldType::Numeric, Op::Equal, 7),
           Condition("HOURS", Op::Above, 4, Connector::And)},
          [&] { return Number("HOURS") > 4; }},
+        {"a literal is justified as the key of digits that it is compared with",
+         {TextCondition("CUST", Op::Equal, "12")},
+         [&] { return Get("CUST") == "12"; }},
         {"a customer that is missing reads as empty",
          {Condition("BALANCE", Op::Equal, 0), TextCondition("NAME", Op::Equal, "", Connector::And)},
-         [&] { return Get("CUST") == "GHOST"; }},
+         [&] { return Get("CUST") == "GHOST" || Get("CUST") == "12"; }},
     };
     for (const auto& c : cases) {
         const short set = Set(c.conditions);
@@ -99,7 +103,7 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
 TEST_F(Conditions, AValueTypeThatIsNoTypeMeetsNothingAndAnEmptySetEverything)
 {
     const short empty = Set({});
-    EXPECT_EQ(Scan(empty).size(), 31u);
+    EXPECT_EQ(Scan(empty).size(), 32u);
     xc_cond_def odd = Condition("HOURS", Op::NotEqual, 1);
     odd.left.value_type = 12;
     const short set = Set({odd});
