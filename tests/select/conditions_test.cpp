@@ -148,10 +148,10 @@ TEST_F(Conditions, PuttingResolvesTheOperandsOrStoresNothing)
     const short set = Set({});
     xc_cond_def first = Condition("HOURS", Op::Equal, 1, Connector::Or);
     ASSERT_EQ(xc_put_condition(set, &first), 1);
-    EXPECT_EQ(first.connector, Connector::None);
-    EXPECT_EQ(first.left.file, *file);
-    EXPECT_EQ(first.left.number, Field("HOURS"));
-    EXPECT_EQ(first.left.record_type, kJob);
+    EXPECT_EQ(+first.connector, Connector::None);
+    EXPECT_EQ(+first.left.file, *file);
+    EXPECT_EQ(+first.left.number, Field("HOURS"));
+    EXPECT_EQ(+first.left.record_type, kJob);
 
     xc_cond_def unknown = Condition("HOURS", Op::Equal, 1);
     CopyText(unknown.left.name, "NOSUCH");
@@ -188,7 +188,7 @@ TEST_F(Conditions, ACallerFormulaWaitsForItsResolverAndCountsAsEmptyMeanwhile)
     xc_cond_def mine = FormulaCondition("Mine", FieldType::Numeric, Op::Equal, 7);
     mine.left.sub_kind = FormulaOrigin::Caller;
     ASSERT_EQ(xc_put_condition(set, &mine), 1);
-    EXPECT_EQ(mine.left.number, -1);
+    EXPECT_EQ(+mine.left.number, -1);
     xio_rd_first(*file, kJob, 0, kNoLock);
     EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 0, 0), 0);
 
@@ -277,16 +277,16 @@ TEST(ConditionRecords, OldVersionsConvert)
                              Part(3, OperandKind::None, "", "12.5"), Part(4, Connector::Or), Part(7, 99)})
         xc_convert_condition(part.data(), &merged, "1.2");
     EXPECT_STREQ(merged.left.name, "HOURS");
-    EXPECT_EQ(merged.left.sub_kind, 4);
-    EXPECT_EQ(merged.left.number, 11);
+    EXPECT_EQ(+merged.left.sub_kind, 4);
+    EXPECT_EQ(+merged.left.number, 11);
     EXPECT_STREQ(merged.left.application, "TS");
-    EXPECT_EQ(merged.left.file, 6);
-    EXPECT_EQ(merged.left.file_type, 'L');
-    EXPECT_EQ(merged.left.record_type, 2);
-    EXPECT_EQ(merged.left.key_section, 3);
-    EXPECT_EQ(merged.group, 1);
-    EXPECT_EQ(merged.op, Op::AtMost);
-    EXPECT_EQ(merged.connector, Connector::Or);
+    EXPECT_EQ(+merged.left.file, 6);
+    EXPECT_EQ(+merged.left.file_type, 'L');
+    EXPECT_EQ(+merged.left.record_type, 2);
+    EXPECT_EQ(+merged.left.key_section, 3);
+    EXPECT_EQ(+merged.group, 1);
+    EXPECT_EQ(+merged.op, Op::AtMost);
+    EXPECT_EQ(+merged.connector, Connector::Or);
     EXPECT_STREQ(merged.value_text, "12.5");
     EXPECT_EQ(Load<double>(merged.value), 12.5);
 
@@ -364,7 +364,7 @@ TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackg
     xc_term_conditions(recorded);
     xm_step_def step;
     xm_get_step(0, &step);
-    ASSERT_EQ(step.num_conditions, 3);
+    ASSERT_EQ(+step.num_conditions, 3);
 
     _xm_set_status(knApplication::RunningMacro);
     const short played = xc_init_conditions(&init);

@@ -141,7 +141,7 @@ TEST_F(Ranges, TwoLevelsKeepJobsUnderTheirCustomerAndEveryJobOfALeaf)
     xr_range_def range;
     std::vector<short> levels;
     for (xr_reset_ranges(set); xr_get_range(set, &range);)
-        levels.push_back(range.level);
+        levels.push_back(short{range.level});
     EXPECT_THAT(levels, ElementsAre(1, 2, 2, 1, 2))
         << "every leaf once, in key order, where ZED comes before the accented name";
 }
@@ -216,14 +216,14 @@ TEST_F(RangeSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackgroun
     xr_term_ranges(std::exchange(set, 0));
     xm_step_def step;
     xm_get_step(0, &step);
-    ASSERT_EQ(step.num_ranges, 3);
+    ASSERT_EQ(+step.num_ranges, 3);
 
     _xm_set_status(knApplication::RunningMacro);
     Make("CUST", "-", 0, kTask);
     xr_range_def range;
     std::vector<short> levels;
     for (xr_reset_ranges(set); xr_get_range(set, &range);)
-        levels.push_back(range.level);
+        levels.push_back(short{range.level});
     EXPECT_THAT(levels, ElementsAre(2, 2, 1));
     EXPECT_EQ(Forward(), selected);
     _xm_set_status(knApplication::RecordingStep); // records them once more, to be read from the start
@@ -249,7 +249,7 @@ TEST_F(RangeSteps, RangesOfLevelsThatTheSetLacksAreDropped)
     Make("CUST", "-", 0, kTask);
     std::vector<short> levels;
     for (xr_reset_ranges(set); xr_get_range(set, &range);)
-        levels.push_back(range.level);
+        levels.push_back(short{range.level});
     EXPECT_THAT(levels, ElementsAre(1));
     EXPECT_EQ(Forward(), Filter([&] { return CompareNoCase(Get("CUST"), "ZZZZZZ") >= 0; }));
 }
