@@ -143,6 +143,19 @@ TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
     EXPECT_EQ(xc_meets_conditions(unlisted, *file, kJob, 0, 0, 0), 1) << "not offered, so not applied";
 }
 
+TEST_F(Conditions, ARecordTypeWithMoreKeyFieldsThanALinkHoldsIsNotLinked)
+{
+    xc_init_def init = JobSet();
+    init.files[0] = *file;
+    init.record_types[0][0] = kJob;
+    init.record_types[0][1] = kSix; // each of its six key fields could be filled from the job's customer
+    const short set = xc_init_conditions(&init);
+    xc_cond_def six = TextCondition("S7", Op::Equal, "never");
+    ASSERT_EQ(xc_put_condition(set, &six), 1);
+    xio_rd_first(*file, kJob, 0, kNoLock);
+    EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 1, 1), 1) << "skipped as unlinked";
+}
+
 TEST_F(Conditions, PuttingResolvesTheOperandsOrStoresNothing)
 {
     const short set = Set({});

@@ -38,7 +38,15 @@ constexpr char kDictionary[] = R"(dictionary TS L 1.0.0 "Job book"
       key done DONE TITLE duplicates
     record note "note" id=3
       field NCODE   Code      alpha 6 key
-      field NTEXT   Text      alpha 20)";
+      field NTEXT   Text      alpha 20
+    record six "six" id=4
+      field S1      One       alpha 6 key format=30
+      field S2      Two       alpha 6 key format=30
+      field S3      Three     alpha 6 key format=30
+      field S4      Four      alpha 6 key format=30
+      field S5      Five      alpha 6 key format=30
+      field S6      Six       alpha 6 key format=30
+      field S7      Text      alpha 10)";
 
 } // namespace
 

@@ -21,6 +21,7 @@ protected:
     static constexpr short kCustomer = 1;
     static constexpr short kJob = 2;
     static constexpr short kNote = 3; // keyed by a field without a key format: never linked
+    static constexpr short kSix = 4;  // more key fields than a link holds
     static constexpr short kByName = 1;
     static constexpr short kByDone = 2;
     static constexpr short kCustomerKind = 30;
