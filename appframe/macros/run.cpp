@@ -2,7 +2,6 @@
 // program of its first step, or, in test mode, every step of this application played here.
 
 #include "appframe/frame/app_frame.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/plain_name.h"
 #include "appframe/macros/detail/preparation.h"
 #include "appframe/macros/detail/state.h"
@@ -20,6 +19,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 

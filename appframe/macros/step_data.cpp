@@ -1,6 +1,5 @@
 // The file entries, ranges, conditions and printer destinations of the current step.
 
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/task.h"
 #include "base/abort.h"
@@ -8,6 +7,7 @@
 #include "datafile/knio.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 
 #include <algorithm>
 
