@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <variant>
 
 namespace kn::test {
@@ -144,6 +146,84 @@ TEST_F(Ranges, TwoLevelsKeepJobsUnderTheirCustomerAndEveryJobOfALeaf)
         levels.push_back(short{range.level});
     EXPECT_THAT(levels, ElementsAre(1, 2, 2, 1, 2))
         << "every leaf once, in key order, where ZED comes before the accented name";
+}
+
+// Random two-level sets: stretches of customers, and customers with stretches of their jobs.
+TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+{
+    const std::vector<std::string> customers = {"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}; // in key order
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("CUST", "-");
+        std::map<std::string, std::vector<std::pair<int, int>>> jobs; // an empty list: every job
+        std::string shape;
+        for (size_t c = 0; c < customers.size(); ++c) {
+            const int choice = below(3);
+            if (choice == 1) {
+                const size_t last = std::min(customers.size() - 1, c + below(3));
+                Add(1, {customers[c].c_str()}, {customers[last].c_str()}, {"CUST"});
+                for (; c < last; ++c)
+                    jobs[customers[c]];
+                jobs[customers[c]];
+                shape += "L";
+            } else if (choice == 2) {
+                for (int job = -3 + below(3); job <= 4; job += 1 + below(3)) {
+                    const int end = std::min(4, job + below(3));
+                    Add(2, {customers[c].c_str(), job}, {customers[c].c_str(), end}, {"CUST", "JOB"});
+                    jobs[customers[c]].emplace_back(job, end);
+                    job = end + 1;
+                }
+                shape += "P";
+            } else {
+                shape += ".";
+            }
+        }
+        const auto expected = Filter([&] {
+            const auto found = jobs.find(Get("CUST"));
+            if (jobs.empty())
+                return true; // a set without ranges has the whole file
+            return found != jobs.end() &&
+                   (found->second.empty() || std::ranges::any_of(found->second, [&](const auto& stretch) {
+                        return Job() >= stretch.first && Job() <= stretch.second;
+                    }));
+        });
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ", " + shape);
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+{
+    const std::vector<std::string> keys = Filter([] { return true; });
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("CUST,JOB");
+        std::vector<std::pair<size_t, size_t>> stretches;
+        for (size_t first = below(6); first < keys.size(); first += 2 + below(12)) {
+            const size_t last = std::min(keys.size() - 1, first + below(10));
+            const auto split = [&](size_t at, bool end) {
+                const std::string& key = keys[at];
+                const std::string customer = key.substr(0, key.find('/'));
+                // Past the customer's first or last job the bound still lies between the same records.
+                const bool open = (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
+                return std::pair(customer,
+                                 open ? (end ? 99 : -99) : std::stoi(key.substr(key.find('/') + 1)));
+            };
+            const auto [fromCustomer, fromJob] = split(first, false);
+            const auto [toCustomer, toJob] = split(last, true);
+            Add(1, {fromCustomer.c_str(), fromJob}, {toCustomer.c_str(), toJob}, {"CUST", "JOB"});
+            stretches.emplace_back(first, last);
+            first = last;
+        }
+        std::vector<std::string> expected;
+        for (const auto& [first, last] : stretches)
+            expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed));
+        xr_term_ranges(std::exchange(set, 0));
+    }
 }
 
 TEST_F(Ranges, AYesNoKeyWithTextsBeyondTheAsciiLetters)
