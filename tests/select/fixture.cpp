@@ -46,7 +46,21 @@ constexpr char kDictionary[] = R"(dictionary TS L 1.0.0 "Job book"
       field S4      Four      alpha 6 key format=30
       field S5      Five      alpha 6 key format=30
       field S6      Six       alpha 6 key format=30
-      field S7      Text      alpha 10)";
+      field S7      Text      alpha 10
+    record person "person" id=5
+      field PNUMBER Number    numeric 5 key
+      field PNAME   Name      alpha 20 name-format
+      field BORN    Born      date
+      field PPHONE  Phone     phone
+      field KIND    Kind      radio
+        item M Member
+        item G Guest
+        item S Staff
+      field CITY    City      alpha 12
+      key pname PNAME duplicates
+      key born BORN PNUMBER duplicates
+      key pphone PPHONE PNUMBER duplicates
+      key kind KIND PNUMBER duplicates)";
 
 } // namespace
 

@@ -20,8 +20,13 @@ class Selection : public testing::Test {
 protected:
     static constexpr short kCustomer = 1;
     static constexpr short kJob = 2;
-    static constexpr short kNote = 3; // keyed by a field without a key format: never linked
-    static constexpr short kSix = 4;  // more key fields than a link holds
+    static constexpr short kNote = 3;   // keyed by a field without a key format: never linked
+    static constexpr short kSix = 4;    // more key fields than a link holds
+    static constexpr short kPerson = 5; // people, by number and by each of their fields
+    static constexpr short kByPersonName = 3;
+    static constexpr short kByBirth = 4;
+    static constexpr short kByPhone = 5;
+    static constexpr short kByKind = 6;
     static constexpr short kByName = 1;
     static constexpr short kByDone = 2;
     static constexpr short kCustomerKind = 30;

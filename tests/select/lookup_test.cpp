@@ -1,0 +1,175 @@
+#include "datafile/xio.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/profiles.h"
+#include "platform/sys/text.h"
+#include "screen/drawing.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "select/lookup_list.h"
+#include "tests/macros/fixture.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/photograph.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kPeople = 50'000;
+constexpr const char* kKinds[] = {"", "Member", "Guest", "Staff"};
+
+// Person n: named after n, born on a day that grows with n, with a phone number and a kind.
+std::string NameOf(int n)
+{
+    static const char* const surnames[] = {"Abbot",  "Baker", "Carter", "Dalton", "Evans",
+                                           "Fisher", "Smith", "Turner", "Walker", "Young"};
+    return Format("%s%05d;Ann", surnames[n % 10], n);
+}
+std::string BirthOf(int n)
+{
+    return Format("%04d-%02d-%02d", 1930 + n / 1000, 1 + n / 100 % 12, 1 + n % 28);
+}
+std::string PhoneOf(int n)
+{
+    return Format("(%03d)%03d-%04d", 200 + n % 700, n % 1000, n % 10000);
+}
+
+class Lookup : public Selection {
+protected:
+    Lookup() : frame(new CMDIFrameWnd)
+    {
+        xio_start_writes(*file);
+        for (int n = 1; n <= kPeople; ++n)
+            file->Add(kPerson, {{"PNUMBER", std::to_string(n)},
+                                {"PNAME", NameOf(n)},
+                                {"BORN", BirthOf(n)},
+                                {"PPHONE", PhoneOf(n)},
+                                {"KIND", std::to_string(1 + n % 3)},
+                                {"CITY", n % 2 ? "Leeds" : "York"}});
+        xio_end_writes(*file);
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        xd_read_date_format();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xio_set_read_callback(
+            [](short, short kind, short number) { reads += kind == OwnerKind::Record && number == kPerson; });
+    }
+    ~Lookup() override
+    {
+        xio_set_read_callback(nullptr);
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    // The person in the buffer.
+    int Person() const { return static_cast<int>(Number("PNUMBER")); }
+    void Hold(int person) const { file->Read(kPerson, {{"PNUMBER", std::to_string(person)}}); }
+
+    xl_record_def View(const char* display, short key = 0, short lines = 10)
+    {
+        return {.file = *file,
+                .record_type = kPerson,
+                .key = key,
+                .lines = lines,
+                .modal = 1,
+                .display_fields = display,
+                .extra_fields = "PNAME,CITY"};
+    }
+
+    // Types the keys, and after each group checks that the list read no more than a page and a few.
+    void Steps(std::vector<std::string> groups)
+    {
+        for (const std::string& keys : groups)
+            user.Then([this, keys] {
+                EXPECT_LE(reads, 14) << "before " << keys;
+                reads = 0;
+                user.Type(keys);
+            });
+    }
+
+    short ListedWindow() const { return xw_active_window(); }
+
+    static inline int reads = 0;
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+};
+
+TEST_F(Lookup, MovesReadAPageAtMostAndEnterLeavesTheRecord)
+{
+    Hold(25'000);
+    xl_record_def view = View("PNUMBER");
+    Steps({"{PgDn}", "{PgDn}", "{Down}", "{Up}", "{Up}", "{PgUp}", "{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 25'006)
+        << "pages of 7 lines below their headings: two down, one line down, two up, a page up";
+
+    Steps({"{End}", "{End}", "{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), kPeople);
+    Steps({"{Home}", "{Home}", "{Down}{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 2);
+}
+
+TEST_F(Lookup, CancelPutsTheCallersRecordBack)
+{
+    Hold(777);
+    xl_record_def view = View("PNUMBER");
+    for (const char* cancel : {"{Esc}", "{Alt+F4}"}) {
+        Steps({"{PgDn}", "{PgDn}", cancel});
+        EXPECT_EQ(xl_list_records(&view), 0) << cancel;
+        EXPECT_EQ(Person(), 777) << cancel;
+        EXPECT_EQ(Get("PNAME"), NameOf(777)) << cancel;
+    }
+}
+
+TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
+{
+    WriteProfileString("intl", "iDate", "0");
+    WriteProfileString("intl", "sDate", "/");
+    xd_read_date_format();
+    struct Case {
+        const char* display;
+        short key;
+        const char* typed;
+        std::function<bool(int)> fits;
+    };
+    const Case cases[] = {
+        {"PNUMBER", 0, "12", [](int n) { return n == 12'000; }},
+        {"BORN", kByBirth, "3/15", [](int n) { return BirthOf(n) == "1955-03-15"; }}, // the year in hand
+        {"BORN", kByBirth, "3/15/30", [](int n) { return BirthOf(n) == "1930-03-15"; }},
+        {"PNAME", kByPersonName, "Smi", [](int n) { return NameOf(n).starts_with("Smith"); }},
+        {"PPHONE", kByPhone, "555", [](int n) { return PhoneOf(n).starts_with("(555)"); }},
+        {"KIND", kByKind, "g", [](int n) { return 1 + n % 3 == 2; }},
+    };
+    for (const Case& c : cases) {
+        Hold(25'000);
+        xl_record_def view = View(c.display, c.key);
+        user.Type(c.typed);
+        user.Type("{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << c.display;
+        EXPECT_TRUE(c.fits(Person())) << c.display << " found " << Person();
+    }
+}
+
+TEST_F(Lookup, ACharacterThatNothingStartsWithBeepsAndIsDropped)
+{
+    Hold(3);
+    xl_record_def view = View("PNAME", kByPersonName);
+    user.Type("Sq{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
+    EXPECT_EQ(user.Beeps(), 1);
+}
+
+} // namespace
+} // namespace kn::test
