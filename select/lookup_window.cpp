@@ -93,7 +93,20 @@ void Draw(ListWindow& state)
     short row = list.FirstRow();
     for (size_t n = 0; n < list.Page().size(); ++n, ++row) {
         const PageLine& line = list.Page()[n];
-        xw_wr_string(window, row, 3, TextKind::Left, 0, 0, line.text.c_str());
+        // Each value at its own cells: the font is proportional.
+        short column = 3;
+        size_t at = 0;
+        for (const ListColumn& shown : list.Columns()) {
+            const std::string piece = line.text.substr(std::min(at, line.text.size()), shown.width);
+            const std::string_view value = Trim(piece, " ");
+            if (!value.empty()) {
+                const auto start =
+                    static_cast<short>(shown.right ? column + shown.width - value.size() : column);
+                xw_wr_string(window, row, start, TextKind::Left, 0, 0, std::string(value).c_str());
+            }
+            column = static_cast<short>(column + shown.width + 1);
+            at += shown.width + 1;
+        }
         if (line.filter > 1)
             xw_color_part(window, row, row, 2, list.LineWidth(), line.filter);
         if (static_cast<int>(n) == list.Current() && !ViewOf(state).browse_only)

@@ -3,6 +3,7 @@
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/profiles.h"
 #include "platform/sys/text.h"
+#include "screen/detail/window_table.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"
 #include "screen/window.h"
@@ -95,7 +96,12 @@ protected:
             });
     }
 
-    short ListedWindow() const { return xw_active_window(); }
+    // The middle of a cell of the active window.
+    void ClickCell(short row, short column) { user.Click(_xw_get_hwnd(0), Middle(row, column)); }
+    static POINT Middle(short row, short column)
+    {
+        return screen::Checked(xw_active_window())->HalfCellPoint(2 * row - 1, 2 * column - 1);
+    }
 
     static inline int reads = 0;
     gui::TestDriver user;
@@ -169,6 +175,116 @@ TEST_F(Lookup, ACharacterThatNothingStartsWithBeepsAndIsDropped)
     EXPECT_EQ(xl_list_records(&view), 1);
     EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
     EXPECT_EQ(user.Beeps(), 1);
+}
+
+TEST_F(Lookup, TheMouseChoosesALineAndDraggingFollowsIt)
+{
+    Hold(100);
+    xl_record_def view = View("PNUMBER");
+    constexpr short kFirstRow = 5; // below the headings
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(0), "lookup");
+        ClickCell(kFirstRow + 2, 4);
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 102);
+
+    user.Then([&] {
+        user.Drag(_xw_get_hwnd(0), Middle(kFirstRow, 4), Middle(kFirstRow + 4, 20));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 106) << "the list opened on 102";
+    user.Then([&] { user.DoubleClick(_xw_get_hwnd(0), Middle(kFirstRow + 1, 4)); });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 107);
+}
+
+TEST_F(Lookup, ASecondViewListsByAnotherKey)
+{
+    Hold(42);
+    xl_record_def view = View("PNUMBER");
+    static xl_record_def second;
+    second = View("PNAME", kByPersonName);
+    second.view_title = "By name";
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened) {
+            EXPECT_EQ(xl_add_view(window, &second), 2);
+        }
+        return 1;
+    };
+    user.Type("{Alt+V}");
+    user.Then([&] {
+        char title[100]{};
+        char subtitle[100]{};
+        xw_get_title(xw_active_window(), title, subtitle);
+        EXPECT_STREQ(title, "Views");
+        user.Type("{Down}{Enter}");
+    });
+    user.Then([&] { user.Type("Smi{Enter}"); });
+    EXPECT_EQ(xl_list_records(&view), 2);
+    EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
+}
+
+TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
+{
+    Hold(9);
+    static std::vector<std::string> heard;
+    heard.clear();
+    static short book;
+    book = *file;
+    xl_record_def view = View("PNUMBER");
+    view.modal = 0;
+    view.user_data = 7;
+    view.ok = [](intptr_t user, short chosen) {
+        x_value_def person{};
+        xio_get_field(book, 0, xio_num(book, 0, 0, "PNUMBER"), &person);
+        heard.push_back(Format("ok %d view %d person %.0f", static_cast<int>(user), chosen, person.num));
+    };
+    view.end = [](intptr_t user) { heard.push_back(Format("end %d", static_cast<int>(user))); };
+    const short window = xl_list_records(&view);
+    ASSERT_GT(window, 0);
+    user.Type("{Down}{Down}{Enter}{Esc}");
+    xw_process_modal_window();
+    EXPECT_THAT(heard, testing::ElementsAre("ok 7 view 1 person 11", "end 7"));
+    EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
+}
+
+TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
+    xl_record_def view{.file = *file, .key = kByName, .lines = 6, .modal = 1, .display_fields = "NAME"};
+    user.Type("Name da{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Get("NAME"), "Name DANE");
+}
+
+TEST_F(Lookup, NothingToListIsSaidAndAnswersZero)
+{
+    xl_record_def view{.file = *file, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S1"};
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("No one list available."))
+        << "titled by its first display field, having a key of several";
+}
+
+std::string FatalOf(const std::function<void()>& body)
+{
+    const Outcome outcome = Watch(body);
+    return outcome.exitCode == 1 ? Shown(outcome) : "no abort";
+}
+
+using LookupMistakes = Selection;
+
+TEST_F(LookupMistakes, FieldsThatCannotBeListedEndInTheirNumberedMessage)
+{
+    xl_record_def notInKey{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "CITY"};
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&notInKey); }), HasSubstr(FatalText(2202)));
+    file->Add(kPerson, {{"PNUMBER", "1"}});
+    xl_record_def nowhere{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "PNUMBER"};
+    nowhere.extra_fields = "NOSUCH";
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&nowhere); }), HasSubstr(FatalText(3602)));
 }
 
 } // namespace
