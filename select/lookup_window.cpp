@@ -359,7 +359,9 @@ void HandleKey(ListWindow& state, short key, char character)
     default: break;
     }
     list.ClearTyped();
-    if (!Move(state, key))
+    // Without a highlight, Up and Down scroll.
+    const bool scrolls = ViewOf(state).browse_only && (key == KeyCode::Up || key == KeyCode::Down);
+    if (!(scrolls ? list.Scroll(key == KeyCode::Down) : Move(state, key)))
         Beep();
     Draw(state);
 }

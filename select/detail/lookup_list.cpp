@@ -649,6 +649,21 @@ bool LookupList::Up()
     return true;
 }
 
+bool LookupList::Scroll(bool down)
+{
+    if (!(down ? Forward() : Backward()))
+        return false;
+    if (static_cast<int>(page_.size()) > Rows()) {
+        if (down) {
+            page_.pop_front();
+        } else {
+            page_.pop_back();
+            fileAt_ = At::Front;
+        }
+    }
+    return true;
+}
+
 bool LookupList::PageDown()
 {
     int moved = 0;

@@ -87,6 +87,8 @@ public:
     // Moves. Each answers false, and changes nothing, when it cannot move.
     bool Down();
     bool Up();
+    // The page by one line, the current line staying where it is on it.
+    bool Scroll(bool down);
     bool PageDown();
     bool PageUp();
     bool Home(bool farthest);

@@ -251,6 +251,23 @@ TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
     EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
 }
 
+TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)
+{
+    Hold(500);
+    xl_record_def view = View("PNUMBER");
+    view.browse_only = 1;
+    view.cancel_button = 4;
+    user.Type("{Down}{Down}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 500 + 2) << "the first line, two lines further on";
+    user.Then([&] {
+        EXPECT_EQ(gui::TestDriver::Find("Cancel"), nullptr);
+        user.Click(gui::TestDriver::Find("Exit"));
+    });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_EQ(Person(), 502);
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
