@@ -268,6 +268,42 @@ TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)
     EXPECT_EQ(Person(), 502);
 }
 
+TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE",
+             "\xC9"
+             "COLE"},
+            -3, 8);
+    xl_record_def view{.file = *file,
+                       .record_type = kJob,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CUST",
+                       .extra_fields = "NAME"};
+    file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
+    user.Then([&] {
+        // Five customers on eight rows: the page is filled backward too, the caller's customer current.
+        for (const auto& [row, shown] :
+             {std::pair(2, "ABEL   Name ABEL"), {3, "BAKER  Name BAKER"}, {7, ""}}) {
+            char cells[30]{};
+            xw_get_alpha(xw_active_window(), static_cast<short>(row), 3, 20, cells);
+            EXPECT_EQ(std::string(TrimRight(cells, std::string_view(" \0", 2))), shown) << row;
+        }
+        user.Type("{Down}{Down}{Down}{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Get("CUST"), "\xC9"
+                           "COLE")
+        << "three customers on, each once, the accented one last";
+    EXPECT_EQ(Get("JOB"), "-3") << "on its first job";
+
+    view.display_fields = "JOB"; // within the customer in hand
+    file->Read(kJob, {{"CUST", "CARR"}, {"JOB", "0"}});
+    user.Type("{End}{End}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(JobKey(), "CARR/4");
+}
+
 TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
 {
     AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
