@@ -245,9 +245,21 @@ TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
     view.end = [](intptr_t user) { heard.push_back(Format("end %d", static_cast<int>(user))); };
     const short window = xl_list_records(&view);
     ASSERT_GT(window, 0);
-    user.Type("{Down}{Down}{Enter}{Esc}");
+    user.Type("{Down}{Down}{Enter}");
+    user.Then([&] {
+        reads = 0;
+        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 50); // the thumb let go half way
+        EXPECT_LE(reads, 14);
+        user.Type("{Enter}{Esc}");
+    });
     xw_process_modal_window();
-    EXPECT_THAT(heard, testing::ElementsAre("ok 7 view 1 person 11", "end 7"));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0], "ok 7 view 1 person 11");
+    const int halfWay = ParseInt(heard[1].substr(heard[1].rfind(' ')));
+    // Where half way lies is the data file's estimate of its key, which is coarse.
+    EXPECT_GT(halfWay, kPeople / 10) << heard[1];
+    EXPECT_LT(halfWay, kPeople - 10) << heard[1];
+    EXPECT_EQ(heard[2], "end 7");
     EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
 }
 
