@@ -15,6 +15,8 @@
 #include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/lookup_list.h"
+#include "select/detail/range_set.h"
+#include "select/detail/range_state.h"
 #include "select/lookup_list.h"
 
 #include <map>
@@ -26,6 +28,8 @@ using namespace kn::select;
 namespace {
 
 constexpr short kHelpId = 9810;
+constexpr short kRangeHelpId = 9420;
+constexpr short kFirstOwnButton = 11; // a caller's own, in range mode
 constexpr short kViewsHelpId = 9815;
 constexpr short kViewsButton = 50;
 constexpr short kButtonWidth = 30; // half cells
@@ -45,6 +49,7 @@ struct ListWindow {
     short scrolling = 0;    // the way the timer scrolls: -1 up, 1 down
     short columns = 0;
     short origin = 1;
+    RangeSet* ranges = nullptr; // in range mode: the Range Selection window of this set
 };
 
 std::map<short, std::unique_ptr<ListWindow>>& Lists()
@@ -109,8 +114,23 @@ void Draw(ListWindow& state)
         }
         if (line.filter > 1)
             xw_color_part(window, row, row, 2, list.LineWidth(), line.filter);
-        if (static_cast<int>(n) == list.Current() && !ViewOf(state).browse_only)
+        const bool current = static_cast<int>(n) == list.Current();
+        if (state.ranges) {
+            // Lines in the ranges are inverted, with a mark for those that have ranges under them; the
+            // current line has a box.
+            const short member = state.ranges->LineMembership(line.key);
+            if (member || state.ranges->InMarkedRange(line.key))
+                xw_invert_part(window, row, row, 2, last);
+            if (member == 2) {
+                const char mark[] = {xw_get_symbol(3), '\0'};
+                xw_wr_string(window, row, last, TextKind::Left, 0, 0, mark);
+            }
+            if (current)
+                xw_draw_box(window, static_cast<short>(2 * row - 2), 2, static_cast<short>(2 * row),
+                            static_cast<short>(2 * last), LineStyle::Solid, 0, LineLayer::OverText, 1);
+        } else if (current && !ViewOf(state).browse_only) {
             xw_invert_part(window, row, row, 2, last);
+        }
     }
     xw_wind_def definition;
     xw_get_window_def(window, &definition);
@@ -139,10 +159,13 @@ void Open(ListWindow& state)
     const xl_record_def& view = ViewOf(state);
     const short width = view.width > 0 ? view.width : short{74};
     const bool wide = state.list.LineWidth() > width || view.fixed_width;
-    const short lineWidth = std::max<short>(state.list.LineWidth(), kMinimumWidth);
+    short lineWidth = std::max<short>(state.list.LineWidth(), kMinimumWidth);
+    if (state.ranges) // room for the marks
+        lineWidth =
+            static_cast<short>(std::max<short>(lineWidth, state.ranges->LevelCount() > 1 ? 60 : 50) + 1);
     state.columns = wide ? width : lineWidth;
     std::string subtitle;
-    const std::string title = TitleOf(state, subtitle);
+    const std::string title = state.ranges ? state.ranges->WindowTitle() : TitleOf(state, subtitle);
     xw_wind_def definition{.rows = static_cast<short>(state.list.LastRow() + 1),
                            .columns = state.columns,
                            .button_rows = static_cast<short>(view.related ? 0 : 1),
@@ -158,14 +181,16 @@ void Open(ListWindow& state)
                            .vertical_scroll = 1,
                            .horizontal_scroll = wide,
                            .popup = static_cast<short>(!view.related),
-                           .help_id = kHelpId,
+                           .help_id = state.ranges ? kRangeHelpId : kHelpId,
                            .title = title.c_str(),
                            .subtitle = subtitle.c_str(),
                            .owner = view.task_id,
                            .message_fun = state.modal ? nullptr : ListEvent,
                            .user_data = &state};
     state.window = xw_open_window(&definition);
-    if (!view.related) {
+    if (state.ranges) {
+        state.ranges->WindowEvent(state.list, state.window, RangeEvent::Opening);
+    } else if (!view.related) {
         xw_draw_button(state.window, ButtonId::Ok, 0, 0, 0, kButtonWidth, "~OK", 1);
         xw_draw_button(state.window, CancelId(state), 0, 0, 0, kButtonWidth,
                        CancelId(state) == ButtonId::Cancel ? "Cancel" : "E~xit", 0);
@@ -323,9 +348,42 @@ void KeepCallerRecord(ListWindow& state)
         state.list.PutBackCallerRecord();
 }
 
+// The Range Selection window's step: a refusal beeps (0) or not (-1), and the page goes back.
+void RangeStep(ListWindow& state, RangeEvent event, short id, LookupList::Place before)
+{
+    const short answer = state.ranges->WindowEvent(state.list, state.window, event, id);
+    if (answer <= 0) {
+        if (answer == 0)
+            Beep();
+        state.list.RestorePlace(std::move(before));
+    }
+}
+
+// Cancel, OK and the next level end a pass of the Range Selection window.
+void EndPass(ListWindow& state, short button)
+{
+    RangeSet& set = *state.ranges;
+    set.EndPass(state.list, button);
+    state.cancelled = button == ButtonId::Cancel;
+    if (state.modal) {
+        state.done = true;
+        return;
+    }
+    const short window = state.window;
+    EndList(state);
+    Close(window);
+    set.AfterModelessPass();
+}
+
 void HandleKey(ListWindow& state, short key, char character)
 {
     LookupList& list = state.list;
+    if (state.ranges && (key == KeyCode::Enter || (key == KeyCode::Character && character == ' '))) {
+        RangeStep(state, key == KeyCode::Enter ? RangeEvent::Enter : RangeEvent::Space, 0, list.SavePlace());
+        Draw(state);
+        return;
+    }
+    LookupList::Place before = list.SavePlace();
     switch (key) {
     case KeyCode::CtrlDelete:
     case KeyCode::Insert:
@@ -344,6 +402,8 @@ void HandleKey(ListWindow& state, short key, char character)
     case KeyCode::Character:
         if (!list.TypeCharacter(character))
             Beep();
+        if (state.ranges)
+            RangeStep(state, RangeEvent::Moved, 0, std::move(before));
         Draw(state);
         return;
     case KeyCode::Tab:
@@ -363,6 +423,8 @@ void HandleKey(ListWindow& state, short key, char character)
     const bool scrolls = ViewOf(state).browse_only && (key == KeyCode::Up || key == KeyCode::Down);
     if (!(scrolls ? list.Scroll(key == KeyCode::Down) : Move(state, key)))
         Beep();
+    else if (state.ranges)
+        RangeStep(state, RangeEvent::Moved, 0, std::move(before));
     Draw(state);
 }
 
@@ -372,15 +434,19 @@ void HandleMouse(ListWindow& state, short message, short row)
     const short line = LineAt(state, row);
     const bool onLine = line >= 0 && line < static_cast<short>(list.Page().size());
     switch (message) {
-    case InputEvent::MouseDown:
+    case InputEvent::MouseDown: {
         if (!onLine)
             return;
+        LookupList::Place before = list.SavePlace();
         list.ClearTyped();
         list.Select(line);
         state.selecting = true;
         xw_capture_mouse(state.window, 1);
         xw_disable_keyboard(state.window);
+        if (state.ranges)
+            RangeStep(state, RangeEvent::Click, 0, std::move(before));
         break;
+    }
     case InputEvent::MouseMove:
         if (!state.selecting)
             return;
@@ -388,8 +454,11 @@ void HandleMouse(ListWindow& state, short message, short row)
             if (state.scrolling)
                 xw_stop_timer(state.window);
             state.scrolling = 0;
+            LookupList::Place before = list.SavePlace();
             list.Select(line);
-        } else if (state.scrolling == 0) {
+            if (state.ranges)
+                RangeStep(state, RangeEvent::Drag, 0, std::move(before));
+        } else if (state.scrolling == 0 && !state.ranges) {
             state.scrolling = line < 0 ? short{-1} : short{1};
             xw_start_timer(state.window, kAutoScrollMilliseconds);
         }
@@ -405,7 +474,7 @@ void HandleMouse(ListWindow& state, short message, short row)
         xw_enable_keyboard(state.window);
         return;
     case InputEvent::DoubleClick:
-        if (onLine) {
+        if (onLine && !state.ranges) {
             list.Select(line);
             Choose(state);
         }
@@ -417,6 +486,17 @@ void HandleMouse(ListWindow& state, short message, short row)
 void HandleButton(ListWindow& state, short id)
 {
     const xl_record_def view = ViewOf(state);
+    if (state.ranges && id != ButtonId::Help) {
+        if ((id == ButtonId::Cancel && !state.ranges->Marking()) || id == ButtonId::Ok || id == 5)
+            EndPass(state, id);
+        else if (id < kFirstOwnButton)
+            RangeStep(state, RangeEvent::Button, id, state.list.SavePlace());
+        else if (view.event)
+            view.event(state.window, InputEvent::Button, 0, 0, id, 0, 0, 0, view.user_data);
+        if (Find(state.window) && !state.done)
+            Draw(state);
+        return;
+    }
     if (id == ButtonId::Help) {
         xw_wr_help(state.window);
     } else if (id == CancelId(state)) {
@@ -489,7 +569,9 @@ short ListEvent(short window, short message, short, short, short a3, short a4, s
         break;
     case InputEvent::Button: HandleButton(*state, a3); break;
     case InputEvent::Close:
-        if (state->modal)
+        if (state->ranges)
+            EndPass(*state, ButtonId::Cancel);
+        else if (state->modal)
             state->done = state->cancelled = true;
         else
             EndModeless(window);
@@ -508,6 +590,7 @@ short xl_list_records(const xl_record_def* view)
     auto made = std::make_unique<ListWindow>(*view);
     ListWindow& state = *made;
     state.modal = view->modal != 0;
+    state.ranges = ActiveRangeSelection();
     xw_start_wait("");
     const bool listed = state.list.Apply(true);
     xw_stop_wait();
@@ -515,6 +598,8 @@ short xl_list_records(const xl_record_def* view)
         NothingToList(state);
         state.cancelled = true;
         EndList(state);
+        if (state.ranges && state.modal)
+            state.ranges->EndPass(state.list, ButtonId::Cancel);
         return 0;
     }
     Open(state);

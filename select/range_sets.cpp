@@ -38,6 +38,23 @@ bool kn::select::CurrentRangeWindowActive()
     return set && set->WindowActive();
 }
 
+RangeSet* kn::select::ActiveRangeSelection()
+{
+    RangeSet* set = Sets().Find(current);
+    return set && set->WindowActive() ? set : nullptr;
+}
+
+short xr_select_ranges(short ranges, const xr_select_def* selection)
+{
+    return Checked(ranges).Select(*selection);
+}
+
+void xr_cls_window()
+{
+    if (RangeSet* set = Sets().Find(current))
+        set->CloseLevelOneWindow();
+}
+
 short xr_init_ranges(const xr_setup_def* setup)
 {
     const short handle = Sets().NextFree();

@@ -8,6 +8,8 @@
 // then read after the key and back by one.
 #pragma once
 
+#include "select/lookup_list.h"
+
 #include <cstdint>
 
 struct x_value_def;
@@ -31,6 +33,24 @@ struct xr_setup_def {
     const char* key_fields; // names, by ","
     const char* levels; // one text a level, by "-": the extra columns of its list, by ","; null is one level
     short other_files[5]; // up to the first 0, in which level fields are also found
+};
+
+using xr_ok_fn = void (*)(intptr_t user);
+using xr_end_fn = void (*)(intptr_t user);
+
+// How the Range Selection window shows. The set keeps a copy.
+struct xr_select_def {
+    short lines;
+    short width;
+    short window;       // it is placed by
+    short placement[4]; // the two placements and the two offsets
+    short modal;
+    short hide_key_columns;
+    xl_filter_fn filter;
+    intptr_t user_data;
+    xr_ok_fn ok;   // a modeless window's confirmed selection
+    xr_end_fn end; // and its cancellation
+    xl_event_fn event;
 };
 
 #pragma pack(push, 1)
@@ -74,6 +94,13 @@ short xr_next_range(short ranges);
 short xr_prev_range(short ranges);
 // Makes the walk go on from the current record, in a kn::RangeDirection.
 void xr_position_to_range(short ranges, short direction);
+
+// The Range Selection window: the records of the set's record type in key order, marked where they lie in its
+// ranges, to change them with. Modal: 1 after OK, 0 after Cancel, which puts the earlier ranges back.
+// Modeless: the window, and the answer through the callbacks.
+short xr_select_ranges(short ranges, const xr_select_def* selection);
+// Closes the level-1 window of the current set.
+void xr_cls_window();
 
 // One field of a key block of the current level; a field that the level lacks is left alone.
 void xr_get_field(short ranges, const char* block, short field, x_value_def* value);

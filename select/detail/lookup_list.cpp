@@ -458,8 +458,11 @@ void LookupList::PutPrefix()
 bool LookupList::FirstValid(bool fromBuffer)
 {
     anyListed_ = false;
-    if (!fromBuffer)
+    if (!fromBuffer) {
         PutPrefix();
+        for (size_t i = display_; i < keyFields_.size(); ++i) // negative numbers lie below zero
+            PutSmallest(file_, keyFields_[i]);
+    }
     short status = Read(xio_rd_ge);
     if (status != Status::Ok && display_ == 0 && !fromBuffer)
         status = Read(xio_rd_first);
@@ -758,6 +761,47 @@ void LookupList::GotoCurrent()
         return;
     PositionAt(page_[current_line_]);
     fileAt_ = At::Elsewhere;
+}
+
+bool LookupList::NeighbourKey(bool after, uint8_t* key)
+{
+    const int other = current_line_ + (after ? 1 : -1);
+    if (other >= 0 && other < static_cast<int>(page_.size())) {
+        std::memcpy(key, page_[other].key, kKeyBlockSize);
+        return true;
+    }
+    PositionAt(page_[current_line_]);
+    fileAt_ = At::Elsewhere;
+    if (!(after ? NextValid() : PreviousValid()))
+        return false;
+    std::memcpy(key, MakeLine().key, kKeyBlockSize);
+    return true;
+}
+
+bool LookupList::ShowKey(const uint8_t* key)
+{
+    for (size_t n = 0; n < page_.size(); ++n)
+        if (std::memcmp(page_[n].key, key, kKeyBlockSize) == 0) {
+            current_line_ = static_cast<int>(n);
+            return true;
+        }
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, key);
+    if (!FirstValid(true))
+        return false;
+    FillPage(true);
+    return true;
+}
+
+bool LookupList::ListEnds(uint8_t* first, uint8_t* last)
+{
+    if (!End(true))
+        return false;
+    std::memcpy(last, CurrentKey(), kKeyBlockSize);
+    Home(true);
+    std::memcpy(first, CurrentKey(), kKeyBlockSize);
+    return true;
 }
 
 bool LookupList::Refill()

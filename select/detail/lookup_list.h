@@ -98,6 +98,31 @@ public:
     short RelativePosition();
     // The data file on the current line's record.
     void GotoCurrent();
+    // Where the page stands, to go back to after a refused move.
+    struct Place {
+        std::deque<PageLine> page;
+        int current;
+    };
+    Place SavePlace() const { return {page_, current_line_}; }
+    void RestorePlace(Place place)
+    {
+        page_ = std::move(place.page);
+        current_line_ = place.current;
+        fileAt_ = At::Elsewhere;
+    }
+
+    // For the Range Selection window, by key blocks of the list's key.
+    const uint8_t* CurrentKey() const { return page_[current_line_].key; }
+    const uint8_t* FirstLineKey() const { return page_.front().key; }
+    // The record after or before the current line, read when it is not on the page.
+    bool NeighbourKey(bool after, uint8_t* key);
+    // Makes the record with that key current, refilling the page from it when it is not there.
+    bool ShowKey(const uint8_t* key);
+    // The ends of the whole list; the page is left on the first.
+    bool ListEnds(uint8_t* first, uint8_t* last);
+    short File() const { return file_; }
+    short RecordType() const { return recordType_; }
+
     // Type-ahead. False (with the text unchanged) when nothing matches; the list then beeps.
     bool TypeCharacter(char character);
     bool Backspace();

@@ -16,6 +16,8 @@
 
 namespace kn::select {
 
+class LookupList;
+
 inline constexpr int kMaxRangeKeyFields = 10;
 inline constexpr int kLevelTextLength = 50;
 inline constexpr int kPromptLength = 15;
@@ -44,7 +46,13 @@ struct RangeLevel {
     short field = 0;
     short keyPosition = 0; // from 0
     RangeNode* cursor = nullptr;
+    short window = 0;
+    uint8_t returnPosition[kKeyBlockSize]{}; // the first line when the user went down from it
+    uint8_t parentLine[kKeyBlockSize]{};     // the line that the user went down from
 };
+
+// What the lookup window tells the Range Selection window of.
+enum class RangeEvent { Opening, Enter, Space, Click, Drag, Button, Moved };
 
 class RangeSet {
 public:
@@ -78,6 +86,24 @@ public:
     // Ends the set's walk in the macro step of its task.
     void StoreInStep();
 
+    // The Range Selection window.
+    short Select(const xr_select_def& selection);
+    std::string WindowTitle() const;
+    // Of a line: 0 outside the level's ranges, 1 in one, 2 in one with sub-ranges.
+    short LineMembership(const uint8_t* key);
+    bool InMarkedRange(const uint8_t* key) const;
+    // 1 accepted, 0 refused with a beep, -1 refused silently.
+    short WindowEvent(LookupList& list, short window, RangeEvent event, short id = 0);
+    void SetLastButton(short button) { lastButton_ = button; }
+    bool Modal() const { return modal_; }
+    bool Marking() const { return marking_; }
+    short Level() const { return static_cast<short>(level_); }
+    // Ends a pass at the button: the level changes; a modeless window then commits, cancels, or opens the
+    // next pass. Answers whether the list's window is to close.
+    void EndPass(LookupList& list, short button);
+    void AfterModelessPass();
+    void CloseLevelOneWindow();
+
 private:
     void SetUpLevel(RangeLevel& level, int number, bool severalLevels);
     void TakeFromStep();
@@ -98,6 +124,24 @@ private:
     bool SameValues(const uint8_t* block, int level) const;
     std::string BlockText(const uint8_t* block);
 
+    short WindowMembership(const uint8_t* key, RangeNode** found);
+    int CompareToBlock(const uint8_t* a, const uint8_t* b) const;
+    std::unique_ptr<RangeNode> NodeFrom(const uint8_t* from, const uint8_t* to) const;
+    RangeNode* MadeOrMerged(std::unique_ptr<RangeNode> node, bool merge, LookupList& list);
+    void Remove(RangeNode* range);
+    void Exclude(RangeNode* range, LookupList& list);
+    void ExcludeByBuffer(RangeNode* range);
+    void ToggleCurrent(LookupList& list);
+    void DrawButtons(LookupList& list, short window);
+    void ChangeLevel(LookupList& list);
+    void ConditionsPass();
+    short OpenLevelWindow();
+    void Leave();
+    void Commit();
+    void CancelSelection();
+    void RestoreSaved();
+    std::unique_ptr<RangeNode>& HeadOf(int level);
+
     short handle_;
     short task_;
     short conditions_;
@@ -115,7 +159,16 @@ private:
     bool windowActive_ = false;
     bool changed_ = false;
     std::unique_ptr<RangeNode> root_;
+    std::unique_ptr<RangeNode> saved_;
     xio_rec_def recordDefinition_{};
+    xr_select_def selection_{};
+    bool modal_ = false;
+    bool marking_ = false;
+    uint8_t markFrom_[kKeyBlockSize]{};
+    uint8_t markTo_[kKeyBlockSize]{};
+    RangeNode* justMade_ = nullptr; // by a toggle, which a drag may stretch
+    short lastButton_ = 0;
+    bool bufferMode_ = false; // membership from the record buffer while the window is open
 };
 
 } // namespace kn::select

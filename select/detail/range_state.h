@@ -3,7 +3,11 @@
 
 namespace kn::select {
 
+class RangeSet;
+
 // The Range Selection window of the current range set is open.
 bool CurrentRangeWindowActive();
+// That set, or null.
+RangeSet* ActiveRangeSelection();
 
 } // namespace kn::select

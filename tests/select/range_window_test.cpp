@@ -1,0 +1,141 @@
+#include "datafile/xio.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/photograph.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr char kE[] = "\xC9"
+                      "COLE";
+
+// Buttons: F2 OK, Esc Cancel, F3 to F8 the range buttons from 4 to 9.
+class RangeWindow : public Selection {
+protected:
+    RangeWindow() : frame(new CMDIFrameWnd)
+    {
+        AddJobs({"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}, -3, 8);
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        xd_read_date_format();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~RangeWindow() override
+    {
+        if (set)
+            xr_term_ranges(set);
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    void Make(const char* levels)
+    {
+        const xr_setup_def setup{.file = *file, .key_fields = "CUST", .levels = levels};
+        set = xr_init_ranges(&setup);
+    }
+
+    short Select(bool modal = true)
+    {
+        const xr_select_def selection{.lines = 10, .modal = modal};
+        return xr_select_ranges(set, &selection);
+    }
+
+    std::vector<std::string> Forward()
+    {
+        std::vector<std::string> jobs;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kJob, 0, kNoLock); status == Status::Ok && xr_in_ranges(set);
+                 status = xio_rd_next(*file, kJob, 0, kNoLock))
+                jobs.push_back(JobKey());
+        return jobs;
+    }
+
+    std::vector<std::string> Customers(std::initializer_list<std::string> chosen)
+    {
+        return Filter([&] { return std::ranges::count(chosen, Get("CUST")) > 0; });
+    }
+
+    std::vector<std::string> Leaves()
+    {
+        std::vector<std::string> leaves;
+        xr_range_def range;
+        for (xr_reset_ranges(set); xr_get_range(set, &range);) {
+            char from[256];
+            char to[256];
+            xr_get_alpha_range(set, &range, from, to);
+            leaves.push_back(std::string(from) + ".." + to);
+        }
+        return leaves;
+    }
+
+    short set = 0;
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+};
+
+TEST_F(RangeWindow, EnterSpaceAndMarkingMakeRangesOfOneLevel)
+{
+    Make(nullptr);
+    // Enter toggles ABEL and moves on; Space toggles BAKER, which joins it; CARR stays out; DANE to ZED is
+    // marked with Start range and End range.
+    user.Type("{Enter} {Down}{Down}{F5}{Down}");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(0), "ranges");
+        user.Type("{F5}{F2}");
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..BAKER", "DANE..ZED"));
+    EXPECT_EQ(Forward(), Customers({"ABEL", "BAKER", "DANE", "ZED"}));
+    EXPECT_EQ(xr_changed_ranges(set), 1);
+
+    // Toggling BAKER again splits nothing off but leaves ABEL; Cancel puts the ranges back as they were.
+    user.Type("{Down}{Enter}{Esc}");
+    EXPECT_EQ(Select(), 0);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..BAKER", "DANE..ZED"));
+}
+
+TEST_F(RangeWindow, GoingDownALevelChoosesJobsUnderOneCustomer)
+{
+    Make("-");
+    // Down to BAKER's jobs, which start as all included; job -3 is toggled out; OK there and at the top.
+    user.Type("{Down}{F4}");
+    user.Then([&] { user.Type("{Enter}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
+
+    // Cancel in a job window takes out the customer that the user went down from.
+    user.Type("{Down}{Down}{Down}{F4}");
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
+}
+
+TEST_F(RangeWindow, IncludeAllAndExcludeAll)
+{
+    Make(nullptr);
+    user.Type("{F6}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL.." + std::string(kE)));
+    user.Type("{F6}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL"));
+}
+
+} // namespace
+} // namespace kn::test
