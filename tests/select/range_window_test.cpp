@@ -1,6 +1,8 @@
 #include "datafile/xio.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
+#include "platform/sys/bytes.h"
+#include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/select/fixture.h"
@@ -81,6 +83,11 @@ protected:
         return leaves;
     }
 
+    static POINT Middle(short row, short column)
+    {
+        return screen::Checked(xw_active_window())->HalfCellPoint(2 * row - 1, 2 * column - 1);
+    }
+
     short set = 0;
     gui::TestDriver user;
     Application application;
@@ -135,6 +142,81 @@ TEST_F(RangeWindow, IncludeAllAndExcludeAll)
     user.Type("{F6}{Enter}{F2}");
     EXPECT_EQ(Select(), 1);
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL"));
+}
+
+TEST_F(RangeWindow, DraggingStretchesTheRangeJustMadeAndNextGoesToTheNextRange)
+{
+    Make(nullptr);
+    user.Then([&] {
+        const HWND window = _xw_get_hwnd(0);
+        user.Drag(window, Middle(2, 4), Middle(4, 4)); // ABEL toggled in, and stretched to CARR
+        user.Type("{Down}{Down}{Enter}");              // ZED
+        user.Type("{Home}{F8}{Enter}{F2}"); // Next from ABEL's range is ZED's, which goes out again
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
+}
+
+TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
+{
+    Make(nullptr);
+    user.Type("{F5}{Down}{Down}{F5}{Up}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL", "CARR..CARR"));
+}
+
+TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
+{
+    Make(nullptr);
+    static std::vector<std::string> heard;
+    heard.clear();
+    xr_select_def selection{.lines = 10, .user_data = 5};
+    selection.ok = [](intptr_t user) { heard.push_back(Format("ok %d", static_cast<int>(user))); };
+    selection.end = [](intptr_t user) { heard.push_back(Format("end %d", static_cast<int>(user))); };
+    ASSERT_GT(xr_select_ranges(set, &selection), 0);
+    user.Type("{Down}{Enter}{F2}");
+    xw_process_modal_window();
+    EXPECT_THAT(heard, ElementsAre("ok 5"));
+    EXPECT_THAT(Leaves(), ElementsAre("BAKER..BAKER"));
+
+    ASSERT_GT(xr_select_ranges(set, &selection), 0);
+    user.Type("{F6}{F6}{Esc}"); // all out, then Cancel
+    xw_process_modal_window();
+    EXPECT_THAT(heard, ElementsAre("ok 5", "end 5"));
+    EXPECT_THAT(Leaves(), ElementsAre("BAKER..BAKER")) << "the earlier ranges stay";
+    EXPECT_EQ(Forward(), Customers({"BAKER"}));
+}
+
+TEST_F(RangeWindow, ConditionsAtTheLastLevelSplitTheRangesThatHoldRecordsFailingThem)
+{
+    const xc_init_def init{.main_file = *file, .main_record_type = kJob};
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST", .levels = "-"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down}{F4}"); // BAKER's jobs, all of them
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    ASSERT_EQ(Select(), 1);
+
+    xc_operand_def hours{.kind = OperandKind::Field, .file_type = 'L', .value_type = FieldType::Numeric};
+    CopyText(hours.name, "HOURS");
+    CopyText(hours.application, "TS");
+    xc_cond_def few{.left = hours, .op = ConditionOperator::Below};
+    few.right.value_type = FieldType::Numeric;
+    Store<double>(few.value, 5);
+    ASSERT_EQ(xc_put_condition(conditions, &few), 1);
+    user.AnswerBox(IDNO); // whatever the answer to the question, the pass runs
+    user.AcknowledgeBoxes();
+    user.Type("{F4}"); // the window opens on the first range, BAKER
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Number("HOURS") < 5; }));
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
+                            "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
 }
 
 } // namespace
