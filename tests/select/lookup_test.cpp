@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 namespace kn::test {
 namespace {
 
@@ -338,6 +340,37 @@ std::string FatalOf(const std::function<void()>& body)
 {
     const Outcome outcome = Watch(body);
     return outcome.exitCode == 1 ? Shown(outcome) : "no abort";
+}
+
+// Seeded random keys and clicks over each kind of display field: every run ends with an answer.
+TEST_F(Lookup, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {"{Down}", "{Up}",   "{PgDn}",      "{PgUp}",   "{Home}",   "{End}",
+                                       "{Tab}",  "{Left}", "{Backspace}", "{Delete}", "{Insert}", "1",
+                                       "9",      "/",      "S",           "m",        "(",        "-",
+                                       "x",      " ",      "{F9}"};
+    const std::pair<const char*, short> views[] = {{"PNUMBER", 0},
+                                                   {"PNAME", kByPersonName},
+                                                   {"BORN", kByBirth},
+                                                   {"PPHONE", kByPhone},
+                                                   {"KIND", kByKind}};
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 random(seed);
+        const auto& [display, key] = views[seed % std::size(views)];
+        xl_record_def view = View(display, key);
+        user.Then([&] {
+            for (int n = 0; n < 30; ++n) {
+                if (random() % 6 == 0)
+                    ClickCell(static_cast<short>(1 + random() % 14), static_cast<short>(1 + random() % 40));
+                else
+                    user.Type(keys[random() % std::size(keys)]);
+            }
+            user.Type(random() % 2 ? "{Enter}" : "{Esc}");
+        });
+        const short answer = xl_list_records(&view);
+        EXPECT_TRUE(answer == 0 || answer == 1) << seed;
+        user.Settle();
+    }
 }
 
 using LookupMistakes = Selection;

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 namespace kn::test {
 namespace {
 
@@ -217,6 +219,32 @@ TEST_F(RangeWindow, ConditionsAtTheLastLevelSplitTheRangesThatHoldRecordsFailing
                             "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
     xr_term_ranges(std::exchange(set, 0));
     xc_term_conditions(conditions);
+}
+
+// Seeded random keys and clicks, then enough Cancels to leave every level: each run ends with an answer.
+TEST_F(RangeWindow, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {
+        "{Enter}", " ",    "{Down}", "{Up}", "{PgDn}", "{PgUp}", "{Home}", "{End}", "{F3}",   "{F4}",
+        "{F5}",    "{F6}", "{F7}",   "{F8}", "b",      "{Esc}",  "{F2}",   "{Tab}", "{Left}", "{Backspace}"};
+    Make("-");
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        user.Then([&] {
+            for (int n = 0; n < 30; ++n) {
+                if (random() % 5 == 0)
+                    user.Click(_xw_get_hwnd(0), Middle(static_cast<short>(1 + random() % 12),
+                                                       static_cast<short>(1 + random() % 40)));
+                else
+                    user.Type(keys[random() % std::size(keys)]);
+            }
+            user.Type("{Esc}{Esc}{Esc}{Esc}{Esc}");
+        });
+        const short answer = Select();
+        EXPECT_TRUE(answer == 0 || answer == 1) << seed;
+        user.Settle();
+        Forward(); // and the set still reads
+    }
 }
 
 } // namespace
