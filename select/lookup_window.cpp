@@ -487,14 +487,15 @@ void HandleButton(ListWindow& state, short id)
 {
     const xl_record_def view = ViewOf(state);
     if (state.ranges && id != ButtonId::Help) {
-        if ((id == ButtonId::Cancel && !state.ranges->Marking()) || id == ButtonId::Ok || id == 5)
-            EndPass(state, id);
-        else if (id < kFirstOwnButton)
+        if ((id == ButtonId::Cancel && !state.ranges->Marking()) || id == ButtonId::Ok || id == 5) {
+            EndPass(state, id); // a modeless pass frees the state
+            return;
+        }
+        if (id < kFirstOwnButton)
             RangeStep(state, RangeEvent::Button, id, state.list.SavePlace());
         else if (view.event)
             view.event(state.window, InputEvent::Button, 0, 0, id, 0, 0, 0, view.user_data);
-        if (Find(state.window) && !state.done)
-            Draw(state);
+        Draw(state);
         return;
     }
     if (id == ButtonId::Help) {
@@ -578,7 +579,8 @@ short ListEvent(short window, short message, short, short, short a3, short a4, s
         break;
     default: break;
     }
-    if (ListWindow* still = Find(window); still && !still->done)
+    // Unless a handler ended the list (a window opened since may have the same number).
+    if (ListWindow* still = Find(window); still == state && !still->done)
         KeepCallerRecord(*still);
     return 1;
 }
