@@ -102,6 +102,19 @@ void DrawPicture(HDC context, const RECT& rect, HBITMAP picture)
         Draw(context, [&](QPainter& painter) { painter.drawImage(ToQRect(rect), picture->image); });
 }
 
+void DrawMaskedPicture(HDC context, POINT corner, HBITMAP picture, HBITMAP mask)
+{
+    if (!picture || !mask)
+        return;
+    QImage shown = picture->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage& through = mask->image;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!through.valid(x, y) || qRed(through.pixel(x, y)) != 0)
+                shown.setPixel(x, y, 0);
+    Draw(context, [&](QPainter& painter) { painter.drawImage(ToQPoint(corner), shown); });
+}
+
 COLORREF GetTextColor(HDC context)
 {
     return context ? context->text : 0;

@@ -27,6 +27,8 @@ void DrawCheckMark(HDC context, const RECT& rect, COLORREF colour);
 void TextOut(HDC context, POINT corner, std::string_view text, HFONT font, COLORREF colour);
 // Stretched to the rectangle.
 void DrawPicture(HDC context, const RECT& rect, HBITMAP picture);
+// At its own size, leaving what is there wherever the mask (pictures.h) is white.
+void DrawMaskedPicture(HDC context, POINT corner, HBITMAP picture, HBITMAP mask);
 
 // What the owner of the context would draw text with.
 COLORREF GetTextColor(HDC context);

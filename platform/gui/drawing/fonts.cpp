@@ -20,6 +20,7 @@ struct Store {
     std::mutex mutex;
     std::map<ScreenFont, Font> fonts;
     std::deque<Picture> pictures;
+    std::map<std::pair<HBITMAP, COLORREF>, HBITMAP> masks;
 };
 
 // Never destroyed, since Qt is not.
@@ -90,4 +91,31 @@ HBITMAP CreatePicture(std::span<const char* const> xpm)
 SIZE GetPictureSize(HBITMAP picture)
 {
     return picture ? SIZE{picture->image.width(), picture->image.height()} : SIZE{};
+}
+
+COLORREF GetPicturePixel(HBITMAP picture, POINT point)
+{
+    if (!picture || !picture->image.valid(point.x, point.y))
+        return 0;
+    return FromQColor(picture->image.pixelColor(point.x, point.y));
+}
+
+HBITMAP GetPictureMask(HBITMAP picture, COLORREF transparent)
+{
+    if (!picture)
+        return nullptr;
+    const std::lock_guard lock(TheStore().mutex);
+    HBITMAP& mask = TheStore().masks[{picture, transparent}];
+    if (!mask) {
+        const QImage& image = picture->image;
+        QImage made(image.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                const bool through = colour.alpha() == 0 || FromQColor(colour) == transparent;
+                made.setPixel(x, y, through ? 0xFFFFFFFF : 0xFF000000);
+            }
+        mask = &TheStore().pictures.emplace_back(Picture{made});
+    }
+    return mask;
 }

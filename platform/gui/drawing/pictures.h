@@ -9,3 +9,8 @@
 // The lines of an XPM picture; the colour "None" is transparent. Null when they are malformed.
 HBITMAP CreatePicture(std::span<const char* const> xpm);
 SIZE GetPictureSize(HBITMAP picture);
+// Black when there is no such pixel.
+COLORREF GetPicturePixel(HBITMAP picture, POINT point);
+// White where the picture has that colour or is transparent, black elsewhere. Asking twice gives the same
+// handle.
+HBITMAP GetPictureMask(HBITMAP picture, COLORREF transparent);
