@@ -29,6 +29,8 @@ inline constexpr DWORD BS_DEFPUSHBUTTON = 1;
 inline constexpr DWORD BS_CHECKBOX = 2;
 inline constexpr DWORD BS_AUTOCHECKBOX = 3;
 inline constexpr DWORD BS_RADIOBUTTON = 4;
+inline constexpr DWORD BS_3STATE = 5;          // a check box that may also be neither
+inline constexpr DWORD BS_AUTO3STATE = 6;      // goes round the three
 inline constexpr DWORD BS_GROUPBOX = 7;        // lets paint and mouse through
 inline constexpr DWORD BS_AUTORADIOBUTTON = 9; // clears the others of its WS_GROUP
 inline constexpr DWORD BS_TYPEMASK = 0x0F;
@@ -38,6 +40,11 @@ inline constexpr WORD BN_DOUBLECLICKED = 5; // plain radio buttons
 
 bool Button_GetCheck(HWND button);
 void Button_SetCheck(HWND button, bool checked);
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
+inline constexpr int BST_INDETERMINATE = 2; // three-state boxes only
+int Button_GetCheckState(HWND button);
+void Button_SetCheckState(HWND button, int state);
 // Turns a push button from one of its kinds into the other.
 void Button_SetDefault(HWND button, bool isDefault);
 // Cut to the size of a small icon.
@@ -77,6 +84,8 @@ EditSelection Edit_GetSel(HWND edit);
 // and Right move one place from the caret.
 void Edit_SetSel(HWND edit, int start, int end);
 void Edit_ReplaceSel(HWND edit, std::string_view text);
+// Whether WM_UNDO would change anything.
+bool Edit_CanUndo(HWND edit);
 // What the user may type or paste; 0 for no limit.
 void Edit_LimitText(HWND edit, int length);
 void Edit_SetReadOnly(HWND edit, bool readOnly);
@@ -129,6 +138,8 @@ int ListBox_GetTopIndex(HWND list);
 void ListBox_SetTopIndex(HWND list, int index);
 // At first the height of the font.
 void ListBox_SetItemHeight(HWND list, int height);
+// The row at a point of the client area; -1 for none.
+int ListBox_ItemFromPoint(HWND list, POINT point);
 
 // Combo boxes: drop-down lists without typing. The window's rectangle is that of the closed box. An open
 // list does not block, leaves the keys with the focus, and closes when the box loses that.

@@ -15,6 +15,11 @@ QAbstractButton* MakeWidget(DWORD kind)
 {
     if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX)
         return new QCheckBox;
+    if (kind == BS_3STATE || kind == BS_AUTO3STATE) {
+        auto* box = new QCheckBox;
+        box->setTristate(true);
+        return box;
+    }
     if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
         auto* radio = new QRadioButton;
         radio->setAutoExclusive(false);
@@ -74,11 +79,29 @@ public:
     {
         if (Kind() == BS_AUTOCHECKBOX)
             widget->setChecked(!widget->isChecked());
+        if (Kind() == BS_AUTO3STATE)
+            SetCheckState((CheckState() + 1) % 3);
         if (Kind() == BS_AUTORADIOBUTTON)
             for (const HWND other : GetDlgGroup(handle))
                 if (const auto button = FindWindowOf<Button>(other); button && button->Kind() == Kind())
                     button->widget->setChecked(other == handle);
         Notify(BN_CLICKED);
+    }
+
+    int CheckState() const
+    {
+        const auto* box = qobject_cast<const QCheckBox*>(widget);
+        if (box && box->checkState() == Qt::PartiallyChecked)
+            return BST_INDETERMINATE;
+        return widget->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    void SetCheckState(int state)
+    {
+        auto* box = qobject_cast<QCheckBox*>(widget);
+        if (box && box->isTristate() && state == BST_INDETERMINATE)
+            box->setCheckState(Qt::PartiallyChecked);
+        else
+            widget->setChecked(state != BST_UNCHECKED);
     }
 
     void SetDefault(bool isDefault)
@@ -126,6 +149,18 @@ void Button_SetCheck(HWND handle, bool checked)
 {
     if (const auto button = FindWindowOf<Button>(handle))
         button->widget->setChecked(checked);
+}
+
+int Button_GetCheckState(HWND handle)
+{
+    const auto button = FindWindowOf<Button>(handle);
+    return button ? button->CheckState() : BST_UNCHECKED;
+}
+
+void Button_SetCheckState(HWND handle, int state)
+{
+    if (const auto button = FindWindowOf<Button>(handle))
+        button->SetCheckState(state);
 }
 
 void Button_SetDefault(HWND handle, bool isDefault)
