@@ -171,3 +171,106 @@ inline constexpr std::string_view WC_PROGRESS = "progress";
 void Progress_SetRange(HWND bar, int end);
 void Progress_SetPos(HWND bar, int position);
 int Progress_GetPos(HWND bar);
+
+// List views: rows of an icon and texts, shown as large icons, small icons, a list or a report with a
+// column for each text. The texts are asked for when they are shown (LVN_GETDISPINFO), so a row holds only
+// its icon, its state and a value of the program's. Rows count from 0 in the order shown.
+inline constexpr std::string_view WC_LISTVIEW = "listview";
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
+
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr UINT LVIS_CUT = 0x0004;
+inline constexpr UINT LVIS_DROPHILITED = 0x0008;
+
+// What the parent hears through WM_NOTIFY. All but the text request carry an NMLISTVIEW.
+inline constexpr int NM_DBLCLK = -3;
+inline constexpr int NM_RETURN = -4;
+inline constexpr int NM_RCLICK = -5;
+inline constexpr int LVN_ITEMCHANGED = -101;
+inline constexpr int LVN_INSERTITEM = -102;
+inline constexpr int LVN_DELETEITEM = -103; // while the row is still there
+inline constexpr int LVN_DELETEALLITEMS = -104;
+inline constexpr int LVN_COLUMNCLICK = -108; // iSubItem: the column
+inline constexpr int LVN_GETDISPINFO = -150; // an NMLVDISPINFO
+inline constexpr int LVN_KEYDOWN = -155;     // an NMLVKEYDOWN
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    intptr_t lParam = 0;
+};
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    intptr_t lParam;
+    const char* pszText; // The parent points it at a text that lives until the row is next drawn.
+};
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    UINT wVKey;
+};
+
+// Pictures of one size for the rows of a list view; the list view does not own them.
+using HIMAGELIST = struct ImageList*;
+HIMAGELIST ImageList_Create(SIZE size, bool masked);
+void ImageList_Destroy(HIMAGELIST list);
+// Scaled to the list's size. Answers its index, or -1.
+int ImageList_AddIcon(HIMAGELIST list, HICON icon);
+int ImageList_GetImageCount(HIMAGELIST list);
+
+inline constexpr int LVSIL_NORMAL = 0; // for large icons
+inline constexpr int LVSIL_SMALL = 1;  // for the other views
+void ListView_SetImageList(HWND view, HIMAGELIST list, int which);
+
+struct LVCOLUMN {
+    int format = LVCFMT_LEFT;
+    int width = 100;
+    std::string heading;
+};
+void ListView_InsertColumn(HWND view, int index, const LVCOLUMN& column);
+int ListView_GetColumnCount(HWND view);
+int ListView_GetColumnWidth(HWND view, int column);
+void ListView_SetColumnWidth(HWND view, int column, int width);
+
+// One of LVS_ICON, LVS_REPORT, LVS_SMALLICON and LVS_LIST, which are also the style's type bits.
+void ListView_SetView(HWND view, DWORD type);
+
+struct LVITEM {
+    int image = -1;
+    intptr_t lParam = 0;
+    UINT state = 0;
+};
+// Answers the row's index, or -1.
+int ListView_InsertItem(HWND view, int index, const LVITEM& item);
+void ListView_DeleteItem(HWND view, int index);
+void ListView_DeleteAllItems(HWND view);
+int ListView_GetItemCount(HWND view);
+intptr_t ListView_GetItemParam(HWND view, int index);
+void ListView_SetItemParam(HWND view, int index, intptr_t lParam);
+UINT ListView_GetItemState(HWND view, int index, UINT mask);
+void ListView_SetItemState(HWND view, int index, UINT state, UINT mask);
+// The row with that state after `start` (-1: from the first); -1 for none.
+int ListView_GetNextItem(HWND view, int start, UINT state);
+// Rows with equal values keep their order. The comparison gets the two rows' values and the data.
+using PFNLVCOMPARE = int (*)(intptr_t first, intptr_t second, intptr_t data);
+void ListView_SortItems(HWND view, PFNLVCOMPARE compare, intptr_t data);
+// The row at a point of the client area, or -1.
+int ListView_HitTest(HWND view, POINT point);
+// Asks again for the texts of the rows.
+void ListView_RedrawItems(HWND view);
