@@ -116,9 +116,9 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
         return;
     }
     if (first == -1)
-        kn::Fatal(kn::macros::Fatal::NoSuchStep);
+        kn::Fatal(kn::macros::Fault::NoSuchStep);
     if (!OfThisApplication(application, *xm_step_record(first)))
-        kn::Fatal(kn::macros::Fatal::StepOfOtherApplication);
+        kn::Fatal(kn::macros::Fault::StepOfOtherApplication);
 
     short chainAt = -1;
     for (short index = first; index < xm_step_count(); ++index) {

@@ -185,7 +185,7 @@ void xm_chain_macro(const char* copy, short startStep, short interactive)
             xw_wr_message(0, kn::MessageKind::Information, "Macro started in background.");
         }
     } else if (startStep != 0) {
-        kn::Fatal(kn::macros::Fatal::CannotChain);
+        kn::Fatal(kn::macros::Fault::CannotChain);
     } else {
         Warn("Cannot start macro.");
     }

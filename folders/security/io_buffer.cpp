@@ -2,11 +2,12 @@
 
 #include "base/abort.h"
 #include "folders/security/scrambler.h"
+#include "resources/messages/folders.h"
 
 SecIOBuffer::SecIOBuffer(size_t capacity)
 {
     if (capacity > kMaxCapacity)
-        kn::Fatal("SecIOBuffer > MAX_BUFFER");
+        kn::Fatal(kn::folders::Fault::SecurityEntryTooLarge);
     bytes_.resize(capacity);
 }
 
@@ -18,7 +19,7 @@ SecIOBuffer::SecIOBuffer(kn::ByteView bytes) : SecIOBuffer(bytes.size())
 char* SecIOBuffer::Claim(size_t count)
 {
     if (count > bytes_.size() - position_)
-        kn::Fatal("SecIOBuffer overrun");
+        kn::Fatal(kn::folders::Fault::SecurityEntryOverrun);
     position_ += count;
     return reinterpret_cast<char*>(bytes_.data() + position_ - count);
 }

@@ -1,26 +1,9 @@
-// The fatal messages of the macro layer, numbered as in the message file.
+// The fatal messages of the macro layer, and whether a task records into a step in the background.
 #pragma once
 
-namespace kn::macros {
+#include "resources/messages/macros.h"
 
-struct Fatal {
-    enum : short {
-        NoFileEntry = 4402,
-        NoRange = 4404,
-        NoCondition = 4406,
-        BadPrinterIndex = 4408,
-        NoOptionBlock = 4410,
-        NoOption = 4412,
-        BlockTooLong = 4414,
-        StepOfOtherApplication = 4416,
-        NoSuchStep = 4418,
-        ShortRead = 4420,
-        StepTooLong = 4422,
-        CannotChain = 4424,
-        OptionMismatch = 4426,
-        ShortWrite = 2108,
-    };
-};
+namespace kn::macros {
 
 // Whether the task, or a task id of 0, records its answers into the current step while the macro status
 // alone would not let it.
