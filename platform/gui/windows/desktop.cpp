@@ -66,6 +66,17 @@ bool ShellOpen(std::string_view fileOrAddress)
     return opener != INVALID_HANDLE_VALUE && CloseHandle(opener);
 }
 
+UINT ShellOpenFile(std::string_view path)
+{
+    constexpr UINT kOpened = 33;
+    if (!kn::FileExists(path) && !kn::FolderExists(path))
+        return SE_ERR_FNF;
+    const HANDLE opener = kn::StartHostProgram({"xdg-open", kn::HostPathOf(path)});
+    if (opener == INVALID_HANDLE_VALUE)
+        return SE_ERR_NOASSOC;
+    return CloseHandle(opener) ? kOpened : 0;
+}
+
 bool WinHelp(std::string_view, UINT command, DWORD)
 {
     if (command == HELP_QUIT)

@@ -1,0 +1,224 @@
+// The attachments dialog over a real record: stamped notes, linked files, drops, locks and the modes.
+
+#include "base/values/date_value.h"
+#include "datafile/access/attachments.h"
+#include "dialogs/detail/attachment_pages.h"
+#include "platform/gui/windows/drag_drop.h"
+#include "platform/sys/paths.h"
+#include "tests/datafile/master_file.h"
+#include "tests/support/application.h"
+#include "tests/support/child.h"
+#include "tests/support/photograph.h"
+#include "tests/windows/fixture.h"
+
+#include <fstream>
+
+namespace kn::test {
+namespace {
+
+constexpr int kNotes = 1014, kList = 1015, kAdd = 1017, kDelete = 1018;
+constexpr char kTitle[] = "Invoice Attachments";
+
+HWND FindControl(HWND window, int id)
+{
+    for (const HWND child : GetChildWindows(window)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (const HWND inside = FindControl(child, id))
+            return inside;
+    }
+    return nullptr;
+}
+
+class AttachmentsTest : public MasterFile {
+protected:
+    AttachmentsTest() { file.Add(kInvoice, {{"INVOICE", "7"}, {"STATE", "1"}}); }
+
+    // Runs the dialog on the record in the file's buffer; each step gets the sheet.
+    knAttachmentsDlg& Run(std::vector<std::function<void(HWND sheet)>> steps,
+                          knAttachmentsDlg::UpdateMode mode = knAttachmentsDlg::UpdateOnOK)
+    {
+        for (auto& step : steps)
+            user.Then([step] { step(gui::TestDriver::Find(kTitle)); });
+        file.Read(kInvoice, {{"INVOICE", "7"}});
+        dialog = std::make_unique<knAttachmentsDlg>(short{0}, file, kInvoice, "Invoice", mode);
+        return *dialog;
+    }
+
+    knioAttachments Stored() const
+    {
+        file.Read(kInvoice, {{"INVOICE", "7"}});
+        knioAttachments stored(file, kInvoice);
+        stored.Fetch();
+        return stored;
+    }
+
+    void Store(const char* notes, std::vector<const char*> links) const
+    {
+        file.Read(kInvoice, {{"INVOICE", "7"}});
+        knioAttachments stored(file, kInvoice);
+        stored.Fetch(true);
+        stored.Notes().SetText(notes);
+        for (const char* link : links)
+            stored.FileLinks().Append(link);
+        ASSERT_EQ(stored.Write(), knioStatus::Ok);
+        stored.Free();
+    }
+
+    static std::string HostFile(const char* dos)
+    {
+        const std::string host = HostPathOf(dos);
+        std::ofstream(host) << "x";
+        return host;
+    }
+
+    Application application;
+    gui::TestDriver user;
+    std::unique_ptr<knAttachmentsDlg> dialog;
+};
+
+TEST_F(AttachmentsTest, NotesAreStampedAndTheStampAloneIsNoChange)
+{
+    std::string shown;
+    knAttachmentsDlg& first = Run({[&](HWND sheet) {
+                                       const HWND notes = FindControl(sheet, kNotes);
+                                       shown = GetWindowText(notes);
+                                       SetFocus(notes);
+                                       user.Type("{Ctrl+End}Called, will pay.{Enter}Twice.");
+                                   },
+                                   [&](HWND sheet) {
+                                       Photograph(sheet, "attachments_notes");
+                                       user.Type("{Alt+O}");
+                                   }});
+    const std::string today = knDate().SetCurrent().Format(knDate::Long, knDate::FourDigitYear, false).str();
+    EXPECT_TRUE(shown.starts_with(today + "  ")) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\n\r\n")) << "room to write below the stamp";
+    EXPECT_TRUE(first.Accepted());
+    EXPECT_TRUE(first.NotesChanged());
+    EXPECT_FALSE(first.FileLinksChanged());
+    EXPECT_EQ(first.Status(), knioStatus::Ok);
+    const std::string stored = Stored().Notes().Text().str();
+    EXPECT_TRUE(stored.starts_with(today)) << stored;
+    EXPECT_TRUE(stored.ends_with("\r\rCalled, will pay.\rTwice.")) << stored;
+
+    // Opened again and left as it was, the new stamp goes and nothing is written.
+    knAttachmentsDlg& second = Run({[&](HWND) { user.Type("{Alt+O}"); }});
+    EXPECT_FALSE(second.Accepted());
+    EXPECT_EQ(Stored().Notes().Text().str(), stored);
+}
+
+TEST_F(AttachmentsTest, LinksAreListedDroppedAndDeleted)
+{
+    HostFile(R"(C:\quote.txt)");
+    const std::string dropped = HostFile(R"(C:\order.txt)");
+    CreateDirectory(R"(C:\folder)");
+    Store("", {R"(C:\quote.txt)", R"(C:\gone.pdf)"});
+    std::vector<std::string> rows;
+    std::vector<std::string> boxes;
+    user.AnswerBox(IDOK);
+    knAttachmentsDlg& shown = Run(
+        {[&](HWND) { user.Type("{Ctrl+Tab}"); },
+         [&](HWND sheet) {
+             const HWND list = FindControl(sheet, kList);
+             EXPECT_EQ(ListView_GetItemCount(list), 2);
+             EXPECT_THAT(gui::DragAcross(list, {{HostPathOf(R"(C:\folder)")}}, {{20, 20}, {30, 30}}, true),
+                         ElementsAre(DROPEFFECT_NONE, DROPEFFECT_NONE));
+             EXPECT_THAT(gui::DragAcross(list, {{dropped}}, {{20, 20}, {30, 30}}, true),
+                         ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+             EXPECT_EQ(ListView_GetItemCount(list), 3);
+         },
+         [&](HWND sheet) {
+             Photograph(sheet, "attachments_links");
+             // The first row is focused: gone.pdf sorts before order.txt.
+             SetFocus(FindControl(sheet, kList));
+             user.Type("{Delete}");
+         },
+         [&](HWND sheet) { user.Click(GetDlgItem(sheet, IDOK)); }});
+    EXPECT_TRUE(shown.Accepted());
+    EXPECT_TRUE(shown.FileLinksChanged());
+    ASSERT_FALSE(user.Boxes().empty());
+    EXPECT_EQ(user.Boxes().back().text, "Delete the link to gone.pdf?");
+    const knioAttachments stored = Stored();
+    ASSERT_EQ(stored.FileLinks().NumLinks(), 2);
+    EXPECT_EQ(stored.FileLinks().LinkName(1), R"(C:\quote.txt)");
+    EXPECT_EQ(stored.FileLinks().LinkName(2), R"(C:\order.txt)");
+}
+
+TEST_F(AttachmentsTest, AnotherProcessFindsThemInUse)
+{
+    const Event locked, done;
+    Child holder([&] {
+        DataFile other = DataFile::Open(kPath);
+        other.Read(kInvoice, {{"INVOICE", "7"}});
+        knioAttachments held(other, kInvoice);
+        if (held.Fetch(true) != knioStatus::Ok)
+            return 1;
+        locked.Set();
+        done.Wait();
+        held.Free();
+        return 0;
+    });
+    locked.Wait();
+    user.AcknowledgeBoxes();
+    EXPECT_FALSE(Run({}).Accepted());
+    done.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Attachments in use."));
+
+    EXPECT_FALSE(Run({}, knAttachmentsDlg::ViewOnly).Accepted());
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Attachments in use.", "No attachments exist."));
+}
+
+TEST_F(AttachmentsTest, ViewOnlyCannotEdit)
+{
+    Store("Paid\rin full", {R"(C:\quote.txt)"});
+    user.AcknowledgeBoxes();
+    std::string shown;
+    bool readOnly = false, addEnabled = true, deleteEnabled = true;
+    knAttachmentsDlg& viewed = Run({[&](HWND sheet) {
+                                        const HWND notes = FindControl(sheet, kNotes);
+                                        shown = GetWindowText(notes);
+                                        readOnly = GetWindowStyle(notes) & ES_READONLY;
+                                        SetFocus(notes);
+                                        user.Type("typed");
+                                        user.Type("{Ctrl+Tab}");
+                                    },
+                                    [&](HWND sheet) {
+                                        addEnabled = IsWindowEnabled(FindControl(sheet, kAdd));
+                                        deleteEnabled = IsWindowEnabled(FindControl(sheet, kDelete));
+                                        user.Click(GetDlgItem(sheet, IDOK));
+                                    }},
+                                   knAttachmentsDlg::ViewOnly);
+    EXPECT_EQ(shown, "Paid\r\nin full") << "no stamp";
+    EXPECT_TRUE(readOnly);
+    EXPECT_FALSE(addEnabled);
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_FALSE(viewed.Accepted());
+    EXPECT_EQ(Stored().Notes().Text(), "Paid\rin full");
+    EXPECT_THAT(user.BoxTexts(), IsEmpty());
+}
+
+TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)
+{
+    _knFileLinksPage page(knAttachmentsDlg::UpdateOnOK);
+    knioFileLinks links(file, kInvoice);
+    links.Append(R"(C:\quote.txt)");
+    page.SetFileLinks(links);
+    std::vector<std::string> said;
+    const auto ask = [&](short type, const CString& text) {
+        said.push_back(std::to_string(type) + " " + text.str());
+        return short{1};
+    };
+    CString chosen = R"(C:\quote.txt)";
+    EXPECT_EQ(page.CheckChosenFile(chosen, ask), 0);
+    EXPECT_THAT(said, ElementsAre("1 File already attached."));
+    chosen = R"(C:\other.txt)";
+    EXPECT_EQ(page.CheckChosenFile(chosen, ask), 1) << "without a network there is nothing to ask";
+    EXPECT_EQ(chosen, R"(C:\other.txt)");
+    EXPECT_TRUE(page.AddFile(chosen));
+    EXPECT_FALSE(page.AddFile(chosen));
+    EXPECT_EQ(page.FileLinks().NumLinks(), 2) << "a page never shown keeps what it was given";
+}
+
+} // namespace
+} // namespace kn::test
