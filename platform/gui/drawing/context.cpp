@@ -4,7 +4,9 @@
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/metrics.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 using namespace kn::gui;
 
@@ -74,6 +76,26 @@ void DrawEdge(HDC context, const RECT& rect, Edge edge)
     FrameRect(context, rect, edge == Edge::Sunken ? light : dark);
     for (const POINT end : {POINT{rect.right - 2, rect.top}, POINT{rect.left, rect.bottom - 2}})
         DrawLine(context, rect.TopLeft(), end, edge == Edge::Sunken ? dark : light);
+}
+
+void DrawFrameControl(HDC context, const RECT& rect, UINT type, UINT state)
+{
+    if (type != DFC_BUTTON)
+        return;
+    Draw(context, [&](QPainter& painter) {
+        QStyleOptionButton option;
+        option.rect = ToQRect(rect);
+        option.state = state & DFCS_INACTIVE ? QStyle::State_None : QStyle::State_Enabled;
+        option.state |= state & DFCS_PUSHED ? QStyle::State_Sunken : QStyle::State_Raised;
+        option.palette.setColor(QPalette::Button, ToQColor(GetSysColor(COLOR_BTNFACE)));
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+    });
+}
+
+void DrawDisabledText(HDC context, POINT corner, std::string_view text, HFONT font)
+{
+    TextOut(context, {corner.x + 1, corner.y + 1}, text, font, GetSysColor(COLOR_BTNHIGHLIGHT));
+    TextOut(context, corner, text, font, GetSysColor(COLOR_BTNSHADOW));
 }
 
 void DrawCheckMark(HDC context, const RECT& rect, COLORREF colour)

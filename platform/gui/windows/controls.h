@@ -33,6 +33,7 @@ inline constexpr DWORD BS_3STATE = 5;          // a check box that may also be n
 inline constexpr DWORD BS_AUTO3STATE = 6;      // goes round the three
 inline constexpr DWORD BS_GROUPBOX = 7;        // lets paint and mouse through
 inline constexpr DWORD BS_AUTORADIOBUTTON = 9; // clears the others of its WS_GROUP
+inline constexpr DWORD BS_OWNERDRAW = 0x0B;    // a push button that its parent draws (WM_DRAWITEM)
 inline constexpr DWORD BS_TYPEMASK = 0x0F;
 
 inline constexpr WORD BN_CLICKED = 0;
@@ -115,7 +116,11 @@ struct DRAWITEMSTRUCT {
     bool selected;
     HDC hDC;
     RECT rcItem;
+    UINT itemState = 0; // of an owner-drawn button: ODS_...
 };
+inline constexpr UINT ODS_SELECTED = 0x0001; // pressed
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_FOCUS = 0x0010;
 
 // The items of a list or a combo box. Inserting at -1 appends; it answers the index.
 int List_GetCount(HWND list);

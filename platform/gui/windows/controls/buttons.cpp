@@ -4,15 +4,44 @@
 #include "platform/gui/windows/detail/control.h"
 #include "platform/gui/windows/detail/window_kinds.h"
 
+#include "platform/gui/windows/detail/pump.h"
+
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace kn::gui {
 namespace {
 
+// Its parent draws it, whenever Qt paints it.
+class OwnerDrawnButton : public QAbstractButton {
+public:
+    void SetHandle(HWND handle) { handle_ = handle; }
+
+private:
+    void paintEvent(QPaintEvent*) override
+    {
+        const HWND parent = GetParent(handle_);
+        if (!parent)
+            return;
+        const InsideQt inside;
+        QPainter painter(this);
+        PainterContext context(painter);
+        const UINT state = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) |
+                           (GetFocus() == handle_ ? ODS_FOCUS : 0);
+        const DRAWITEMSTRUCT item{GetDlgCtrlID(handle_), handle_,           0,    0, isDown(),
+                                  context.Handle(),      FromQRect(rect()), state};
+        SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    }
+
+    HWND handle_ = nullptr;
+};
+
 QAbstractButton* MakeWidget(DWORD kind)
 {
+    if (kind == BS_OWNERDRAW)
+        return new OwnerDrawnButton;
     if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX)
         return new QCheckBox;
     if (kind == BS_3STATE || kind == BS_AUTO3STATE) {
@@ -33,7 +62,11 @@ QAbstractButton* MakeWidget(DWORD kind)
 
 class Button : public Control<QAbstractButton> {
 public:
-    explicit Button(const CREATESTRUCT& create) : Control(create, MakeWidget(create.style & BS_TYPEMASK)) {}
+    explicit Button(const CREATESTRUCT& create) : Control(create, MakeWidget(create.style & BS_TYPEMASK))
+    {
+        if (auto* drawn = dynamic_cast<OwnerDrawnButton*>(widget))
+            drawn->SetHandle(handle);
+    }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -68,6 +101,7 @@ public:
                 Release();
             break;
         case WM_KILLFOCUS: widget->setDown(false); break;
+        case WM_SETFOCUS: widget->update(); break;
         }
         return Control::Handle(message, wParam, lParam);
     }
