@@ -3,6 +3,7 @@
 #include "datafile/access/attachments.h"
 #include "dialogs/drop_target.h"
 #include "platform/gui/windows/drag_drop.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "screen/drawing.h"
@@ -141,6 +142,29 @@ TEST_F(AttachmentsDropTest, AttachesWhatLandsOnTheIcon)
     EXPECT_EQ(other.Fetch(true), knioStatus::Ok);
     other.Free();
     EXPECT_EQ(notified, 2);
+}
+
+TEST_F(AttachmentsDropTest, AWriteThatFailsIsReportedAndTakesNothing)
+{
+    const HWND handle = _xw_get_hwnd(window);
+    const std::string report = HostFile(R"(C:\report.pdf)");
+    user.AcknowledgeBoxes();
+    // A disk that fills once the lock has been taken and given back as often as a drag does.
+    int lockWrites = 0;
+    {
+        const ScopedFault counter(DiskOperation::Write, 1'000'000);
+        DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, false);
+        lockWrites = counter.Count();
+    }
+    std::vector<DWORD> effects;
+    {
+        const ScopedFault full(DiskOperation::Write, lockWrites + 1, FaultEffect::FailFromOn);
+        effects = DragAcross(handle, HostDrag{{report}}, {onIcon, onIcon}, true);
+    }
+    EXPECT_THAT(effects, ElementsAre(DROPEFFECT_LINK, DROPEFFECT_NONE));
+    EXPECT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 0);
 }
 
 TEST_F(AttachmentsDropTest, RefusesARecordWhoseAttachmentsAnotherHolds)
