@@ -3,20 +3,9 @@
 
 namespace {
 
-// The edit part lies at this point of an editable box.
-constexpr POINT kEditPart{4, 4};
-constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
-
 bool IsDropDownList(HWND box)
 {
-    return (GetWindowStyle(box) & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST;
-}
-
-// Null when the box has no window there.
-HWND ChildAt(HWND box, POINT point)
-{
-    const HWND found = WindowFromPoint(ClientToScreen(box, point));
-    return found && found != box && IsChild(box, found) ? found : nullptr;
+    return (GetWindowStyle(box) & CBS_DROPDOWNLIST) != CBS_DROPDOWN;
 }
 
 } // namespace
@@ -37,7 +26,7 @@ BOOL knComboBoxCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
                        .id = static_cast<int>(id)}))
         return FALSE;
     if (!IsDropDownList(m_hWnd))
-        if (const HWND part = ChildAt(m_hWnd, kEditPart))
+        if (const HWND part = ComboBox_GetEdit(m_hWnd))
             edit_->Attach(part);
     return TRUE;
 }
@@ -46,10 +35,36 @@ void knComboBoxCtrl::PreSubclassWindow()
 {
     if (editAttached_ || IsDropDownList(m_hWnd))
         return;
-    if (const HWND part = ChildAt(m_hWnd, kEditPart)) {
+    if (const HWND part = ComboBox_GetEdit(m_hWnd)) {
         edit_->Attach(part);
         editAttached_ = true;
     }
+}
+
+// Completes what was typed from the first item that begins with it. Only a text that grew is completed, so
+// that Backspace and Delete shorten it.
+BOOL knComboBoxCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    if (message != WM_COMMAND || HIWORD(wParam) != CBN_EDITUPDATE || !edit_->m_hWnd)
+        return FALSE;
+    const HWND edit = edit_->m_hWnd;
+    const std::string text = GetWindowText(edit);
+    const bool grew = text.size() > typed_.size();
+    typed_ = text;
+    *result = 0;
+    if (!grew || text.empty())
+        return TRUE;
+    const int caret = Edit_GetSel(edit).end;
+    const int found = List_FindString(m_hWnd, text);
+    if (found < 0)
+        return TRUE;
+    List_SetCurSel(m_hWnd, found);
+    const std::string completed = List_GetText(m_hWnd, found);
+    if (GetWindowText(edit) != completed)
+        SetWindowText(edit, completed);
+    Edit_SetSel(edit, caret, -1);
+    typed_ = GetWindowText(edit).substr(0, static_cast<size_t>(caret));
+    return TRUE;
 }
 
 LRESULT knComboBoxCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

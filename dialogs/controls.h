@@ -92,8 +92,8 @@ private:
     UINT key_ = 0; // the last sent to the buddy
 };
 
-// A drop-down list. The edit part of an editable box and its open list get their own objects once they
-// are there.
+// A drop-down list, or with CBS_DROPDOWN an edit part that completes what is typed from the items. The edit
+// part gets its own object.
 class knComboBoxCtrl : public CWnd {
 public:
     knComboBoxCtrl();
@@ -102,11 +102,15 @@ public:
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     virtual void ExtendContextMenu(HMENU) {}
 
+    knEditCtrl& EditPart() { return *edit_; }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PreSubclassWindow() override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    std::string typed_; // the edit part's text as last seen
     bool editAttached_ = false;
     bool listAttached_ = false;
     std::unique_ptr<knEditCtrl> edit_;

@@ -212,3 +212,49 @@ TEST_F(EditCtrlTest, AButtonWithoutHelpShowsNoMenu)
     user.Settle();
     EXPECT_THAT(shown, IsEmpty());
 }
+
+TEST_F(EditCtrlTest, AComboBoxCompletesWhatIsTypedAndBackspaceShortensIt)
+{
+    Make(nullptr);
+    knComboBoxCtrl combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VISIBLE | WS_TABSTOP, {10, 100, 200, 124}, &dialog, 200));
+    for (const char* terms : {"Cash", "Net 30", "Net 60"})
+        List_InsertString(combo.m_hWnd, -1, terms);
+    const HWND edit = ComboBox_GetEdit(combo.m_hWnd);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(combo.EditPart().m_hWnd, edit);
+    SetFocus(combo.m_hWnd);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), edit);
+
+    const auto shown = [&] {
+        const EditSelection selection = Edit_GetSel(edit);
+        std::string text = GetWindowText(edit);
+        text.insert(static_cast<size_t>(selection.end), "]");
+        return text.insert(static_cast<size_t>(selection.start), "[");
+    };
+    struct Step {
+        const char* keys;
+        const char* after;
+    };
+    for (const auto& [keys, after] : {Step{"n", "N[et 30]"},
+                                      {"et 6", "Net 6[0]"},
+                                      {"{Backspace}", "Net 6[]"},
+                                      {"{Backspace}", "Net []"},
+                                      {"3", "Net 3[0]"},
+                                      {"x", "Net 3x[]"}}) {
+        Do(keys);
+        EXPECT_EQ(shown(), after) << keys;
+    }
+    EXPECT_EQ(GetWindowText(combo.m_hWnd), "Net 3x");
+
+    std::vector<std::string> menu;
+    user.RightClick(edit);
+    user.Then([&] {
+        menu = kn::gui::TestDriver::OpenMenu();
+        user.Type("{Esc}");
+    });
+    user.Settle();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back(), "What's This?") << "the box's owner gives the help";
+}

@@ -146,16 +146,24 @@ void ListBox_SetItemHeight(HWND list, int height);
 // The row at a point of the client area; -1 for none.
 int ListBox_ItemFromPoint(HWND list, POINT point);
 
-// Combo boxes: drop-down lists without typing. The window's rectangle is that of the closed box. An open
-// list does not block, leaves the keys with the focus, and closes when the box loses that.
+// Combo boxes: drop-down lists without typing, or with CBS_DROPDOWN an edit control beside the arrow,
+// which is a child window of the box. The window's rectangle is that of the closed box. An open list does
+// not block, leaves the keys with the focus, and closes when the box loses that.
 inline constexpr std::string_view WC_COMBOBOX = "combobox";
+inline constexpr DWORD CBS_DROPDOWN = 0x0002;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 inline constexpr DWORD CBS_FRAMELESS = 0x0004; // only the text and the arrow
+inline constexpr int kComboEditId = 1001;
 
 inline constexpr WORD CBN_SELCHANGE = 1;
+inline constexpr WORD CBN_EDITCHANGE = 5; // after the user changed the edit part's text
+inline constexpr WORD CBN_EDITUPDATE = 6; // just before that, which sends it too
 
 void ComboBox_SetVisibleItems(HWND combo, int count);
 void ComboBox_ShowDropdown(HWND combo, bool show);
 bool ComboBox_GetDroppedState(HWND combo);
+// Null for a box without one.
+HWND ComboBox_GetEdit(HWND combo);
 
 // A row of tabs over a framed area. Pages are siblings that lie above it. It notifies through WM_NOTIFY.
 inline constexpr std::string_view WC_TABCONTROL = "tabcontrol";
