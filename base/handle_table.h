@@ -2,13 +2,14 @@
 // the lowest free number, and checks the handles that callers pass back. It takes no lock.
 //
 // A family declares its table once, with its capacity and the fatal message of its messages file for a
-// handle that is out of range or free, and its public functions check through it:
+// handle that is out of range or free (resources/messages/), and its public functions check through it.
+// The grids do so, and a new family, a pick list say, is declared the same way:
 //
-//     HandleTable<PickList> pickLists(kMaxPickLists, Fault::BadPickList);
+//     HandleTable<Grid> grids(kMaxGrids, Fault::BadGrid);
 //
-//     short xl_count(short list)
+//     void xg_display_grid(short grid)
 //     {
-//         return pickLists.Checked(list).Count(); // a bad handle ends the program with BadPickList
+//         grids.Checked(grid).Display(); // a bad handle ends the program with BadGrid
 //     }
 //
 // A family whose unknown handle is an ordinary answer (a status, a 0) declares no fatal message, and asks

@@ -1,11 +1,8 @@
-// Temporary definitions, until drive paths are built.
+// Temporary definitions, until custom descriptions are built.
 
 #include "base/abort.h"
 #include "folders/custom_descriptions.h"
-#include "folders/drive_path.h"
 
-// clang-format off
-knafDrivePath::knafDrivePath(const CString&) { kn::Fatal("Drive paths are not built yet"); }
 // clang-format on
 
 // Until custom descriptions are built, their task stays disabled.

@@ -4,7 +4,6 @@
 #include "appframe/macros/macro_file.h"
 
 #include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/detail/step_image.h"
 #include "base/abort.h"
@@ -12,6 +11,7 @@
 #include "base/io_error.h"
 #include "folders/security/scrambler.h"
 #include "platform/sys/file.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 
 using kn::macros::CurrentState;
@@ -93,7 +93,8 @@ short Keep(kn::File file)
 
 short xm_create_file(const char* path)
 {
-    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
+    // Its steps may hold the passwords of data files.
+    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS, kn::Audience::Group);
     if (!file) {
         x_io_error(path);
         return -1;

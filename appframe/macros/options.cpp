@@ -4,10 +4,10 @@
 // head id, version, length; converted old steps have id, length, and one version for the whole block,
 // kept in the step's option format.
 
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 
 #include <optional>

@@ -52,7 +52,11 @@ public:
     bool AddFile(const CString& path);
     unsigned short NumFiles() const;
     bool Changed() const { return changed_; }
-    void SetChanged() { changed_ = true; }
+    void SetChanged()
+    {
+        changed_ = true;
+        SetModified();
+    }
     bool IsLinked(const CString& path) const;
 
     // The checks of a file chosen to add: linked already, or to be copied to the attachments folder first.

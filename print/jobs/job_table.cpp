@@ -16,7 +16,8 @@ namespace {
 std::mutex tableMutex;
 HandleTable<xp_job_def> jobs(kMaxJobs);
 
-// The caller checks, outside the lock: the closing work of an abort frees the jobs.
+// Not the table's Checked, which would end the program under the lock: the closing work of an abort frees
+// the jobs, and so takes it. The caller checks, outside the lock.
 xp_job_def* FindJob(short number)
 {
     const std::lock_guard lock(tableMutex);

@@ -3,6 +3,7 @@
 #include "base/values/date_value.h"
 #include "datafile/access/attachments.h"
 #include "dialogs/detail/attachment_pages.h"
+#include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/windows/drag_drop.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
@@ -196,6 +197,32 @@ TEST_F(AttachmentsTest, ViewOnlyCannotEdit)
     EXPECT_FALSE(viewed.Accepted());
     EXPECT_EQ(Stored().Notes().Text(), "Paid\rin full");
     EXPECT_THAT(user.BoxTexts(), IsEmpty());
+}
+
+TEST_F(AttachmentsTest, AddChoosesAFileThatIsNotLinkedYet)
+{
+    HostFile(R"(C:\quote.txt)");
+    user.AcknowledgeBoxes();
+    std::string okLabel;
+    const auto choose = [&](const char* name) {
+        return [&, name](HWND) {
+            const HWND files = gui::TestDriver::Find("Add File");
+            okLabel = GetWindowText(GetDlgItem(files, IDOK));
+            SetWindowText(GetDlgItem(files, kFileNameEdit), name);
+            user.Click(GetDlgItem(files, IDOK));
+        };
+    };
+    const auto add = [&](HWND sheet) { user.Click(FindControl(sheet, kAdd)); };
+    knAttachmentsDlg& shown =
+        Run({[&](HWND) { user.Type("{Ctrl+Tab}"); }, add, choose(R"(C:\quote.txt)"), add,
+             choose(R"(C:\quote.txt)"),
+             [&](HWND) { user.Click(GetDlgItem(gui::TestDriver::Find("Add File"), IDCANCEL)); },
+             [&](HWND sheet) { user.Click(GetDlgItem(sheet, IDOK)); }});
+    EXPECT_EQ(okLabel, "Add");
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("File already attached."));
+    EXPECT_TRUE(shown.FileLinksChanged());
+    ASSERT_EQ(Stored().FileLinks().NumLinks(), 1);
+    EXPECT_EQ(Stored().FileLinks().LinkName(1), R"(C:\quote.txt)");
 }
 
 TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)
