@@ -1,7 +1,10 @@
 // The attachments dialog over a real record: stamped notes, linked files, drops, locks and the modes.
 
 #include "base/values/date_value.h"
+#include "base/values/simple_values.h"
 #include "datafile/access/attachments.h"
+#include "datafile/access/cursor.h"
+#include "datafile/access/files.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/windows/drag_drop.h"
@@ -223,6 +226,30 @@ TEST_F(AttachmentsTest, AddChoosesAFileThatIsNotLinkedYet)
     EXPECT_TRUE(shown.FileLinksChanged());
     ASSERT_EQ(Stored().FileLinks().NumLinks(), 1);
     EXPECT_EQ(Stored().FileLinks().LinkName(1), R"(C:\quote.txt)");
+}
+
+TEST_F(AttachmentsTest, TheCursorsRecordIsReadSoThatOKKeepsWhatIsStored)
+{
+    Store("Paid\rin full", {R"(C:\quote.txt)"});
+    knioDataFileReference data(file);
+    knioCursor invoices(data, kInvoice);
+    knNum<long> number;
+    invoices.AttachColumn("INVOICE", number);
+    ASSERT_EQ(invoices.FetchFirst(), knioStatus::Ok);
+    std::string shown;
+    user.Then([&] {
+        const HWND sheet = gui::TestDriver::Find(kTitle);
+        shown = GetWindowText(FindControl(sheet, kNotes));
+        SetFocus(FindControl(sheet, kNotes));
+        user.Type("{Ctrl+End}Late.");
+    });
+    user.Then([&] { user.Click(GetDlgItem(gui::TestDriver::Find(kTitle), IDOK)); });
+    const knAttachmentsDlg dialog(nullptr, invoices, "Invoice", knAttachmentsDlg::UpdateOnOK);
+    EXPECT_TRUE(shown.starts_with("Paid\r\nin full\r\n\r\n")) << shown;
+    const knioAttachments stored = Stored();
+    EXPECT_TRUE(stored.Notes().Text().str().starts_with("Paid\rin full\r\r"));
+    EXPECT_TRUE(stored.Notes().Text().str().ends_with("Late."));
+    EXPECT_EQ(stored.FileLinks().NumLinks(), 1) << "the links it never showed stay";
 }
 
 TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)

@@ -171,6 +171,27 @@ TEST_F(CustomizeTest, WritesOnlyWhatChangedAndNothingOnCancel)
     EXPECT_EQ(_xw_fixed_decimal(), 1);
 }
 
+TEST_F(CustomizeTest, TheCommandIsEnabledAndEndsWhateverClosedTheSheet)
+{
+    Open();
+    auto* const task = new knCustomizeTask;
+    ASSERT_EQ(application.FindCommand(7400), task);
+    EXPECT_TRUE(task->IsEnabled());
+    int pages = 0;
+    task->SetCreateCallback(
+        {[&](knPropertySheet* sheet) { pages = static_cast<int>(sheet->Pages().size()); }});
+    bool runningMeanwhile = false;
+    user.Then([&] {
+        runningMeanwhile = task->Status() == knTask::Running;
+        user.Type("{Esc}");
+    });
+    task->Start();
+    EXPECT_EQ(pages, 3) << "the callback sees the sheet with its own pages";
+    EXPECT_TRUE(runningMeanwhile);
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_TRUE(task->IsEnabled());
+}
+
 TEST(CustomizeTokens, ACommaInATokenIsQuotedAndReadBackWhole)
 {
     const std::string joined = dialogs::JoinTokens({"1", "1210", "ToolsA,B"});
