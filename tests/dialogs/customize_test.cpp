@@ -3,6 +3,7 @@
 #include "appframe/frame/split_list.h"
 #include "dialogs/customize.h"
 #include "dialogs/detail/customize_pages.h"
+#include "platform/gui/drawing/pictures.h"
 #include "screen/layer.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
@@ -177,6 +178,7 @@ TEST_F(CustomizeTest, TheCommandIsEnabledAndEndsWhateverClosedTheSheet)
     auto* const task = new knCustomizeTask;
     ASSERT_EQ(application.FindCommand(7400), task);
     EXPECT_TRUE(task->IsEnabled());
+    EXPECT_EQ(GetPictureSize(LoadBitmap(7400)), (SIZE{16, 16})) << "its tool picture";
     int pages = 0;
     task->SetCreateCallback(
         {[&](knPropertySheet* sheet) { pages = static_cast<int>(sheet->Pages().size()); }});
