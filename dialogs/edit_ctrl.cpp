@@ -39,6 +39,10 @@ BOOL knEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (formatter_)
         style |= formatter_->justifiedStyle();
+    // A right-aligned field asks for several lines only so as to be right-aligned; here one line is, and
+    // keeps its end in view by itself.
+    if (style & ES_RIGHT)
+        style &= ~ES_MULTILINE;
     // A border is the control's own frame here.
     if (!CWnd::Create({.className = WC_EDIT,
                        .style = style | WS_CHILD,

@@ -68,6 +68,8 @@ protected:
 TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
 {
     Make(new knNumFormatter(7, 0));
+    EXPECT_EQ(GetWindowStyle(field->m_hWnd) & (ES_RIGHT | ES_MULTILINE), ES_RIGHT)
+        << "one right-aligned line";
     struct Case {
         const char* before;
         int caret;
