@@ -20,7 +20,7 @@
 namespace kn::test {
 namespace {
 
-constexpr int kNotes = 1014, kList = 1015, kAdd = 1017, kDelete = 1018;
+constexpr int kNotes = 1014, kList = 1015, kOpen = 1016, kAdd = 1017, kDelete = 1018;
 constexpr char kTitle[] = "Invoice Attachments";
 
 HWND FindControl(HWND window, int id)
@@ -117,8 +117,7 @@ TEST_F(AttachmentsTest, LinksAreListedDroppedAndDeleted)
     const std::string dropped = HostFile(R"(C:\order.txt)");
     CreateDirectory(R"(C:\folder)");
     Store("", {R"(C:\quote.txt)", R"(C:\gone.pdf)"});
-    std::vector<std::string> rows;
-    std::vector<std::string> boxes;
+    user.AnswerBox(IDOK);
     user.AnswerBox(IDOK);
     knAttachmentsDlg& shown = Run(
         {[&](HWND) { user.Type("{Ctrl+Tab}"); },
@@ -134,14 +133,16 @@ TEST_F(AttachmentsTest, LinksAreListedDroppedAndDeleted)
          [&](HWND sheet) {
              Photograph(sheet, "attachments_links");
              // The first row is focused: gone.pdf sorts before order.txt.
+             user.Click(FindControl(sheet, kOpen));
+         },
+         [&](HWND sheet) {
              SetFocus(FindControl(sheet, kList));
              user.Type("{Delete}");
          },
          [&](HWND sheet) { user.Click(GetDlgItem(sheet, IDOK)); }});
     EXPECT_TRUE(shown.Accepted());
     EXPECT_TRUE(shown.FileLinksChanged());
-    ASSERT_FALSE(user.Boxes().empty());
-    EXPECT_EQ(user.Boxes().back().text, "Delete the link to gone.pdf?");
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("File not found.", "Delete the link to gone.pdf?"));
     const knioAttachments stored = Stored();
     ASSERT_EQ(stored.FileLinks().NumLinks(), 2);
     EXPECT_EQ(stored.FileLinks().LinkName(1), R"(C:\quote.txt)");

@@ -63,6 +63,9 @@ TEST_F(ImageButtonTest, ShowsItsPictureAndTheDisabledOneMadeFromIt)
     user.Settle();
     EXPECT_THAT(Noted(), ElementsAre("clicked 0"));
 
+    EXPECT_FALSE(button.SetCursors(64999, 0)) << "no such cursor";
+    EXPECT_TRUE(button.SetCursors(0, 0));
+
     button.Enable(false);
     kn::test::Photograph(owner.m_hWnd, "image_button_disabled");
     EXPECT_EQ(At(kArrowTip), GetSysColor(COLOR_BTNSHADOW));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QUrl>
 
 using namespace kn::gui;
 
@@ -71,7 +72,9 @@ UINT ShellOpenFile(std::string_view path)
     constexpr UINT kOpened = 33;
     if (!kn::FileExists(path) && !kn::FolderExists(path))
         return SE_ERR_FNF;
-    const HANDLE opener = kn::StartHostProgram({"xdg-open", kn::HostPathOf(path)});
+    // As a local file's address, which no opener takes for an option.
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(kn::HostPathOf(path)));
+    const HANDLE opener = kn::StartHostProgram({"xdg-open", address.toEncoded().toStdString()});
     if (opener == INVALID_HANDLE_VALUE)
         return SE_ERR_NOASSOC;
     return CloseHandle(opener) ? kOpened : 0;
