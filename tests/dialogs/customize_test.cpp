@@ -194,6 +194,27 @@ TEST_F(CustomizeTest, TheCommandIsEnabledAndEndsWhateverClosedTheSheet)
     EXPECT_TRUE(task->IsEnabled());
 }
 
+TEST_F(CustomizeTest, GarbageInThePreferencesIsReadWithoutHarm)
+{
+    Prefer("ToolBar", "7,\"unended,,1210 x");
+    Prefer("StatusBar", "-3,99999999999,abc,104");
+    std::string bytes(sizeof(_font_spec), '\xFF');
+    xpref_put_data(PrefStore::User, "General", "Default Font", bytes.data(),
+                   static_cast<short>(bytes.size()));
+    Open();
+    std::vector<std::string> items;
+    EXPECT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Tab}{Ctrl+Tab}"); },
+                   [&](HWND page) {
+                       const HWND list = GetDlgItem(page, kItems);
+                       for (int row = 0; row < List_GetCount(list); ++row)
+                           items.push_back(List_GetText(list, row));
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    EXPECT_EQ(items.size(), 6u);
+    EXPECT_EQ(Stored("Example", "ToolBar"), "7,\"unended,,1210 x") << "nothing changed, nothing written";
+}
+
 TEST(CustomizeTokens, ACommaInATokenIsQuotedAndReadBackWhole)
 {
     const std::string joined = dialogs::JoinTokens({"1", "1210", "ToolsA,B"});
