@@ -17,6 +17,13 @@ constexpr POINT kPictureCorner{15, 15};
 constexpr POINT kArrowTip{19, 17};
 constexpr RECT kPlace{20, 20, 60, 60};
 
+// The program's own disabled down arrow, which it finds before the library's.
+constexpr const char* kOwnDownDisabled[] = {"12 12 1 1",    "g c #808080",  "gggggggggggg", "gggggggggggg",
+                                            "gggggggggggg", "gggggggggggg", "gggggggggggg", "gggggggggggg",
+                                            "gggggggggggg", "gggggggggggg", "gggggggggggg", "gggggggggggg",
+                                            "gggggggggggg", "gggggggggggg"};
+const Resource<BitmapResource> kOwn("movedownx", {{kOwnDownDisabled}});
+
 class BitmapButtonTest : public WindowTest {
 protected:
     BitmapButtonTest()
@@ -52,10 +59,12 @@ protected:
 
 } // namespace
 
-TEST(BitmapResources, AreFoundByNameWithoutRegardToCase)
+TEST(BitmapResources, AreFoundByNameWithoutRegardToCaseThoseOfTheProgramFirst)
 {
-    for (const char* name : {"MOVEUP", "moveupd", "MoveUpX", "MOVEDOWN", "MOVEDOWND", "MOVEDOWNX"})
+    for (const char* name : {"MOVEUP", "moveupd", "MoveUpX", "MOVEDOWN", "MOVEDOWND"})
         EXPECT_EQ(GetPictureSize(LoadBitmap(std::string_view(name))), (SIZE{10, 10})) << name;
+    EXPECT_EQ(GetPictureSize(LoadBitmap(std::string_view("MOVEDOWNX"))), (SIZE{12, 12}))
+        << "the program's first";
     EXPECT_EQ(LoadBitmap(std::string_view("MOVESIDEWAYS")), nullptr);
     EXPECT_EQ(LoadBitmap(std::string_view()), nullptr);
 }
