@@ -6,6 +6,7 @@
 #include "datafile/access/cursor.h"
 #include "datafile/access/files.h"
 #include "dialogs/detail/attachment_pages.h"
+#include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/windows/drag_drop.h"
 #include "platform/sys/paths.h"
@@ -15,6 +16,7 @@
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace kn::test {
@@ -251,6 +253,71 @@ TEST_F(AttachmentsTest, TheCursorsRecordIsReadSoThatOKKeepsWhatIsStored)
     EXPECT_TRUE(stored.Notes().Text().str().starts_with("Paid\rin full\r\r"));
     EXPECT_TRUE(stored.Notes().Text().str().ends_with("Late."));
     EXPECT_EQ(stored.FileLinks().NumLinks(), 1) << "the links it never showed stay";
+}
+
+// On a network a local file is offered for copying to the shared attachments folder; a universal name is
+// the network's, so that a file already there is never copied onto itself.
+TEST_F(AttachmentsTest, OnANetworkALocalFileIsCopiedToTheSharedFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path share = fs::path(HostRoot()) / "network/Office/Books";
+    fs::create_directories(share / "ATTACH");
+    fs::create_directory_symlink(share, fs::path(HostRoot()) / "drives/n");
+    const xc_file_def attachments{.kind = "~AT", .directory = R"(N:\ATTACH)"};
+    xc_put_file_control_def(&attachments);
+    application.SetNetworkActive(true);
+    std::ofstream(HostPathOf(R"(C:\quote.txt)")) << "the quote";
+
+    _knFileLinksPage page(knAttachmentsDlg::UpdateOnOK);
+    std::vector<std::string> asked;
+    std::vector<short> answers;
+    const auto ask = [&](short, const CString& text) {
+        asked.push_back(text.str());
+        const short answer = answers.empty() ? short{1} : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    };
+    struct Case {
+        const char* chosen;
+        std::vector<short> answers;
+        short result;
+        std::vector<std::string> asked;
+        const char* added;
+    };
+    const std::string copy =
+        "The selected file appears to be in a local\rdata folder and not accessible to other "
+        "users.\r\rDo you want to copy the file to the attachments folder?";
+    const std::string overwrite =
+        "A file with the same name is already in the attachments folder.\r\rDo you want "
+        "to overwrite the existing file?";
+    for (const auto& [chosen, given, result, questions, added] :
+         {Case{R"(C:\quote.txt)", {1}, 1, {copy}, R"(N:\ATTACH\quote.txt)"},
+          {R"(C:\quote.txt)", {1, 2}, 0, {copy, overwrite}, ""},
+          {R"(C:\quote.txt)", {2}, 1, {copy}, R"(C:\quote.txt)"},
+          {R"(\\Office\Books\ATTACH\quote.txt)", {}, 1, {}, R"(\\Office\Books\ATTACH\quote.txt)"},
+          {R"(N:\ATTACH\quote.txt)", {}, 1, {}, R"(N:\ATTACH\quote.txt)"}}) {
+        asked.clear();
+        answers = given;
+        CString path = chosen;
+        EXPECT_EQ(page.CheckChosenFile(path, ask), result) << chosen;
+        EXPECT_EQ(asked, questions) << chosen;
+        if (result == 1) {
+            EXPECT_TRUE(EqualNoCase(std::string_view(path), added)) << path.str();
+        }
+    }
+    std::ifstream copied(share / "ATTACH/quote.txt");
+    std::string contents;
+    std::getline(copied, contents);
+    EXPECT_EQ(contents, "the quote") << "never copied onto itself";
+
+    const xc_file_def local{.kind = "~AT", .directory = R"(C:\ATTACH)"};
+    xc_put_file_control_def(&local);
+    asked.clear();
+    answers = {2};
+    CString path = R"(C:\quote.txt)";
+    EXPECT_EQ(page.CheckChosenFile(path, ask), 0);
+    EXPECT_THAT(asked, ElementsAre(testing::HasSubstr("Do you want to attach the file anyway?")));
 }
 
 TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)
