@@ -26,6 +26,17 @@ public:
         : ItemList(create, new QComboBox), box(*static_cast<QComboBox*>(widget))
     {
         box.setFrame(!(style & CBS_FRAMELESS));
+        // A right click on the open list is one on the box, which shows the box's menu.
+        box.view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(box.view(), &QWidget::customContextMenuRequested,
+                         [handle = handle, view = box.view()](QPoint at) {
+                             const POINT point = FromQPoint(view->viewport()->mapToGlobal(at));
+                             Defer([=] {
+                                 if (IsWindow(handle))
+                                     SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+                                                 PackPoint(point));
+                             });
+                         });
         if (IsEditable(style))
             Defer([handle = handle] {
                 if (const auto combo = FindWindowOf<ComboBox>(handle))
