@@ -1,5 +1,6 @@
 // The attachments dialog over a real record: stamped notes, linked files, drops, locks and the modes.
 
+#include "base/preferences.h"
 #include "base/values/date_value.h"
 #include "base/values/simple_values.h"
 #include "datafile/access/attachments.h"
@@ -149,6 +150,32 @@ TEST_F(AttachmentsTest, LinksAreListedDroppedAndDeleted)
     ASSERT_EQ(stored.FileLinks().NumLinks(), 2);
     EXPECT_EQ(stored.FileLinks().LinkName(1), R"(C:\quote.txt)");
     EXPECT_EQ(stored.FileLinks().LinkName(2), R"(C:\order.txt)");
+}
+
+TEST_F(AttachmentsTest, TheViewChosenFromTheMenuIsKept)
+{
+    HostFile(R"(C:\quote.txt)");
+    Store("", {R"(C:\quote.txt)"});
+    std::vector<std::string> menu;
+    DWORD view = 0;
+    Run({[&](HWND) { user.Type("{Ctrl+Tab}"); },
+         [&](HWND sheet) {
+             user.RightClick(FindControl(sheet, kList), POINT{300, 200});
+         },
+         [&](HWND) {
+             menu = gui::TestDriver::OpenMenu();
+             user.Type("{Down}{Down}{Down}{Down}{Enter}");
+         },
+         [&](HWND sheet) {
+             view = GetWindowStyle(FindControl(sheet, kList)) & LVS_TYPEMASK;
+             user.Click(GetDlgItem(sheet, IDOK));
+         }});
+    EXPECT_THAT(menu, ElementsAre("Large Icons", "Small Icons", "List", "Details", "-", "Arrange"));
+    EXPECT_EQ(view, LVS_REPORT);
+    dialog.reset(); // The list writes its settings as it goes.
+    const std::optional<std::string> kept = PreferenceText(PrefStore::User, "General", "Attachment Files");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->starts_with("3, 1, 0, ")) << *kept;
 }
 
 TEST_F(AttachmentsTest, AnotherProcessFindsThemInUse)
