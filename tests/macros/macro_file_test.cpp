@@ -1,7 +1,11 @@
 #include "appframe/macros/detail/state.h"
+#include "base/file_utilities.h"
 #include "tests/macros/fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -78,6 +82,28 @@ void MakeMacro(std::initializer_list<const char*> tasks)
     }
     xm_close_file(made.file);
     xm_free_steps();
+}
+
+// Their steps may hold the passwords of data files: a macro is the company's, a step for a background
+// process its own.
+TEST_F(Macros, NobodyOutsideTheGroupReadsAMacroAndABackgroundStepIsTheOwnersAlone)
+{
+    using std::filesystem::perms;
+    const mode_t before = umask(022);
+    MakeMacro({"Write"});
+    FillStep("Write");
+    char step[kn::kPathSize];
+    ASSERT_EQ(xm_write_background_file(step, 0), 1);
+    xm_close_background_step();
+    umask(before);
+
+    const auto modeOf = [](std::string_view path) {
+        return std::filesystem::status(HostPathOf(path)).permissions();
+    };
+    EXPECT_EQ(modeOf(kMacro),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::group_write);
+    const std::string_view quoted = step;
+    EXPECT_EQ(modeOf(quoted.substr(1, quoted.size() - 2)), perms::owner_read | perms::owner_write);
 }
 
 TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
