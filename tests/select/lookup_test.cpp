@@ -87,12 +87,13 @@ protected:
                 .extra_fields = "PNAME,CITY"};
     }
 
-    // Types the keys, and after each group checks that the list read no more than a page and a few.
+    // Types the keys, and after each group checks that the list read no more than its page of 7 lines, one
+    // record to stand where the move starts, one for the scroll bar and one to spare.
     void Steps(std::vector<std::string> groups)
     {
         for (const std::string& keys : groups)
             user.Then([this, keys] {
-                EXPECT_LE(reads, 14) << "before " << keys;
+                EXPECT_LE(reads, 10) << "before " << keys;
                 reads = 0;
                 user.Type(keys);
             });
@@ -251,7 +252,7 @@ TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
     user.Then([&] {
         reads = 0;
         xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 50); // the thumb let go half way
-        EXPECT_LE(reads, 14);
+        EXPECT_LE(reads, 10);
         user.Type("{Enter}{Esc}");
     });
     xw_process_modal_window();
