@@ -254,6 +254,8 @@ int ixf_close(ixf_control_block* cb)
     return OnOpenFile(cb, [&] {
         if (const int result = InOwnBracket(*cb, [&] { return WriteBackForClose(*cb); }))
             return result;
+        if (CanUpdate(*cb) && cb->update_depth == 0)
+            RemoveStaleRollback(*cb);
         return ReleaseFile(*cb);
     });
 }
