@@ -93,7 +93,8 @@ short Keep(kn::File file)
 
 short xm_create_file(const char* path)
 {
-    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
+    // Its steps may hold the passwords of data files.
+    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS, kn::Audience::Group);
     if (!file) {
         x_io_error(path);
         return -1;

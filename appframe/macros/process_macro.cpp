@@ -154,7 +154,9 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
 
 void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
 {
-    if (application.Name() != kObjectViewer && !arguments.LogIn())
+    if (application.Name() == kObjectViewer)
+        xs_skip_login();
+    else if (!arguments.LogIn())
         return;
     const std::string path = arguments[2];
     const short file = xm_open_file(path.c_str());

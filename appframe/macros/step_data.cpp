@@ -51,6 +51,16 @@ int EntryToHandOut(const State& state, short number)
     return first;
 }
 
+// A changed selection puts each of its entries back into its own place, the first of those handed out
+// first; without any handed out, the current one.
+int EntryToPutBack(const State& state)
+{
+    const auto& handedOut = state.handedOut;
+    const auto end = handedOut.begin() + static_cast<std::ptrdiff_t>(state.data.files.size());
+    const auto found = std::find(handedOut.begin(), end, true);
+    return found == end ? state.currentFile : static_cast<int>(found - handedOut.begin()) + 1;
+}
+
 // The position of the first entry recorded under the file number, or the number itself.
 short PositionOf(const State& state, short number)
 {
@@ -118,13 +128,15 @@ void xm_put_file(short task, short number, const xm_file_def* file)
         files.push_back(*file);
         position = static_cast<int>(files.size());
     } else if (changing) {
-        position = state.currentFile;
+        position = EntryToPutBack(state);
     }
     if (position < 1 || position > static_cast<int>(files.size()))
         kn::Fatal(Fault::NoFileEntry);
     files[position - 1] = *file;
     if (appending || changing)
         state.fileNumbers[position - 1] = number;
+    if (changing)
+        state.handedOut[position - 1] = false;
     state.currentFile = position;
     kn::macros::SyncCounts();
 }
@@ -193,8 +205,9 @@ void xm_put_condition(short, const xc_cond_def* condition, short append)
         ToPositions(state, state.step.condition_other_files, sizeof state.step.condition_other_files);
     }
     xc_cond_def stored = *condition;
-    stored.file = ToPosition(state, stored.file);
-    stored.related_file = ToPosition(state, stored.related_file);
+    // Its two file references are positions among the step's file entries once stored.
+    stored.left.file = ToPosition(state, stored.left.file);
+    stored.right.file = ToPosition(state, stored.right.file);
     state.data.conditions.push_back(stored);
     kn::macros::SyncCounts();
 }

@@ -202,7 +202,9 @@ bool knApplication::InitForeground()
     if (IsTaskManager())
         return true;
     if (!abbreviation_.IsEmpty()) {
-        if (Name() != kObjectViewerName && !xs_ask_operator(argumentCount_, arguments_))
+        if (Name() == kObjectViewerName)
+            xs_skip_login();
+        else if (!xs_ask_operator(argumentCount_, arguments_))
             return Refuse();
         if (CompanyName().IsEmpty() && !x_select_folder(0, 0))
             return Refuse();

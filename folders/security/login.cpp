@@ -78,6 +78,17 @@ short xs_ask_operator(short argc, char** argv)
     return 1;
 }
 
+void xs_skip_login()
+{
+    OprFile file;
+    const bool withoutOperators = file.Open(OprFile::Read, false) && file.OperatorCount() == 0;
+    file.Close();
+    if (withoutOperators)
+        return;
+    HoldNoOperator();
+    xs_load_options("", LoadedOptions());
+}
+
 short xs_find_operator(const char* id, xs_oper_def* record)
 {
     const std::string name = ToUpper(TextOrEmpty(id));
