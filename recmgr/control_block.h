@@ -131,6 +131,7 @@ struct ixf_control_block : ixf_header {
     bool flush_pending;  // the file has grown since the last flush
     bool marker_written; // the update word is set for this opener's changes, which a rollback file guards
     bool being_made;     // a new file, which has nothing to lose yet
+    bool rollback_left;  // a stale rollback file of this opener's lies beside the file
     bool no_other_writers;
     bool writer_lock;
     kn::recmgr::BracketLock bracket_lock;

@@ -123,8 +123,12 @@ int OpenAndBegin(ixf_control_block& cb, const char* path, char share, int access
     if (!(IsShared(cb) ? OpenSharedHandle(cb) : OpenExclusiveHandle(cb)))
         return kFailed;
     int result = BeginAsUser(cb, checks);
-    if (result == kOk && checks == Checks::All)
-        result = RestoreAtOpen(cb);
+    if (result == kOk) {
+        // An unchecked opener takes a file that cannot be put back as it is.
+        const int restored = RestoreAtOpen(cb);
+        if (checks == Checks::All || restored != kUpdateInterrupted)
+            result = restored;
+    }
     if (result != kOk) {
         const KeepLastError keep;
         ReleaseFile(cb);
@@ -258,6 +262,8 @@ int ixf_close(ixf_control_block* cb)
     return OnOpenFile(cb, [&] {
         if (const int result = InOwnBracket(*cb, [&] { return WriteBackForClose(*cb); }))
             return result;
+        if (CanUpdate(*cb) && cb->update_depth == 0)
+            RemoveStaleRollback(*cb);
         return ReleaseFile(*cb);
     });
 }

@@ -1,12 +1,13 @@
 // Layout of the rollback file, little-endian:
 //
-//   0   "ROLLBACK", version 1 (32 bits), a random word of this rollback (32 bits)
-//   16  the data file's length at the start (64 bits), its first block never handed out (32 bits), 0
-//   32  images, 16 + 1024 bytes each: block (-1 for the header), the random word, a checksum (64 bits) of
-//       the random word, the block and the image, and the image. The header's comes first.
+//   0   "ROLLBACK", version 1 (32 bits), the first block never handed out at the start (32 bits)
+//   16  the data file's length at the start (64 bits), a random number of this rollback (64 bits)
+//   32  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
+//       random number, the block and the image, and the image. The header's comes first.
 //
-// An image that was cut off by a kill, or that belongs to another rollback, fails its checksum and ends the
-// file: the block that it was for had not been overwritten yet.
+// An image that was cut off by a kill, or that is left from an earlier rollback, fails its checksum and ends
+// the file: the block that it was for had not been overwritten yet. The file stays from one rollback to the
+// next and goes at close, so that making it costs no flush of the folder's entries each time.
 #include "recmgr/detail/rollback.h"
 
 #include "platform/sys/errors.h"
@@ -35,7 +36,7 @@ constexpr size_t kBlocksUsedOffset = 36;
 
 struct Rollback {
     HANDLE file = INVALID_HANDLE_VALUE;
-    uint32_t nonce = 0;
+    uint64_t nonce = 0;
     int64_t length = 0;
     int32_t firstFree = 0;
     int64_t end = kHeadSize;
@@ -63,9 +64,11 @@ bool IsGuarded(const ixf_control_block& cb)
     return cb.commit_mode == kCommitGuarded;
 }
 
-uint64_t Checksum(uint32_t nonce, int32_t block, const uint8_t* image)
+uint64_t Checksum(uint64_t nonce, int32_t block, const uint8_t* image)
 {
-    uint64_t sum = 0xcbf29ce484222325u ^ nonce;
+    uint64_t sum = 0xcbf29ce484222325u;
+    for (int shift = 0; shift < 64; shift += 8)
+        sum = (sum ^ static_cast<uint8_t>(nonce >> shift)) * 0x100000001b3u;
     const auto mix = [&](uint8_t byte) { sum = (sum ^ byte) * 0x100000001b3u; };
     for (int shift = 0; shift < 32; shift += 8)
         mix(static_cast<uint8_t>(static_cast<uint32_t>(block) >> shift));
@@ -74,10 +77,10 @@ uint64_t Checksum(uint32_t nonce, int32_t block, const uint8_t* image)
     return sum;
 }
 
-uint32_t NewNonce()
+uint64_t NewNonce()
 {
-    static std::mt19937 random{std::random_device{}()};
-    return static_cast<uint32_t>(random());
+    static std::mt19937_64 random{(uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()};
+    return random();
 }
 
 int WriteWord(ixf_control_block& cb, uint16_t value, bool flush)
@@ -98,13 +101,25 @@ int FailedOnRollback(ixf_control_block& cb, int result)
 int Append(ixf_control_block& cb, Rollback& rollback, int32_t block, uint8_t* record)
 {
     Store<int32_t>(record, block);
-    Store<uint32_t>(record + 4, rollback.nonce);
+    Store<uint32_t>(record + 4, 0);
     Store<uint64_t>(record + 8, Checksum(rollback.nonce, block, record + kImageHead));
     if (!WriteFileAt(rollback.file, rollback.end, record, kRecordSize))
         return FailedOnRollback(cb, kWriteFailed);
     rollback.end += kRecordSize;
     rollback.unsynced = true;
     return kOk;
+}
+
+// The one left by the rollback before, or a new one. Without its name on the disk, a power cut leaves the
+// data file marked for the check: no need to flush the folder.
+HANDLE OpenRollbackFile(const ixf_control_block& cb)
+{
+    const HANDLE file = CreateSideFile(cb.path_name, kSuffix, kReadWrite, OPEN_EXISTING);
+    if (file != INVALID_HANDLE_VALUE)
+        return file;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND && !DeleteSideFile(cb.path_name, kSuffix))
+        return INVALID_HANDLE_VALUE;
+    return CreateSideFile(cb.path_name, kSuffix, kReadWrite, CREATE_NEW);
 }
 
 int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
@@ -119,19 +134,15 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
     rollback.kept.assign(rollback.firstFree, false);
     rollback.nonce = NewNonce();
 
-    if (!DeleteSideFile(cb.path_name, kSuffix))
-        return FailedOnRollback(cb, kFailed);
-    // Without its name on the disk, a power cut leaves the file marked for the fix: no need to flush the
-    // folder.
-    rollback.file = CreateSideFile(cb.path_name, kSuffix, kReadWrite, CREATE_NEW);
+    rollback.file = OpenRollbackFile(cb);
     if (rollback.file == INVALID_HANDLE_VALUE)
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t head[kHeadSize]{};
     std::copy_n(kSignature, 8, head);
     Store<int32_t>(head + 8, kVersion);
-    Store<uint32_t>(head + 12, rollback.nonce);
+    Store<int32_t>(head + 12, rollback.firstFree);
     Store<int64_t>(head + 16, rollback.length);
-    Store<int32_t>(head + 24, rollback.firstFree);
+    Store<uint64_t>(head + 24, rollback.nonce);
     if (!WriteFileAt(rollback.file, 0, head, sizeof head))
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t record[kRecordSize]{};
@@ -164,9 +175,9 @@ int PlayImages(ixf_control_block& cb, const File& images, int64_t& length, int32
     if (!images.ReadAt(0, head, sizeof head) || !std::equal(head, head + 8, kSignature) ||
         Load<int32_t>(head + 8) != kVersion)
         return kUpdateInterrupted;
-    const uint32_t nonce = Load<uint32_t>(head + 12);
+    firstFree = Load<int32_t>(head + 12);
     length = Load<int64_t>(head + 16);
-    firstFree = Load<int32_t>(head + 24);
+    const uint64_t nonce = Load<uint64_t>(head + 24);
     if (length < kBlockSize || firstFree < 0 ||
         OffsetOfBlock(firstFree) > std::max<int64_t>(length, kBlockSize))
         return kUpdateInterrupted;
@@ -178,8 +189,7 @@ int PlayImages(ixf_control_block& cb, const File& images, int64_t& length, int32
             break;
         const int32_t block = Load<int32_t>(record);
         const uint8_t* image = record + kImageHead;
-        if (Load<uint32_t>(record + 4) != nonce ||
-            Load<uint64_t>(record + 8) != Checksum(nonce, block, image) || block < kHeaderImage ||
+        if (Load<uint64_t>(record + 8) != Checksum(nonce, block, image) || block < kHeaderImage ||
             block >= firstFree || (offset == static_cast<int64_t>(kHeadSize)) != (block == kHeaderImage))
             break;
         const bool written = block == kHeaderImage
@@ -276,8 +286,9 @@ int EndRollback(ixf_control_block& cb)
     if (rollback && !rollback->foundMarked) {
         if (const int result = WriteWord(cb, 0, IsGuarded(cb)))
             return result;
+        cb.rollback_left = true;
     }
-    Discard(cb, true);
+    Discard(cb, false);
     cb.marker_written = false;
     return kOk;
 }
@@ -309,6 +320,21 @@ void RemoveRollback(ixf_control_block& cb)
     cb.marker_written = false;
     const KeepLastError keep;
     DeleteSideFile(cb.path_name, kSuffix);
+}
+
+void RemoveStaleRollback(ixf_control_block& cb)
+{
+    if (cb.marker_written || !cb.rollback_left)
+        return;
+    const KeepLastError keep;
+    // On a shared file another writer may have died since, and left its own behind.
+    if (!IsShared(cb)) {
+        DeleteSideFile(cb.path_name, kSuffix);
+    } else if (ixf_take_writer_byte(cb) == kOk) {
+        if (TestUpdateWord(cb) == kOk)
+            DeleteSideFile(cb.path_name, kSuffix);
+        ixf_release_writer_byte(cb);
+    }
 }
 
 void ForgetRollback(ixf_control_block& cb)

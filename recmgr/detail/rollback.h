@@ -20,7 +20,8 @@ int BeginRollback(ixf_control_block& cb);
 int KeepImage(ixf_control_block& cb, int64_t offset);
 // In the guarded mode, what KeepImage has kept and the word reach the disk: before any overwrite.
 int SyncRollback(ixf_control_block& cb);
-// Everything is written (and, outside mode 0, flushed): clears the word and removes the rollback file.
+// Everything is written (and, outside mode 0, flushed): clears the word. The rollback file stays for the
+// next rollback, stale.
 int EndRollback(ixf_control_block& cb);
 // Puts the opener's own rollback back, after a change that could not be completed.
 int RollBack(ixf_control_block& cb);
@@ -29,6 +30,8 @@ int RollBack(ixf_control_block& cb);
 int RestoreInterrupted(ixf_control_block& cb);
 // Removes a rollback file, which the cleared word has made stale.
 void RemoveRollback(ixf_control_block& cb);
+// At a close, the rollback file that the last rollback has left behind goes, unless the word is set.
+void RemoveStaleRollback(ixf_control_block& cb);
 // The opener lets go of its rollback file; a file with the word set keeps it.
 void ForgetRollback(ixf_control_block& cb);
 

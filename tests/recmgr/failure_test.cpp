@@ -1,8 +1,10 @@
 // Kills, full and failing disks, and damaged files.
 #include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
+#include <filesystem>
 #include <random>
 
 using namespace kn;
@@ -112,6 +114,44 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, Interrupted,
                          testing::Combine(testing::Values(Change::Add, Change::Replace, Change::Delete),
                                           testing::Range(0, 5), testing::Values(kExclusive, kShared),
                                           testing::Values(3, 50)));
+
+// A writer killed in the middle of writing back leaves the update word set and a rollback file beside it.
+TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    for (const bool spoilt : {false, true}) {
+        for (const auto& [share, access] : {std::pair{kExclusive, kUpdateAccess}, {kShared, kReadAccess}}) {
+            SCOPED_TRACE(testing::Message() << spoilt << share << access);
+            // The first write at which a kill leaves the word set.
+            for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress;
+                 ++n) {
+                test::PutFile(kPath, image);
+                ASSERT_EQ(test::Child([&] {
+                              RecordFile file;
+                              file.Open();
+                              ixf_set_commit_mode(&file, kCommitGuarded);
+                              const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                              return file.Write(KeyOf(12), std::string(700, '#'));
+                          }).Wait(),
+                          test::Child::kKilled);
+            }
+            if (spoilt)
+                std::filesystem::resize_file(rollback, 40);
+            RecordFile file;
+            ASSERT_EQ(file.Open(share, access), spoilt ? kUpdateInterrupted : kOk);
+            if (spoilt) {
+                EXPECT_EQ(file.Open(share, access), kUpdateInterrupted);
+                EXPECT_EQ(ixf_open_unchecked(&file, kPath, kExclusive, kUpdateAccess), kOk);
+                continue;
+            }
+            EXPECT_TRUE(file.All() == records);
+            EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
+            EXPECT_FALSE(std::filesystem::exists(rollback));
+        }
+    }
+}
 
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
 {

@@ -140,9 +140,16 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
     return std::nullopt;
 }
 
+// Neither a link nor a second name may lead the writes to another file.
 std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags)
 {
-    return OpenHost(hostPath, flags, true);
+    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true);
+    const auto status = file ? file->host_.Status() : std::nullopt;
+    if (file && (!status || status->st_nlink != 1)) {
+        Fail(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    return file;
 }
 
 bool SharedFile::Close()

@@ -222,7 +222,7 @@ HWND CreateWindow(const CREATESTRUCT& create)
         return nullptr;
 
     for (const auto make : {MakeDocument, MakePane, MakeButton, MakeEdit, MakeListBox, MakeComboBox,
-                            MakeTabControl, MakeIndicator})
+                            MakeTabControl, MakeListView, MakeIndicator})
         if (const WindowPtr window = make(create))
             return InstallWindow(window, create);
     return nullptr;
