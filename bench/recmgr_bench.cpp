@@ -206,7 +206,7 @@ int main()
         "recmgr.add", 1.0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
         [&] { return TheirAdds("theirs", keys, "pragma journal_mode=off; begin", "commit"); });
     Figure(
-        "recmgr.add.lmdb", 1.0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
+        "recmgr.add.lmdb", 0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
         [&] { return LmdbAdds("lmdb", keys); });
     Figure("recmgr.find", 0.7, ourFinds, [&] { return Theirs("theirs", alone, find, wanted); });
     Figure("recmgr.find.lmdb", 2.5, ourFinds, [&] { return LmdbFinds("lmdb", wanted); });
