@@ -2,7 +2,6 @@
 
 #include "base/abort.h"
 #include "select/conditions.h"
-#include "select/picker_list.h"
 #include "select/ranges.h"
 
 namespace {
@@ -26,7 +25,4 @@ short xr_get_range(short, xr_range_def*) { NotBuilt(); }
 short xr_next_range(short) { NotBuilt(); }
 short xr_prev_range(short) { NotBuilt(); }
 void xr_position_to_range(short, short) { NotBuilt(); }
-
-short xle_num_groups(short) { NotBuilt(); }
-void xle_get_group_def(short, short, xle_group_def*) { NotBuilt(); }
 // clang-format on
