@@ -3,6 +3,7 @@
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
 
@@ -142,34 +143,42 @@ short OnButton(PickerList& list, Group& group, short id, short a1, short a2, sho
     }
 }
 
-short OnFieldLeft(PickerList& list, Group& group, short field, short event, short key, short further,
-                  short from)
+bool OwnButton(short id)
 {
-    const bool otherWindow = from != 0 && from != group.window;
+    return id >= PickerButton::Index && id <= PickerButton::Next;
+}
+
+// Focus leaves a field for many reasons in this layer; only those that end the owner's read are told.
+short OnFieldLeft(PickerList& list, Group& group, short field, short event, short key, short further,
+                  short to)
+{
+    const bool otherWindow = to != 0 && to != group.window && !IsListWindow(list, to);
+    const auto end = [&] {
+        list.continueReading = false;
+        list.Tell(PickerMessage::ReadEnded, event, key, further, to);
+    };
     if (field == kListField) {
-        if (event == InputEvent::Key || (event == InputEvent::Button && !InFindMode(group)) || otherWindow)
-            list.continueReading = false;
         if (event == InputEvent::Key && key == KeyCode::Enter && !SourceCheck(list))
             return 1;
-        if (!list.closed)
-            list.Tell(PickerMessage::ReadEnded, event, key, further, from);
+        if (list.closed)
+            return 1;
+        if (event == InputEvent::Key || (event == InputEvent::Button && !OwnButton(key)) || otherWindow)
+            end();
     } else if (field == kFindField) {
         if (event == InputEvent::Key) {
             if (key == KeyCode::Enter)
                 Search(list, group, 0);
             else if (further == kListField)
                 SetActiveField(list, group.window, kListField);
-            else {
-                list.continueReading = false;
-                list.Tell(PickerMessage::ReadEnded, event, key, further, from);
-            }
+            else
+                end();
         } else if (event == InputEvent::FieldChosen && list.insideRead) {
             if (otherWindow)
                 list.continueReading = false;
             else
                 SetActiveField(list, group.window, kListField);
-        } else if (event == InputEvent::Button && key != PickerButton::Prev && key != PickerButton::Next) {
-            list.Tell(PickerMessage::ReadEnded, event, key, further, from);
+        } else if (event == InputEvent::Button && !OwnButton(key)) {
+            end();
         }
     }
     return 1;
@@ -268,6 +277,8 @@ void OpenGroupWindow(PickerList& list, Group& group)
                              .lines = ListFieldHeight(static_cast<short>(layout.rows - 3)),
                              .help_id = kGroupListHelp};
     xw_ins_field(group.window, 1, &field);
+    // Tab and the other moving keys end the owner's read rather than go round the window.
+    xw_allow_exit(group.window, 1);
 }
 
 void WriteGroupName(const PickerList&, const Group& group)
