@@ -103,9 +103,14 @@ bool InFindMode(const Group& group)
     return group.buttons[3] != 0;
 }
 
-short OnKey(PickerList& list, short window, short key, short a4, short a5)
+short OnKey(PickerList& list, Group& group, short window, short key, short a4, short a5)
 {
     const short field = xw_active_field(window);
+    // Enter searches and stays in the text.
+    if (field == kFindField && key == KeyCode::Enter) {
+        Search(list, group, 0);
+        return 0;
+    }
     if (field == kFindField && (key == KeyCode::Up || key == KeyCode::Down)) {
         xw_set_active_field(window, kListField);
         return 1;
@@ -203,7 +208,7 @@ short Dispatch(PickerList& list, Group& group, short window, short message, shor
         return PassToOwner(list, message, a1, a2, a3, a4, a5);
 
     switch (message) {
-    case InputEvent::Key: return OnKey(list, window, a3, a4, a5);
+    case InputEvent::Key: return OnKey(list, group, window, a3, a4, a5);
     case InputEvent::MouseDown: return OnMouseDown(list, group, a3);
     case InputEvent::FieldChosen:
         if (a1 == kListField && xw_active_window() != window) {

@@ -110,10 +110,11 @@ short xle_rd_list(short handle, short group, short item, short keyFieldPosition,
     while (!list.closed) {
         const short window = xw_active_window();
         short field = std::exchange(list.pendingStartField, 0);
-        if (field == 0)
+        if (field == 0 || field > xw_num_fields(window))
             field = std::max<short>(xw_active_field(window), 1);
         read->start_field = field;
-        result = xw_rd_fields(read, field, field);
+        // The whole window, since Find adds and removes a field under the read.
+        result = xw_rd_fields(read, 1, xw_num_fields(window));
         if (!list.continueReading || list.closed)
             break;
     }

@@ -7,6 +7,8 @@
 #include "screen/buttons.h"
 #include "screen/detail/window_table.h"
 
+#include <cstdlib>
+
 namespace kn::test {
 
 namespace {
@@ -103,7 +105,6 @@ PickerTest::PickerTest() : frame(new CMDIFrameWnd)
                        .horizontal_placement = Placement::Start,
                        .border = 1,
                        .caption = 1,
-                       .popup = 1,
                        .title = "Owner",
                        .message_fun = OnOwner};
     owner = xw_open_window(&window);
@@ -202,7 +203,11 @@ void PickerTest::ClickButton(short window, short id)
 void PickerTest::Screenshot(short window, const std::string& name) const
 {
     xw_refresh();
-    ASSERT_TRUE(gui::TestDriver::SaveScreenshot(_xw_get_hwnd(window), HostPathOf(R"(C:\)" + name + ".png")));
+    // Into the test's root, unless they are wanted elsewhere to be looked at.
+    const char* folder = std::getenv("KN_SCREENSHOTS");
+    const std::string path =
+        folder ? std::string(folder) + "/" + name + ".png" : HostPathOf(R"(C:\)" + name + ".png");
+    ASSERT_TRUE(gui::TestDriver::SaveScreenshot(_xw_get_hwnd(window), path));
 }
 
 void InstallManyDictionaries()
