@@ -82,7 +82,7 @@ PickerTest::PickerTest() : frame(new CMDIFrameWnd)
     InstallSystem();
     InstallFieldTable();
     PutFile(knPath::Miscellaneous("kn.apl"), "TS Ledger\nUV Stock\nWX Wages\n");
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsm Ledger\ntsa Archive\nuvm Stock\n");
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsm Ledger NAMED\ntsa Archive NAMED\nuvm Stock NAMED\n");
     InstallDictionary("tsm", kLedger);
     InstallDictionary("tsa", kArchive);
     InstallDictionary("uvm", kStock);
