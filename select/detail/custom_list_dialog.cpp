@@ -130,12 +130,13 @@ BOOL _cListDlg::OnInitDialog()
     List_SetCurSel(List(), std::max(List_GetCurSel(Default()), List_GetCount(List()) > 0 ? 0 : -1));
 
     const RECT list = GetWindowPlace(List());
-    editorFrame_ = CreateWindow({.style = WS_CHILD | WS_BORDER,
-                                 .rect = {list.left, list.top, list.right - 4, list.top + kLineHeight + 1},
-                                 .parent = m_hWnd});
+    editorFrame_.Create({.style = WS_CHILD | WS_BORDER,
+                         .rect = {list.left, list.top, list.right - 4, list.top + kLineHeight + 1},
+                         .parent = m_hWnd});
     const HWND edit = CreateWindow({.className = WC_EDIT,
+                                    .style = WS_CHILD | WS_VISIBLE,
                                     .rect = {1, 0, list.right - list.left - 10, kLineHeight},
-                                    .parent = editorFrame_});
+                                    .parent = editorFrame_.m_hWnd});
     SetWindowFont(edit, knAppFrame::AppFont());
     Edit_LimitText(edit, width_);
     edit_.Attach(edit);
@@ -286,9 +287,9 @@ void _cListDlg::EditInPlace(int position, const CString& text)
     const RECT list = GetWindowPlace(List());
     const int line = position - ListBox_GetTopIndex(List());
     const int top = list.top + 1 + line * kLineHeight;
-    MoveWindow(editorFrame_, {list.left + 2, top, list.right - 4, top + kLineHeight + 2});
+    MoveWindow(editorFrame_.m_hWnd, {list.left + 2, top, list.right - 4, top + kLineHeight + 2});
     SetWindowText(edit_.m_hWnd, text.str());
-    ShowWindow(editorFrame_, SW_SHOW);
+    ShowWindow(editorFrame_.m_hWnd, SW_SHOW);
     SetButtons();
     SetFocus(edit_.m_hWnd);
     Edit_SetSel(edit_.m_hWnd, 0, -1);
@@ -301,6 +302,8 @@ void _cListDlg::EndEditing(bool restore)
         return;
     if (restore)
         SetWindowText(edit_.m_hWnd, editText_.str());
+    // The list is disabled while the editor lies over it.
+    EnableWindow(List(), true);
     SetFocus(List());
 }
 
@@ -321,6 +324,7 @@ void _cListDlg::OnEditorLostFocus()
         Error(refusal);
         ListBox_SetTopIndex(List(), top);
         SetFocus(edit_.m_hWnd);
+        EnableWindow(List(), false);
         Edit_SetSel(edit_.m_hWnd, 0, -1);
         checking_ = false;
         return;
@@ -338,7 +342,7 @@ void _cListDlg::OnEditorLostFocus()
     } else if (List_GetCurSel(Default()) < 0 && List_GetCount(Default()) > 0) {
         List_SetCurSel(Default(), 0);
     }
-    ShowWindow(editorFrame_, SW_HIDE);
+    ShowWindow(editorFrame_.m_hWnd, SW_HIDE);
     EnableWindow(List(), true);
     SetFocus(List());
     SetButtons();
@@ -391,6 +395,6 @@ LRESULT _cListDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A click on the dialog ends the editing.
     if (message == WM_LBUTTONDOWN && editing_)
-        SetFocus(List());
+        EndEditing(false);
     return knDialog::WindowProc(message, wParam, lParam);
 }

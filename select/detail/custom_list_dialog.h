@@ -68,7 +68,7 @@ private:
     bool editing_ = false;
     bool checking_ = false;
     std::string title_;
-    HWND editorFrame_ = nullptr;
+    CWnd editorFrame_;
     _myEdit edit_;
     knBitmapButton moveUp_;
     knBitmapButton moveDown_;

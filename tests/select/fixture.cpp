@@ -203,11 +203,16 @@ void PickerTest::ClickButton(short window, short id)
 void PickerTest::Screenshot(short window, const std::string& name) const
 {
     xw_refresh();
+    Screenshot(_xw_get_hwnd(window), name);
+}
+
+void PickerTest::Screenshot(HWND window, const std::string& name)
+{
     // Into the test's root, unless they are wanted elsewhere to be looked at.
     const char* folder = std::getenv("KN_SCREENSHOTS");
     const std::string path =
         folder ? std::string(folder) + "/" + name + ".png" : HostPathOf(R"(C:\)" + name + ".png");
-    ASSERT_TRUE(gui::TestDriver::SaveScreenshot(_xw_get_hwnd(window), path));
+    ASSERT_TRUE(gui::TestDriver::SaveScreenshot(window, path));
 }
 
 void InstallManyDictionaries()

@@ -47,6 +47,7 @@ public:
     void ClickCell(short window, short row, short column);
     void ClickButton(short window, short id);
     void Screenshot(short window, const std::string& name) const;
+    static void Screenshot(HWND window, const std::string& name);
 
     gui::TestDriver user;
     Application application;
