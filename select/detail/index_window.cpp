@@ -329,17 +329,16 @@ short AddMessage(short window, short message, short a1, short, short a3, short, 
 void FillAvailable(PickerList& list, short window)
 {
     list.adding.choices.clear();
-    const short width = xw_string_length(0, std::string(kAddListWidth, 'x').c_str()) / 2;
+    const short width = kAddListWidth;
     for (size_t a = 0; a < list.applications.size(); ++a) {
         const SourceApplication& application = list.applications[a];
         if (!HasOffer(application))
             continue;
-        std::string heading = std::string("= ") + application.name + " =";
-        const int length = xw_string_length(0, heading.c_str()) / 2;
-        const int wanted = length + (2 * width + 2 - length) / 4 - 1;
-        std::string padded = heading;
-        while (xw_string_length(0, padded.c_str()) / 2 < wanted)
-            padded.insert(0, " ");
+        // Leading blanks stand for cells in a list, so they bring the heading about to the middle.
+        const std::string heading = std::string("= ") + application.name + " =";
+        const int length = (xw_string_length(0, heading.c_str()) + 1) / 2;
+        const std::string padded =
+            std::string(static_cast<size_t>(std::max(0, (2 * width + 2 - length) / 4 - 1)), ' ') + heading;
         list.adding.choices.push_back({static_cast<short>(a)});
         const xw_list_def line{.attribute = kHeadingAttribute,
                                .text = padded.c_str(),

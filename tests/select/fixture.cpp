@@ -217,19 +217,22 @@ void PickerTest::Screenshot(HWND window, const std::string& name)
 
 void InstallManyDictionaries()
 {
+    PutFile(knPath::Miscellaneous("kn.apl"), "TS Ledger\nUV Stock\nAB Wages\n");
     std::string catalogue;
-    for (const auto& [code, count] : {std::pair{"ts", 26}, {"uv", 26}, {"wx", 23}})
+    for (const auto& [code, count] : {std::pair{"ab", 23}, {"ts", 26}, {"uv", 26}})
         for (int letter = 0; letter < count; ++letter) {
             const char type = static_cast<char>('a' + letter);
             const std::string id = std::string(code) + type;
             catalogue += id + " Type" + std::string(1, type) + (id == "uvz" ? " NO_DCT" : "") + "\n";
-            if (std::string_view(code) == "wx" || id == "uvz")
+            // The fixture's own three stay as they are; "tsb" repeats the record id of "tsa".
+            if (std::string_view(code) == "ab" || id == "tsm" || id == "tsa" || id == "uvm")
                 continue;
             InstallDictionary(id, Format("dictionary %s %c 1.0.0 Many\n"
                                          "  header settings%c\n    field H Setting alpha 4\n"
                                          "  record kind%c code id=%d\n    field K Key alpha 4 key\n"
                                          "    field V Value numeric 6\n",
-                                         ToUpper(code).c_str(), ToUpper(type), type, type, 10 + letter));
+                                         ToUpper(code).c_str(), ToUpper(type), type, type,
+                                         id == "tsb" ? 2 : 10 + letter));
         }
     PutFile(knPath::Miscellaneous("kn.nam"), catalogue);
 }

@@ -58,8 +58,8 @@ public:
     std::function<short(const Told&)> answer = [](const Told&) { return 1; };
 };
 
-// A catalogue of 75 types over three applications, of which one is NO_DCT and one application has no
-// dictionaries at all, with a dictionary for each of the others.
+// A catalogue of 75 types over three applications: "AB" has no dictionaries at all, "uvz" is NO_DCT, and
+// every other type has a dictionary of a header and a record type.
 void InstallManyDictionaries();
 
 } // namespace kn::test
