@@ -86,8 +86,6 @@ bool SourcePrompt(PickerList& list, short number, short position)
     const short width = layout.columns;
     const short column = static_cast<short>(std::max(1, (columns - width) / 2 + 1));
     const short lines = static_cast<short>(rows - 5);
-    xw_draw_box(window, 6, column, static_cast<short>(6 + lines - 1), static_cast<short>(column + width - 1),
-                0, 0, 0, 0);
     const xw_field_def field{
         .type = FieldType::List, .row = 6, .column = column, .width = width, .lines = lines};
     xw_ins_field(window, kListField, &field);
