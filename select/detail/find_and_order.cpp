@@ -61,6 +61,8 @@ void StartFind(PickerList& list, Group& group)
         return;
     if (xw_active_window() != group.window)
         xw_set_active_window(group.window);
+    if (list.closed)
+        return;
     DrawFindButtons(list, group);
     const xle_window_def& layout = list.def.group_layout;
     if (layout.columns <= 14)
@@ -134,6 +136,10 @@ void RunFieldOrder(PickerList& list, Group& group)
                            .title = "Field Order",
                            .owner = list.def.owner};
     const short window = xw_open_window(&definition);
+    if (list.closed) {
+        xw_cls_window(window);
+        return;
+    }
     xw_wr_string(window, 2, 5, TextKind::Left, 0, 0, "Alphabetical order");
     xw_wr_string(window, 3, 5, TextKind::Left, 0, 0, "Grouped by context");
     const xw_field_def radio{.type = FieldType::Radio, .row = 2, .column = 5, .width = 24, .lines = 2};
@@ -145,9 +151,17 @@ void RunFieldOrder(PickerList& list, Group& group)
     xw_draw_button(window, ButtonId::Cancel, 0, 0, 0, 15, "Cancel", 0);
     xw_draw_button(window, ButtonId::Ok, 0, 0, 0, 15, "~OK", 1);
     xw_set_active_window(window);
+    if (list.closed) {
+        xw_cls_window(window);
+        return;
+    }
 
     xw_read_def read{};
     const short valid = xw_rd_panel(&read);
+    if (list.closed) {
+        xw_cls_window(window);
+        return;
+    }
     short order = group.order;
     if (valid || read.type == InputEvent::Close)
         order =
@@ -156,6 +170,8 @@ void RunFieldOrder(PickerList& list, Group& group)
     if (list.closed)
         return;
     xw_set_active_window(group.window);
+    if (list.closed)
+        return;
     SetActiveField(list, group.window, kListField);
 
     if (order != group.order && group.order != GroupOrder::Sorted) {

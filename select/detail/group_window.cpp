@@ -385,17 +385,27 @@ void Select(PickerList& list, short group, short item)
 void ActivateGroup(PickerList& list)
 {
     Group* group = list.Active();
+    // Each step may send messages, in which the owner may close the list.
+    const auto gone = [&] { return list.closed || list.Active() != group; };
     if (!group)
         return;
     if (!group->buttons[0])
         DrawButton(list, *group, 0);
     if (group->IsFileGroup())
         LoadCompletely(list, *group, true);
+    if (gone())
+        return;
     if (list.shownWindow && list.shownWindow != group->window && !list.indexWindow)
         xw_hide_window(list.shownWindow);
+    if (gone())
+        return;
     list.shownWindow = group->window;
     xw_show_window(group->window);
+    if (gone())
+        return;
     xw_set_active_window(group->window);
+    if (gone())
+        return;
     SetActiveField(list, group->window, kListField);
 }
 

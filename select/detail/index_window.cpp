@@ -382,6 +382,10 @@ void OpenAdd(PickerList& list)
                        .message_fun = AddMessage,
                        .user_data = AsData(list)};
     list.addWindow = xw_open_window(&window);
+    if (list.closed) {
+        xw_cls_window(std::exchange(list.addWindow, 0));
+        return;
+    }
     const short added = list.addWindow;
     xw_wr_string(added, 2, 3, TextKind::Left, kHeadingAttribute, 0, "Records available:");
     xw_wr_string(added, 2, 34, TextKind::Left, kHeadingAttribute, 0, "Records selected:");
@@ -443,6 +447,10 @@ void OpenIndex(PickerList& list)
                            .message_fun = IndexMessage,
                            .user_data = AsData(list)};
         list.indexWindow = xw_open_window(&window);
+        if (list.closed) {
+            xw_cls_window(std::exchange(list.indexWindow, 0));
+            return;
+        }
         const xw_field_def field{.type = FieldType::List,
                                  .row = 1,
                                  .column = 1,
@@ -460,12 +468,14 @@ void OpenIndex(PickerList& list)
         }
         if (!list.Active())
             list.active = 0;
-        Select(list, list.Active()->number, 0);
+        if (list.Active())
+            Select(list, list.Active()->number, 0);
     }
     if (list.def.offer_add && NothingToAdd(list))
         xw_disable_button(list.indexWindow, kAddButton);
     xw_set_active_window(list.indexWindow);
-    SetActiveField(list, list.indexWindow, kListField);
+    if (!list.closed && list.indexWindow)
+        SetActiveField(list, list.indexWindow, kListField);
 }
 
 void CloseIndex(PickerList& list)
@@ -489,8 +499,11 @@ void RunAdd(PickerList& list)
     }
     OpenAdd(list);
     xw_stop_wait();
+    if (list.closed || !list.addWindow)
+        return;
     xw_set_active_window(list.addWindow);
-    SetActiveField(list, list.addWindow, kAvailable);
+    if (!list.closed && list.addWindow)
+        SetActiveField(list, list.addWindow, kAvailable);
 }
 
 } // namespace kn::select

@@ -80,6 +80,10 @@ bool SourcePrompt(PickerList& list, short number, short position)
                            .title = title.c_str(),
                            .owner = list.def.owner};
     const short window = xw_open_window(&definition);
+    if (list.closed) {
+        xw_cls_window(window);
+        return false;
+    }
     Centre(window, 2, columns, first);
     Centre(window, 3, columns, second);
     Centre(window, 5, columns, primary.name);
@@ -116,6 +120,10 @@ bool SourcePrompt(PickerList& list, short number, short position)
     xw_draw_button(window, ButtonId::Cancel, 0, 0, 0, 15, "Cancel", 0);
     xw_draw_button(window, ButtonId::Ok, 0, 0, 0, 15, "~OK", 1);
     xw_set_active_window(window);
+    if (list.closed) {
+        xw_cls_window(window);
+        return false;
+    }
 
     xw_read_def read{};
     const bool chosen = xw_rd_panel(&read) != 0 && !list.closed;
