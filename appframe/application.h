@@ -138,6 +138,7 @@ protected:
 
     void SetRunModes(const RunModes& modes) { modes_ = modes; }
     void SetStationName(const CString& name) { stationName_ = name; }
+    void SetNetworkActive(bool active) { networkActive_ = active; }
 
 private:
     void ProcessCommandLine();

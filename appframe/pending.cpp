@@ -10,7 +10,6 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
-#include "datafile/upcalls.h"
 #include "print/jobs/printer.h"
 #include "recmaint/sort.h"
 
@@ -19,24 +18,6 @@
 short xm_convert_macro(const char*)
 {
     kn::Fatal("Converting old macros is not built yet");
-}
-
-// Choosing data files
-
-kn::datafile::ChosenFiles kn::datafile::ChooseFiles(const xio_ask_def&)
-{
-    Fatal("Choosing data files is not built yet");
-}
-
-bool kn::datafile::FixedNameFileExists(const char*, short)
-{
-    Fatal("Choosing data files is not built yet");
-}
-
-short kn::datafile::ValidateRecordedFiles(const xm_file_def*, const xm_file_def*, short, const char*,
-                                          const char*)
-{
-    Fatal("Choosing data files is not built yet");
 }
 
 // Tasks whose windows or services come later stay disabled.

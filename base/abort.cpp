@@ -85,6 +85,18 @@ void Fatal(short message)
     Fatal(MessageText(kFatalMessages, message));
 }
 
+void Fatal(short message, const std::vector<std::string>& texts)
+{
+    std::string text = MessageText(kFatalMessages, message);
+    size_t at = 0;
+    for (const std::string& filling : texts)
+        if ((at = text.find("%s", at)) != text.npos) {
+            text.replace(at, 2, filling);
+            at += filling.size();
+        }
+    Fatal(text);
+}
+
 void RunHandedOverAbort()
 {
     if (const std::string* text = handedOver)

@@ -7,12 +7,12 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "resources/messages/base.h"
 
 using namespace kn;
 
 namespace {
 
-constexpr short kNoTemporaryName = 3702;
 constexpr int kDrives = 26;
 
 constexpr int kFileIdMark = 0x8000;
@@ -47,7 +47,7 @@ std::string kn::TempName(bool universal)
     if (universal)
         path = _KNConvertMappedPathToUNC(path.c_str()).str();
     if (path.empty() || path.size() >= kPathSize)
-        Fatal(kNoTemporaryName);
+        Fatal(base::Fault::NoTemporaryName);
     return path;
 }
 

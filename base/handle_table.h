@@ -1,9 +1,26 @@
-// The table behind every family of numeric handles: it owns its objects, numbers them from 1, and
-// gives out the lowest free number. It takes no lock.
+// The table behind every family of numeric handles: it owns its objects, numbers them from 1, gives out
+// the lowest free number, and checks the handles that callers pass back. It takes no lock.
+//
+// A family declares its table once, with its capacity and the fatal message of its messages file for a
+// handle that is out of range or free (resources/messages/), and its public functions check through it.
+// The grids do so, and a new family, a pick list say, is declared the same way:
+//
+//     HandleTable<Grid> grids(kMaxGrids, Fault::BadGrid);
+//
+//     void xg_display_grid(short grid)
+//     {
+//         grids.Checked(grid).Display(); // a bad handle ends the program with BadGrid
+//     }
+//
+// A family whose unknown handle is an ordinary answer (a status, a 0) declares no fatal message, and asks
+// with Find.
 #pragma once
+
+#include "base/abort.h"
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace kn {
@@ -12,6 +29,11 @@ template <class Object>
 class HandleTable {
 public:
     explicit HandleTable(short capacity) : capacity_(capacity) {}
+
+    template <class Fault>
+    requires std::is_enum_v<Fault> || std::is_integral_v<Fault> HandleTable(short capacity, Fault badHandle)
+        : capacity_(capacity), badHandle_(static_cast<short>(badHandle))
+    {}
 
     // The number that Add would give; 0 when the table is full.
     short NextFree() const
@@ -37,10 +59,27 @@ public:
         return number >= 1 && number <= Highest() ? slots_[number - 1].get() : nullptr;
     }
 
+    // A number that is free or out of range ends the program with the family's fatal message.
+    Object& Checked(int number) const
+    {
+        Object* const object = Find(number);
+        if (!object)
+            Fatal(badHandle_);
+        return *object;
+    }
+
     // The number is free before the object dies, so its destructor may use the table.
     std::unique_ptr<Object> Remove(int number)
     {
         return Find(number) ? std::move(slots_[number - 1]) : nullptr;
+    }
+
+    // As Remove, for a family that lets a free number go but ends the program on one out of range.
+    std::unique_ptr<Object> RemoveInRange(int number)
+    {
+        if (!InRange(number))
+            Fatal(badHandle_);
+        return Remove(number);
     }
 
     // Puts another object under a number that is in use, and answers the one that had it.
@@ -66,6 +105,7 @@ private:
     int Highest() const { return static_cast<int>(slots_.size()); }
 
     short capacity_;
+    short badHandle_ = 0;
     std::vector<std::unique_ptr<Object>> slots_;
 };
 

@@ -73,7 +73,21 @@ short x_io_error(const char* text)
     return 0;
 }
 
+namespace {
+
+std::string IoAbortText(const char* text)
+{
+    return (kn::LastErrorText() + ".\r").append(kn::TextOrEmpty(text));
+}
+
+} // namespace
+
 void x_io_abort(short task, const char* text)
 {
-    x_abort(task, (kn::LastErrorText() + ".\r").append(kn::TextOrEmpty(text)).c_str());
+    x_abort(task, IoAbortText(text).c_str());
+}
+
+void kn::IoFatal(const char* text)
+{
+    Fatal(IoAbortText(text));
 }

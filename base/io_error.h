@@ -12,6 +12,9 @@ short x_io_status();
 
 namespace kn {
 
+// x_io_abort, for a caller that has nothing to return.
+[[noreturn]] void IoFatal(const char* text);
+
 // These are also statuses of the data-file layer.
 struct IoStatus {
     enum : short {

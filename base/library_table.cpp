@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/text.h"
+#include "resources/messages/base.h"
 
 namespace {
 
@@ -24,11 +25,13 @@ bool IsPlainName(std::string_view name)
     return !name.empty() && name.size() <= kLongestName && name.find_first_of("\\/:") == name.npos;
 }
 
+// Not the table's Checked, which ends the program: inside a running abort this answers null, and the
+// closing work goes on.
 const Library* Checked(short number)
 {
     const Library* library = libraries.Find(number);
     if (!library)
-        x_abort(0, "Invalid DLL index");
+        x_abort_message(0, kn::base::Fault::BadLibrary);
     return library;
 }
 
@@ -40,7 +43,7 @@ short xdll_dll_loaded(const char* name)
         if (kn::EqualNoCase(libraries.Find(number)->name, kn::TextOrEmpty(name)))
             return number;
     if (libraries.NextFree() == 0)
-        x_abort(0, "DLL limit exceeded");
+        x_abort_message(0, kn::base::Fault::TooManyLibraries);
     return 0;
 }
 

@@ -1,26 +1,21 @@
 #include "base/memory.h"
 
 #include "base/abort.h"
+#include "resources/messages/base.h"
+
+using kn::base::Fault;
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr short kCannotAllocate = 3802;
-constexpr short kCannotResize = 3806;
-constexpr short kEmptyBlock = 3808;
-
-} // namespace
-
 void* x_alloc(unsigned short size, short zero, short must)
 {
     if (size == 0)
-        kn::Fatal(kEmptyBlock);
+        kn::Fatal(Fault::EmptyBlock);
     void* block = zero ? std::calloc(1, size) : std::malloc(size);
     if (!block && must)
-        kn::Fatal(kCannotAllocate);
+        kn::Fatal(Fault::CannotAllocate);
     return block;
 }
 
@@ -29,7 +24,7 @@ void* x_realloc(void* block, unsigned short size, short must)
     // A size of 0 would free the block and look like a failure, after which the caller still owns it.
     void* resized = std::realloc(block, std::max<size_t>(size, 1));
     if (!resized && must)
-        kn::Fatal(kCannotResize);
+        kn::Fatal(Fault::CannotResize);
     return resized;
 }
 

@@ -4,13 +4,14 @@
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/base.h"
 
 namespace {
 
 constexpr short kSlots = 20;
-constexpr char kBadSlot[] = "Invalid Semaphore Index";
 
-// Atomic, not locked: every call of the data-file layer comes through here, from any thread.
+// Atomic, not locked: every call of the data-file layer comes through here, from any thread. That is why
+// it is not a kn::HandleTable.
 std::atomic<HANDLE> slots[kSlots];
 
 short TakeSlot(HANDLE (*open)(std::string_view, kn::MutexScope), const char* name, bool processUnique)
@@ -24,7 +25,7 @@ short TakeSlot(HANDLE (*open)(std::string_view, kn::MutexScope), const char* nam
         if (HANDLE empty = INVALID_HANDLE_VALUE; slots[slot - 1].compare_exchange_strong(empty, mutex))
             return slot;
     CloseHandle(mutex);
-    x_abort(0, kBadSlot);
+    x_abort_message(0, kn::base::Fault::BadSemaphore);
     return 0;
 }
 
@@ -32,7 +33,7 @@ bool Check(short slot)
 {
     const bool valid = slot >= 1 && slot <= kSlots;
     if (!valid)
-        x_abort(0, kBadSlot);
+        x_abort_message(0, kn::base::Fault::BadSemaphore);
     return valid;
 }
 

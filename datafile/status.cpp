@@ -6,20 +6,14 @@
 #include "datafile/file_block.h"
 #include "datafile/kniom.h"
 #include "datafile/upcalls.h"
+#include "resources/messages/datafile.h"
 
 using namespace kn;
 
 namespace {
 
-// In "kn.err", for each status from HeaderMissing on. Those with 0 are told as I/O errors.
-constexpr short kFatalMessages[] = {
-    2602, 2604, 0,    2606, 2608, 2610, 2612, 2614, 2616, 2618, // 10000
-    2620, 2622, 2624, 2626, 2628, 2630, 2632, 2634, 2636, 2638, // 10010
-    2642, 2646, 2644, 2648, 2650, 2654, 2656, 2658, 2660, 2661, // 10020
-    2662, 2664, 2666, 2668, 2670, 2672, 2674, 2676, 2680, 3002, // 10030
-    3802, 0,    0,    3004,                                     // 10040
-};
-static_assert(std::size(kFatalMessages) == Status::LinkBufferTooShort - Status::HeaderMissing + 1);
+using kn::datafile::kStatusFaults;
+static_assert(std::size(kStatusFaults) == Status::LinkBufferTooShort - Status::HeaderMissing + 1);
 
 const char* TextOfStatus(short status, bool dictionary)
 {
@@ -74,7 +68,7 @@ short xio_check_critical_error(short file, short status)
 {
     if (status < Status::HeaderMissing || status > Status::LinkBufferTooShort)
         return status;
-    if (const short message = kFatalMessages[status - Status::HeaderMissing])
+    if (const short message = kStatusFaults[status - Status::HeaderMissing])
         x_abort_message(0, message);
     else
         xio_io_abort(0, file, Status::Ok);

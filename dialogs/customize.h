@@ -1,11 +1,30 @@
-// The Customize dialog: tool bar, status bar and other settings.
+// The Customize dialog: the general options, the tool bar and the status bar. Its pages read the
+// preferences when they are made and write what changed when the sheet is accepted; the bars then follow.
 #pragma once
 
+#include "appframe/dialogs/dialog.h"
 #include "appframe/task.h"
+#include "base/functor.h"
+
+#include <memory>
 
 class knCustomizeTask : public knTask {
 public:
     knCustomizeTask() : knTask("Customize", Flag::AllowSecurity | Flag::Common, 7400) {}
+
+    // Called with the sheet once its own pages are in, so that an application adds pages of its own.
+    void SetCreateCallback(const CBFunctor1<knPropertySheet*>& created) { created_ = created; }
     void Start() override;
-    bool IsEnabled() const override;
+
+private:
+    CBFunctor1<knPropertySheet*> created_;
+};
+
+// Deletes each of its pages that is a knPropertyPage, also those that the callback added.
+class knCustomizeDlg : public knPropertySheet {
+public:
+    static constexpr unsigned short kHelpId = 9600;
+
+    knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created);
+    ~knCustomizeDlg() override;
 };

@@ -8,6 +8,7 @@
 #include "folders/control_file.h"
 #include "folders/detail/control_format.h"
 #include "platform/sys/file.h"
+#include "resources/messages/folders.h"
 #include "screen/message_box.h"
 
 #include <climits>
@@ -18,8 +19,6 @@ using namespace kn::folders;
 namespace {
 
 using Status = ControlFileStatus;
-
-enum Message : short { kHeaderTooShort = 504, kHeaderUnreadable = 506, kNewerVersion = 508, kDamaged = 510 };
 
 constexpr char kConvertedName[] = "new.ctl";
 
@@ -59,9 +58,9 @@ void ReportRefusal(Status status)
     case Status::CannotOpenForWriting:
         Warn("The file that contains application settings\ris in use by another task or workstation.");
         break;
-    case Status::HeaderReadFailed: x_abort_message(0, kHeaderUnreadable); break;
-    case Status::Newer: x_abort_message(0, kNewerVersion); break;
-    case Status::TooShort: x_abort_message(0, kHeaderTooShort); break;
+    case Status::HeaderReadFailed: x_abort_message(0, Fault::ControlHeaderUnreadable); break;
+    case Status::Newer: x_abort_message(0, Fault::NewerVersion); break;
+    case Status::TooShort: x_abort_message(0, Fault::ControlHeaderTooShort); break;
     default: x_io_abort(0, "control file");
     }
 }
@@ -72,7 +71,7 @@ bool ReadInto(knControlFile& settings, const File& file)
     if (status == Status::ReadFailed)
         x_io_error("control file");
     else if (status != Status::Ok)
-        Warn(KNLoadString("kn.err", kDamaged) + ".");
+        Warn(KNLoadString("kn.err", Fault::ControlFileDamaged) + ".");
     return status == Status::Ok;
 }
 

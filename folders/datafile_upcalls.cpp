@@ -2,10 +2,10 @@
 
 #include "datafile/upcalls.h"
 
+#include "dialogs/drive_path.h"
+#include "dialogs/drop_target.h"
 #include "folders/control.h"
 #include "folders/control_file.h"
-#include "folders/drive_path.h"
-#include "folders/drop_target.h"
 #include "folders/security/operator.h"
 #include "folders/security/scrambler.h"
 #include "platform/sys/text.h"

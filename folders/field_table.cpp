@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "folders/detail/columns.h"
 #include "platform/sys/file.h"
+#include "resources/messages/folders.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
 
@@ -12,7 +13,6 @@ using namespace kn::folders;
 
 namespace {
 
-constexpr short kBadFieldLine = 1202;
 constexpr size_t kFixedColumns = 44;
 
 struct Field {
@@ -45,7 +45,7 @@ Field ParseField(std::string_view line)
 {
     const Columns columns(line);
     if (line.size() >= kFixedColumns && !columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
-        x_abort_message(0, kBadFieldLine);
+        x_abort_message(0, Fault::BadFieldLine);
     const auto number = [&](size_t first, size_t last) {
         return static_cast<short>(ParseInt(columns.Text(first, last)));
     };

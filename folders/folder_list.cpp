@@ -9,6 +9,7 @@
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "resources/messages/folders.h"
 
 #include <thread>
 
@@ -17,8 +18,6 @@ using namespace kn;
 DriveMask search_drive_mask = 0;
 
 namespace {
-
-enum Message : short { kDrivesNotWritten = 704, kDrivesNotOpened = 706 };
 
 // This workstation's record of the drive file, which is held for as long as the object lives.
 class StationRecord {
@@ -33,7 +32,7 @@ public:
                 return;
             }
         if (GetLastError() != ERROR_HANDLE_EOF)
-            Fatal(kDrivesNotOpened);
+            Fatal(folders::Fault::DrivesNotOpened);
     }
 
     bool Exists() const { return exists_; }
@@ -44,7 +43,7 @@ public:
     {
         record_.drives = drives;
         if (!file_.WriteAt(offset_, &record_, sizeof record_))
-            x_abort_message(0, kDrivesNotWritten);
+            x_abort_message(0, folders::Fault::DrivesNotWritten);
     }
 
 private:
@@ -62,7 +61,7 @@ private:
             if (File file{knPath::Miscellaneous("kn.drv"), kReadWrite, kShareNone, OPEN_ALWAYS})
                 return file;
             if (attempt == kAttempts || x_io_status() != IoStatus::InUse)
-                Fatal(kDrivesNotOpened);
+                Fatal(folders::Fault::DrivesNotOpened);
             std::this_thread::sleep_for(kPause);
         }
     }

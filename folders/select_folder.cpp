@@ -17,6 +17,7 @@
 #include "folders/new_folder.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "resources/messages/folders.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
@@ -33,7 +34,6 @@ namespace {
 enum Button : short { kSearchListed = 6, kSearchAll = ButtonId::FirstFree };
 constexpr short kList = 1;
 constexpr short kNoOtherDrive = 1;
-constexpr short kMacroNeedsFolder = 702;
 constexpr short kStartUpHelp = 9015;
 constexpr int kFewestLines = 2, kMostLines = 8;
 
@@ -209,7 +209,7 @@ short x_select_folder(short task, short screen_file)
     if (task)
         return Selection(task, screen_file).Run();
     if (KNGetApplication()->MacroStatus() == knApplication::RunningMacro)
-        Fatal(kMacroNeedsFolder);
+        Fatal(Fault::MacroNeedsFolder);
     const SystemScreens screens;
     return Selection(task, screens).Run();
 }

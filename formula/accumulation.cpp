@@ -7,6 +7,7 @@
 #include "formula/detail/group_scan.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 
 using namespace kn;
 using namespace kn::formula;
@@ -14,7 +15,6 @@ using namespace kn::formula;
 namespace {
 
 constexpr short kMaxAccumulations = 64;
-constexpr short kBadAccumulation = 9999;
 
 struct LevelOfFormula {
     Level& Get() const { return LevelOf(FormulaOf(formula), level); }
@@ -33,15 +33,7 @@ struct xf_multi_accum {
     void* user;
 };
 
-HandleTable<xf_multi_accum> accumulations(kMaxAccumulations);
-
-xf_multi_accum& AccumulationOf(short handle)
-{
-    xf_multi_accum* accumulation = accumulations.Find(handle);
-    if (!accumulation)
-        Fatal(kBadAccumulation);
-    return *accumulation;
-}
+HandleTable<xf_multi_accum> accumulations(kMaxAccumulations, Fault::BadAccumulation);
 
 void Join(std::vector<xf_break_group>& groups, LevelOfFormula joining)
 {
@@ -97,13 +89,13 @@ short xf_init_multiple_accum(short count, const short* formulas, xf_item_fn item
         return 0;
     const short handle = accumulations.Add(std::make_unique<xf_multi_accum>(std::move(groups), item, user));
     if (handle == 0)
-        Fatal(kBadAccumulation);
+        Fatal(Fault::BadAccumulation);
     return handle;
 }
 
 void xf_accum_multiple(short handle, const xf_accum_def* selection)
 {
-    const xf_multi_accum& accumulation = AccumulationOf(handle);
+    const xf_multi_accum& accumulation = accumulations.Checked(handle);
     for (const xf_break_group& group : accumulation.groups) {
         Level& level = group[0].Get();
         if (level.record == 0 || (!level.mustRestart && !HasLeftGroup(level)))
@@ -119,7 +111,7 @@ void xf_accum_multiple(short handle, const xf_accum_def* selection)
 
 void xf_term_multiple_accum(short accumulation)
 {
-    AccumulationOf(accumulation);
+    accumulations.Checked(accumulation);
     accumulations.Remove(accumulation);
 }
 

@@ -6,7 +6,7 @@
 #include "base/upcalls.h"
 #include "datafile/status.h"
 #include "recmaint/detail/record_sort.h"
-#include "recmaint/detail/sort_faults.h"
+#include "resources/messages/recmaint.h"
 #include "screen/message_box.h"
 
 using namespace kn;
@@ -18,16 +18,8 @@ constexpr short kMaxSorts = 10;
 
 HandleTable<RecordSort>& Sorts()
 {
-    static HandleTable<RecordSort> sorts(kMaxSorts);
+    static HandleTable<RecordSort> sorts(kMaxSorts, Fault::BadHandle);
     return sorts;
-}
-
-RecordSort& Checked(short handle)
-{
-    RecordSort* sort = Sorts().Find(handle);
-    if (!sort)
-        Fatal(SortFault::BadHandle);
-    return *sort;
 }
 
 void StopWait()
@@ -42,7 +34,7 @@ short xs_init_sort(const xs_init_def* definition)
 {
     const short handle = Sorts().NextFree();
     if (handle == 0)
-        Fatal(SortFault::TooManySorts);
+        Fatal(Fault::TooManySorts);
     if (base::OnPrimaryThread())
         xw_start_wait(definition->show_status ? "Sorting." : "");
     return Sorts().Add(std::make_unique<RecordSort>(handle, *definition));
@@ -50,19 +42,19 @@ short xs_init_sort(const xs_init_def* definition)
 
 void xs_get_sort_def(short sort, xs_init_def* definition)
 {
-    *definition = Checked(sort).Definition();
+    *definition = Sorts().Checked(sort).Definition();
     definition->show_status = 0;
 }
 
 short xs_wr_sort(short sort)
 {
-    Checked(sort).Write();
+    Sorts().Checked(sort).Write();
     return Status::Ok;
 }
 
 short xs_rd_sort(short sort, short lock)
 {
-    RecordSort& open = Checked(sort);
+    RecordSort& open = Sorts().Checked(sort);
     if (open.Definition().show_status && !open.Reading())
         StopWait();
     const short status = open.Read(lock);
@@ -73,31 +65,29 @@ short xs_rd_sort(short sort, short lock)
 
 short xs_rd_percentage(short sort)
 {
-    return Checked(sort).Percentage();
+    return Sorts().Checked(sort).Percentage();
 }
 
 void xs_reset_sort(short sort)
 {
-    if (!Checked(sort).Definition().keep)
-        Fatal(SortFault::NotKept);
-    Checked(sort).Reset();
+    if (!Sorts().Checked(sort).Definition().keep)
+        Fatal(Fault::NotKept);
+    Sorts().Checked(sort).Reset();
 }
 
 void xs_save_sort(short sort)
 {
-    Checked(sort).Save();
+    Sorts().Checked(sort).Save();
 }
 
 void xs_restore_sort(short sort)
 {
-    Checked(sort).Restore();
+    Sorts().Checked(sort).Restore();
 }
 
 void xs_term_sort(short sort)
 {
-    if (!Sorts().InRange(sort))
-        Fatal(SortFault::BadHandle);
-    if (Sorts().Remove(sort))
+    if (Sorts().RemoveInRange(sort))
         StopWait();
 }
 

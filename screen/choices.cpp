@@ -12,7 +12,7 @@ using namespace kn::screen;
 namespace {
 
 template <class Kind>
-Kind& FieldAs(short window, short field, Fault otherwise)
+Kind& FieldAs(short window, short field, short otherwise)
 {
     Kind* const found = dynamic_cast<Kind*>(Checked(window)->fields.At(field).get());
     Require(found, otherwise);

@@ -43,6 +43,7 @@ struct ScreenFile {
 
 HandleTable<ScreenFile> screenFiles(INT16_MAX);
 
+// Not the table's Checked: a bad handle is reported as an error on the screen file, as a failed read is.
 const ScreenFile& CheckedFile(short handle)
 {
     const ScreenFile* const file = screenFiles.Find(handle);
@@ -188,7 +189,7 @@ short xw_display_panel(short file, const char* screen, const char* name, short o
 {
     auto found = CheckedFile(file).Find(TextOrEmpty(screen), TextOrEmpty(name));
     if (!found)
-        Fatal(Format("Screen %s not found", name));
+        Fatal(Fault::ScreenNotFound, TextOrEmpty(name));
     // A copy, since a message function may close the file while its panel is drawn.
     const ByteView rest = found->Take(found->Remaining());
     const Bytes bytes(rest.begin(), rest.end());

@@ -188,6 +188,17 @@ HWND _xw_get_hwnd(short number)
     return window ? window->Handle() : nullptr;
 }
 
+bool _xw_get_icon_place(short number, short icon, _xw_icon_place* place)
+{
+    const WindowRef window = Checked(number);
+    const std::vector<kn::screen::Icon>& icons = window->artwork.Icons();
+    if (!place || icon < 1 || icon > std::ssize(icons) || icons[icon - 1].resource == 0)
+        return false;
+    const kn::screen::Icon& found = icons[icon - 1];
+    *place = {found.row, found.column, window->origin.row, window->origin.column};
+    return true;
+}
+
 HWND _xw_get_active_hwnd()
 {
     return _xw_get_hwnd(0);

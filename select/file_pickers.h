@@ -4,6 +4,8 @@
 // caller's functions. The caller closes a picker that is left open with xl_cls_window.
 #pragma once
 
+#include "select/lookup_list.h" // xl_cls_window closes a picker too
+
 #include <cstdint>
 
 namespace kn {
@@ -12,8 +14,8 @@ inline constexpr int kPickedNameSize = 256;
 
 } // namespace kn
 
-using xl_ok_fn = void (*)(const char* result, intptr_t user);
-using xl_cancel_fn = void (*)(intptr_t user);
+using xl_pick_ok_fn = void (*)(const char* result, intptr_t user);
+using xl_pick_cancel_fn = void (*)(intptr_t user);
 
 struct xl_file_def {
     short owner_task; // whose name may title the window; 0 for none
@@ -28,8 +30,8 @@ struct xl_file_def {
     char result[kn::kPickedNameSize]; // modal: the chosen names, empty after Cancel
     short file_code_mask;             // 0: all files
     intptr_t user;
-    xl_ok_fn ok;         // not modal
-    xl_cancel_fn cancel; // not modal, also when there is nothing to choose; may be null
+    xl_pick_ok_fn ok;         // not modal
+    xl_pick_cancel_fn cancel; // not modal, also when there is nothing to choose; may be null
 };
 
 struct xl_type_def {
@@ -42,14 +44,11 @@ struct xl_type_def {
     const char* initial;
     char result[4]; // modal: the chosen file id
     intptr_t user;
-    xl_ok_fn ok;
-    xl_cancel_fn cancel;
+    xl_pick_ok_fn ok;
+    xl_pick_cancel_fn cancel;
 };
 
 // 0 when nothing qualifies, after telling the user. Modal: 1 after a choice, 0 after Cancel. Not modal: the
 // picker's window.
 short xl_list_files(xl_file_def* definition);
 short xl_list_types(xl_type_def* definition);
-
-// Closes a picker's window, or a record lookup's, and frees what it held.
-void xl_cls_window(short window);

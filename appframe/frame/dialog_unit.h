@@ -1,3 +1,4 @@
+// Dialog units, as sizes in pixels of the application's font.
 #pragma once
 
 #include "platform/gui/classes/dialog_template.h"

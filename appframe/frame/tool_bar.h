@@ -50,11 +50,12 @@ public:
     void Update();
     // The small segment for 0, else the large one.
     CToolBar* GetCToolBar(int type) { return type == 0 ? &small_ : &large_; }
+    // How the preference names a command whose id varies: its menu's caption and its name, without blanks.
+    CString MenuKey(const knCommand& command) const;
 
 private:
     std::vector<knCommand*> FindPreferences() const;
     knCommand* FindItem(const CString& item) const;
-    CString MenuKey(const knCommand& command) const;
 
     knAppFrame* frame_ = nullptr;
     knToolBarSegment small_{knToolBarSegment::kSmallButton};

@@ -13,7 +13,8 @@ short xm_write_background_file(char* path, short forServer)
 {
     x_temp_name(path, forServer != 0);
     const std::string name = path;
-    kn::File file(name, kn::kReadWrite, kn::kShareNone, CREATE_ALWAYS);
+    // Its step may hold the passwords of data files.
+    kn::File file(name, kn::kReadWrite, kn::kShareNone, CREATE_ALWAYS, kn::Audience::Owner);
     kn::macros::State& state = CurrentState();
     state.header = kn::macros::NewHeader();
     const auto fail = [&] {

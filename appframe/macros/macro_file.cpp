@@ -4,7 +4,6 @@
 #include "appframe/macros/macro_file.h"
 
 #include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/detail/step_image.h"
 #include "base/abort.h"
@@ -12,10 +11,11 @@
 #include "base/io_error.h"
 #include "folders/security/scrambler.h"
 #include "platform/sys/file.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 
 using kn::macros::CurrentState;
-using kn::macros::Fatal;
+using kn::macros::Fault;
 using kn::macros::State;
 
 namespace {
@@ -25,29 +25,20 @@ constexpr int32_t kFirstStep = sizeof(xm_header_def);
 
 kn::HandleTable<kn::File>& Files()
 {
-    static kn::HandleTable<kn::File> files(kMaxOpenFiles);
+    static kn::HandleTable<kn::File> files(kMaxOpenFiles, Fault::BadFileHandle);
     return files;
 }
 
 [[noreturn]] void FileErrorAbort()
 {
-    x_io_abort(0, "macro file");
-    kn::Fatal("macro file");
-}
-
-const kn::File& Checked(short handle)
-{
-    const kn::File* file = Files().Find(handle);
-    if (!file)
-        kn::Fatal("Invalid macro file handle");
-    return *file;
+    kn::IoFatal("macro file");
 }
 
 void ReadAt(const kn::File& file, int64_t offset, void* buffer, size_t size)
 {
     if (size != 0 && !file.ReadAt(offset, buffer, size)) {
         if (GetLastError() == ERROR_HANDLE_EOF)
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         FileErrorAbort();
     }
 }
@@ -56,7 +47,7 @@ void WriteAt(const kn::File& file, int64_t offset, const void* data, size_t size
 {
     if (size != 0 && !file.WriteAt(offset, data, size)) {
         if (GetLastError() == ERROR_DISK_FULL)
-            kn::Fatal(Fatal::ShortWrite);
+            kn::Fatal(Fault::ShortWrite);
         FileErrorAbort();
     }
 }
@@ -102,7 +93,8 @@ short Keep(kn::File file)
 
 short xm_create_file(const char* path)
 {
-    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS);
+    // Its steps may hold the passwords of data files.
+    kn::File file(path, kn::kReadWrite, FILE_SHARE_READ, CREATE_ALWAYS, kn::Audience::Group);
     if (!file) {
         x_io_error(path);
         return -1;
@@ -168,26 +160,26 @@ void xm_close_file(short file)
 void xm_read_header(short file)
 {
     xm_header_def header;
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     if (!opened.Read(&header, sizeof header)) {
         if (GetLastError() == ERROR_HANDLE_EOF)
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         FileErrorAbort();
     }
     if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     CurrentState().header = header;
 }
 
 void xm_write_header(short file)
 {
-    WriteAt(Checked(file), 0, &CurrentState().header, sizeof(xm_header_def));
+    WriteAt(Files().Checked(file), 0, &CurrentState().header, sizeof(xm_header_def));
 }
 
 void xm_read_steps(short file, int32_t* offsets)
 {
     State& state = CurrentState();
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     state.someStepNeedsChange = false;
     state.steps.clear();
     int32_t offset = kFirstStep;
@@ -195,7 +187,7 @@ void xm_read_steps(short file, int32_t* offsets)
         xm_step_def step;
         ReadAt(opened, offset, &step, sizeof step);
         if (!kn::macros::Consistent(step))
-            kn::Fatal(Fatal::ShortRead);
+            kn::Fatal(Fault::ShortRead);
         kn::macros::EndTexts(step);
         offsets[index] = offset;
         state.someStepNeedsChange |= step.status == kn::macros::kNeedsChange;
@@ -211,7 +203,7 @@ void xm_free_steps()
 
 void xm_write_steps(short file, const int32_t* offsets)
 {
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     const auto& steps = CurrentState().steps;
     for (size_t index = 0; index < steps.size(); ++index)
         WriteAt(opened, offsets[index], &steps[index], sizeof(xm_step_def));
@@ -220,13 +212,13 @@ void xm_write_steps(short file, const int32_t* offsets)
 void xm_read_step(short file, const int32_t* offsets, short index)
 {
     State& state = CurrentState();
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     if (index < 0 || index >= state.header.num_steps)
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     xm_step_def step;
     ReadAt(opened, offsets[index], &step, sizeof step);
     if (!kn::macros::Consistent(step))
-        kn::Fatal(Fatal::ShortRead);
+        kn::Fatal(Fault::ShortRead);
     kn::Bytes data(step.length - sizeof step);
     ReadAt(opened, offsets[index] + static_cast<int64_t>(sizeof step), data.data(), data.size());
 
@@ -245,7 +237,7 @@ void xm_write_step(short file, const int32_t* offsets, short index)
     xm_compute_step_length();
     const State& state = CurrentState();
     const kn::Bytes image = kn::macros::EncodeStep(state.step, state.data);
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     WriteAt(opened, offsets[index], image.data(), image.size());
     xm_write_header(file);
 }
@@ -253,13 +245,13 @@ void xm_write_step(short file, const int32_t* offsets, short index)
 void kn::macros::WriteZeros(short file, int32_t offset, int32_t length)
 {
     const kn::Bytes zeros(length);
-    WriteAt(Checked(file), offset, zeros.data(), zeros.size());
+    WriteAt(Files().Checked(file), offset, zeros.data(), zeros.size());
 }
 
 xm_file_def kn::macros::ReadFileEntry(short file, int32_t offset)
 {
     xm_file_def entry;
-    ReadAt(Checked(file), offset, &entry, sizeof entry);
+    ReadAt(Files().Checked(file), offset, &entry, sizeof entry);
     entry.password[sizeof entry.password - 1] = '\0';
     xs_decrypt(entry.password);
     return entry;
@@ -270,12 +262,12 @@ void kn::macros::WriteFileEntry(short file, int32_t offset, const xm_file_def& e
     xm_file_def stored = entry;
     stored.password[sizeof stored.password - 1] = '\0';
     xs_encrypt(stored.password);
-    WriteAt(Checked(file), offset, &stored, sizeof stored);
+    WriteAt(Files().Checked(file), offset, &stored, sizeof stored);
 }
 
 void xm_move_step(short file, int32_t* offsets, short index, int32_t distance)
 {
-    const kn::File& opened = Checked(file);
+    const kn::File& opened = Files().Checked(file);
     const xm_step_def& step = CurrentState().steps.at(index);
     kn::Bytes bytes(step.length);
     ReadAt(opened, offsets[index], bytes.data(), bytes.size());
@@ -289,7 +281,7 @@ void xm_compute_step_length()
     xm_step_def& step = CurrentState().step;
     const uint64_t length = kn::macros::LengthByCounts(step);
     if (length > kn::macros::kMaxBlock)
-        kn::Fatal(Fatal::StepTooLong);
+        kn::Fatal(Fault::StepTooLong);
     step.length = static_cast<uint32_t>(length);
 }
 

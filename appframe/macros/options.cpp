@@ -4,16 +4,16 @@
 // head id, version, length; converted old steps have id, length, and one version for the whole block,
 // kept in the step's option format.
 
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "base/abort.h"
 #include "base/upcalls.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 
 #include <optional>
 
 using kn::macros::CurrentState;
-using kn::macros::Fatal;
+using kn::macros::Fault;
 using kn::macros::State;
 
 namespace {
@@ -106,17 +106,17 @@ short xm_get_options(short replayingOnly, void* data, unsigned short length, sho
         status != knApplication::RunningMacro)
         return 1;
     if (state.data.options.empty())
-        kn::Fatal(Fatal::NoOptionBlock);
+        kn::Fatal(Fault::NoOptionBlock);
     const std::optional<Entry> entry = FindOption(state, id);
     if (!entry)
-        kn::Fatal(Fatal::NoOption);
+        kn::Fatal(Fault::NoOption);
     if (entry->version != version) {
         if (showMessage)
             xw_wr_message(0, kn::MessageKind::Error, "Incompatible macro step.");
         return 0;
     }
     if (entry->length != length)
-        kn::Fatal(Fatal::OptionMismatch);
+        kn::Fatal(Fault::OptionMismatch);
     if (length != 0)
         std::memcpy(data, &state.data.options[entry->data], length);
     return 1;
@@ -137,12 +137,12 @@ void xm_put_options(short task, const void* data, unsigned short length, short i
 
     if (const std::optional<Entry> entry = FindOption(state, id)) {
         if (entry->version != version || entry->length != length)
-            kn::Fatal(Fatal::OptionMismatch);
+            kn::Fatal(Fault::OptionMismatch);
         if (length != 0)
             std::memcpy(&block[entry->data], data, length);
     } else {
         if (block.size() + 6 + length > kn::macros::kMaxBlock)
-            kn::Fatal(Fatal::BlockTooLong);
+            kn::Fatal(Fault::BlockTooLong);
         AppendEntry(block, data, length, id, version);
     }
     kn::macros::SyncCounts();
@@ -188,7 +188,7 @@ void xm_put_option_desc(short, const char* text)
     const std::string_view line = text ? text : "";
     const size_t separator = description.empty() ? 0 : 1;
     if (description.size() + separator + line.size() > kn::macros::kMaxBlock)
-        kn::Fatal(Fatal::BlockTooLong);
+        kn::Fatal(Fault::BlockTooLong);
     if (separator)
         description += '\r';
     description += line;

@@ -1,3 +1,5 @@
+// Prepares a working macro before it runs: the data files, dates and printers that its steps ask for,
+// then each step's own function.
 #include "appframe/macros/detail/preparation.h"
 
 #include "appframe/macros/detail/file_access.h"

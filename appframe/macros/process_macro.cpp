@@ -2,7 +2,6 @@
 // the one step of a background process, or prepares a macro file and hands it on.
 
 #include "appframe/application.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/detail/step_image.h"
 #include "appframe/macros/macro_file.h"
@@ -16,6 +15,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 #include "screen/panels.h"
 
 #include <charconv>
@@ -61,8 +61,7 @@ bool OfThisApplication(const knApplication& application, const xm_step_def& step
 
 [[noreturn]] void CannotOpen(const std::string& path)
 {
-    x_io_abort(0, path.c_str());
-    kn::Fatal(path);
+    kn::IoFatal(path.c_str());
 }
 
 // From the command line; -1 when it is no step of the macro.
@@ -116,9 +115,9 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
         return;
     }
     if (first == -1)
-        kn::Fatal(kn::macros::Fatal::NoSuchStep);
+        kn::Fatal(kn::macros::Fault::NoSuchStep);
     if (!OfThisApplication(application, *xm_step_record(first)))
-        kn::Fatal(kn::macros::Fatal::StepOfOtherApplication);
+        kn::Fatal(kn::macros::Fault::StepOfOtherApplication);
 
     short chainAt = -1;
     for (short index = first; index < xm_step_count(); ++index) {
@@ -155,7 +154,9 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
 
 void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
 {
-    if (application.Name() != kObjectViewer && !arguments.LogIn())
+    if (application.Name() == kObjectViewer)
+        xs_skip_login();
+    else if (!arguments.LogIn())
         return;
     const std::string path = arguments[2];
     const short file = xm_open_file(path.c_str());

@@ -2,7 +2,6 @@
 // program of its first step, or, in test mode, every step of this application played here.
 
 #include "appframe/frame/app_frame.h"
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/plain_name.h"
 #include "appframe/macros/detail/preparation.h"
 #include "appframe/macros/detail/state.h"
@@ -16,10 +15,11 @@
 #include "base/path.h"
 #include "base/server_client.h"
 #include "folders/security/operator.h"
-#include "platform/sys/files.h"
+#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 
@@ -32,6 +32,19 @@ constexpr size_t kLongestAbbreviation = 3;
 void Warn(const char* text)
 {
     xw_wr_message(0, kn::MessageKind::Warning, text);
+}
+
+// The copy that the programs of the steps play is theirs and ours alone: steps may hold passwords.
+bool CopyForPlaying(const char* working, const char* copy)
+{
+    const kn::File from(working, GENERIC_READ, kn::kShareAll);
+    const auto contents = from ? from.ReadAll() : std::nullopt;
+    kn::File to(copy, kn::kReadWrite, kn::kShareNone, CREATE_NEW, kn::Audience::Owner);
+    if (contents && to && to.Write(*contents) && to.Close())
+        return true;
+    to = {};
+    DeleteFile(copy);
+    return false;
 }
 
 bool OfThisApplication(const xm_step_def& step)
@@ -156,7 +169,7 @@ short xm_process_macro(xm_window_def* macro, short interactive)
     xm_put_step(0, &first);
     char copy[kn::kPathSize];
     x_temp_name(copy, true);
-    if (!x_copy_file(macro->working_path, copy)) {
+    if (!CopyForPlaying(macro->working_path, copy)) {
         xw_wr_message(0, kn::MessageKind::Error, "Cannot copy macro to temporary file.");
         return 1;
     }
@@ -185,7 +198,7 @@ void xm_chain_macro(const char* copy, short startStep, short interactive)
             xw_wr_message(0, kn::MessageKind::Information, "Macro started in background.");
         }
     } else if (startStep != 0) {
-        kn::Fatal(kn::macros::Fatal::CannotChain);
+        kn::Fatal(kn::macros::Fault::CannotChain);
     } else {
         Warn("Cannot start macro.");
     }

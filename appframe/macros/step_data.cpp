@@ -1,6 +1,5 @@
 // The file entries, ranges, conditions and printer destinations of the current step.
 
-#include "appframe/macros/detail/messages.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/task.h"
 #include "base/abort.h"
@@ -8,11 +7,12 @@
 #include "datafile/knio.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "resources/messages/macros.h"
 
 #include <algorithm>
 
 using kn::macros::CurrentState;
-using kn::macros::Fatal;
+using kn::macros::Fault;
 using kn::macros::State;
 
 bool kn::macros::MayRunInBackground(short task)
@@ -49,6 +49,16 @@ int EntryToHandOut(const State& state, short number)
         if (state.data.files[position].file_number == number && !state.handedOut[position])
             return static_cast<int>(position) + 1;
     return first;
+}
+
+// A changed selection puts each of its entries back into its own place, the first of those handed out
+// first; without any handed out, the current one.
+int EntryToPutBack(const State& state)
+{
+    const auto& handedOut = state.handedOut;
+    const auto end = handedOut.begin() + static_cast<std::ptrdiff_t>(state.data.files.size());
+    const auto found = std::find(handedOut.begin(), end, true);
+    return found == end ? state.currentFile : static_cast<int>(found - handedOut.begin()) + 1;
 }
 
 // The position of the first entry recorded under the file number, or the number itself.
@@ -96,7 +106,7 @@ void xm_get_file(short, xm_file_def* file, short number)
     State& state = CurrentState();
     const int position = number == 0 ? state.currentFile + 1 : EntryToHandOut(state, number);
     if (position < 1 || position > static_cast<int>(state.data.files.size()))
-        kn::Fatal(Fatal::NoFileEntry);
+        kn::Fatal(Fault::NoFileEntry);
     state.handedOut[position - 1] = true;
     state.currentFile = position;
     *file = state.data.files[position - 1];
@@ -107,24 +117,26 @@ void xm_put_file(short task, short number, const xm_file_def* file)
     State& state = CurrentState();
     auto& files = state.data.files;
     if (number < 1)
-        kn::Fatal(Fatal::NoFileEntry);
+        kn::Fatal(Fault::NoFileEntry);
     // Otherwise the number is a position.
     int position = number;
     const bool appending = kn::macros::MayRunInBackground(task) || Recording();
     const bool changing = !appending && xm_get_status() == knApplication::ChangingStep;
     if (appending) {
         if (files.size() >= kn::macros::kMaxFiles)
-            kn::Fatal(Fatal::NoFileEntry);
+            kn::Fatal(Fault::NoFileEntry);
         files.push_back(*file);
         position = static_cast<int>(files.size());
     } else if (changing) {
-        position = state.currentFile;
+        position = EntryToPutBack(state);
     }
     if (position < 1 || position > static_cast<int>(files.size()))
-        kn::Fatal(Fatal::NoFileEntry);
+        kn::Fatal(Fault::NoFileEntry);
     files[position - 1] = *file;
     if (appending || changing)
         state.fileNumbers[position - 1] = number;
+    if (changing)
+        state.handedOut[position - 1] = false;
     state.currentFile = position;
     kn::macros::SyncCounts();
 }
@@ -161,7 +173,7 @@ void xm_add_file(short task, short file, short number)
 void xm_get_range(short, xr_range_def* range)
 {
     State& state = CurrentState();
-    TakeNext(state.data.ranges, state.rangeCursor, range, Fatal::NoRange);
+    TakeNext(state.data.ranges, state.rangeCursor, range, Fault::NoRange);
 }
 
 void xm_put_range(short, const xr_range_def* range, short append)
@@ -180,7 +192,7 @@ void xm_put_range(short, const xr_range_def* range, short append)
 void xm_get_condition(short, xc_cond_def* condition)
 {
     State& state = CurrentState();
-    TakeNext(state.data.conditions, state.conditionCursor, condition, Fatal::NoCondition);
+    TakeNext(state.data.conditions, state.conditionCursor, condition, Fault::NoCondition);
 }
 
 void xm_put_condition(short, const xc_cond_def* condition, short append)
@@ -193,8 +205,9 @@ void xm_put_condition(short, const xc_cond_def* condition, short append)
         ToPositions(state, state.step.condition_other_files, sizeof state.step.condition_other_files);
     }
     xc_cond_def stored = *condition;
-    stored.file = ToPosition(state, stored.file);
-    stored.related_file = ToPosition(state, stored.related_file);
+    // Its two file references are positions among the step's file entries once stored.
+    stored.left.file = ToPosition(state, stored.left.file);
+    stored.right.file = ToPosition(state, stored.right.file);
     state.data.conditions.push_back(stored);
     kn::macros::SyncCounts();
 }
@@ -203,7 +216,7 @@ void xm_get_printer(short, short position, xm_print_def* printer)
 {
     const auto& printers = CurrentState().data.printers;
     if (position < 1 || position > static_cast<int>(printers.size()))
-        kn::Fatal(Fatal::BadPrinterIndex);
+        kn::Fatal(Fault::BadPrinterIndex);
     *printer = printers[position - 1];
 }
 
@@ -211,13 +224,13 @@ short xm_put_printer(short, short index, const xm_print_def* printer)
 {
     State& state = CurrentState();
     if (index < 1)
-        kn::Fatal(Fatal::BadPrinterIndex);
+        kn::Fatal(Fault::BadPrinterIndex);
     if (state.firstPrinterIndex == 0)
         state.firstPrinterIndex = index;
     // An index below the first one would come before the first entry.
     const int position = index - state.firstPrinterIndex + 1;
     if (position < 1)
-        kn::Fatal(Fatal::BadPrinterIndex);
+        kn::Fatal(Fault::BadPrinterIndex);
     auto& printers = state.data.printers;
     if (position > static_cast<int>(printers.size()))
         printers.resize(position, xm_print_def{});

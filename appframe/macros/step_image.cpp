@@ -1,3 +1,5 @@
+// A step of a macro file to and from its bytes: the record, then its data blocks, each checked against
+// the counts that the record gives.
 #include "appframe/macros/detail/step_image.h"
 
 #include "folders/security/scrambler.h"

@@ -26,5 +26,8 @@ std::optional<std::string> kn::QuotedArgument(std::string_view argument)
         if (argument.find(quote) == std::string_view::npos)
             return quote + std::string(argument) + quote;
     }
+    // Both kinds: only a part that no quote opens and no blank ends is taken as it stands.
+    if (argument.find(' ') == std::string_view::npos && argument.front() != '"' && argument.front() != '\'')
+        return std::string(argument);
     return std::nullopt;
 }

@@ -14,8 +14,9 @@ namespace kn {
 // the closing quote at once. A quote inside an unquoted argument is an ordinary character.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-// The argument in the quotes that SplitCommandLine gives back whole: double quotes, or single ones for a text
-// that holds a double quote. None for a text that holds both, which no such line can carry.
+// The argument in the form that SplitCommandLine gives back whole: in double quotes, or in single ones for a
+// text that holds a double quote. A text that holds both stands as it is, unless it has a blank or begins
+// with a quote: then no such line can carry it, and there is none.
 std::optional<std::string> QuotedArgument(std::string_view argument);
 
 } // namespace kn

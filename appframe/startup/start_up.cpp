@@ -22,6 +22,7 @@
 #include "platform/sys/text.h"
 #include "platform/sys/threads.h"
 #include "print/device/printer_id.h"
+#include "resources/messages/screen.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr char kTaskManagerName[] = "Background Tasks";
 constexpr char kObjectViewerName[] = "Wendmarrow Object Viewer";
 constexpr char kMaker[] = "Wendmarrow";
-constexpr short kScreenFileVersionMessage = 6102;
 // As many as the argument array of one block holds.
 constexpr size_t kMostArguments = UINT16_MAX / sizeof(char*);
 // C: to Z:, where 0 is A:.
@@ -140,7 +140,7 @@ void knApplication::GetScreenFileInfo()
     if (file < 0)
         return;
     if (!info.version.empty() && info.version != version_.String(true).str())
-        x_abort_message(0, kScreenFileVersionMessage);
+        x_abort_message(0, kn::screen::Fault::ScreenFileVersion);
     countryCode_ = static_cast<CountryCodeType>(info.country);
     copyrightDate_ = info.copyrightDate;
     xw_cls_screen_file(file);
@@ -202,7 +202,9 @@ bool knApplication::InitForeground()
     if (IsTaskManager())
         return true;
     if (!abbreviation_.IsEmpty()) {
-        if (Name() != kObjectViewerName && !xs_ask_operator(argumentCount_, arguments_))
+        if (Name() == kObjectViewerName)
+            xs_skip_login();
+        else if (!xs_ask_operator(argumentCount_, arguments_))
             return Refuse();
         if (CompanyName().IsEmpty() && !x_select_folder(0, 0))
             return Refuse();

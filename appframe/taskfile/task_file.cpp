@@ -8,12 +8,12 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/sys/threads.h"
+#include "resources/messages/taskfile.h"
 
 namespace {
 
 constexpr char kVersion[6] = "5.0";
 constexpr DWORD kRetryMilliseconds = 500;
-constexpr short kDamagedTaskFile = 5306;
 
 struct TaskFile {
     kn::File file;
@@ -63,7 +63,7 @@ kn::File OpenTaskFile()
         if (!file.Read(header, sizeof header)) {
             file = {};
             reportingDamage = true;
-            x_abort_message(0, kDamagedTaskFile);
+            x_abort_message(0, kn::taskfile::Fault::DamagedTaskFile);
             reportingDamage = false;
             return {};
         }

@@ -1,6 +1,7 @@
 #include "base/values/field_attributes.h"
 
 #include "base/abort.h"
+#include "resources/messages/base.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ const Attribute& As(const knfldBase& held)
 {
     const auto* attribute = dynamic_cast<const Attribute*>(&held);
     if (!attribute)
-        kn::Fatal("Invalid knfldAttributes data type");
+        kn::Fatal(kn::base::Fault::BadAttributeType);
     return *attribute;
 }
 
@@ -29,7 +30,7 @@ knfldBase::operator knfldDataType::DataType() const
         return knfldDataType::Time;
     if (dynamic_cast<const knfldChoice*>(this))
         return knfldDataType::Choice;
-    kn::Fatal("Invalid knfld object");
+    kn::Fatal(kn::base::Fault::BadFieldObject);
 }
 
 knfldAttributes& knfldAttributes::operator=(const knfldAttributes& other)

@@ -9,7 +9,7 @@ void xk_set_field(short kind, short part, short field, short window)
 {
     const bool sectioned = xk_multi_section(kind);
     if (!sectioned && part != 0)
-        kn::Fatal(kn::kNoSuchKeyPart);
+        kn::Fatal(kn::base::Fault::NoSuchKeyPart);
     const kn::base::KeySection settings = kn::KeySettings(kind, part);
     kn::base::FieldShape shape = kn::base::ShapeOfField(window, field);
 

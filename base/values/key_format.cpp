@@ -68,7 +68,7 @@ void FlagAccountParts(short part, short* flags)
     case Levels1To3: return flag(Base, {Level1, Levels1To2, Levels1To3});
     default:
         if (part < 0 || part >= kn::kKeyPartFlags)
-            kn::Fatal(kn::kNoSuchKeyPart);
+            kn::Fatal(kn::base::Fault::NoSuchKeyPart);
         return flag(part, {part});
     }
 }
@@ -177,7 +177,7 @@ void xk_get_section(short kind, short from_part, short to_part, x_value_def* val
     }
     const bool account = kind == kAccountKind;
     if (account && (to_part < 0 || to_part > AccountPart::Levels2To3))
-        kn::Fatal(kn::kNoSuchAccountSection);
+        kn::Fatal(kn::base::Fault::NoSuchAccountSection);
 
     const KeyLayout held(kind, from_part);
     const KeyLayout wanted(kind, to_part);
@@ -199,7 +199,7 @@ void xk_build_key(short kind, const char* first, const char* second, const char*
                   const char* fifth, char* key)
 {
     if (!xk_multi_section(kind))
-        kn::Fatal(kn::kKeyHasNoSections);
+        kn::Fatal(kn::base::Fault::KeyHasNoSections);
     const KeyLayout layout(kind, 0);
     const char* const texts[] = {first, second, third, fourth, layout.IsAccount() ? fifth : nullptr};
 

@@ -6,6 +6,7 @@
 #include "datafile/upcalls.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "resources/messages/datafile.h"
 
 using namespace kn;
 
@@ -128,7 +129,7 @@ void knioFileLinks::Free()
 CString knioFileLinks::LinkName(short number) const
 {
     if (number < 1 || number > NumLinks())
-        Fatal("Invalid file link index");
+        Fatal(datafile::Fault::BadLinkIndex);
     return paths_[number - 1];
 }
 

@@ -7,6 +7,7 @@
 #include "base/values/text_values.h"
 #include "base/values/time_value.h"
 #include "datafile/xio.h"
+#include "resources/messages/datafile.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,7 +75,7 @@ knioStatus::Status knioBookmark::RestoreContents(bool reposition)
     if (snapshot_ == 0 && reposition)
         return knioStatus::NotFound;
     if (snapshot_ == 0)
-        Fatal("Invalid knioBookmark::RestoreContents.\r\rContents not saved.");
+        Fatal(datafile::Fault::BookmarkNotSaved);
     const short status = xio_restore_record(file_, snapshot_, reposition, true);
     if (status == Status::Ok)
         cursor_.Refresh();

@@ -3,6 +3,7 @@
 #include "base/abort.h"
 #include "datafile/upcalls.h"
 #include "platform/sys/text.h"
+#include "resources/messages/datafile.h"
 
 short knioFileManager::TaskID() const
 {
@@ -31,7 +32,7 @@ knioDataFile& knioFileManager::File(short file)
 {
     knioDataFile* found = Find(file);
     if (!found)
-        kn::Fatal(kn::Format("Could not find file number %d", file));
+        kn::Fatal(kn::datafile::Fault::UnknownFileNumber, std::to_string(file));
     return *found;
 }
 
@@ -41,7 +42,7 @@ knioDataFile& knioFileManager::File(const knioFileSpec& spec)
     if (!found && Open(spec) == knioStatus::Ok)
         found = Find(spec);
     if (!found)
-        kn::Fatal(kn::Format("File %s, code %d not opened", spec.FileAbbr().str().c_str(), spec.FileCode()));
+        kn::Fatal(kn::datafile::Fault::FileNotOpened, spec.FileAbbr().str(), std::to_string(spec.FileCode()));
     return *found;
 }
 

@@ -4,6 +4,7 @@
 #include "base/values/xval.h"
 #include "datafile/access/cursor.h"
 #include "datafile/xio.h"
+#include "resources/messages/datafile.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void Columns::Attach(short file, const CString& name, knData& value)
 {
     const short field = xio_num(file, OwnerKind::Any, 0, name);
     if (field == 0)
-        Fatal("Invalid column attachment.\r" + knioFileInfo(file).FileName().str() + "\r" + name.str());
+        Fatal(Fault::BadColumnAttachment, knioFileInfo(file).FileName().str(), name.str());
     columns_.push_back({field, name, &value});
 }
 

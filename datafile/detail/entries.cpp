@@ -3,60 +3,65 @@
 
 #include "datafile/status.h"
 
-#include <array>
-
 namespace kn::datafile {
 namespace {
 
 constexpr size_t kOldControlRecordSize = 78;
 constexpr int kOldMaxKeyFields = 10;
 
-// A Run is numbers that follow each other; Bits lie in the 32-bit word at that offset.
+// The places of an entry, read through the checked reader: a place past the end reads as zeros. A Run is
+// numbers that follow each other; Bits lie in the 32-bit word at that offset.
 struct Decoder {
-    const uint8_t* bytes;
+    ByteReader reader;
 
-    void Text(int at, std::span<char> text) const
-    {
-        CopyText(text, TextOf({reinterpret_cast<const char*>(bytes + at), text.size()}));
-    }
+    void Text(int at, std::span<char> text) { CopyText(text, reader.Seek(at).FixedText(text.size())); }
     template <class... Numbers>
-    void Run(int at, Numbers&... numbers) const
+    void Run(int at, Numbers&... numbers)
     {
-        ((numbers = Load<Numbers>(bytes + at), at += sizeof(Numbers)), ...);
+        reader.Seek(at);
+        ((numbers = reader.Read<Numbers>()), ...);
     }
-    void Bits(int at, int shift, int width, short& value) const
+    void Bits(int at, int shift, int width, short& value)
     {
-        value = static_cast<short>(knio_get_bits(Load<uint32_t>(bytes + at), shift, width));
+        value = static_cast<short>(knio_get_bits(reader.Seek(at).Read<uint32_t>(), shift, width));
     }
 };
 
+// The places of an entry of that size, written through the byte writer.
 struct Encoder {
-    uint8_t* bytes;
+    explicit Encoder(size_t size) : size(size) { writer.Seek(size); }
 
-    void Text(int at, std::span<char> text) const
-    {
-        CopyText({reinterpret_cast<char*>(bytes + at), text.size()}, TextOf(text));
-    }
+    void Text(int at, std::span<char> text) { writer.Seek(at).FixedText(TextOf(text), text.size()); }
     template <class... Numbers>
-    void Run(int at, Numbers... numbers) const
+    void Run(int at, Numbers... numbers)
     {
-        ((Store<Numbers>(bytes + at, numbers), at += sizeof(Numbers)), ...);
+        writer.Seek(at);
+        (writer.Write<Numbers>(numbers), ...);
     }
-    void Bits(int at, int shift, int width, short value) const
+    void Bits(int at, int shift, int width, short value)
     {
-        auto word = Load<uint32_t>(bytes + at);
+        auto word = ByteReader(writer.View()).Seek(at).Read<uint32_t>();
         knio_set_bits(&word, shift, width, width == 1 ? value != 0 : value);
-        Store<uint32_t>(bytes + at, word);
+        writer.Seek(at).Write<uint32_t>(word);
     }
+
+    void AppendTo(Bytes& bytes) const
+    {
+        const ByteView entry = writer.View().first(size);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+
+    size_t size;
+    ByteWriter writer;
 };
 
 // One bit each, from that one upward.
-void Flags(const auto& codec, int at, int shift, auto&... flags)
+void Flags(auto& codec, int at, int shift, auto&... flags)
 {
     (codec.Bits(at, shift++, 1, flags), ...);
 }
 
-void CommonLayout(const auto& codec, ControlRecord& control)
+void CommonLayout(auto& codec, ControlRecord& control)
 {
     codec.Text(0, control.format);
     codec.Text(6, control.application);
@@ -67,7 +72,7 @@ void CommonLayout(const auto& codec, ControlRecord& control)
               control.initial_texts_size, control.file_code);
 }
 
-void Layout(const auto& codec, ControlRecord& control)
+void Layout(auto& codec, ControlRecord& control)
 {
     CommonLayout(codec, control);
     codec.Run(56, control.code_word);
@@ -76,14 +81,14 @@ void Layout(const auto& codec, ControlRecord& control)
     codec.Run(90, control.stamp);
 }
 
-void Layout(const auto& codec, knio_head_entry& header)
+void Layout(auto& codec, knio_head_entry& header)
 {
     codec.Text(0, header.name);
     codec.Run(26, header.first_field, header.field_count, header.length, header.word_32, header.hidden,
               header.display_mode, header.word_38, header.country_mask, header.header_word, header.word_44);
 }
 
-void Layout(const auto& codec, knio_rec_entry& type)
+void Layout(auto& codec, knio_rec_entry& type)
 {
     codec.Text(0, type.name);
     codec.Text(26, type.key_name);
@@ -94,7 +99,7 @@ void Layout(const auto& codec, knio_rec_entry& type)
               type.length, type.key_length, type.data_length, type.word_92);
 }
 
-void Layout(const auto& codec, knio_key_entry& key)
+void Layout(auto& codec, knio_key_entry& key)
 {
     codec.Text(0, key.name);
     for (int place = 0; place < kMaxKeyFields; ++place)
@@ -105,7 +110,7 @@ void Layout(const auto& codec, knio_key_entry& key)
 }
 
 // The first word of both forms of a field, up to its last bit.
-void IdentityLayout(const auto& codec, int at, knio_fld_entry& field)
+void IdentityLayout(auto& codec, int at, knio_fld_entry& field)
 {
     codec.Text(0, field.name);
     codec.Bits(at, 0, 4, field.type);
@@ -117,7 +122,7 @@ void IdentityLayout(const auto& codec, int at, knio_fld_entry& field)
     codec.Bits(at, 30, 1, field.uses_key_format);
 }
 
-void Layout(const auto& codec, knio_fld_entry& field)
+void Layout(auto& codec, knio_fld_entry& field)
 {
     constexpr int w1 = 34, w2 = 38, w3 = 42, w4 = 46;
     IdentityLayout(codec, w1, field);
@@ -155,7 +160,7 @@ void Layout(const auto& codec, knio_fld_entry& field)
     }
 }
 
-void PackedLayout(const auto& codec, knio_fld_entry& field)
+void PackedLayout(auto& codec, knio_fld_entry& field)
 {
     constexpr int p = 8, q = 12, s = 16, t = 20;
     IdentityLayout(codec, p, field);
@@ -189,22 +194,19 @@ void PackedLayout(const auto& codec, knio_fld_entry& field)
 }
 
 template <class Entry>
-Entry Decoded(const uint8_t* bytes)
+Entry Decoded(ByteView bytes)
 {
     Entry entry{};
-    Layout(Decoder{bytes}, entry);
+    Decoder decoder{ByteReader(bytes)};
+    Layout(decoder, entry);
     return entry;
-}
-
-Encoder Appending(size_t size, Bytes& bytes)
-{
-    bytes.resize(bytes.size() + size);
-    return {&bytes[bytes.size() - size]};
 }
 
 void Append(auto entry, size_t size, Bytes& bytes)
 {
-    Layout(Appending(size, bytes), entry);
+    Encoder encoder(size);
+    Layout(encoder, entry);
+    encoder.AppendTo(bytes);
 }
 
 // The length of a long text does not fit its seven bits: it is stored as 0 and follows from the storage.
@@ -231,10 +233,11 @@ struct Move {
 template <class Entry>
 Entry Converted(ByteView old, std::initializer_list<Move> moves)
 {
-    std::array<uint8_t, kKeyEntrySize> current{}; // the largest entry
+    ByteReader from(old);
+    ByteWriter current;
     for (const Move& move : moves)
-        std::ranges::copy(old.subspan(move.from, move.size), &current[move.to]);
-    return Decoded<Entry>(current.data());
+        current.Seek(move.to).Put(from.Seek(move.from).Take(move.size));
+    return Decoded<Entry>(current.View());
 }
 
 } // namespace
@@ -266,8 +269,10 @@ void Encode(const knio_fld_entry& field, Bytes& bytes)
 
 void EncodePacked(const knio_fld_entry& field, Bytes& bytes)
 {
+    Encoder encoder(kPackedFieldSize);
     knio_fld_entry stored = AsStored(field);
-    PackedLayout(Appending(kPackedFieldSize, bytes), stored);
+    PackedLayout(encoder, stored);
+    encoder.AppendTo(bytes);
 }
 
 void Encode(const ItemList& items, Bytes& bytes)
@@ -281,7 +286,7 @@ short DecodeControlRecord(ByteView bytes, ControlRecord& control)
 {
     if (bytes.size() < kOldControlRecordSize)
         return Status::Corrupt;
-    const Decoder decoder{bytes.data()};
+    Decoder decoder{ByteReader(bytes)};
     control = {};
     CommonLayout(decoder, control);
     if (control.IsOld()) {
@@ -299,28 +304,29 @@ short DecodeControlRecord(ByteView bytes, ControlRecord& control)
 
 knio_head_entry DecodeHeaderEntry(ByteView bytes)
 {
-    return Decoded<knio_head_entry>(bytes.data());
+    return Decoded<knio_head_entry>(bytes);
 }
 
 knio_rec_entry DecodeRecordEntry(ByteView bytes)
 {
-    return Decoded<knio_rec_entry>(bytes.data());
+    return Decoded<knio_rec_entry>(bytes);
 }
 
 knio_key_entry DecodeKeyEntry(ByteView bytes)
 {
-    return Decoded<knio_key_entry>(bytes.data());
+    return Decoded<knio_key_entry>(bytes);
 }
 
 knio_fld_entry DecodeFullField(ByteView bytes)
 {
-    return AsLoaded(Decoded<knio_fld_entry>(bytes.data()));
+    return AsLoaded(Decoded<knio_fld_entry>(bytes));
 }
 
 knio_fld_entry DecodePackedField(ByteView bytes)
 {
     knio_fld_entry field{};
-    PackedLayout(Decoder{bytes.data()}, field);
+    Decoder decoder{ByteReader(bytes)};
+    PackedLayout(decoder, field);
     return AsLoaded(field);
 }
 
@@ -350,7 +356,8 @@ knio_fld_entry Completed(const knio_fld_entry& brief, ByteView fullEntry)
         field = {};
     Bytes packed;
     EncodePacked(brief, packed);
-    PackedLayout(Decoder{packed.data()}, field);
+    Decoder decoder{ByteReader(packed)};
+    PackedLayout(decoder, field);
     return AsLoaded(field);
 }
 
@@ -372,13 +379,13 @@ knio_rec_entry DecodeOldRecordEntry(ByteView bytes)
 
 knio_key_entry DecodeOldKeyEntry(ByteView bytes)
 {
-    const size_t fields = std::clamp<int>(Load<short>(&bytes[90]), 0, kOldMaxKeyFields);
+    const size_t fields = std::clamp<int>(ByteReader(bytes).Seek(90).Read<short>(), 0, kOldMaxKeyFields);
     return Converted<knio_key_entry>(bytes, {{0, 51, 0}, {52, 2 * fields, 51}, {72, 22, 81}});
 }
 
 knio_fld_entry DecodeOldPackedField(ByteView bytes)
 {
-    const Decoder codec{bytes.data()};
+    Decoder codec{ByteReader(bytes)};
     knio_fld_entry field{};
     codec.Text(0, field.name);
     codec.Bits(8, 0, 4, field.type);

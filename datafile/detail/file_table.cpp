@@ -8,6 +8,8 @@
 namespace kn::datafile {
 namespace {
 
+// Not a kn::HandleTable: a slot may keep the dictionary of a closed file, neither free nor open, for the
+// next open of that file, and a bad number is a status.
 std::array<std::unique_ptr<knio_file_block>, kMaxOpenFiles> slots;
 
 bool IsOpen(const std::unique_ptr<knio_file_block>& slot)

@@ -19,7 +19,7 @@
 namespace ex {
 namespace {
 
-// Nobody needs to log in while there are no operators.
+// Nobody needs to log in while there are no operators. Says why when the login fails.
 bool LogIn(const char* id)
 {
     OprFile operators;
@@ -29,9 +29,17 @@ bool LogIn(const char* id)
     operators.Close();
     if (!inForce)
         return true;
-    xs_oper_def record;
-    if (!id || !xs_find_operator(id, &record) || kn::ReadStandardInputLine() != record.password)
+    if (!id) {
+        std::fputs("The company has operators: name one, as in \"customers list OPERATOR\", and give the "
+                   "password on standard input.\n",
+                   stderr);
         return false;
+    }
+    xs_oper_def record;
+    if (!xs_find_operator(id, &record) || kn::ReadStandardInputLine() != record.password) {
+        std::fputs("Unknown operator or wrong password.\n", stderr);
+        return false;
+    }
     xs_set_oper_def(&record);
     if (kn::RestrictionsApply())
         xs_load_options("", kn::LoadedOptions());
@@ -79,10 +87,8 @@ int CustomersApp::ExitInstance()
 
 bool CustomersApp::HandOverList()
 {
-    if (!LogIn(ArgCount() > 2 ? ArgValue()[2] : nullptr)) {
-        std::fputs("Unknown operator or wrong password.\n", stderr);
+    if (!LogIn(ArgCount() > 2 ? ArgValue()[2] : nullptr))
         return false;
-    }
     auto* const list = static_cast<CustomerListTask*>(FindTask(kCustomerListId));
     if (!list->SecurityAccessAllowed()) {
         std::fputs("The customer list is not allowed to this operator.\n", stderr);

@@ -1,3 +1,4 @@
+// Starts the example application.
 #include "customers_app.h"
 
 int main()

@@ -1,3 +1,4 @@
+// The ids of the example's resources that its code names.
 #pragma once
 
 namespace ex {

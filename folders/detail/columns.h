@@ -1,3 +1,4 @@
+// Reading a line of a fixed-column list by column.
 #pragma once
 
 #include <algorithm>

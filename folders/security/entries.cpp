@@ -1,20 +1,21 @@
 #include "folders/security/entries.h"
 
 #include "base/abort.h"
+#include "resources/messages/folders.h"
 
 using namespace kn;
 
 void SecurityEntry::SetName(const CString& name)
 {
     if (name.GetLength() > kLongestSecurityName)
-        Fatal("Invalid security id");
+        Fatal(folders::Fault::BadSecurityId);
     name_ = name;
 }
 
 void OprFileEntry::SetDescription(const CString& description)
 {
     if (description.GetLength() > kLongestSecurityDescription)
-        Fatal("Invalid security description");
+        Fatal(folders::Fault::BadSecurityDescription);
     description_ = description;
 }
 
@@ -38,7 +39,7 @@ size_t OprFileEntry::CommonSize() const
 void SecurityOperator::SetPassword(const CString& password)
 {
     if (password.IsEmpty() || password.GetLength() > kLongestPassword)
-        Fatal("Invalid password");
+        Fatal(folders::Fault::BadPassword);
     password_ = password;
 }
 

@@ -2,38 +2,52 @@
 
 #include "base/abort.h"
 #include "folders/security/scrambler.h"
+#include "resources/messages/folders.h"
 
-SecIOBuffer::SecIOBuffer(size_t capacity)
+namespace {
+
+size_t Checked(size_t capacity)
 {
-    if (capacity > kMaxCapacity)
-        kn::Fatal("SecIOBuffer > MAX_BUFFER");
-    bytes_.resize(capacity);
+    if (capacity > SecIOBuffer::kMaxCapacity)
+        kn::Fatal(kn::folders::Fault::SecurityEntryTooLarge);
+    return capacity;
 }
 
-SecIOBuffer::SecIOBuffer(kn::ByteView bytes) : SecIOBuffer(bytes.size())
-{
-    std::ranges::copy(bytes, bytes_.begin());
-}
+} // namespace
 
-char* SecIOBuffer::Claim(size_t count)
+SecIOBuffer::SecIOBuffer(size_t capacity) : capacity_(Checked(capacity)), reading_(false), reader_({}) {}
+
+SecIOBuffer::SecIOBuffer(kn::ByteView bytes)
+    : capacity_(Checked(bytes.size())), reading_(true), reader_(bytes)
+{}
+
+void SecIOBuffer::CheckFit() const
 {
-    if (count > bytes_.size() - position_)
-        kn::Fatal("SecIOBuffer overrun");
-    position_ += count;
-    return reinterpret_cast<char*>(bytes_.data() + position_ - count);
+    if (!reader_.Ok() || writer_.Size() > capacity_)
+        kn::Fatal(kn::folders::Fault::SecurityEntryOverrun);
 }
 
 void SecIOBuffer::PutText(const CString& text)
 {
-    const size_t size = text.str().size() + 1;
-    char* const stored = Claim(size);
-    kn::CopyText({stored, size}, text);
-    xs_encrypt(stored);
+    std::string scrambled = text.str();
+    xs_encrypt(scrambled.data());
+    writer_.Text(scrambled);
+    CheckFit();
 }
 
 CString SecIOBuffer::GetText()
 {
-    std::string text = Claim(kn::TextOf(kn::AsText(bytes_).substr(position_)).size() + 1);
+    std::string text(reader_.Text());
+    CheckFit();
     xs_decrypt(text.data());
     return text;
+}
+
+void SecIOBuffer::Pad(size_t count)
+{
+    if (reading_)
+        reader_.Skip(count);
+    else
+        writer_.Skip(count);
+    CheckFit();
 }

@@ -4,31 +4,48 @@
 #include "platform/sys/bytes.h"
 #include "platform/sys/cstring.h"
 
-// Going past its end is fatal.
+// One entry's stored form, read through a kn::ByteReader or written through a kn::ByteWriter. Going past
+// its capacity is fatal.
 class SecIOBuffer {
 public:
     static constexpr size_t kMaxCapacity = 32767;
 
+    // For writing.
     explicit SecIOBuffer(size_t capacity);
-    // For reading.
+    // For reading; the bytes must outlive it.
     explicit SecIOBuffer(kn::ByteView bytes);
 
-    void PutShort(int16_t value) { kn::Store<int16_t>(Claim(sizeof value), value); }
-    void PutLong(int32_t value) { kn::Store<int32_t>(Claim(sizeof value), value); }
+    void PutShort(int16_t value) { Put<int16_t>(value); }
+    void PutLong(int32_t value) { Put<int32_t>(value); }
     void PutText(const CString& text);
-    int16_t GetShort() { return kn::Load<int16_t>(Claim(sizeof(int16_t))); }
-    int32_t GetLong() { return kn::Load<int32_t>(Claim(sizeof(int32_t))); }
+    int16_t GetShort() { return Get<int16_t>(); }
+    int32_t GetLong() { return Get<int32_t>(); }
     CString GetText();
     // Passes over reserved bytes, which are zero when written.
-    void Pad(size_t count) { Claim(count); }
+    void Pad(size_t count);
 
-    kn::ByteView Written() const { return kn::ByteView(bytes_).first(position_); }
+    kn::ByteView Written() const { return writer_.View(); }
 
 private:
-    char* Claim(size_t count);
+    template <kn::Storable T>
+    void Put(T value)
+    {
+        writer_.Write<T>(value);
+        CheckFit();
+    }
+    template <kn::Storable T>
+    T Get()
+    {
+        const T value = reader_.Read<T>();
+        CheckFit();
+        return value;
+    }
+    void CheckFit() const;
 
-    kn::Bytes bytes_;
-    size_t position_ = 0;
+    size_t capacity_;
+    bool reading_;
+    kn::ByteReader reader_;
+    kn::ByteWriter writer_;
 };
 
 class SecIOBufferableObject {

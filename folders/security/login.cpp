@@ -8,6 +8,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "resources/messages/folders.h"
 
 #include <span>
 
@@ -15,7 +16,9 @@ using namespace kn;
 
 namespace {
 
-enum Refusal : short { kAccepted = 0, kUnknownOperator = 4804, kWrongPassword = 4806 };
+// 0, or the number of the fatal message that refuses the operator.
+using Refusal = short;
+constexpr Refusal kAccepted = 0;
 enum class Run { Interactive, Chained, Macro, Background, OnFile };
 
 Run RunOf(std::span<char*> arguments)
@@ -35,9 +38,9 @@ Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
 {
     const size_t id = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
     if (id >= arguments.size() || !xs_find_operator(arguments[id], &record))
-        return kUnknownOperator;
+        return folders::Fault::UnknownOperator;
     const std::string password = id + 1 < arguments.size() ? arguments[id + 1] : ReadStandardInputLine();
-    return password == record.password ? kAccepted : kWrongPassword;
+    return password == record.password ? kAccepted : Refusal{folders::Fault::WrongPassword};
 }
 
 bool Identify(Run run, std::span<char*> arguments, xs_oper_def& record)
@@ -73,6 +76,17 @@ short xs_ask_operator(short argc, char** argv)
             frame->UpdateMenus();
     }
     return 1;
+}
+
+void xs_skip_login()
+{
+    OprFile file;
+    const bool withoutOperators = file.Open(OprFile::Read, false) && file.OperatorCount() == 0;
+    file.Close();
+    if (withoutOperators)
+        return;
+    HoldNoOperator();
+    xs_load_options("", LoadedOptions());
 }
 
 short xs_find_operator(const char* id, xs_oper_def* record)

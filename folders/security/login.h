@@ -6,6 +6,9 @@
 // At start-up, with the command line. Answers 1 when the program may go on: somebody is logged in, or there
 // are no operators. A child process with a wrong id or password is aborted.
 short xs_ask_operator(short argc, char** argv);
+// For a program that is exempt from the login. With operators in force it holds none, and is allowed no
+// secured task; a file that cannot be read counts as having them.
+void xs_skip_login();
 // These three fill the record, and answer 1 on success.
 short xs_login_panel(xs_oper_def* record);
 // Of the operator in the record. It succeeds even when the new password cannot be stored.

@@ -5,6 +5,7 @@
 namespace {
 
 xs_oper_def current;
+bool nobodyAmongOperators = false;
 
 } // namespace
 
@@ -15,7 +16,13 @@ const xs_oper_def& kn::CurrentOperator()
 
 bool kn::RestrictionsApply()
 {
-    return current.id[0] != '\0' && current.level != AccessLevel::Unrestricted;
+    return nobodyAmongOperators || (current.id[0] != '\0' && current.level != AccessLevel::Unrestricted);
+}
+
+void kn::HoldNoOperator()
+{
+    current = {};
+    nobodyAmongOperators = true;
 }
 
 void xs_get_oper_def(xs_oper_def* definition)
@@ -26,6 +33,7 @@ void xs_get_oper_def(xs_oper_def* definition)
 void xs_set_oper_def(const xs_oper_def* definition)
 {
     current = *definition;
+    nobodyAmongOperators = false;
 }
 
 void xs_reset_oper_def()

@@ -43,5 +43,8 @@ namespace kn {
 const xs_oper_def& CurrentOperator();
 // Whether the operator's options have to be consulted at all.
 bool RestrictionsApply();
+// For a program that logs nobody in while the company has operators: until somebody does, it may use no task
+// that is secured, in the foreground or in a background step.
+void HoldNoOperator();
 
 } // namespace kn

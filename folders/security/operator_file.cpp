@@ -4,13 +4,12 @@
 #include "base/abort.h"
 #include "base/io_error.h"
 #include "base/path.h"
+#include "resources/messages/folders.h"
 #include "screen/message_box.h"
 
 using namespace kn;
 
 namespace {
-
-enum Message : short { kMissing = 4808, kInUse = 4810, kWrongVersion = 4814, kDamaged = 4824 };
 
 constexpr size_t kHeaderSize = 29;
 
@@ -26,7 +25,7 @@ void ReadBody(const CString& name, ByteView body, OprFileEntry& entry)
     SecIOBuffer buffer(body);
     buffer >> entry;
     if (!entry.CheckValueValid())
-        Fatal("Invalid OPR checksum");
+        Fatal(folders::Fault::BadOperatorChecksum);
 }
 
 } // namespace
@@ -50,7 +49,8 @@ void OprFile::ReportUnopened(bool report) const
     if (status == IoStatus::InUse && !(application && application->InBackground()))
         xw_wr_message(0, MessageKind::Warning, "Operator file in use.");
     else if (report && (status == IoStatus::InUse || status == IoStatus::NotFound))
-        x_abort_message(0, status == IoStatus::InUse ? kInUse : kMissing);
+        x_abort_message(0, status == IoStatus::InUse ? folders::Fault::OperatorFileInUse
+                                                     : folders::Fault::OperatorFileMissing);
     else if (report)
         x_io_abort(0, path_.c_str());
 }
@@ -68,8 +68,9 @@ bool OprFile::CheckContents(bool report)
         return true;
     const bool tooShort = bytes->size() < kHeaderSize;
     if (report || tooShort)
-        x_abort_message(0, tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion ? kWrongVersion
-                                                                                               : kDamaged);
+        x_abort_message(0, tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion
+                               ? folders::Fault::OperatorFileVersion
+                               : folders::Fault::OperatorFileDamaged);
     return false;
 }
 
@@ -107,7 +108,7 @@ std::optional<SecFileIndex> OprFile::Reload()
 {
     auto index = Load();
     if (!index && IsOpen())
-        Fatal(kDamaged);
+        Fatal(folders::Fault::OperatorFileDamaged);
     return index;
 }
 

@@ -7,6 +7,7 @@
 #include "folders/security/application_file.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
+#include "resources/messages/folders.h"
 
 using namespace kn;
 
@@ -110,7 +111,7 @@ short xs_operator_restricted()
 void xs_update_task_security_id(knTask* task, const char* newName)
 {
     if (!task)
-        Fatal("Invalid security task");
+        Fatal(folders::Fault::BadSecurityTask);
     const CString name(TextOrEmpty(newName));
     if (!task->AllowSecurity() || task->Name() == name)
         return;

@@ -10,7 +10,8 @@ bool SecurityFile::OpenFile(const std::string& path, DWORD access, DWORD share, 
     constexpr int kTries = 20;
     constexpr DWORD kPause = 10;
     path_ = path;
-    for (int tries = 1; !(file_ = File(path, access, share, disposition)); ++tries) {
+    // They hold passwords: shared by the company's workstations through the group, and by nobody else.
+    for (int tries = 1; !(file_ = File(path, access, share, disposition, Audience::Group)); ++tries) {
         if (x_io_status() != IoStatus::InUse || tries == kTries)
             return false;
         Sleep(kPause);

@@ -22,9 +22,9 @@ class LevelAnalysis {
 public:
     LevelAnalysis(Formula& formula, short call) : formula_(formula), root_(*formula.root), call_(call) {}
 
-    LevelFault Run()
+    LevelMistake Run()
     {
-        if (LevelFault fault = ReadBreak(); fault.mistake != Mistake::None)
+        if (LevelMistake fault = ReadBreak(); fault.mistake != Mistake::None)
             return fault;
         short endOfLookup = 0;
         for (short index = call_ + 1, end = EndOfCall(formula_.tokens, call_); index < end; ++index) {
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    LevelFault ReadBreak()
+    LevelMistake ReadBreak()
     {
         const short head = formula_.tokens[call_].As<Call>()->firstArgument;
         const short first = head == kNone ? kNone : FirstOfArgument(formula_.tokens, head);
@@ -125,7 +125,7 @@ bool HasAccumulation(const Formula& formula)
     return HasAccumulation(formula, visited);
 }
 
-LevelFault AssignLevel(Formula& formula, short call)
+LevelMistake AssignLevel(Formula& formula, short call)
 {
     return LevelAnalysis(formula, call).Run();
 }

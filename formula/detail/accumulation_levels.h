@@ -8,13 +8,13 @@
 
 namespace kn::formula {
 
-struct LevelFault {
+struct LevelMistake {
     Mistake mistake = Mistake::None;
     std::string formula = {}; // the one at fault, if any
 };
 
 // Everything that one function accumulates must come from one record type. Finds or adds its level.
-LevelFault AssignLevel(Formula& formula, short call);
+LevelMistake AssignLevel(Formula& formula, short call);
 // For every function of a root and its parts.
 bool AssignLevels(Formula& root);
 // In the formula, or in one that it uses.

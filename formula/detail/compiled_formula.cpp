@@ -6,6 +6,7 @@
 #include "formula/formula.h"
 #include "formula/functions/function.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 
 #include <limits>
 
@@ -27,10 +28,7 @@ const xf_group_def* xf_formula_rec::Primary() const
 namespace kn::formula {
 namespace {
 
-constexpr short kBadHandle = 1704;
-constexpr short kBadLevel = 1708;
-
-HandleTable<Formula> formulas(std::numeric_limits<short>::max());
+HandleTable<Formula> formulas(std::numeric_limits<short>::max(), Fault::BadHandle);
 
 void SetHandle(Formula& formula, short handle)
 {
@@ -62,7 +60,7 @@ Formula& Register(NewFormula formula)
     Formula& added = *formula;
     const short handle = formulas.Add(std::unique_ptr<Formula>(formula.release()));
     if (handle == 0)
-        Fatal("Too many formulas are loaded");
+        Fatal(Fault::TooManyFormulas);
     SetHandle(added, handle);
     return added;
 }
@@ -88,16 +86,13 @@ void FreeAllFormulas()
 
 Formula& FormulaOf(short handle)
 {
-    Formula* formula = formulas.Find(handle);
-    if (!formula)
-        Fatal(kBadHandle);
-    return *formula;
+    return formulas.Checked(handle);
 }
 
 Level& LevelOf(Formula& formula, short level)
 {
     if (level < 1 || level > std::ssize(formula.root->levels))
-        Fatal(kBadLevel);
+        Fatal(Fault::BadLevel);
     return formula.root->levels[level - 1];
 }
 

@@ -3,6 +3,7 @@
 #include "base/abort.h"
 #include "formula/detail/data_access.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 
 using namespace kn;
 
@@ -50,6 +51,6 @@ void knfFunctionDescriptor::RequireCustom(const char* application, unsigned shor
 const _knfInfoCategory& knfFunctionDescriptor::Category(unsigned short position) const
 {
     if (position == 0 || position > categories_.size())
-        Fatal("Invalid knfInfoCategory index");
+        Fatal(formula::Fault::BadCategoryIndex);
     return categories_[position - 1];
 }

@@ -4,6 +4,7 @@
 #include "formula/detail/compiled_formula.h"
 #include "formula/detail/data_access.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 
 void knfFunctionEvaluator::AddParm(std::unique_ptr<knData> value, const knfDataFieldParm& field)
 {
@@ -13,7 +14,7 @@ void knfFunctionEvaluator::AddParm(std::unique_ptr<knData> value, const knfDataF
 const knfFunctionEvaluator::Argument& knfFunctionEvaluator::At(unsigned short number) const
 {
     if (number == 0 || number > NumParmValues())
-        kn::Fatal("Invalid function evaluator parameter.");
+        kn::Fatal(kn::formula::Fault::BadEvaluatorParameter);
     return arguments_[number - 1];
 }
 

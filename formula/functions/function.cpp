@@ -6,6 +6,7 @@
 #include "formula/functions/evaluator.h"
 #include "formula/functions/validator.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 
 knfFunction::knfFunction() = default;
 knfFunction::~knfFunction() = default;
@@ -47,7 +48,7 @@ knfFunctionGenerator::~knfFunctionGenerator() = default;
 const knfFunctionDescriptor& knfFunctionList::Descriptor(unsigned short index) const
 {
     if (index >= NumFunctions())
-        kn::Fatal("Invalid knfFunctionDescriptor index");
+        kn::Fatal(kn::formula::Fault::BadFunctionIndex);
     return descriptors_[index];
 }
 

@@ -2,12 +2,14 @@
 
 #include "base/abort.h"
 #include "formula/detail/format.h"
+#include "resources/messages/formula.h"
 
 namespace {
 
+using kn::formula::Fault;
 using ParmType = knfFunctionParameter::ParmType;
 
-ParmType BitOf(knfldDataType::DataType type, std::string_view complaint)
+ParmType BitOf(knfldDataType::DataType type, short complaint)
 {
     switch (type) {
     case knfldDataType::Alpha:
@@ -39,12 +41,12 @@ CString knfSyntaxError::ErrorMessage(ErrorType error)
 
 void knfFunctionParameter::SetParmType(knfldDataType::DataType type)
 {
-    type_ = BitOf(type, "Unexpected parameter data type");
+    type_ = BitOf(type, Fault::BadParameterType);
 }
 
 knfSyntaxError::ErrorType knfFunctionParameter::ValidAttributes(const knfAttributes& argument) const
 {
-    ParmType readings = BitOf(argument.DataType(), "Unexpected knfldDataType");
+    ParmType readings = BitOf(argument.DataType(), Fault::BadArgumentType);
     if (argument.IsConstantValue() && argument.IsDate())
         readings |= kDate;
 
@@ -91,7 +93,7 @@ CString knfFunctionValidator::ErrorMessage(knfSyntaxError::ErrorType error) cons
 void knfFunctionValidator::AddParameter(const knfFunctionParameter& parameter)
 {
     if (!parameters_.empty() && parameters_.back()->Repeats())
-        kn::Fatal("A repeating function parameter was added previously");
+        kn::Fatal(Fault::RepeatingParameterAdded);
     parameters_.emplace_back(parameter.Clone());
 }
 
@@ -105,7 +107,7 @@ void knfFunctionValidator::RepeatLastParameter()
 knfFunctionParameter& knfFunctionValidator::Parameter(unsigned short number) const
 {
     if (number == 0 || number > NumParameters())
-        kn::Fatal("Invalid knfFunctionParameter index");
+        kn::Fatal(Fault::BadParameterIndex);
     return *parameters_[number - 1];
 }
 

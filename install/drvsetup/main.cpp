@@ -1,3 +1,4 @@
+// Starts the driver setup program on its one window.
 #include "install/drvsetup/setup_dialog.h"
 
 int main()

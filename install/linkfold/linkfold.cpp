@@ -147,10 +147,24 @@ bool ForEachProgramFolder(const std::string& folder, const std::function<void(co
 
 } // namespace
 
+// Only the levels from the menu down are made, each in turn: a Start menu that is missing is a failure.
 int32_t CreateWendmarrowFolder(const char* folder)
 {
-    const auto path = ProgramFolder(folder);
-    return path && CreateFolders(JoinPath(*path, "Release Notes"));
+    const std::string allUsers = JoinPath(InWindowsFolder(kProfiles), "All Users");
+    const bool forAllUsers = FolderExists(allUsers);
+    const auto menu = forAllUsers ? std::optional(allUsers) : UserFolder(kStartMenu);
+    if (!menu)
+        return 0;
+    std::vector<std::string_view> levels = {"Programs", TextOrEmpty(folder), "Release Notes"};
+    if (forAllUsers)
+        levels.insert(levels.begin(), kStartMenu);
+    std::string path = *menu;
+    for (const std::string_view level : levels) {
+        path = JoinPath(path, level);
+        if (!FolderExists(path) && !CreateDirectory(path))
+            return 0;
+    }
+    return 1;
 }
 
 int32_t AddShortcut(const char* folder, const char* name, const char* target)

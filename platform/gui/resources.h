@@ -2,8 +2,10 @@
 // objects,
 //
 //     const Resource<StringResource> kReady(57345, {"Ready"});
+//     const Resource<BitmapResource> kUp("MOVEUP", {{kUpArrow}});
 //
-// and they are found by their type and number, those of the program before those of a library.
+// and they are found by their type and number, or name without regard to case, those of the program before
+// those of a library.
 #pragma once
 
 #include "platform/gui/drawing/pictures.h"
@@ -18,14 +20,17 @@ public:
     ResourceEntry(const ResourceEntry&) = delete;
     // Any module for null.
     static const ResourceEntry* Find(std::type_index type, uint32_t id, HMODULE module);
+    static const ResourceEntry* Find(std::type_index type, std::string_view name, HMODULE module);
 
 protected:
     ResourceEntry(std::type_index type, uint32_t id);
+    ResourceEntry(std::type_index type, std::string_view name);
     ~ResourceEntry();
 
 private:
     std::type_index type_;
     uint32_t id_;
+    std::string name_; // in capitals; empty for a number
 };
 
 } // namespace kn::gui
@@ -34,6 +39,9 @@ template <class Value>
 class Resource : public kn::gui::ResourceEntry {
 public:
     Resource(uint32_t id, Value contents) : ResourceEntry(typeid(Value), id), value(std::move(contents)) {}
+    Resource(const char* name, Value contents)
+        : ResourceEntry(typeid(Value), name), value(std::move(contents))
+    {}
 
     const Value value;
 };
@@ -44,6 +52,14 @@ const Value* FindResource(uint32_t id, HMODULE module = nullptr)
 {
     const auto* const entry =
         static_cast<const Resource<Value>*>(kn::gui::ResourceEntry::Find(typeid(Value), id, module));
+    return entry ? &entry->value : nullptr;
+}
+
+template <class Value>
+const Value* FindResource(std::string_view name, HMODULE module = nullptr)
+{
+    const auto* const entry =
+        static_cast<const Resource<Value>*>(kn::gui::ResourceEntry::Find(typeid(Value), name, module));
     return entry ? &entry->value : nullptr;
 }
 
@@ -68,4 +84,5 @@ struct CursorResource : PictureResource {
 // Empty or null when there is none.
 std::string LoadString(uint32_t id, HMODULE module = nullptr);
 HBITMAP LoadBitmap(uint32_t id, HMODULE module = nullptr);
+HBITMAP LoadBitmap(std::string_view name, HMODULE module = nullptr);
 HICON LoadIcon(uint32_t id, HMODULE module = nullptr);

@@ -16,8 +16,9 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 class File {
 public:
     File() = default;
-    File(std::string_view path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING)
-        : handle_(CreateFile(path, access, share, disposition))
+    File(std::string_view path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING,
+         Audience audience = Audience::Everyone)
+        : handle_(CreateFile(path, access, share, disposition, audience))
     {}
     explicit File(HANDLE handle) : handle_(handle) {}
     File(File&& other) noexcept : handle_(other.Detach()) {}

@@ -102,11 +102,12 @@ bool Empty(const Descriptor& file)
 
 } // namespace
 
-HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition)
+HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, kn::Audience audience)
 {
     // Emptying a file is writing to it, and the share modes must know.
     const bool empties = disposition == CREATE_ALWAYS;
-    auto file = SharedFile::Open(path, empties ? access | GENERIC_WRITE : access, share, disposition);
+    auto file =
+        SharedFile::Open(path, empties ? access | GENERIC_WRITE : access, share, disposition, audience);
     if (!file || (empties && !Empty(file->Host())))
         return INVALID_HANDLE_VALUE;
     return AddObject(std::make_shared<OpenFile>(std::move(*file), access));

@@ -19,7 +19,17 @@ inline constexpr DWORD CREATE_ALWAYS = 2; // empties an existing file, once the 
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD OPEN_ALWAYS = 4;
 
-HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition);
+namespace kn {
+
+// Who on the host may open a file that CreateFile makes; a file that is there already keeps its mode.
+// Everyone is what the umask allows. A group's file is shared by the workstations of one company through
+// the group of its folder; an owner's file is a process's own.
+enum class Audience { Everyone, Group, Owner };
+
+} // namespace kn
+
+HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition,
+                  kn::Audience audience = kn::Audience::Everyone);
 
 // Reading at or across the end succeeds with a smaller count. Writing is all or a failure.
 bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* count);

@@ -179,11 +179,47 @@ HANDLE kn::StartHostProgram(const std::vector<std::string>& arguments)
     return arguments.empty() ? Fail(ERROR_INVALID_PARAMETER) : Spawn(arguments, "", true, Output::Shared);
 }
 
+namespace {
+
+// Programs of the desktop that the host has under names of its own: the first of these on the PATH stands in.
+struct StandIn {
+    std::string_view program;
+    std::vector<std::string_view> hostPrograms;
+};
+
+const StandIn kStandIns[] = {
+    {"calc", {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}},
+};
+
+HANDLE StartStandIn(const ProcessStart& start)
+{
+    std::string_view name = FileNameOf(start.program);
+    if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".exe"))
+        name.remove_suffix(4);
+    const auto standIn = std::ranges::find_if(kStandIns, [&](const StandIn& each) {
+        return FolderOf(start.program).empty() && EqualNoCase(each.program, name);
+    });
+    if (standIn == std::end(kStandIns))
+        return Fail(ERROR_FILE_NOT_FOUND);
+    for (const std::string_view host : standIn->hostPrograms) {
+        std::vector<std::string> arguments{std::string(host)};
+        for (const std::string& argument : start.arguments)
+            arguments.push_back(ToUtf8(argument));
+        const HANDLE process = Spawn(std::move(arguments), start.standardInput, start.detached,
+                                     start.detached ? Output::None : Output::Shared);
+        if (process != INVALID_HANDLE_VALUE)
+            return process;
+    }
+    return Fail(ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace
+
 HANDLE CreateProcess(const ProcessStart& start)
 {
     const auto file = FindModuleFile(start.program, ModuleKind::Program);
     if (!file)
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return StartStandIn(start);
     std::vector<std::string> arguments{*file};
     for (const std::string& argument : start.arguments)
         arguments.push_back(ToUtf8(argument));

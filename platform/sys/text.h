@@ -46,6 +46,14 @@ constexpr char AsciiLower(char c)
     return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Whether the code page prints it: neither a control nor one of its five unused bytes.
+constexpr bool IsPrintable(char c)
+{
+    const auto byte = static_cast<uint8_t>(c);
+    return byte >= ' ' && byte != 0x7F && byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 &&
+           byte != 0x9D;
+}
+
 // Case over the whole code page, accented letters included. Keys on disk depend on it: it never changes.
 char ToUpper(char c);
 char ToLower(char c);

@@ -10,6 +10,7 @@ namespace {
 
 std::unique_ptr<xp_job_def>& ContextOf(short job)
 {
+    // Not a kn::HandleTable: the contexts lie under the numbers that the table of jobs gives out.
     static std::array<std::unique_ptr<xp_job_def>, kMaxJobs> ofJobs;
     thread_local std::unique_ptr<xp_job_def> ofDefaultPrinter;
     return job == 0 ? ofDefaultPrinter : ofJobs[job - 1];

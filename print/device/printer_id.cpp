@@ -4,14 +4,13 @@
 #include "base/upcalls.h"
 #include "platform/gui/classes/print_dialogs.h"
 #include "print/units.h"
+#include "resources/messages/screen.h"
 
 using namespace kn;
 using namespace kn::print;
 
 namespace {
 
-constexpr short kWindowInBackground = 5610;
-constexpr short kWindowOnWorker = 5644;
 constexpr size_t kMaxListedPrinters = 100;
 
 int16_t ToTenthsOfMillimetre(short units)
@@ -28,9 +27,9 @@ bool AreClose(SIZE a, SIZE b)
 void AskForProperties(const Printer& printer, DEVMODE& mode)
 {
     if (base::InBackground())
-        Fatal(kWindowInBackground);
+        Fatal(screen::Fault::InBackground);
     if (!base::OnPrimaryThread())
-        Fatal(kWindowOnWorker);
+        Fatal(screen::Fault::NotPrimaryThread);
     PrinterProperties(printer, mode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/abort.h"
 #include "print/fonts/font_spec.h"
+#include "resources/messages/print.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ void xpf_pl_clear(_print_line* line)
 void xpf_pl_set_line_adv(_print_line* line, short advance)
 {
     if (advance < 0 || advance > kMaxLineAdvance)
-        kn::Fatal("Improper line advance in report.");
+        kn::Fatal(Fault::BadLineAdvance);
     line->advance = advance;
 }
 

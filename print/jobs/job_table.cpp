@@ -6,19 +6,18 @@
 #include "base/handle_table.h"
 #include "platform/sys/threads.h"
 #include "print/device/contexts.h"
+#include "resources/messages/print.h"
 
 using namespace kn;
 using namespace kn::print;
 
 namespace {
 
-constexpr short kTooManyJobs = 4202;
-constexpr short kNoSuchJob = 4204;
-constexpr short kThreadNotRegistered = 4206;
-
 std::mutex tableMutex;
 HandleTable<xp_job_def> jobs(kMaxJobs);
 
+// Not the table's Checked, which would end the program under the lock: the closing work of an abort frees
+// the jobs, and so takes it. The caller checks, outside the lock.
 xp_job_def* FindJob(short number)
 {
     const std::lock_guard lock(tableMutex);
@@ -36,7 +35,7 @@ JobThread& SlotOf(xp_job_def& job, DWORD thread)
 {
     const auto slot = std::ranges::find(job.threads, thread, &JobThread::id);
     if (slot == job.threads.end())
-        Fatal(kThreadNotRegistered);
+        Fatal(Fault::ThreadNotRegistered);
     return *slot;
 }
 
@@ -46,7 +45,7 @@ short xp_new_job(xp_job_def** job)
 {
     const short number = AddJob(std::make_unique<xp_job_def>());
     if (number == 0)
-        Fatal(kTooManyJobs);
+        Fatal(Fault::TooManyJobs);
     *job = xp_lock_job(number, 1);
     xp_add_job_thread(**job);
     return number;
@@ -70,7 +69,7 @@ xp_job_def* xp_lock_job(short number, short take_semaphore)
 {
     xp_job_def* job = FindJob(number);
     if (!job)
-        Fatal(kNoSuchJob);
+        Fatal(Fault::NoSuchJob);
     if (take_semaphore)
         job->mutex.lock();
     return job;

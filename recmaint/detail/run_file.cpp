@@ -2,7 +2,7 @@
 
 #include "base/abort.h"
 #include "base/file_utilities.h"
-#include "recmaint/detail/sort_faults.h"
+#include "resources/messages/recmaint.h"
 
 namespace kn::recmaint {
 
@@ -22,14 +22,14 @@ void RunFile::Append(std::string_view entries)
     }
     const int64_t start = runs_.empty() ? 0 : runs_.back().end;
     if (!file_ || !file_.WriteAt(start, entries.data(), entries.size()))
-        Fatal(SortFault::RunFile);
+        Fatal(Fault::RunFile);
     runs_.push_back({start, start + std::ssize(entries)});
 }
 
 void RunFile::Take(Run& run, std::string& entry) const
 {
     if (!file_.ReadAt(run.start, entry.data(), entry.size()))
-        Fatal(SortFault::RunFile);
+        Fatal(Fault::RunFile);
     run.start += std::ssize(entry);
 }
 

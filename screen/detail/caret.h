@@ -1,3 +1,4 @@
+// The caret of the active window.
 #pragma once
 
 namespace kn::screen {

@@ -1,3 +1,4 @@
+// The input events that the window layer hands to message functions.
 #pragma once
 
 #include "screen/events.h"

@@ -119,7 +119,7 @@ void OnCharacter(const WindowRef& active, const MSG& message)
         return;
     if (state.control)
         OnControlCharacter(character);
-    else if (character >= ' ' && character <= '~')
+    else if (IsPrintable(character))
         DeliverKey(active, Event::OfKey(KeyCode::Character, state.shift || state.capsLock, character),
                    message);
 }

@@ -1,3 +1,4 @@
+// The keys of the window layer: how a key or character message becomes an event of the active window.
 #pragma once
 
 #include "platform/gui/windows/queue.h"

@@ -1,3 +1,4 @@
+// Where a window is placed in the cell area of its parent.
 #pragma once
 
 #include "screen/detail/window.h"

@@ -11,6 +11,8 @@ namespace kn::screen {
 inline constexpr short kMainWindow = 1;
 inline constexpr short kMostWindows = 100;
 
+// Not a kn::HandleTable: other threads find windows by number while the primary thread changes it, the
+// windows are shared with their handlers, and a bad number has a fatal message for each way it is wrong.
 class WindowTable {
 public:
     // Gives it the lowest free number, and puts it on top; a hidden one at the bottom.

@@ -51,8 +51,8 @@ struct PickState : PickWindowState {
     bool done = false;
     bool reading = false;
     intptr_t user = 0;
-    xl_ok_fn ok = nullptr;
-    xl_cancel_fn cancel = nullptr;
+    xl_pick_ok_fn ok = nullptr;
+    xl_pick_cancel_fn cancel = nullptr;
     std::vector<std::string> ids; // of the types, by item
 };
 
@@ -98,7 +98,7 @@ std::string ResultOf(const PickState& state, short window, short item)
 
 void Close(short window)
 {
-    xl_cls_window(window);
+    ClosePickWindow(window);
 }
 
 void Confirm(PickState& state, short window)
@@ -410,7 +410,8 @@ short Run(short window, short kind, const char* kindName, std::span<char> result
 }
 
 std::unique_ptr<PickState> MakeState(short kind, short ownerTask, short lines, short ownWindow, short modal,
-                                     const char* initial, intptr_t user, xl_ok_fn ok, xl_cancel_fn cancel)
+                                     const char* initial, intptr_t user, xl_pick_ok_fn ok,
+                                     xl_pick_cancel_fn cancel)
 {
     auto state = std::make_unique<PickState>();
     state->kind = kind;
@@ -431,6 +432,18 @@ PickWindowData* PickDataOf(short window)
 {
     const auto found = Registry().find(window);
     return found == Registry().end() ? nullptr : found->second.get();
+}
+
+bool ClosePickWindow(short window)
+{
+    auto found = Registry().find(window);
+    if (found == Registry().end())
+        return false;
+    // The state goes with the window, once nothing of the window can reach it any more.
+    const std::unique_ptr<PickWindowData> data = std::move(found->second);
+    Registry().erase(found);
+    xw_cls_window(window);
+    return true;
 }
 
 } // namespace kn::select
@@ -458,15 +471,4 @@ short xl_list_types(xl_type_def* definition)
     const short window = OpenPicker(std::move(made), definition->placement, "File Types");
     FillTypes(*StateOf(window), window, definition->with_files != 0);
     return Run(window, PickWindowKind::Types, nullptr, definition->result);
-}
-
-void xl_cls_window(short window)
-{
-    auto found = Registry().find(window);
-    std::unique_ptr<PickWindowData> data;
-    if (found != Registry().end()) {
-        data = std::move(found->second);
-        Registry().erase(found);
-    }
-    xw_cls_window(window);
 }

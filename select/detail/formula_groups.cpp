@@ -5,9 +5,9 @@
 #include "formula/formula.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "resources/messages/select.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
-#include "select/detail/picker_faults.h"
 
 namespace kn::select {
 
@@ -237,7 +237,7 @@ short InsertFormulaGroups(PickerList& list, xle_group_def& definition, short fil
         list.genericReferences = true;
     const short scope = definition.sub_number;
     if (scope < FormulaGroupScope::Both || scope > FormulaGroupScope::Empty)
-        list.Fatal(PickerFault::BadFormulaScope);
+        list.Fatal(Fault::BadFormulaScope);
     if (scope == FormulaGroupScope::Empty) {
         xle_group_def made = definition;
         made.sorted = 1;
@@ -300,7 +300,7 @@ using namespace kn::select;
 void xle_formula_changed(short code, short formula, const char* name)
 {
     if (code != FormulaChange::Saved && code != FormulaChange::Removed)
-        kn::Fatal(PickerFault::BadFormulaChange);
+        kn::Fatal(Fault::BadFormulaChange);
     for (PickerList* list : OpenLists()) {
         if (!list->publicFormulas)
             continue;

@@ -6,10 +6,10 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "resources/messages/select.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
-#include "select/detail/picker_faults.h"
 
 namespace kn::select {
 
@@ -322,7 +322,7 @@ short xle_ins_group(short handle, xle_group_def* definition, short fill)
 {
     PickerList& list = CheckedList(handle);
     if (definition->number < 0 || definition->number > list.GroupCount() + 1)
-        kn::Fatal(PickerFault::BadGroup);
+        kn::Fatal(Fault::BadGroup);
     switch (definition->kind) {
     case PickerGroupKind::Formulas:
     case PickerGroupKind::GenericFormulas: return InsertFormulaGroups(list, *definition, fill);

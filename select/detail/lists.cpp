@@ -2,10 +2,10 @@
 #include "base/abort.h"
 #include "base/handle_table.h"
 #include "datafile/xio.h"
+#include "resources/messages/select.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
-#include "select/detail/picker_faults.h"
 
 namespace kn::select {
 
@@ -65,7 +65,7 @@ PickerList& CheckedList(short handle)
 {
     PickerList* list = Lists().Find(handle);
     if (!list)
-        kn::Fatal(PickerFault::BadList);
+        kn::Fatal(Fault::BadList);
     return *list;
 }
 
@@ -80,7 +80,7 @@ std::vector<PickerList*> OpenLists()
 Group& CheckedGroup(PickerList& list, short group)
 {
     if (group < 1 || group > list.GroupCount())
-        kn::Fatal(PickerFault::BadGroup);
+        kn::Fatal(Fault::BadGroup);
     return list.At(group);
 }
 
@@ -93,8 +93,8 @@ short xle_init_list(const xle_init_def* definition)
 {
     const short handle = Lists().NextFree();
     if (handle == 0) {
-        x_abort_message(definition->owner, PickerFault::TooManyLists);
-        kn::Fatal(PickerFault::TooManyLists);
+        x_abort_message(definition->owner, Fault::TooManyLists);
+        kn::Fatal(Fault::TooManyLists);
     }
     PickerList& list = *Lists().Find(Lists().Add(std::make_unique<PickerList>(handle, *definition)));
     if (list.def.offer_add && !list.def.add_replacement)
@@ -160,7 +160,7 @@ void xle_get_item_def(short handle, short number, short position, xle_item_def* 
         LoadCompletely(list, group);
     const Item& item = ItemAt(group, position);
     if (item.kind < PickerItemKind::HeaderField || item.kind > PickerItemKind::Item)
-        list.Fatal(PickerFault::BadItemKind);
+        list.Fatal(Fault::BadItemKind);
     *definition = {.kind = item.kind, .number = item.number};
     if (item.kind == PickerItemKind::HeaderField || item.kind == PickerItemKind::RecordField) {
         definition->file = group.file;
@@ -180,7 +180,7 @@ short xle_ins_custom_item(short handle, short number, short position, const xle_
     Group& group = CheckedGroup(list, number);
     const short kind = definition->kind == 0 ? short{PickerItemKind::Item} : definition->kind;
     if (definition->number > kMaxItemNumber)
-        list.Fatal(PickerFault::ItemNumberTooLarge);
+        list.Fatal(Fault::ItemNumberTooLarge);
 
     const short count = ItemCount(group);
     const std::string text(TextOrEmpty(definition->text));

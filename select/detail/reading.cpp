@@ -1,11 +1,11 @@
 // Reading a picker list as one reads a window, showing and hiding it, and its primary record.
 #include "base/values/key_format.h"
 #include "datafile/xio.h"
+#include "resources/messages/select.h"
 #include "screen/buttons.h"
 #include "screen/fields.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
-#include "select/detail/picker_faults.h"
 
 namespace kn::select {
 
@@ -59,7 +59,7 @@ PickerList& PrimaryList(short handle)
 {
     PickerList& list = CheckedList(handle);
     if (!list.def.primary_record)
-        list.Fatal(PickerFault::NotPrimaryMode);
+        list.Fatal(Fault::NotPrimaryMode);
     return list;
 }
 
@@ -89,7 +89,7 @@ short xle_rd_list(short handle, short group, short item, short keyFieldPosition,
 {
     PickerList& list = CheckedList(handle);
     if (list.groups.empty())
-        list.Fatal(PickerFault::NoGroups);
+        list.Fatal(Fault::NoGroups);
     CheckGroupOrZero(list, group);
     Busy busy(list);
     list.insideRead = true;
@@ -133,7 +133,7 @@ void xle_set_active_list(short handle, short group, short item, short keyFieldPo
 {
     PickerList& list = CheckedList(handle);
     if (list.groups.empty())
-        list.Fatal(PickerFault::NoGroups);
+        list.Fatal(Fault::NoGroups);
     CheckGroupOrZero(list, group);
     Busy busy(list);
     if (!list.Tell(PickerMessage::MayUseInput) || list.closed)
@@ -291,7 +291,7 @@ short xle_prompt_mfr(short handle, short group, short item)
 {
     PickerList& list = PrimaryList(handle);
     if (list.primaryGroup == 0)
-        list.Fatal(PickerFault::NoPrimaryGroup);
+        list.Fatal(Fault::NoPrimaryGroup);
     Group& other = CheckedGroup(list, group);
     list.linkedGroup = list.linkedItem = 0;
     if (group == list.primaryGroup || FindingFields(list, list.At(list.primaryGroup), other) <= 1)

@@ -34,7 +34,11 @@ TEST(BackgroundCommand, QuotesEachPartForTheProcessServer)
     // A quote in the password must not end its part early and add parts of its own.
     EXPECT_EQ(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", R"(x" "EVIL)"),
               R"("\\books\kn\EX.exe" background "C:\Program Files\Temp\KN1234.TMP" "ANN" 'x" "EVIL')");
-    EXPECT_FALSE(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", R"(it's "x")"));
+    // One with both kinds goes as it is where it can.
+    EXPECT_EQ(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", R"(it's"x")"),
+              R"("\\books\kn\EX.exe" background "C:\Program Files\Temp\KN1234.TMP" "ANN" it's"x")");
+    for (const char* password : {R"(it's "x")", R"('it"s)", R"("it's)"})
+        EXPECT_FALSE(ServerCommand({kStepFile, "ANN"}, R"(\\books\kn\EX.exe)", password)) << password;
 }
 
 } // namespace

@@ -163,6 +163,14 @@ TEST_F(Reporting, MisuseIsFatal)
     }
 }
 
+TEST_F(Reporting, AFatalMessageIsFilledInWithTheCallersTexts)
+{
+    constexpr short kBadColumnAttachment = 3008; // "Invalid column attachment.\r%s\r%s"
+    const Outcome outcome = Watch([] { kn::Fatal(kBadColumnAttachment, std::string("A:CUST%s"), "NONE"); });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.shown, HasSubstr("Invalid column attachment.\rA:CUST%s\rNONE."));
+}
+
 TEST_F(Reporting, MessagesAreFoundByNumber)
 {
     PutFile(knPath::Miscellaneous("ex.msg"),

@@ -1,16 +1,107 @@
-// The tables of semaphores and of libraries.
+// The table of numbered handles, and the tables of semaphores and of libraries.
 
+#include "base/handle_table.h"
 #include "base/library_function.h"
 #include "base/library_table.h"
 #include "base/semaphore.h"
 #include "tests/support/application.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <thread>
 
 using namespace kn::test;
 
 namespace {
+
+// Any fatal message of the messages file serves the table's checks; this one is base's.
+enum class WidgetFault : short { BadWidget = 3806 };
+const std::string kBadWidgetText = "There is not enough memory to enlarge a block";
+
+struct Widget {
+    explicit Widget(int* destroyed = nullptr) : destroyed(destroyed) {}
+    ~Widget()
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
+    int* destroyed;
+};
+
+using Widgets = kn::HandleTable<Widget>;
+
+TEST(HandleTables, GiveTheLowestFreeNumberUntilFull)
+{
+    Widgets widgets(3, WidgetFault::BadWidget);
+    EXPECT_EQ(widgets.NextFree(), 1);
+    for (short expected : {1, 2, 3})
+        EXPECT_EQ(widgets.Add(std::make_unique<Widget>()), expected);
+    widgets.Remove(2);
+    EXPECT_EQ(widgets.Numbers(), (std::vector<short>{1, 3}));
+    EXPECT_EQ(widgets.Find(2), nullptr);
+    EXPECT_EQ(widgets.Add(std::make_unique<Widget>()), 2);
+
+    int destroyed = 0;
+    EXPECT_EQ(widgets.NextFree(), 0);
+    EXPECT_EQ(widgets.Add(std::make_unique<Widget>(&destroyed)), 0);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(widgets.Numbers(), (std::vector<short>{1, 2, 3}));
+    EXPECT_EQ(&widgets.Checked(3), widgets.Find(3));
+    EXPECT_EQ(widgets.RemoveInRange(3)->destroyed, nullptr);
+    EXPECT_EQ(widgets.RemoveInRange(3), nullptr);
+}
+
+TEST(HandleTables, ABadNumberEndsWithTheFamilysFatalMessage)
+{
+    InstallSystem();
+    using Misuse = std::pair<const char*, std::function<void(Widgets&)>>;
+    for (const auto& [what, misuse] :
+         {Misuse{"zero", [](Widgets& widgets) { widgets.Checked(0); }},
+          {"past the capacity", [](Widgets& widgets) { widgets.Checked(4); }},
+          {"free", [](Widgets& widgets) { widgets.Checked(2); }},
+          {"never used", [](Widgets& widgets) { widgets.Checked(3); }},
+          {"removed",
+           [](Widgets& widgets) {
+               widgets.Remove(1);
+               widgets.Checked(1);
+           }},
+          {"removed past the capacity", [](Widgets& widgets) { widgets.RemoveInRange(4); }}}) {
+        const Outcome outcome = Watch([&misuse] {
+            Widgets widgets(3, WidgetFault::BadWidget);
+            widgets.Add(std::make_unique<Widget>());
+            widgets.Add(std::make_unique<Widget>());
+            widgets.Remove(2);
+            misuse(widgets);
+        });
+        EXPECT_EQ(outcome.exitCode, 1) << what;
+        EXPECT_THAT(outcome.shown, testing::HasSubstr(kBadWidgetText)) << what;
+    }
+}
+
+// An object that, as it dies, finds its number free and hands it on to one that never does so.
+struct Successor {
+    explicit Successor(short number) : number(number) {}
+    ~Successor()
+    {
+        if (number != 0 && !table->Find(number))
+            handedOn.push_back(table->Add(std::make_unique<Successor>(0)));
+    }
+    short number;
+    static inline kn::HandleTable<Successor>* table = nullptr;
+    static inline std::vector<short> handedOn;
+};
+
+TEST(HandleTables, ADestructorMayUseTheTable)
+{
+    kn::HandleTable<Successor> table(2, WidgetFault::BadWidget);
+    Successor::table = &table;
+    for (short number : {1, 2})
+        ASSERT_EQ(table.Add(std::make_unique<Successor>(number)), number);
+    table.Remove(2);
+    table.RemoveInRange(1);
+    EXPECT_EQ(Successor::handedOn, (std::vector<short>{2, 1}));
+    EXPECT_EQ(table.Checked(1).number, 0);
+    EXPECT_EQ(table.Checked(2).number, 0);
+}
 
 TEST(Semaphores, ASharedOneOutlivesAKilledHolderAndGoesWithItsLastUser)
 {

@@ -9,6 +9,7 @@
 #include "tests/frame/fixture.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace kn::test {
@@ -215,7 +216,8 @@ TEST_F(CommonCommands, ATaskManagerThatCannotStartIsToldOnThePrimaryThread)
 TEST_F(CommonCommands, TheCalculatorRunsOnce)
 {
     SetModuleFolder(R"(C:\bin)");
-    PutHostProgram("calc", "exec >/dev/null 2>&1\necho started >> started.txt\nexec sleep 20\n");
+    PutHostProgram("calc",
+                   "exec >/dev/null 2>&1\necho $$ > pid\necho started >> started.txt\nexec sleep 20\n");
     knTask& calculator = *application.FindTask(7130);
     calculator.Start();
     calculator.Start();
@@ -224,15 +226,26 @@ TEST_F(CommonCommands, TheCalculatorRunsOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
     EXPECT_EQ(calculator.Status(), knTask::Idle);
+    kill(std::stoi(Contents(R"(C:\bin\pid)")), SIGTERM);
 }
 
-TEST(NoCalculator, IsAWarning)
+TEST(HostCalculator, StartsWhereTheHostHasOneAndIsAWarningWhereItHasNone)
 {
     InstallSystem();
     Application application;
+    setenv("PATH", HostPathOf(R"(C:\)").c_str(), true);
+    {
+        knCalculatorTask calculator;
+        const Outcome outcome = Watch([&] { calculator.Start(); });
+        EXPECT_EQ(outcome.shown, "Cannot start Windows Calculator.\n");
+    }
+    PutHostProgram("galculator", "echo started >> started.txt\n");
     knCalculatorTask calculator;
     const Outcome outcome = Watch([&] { calculator.Start(); });
-    EXPECT_EQ(outcome.shown, "Cannot start Windows Calculator.\n");
+    EXPECT_EQ(outcome.shown, "");
+    for (int i = 0; i < 1000 && !FileExists(R"(C:\bin\started.txt)"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
 }
 
 TEST(NewIssue, WithoutTheIssueModuleIsAWarningAndTheTaskEnds)

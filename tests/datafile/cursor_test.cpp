@@ -278,6 +278,7 @@ TEST_F(MasterFile, AManagerOpensEachFileOnceAndClosesWhatItOwns)
         EXPECT_FALSE(manager.IsFileOpen(knioFileSpec("TSM", 2)));
         EXPECT_EQ(manager.Open(missing), knioStatus::FileNotFound);
         EXPECT_EXIT(manager.File(missing), testing::ExitedWithCode(1), "code 0 not opened");
+        EXPECT_EXIT(manager.File(short{99}), testing::ExitedWithCode(1), "Could not find file number 99");
         EXPECT_TRUE(xio_file_open(number));
     }
     EXPECT_FALSE(xio_file_open(number));

@@ -10,9 +10,11 @@
 #include "base/preferences.h"
 #include "datafile/xio.h"
 #include "folders/security/operator_file.h"
+#include "platform/gui/drawing/printers.h"
 #include "platform/sys/file.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/threads.h"
+#include "print/device/printer_id.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
 
@@ -63,13 +65,16 @@ struct Ran {
     std::string shown;
 };
 
-// "customers list OPERATOR", with the password on standard input.
-Ran HandOverTheList(std::string_view password = kPassword)
+// "customers list OPERATOR", with the password on standard input; no operator for none.
+Ran HandOverTheList(std::string_view password = kPassword, std::string_view name = kOperator)
 {
     constexpr std::string_view kInput = R"(C:\input.txt)", kPrinted = R"(C:\printed.txt)",
                                kShown = R"(C:\shown.txt)";
     PutFile(kInput, std::string(password) + "\n");
-    const int code = RunBuiltProgram({"customers", "list", kOperator}, HostPathOf(kShown), [&] {
+    std::vector<std::string> arguments = {"customers", "list", std::string(name)};
+    if (name.empty())
+        arguments.pop_back();
+    const int code = RunBuiltProgram(arguments, HostPathOf(kShown), [&] {
         if (!std::freopen(HostPathOf(kInput).c_str(), "r", stdin) ||
             !std::freopen(HostPathOf(kPrinted).c_str(), "w", stdout))
             std::exit(126);
@@ -147,6 +152,48 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     EXPECT_THAT(Log(), Not(HasSubstr(kPassword)));
 }
 
+// Waits for the child's end, as the task manager hears of it.
+void AwaitTheEnd(const FakeTaskManager& manager)
+{
+    std::optional<Message> message;
+    DWORD process = 0;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
+        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    for (int tries = 0; tries < 6000 && xt_process_active(process); ++tries)
+        Sleep(10);
+}
+
+// The second time the default font is known already, and the list opens no printer before it goes.
+TEST(InTheBackground, TheListComesOutAsPrintSetupSaysEveryTime)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Printer pdf = *FindPrinter(kPdfPrinter);
+    const xp_printer_id chosen{
+        .device = pdf.name,
+        .driver = pdf.driver,
+        .port = pdf.port,
+        .mode = MergeDeviceMode(
+            pdf, {.dmOrientation = DMORIENT_LANDSCAPE, .dmPaperLength = 2970, .dmPaperWidth = 2100})};
+    xp_write_printer_pref(&chosen);
+    const FakeTaskManager manager;
+
+    for (const size_t time : {1u, 2u}) {
+        const Ran parent = HandOverTheList("", "");
+        ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+        AwaitTheEnd(manager);
+        const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+        ASSERT_EQ(printed.size(), time);
+        for (const FolderEntry& printout : printed) {
+            const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printout.name));
+            ASSERT_EQ(pages.size(), 1u);
+            // A4 across, in points.
+            EXPECT_NEAR(pages[0].width, 842, 1) << printout.name;
+            EXPECT_NEAR(pages[0].height, 595, 1) << printout.name;
+        }
+    }
+}
+
 TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
 {
     ASSERT_EQ(RunSetup().first, 0);
@@ -156,6 +203,12 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     EXPECT_THAT(parent.shown, HasSubstr("wrong password"));
     EXPECT_EQ(parent.printed, "");
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+
+    const Ran unnamed = HandOverTheList(kPassword, "");
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_EQ(unnamed.shown,
+              "The company has operators: name one, as in \"customers list OPERATOR\", and give "
+              "the password on standard input.\n");
 }
 
 } // namespace

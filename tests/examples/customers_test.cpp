@@ -15,6 +15,7 @@
 #include "platform/sys/registry.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
+#include "screen/panels.h"
 #include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
@@ -129,6 +130,23 @@ protected:
     ex::CustomersTask* customers = new ex::CustomersTask;
     ex::CustomerListTask* list = new ex::CustomerListTask;
 };
+
+// An entry field is as wide as its brackets, unless it says how many characters it takes.
+TEST_F(Customers, AFieldTakesNoMoreThanTheFileKeeps)
+{
+    const ex::CustomerFile file;
+    const short screens = xw_open_screen_file("EX");
+    const short window = xw_display_panel(screens, "CUST", "EDIT", 0, nullptr, nullptr);
+    for (const auto& [field, name] : {std::pair{1, "CODE"}, {2, "NAME"}, {3, "CITY"}}) {
+        xw_field_def shown{};
+        xw_get_field_def(window, static_cast<short>(field), &shown);
+        xio_fld_def kept{};
+        xio_get_fld_def(file, file.Field(name), &kept, 0);
+        EXPECT_EQ(shown.text_length ? shown.text_length : shown.width, kept.length) << name;
+    }
+    xw_cls_window(window);
+    xw_cls_screen_file(screens);
+}
 
 TEST_F(Customers, AreAddedFoundAndChangedWithTheKeyboard)
 {

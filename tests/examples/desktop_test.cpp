@@ -95,5 +95,62 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_EQ(again.Wait(), 0);
 }
 
+// xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew
+// when it hears of that, and an application that is still busy with the previous key would find the loan
+// over.
+void TypeSlowly(const Desktop& desktop, const std::string& utf8)
+{
+    desktop.Xdotool({"type", "--delay", "150", "--", utf8});
+}
+
+void UseKeyboard(const char* layout)
+{
+    Child tool([&] {
+        execlp("setxkbmap", "setxkbmap", layout, nullptr);
+        return 127;
+    });
+    ASSERT_EQ(tool.Wait(), 0);
+}
+
+TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    Child example = StartExample();
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive("Customer Details");
+    desktop.Type("mu1\t");
+    TypeSlowly(desktop, "Müller & Söhne GmbH");
+    desktop.Press({"Tab"});
+    // A German keyboard has the umlauts and ß, a dead key for the accent, and the euro on AltGr.
+    UseKeyboard("de");
+    desktop.Type("Köln ");
+    desktop.Press({"dead_acute", "e"});
+    desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
+    desktop.Type("ß");
+    // One that the code page lacks arrives as a question mark.
+    TypeSlowly(desktop, "→");
+    desktop.Press({"F2", "Escape"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"space", "F2"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        EXPECT_EQ(customers.Text("NAME"), "M\xFCller & S\xF6hne GmbH");
+        EXPECT_EQ(customers.Text("CITY"), "K\xF6ln \xE9\x80\xDF?");
+    }
+    xio_terminate();
+    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+}
+
 } // namespace
 } // namespace kn::test

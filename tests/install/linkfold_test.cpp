@@ -1,6 +1,7 @@
 #include "install/linkfold/linkfold.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
 #include "platform/sys/shell_link.h"
 #include "tests/install/exports.h"
 #include "tests/support/root.h"
@@ -30,6 +31,24 @@ TEST(Linkfold, AddsToTheUsersMenuOrToThatOfAllUsers)
         EXPECT_EQ(ShellLink::Load(menu + R"(\Programs\Books\Release Notes\News.lnk)"),
                   (ShellLink{R"(C:\news.txt)", "", "", R"(Release Notes\News)"}));
     }
+}
+
+TEST(Linkfold, MakesTheProgramFolderLevelByLevelBelowAMenuThatExists)
+{
+    const std::string menu = R"(C:\Users\Ann\Start Menu)";
+    ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, kShellFoldersKey, "Start Menu", menu));
+    EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)("Books"), 0);
+    EXPECT_FALSE(FolderExists(menu));
+
+    ASSERT_TRUE(CreateFolders(menu));
+    // Each level is one folder: the part before a backslash must be there already.
+    EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)(R"(Books\2026)"), 0);
+    EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)("Books"), 1);
+    EXPECT_TRUE(FolderExists(menu + R"(\Programs\Books\Release Notes)"));
+    EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)(R"(Books\2026)"), 1);
+
+    PutFile(menu + R"(\Programs\Ledgers)", "a file in the way");
+    EXPECT_EQ(LINKFOLD(CreateWendmarrowFolder)("Ledgers"), 0);
 }
 
 TEST(Linkfold, FixesEachShortcutOnceAndLeavesOtherFilesAlone)

@@ -1,7 +1,11 @@
 #include "appframe/macros/detail/state.h"
+#include "base/file_utilities.h"
 #include "tests/macros/fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -33,7 +37,7 @@ void FillStep(const char* task, const char* password = "secret")
     CopyText(range.to, "M");
     xm_put_range(0, &range, 0);
     xc_cond_def condition{};
-    condition.file = 1;
+    condition.left.file = 1;
     xm_put_condition(0, &condition, 0);
     xm_print_def printer{};
     CopyText(printer.file_name, "out.prn");
@@ -80,6 +84,28 @@ void MakeMacro(std::initializer_list<const char*> tasks)
     xm_free_steps();
 }
 
+// Their steps may hold the passwords of data files: a macro is the company's, a step for a background
+// process its own.
+TEST_F(Macros, NobodyOutsideTheGroupReadsAMacroAndABackgroundStepIsTheOwnersAlone)
+{
+    using std::filesystem::perms;
+    const mode_t before = umask(022);
+    MakeMacro({"Write"});
+    FillStep("Write");
+    char step[kn::kPathSize];
+    ASSERT_EQ(xm_write_background_file(step, 0), 1);
+    xm_close_background_step();
+    umask(before);
+
+    const auto modeOf = [](std::string_view path) {
+        return std::filesystem::status(HostPathOf(path)).permissions();
+    };
+    EXPECT_EQ(modeOf(kMacro),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::group_write);
+    const std::string_view quoted = step;
+    EXPECT_EQ(modeOf(quoted.substr(1, quoted.size() - 2)), perms::owner_read | perms::owner_write);
+}
+
 TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
 {
     MakeMacro({"Customer List", "Aged Report"});
@@ -100,7 +126,7 @@ TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
     EXPECT_EQ(TextOf(range.from), "A");
     xc_cond_def condition;
     xm_get_condition(0, &condition);
-    EXPECT_EQ(+condition.file, 1);
+    EXPECT_EQ(+condition.left.file, 1);
     xm_print_def printer;
     xm_get_printer(0, 1, &printer);
     EXPECT_EQ(TextOf(printer.file_name), "out.prn");

@@ -11,6 +11,7 @@
 #include "tests/macros/fixture.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -209,6 +210,28 @@ TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
     LogInAs("BOSS", AccessLevel::Unrestricted);
     EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "BOSS"}, "pw"), 0);
     EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+}
+
+TEST_F(Replay, TheCopyThatItsProgramsPlayIsTheOwnersAlone)
+{
+    setenv("MX_TELL_MODE", "1", true);
+    const mode_t before = umask(022);
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}});
+    ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    umask(before);
+    unsetenv("MX_TELL_MODE");
+    EXPECT_THAT(Told(1), ElementsAre("MXA copy 600", "MXA Write", "MXA end, no copy"));
+}
+
+TEST_F(Replay, TheObjectViewerPlaysASecuredStepOnlyWhileThereAreNoOperators)
+{
+    EXPECT_EQ(RunProgram("MXV.exe", {"background", BackgroundStepFile("MXV", "Write"), ""}), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXV Write", "MXV end, no copy"));
+
+    LogInAs("BOSS", AccessLevel::Unrestricted);
+    EXPECT_EQ(RunProgram("MXV.exe", {"background", BackgroundStepFile("MXV", "Write"), "BOSS"}, "wrong"), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXV end, no copy"));
+    EXPECT_THAT(Log(), HasSubstr("Macro step not allowed"));
 }
 
 TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace kn::test {
 namespace {
@@ -70,6 +71,36 @@ TEST(OperatorFile, KeepsItsEntriesPackedAndItsGroupsTrue)
     EXPECT_FALSE(reader.NextOperator(entry));
     EXPECT_TRUE(reader.ReadGroup(group));
     EXPECT_EQ(group.Members(), std::vector<CString>{"BC"});
+}
+
+std::filesystem::perms ModeOf(std::string_view path)
+{
+    return std::filesystem::status(HostPathOf(path)).permissions();
+}
+
+TEST(SecurityFiles, AreSharedByTheGroupAndReadByNobodyElse)
+{
+    using std::filesystem::perms;
+    InstallSystem();
+    const mode_t before = umask(022);
+    ASSERT_TRUE(OprFile().Create());
+    SecFile application;
+    ASSERT_TRUE(application.Open("QB", SecFile::SharedUpdate) &&
+                application.WriteGroupOptions(GroupOptions("A")));
+    application.Close();
+    umask(before);
+
+    constexpr perms kGroupShares =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write;
+    EXPECT_EQ(ModeOf(knPath::Security("kn.opr")), kGroupShares);
+    EXPECT_EQ(ModeOf(knPath::Security("QB.sec")), kGroupShares);
+
+    // One that is there already keeps what its owner gave it.
+    std::filesystem::permissions(HostPathOf(knPath::Security("QB.sec")),
+                                 perms::owner_read | perms::owner_write);
+    ASSERT_TRUE(application.Open("QB", SecFile::SharedUpdate));
+    application.Close();
+    EXPECT_EQ(ModeOf(knPath::Security("QB.sec")), perms::owner_read | perms::owner_write);
 }
 
 TEST(ApplicationFile, SharedWritersLoseNothingAndAnEmptyFileGoes)

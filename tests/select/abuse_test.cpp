@@ -1,6 +1,6 @@
 #include "select/custom_list.h"
 #include "select/file_pickers.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 #include "folders/control.h"
 #include "platform/gui/windows/controls.h"
 #include "select/custom_list.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

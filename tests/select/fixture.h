@@ -1,65 +1,61 @@
-// A frame with an owner window, the data files of three applications, and lists to pick from.
-//
-//     TS: ledger "tsm"   header settings; customer (id 1), job (id 3), invoice (id 2), note (hidden)
-//     TS: archive "tsa"  the same invoice id again, and an order record
-//     UV: "uvm"          its own header and record
+// A small job book: customers, and the jobs of each under a key of customer and job number. A job reaches
+// its customer through the customer key format; texts with accents and negative job numbers are among the
+// keys, and job 3 of each customer is an "\xC9tude". A formula file holds a number formula, a text formula
+// and an accumulating one.
 #pragma once
 
-#include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
-#include "screen/choices.h"
-#include "screen/fields.h"
-#include "screen/layer.h"
-#include "screen/read.h"
-#include "screen/window.h"
-#include "select/picker_list.h"
-#include "tests/support/application.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 #include "tests/support/data_file.h"
 
-#include <gmock/gmock.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kn::test {
 
-// What the owner was told.
-struct Told {
-    short message, list, a1, a2, a3, a4;
+class Selection : public testing::Test {
+protected:
+    static constexpr short kCustomer = 1;
+    static constexpr short kJob = 2;
+    static constexpr short kNote = 3;   // keyed by a field without a key format: never linked
+    static constexpr short kSix = 4;    // more key fields than a link holds
+    static constexpr short kPerson = 5; // people, by number and by each of their fields
+    static constexpr short kByPersonName = 3;
+    static constexpr short kByBirth = 4;
+    static constexpr short kByPhone = 5;
+    static constexpr short kByKind = 6;
+    static constexpr short kByName = 1;
+    static constexpr short kByDone = 2;
+    static constexpr short kCustomerKind = 30;
+
+    Selection();
+    ~Selection() override;
+
+    // Adds customers, each with jobs numbered from `firstJob`.
+    void AddJobs(const std::vector<std::string>& customers, int firstJob, int jobsEach);
+
+    short Field(const char* name) const { return file->Field(name); }
+    std::string Get(const char* name) const { return file->Get(name); }
+    double Number(const char* name) const;
+    // The job in the buffer as "CUSTOMER/JOB".
+    std::string JobKey() const;
+
+    // Every job in key order that the predicate selects, read with the customer in its buffer.
+    std::vector<std::string> Filter(const std::function<bool()>& selects, short key = 0);
+
+    // A field of the book compared with a literal of the field's type.
+    xc_cond_def Condition(const char* field, short op, double number, short connector = 0) const;
+    xc_cond_def TextCondition(const char* field, short op, const char* text, short connector = 0) const;
+    xc_operand_def Operand(const char* field) const;
+    static xc_cond_def FormulaCondition(const char* name, short type, short op, double number,
+                                        short connector = 0);
+    xc_init_def JobSet(short task = 0) const;
+    static void DefineFormula(const char* name, const char* source);
+
+    std::optional<DataFile> file;
 };
-
-class PickerTest : public testing::Test {
-public:
-    static constexpr short kJobKind = 16;
-
-    PickerTest();
-    ~PickerTest() override;
-
-    // Of 12 rows and 40 columns; the Index of 10 and 30.
-    static xle_init_def Definition();
-    short Open(xle_init_def definition = Definition());
-    short AddFile(short list, short kind, short subNumber, short fill = 1);
-    short AddItems(short list, const char* name, std::initializer_list<const char*> texts);
-
-    // The texts of a group's items, or of any window's list field.
-    static std::vector<std::string> Texts(short window, short field = 1);
-    std::vector<std::string> Items(short list, short group) const;
-    static short Window(short list, short group);
-    static short Chosen(short window, short field = 1);
-    std::vector<short> Heard(std::initializer_list<short> among) const;
-    void ClickCell(short window, short row, short column);
-    void ClickButton(short window, short id);
-    void Screenshot(short window, const std::string& name) const;
-    static void Screenshot(HWND window, const std::string& name);
-
-    gui::TestDriver user;
-    Application application;
-    CMDIFrameWnd* frame;
-    short owner = 0;
-    std::optional<DataFile> ledger, archive, other;
-    std::vector<Told> told;
-    std::function<short(const Told&)> answer = [](const Told&) { return 1; };
-};
-
-// A catalogue of 75 types over three applications: "AB" has no dictionaries at all, "uvz" is NO_DCT, and
-// every other type has a dictionary of a header and a record type.
-void InstallManyDictionaries();
 
 } // namespace kn::test

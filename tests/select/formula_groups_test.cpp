@@ -1,6 +1,6 @@
 #include "formula/entry.h"
 #include "formula/store.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "screen/detail/window_table.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "screen/buttons.h"
 #include "select/detail/picker.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "folders/control.h"
 #include "screen/buttons.h"
 #include "select/file_pickers.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

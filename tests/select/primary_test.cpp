@@ -1,4 +1,4 @@
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

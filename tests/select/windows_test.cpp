@@ -1,7 +1,7 @@
 #include "screen/buttons.h"
 #include "screen/detail/window_table.h"
 #include "select/detail/picker.h"
-#include "tests/select/fixture.h"
+#include "tests/select/picker_fixture.h"
 
 namespace kn::test {
 namespace {

@@ -180,6 +180,21 @@ TEST_F(Installed, TheFirstArgumentSetsTheModes)
     }
 }
 
+TEST_F(Installed, TheObjectViewerLogsNobodyInAndMayThenUseNoSecuredCommand)
+{
+    setenv("ZT_NAME", "Wendmarrow Object Viewer", true);
+    EXPECT_EQ(Start({}, "rights").shown, "operator \"\" print setup 1") << "no operators, no security";
+    {
+        OprFile operators;
+        SecurityOperator boss("BOSS");
+        boss.SetPassword("pw");
+        boss.SetLevel(AccessLevel::Unrestricted);
+        ASSERT_TRUE(operators.Open(OprFile::Update, true) && operators.WriteOperator(boss));
+    }
+    EXPECT_EQ(Start({}, "rights").shown, "operator \"\" print setup 0");
+    unsetenv("ZT_NAME");
+}
+
 TEST_F(Installed, OnlyABackgroundProcessIsStoppedAndItsPollsKeepNoMutex)
 {
     EXPECT_EQ(Start({"background", R"(C:\step.mac)", "ANNA"}, "poll").shown, "21 stops");
@@ -318,7 +333,10 @@ TEST(CommandLine, AQuotedArgumentComesBackWholeOrNotAtAll)
         EXPECT_THAT(SplitCommandLine("EX.exe " + *quoted + " ANNA"), ElementsAre("EX.exe", argument, "ANNA"))
             << argument;
     }
-    EXPECT_FALSE(QuotedArgument(R"(a"b'c)"));
+    EXPECT_THAT(SplitCommandLine("EX.exe " + QuotedArgument(R"(a"b'c)").value_or("") + " ANNA"),
+                ElementsAre("EX.exe", R"(a"b'c)", "ANNA"));
+    for (const char* argument : {R"(a"b 'c)", R"("b'c)", R"('b"c)"})
+        EXPECT_FALSE(QuotedArgument(argument)) << argument;
 }
 
 } // namespace

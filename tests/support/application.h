@@ -19,7 +19,8 @@ namespace kn::test {
 // "EX" 1.2.3, as it is before start-up. Its commands must be made with `new`.
 class Application : public knApplication {
 public:
-    using knApplication::RunModes, knApplication::SetRunModes, knApplication::SetStationName;
+    using knApplication::RunModes, knApplication::SetRunModes, knApplication::SetStationName,
+        knApplication::SetNetworkActive;
 
     explicit Application(const RunModes& modes = {}) : knApplication("Example", "EX", "1.2.3", "1.0")
     {

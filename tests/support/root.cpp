@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kn::test {
 
@@ -22,6 +25,41 @@ std::string HostContents(const fs::path& path)
     std::ostringstream contents;
     contents << file.rdbuf();
     return std::move(contents).str();
+}
+
+// The processes other than this one that were started on the root, such as a task manager that a program of
+// the test started and that ends a moment after the last application.
+std::vector<pid_t> ProcessesOn(const fs::path& root)
+{
+    const std::string mark = "KNROOT=" + root.string();
+    std::vector<pid_t> found;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", failed)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != name.npos || std::stoi(name) == getpid())
+            continue;
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(environment, variable, '\0');)
+            if (variable == mark) {
+                found.push_back(std::stoi(name));
+                break;
+            }
+    }
+    return found;
+}
+
+// Waits for their exits, for a while: a root removed under them would come back.
+void AwaitProcessesOn(const fs::path& root)
+{
+    constexpr int kPatience = 30'000;
+    for (const pid_t process : ProcessesOn(root)) {
+        const int handle = static_cast<int>(syscall(SYS_pidfd_open, process, 0));
+        if (handle < 0)
+            continue;
+        pollfd ended{.fd = handle, .events = POLLIN};
+        poll(&ended, 1, kPatience);
+        close(handle);
+    }
 }
 
 } // namespace
@@ -40,6 +78,7 @@ ScopedRoot::ScopedRoot()
 
 ScopedRoot::~ScopedRoot()
 {
+    AwaitProcessesOn(folder_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }

@@ -55,5 +55,8 @@ void SyncCounts();
 xm_header_def NewHeader();
 // Clears what a newly started step must not inherit from the one before.
 void StartStep();
+// Whether the task, or a task id of 0, records its answers into the current step while the macro status
+// alone would not let it.
+bool MayRunInBackground(short task);
 
 } // namespace kn::macros

@@ -24,7 +24,7 @@ Span SpanOf(short kind, short part)
 {
     if (kind == kAccountKind) {
         if (part < 0 || part >= std::ssize(kAccountParts))
-            Fatal(kNoSuchKeyPart);
+            Fatal(base::Fault::NoSuchKeyPart);
         return kAccountParts[part];
     }
     const Span whole = kind == kThreeSectionKind  ? Span{1, 3, 10}
@@ -32,7 +32,7 @@ Span SpanOf(short kind, short part)
                                                   : Span{1, 4, 0};
     const bool builtIn = whole.fallbackWidth != 0;
     if (builtIn && (part < 0 || part > whole.last))
-        Fatal(kNoSuchKeyPart);
+        Fatal(base::Fault::NoSuchKeyPart);
     return part == 0 ? whole : Span{part, part, whole.fallbackWidth};
 }
 

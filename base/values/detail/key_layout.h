@@ -5,6 +5,7 @@
 #include "base/upcalls.h"
 #include "base/values/detail/fixed_text.h"
 #include "base/values/key_format.h"
+#include "resources/messages/base.h"
 
 #include <array>
 #include <span>
@@ -12,11 +13,6 @@
 namespace kn {
 
 using KeyText = FixedText<kAlphaLength>;
-
-// Fatal messages.
-inline constexpr short kNoSuchKeyPart = 3202;
-inline constexpr short kNoSuchAccountSection = 3204;
-inline constexpr short kKeyHasNoSections = 3206;
 
 // The description, type and flags of a part: the company's, or else the field table's.
 base::KeySection KeySettings(short kind, short part);

@@ -1,3 +1,4 @@
+// The window of Security Setup that lists the groups, each with its description and its member operators.
 #include "folders/security/detail/windows.h"
 #include "screen/window.h"
 

@@ -138,7 +138,7 @@ Expression Compiler::BuiltInCall(const Lexeme& name)
     call.setting = rules.Setting();
     call.ClearTotal();
     if (Accumulates(function))
-        if (const LevelFault fault = AssignLevel(formula_, list.call); fault.mistake != Mistake::None)
+        if (const LevelMistake fault = AssignLevel(formula_, list.call); fault.mistake != Mistake::None)
             throw Refusal{fault.mistake, name.position, fault.formula, FormulaStatus::PartMissing};
     return {.shape = result};
 }

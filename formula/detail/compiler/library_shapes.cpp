@@ -1,6 +1,7 @@
 #include "formula/detail/compiler/library_shapes.h"
 
 #include "base/abort.h"
+#include "resources/messages/formula.h"
 
 namespace kn::formula {
 
@@ -25,7 +26,7 @@ std::unique_ptr<knfldBase> AttributeOf(const Shape& shape)
         return std::make_unique<knfldDate>(shape.monthYear ? knfldDate::kMonthYear : knfldDate::kMonthDay);
     case FieldType::Time: return std::make_unique<knfldTime>(flag(shape.elapsed, knfldTime::kElapsedTime));
     }
-    Fatal("Unexpected validation expression");
+    Fatal(Fault::UnexpectedValidation);
 }
 
 Shape ShapeOf(const knfldAttributes& attributes)
@@ -48,7 +49,7 @@ Shape ShapeOf(const knfldAttributes& attributes)
     case knfldDataType::Time: shape.elapsed = attributes.Time().ElapsedTime(); return shape;
     case knfldDataType::Choice: return ShapeOf(FieldType::Alpha, kChoiceLength);
     }
-    Fatal("Unknown knfld attribute conversion");
+    Fatal(Fault::BadAttributeConversion);
 }
 
 void MarkConstant(knfAttributes& attributes, const knData& value)

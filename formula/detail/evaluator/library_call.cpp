@@ -4,6 +4,7 @@
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/functions/evaluator.h"
 #include "formula/functions/function.h"
+#include "resources/messages/formula.h"
 
 namespace kn::formula {
 namespace {
@@ -22,7 +23,7 @@ std::unique_ptr<knData> Typed(const Value& value)
             return std::make_unique<knDate>();
         return std::make_unique<knDate>(date.month, std::max<short>(date.day, 1), date.year);
     }
-    Fatal("Invalid Value Conversion");
+    Fatal(Fault::BadValueConversion);
 }
 
 // Anything but a text.
@@ -44,7 +45,7 @@ Value Untyped(const knData* data)
         return YesNo(truth->GetVal());
     if (const auto* socialSecurity = dynamic_cast<const knSSNum*>(data))
         return Number(socialSecurity->GetVal());
-    Fatal("Invalid knData Conversion");
+    Fatal(Fault::BadDataConversion);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/gui/classes/data_exchange.h"
 
 #include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes/wnd.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/dialog_keys.h"
 #include "platform/gui/windows/window.h"
@@ -62,9 +63,16 @@ void DDX_Check(CDataExchange* exchange, int id, int& checked)
 {
     const HWND button = exchange->PrepareCtrl(id);
     if (exchange->m_bSaveAndValidate)
-        checked = Button_GetCheck(button);
+        checked = Button_GetCheckState(button);
     else
-        Button_SetCheck(button, checked != 0);
+        Button_SetCheckState(button, checked);
+}
+
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
+{
+    const HWND window = exchange->PrepareCtrl(id);
+    if (!control.m_hWnd && window)
+        control.Attach(window);
 }
 
 void DDX_Text(CDataExchange* exchange, int id, CString& text)

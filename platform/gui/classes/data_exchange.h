@@ -5,6 +5,8 @@
 #include "platform/gui/windows/messages.h"
 #include "platform/sys/cstring.h"
 
+class CWnd;
+
 class CDataExchange {
 public:
     // What Fail throws. UpdateData catches it.
@@ -23,7 +25,10 @@ private:
     HWND last_ = nullptr;
 };
 
+// BST_UNCHECKED, BST_CHECKED or, for a three-state box, BST_INDETERMINATE.
 void DDX_Check(CDataExchange* exchange, int id, int& checked);
+// Binds the object to the control the first time, in either direction.
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 void DDX_Text(CDataExchange* exchange, int id, CString& text);
 // These fail on a text that is no number of the kind.
 void DDX_Text(CDataExchange* exchange, int id, double& number);

@@ -1,3 +1,4 @@
+// The font dialog: face, size, colour and styles, with a sample drawn as a page would draw it.
 #include "platform/gui/classes/dialog.h"
 #include "platform/gui/classes/print_dialogs.h"
 #include "platform/gui/drawing/context.h"

@@ -1,3 +1,4 @@
+// The dialogs of a printer's properties and of Print Setup: printer, paper, orientation and copies.
 #include "platform/gui/classes/dialog.h"
 #include "platform/gui/classes/print_dialogs.h"
 

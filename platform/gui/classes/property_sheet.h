@@ -23,6 +23,8 @@ class CPropertySheet : public CDialog {
 public:
     explicit CPropertySheet(const CString& caption, CWnd* owner = nullptr, int firstPage = 0);
 
+    // Before DoModal.
+    void SetTitle(const CString& caption) { caption_ = caption; }
     // Before DoModal. The page is not owned.
     void AddPage(CPropertyPage* page) { pages_.push_back(page); }
     const std::vector<CPropertyPage*>& Pages() const { return pages_; }

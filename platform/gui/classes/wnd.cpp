@@ -54,6 +54,7 @@ void CWnd::Attach(HWND window)
     m_hWnd = window;
     Objects()[window] = this;
     default_ = SubclassWindow(window, Route);
+    PreSubclassWindow();
 }
 
 HWND CWnd::Detach()
@@ -110,9 +111,31 @@ LRESULT CWnd::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+namespace {
+
+HWND NotifyingChild(UINT message, LPARAM lParam)
+{
+    if (!lParam)
+        return nullptr;
+    switch (message) {
+    case WM_COMMAND: return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY: return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    case WM_DRAWITEM: return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND window = m_hWnd;
+    if (const HWND child = NotifyingChild(message, lParam); child && child != window)
+        if (CWnd* const control = FromHandle(child)) {
+            LRESULT result = 0;
+            if (control->OnChildNotify(message, wParam, lParam, &result))
+                return result;
+        }
     switch (message) {
     case WM_CLOSE: OnClose(); return 0;
     case WM_SYSCOMMAND: OnSysCommand(wParam); return 0;

@@ -16,7 +16,8 @@ public:
 
     // Without a class name it is a plain window in the dialog colour.
     bool Create(CREATESTRUCT create);
-    // Takes the messages of a window that exists. Its procedure so far becomes the default.
+    // Takes the messages of a window that exists. Its procedure so far becomes the default. Then calls
+    // PreSubclassWindow.
     void Attach(HWND window);
     // Null when the window has no object.
     static CWnd* FromHandle(HWND window);
@@ -38,6 +39,16 @@ protected:
     // Calls the functions below. The window and even the object may be gone when a handler returns.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // What a control tells its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM) is offered to the control's own
+    // object first. True with the answer keeps it from the parent.
+    virtual BOOL OnChildNotify(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/)
+    {
+        return FALSE;
+    }
+
+    // The object has just taken over its window, made or found.
+    virtual void PreSubclassWindow() {}
 
     // False from either refuses the window.
     virtual BOOL PreCreateWindow(CREATESTRUCT&) { return TRUE; }

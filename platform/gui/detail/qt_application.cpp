@@ -1,11 +1,14 @@
 #include "platform/gui/detail/qt_application.h"
 
 #include "platform/gui/display.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 #include <QApplication>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace kn::gui {
 namespace {
@@ -20,8 +23,21 @@ const char* PlatformName()
     return qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb";
 }
 
+// Qt keeps its sockets and locks there, and complains on standard error when the session has none. Ours
+// lies under the root, the owner's alone, as Qt wants it.
+void ProvideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const std::string folder = HostRoot() + "/run/qt";
+    mkdir((HostRoot() + "/run").c_str(), S_IRWXU | S_IRWXG | S_IRWXO);
+    if ((mkdir(folder.c_str(), S_IRWXU) == 0 || errno == EEXIST) && chmod(folder.c_str(), S_IRWXU) == 0)
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+}
+
 QApplication* MakeApplication()
 {
+    ProvideRuntimeFolder();
     // Qt keeps references to both.
     static std::array<const char*, 4> arguments = {"kncore", "-platform", PlatformName(), nullptr};
     static int count = arguments.size() - 1;

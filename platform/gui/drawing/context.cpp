@@ -4,7 +4,9 @@
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/metrics.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 using namespace kn::gui;
 
@@ -76,6 +78,26 @@ void DrawEdge(HDC context, const RECT& rect, Edge edge)
         DrawLine(context, rect.TopLeft(), end, edge == Edge::Sunken ? dark : light);
 }
 
+void DrawFrameControl(HDC context, const RECT& rect, UINT type, UINT state)
+{
+    if (type != DFC_BUTTON)
+        return;
+    Draw(context, [&](QPainter& painter) {
+        QStyleOptionButton option;
+        option.rect = ToQRect(rect);
+        option.state = state & DFCS_INACTIVE ? QStyle::State_None : QStyle::State_Enabled;
+        option.state |= state & DFCS_PUSHED ? QStyle::State_Sunken : QStyle::State_Raised;
+        option.palette.setColor(QPalette::Button, ToQColor(GetSysColor(COLOR_BTNFACE)));
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+    });
+}
+
+void DrawDisabledText(HDC context, POINT corner, std::string_view text, HFONT font)
+{
+    TextOut(context, {corner.x + 1, corner.y + 1}, text, font, GetSysColor(COLOR_BTNHIGHLIGHT));
+    TextOut(context, corner, text, font, GetSysColor(COLOR_BTNSHADOW));
+}
+
 void DrawCheckMark(HDC context, const RECT& rect, COLORREF colour)
 {
     Draw(context, [&](QPainter& painter) {
@@ -100,6 +122,19 @@ void DrawPicture(HDC context, const RECT& rect, HBITMAP picture)
 {
     if (picture)
         Draw(context, [&](QPainter& painter) { painter.drawImage(ToQRect(rect), picture->image); });
+}
+
+void DrawMaskedPicture(HDC context, POINT corner, HBITMAP picture, HBITMAP mask)
+{
+    if (!picture || !mask)
+        return;
+    QImage shown = picture->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage& through = mask->image;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!through.valid(x, y) || qRed(through.pixel(x, y)) != 0)
+                shown.setPixel(x, y, 0);
+    Draw(context, [&](QPainter& painter) { painter.drawImage(ToQPoint(corner), shown); });
 }
 
 COLORREF GetTextColor(HDC context)

@@ -29,8 +29,11 @@ inline constexpr DWORD BS_DEFPUSHBUTTON = 1;
 inline constexpr DWORD BS_CHECKBOX = 2;
 inline constexpr DWORD BS_AUTOCHECKBOX = 3;
 inline constexpr DWORD BS_RADIOBUTTON = 4;
+inline constexpr DWORD BS_3STATE = 5;          // a check box that may also be neither
+inline constexpr DWORD BS_AUTO3STATE = 6;      // goes round the three
 inline constexpr DWORD BS_GROUPBOX = 7;        // lets paint and mouse through
 inline constexpr DWORD BS_AUTORADIOBUTTON = 9; // clears the others of its WS_GROUP
+inline constexpr DWORD BS_OWNERDRAW = 0x0B;    // a push button that its parent draws (WM_DRAWITEM)
 inline constexpr DWORD BS_TYPEMASK = 0x0F;
 
 inline constexpr WORD BN_CLICKED = 0;
@@ -38,6 +41,11 @@ inline constexpr WORD BN_DOUBLECLICKED = 5; // plain radio buttons
 
 bool Button_GetCheck(HWND button);
 void Button_SetCheck(HWND button, bool checked);
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
+inline constexpr int BST_INDETERMINATE = 2; // three-state boxes only
+int Button_GetCheckState(HWND button);
+void Button_SetCheckState(HWND button, int state);
 // Turns a push button from one of its kinds into the other.
 void Button_SetDefault(HWND button, bool isDefault);
 // Cut to the size of a small icon.
@@ -77,6 +85,8 @@ EditSelection Edit_GetSel(HWND edit);
 // and Right move one place from the caret.
 void Edit_SetSel(HWND edit, int start, int end);
 void Edit_ReplaceSel(HWND edit, std::string_view text);
+// Whether WM_UNDO would change anything.
+bool Edit_CanUndo(HWND edit);
 // What the user may type or paste; 0 for no limit.
 void Edit_LimitText(HWND edit, int length);
 void Edit_SetReadOnly(HWND edit, bool readOnly);
@@ -106,7 +116,11 @@ struct DRAWITEMSTRUCT {
     bool selected;
     HDC hDC;
     RECT rcItem;
+    UINT itemState = 0; // of an owner-drawn button: ODS_...
 };
+inline constexpr UINT ODS_SELECTED = 0x0001; // pressed
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_FOCUS = 0x0010;
 
 // The items of a list or a combo box. Inserting at -1 appends; it answers the index.
 int List_GetCount(HWND list);
@@ -129,17 +143,27 @@ int ListBox_GetTopIndex(HWND list);
 void ListBox_SetTopIndex(HWND list, int index);
 // At first the height of the font.
 void ListBox_SetItemHeight(HWND list, int height);
+// The row at a point of the client area; -1 for none.
+int ListBox_ItemFromPoint(HWND list, POINT point);
 
-// Combo boxes: drop-down lists without typing. The window's rectangle is that of the closed box. An open
-// list does not block, leaves the keys with the focus, and closes when the box loses that.
+// Combo boxes: drop-down lists without typing, or with CBS_DROPDOWN an edit control beside the arrow,
+// which is a child window of the box. The window's rectangle is that of the closed box. An open list does
+// not block, leaves the keys with the focus, and closes when the box loses that.
 inline constexpr std::string_view WC_COMBOBOX = "combobox";
+inline constexpr DWORD CBS_DROPDOWN = 0x0002;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 inline constexpr DWORD CBS_FRAMELESS = 0x0004; // only the text and the arrow
+inline constexpr int kComboEditId = 1001;
 
 inline constexpr WORD CBN_SELCHANGE = 1;
+inline constexpr WORD CBN_EDITCHANGE = 5; // after the user changed the edit part's text
+inline constexpr WORD CBN_EDITUPDATE = 6; // just before that, which sends it too
 
 void ComboBox_SetVisibleItems(HWND combo, int count);
 void ComboBox_ShowDropdown(HWND combo, bool show);
 bool ComboBox_GetDroppedState(HWND combo);
+// Null for a box without one.
+HWND ComboBox_GetEdit(HWND combo);
 
 // A row of tabs over a framed area. Pages are siblings that lie above it. It notifies through WM_NOTIFY.
 inline constexpr std::string_view WC_TABCONTROL = "tabcontrol";
@@ -160,3 +184,106 @@ inline constexpr std::string_view WC_PROGRESS = "progress";
 void Progress_SetRange(HWND bar, int end);
 void Progress_SetPos(HWND bar, int position);
 int Progress_GetPos(HWND bar);
+
+// List views: rows of an icon and texts, shown as large icons, small icons, a list or a report with a
+// column for each text. The texts are asked for when they are shown (LVN_GETDISPINFO), so a row holds only
+// its icon, its state and a value of the program's. Rows count from 0 in the order shown.
+inline constexpr std::string_view WC_LISTVIEW = "listview";
+inline constexpr DWORD LVS_ICON = 0x0000;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SMALLICON = 0x0002;
+inline constexpr DWORD LVS_LIST = 0x0003;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
+
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr UINT LVIS_CUT = 0x0004;
+inline constexpr UINT LVIS_DROPHILITED = 0x0008;
+
+// What the parent hears through WM_NOTIFY. All but the text request carry an NMLISTVIEW.
+inline constexpr int NM_DBLCLK = -3;
+inline constexpr int NM_RETURN = -4;
+inline constexpr int NM_RCLICK = -5;
+inline constexpr int LVN_ITEMCHANGED = -101;
+inline constexpr int LVN_INSERTITEM = -102;
+inline constexpr int LVN_DELETEITEM = -103; // while the row is still there
+inline constexpr int LVN_DELETEALLITEMS = -104;
+inline constexpr int LVN_COLUMNCLICK = -108; // iSubItem: the column
+inline constexpr int LVN_GETDISPINFO = -150; // an NMLVDISPINFO
+inline constexpr int LVN_KEYDOWN = -155;     // an NMLVKEYDOWN
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    intptr_t lParam = 0;
+};
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    intptr_t lParam;
+    const char* pszText; // The parent points it at a text that lives until the row is next drawn.
+};
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    UINT wVKey;
+};
+
+// Pictures of one size for the rows of a list view; the list view does not own them.
+using HIMAGELIST = struct ImageList*;
+HIMAGELIST ImageList_Create(SIZE size, bool masked);
+void ImageList_Destroy(HIMAGELIST list);
+// Scaled to the list's size. Answers its index, or -1.
+int ImageList_AddIcon(HIMAGELIST list, HICON icon);
+int ImageList_GetImageCount(HIMAGELIST list);
+
+inline constexpr int LVSIL_NORMAL = 0; // for large icons
+inline constexpr int LVSIL_SMALL = 1;  // for the other views
+void ListView_SetImageList(HWND view, HIMAGELIST list, int which);
+
+struct LVCOLUMN {
+    int format = LVCFMT_LEFT;
+    int width = 100;
+    std::string heading;
+};
+void ListView_InsertColumn(HWND view, int index, const LVCOLUMN& column);
+int ListView_GetColumnCount(HWND view);
+int ListView_GetColumnWidth(HWND view, int column);
+void ListView_SetColumnWidth(HWND view, int column, int width);
+
+// One of LVS_ICON, LVS_REPORT, LVS_SMALLICON and LVS_LIST, which are also the style's type bits.
+void ListView_SetView(HWND view, DWORD type);
+
+struct LVITEM {
+    int image = -1;
+    intptr_t lParam = 0;
+    UINT state = 0;
+};
+// Answers the row's index, or -1.
+int ListView_InsertItem(HWND view, int index, const LVITEM& item);
+void ListView_DeleteItem(HWND view, int index);
+void ListView_DeleteAllItems(HWND view);
+int ListView_GetItemCount(HWND view);
+intptr_t ListView_GetItemParam(HWND view, int index);
+void ListView_SetItemParam(HWND view, int index, intptr_t lParam);
+UINT ListView_GetItemState(HWND view, int index, UINT mask);
+void ListView_SetItemState(HWND view, int index, UINT state, UINT mask);
+// The row with that state after `start` (-1: from the first); -1 for none.
+int ListView_GetNextItem(HWND view, int start, UINT state);
+// Rows with equal values keep their order. The comparison gets the two rows' values and the data.
+using PFNLVCOMPARE = int (*)(intptr_t first, intptr_t second, intptr_t data);
+void ListView_SortItems(HWND view, PFNLVCOMPARE compare, intptr_t data);
+// The row at a point of the client area, or -1.
+int ListView_HitTest(HWND view, POINT point);
+// Asks again for the texts of the rows.
+void ListView_RedrawItems(HWND view);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QUrl>
 
 using namespace kn::gui;
 
@@ -64,6 +65,19 @@ bool ShellOpen(std::string_view fileOrAddress)
     const std::string target = isAddress ? kn::ToUtf8(fileOrAddress) : kn::HostPathOf(fileOrAddress);
     const HANDLE opener = kn::StartHostProgram({"xdg-open", target});
     return opener != INVALID_HANDLE_VALUE && CloseHandle(opener);
+}
+
+UINT ShellOpenFile(std::string_view path)
+{
+    constexpr UINT kOpened = 33;
+    if (!kn::FileExists(path) && !kn::FolderExists(path))
+        return SE_ERR_FNF;
+    // As a local file's address, which no opener takes for an option.
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(kn::HostPathOf(path)));
+    const HANDLE opener = kn::StartHostProgram({"xdg-open", address.toEncoded().toStdString()});
+    if (opener == INVALID_HANDLE_VALUE)
+        return SE_ERR_NOASSOC;
+    return CloseHandle(opener) ? kOpened : 0;
 }
 
 bool WinHelp(std::string_view, UINT command, DWORD)

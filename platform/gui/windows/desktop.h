@@ -1,6 +1,7 @@
 // What the desktop does for a program: the clipboard, opening documents, and help.
 #pragma once
 
+#include "platform/gui/drawing/handles.h"
 #include "platform/sys/types.h"
 
 #include <optional>
@@ -15,6 +16,20 @@ bool ClipboardHasText();
 
 // Hands a file (by DOS path) or a web or mail address to the desktop's opener, never through a shell.
 bool ShellOpen(std::string_view fileOrAddress);
+
+// The same for a file, answering above 32 when the opener took it, else why not.
+inline constexpr UINT SE_ERR_FNF = 2;      // no such file
+inline constexpr UINT SE_ERR_NOASSOC = 31; // no program opens it
+UINT ShellOpenFile(std::string_view path);
+
+// What the desktop shows for a file: its icon (which lives as long as the process), its name and the name
+// of its kind. False when there is no such file.
+struct SHFILEINFO {
+    HICON icon = nullptr;
+    std::string displayName;
+    std::string typeName;
+};
+bool SHGetFileInfo(std::string_view path, SHFILEINFO* info);
 
 inline constexpr UINT HELP_CONTEXT = 1;
 inline constexpr UINT HELP_QUIT = 2;

@@ -86,6 +86,12 @@ DWORD GetWindowStyle(HWND handle)
     return Get(handle, &Window::style);
 }
 
+void SetWindowStyle(HWND handle, DWORD style)
+{
+    constexpr DWORD kKept = WS_POPUP | WS_CHILD | WS_VISIBLE | WS_DISABLED;
+    Set(handle, &Window::style, (style & ~kKept) | (GetWindowStyle(handle) & kKept));
+}
+
 DWORD GetWindowExStyle(HWND handle)
 {
     return Get(handle, &Window::exStyle);

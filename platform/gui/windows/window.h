@@ -62,6 +62,8 @@ WNDPROC SubclassWindow(HWND window, WNDPROC procedure);
 std::string GetClassName(HWND window);
 DWORD GetWindowStyle(HWND window);
 DWORD GetWindowExStyle(HWND window);
+// The bits that the window's own class reads. Kind, visibility and the enabled state stay as they are.
+void SetWindowStyle(HWND window, DWORD style);
 int GetDlgCtrlID(HWND window);
 void SetDlgCtrlID(HWND window, int id);
 // A value of the creator's own.

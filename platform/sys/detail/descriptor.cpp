@@ -1,3 +1,4 @@
+// A host file descriptor: whole reads and writes at an offset, flushing, and open-file-description locks.
 #include "platform/sys/detail/host.h"
 
 #include <fcntl.h>
@@ -41,9 +42,9 @@ bool WriteAll(int descriptor, int64_t offset, const char* data, size_t size)
 } // namespace
 
 // Not blocking, or opening a named pipe would hang.
-Descriptor::Descriptor(const std::string& path, int flags)
-    : number_(Uninterrupted(
-          [&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, DEFFILEMODE); }))
+Descriptor::Descriptor(const std::string& path, int flags, mode_t mode)
+    : number_(
+          Uninterrupted([&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode); }))
 {}
 
 Descriptor::~Descriptor()

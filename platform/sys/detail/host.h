@@ -50,7 +50,7 @@ public:
     Descriptor() = default;
     explicit Descriptor(int number) : number_(number) {}
     // No child inherits it. On failure errno tells why; the last error is left to the caller.
-    Descriptor(const std::string& path, int flags);
+    Descriptor(const std::string& path, int flags, mode_t mode = DEFFILEMODE);
     Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
     Descriptor& operator=(Descriptor other) noexcept
     {

@@ -1,3 +1,4 @@
+// Where programs and libraries named as modules are found on the host.
 #pragma once
 
 #include <optional>

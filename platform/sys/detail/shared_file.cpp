@@ -33,14 +33,21 @@ int CreationFlags(DWORD disposition)
     return disposition == OPEN_EXISTING ? 0 : disposition == CREATE_NEW ? O_CREAT | O_EXCL : O_CREAT;
 }
 
+// A file for a few is the owner's alone until it is opened to them, whatever the umask.
+mode_t CreationMode(Audience audience)
+{
+    return audience == Audience::Everyone ? DEFFILEMODE : S_IRUSR | S_IWUSR;
+}
+
 } // namespace
 
 // A reader too asks for a writable descriptor, since only that can take an exclusive lock.
-std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flags, bool mustWrite)
+std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flags, bool mustWrite,
+                                               mode_t mode)
 {
     SharedFile file;
     file.path_ = path;
-    file.host_ = Descriptor(path, O_RDWR | flags);
+    file.host_ = Descriptor(path, O_RDWR | flags, mode);
     file.writable_ = bool(file.host_);
     if (!file.host_ && !mustWrite && !(flags & O_CREAT) && errno != ENOENT)
         file.host_ = Descriptor(path, O_RDONLY);
@@ -54,6 +61,12 @@ std::optional<SharedFile> SharedFile::OpenHost(const std::string& path, int flag
         return std::nullopt;
     }
     return file;
+}
+
+bool SharedFile::GiveTo(Audience audience) const
+{
+    constexpr mode_t kGroupShares = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+    return audience != Audience::Group || Succeeded(fchmod(host_.Number(), kGroupShares));
 }
 
 bool SharedFile::EnterGate() const
@@ -83,7 +96,7 @@ bool SharedFile::Claim(DWORD access, DWORD share) const
 }
 
 std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD access, DWORD share,
-                                           DWORD disposition)
+                                           DWORD disposition, Audience audience)
 {
     const int flags = CreationFlags(disposition);
     const bool mustWrite = access & GENERIC_WRITE;
@@ -93,7 +106,9 @@ std::optional<SharedFile> SharedFile::Open(std::string_view dosPath, DWORD acces
         if (!location)
             return std::nullopt;
         const bool onlyReads = disposition == OPEN_ALWAYS && location->exists && !mustWrite;
-        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite);
+        auto file = OpenHost(location->host, onlyReads ? 0 : flags, mustWrite, CreationMode(audience));
+        if (file && !location->exists && !file->GiveTo(audience))
+            return std::nullopt;
         names = {};
         if (!file || !file->EnterGate())
             return std::nullopt;

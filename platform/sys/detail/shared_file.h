@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/sys/detail/host.h"
+#include "platform/sys/files.h"
 
 #include <functional>
 
@@ -17,7 +18,7 @@ class SharedFile {
 public:
     // These fail with the last error set.
     static std::optional<SharedFile> Open(std::string_view dosPath, DWORD access, DWORD share,
-                                          DWORD disposition);
+                                          DWORD disposition, Audience audience = Audience::Everyone);
     // Holds the gate, so that new openers wait.
     static std::optional<SharedFile> Guard(const std::string& hostPath, int flags, bool mustWrite);
     // The same for deleting or renaming: refused while anyone has the file open.
@@ -31,7 +32,10 @@ public:
     bool Lock(int64_t offset, int64_t length, bool wait) const;
 
 private:
-    static std::optional<SharedFile> OpenHost(const std::string& path, int flags, bool mustWrite);
+    static std::optional<SharedFile> OpenHost(const std::string& path, int flags, bool mustWrite,
+                                              mode_t mode = DEFFILEMODE);
+    // For a file that this opener has just made.
+    bool GiveTo(Audience audience) const;
     bool EnterGate() const;
     bool Claim(DWORD access, DWORD share) const;
 

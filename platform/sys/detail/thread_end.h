@@ -1,3 +1,4 @@
+// What the platform does for a thread that ends.
 #pragma once
 
 namespace kn::sys {

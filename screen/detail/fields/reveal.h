@@ -1,3 +1,4 @@
+// Scrolling a window so that a field comes into view.
 #pragma once
 
 #include "screen/detail/fields/field.h"

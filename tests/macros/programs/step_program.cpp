@@ -5,6 +5,11 @@
 #include "appframe/task.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -17,9 +22,13 @@ void Tell(const std::string& what)
     WriteMailslot(kReports, std::string(KN_TEST_ABBREVIATION) + ' ' + what);
 }
 
+#ifndef KN_TEST_NAME
+#define KN_TEST_NAME "Macro Test"
+#endif
+
 class Program : public knApplication {
 public:
-    explicit Program(bool background) : knApplication("Macro Test", KN_TEST_ABBREVIATION, "1.0.0", "1.0")
+    explicit Program(bool background) : knApplication(KN_TEST_NAME, KN_TEST_ABBREVIATION, "1.0.0", "1.0")
     {
         SetRunModes({.background = background});
     }
@@ -51,6 +60,10 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     Program program(mode == "macro" || mode == "background");
+    // Who may read the copy of the macro that it was handed.
+    if (struct stat copy; mode == "macro" && argc > 3 && std::getenv("MX_TELL_MODE") &&
+                          stat(kn::HostPathOf(argv[3]).c_str(), &copy) == 0)
+        Tell(kn::Format("copy %o", static_cast<unsigned>(copy.st_mode & 0777)));
     new Task("Write", 3010, knTask::Idle);
     new Task("Fail", 3020, knTask::Unsuccessful);
     // Runs a macro file named on the command line; it is no step of one.

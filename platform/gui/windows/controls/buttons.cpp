@@ -4,17 +4,51 @@
 #include "platform/gui/windows/detail/control.h"
 #include "platform/gui/windows/detail/window_kinds.h"
 
+#include "platform/gui/windows/detail/pump.h"
+
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace kn::gui {
 namespace {
 
+// Its parent draws it, whenever Qt paints it.
+class OwnerDrawnButton : public QAbstractButton {
+public:
+    void SetHandle(HWND handle) { handle_ = handle; }
+
+private:
+    void paintEvent(QPaintEvent*) override
+    {
+        const HWND parent = GetParent(handle_);
+        if (!parent)
+            return;
+        const InsideQt inside;
+        QPainter painter(this);
+        PainterContext context(painter);
+        const UINT state = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) |
+                           (GetFocus() == handle_ ? ODS_FOCUS : 0);
+        const DRAWITEMSTRUCT item{GetDlgCtrlID(handle_), handle_,           0,    0, isDown(),
+                                  context.Handle(),      FromQRect(rect()), state};
+        SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    }
+
+    HWND handle_ = nullptr;
+};
+
 QAbstractButton* MakeWidget(DWORD kind)
 {
+    if (kind == BS_OWNERDRAW)
+        return new OwnerDrawnButton;
     if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX)
         return new QCheckBox;
+    if (kind == BS_3STATE || kind == BS_AUTO3STATE) {
+        auto* box = new QCheckBox;
+        box->setTristate(true);
+        return box;
+    }
     if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
         auto* radio = new QRadioButton;
         radio->setAutoExclusive(false);
@@ -28,7 +62,11 @@ QAbstractButton* MakeWidget(DWORD kind)
 
 class Button : public Control<QAbstractButton> {
 public:
-    explicit Button(const CREATESTRUCT& create) : Control(create, MakeWidget(create.style & BS_TYPEMASK)) {}
+    explicit Button(const CREATESTRUCT& create) : Control(create, MakeWidget(create.style & BS_TYPEMASK))
+    {
+        if (auto* drawn = dynamic_cast<OwnerDrawnButton*>(widget))
+            drawn->SetHandle(handle);
+    }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -63,6 +101,7 @@ public:
                 Release();
             break;
         case WM_KILLFOCUS: widget->setDown(false); break;
+        case WM_SETFOCUS: widget->update(); break;
         }
         return Control::Handle(message, wParam, lParam);
     }
@@ -74,11 +113,29 @@ public:
     {
         if (Kind() == BS_AUTOCHECKBOX)
             widget->setChecked(!widget->isChecked());
+        if (Kind() == BS_AUTO3STATE)
+            SetCheckState((CheckState() + 1) % 3);
         if (Kind() == BS_AUTORADIOBUTTON)
             for (const HWND other : GetDlgGroup(handle))
                 if (const auto button = FindWindowOf<Button>(other); button && button->Kind() == Kind())
                     button->widget->setChecked(other == handle);
         Notify(BN_CLICKED);
+    }
+
+    int CheckState() const
+    {
+        const auto* box = qobject_cast<const QCheckBox*>(widget);
+        if (box && box->checkState() == Qt::PartiallyChecked)
+            return BST_INDETERMINATE;
+        return widget->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    void SetCheckState(int state)
+    {
+        auto* box = qobject_cast<QCheckBox*>(widget);
+        if (box && box->isTristate() && state == BST_INDETERMINATE)
+            box->setCheckState(Qt::PartiallyChecked);
+        else
+            widget->setChecked(state != BST_UNCHECKED);
     }
 
     void SetDefault(bool isDefault)
@@ -126,6 +183,18 @@ void Button_SetCheck(HWND handle, bool checked)
 {
     if (const auto button = FindWindowOf<Button>(handle))
         button->widget->setChecked(checked);
+}
+
+int Button_GetCheckState(HWND handle)
+{
+    const auto button = FindWindowOf<Button>(handle);
+    return button ? button->CheckState() : BST_UNCHECKED;
+}
+
+void Button_SetCheckState(HWND handle, int state)
+{
+    if (const auto button = FindWindowOf<Button>(handle))
+        button->SetCheckState(state);
 }
 
 void Button_SetDefault(HWND handle, bool isDefault)

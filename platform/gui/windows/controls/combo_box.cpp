@@ -1,4 +1,5 @@
-// Drop-down lists. Qt works the open list with the mouse; the keys stay with the control.
+// Drop-down lists. Qt works the open list with the mouse; the keys stay with the control, or with its edit
+// part, which is a window of its own over the box's text.
 
 #include "platform/gui/windows/detail/item_list.h"
 #include "platform/gui/windows/detail/pump.h"
@@ -10,12 +11,37 @@
 namespace kn::gui {
 namespace {
 
+constexpr int kArrowWidth = 20;
+
+bool IsEditable(DWORD style)
+{
+    return (style & CBS_DROPDOWNLIST) == CBS_DROPDOWN;
+}
+
+LRESULT EditPartProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
 class ComboBox : public ItemList {
 public:
     explicit ComboBox(const CREATESTRUCT& create)
         : ItemList(create, new QComboBox), box(*static_cast<QComboBox*>(widget))
     {
         box.setFrame(!(style & CBS_FRAMELESS));
+        // A right click on the open list is one on the box, which shows the box's menu.
+        box.view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(box.view(), &QWidget::customContextMenuRequested,
+                         [handle = handle, view = box.view()](QPoint at) {
+                             const POINT point = FromQPoint(view->viewport()->mapToGlobal(at));
+                             Defer([=] {
+                                 if (IsWindow(handle))
+                                     SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+                                                 PackPoint(point));
+                             });
+                         });
+        if (IsEditable(style))
+            Defer([handle = handle] {
+                if (const auto combo = FindWindowOf<ComboBox>(handle))
+                    combo->MakeEditPart();
+            });
         QObject::connect(&box, &QComboBox::activated, [handle = handle](int index) {
             Defer([=] {
                 if (const auto combo = FindWindowOf<ComboBox>(handle))
@@ -29,7 +55,21 @@ public:
         switch (message) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS | (IsDropped() ? DLGC_WANTRETURN | DLGC_WANTESCAPE : 0);
-        case WM_KILLFOCUS: Drop(false); break;
+        case WM_SETFOCUS:
+            if (edit)
+                SetFocus(edit);
+            break;
+        case WM_KILLFOCUS:
+            if (reinterpret_cast<HWND>(wParam) != edit)
+                Drop(false);
+            break;
+        case WM_COMMAND:
+            if (edit && reinterpret_cast<HWND>(lParam) == edit && HIWORD(wParam) == EN_CHANGE) {
+                Notify(CBN_EDITUPDATE);
+                Notify(CBN_EDITCHANGE);
+            }
+            return 0;
+        case WM_SIZE: PlaceEditPart(); break;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if (TakeFocus())
@@ -57,8 +97,19 @@ public:
     }
     void ShowCleared() override { box.clear(); }
     void ShowItem(int index) override { box.setItemText(index, ToQString(items[index].text)); }
+    std::string Text() const override { return edit ? GetWindowText(edit) : ItemList::Text(); }
+    void ShowText() override
+    {
+        if (edit && GetWindowText(edit) != text)
+            SetWindowText(edit, text);
+    }
+
     void ShowCurrent() override
     {
+        if (edit && Has(current) && GetWindowText(edit) != items[current].text) {
+            SetWindowText(edit, items[current].text);
+            Edit_SetSel(edit, 0, -1);
+        }
         box.setCurrentIndex(current);
         if (box.view()->isVisible())
             box.view()->setCurrentIndex(box.model()->index(current, 0));
@@ -79,7 +130,54 @@ public:
         });
     }
 
+    void MakeEditPart()
+    {
+        if (edit || !IsAlive())
+            return;
+        edit = CreateWindow({.className = WC_EDIT,
+                             .text = text,
+                             .style = WS_CHILD | WS_VISIBLE | (style & WS_DISABLED),
+                             .parent = handle,
+                             .id = kComboEditId});
+        if (!edit)
+            return;
+        SubclassWindow(edit, EditPartProcedure);
+        PlaceEditPart();
+        if (GetFocus() == handle)
+            SetFocus(edit);
+    }
+
+    void PlaceEditPart()
+    {
+        if (!edit)
+            return;
+        const RECT client = GetClientRect(handle);
+        MoveWindow(edit, {2, 2, std::max<LONG>(client.right - kArrowWidth, 3),
+                          std::max<LONG>(client.bottom - 2, 3)});
+    }
+
+    // The keys that work the list rather than the text.
+    bool EditKey(UINT message, WPARAM key)
+    {
+        if (message == WM_SYSKEYDOWN && (key == VK_DOWN || key == VK_UP)) {
+            Drop(!IsDropped());
+            return true;
+        }
+        if (message != WM_KEYDOWN)
+            return false;
+        if (key == VK_F4 || (IsDropped() && (key == VK_ESCAPE || key == VK_RETURN))) {
+            KeyDown(static_cast<UINT>(key));
+            return true;
+        }
+        if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT) {
+            MoveByKey(static_cast<UINT>(key), box.maxVisibleItems());
+            return true;
+        }
+        return false;
+    }
+
     QComboBox& box;
+    HWND edit = nullptr;
 
 private:
     void KeyDown(UINT key)
@@ -94,6 +192,19 @@ private:
 
     bool dropping_ = false;
 };
+
+LRESULT EditPartProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETDLGCODE)
+        return DefWindowProc(edit, message, wParam, lParam) | DLGC_WANTARROWS;
+    if (const auto combo = FindWindowOf<ComboBox>(GetParent(edit)); combo && combo->EditKey(message, wParam))
+        return 0;
+    if (message == WM_KILLFOCUS)
+        if (const auto combo = FindWindowOf<ComboBox>(GetParent(edit));
+            combo && reinterpret_cast<HWND>(wParam) != combo->handle)
+            combo->Drop(false);
+    return DefWindowProc(edit, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -122,4 +233,12 @@ bool ComboBox_GetDroppedState(HWND handle)
 {
     const auto combo = FindWindowOf<ComboBox>(handle);
     return combo && combo->IsDropped();
+}
+
+HWND ComboBox_GetEdit(HWND handle)
+{
+    const auto combo = FindWindowOf<ComboBox>(handle);
+    if (combo && !combo->edit && IsEditable(combo->style))
+        combo->MakeEditPart();
+    return combo ? combo->edit : nullptr;
 }

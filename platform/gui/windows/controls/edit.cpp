@@ -218,6 +218,12 @@ void Edit_ReplaceSel(HWND handle, std::string_view text)
         edit->view->Replace(text);
 }
 
+bool Edit_CanUndo(HWND handle)
+{
+    const auto edit = FindWindowOf<Edit>(handle);
+    return edit && edit->view->CanUndo();
+}
+
 void Edit_LimitText(HWND handle, int length)
 {
     if (const auto edit = FindWindowOf<Edit>(handle))

@@ -108,14 +108,14 @@ public:
 
     void PaintRow(QPainter& painter, const QRect& rect, int index) const;
 
-private:
-    int VisibleRows() const { return std::max((rows_.height() - 2 * rows_.frameWidth()) / rowHeight_, 1); }
-
     int RowAt(POINT point) const
     {
         const int y = point.y - rows_.frameWidth();
         return y < 0 ? Top() - 1 : Top() + y / rowHeight_;
     }
+
+private:
+    int VisibleRows() const { return std::max((rows_.height() - 2 * rows_.frameWidth()) / rowHeight_, 1); }
 
     void Scroll(WPARAM request)
     {
@@ -256,4 +256,11 @@ void ListBox_SetItemHeight(HWND handle, int height)
 {
     if (const auto list = FindWindowOf<ListBox>(handle))
         list->SetRowHeight(height);
+}
+
+int ListBox_ItemFromPoint(HWND handle, POINT point)
+{
+    const auto list = FindWindowOf<ListBox>(handle);
+    const int row = list ? list->RowAt(point) : -1;
+    return list && list->Has(row) ? row : -1;
 }

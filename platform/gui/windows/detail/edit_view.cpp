@@ -49,6 +49,7 @@ public:
     }
     void Replace(std::string_view text) override { edit_->insert(ToQString(text)); }
     void Undo() override { edit_->undo(); }
+    bool CanUndo() const override { return edit_->isUndoAvailable(); }
     void SetReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
 
     EditSelection Selection() const override
@@ -105,6 +106,7 @@ public:
         ShowCaret();
     }
     void Undo() override { edit_->undo(); }
+    bool CanUndo() const override { return edit_->document()->isUndoAvailable(); }
     void SetReadOnly(bool readOnly) override
     {
         edit_->setReadOnly(readOnly);

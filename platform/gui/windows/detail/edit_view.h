@@ -21,6 +21,7 @@ public:
     virtual void SetText(std::string_view text) = 0;
     virtual void Replace(std::string_view text) = 0;
     virtual void Undo() = 0;
+    virtual bool CanUndo() const = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
 
     virtual EditSelection Selection() const = 0;

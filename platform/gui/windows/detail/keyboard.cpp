@@ -83,8 +83,11 @@ KeyInput KeyOfCharacter(char character)
 
 std::optional<KeyInput> ToKeyInput(const QKeyEvent& event)
 {
-    const QString text = event.text();
-    const char plain = text.size() == 1 && text.front().isPrint() ? FromQString(text).front() : '\0';
+    // One character, which the code page has or shows as "?".
+    const QList<uint> typed = event.text().toUcs4();
+    const char plain = typed.size() == 1 && QChar::isPrint(char32_t{typed.front()})
+                           ? FromQString(event.text()).front()
+                           : '\0';
     KeyInput input{.key = ToVirtualKey(event.key()), .down = event.type() == QEvent::KeyPress};
     if (!input.key && plain)
         input.key = VK_OEM;

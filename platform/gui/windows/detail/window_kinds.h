@@ -12,6 +12,7 @@ WindowPtr MakeEdit(const CREATESTRUCT& create);
 WindowPtr MakeListBox(const CREATESTRUCT& create);
 WindowPtr MakeComboBox(const CREATESTRUCT& create);
 WindowPtr MakeTabControl(const CREATESTRUCT& create);
+WindowPtr MakeListView(const CREATESTRUCT& create);
 // Labels, group boxes and progress bars.
 WindowPtr MakeIndicator(const CREATESTRUCT& create);
 

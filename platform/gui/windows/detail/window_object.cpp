@@ -18,6 +18,8 @@
 namespace kn::gui {
 namespace {
 
+// Not a kn::HandleTable, which lies above the platform: a handle is never given out twice, so that a
+// stale one finds no window.
 struct WindowTable {
     // Only the windows' thread changes the table, so that thread reads it without the lock.
     std::mutex changing;
@@ -220,7 +222,7 @@ HWND CreateWindow(const CREATESTRUCT& create)
         return nullptr;
 
     for (const auto make : {MakeDocument, MakePane, MakeButton, MakeEdit, MakeListBox, MakeComboBox,
-                            MakeTabControl, MakeIndicator})
+                            MakeTabControl, MakeListView, MakeIndicator})
         if (const WindowPtr window = make(create))
             return InstallWindow(window, create);
     return nullptr;

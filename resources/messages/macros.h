@@ -1,9 +1,9 @@
-// The fatal messages of the macro layer, numbered as in the message file.
+// The numbers of the fatal messages of appframe/macros/, whose texts lie in macros.err beside this file.
 #pragma once
 
 namespace kn::macros {
 
-struct Fatal {
+struct Fault {
     enum : short {
         NoFileEntry = 4402,
         NoRange = 4404,
@@ -18,12 +18,9 @@ struct Fatal {
         StepTooLong = 4422,
         CannotChain = 4424,
         OptionMismatch = 4426,
+        BadFileHandle = 4428,
         ShortWrite = 2108,
     };
 };
-
-// Whether the task, or a task id of 0, records its answers into the current step while the macro status
-// alone would not let it.
-bool MayRunInBackground(short task);
 
 } // namespace kn::macros

@@ -1,9 +1,9 @@
-// The sort's fatal messages.
+// The numbers of the fatal messages of recmaint/, whose texts lie in recmaint.err beside this file.
 #pragma once
 
 namespace kn::recmaint {
 
-struct SortFault {
+struct Fault {
     enum : short {
         RunFile = 5102,
         TooManySorts = 5104,

@@ -1,10 +1,14 @@
-// The fatal errors of the picker lists, numbered as in "kn.err".
+// The numbers of the fatal messages of select/, whose texts lie in select.err beside this file.
 #pragma once
 
 namespace kn::select {
 
-struct PickerFault {
+struct Fault {
     enum : short {
+        TooManyConditionSets = 802,
+        BadConditionSet = 804,
+        BadConditionVersion = 806,
+        DisplayFieldNotInKey = 2202,
         TooManyLists = 3402,
         NoCustomEntry = 3404,
         BadItemKind = 3406,
@@ -16,6 +20,10 @@ struct PickerFault {
         NotPrimaryMode = 3418,
         BadList = 3420,
         BadGroup = 3422,
+        UnknownExtraField = 3602,
+        UnknownLevelField = 4602,
+        TooManyRangeSets = 4604,
+        BadRangeSet = 4606,
     };
 };
 

@@ -1,0 +1,304 @@
+#include "dialogs/controls.h"
+#include "dialogs/detail/context_menu.h"
+#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/windows/keys.h"
+#include "platform/gui/windows/painting.h"
+#include "platform/sys/text.h"
+#include "screen/input.h"
+
+namespace {
+
+constexpr char kBackspace = 8;
+// Posted to itself, so that the focus goes back once the move away has ended.
+constexpr UINT kTakeFocusBack = WM_USER + 0x231;
+
+// The text of an edit control without the formatting that WM_SETTEXT adds.
+CString TextOf(HWND edit)
+{
+    return GetWindowText(edit);
+}
+
+bool Overtyping()
+{
+    return io_replace_mode() != 0;
+}
+
+} // namespace
+
+knEditCtrl::knEditCtrl() = default;
+
+knEditCtrl::knEditCtrl(knFormatter* formatter, knSpinButtonCtrl* spin) : formatter_(formatter), spin_(spin) {}
+
+knEditCtrl::~knEditCtrl()
+{
+    formatter_.reset();
+    spin_.reset();
+}
+
+BOOL knEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (formatter_)
+        style |= formatter_->justifiedStyle();
+    // A right-aligned field asks for several lines only so as to be right-aligned; here one line is, and
+    // keeps its end in view by itself.
+    if (style & ES_RIGHT)
+        style &= ~ES_MULTILINE;
+    // A border is the control's own frame here.
+    if (!CWnd::Create({.className = WC_EDIT,
+                       .style = style | WS_CHILD,
+                       .rect = rect,
+                       .parent = parent->m_hWnd,
+                       .id = static_cast<int>(id)}))
+        return FALSE;
+    SetWindowFont(m_hWnd, GetScreenFont());
+    Edit_LimitText(m_hWnd, formatter_ ? formatter_->maxLength() : 0);
+    if (formatter_ && formatter_->HasSmartFields() && !(style & ES_READONLY)) {
+        if (!spin_)
+            spin_ = std::make_unique<knSpinButtonCtrl>();
+        if (!spin_->Create(WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT, rect, parent, id + 1)) {
+            DestroyWindow(m_hWnd);
+            return FALSE;
+        }
+        spin_->SetBuddy(m_hWnd);
+    }
+    return TRUE;
+}
+
+void knEditCtrl::SetFormatter(knFormatter* formatter)
+{
+    formatter_.reset(formatter);
+}
+
+void knEditCtrl::RemoveSpinButton()
+{
+    spin_.reset();
+}
+
+bool knEditCtrl::AttachSpinButton()
+{
+    if (!spin_)
+        return false;
+    spin_->SetBuddy(m_hWnd);
+    return true;
+}
+
+LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CHAR: OnChar(wParam, lParam); return 0;
+    case WM_KEYDOWN: OnKeyDown(wParam, lParam); return 0;
+    case WM_SETFOCUS: OnSetFocus(wParam); return 0;
+    case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_SETTEXT: return OnSetText(reinterpret_cast<const char*>(lParam));
+    case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), UnpackPoint(lParam)); return 0;
+    case WM_MOVE: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        FollowMove();
+        return result;
+    }
+    case WM_SHOWWINDOW: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (spin_ && spin_->m_hWnd && lParam == 0)
+            ShowWindow(spin_->m_hWnd, wParam ? SW_SHOWNORMAL : SW_HIDE);
+        return result;
+    }
+    case kTakeFocusBack:
+        // Not when a box or another window has taken the keyboard meanwhile.
+        if (const HWND now = GetFocus(); now == m_hWnd || InsideSameDialog(now)) {
+            SetFocus(m_hWnd);
+            Edit_SetSel(m_hWnd, LOWORD(wParam), HIWORD(wParam));
+        }
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
+{
+    const auto character = static_cast<char>(wParam);
+    if (character == '\t' || character == '\r') {
+        Default(WM_CHAR, wParam, lParam);
+        return;
+    }
+    const CString text = TextOf(m_hWnd);
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    const bool caret = selection.start == selection.end;
+    const auto overtypeThenInsert = [&] {
+        if (caret && Overtyping() && character != kBackspace)
+            Edit_SetSel(m_hWnd, selection.start, selection.start + 1);
+        Default(WM_CHAR, wParam, lParam);
+    };
+    if (!formatter_)
+        return overtypeThenInsert();
+
+    // A limit of 0 is none, as it is for the control itself.
+    const int limit = formatter_->maxLength();
+    if (limit > 0 && text.GetLength() + 1 > limit && character != kBackspace && caret && !Overtyping()) {
+        formatter_->Beep();
+        formatter_->DisplayStatus(kn::Format("This field can only hold %d characters.", limit));
+        return;
+    }
+    CString copy = text;
+    Range range{selection.start, selection.end};
+    if (formatter_->smartField(copy, range, static_cast<unsigned char>(character)) && !caret &&
+        (character == '+' || character == '-'))
+        return;
+    if (!formatter_->IsValidChar(character))
+        return;
+    overtypeThenInsert();
+    if (IsWindow(m_hWnd) && formatter_->HasCommas())
+        Regroup(false, false);
+}
+
+void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)
+{
+    CString text = TextOf(m_hWnd);
+    int caret = Edit_GetSel(m_hWnd).start;
+    Range range{0, afterDelete ? text.GetLength() : text.GetLength() - 1};
+    caret -= formatter_->StripCommas(text, range);
+    range = {0, afterDelete ? text.GetLength() : text.GetLength() - 1};
+    caret += formatter_->AddCommas(text, range);
+    if (separatorDeleted)
+        --caret;
+    SetWindowText(m_hWnd, std::string_view(text));
+    Edit_SetSel(m_hWnd, caret, caret);
+}
+
+void knEditCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
+{
+    if (key == VK_INSERT)
+        io_set_typing(!Overtyping());
+    CString text = TextOf(m_hWnd);
+    const EditSelection selection = Edit_GetSel(m_hWnd);
+    const bool separatorDeleted = selection.start == selection.end && key == VK_DELETE && !text.IsEmpty() &&
+                                  selection.start < text.GetLength() && text[selection.start] == ',';
+    if (formatter_) {
+        Range range{selection.start, selection.end};
+        if (formatter_->smartField(text, range, static_cast<int>(key))) {
+            SetWindowText(m_hWnd, std::string_view(text));
+            Edit_SetSel(m_hWnd, range.start, range.end);
+            return;
+        }
+    }
+    Edit_SetSel(m_hWnd, selection.start, selection.end);
+    Default(WM_KEYDOWN, key, lParam);
+    if (key == VK_DELETE && formatter_ && IsWindow(m_hWnd) && formatter_->HasCommas())
+        Regroup(true, separatorDeleted);
+}
+
+void knEditCtrl::OnSetFocus(WPARAM wParam)
+{
+    Default(WM_SETFOCUS, wParam);
+    if (!IsWindow(m_hWnd) || !formatter_)
+        return;
+    Edit_LimitText(m_hWnd, formatter_->maxLength());
+    if (formatter_->IsEmpty(TextOf(m_hWnd)))
+        SetWindowText(m_hWnd, std::string_view(formatter_->textIfEmpty()));
+    Edit_SetSel(m_hWnd, 0, -1);
+}
+
+bool knEditCtrl::PassesExitCheck()
+{
+    CString text = TextOf(m_hWnd);
+    if (text.IsEmpty())
+        return true;
+    Range range{0, text.GetLength() - 1};
+    if (!formatter_->IsValidExitField(text, range))
+        return false;
+    SetWindowText(m_hWnd, std::string_view(text));
+    return true;
+}
+
+// The dialog is the top-level window: pages and their sheet count as one.
+bool knEditCtrl::InsideSameDialog(HWND window) const
+{
+    if (!window)
+        return false;
+    const HWND dialog = GetTopLevelWindow(m_hWnd);
+    return window == dialog || IsChild(dialog, window);
+}
+
+void knEditCtrl::OnKillFocus(HWND gaining)
+{
+    const EditSelection saved = Edit_GetSel(m_hWnd);
+    bool stays = false;
+    if (formatter_) {
+        Edit_SetSel(m_hWnd, 0, 0);
+        if (formatter_->IsEmpty(TextOf(m_hWnd)))
+            SetWindowText(m_hWnd, "");
+        else
+            stays = InsideSameDialog(gaining) && !PassesExitCheck();
+    }
+    Default(WM_KILLFOCUS, reinterpret_cast<WPARAM>(gaining));
+    if (stays && IsWindow(m_hWnd))
+        PostMessage(m_hWnd, kTakeFocusBack, MAKELONG(saved.start, saved.end));
+}
+
+LRESULT knEditCtrl::OnSetText(const char* text)
+{
+    if (!formatter_)
+        return Default(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    CString shown = text ? text : "";
+    formatter_->FormatString(shown);
+    return Default(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void knEditCtrl::FollowMove()
+{
+    if (!spin_ || !spin_->m_hWnd)
+        return;
+    const RECT place = GetWindowPlace(m_hWnd);
+    const RECT spin = GetWindowPlace(spin_->m_hWnd);
+    MoveWindow(spin_->m_hWnd, spin.Offset(place.right - 2 - spin.left, place.top - spin.top));
+}
+
+void knEditCtrl::OnContextMenu(HWND clicked, POINT point)
+{
+    using namespace kn::dialogs;
+    HWND helpWindow = GetParent(m_hWnd);
+    // The edit part of a combo box asks the box's owner.
+    if (dynamic_cast<knComboBoxCtrl*>(CWnd::FromHandle(helpWindow)))
+        helpWindow = GetParent(helpWindow);
+    const HMENU menu = CreateMenu();
+    AppendEditItems(menu, m_hWnd);
+    if (OffersHelp(helpWindow)) {
+        AppendMenu(menu, {});
+        AppendWhatsThis(menu);
+    }
+    ExtendContextMenu(menu);
+    RunContextMenu(menu, point, clicked, m_hWnd, helpWindow);
+}
+
+LRESULT knSpinButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND buddy = GetBuddy();
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        if (!buddy || GetWindowStyle(buddy) & ES_READONLY)
+            return 0;
+        const std::string text = GetWindowText(buddy);
+        const EditSelection selection = Edit_GetSel(buddy);
+        CSpinButtonCtrl::WindowProc(message, wParam, lParam);
+        // The arrows' own step must not change the buddy behind the formatter's back.
+        if (GetWindowText(buddy) != text)
+            SetWindowText(buddy, text);
+        Edit_SetSel(buddy, selection.start, selection.end);
+        key_ = UnpackPoint(lParam).y < GetClientRect(m_hWnd).Height() / 2 ? VK_UP : VK_DOWN;
+        SendMessage(buddy, WM_KEYDOWN, key_);
+        return 0;
+    }
+    case WM_TIMER:
+        if (!buddy)
+            break;
+        SendMessage(buddy, WM_KEYDOWN, key_);
+        return 0;
+    case WM_LBUTTONUP: {
+        const EditSelection selection = buddy ? Edit_GetSel(buddy) : EditSelection{};
+        const LRESULT result = CSpinButtonCtrl::WindowProc(message, wParam, lParam);
+        if (buddy)
+            Edit_SetSel(buddy, selection.start, selection.end);
+        return result;
+    }
+    }
+    return CSpinButtonCtrl::WindowProc(message, wParam, lParam);
+}

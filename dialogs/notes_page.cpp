@@ -1,0 +1,170 @@
+#include "appframe/frame/app_frame.h"
+#include "base/values/date_value.h"
+#include "base/values/time_value.h"
+#include "dialogs/detail/attachment_pages.h"
+#include "folders/security/operator.h"
+#include "platform/gui/resources.h"
+#include "platform/gui/windows/painting.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+const Resource<DialogTemplate>
+    kNotesPage(_knNotesPage::kId, {"Notes",
+                                   {431, 154},
+                                   {{WC_EDIT,
+                                     "",
+                                     _knNotesPage::kEdit,
+                                     {7, 7, 417, 144},
+                                     WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP}}});
+
+constexpr std::string_view kBlanksAndBreaks = " \r\n";
+
+CString WithoutTrailing(std::string_view text)
+{
+    return CString(kn::TrimRight(text, kBlanksAndBreaks));
+}
+
+} // namespace
+
+_knNotesPage::_knNotesPage(knAttachmentsDlg::UpdateMode mode) : knPropertyPage(kId), mode_(mode) {}
+
+void _knNotesPage::SetText(const CString& text)
+{
+    std::string withFeeds;
+    const std::string_view stored = text;
+    for (size_t at = 0; at < stored.size(); ++at) {
+        withFeeds += stored[at];
+        if (stored[at] == '\r' && (at + 1 == stored.size() || stored[at + 1] != '\n'))
+            withFeeds += '\n';
+    }
+    text_ = withFeeds;
+    if (m_hWnd)
+        SetWindowText(GetDlgItem(kEdit), std::string_view(text_));
+}
+
+CString _knNotesPage::Text() const
+{
+    CString text = WithoutTrailing(text_);
+    const std::string_view shown = text;
+    if (!stamp_.IsEmpty() && shown.ends_with(std::string_view(stamp_)))
+        text = WithoutTrailing(shown.substr(0, shown.size() - stamp_.GetLength()));
+    std::string stored = text.str();
+    std::erase(stored, '\n');
+    return stored;
+}
+
+void _knNotesPage::SetNotes(const knioNotes& notes, bool stamp)
+{
+    notes_ = notes;
+    SetText(notes.Text());
+    if (stamp)
+        Stamp();
+}
+
+knioNotes _knNotesPage::Notes() const
+{
+    knioNotes notes = notes_;
+    notes.SetText(Text());
+    return notes;
+}
+
+void _knNotesPage::Stamp()
+{
+    if (mode_ == knAttachmentsDlg::ViewOnly)
+        return;
+    const bool wasChanged = changed_;
+    CString stamp = knDate().SetCurrent().Format(knDate::Long, knDate::FourDigitYear, false) + "  " +
+                    CString(kn::TrimLeft(std::string_view(knTime().SetCurrent().Format(true)), " "));
+    xs_oper_def oper;
+    xs_get_oper_def(&oper);
+    if (*oper.id)
+        stamp += CString(", ") + oper.description;
+    SetText((text_.IsEmpty() ? CString() : text_ + "\r\n\r\n") + stamp + "\r\n\r\n");
+    stamp_ = stamp;
+    changed_ = wasChanged;
+}
+
+BOOL _knNotesPage::OnInitDialog()
+{
+    const BOOL result = knPropertyPage::OnInitDialog();
+    const HWND edit = GetDlgItem(kEdit);
+    if (mode_ == knAttachmentsDlg::ViewOnly)
+        Edit_SetReadOnly(edit, true);
+    else
+        Edit_LimitText(edit, kLongest);
+    SetWindowFont(edit, knAppFrame::AppFont());
+    return result;
+}
+
+void _knNotesPage::DoDataExchange(CDataExchange* exchange)
+{
+    DDX_Text(exchange, kEdit, text_);
+    if (exchange->m_bSaveAndValidate && text_.GetLength() > kLongest)
+        exchange->Fail("Enter no more than 16000 characters.");
+}
+
+BOOL _knNotesPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) != kEdit)
+        return knPropertyPage::OnCommand(wParam, lParam);
+    if (HIWORD(wParam) == EN_CHANGE && mode_ != knAttachmentsDlg::ViewOnly) {
+        changed_ = true;
+        SetModified();
+    } else if (HIWORD(wParam) == EN_SETFOCUS) {
+        const HWND edit = GetDlgItem(kEdit);
+        const int caret = Edit_GetSel(edit).end;
+        Edit_SetSel(edit, caret, caret);
+    }
+    return TRUE;
+}
+
+// The wrapper for a caller's own sheet.
+
+knNotesDlg::knNotesDlg(const char*, knAttachmentsDlg::UpdateMode mode) : page_(new _knNotesPage(mode)) {}
+
+knNotesDlg::~knNotesDlg()
+{
+    delete page_;
+}
+
+void knNotesDlg::SetText(const CString& text)
+{
+    page_->SetText(text);
+}
+
+CString knNotesDlg::Text() const
+{
+    return page_->Text();
+}
+
+void knNotesDlg::SetNotes(const knioNotes& notes, bool stamp)
+{
+    page_->SetNotes(notes, stamp);
+}
+
+knioNotes knNotesDlg::Notes() const
+{
+    return page_->Notes();
+}
+
+void knNotesDlg::Stamp()
+{
+    page_->Stamp();
+}
+
+bool knNotesDlg::Changed() const
+{
+    return page_->Changed();
+}
+
+void knNotesDlg::AddToPropertySheet(knPropertySheet* sheet)
+{
+    sheet->AddPage(page_);
+}
+
+void knNotesDlg::UpdateData(int save)
+{
+    if (page_->m_hWnd)
+        page_->UpdateData(save);
+}

@@ -1,0 +1,209 @@
+// Qt's drags from other programs. Qt sends no more of a drag whose entry was ignored, so every entry is
+// accepted and each move and the drop are refused as the target decides.
+
+#include "platform/gui/windows/drag_drop.h"
+
+#include "platform/gui/windows/detail/pump.h"
+#include "platform/gui/windows/detail/window_object.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <map>
+
+namespace kn::gui {
+namespace {
+
+// The longest name a target reads.
+constexpr size_t kLongestName = 254;
+
+std::string DosFileOf(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const std::string host = url.toLocalFile().toStdString();
+    // A name that the code page cannot spell would name another file.
+    if (ToUtf8(FromUtf8(host)) != host)
+        return {};
+    std::string path = DosPathOf(host);
+    if (path.size() > 3 && path.back() == '\\')
+        path.pop_back();
+    return path.size() > kLongestName ? std::string() : path;
+}
+
+DragData Read(const QMimeData& mime)
+{
+    DragData data;
+    if (mime.hasUrls()) {
+        data.files.emplace();
+        for (const QUrl& url : mime.urls())
+            data.files->push_back(DosFileOf(url));
+    }
+    if (mime.hasText()) {
+        std::string text = FromQString(mime.text());
+        std::string breaks;
+        for (size_t at = 0; at < text.size(); ++at)
+            if (text[at] != '\n' || at == 0 || text[at - 1] != '\r')
+                breaks += text[at] == '\n' ? '\r' : text[at];
+        data.text = std::move(breaks);
+    }
+    return data;
+}
+
+DWORD KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    return (buttons & Qt::LeftButton ? MK_LBUTTON : 0) | (buttons & Qt::RightButton ? MK_RBUTTON : 0) |
+           (modifiers & Qt::ShiftModifier ? MK_SHIFT : 0) |
+           (modifiers & Qt::ControlModifier ? MK_CONTROL : 0);
+}
+
+Qt::DropAction ActionOf(DWORD effect)
+{
+    return effect & DROPEFFECT_LINK   ? Qt::LinkAction
+           : effect & DROPEFFECT_COPY ? Qt::CopyAction
+                                      : Qt::IgnoreAction;
+}
+
+class DropFilter : public QObject {
+public:
+    DropFilter(HWND window, IDropTarget* target, QWidget* widget)
+        : QObject(widget), window_(window), target_(target)
+    {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            const InsideQt inside;
+            data_ = Read(*enter->mimeData());
+            Answer(*enter, target_->DragEnter(data_, Keys(*enter), Point(*enter)));
+            // Refused or not, the entry is taken, so that the moves come.
+            enter->accept();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            const InsideQt inside;
+            Answer(*move, target_->DragOver(Keys(*move), Point(*move)));
+            return true;
+        }
+        case QEvent::DragLeave: {
+            const InsideQt inside;
+            target_->DragLeave();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const InsideQt inside;
+            Answer(*drop, last_ ? target_->Drop(data_, Keys(*drop), Point(*drop)) : DROPEFFECT_NONE);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    DWORD Last() const { return last_; }
+
+private:
+    static DWORD Keys(const QDropEvent& event) { return KeysOf(event.buttons(), event.modifiers()); }
+    POINT Point(const QDropEvent& event) const
+    {
+        const auto* widget = static_cast<const QWidget*>(parent());
+        return FromQPoint(widget->mapToGlobal(event.position().toPoint()));
+    }
+
+    void Answer(QDropEvent& event, DWORD effect)
+    {
+        last_ = effect;
+        if (effect == DROPEFFECT_NONE) {
+            event.setDropAction(Qt::IgnoreAction);
+            event.ignore();
+        } else {
+            event.setDropAction(ActionOf(effect));
+            event.accept();
+        }
+    }
+
+    HWND window_;
+    IDropTarget* target_;
+    DragData data_;
+    DWORD last_ = DROPEFFECT_NONE;
+};
+
+std::map<HWND, DropFilter*>& Registered()
+{
+    static auto& registered = *new std::map<HWND, DropFilter*>;
+    return registered;
+}
+
+} // namespace
+
+std::vector<DWORD> DragAcross(HWND handle, const HostDrag& drag, const std::vector<POINT>& points, bool drop)
+{
+    const WindowPtr window = FindWindow(handle);
+    const auto found = Registered().find(handle);
+    if (!window || found == Registered().end() || points.empty())
+        return {};
+    QWidget* widget = window->outer;
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& file : drag.hostFiles)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file)));
+    if (!urls.empty())
+        mime.setUrls(urls);
+    if (drag.text)
+        mime.setText(QString::fromStdString(*drag.text));
+    const auto at = [&](POINT point) { return QPointF(widget->mapFrom(window->outer, ToQPoint(point))); };
+    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
+    std::vector<DWORD> effects;
+    QDragEnterEvent enter(at(points.front()).toPoint(), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    for (size_t point = 1; point < points.size(); ++point) {
+        QDragMoveEvent move(at(points[point]).toPoint(), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        effects.push_back(found->second->Last());
+    }
+    if (drop) {
+        QDropEvent dropped(at(points.back()), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &dropped);
+        effects.push_back(found->second->Last());
+    } else {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(widget, &leave);
+    }
+    return effects;
+}
+
+} // namespace kn::gui
+
+using namespace kn::gui;
+
+bool RegisterDragDrop(HWND handle, IDropTarget* target)
+{
+    const WindowPtr window = FindWindow(handle);
+    if (!window || !target || Registered().contains(handle))
+        return false;
+    QWidget* widget = window->outer;
+    auto* filter = new DropFilter(handle, target, widget);
+    widget->installEventFilter(filter);
+    widget->setAcceptDrops(true);
+    Registered()[handle] = filter;
+    return true;
+}
+
+void RevokeDragDrop(HWND handle)
+{
+    const auto found = Registered().find(handle);
+    if (found == Registered().end())
+        return;
+    if (const WindowPtr window = FindWindow(handle)) {
+        window->outer->removeEventFilter(found->second);
+        window->outer->setAcceptDrops(false);
+        delete found->second;
+    }
+    Registered().erase(found);
+}

@@ -1,0 +1,12 @@
+// The numbers of the fatal messages of dialogs/, whose texts lie in dialogs.err beside this file.
+#pragma once
+
+namespace kn::dialogs {
+
+struct Fault {
+    enum : short {
+        NoSuchFileCode = 2702, // a mask or a code outside the codes of the data file's type
+    };
+};
+
+} // namespace kn::dialogs

@@ -1,0 +1,26 @@
+// The numbers of the fatal messages of formula/, whose texts lie in formula.err beside this file.
+#pragma once
+
+namespace kn::formula {
+
+struct Fault {
+    enum : short {
+        BadHandle = 1704,
+        BadLevel = 1708,
+        TooManyFormulas = 1710,
+        BadValueConversion = 1712,
+        BadDataConversion = 1714,
+        UnexpectedValidation = 1716,
+        BadAttributeConversion = 1718,
+        BadFunctionIndex = 1720,
+        BadEvaluatorParameter = 1722,
+        BadCategoryIndex = 1724,
+        RepeatingParameterAdded = 1726,
+        BadParameterIndex = 1728,
+        BadParameterType = 1730,
+        BadArgumentType = 1732,
+        BadAccumulation = 9999,
+    };
+};
+
+} // namespace kn::formula

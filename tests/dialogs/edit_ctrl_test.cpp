@@ -1,0 +1,262 @@
+// The formatter-driven edit control, its spin buddy and the menus of the control family.
+
+#include "base/formatters/alpha_formatters.h"
+#include "base/formatters/date_formatters.h"
+#include "base/formatters/number_formatter.h"
+#include "dialogs/controls.h"
+#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/keys.h"
+#include "screen/input.h"
+#include "tests/support/application.h"
+#include "tests/windows/fixture.h"
+
+namespace {
+
+constexpr UINT kFieldId = 100;
+
+// The typing mode is the application's.
+struct Helper : kn::test::Application {
+    void WinHelp(DWORD context, UINT command) override { asked.emplace_back(context, command); }
+    std::vector<std::pair<DWORD, UINT>> asked;
+};
+
+class EditCtrlTest : public WindowTest {
+protected:
+    EditCtrlTest() { io_set_typing(0); }
+
+    Helper application;
+
+    knEditCtrl& Make(knFormatter* formatter, DWORD style = WS_BORDER | WS_TABSTOP)
+    {
+        field = std::make_unique<knEditCtrl>(formatter);
+        dialog.Create({.style = kPopup, .rect = {40, 40, 440, 240}});
+        EXPECT_TRUE(field->Create(style | WS_VISIBLE, {10, 10, 150, 34}, &dialog, kFieldId));
+        other = Add(dialog.m_hWnd, WC_EDIT, "", WS_BORDER | WS_TABSTOP, 0, {10, 60, 150, 84});
+        SetFocus(field->m_hWnd);
+        user.Settle();
+        return *field;
+    }
+
+    // Types with the caret at a place, and answers the text with a "|" at the caret.
+    std::string TypeAt(const std::string& text, int caret, std::string_view keys)
+    {
+        SetWindowText(field->m_hWnd, text);
+        Edit_SetSel(field->m_hWnd, caret, caret);
+        Do(keys);
+        std::string shown = GetWindowText(field->m_hWnd);
+        return shown.insert(Edit_GetSel(field->m_hWnd).start, "|");
+    }
+
+    // Answers help for any point, as a dialog with context help does.
+    struct HelpfulWindow : CWnd {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_HELPHITTEST && offers)
+                return lParam == 0 ? 1 : 4711;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        bool offers = true;
+    };
+
+    HelpfulWindow dialog;
+    std::unique_ptr<knEditCtrl> field;
+    HWND other = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
+{
+    Make(new knNumFormatter(7, 0));
+    EXPECT_EQ(GetWindowStyle(field->m_hWnd) & (ES_RIGHT | ES_MULTILINE), ES_RIGHT)
+        << "one right-aligned line";
+    struct Case {
+        const char* before;
+        int caret;
+        const char* keys;
+        const char* after;
+    };
+    for (const Case& tried : {Case{"1,234", 1, "{Delete}", "1|,234"},
+                              {"1,234", 0, "1", "1|1,234"},
+                              {"1,234", 5, "5", "12,345|"},
+                              {"12,345", 3, "{Delete}", "1,2|45"},
+                              {"1,234", 2, "{Backspace}", "1,|234"}})
+        EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
+    SetWindowText(field->m_hWnd, "1234567");
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "1,234,567") << "a text set from outside is shown formatted";
+}
+
+TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
+{
+    auto* formatter = new knAlphaFormatter(5);
+    Make(formatter);
+    EXPECT_EQ(TypeAt("abcde", 5, "f"), "abcde|");
+    EXPECT_EQ(formatter->LastErrorString(), "This field can only hold 5 characters.");
+    EXPECT_EQ(user.Beeps(), 1);
+    EXPECT_EQ(TypeAt("abcde", 5, "{Backspace}"), "abcd|");
+    EXPECT_EQ(TypeAt("abcde", 1, "{Shift+Right}X"), "aX|cde") << "a selection is replaced";
+
+    Do("{Insert}");
+    EXPECT_EQ(io_replace_mode(), 1);
+    EXPECT_EQ(TypeAt("abcde", 1, "XY"), "aXY|de");
+    EXPECT_EQ(TypeAt("abc", 3, "de"), "abcde|") << "at the end overtype adds";
+    Do("{Insert}");
+    EXPECT_EQ(io_replace_mode(), 0);
+    EXPECT_EQ(TypeAt("ab", 1, "X"), "aX|b");
+}
+
+TEST_F(EditCtrlTest, ALimitOfNothingIsNoLimit)
+{
+    Make(new knAlphaFormatter(0));
+    const std::string typed(40, 'x');
+    EXPECT_EQ(TypeAt("", 0, typed), typed + "|");
+    EXPECT_EQ(user.Beeps(), 0);
+}
+
+TEST_F(EditCtrlTest, ARefusedExitKeepsTheFocusWithinTheDialogOnly)
+{
+    auto* formatter = new knAlphaFormatter(10, 3);
+    Make(formatter);
+    TypeAt("", 0, "ab{Shift+Left}");
+    user.Click(other);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), field->m_hWnd);
+    EXPECT_EQ(Edit_GetSel(field->m_hWnd), (EditSelection{1, 2})) << "with its selection";
+
+    // Another window of the program is no part of the dialog.
+    const HWND elsewhere = Plain("Elsewhere");
+    const HWND box = Add(elsewhere, WC_EDIT, "", WS_BORDER | WS_TABSTOP);
+    SetActiveWindow(elsewhere);
+    SetFocus(box);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), box);
+
+    SetActiveWindow(dialog.m_hWnd);
+    SetFocus(field->m_hWnd);
+    TypeAt("", 0, "abc");
+    user.Click(other);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), other);
+}
+
+TEST_F(EditCtrlTest, AHeldSpinButtonStepsTheValue)
+{
+    Make(new knFullDateFormatter);
+    ASSERT_NE(field->SpinButton(), nullptr);
+    const HWND spin = field->SpinButton()->m_hWnd;
+    EXPECT_EQ(GetDlgCtrlID(spin), static_cast<int>(kFieldId + 1));
+    EXPECT_EQ(GetWindowPlace(spin).left, GetWindowPlace(field->m_hWnd).right - 2);
+
+    SetWindowText(field->m_hWnd, "03/15/2026");
+    const std::string before = GetWindowText(field->m_hWnd);
+    Edit_SetSel(field->m_hWnd, 0, 0);
+    user.Click(spin, POINT{4, 2});
+    user.Settle();
+    const std::string once = GetWindowText(field->m_hWnd);
+    EXPECT_NE(once, before);
+
+    // Held down, the timer goes on stepping until the button is let go.
+    SendMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint({4, 2}));
+    std::vector<std::string> seen{GetWindowText(field->m_hWnd)};
+    MessageLoop loop;
+    while (seen.size() < 4)
+        if (const auto message = loop.Next()) {
+            DispatchMessage(*message);
+            if (GetWindowText(field->m_hWnd) != seen.back())
+                seen.push_back(GetWindowText(field->m_hWnd));
+        }
+    SendMessage(spin, WM_LBUTTONUP, 0, PackPoint({4, 2}));
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 4u);
+
+    Edit_SetReadOnly(field->m_hWnd, true);
+    const std::string fixed = GetWindowText(field->m_hWnd);
+    user.Click(spin, POINT{4, 2});
+    user.Settle();
+    EXPECT_EQ(GetWindowText(field->m_hWnd), fixed) << "a read-only field ignores its spin buddy";
+}
+
+TEST_F(EditCtrlTest, TheMenuOffersWhatsThisWhenTheOwnerGivesHelp)
+{
+    Make(nullptr);
+    SetWindowText(field->m_hWnd, "text");
+    Edit_SetSel(field->m_hWnd, 0, 2);
+    std::vector<std::string> shown;
+    user.RightClick(field->m_hWnd);
+    user.Then([&] {
+        shown = kn::gui::TestDriver::OpenMenu();
+        user.Type("{Up}{Enter}");
+    });
+    user.Settle();
+    EXPECT_THAT(shown, ElementsAre("[Undo]", "-", "Cut", "Copy", "[Paste]", "Delete", "-", "Select All", "-",
+                                   "What's This?"));
+    EXPECT_THAT(application.asked, ElementsAre(std::pair(DWORD{4711}, HELP_CONTEXTPOPUP)));
+
+    dialog.offers = false;
+    user.RightClick(field->m_hWnd);
+    user.Then([&] {
+        shown = kn::gui::TestDriver::OpenMenu();
+        user.Type("{Up}{Enter}");
+    });
+    user.Settle();
+    EXPECT_EQ(shown.back(), "Select All");
+    EXPECT_EQ(Edit_GetSel(field->m_hWnd), (EditSelection{0, 4}));
+}
+
+TEST_F(EditCtrlTest, AButtonWithoutHelpShowsNoMenu)
+{
+    Make(nullptr);
+    knCheckBoxCtrl box;
+    box.Attach(Add(dialog.m_hWnd, WC_BUTTON, "Box", BS_AUTOCHECKBOX, 0, {10, 100, 150, 124}));
+    dialog.offers = false;
+    std::vector<std::string> shown{"none"};
+    user.RightClick(box.m_hWnd);
+    user.Then([&] { shown = kn::gui::TestDriver::OpenMenu(); });
+    user.Settle();
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST_F(EditCtrlTest, AComboBoxCompletesWhatIsTypedAndBackspaceShortensIt)
+{
+    Make(nullptr);
+    knComboBoxCtrl combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VISIBLE | WS_TABSTOP, {10, 100, 200, 124}, &dialog, 200));
+    for (const char* terms : {"Cash", "Net 30", "Net 60"})
+        List_InsertString(combo.m_hWnd, -1, terms);
+    const HWND edit = ComboBox_GetEdit(combo.m_hWnd);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(combo.EditPart().m_hWnd, edit);
+    SetFocus(combo.m_hWnd);
+    user.Settle();
+    EXPECT_EQ(GetFocus(), edit);
+
+    const auto shown = [&] {
+        const EditSelection selection = Edit_GetSel(edit);
+        std::string text = GetWindowText(edit);
+        text.insert(static_cast<size_t>(selection.end), "]");
+        return text.insert(static_cast<size_t>(selection.start), "[");
+    };
+    struct Step {
+        const char* keys;
+        const char* after;
+    };
+    for (const auto& [keys, after] : {Step{"n", "N[et 30]"},
+                                      {"et 6", "Net 6[0]"},
+                                      {"{Backspace}", "Net 6[]"},
+                                      {"{Backspace}", "Net []"},
+                                      {"3", "Net 3[0]"},
+                                      {"x", "Net 3x[]"}}) {
+        Do(keys);
+        EXPECT_EQ(shown(), after) << keys;
+    }
+    EXPECT_EQ(GetWindowText(combo.m_hWnd), "Net 3x");
+
+    std::vector<std::string> menu;
+    user.RightClick(edit);
+    user.Then([&] {
+        menu = kn::gui::TestDriver::OpenMenu();
+        user.Type("{Esc}");
+    });
+    user.Settle();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back(), "What's This?") << "the box's owner gives the help";
+}

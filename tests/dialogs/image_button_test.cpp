@@ -1,0 +1,115 @@
+// The owner-drawn image button: its pictures in each state, its caption and tooltip, and the mode in which
+// it only looks disabled.
+
+#include "dialogs/image_button.h"
+#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/windows/painting.h"
+#include "platform/sys/text.h"
+#include "tests/support/photograph.h"
+#include "tests/windows/fixture.h"
+
+namespace {
+
+// Without a caption the 10 by 10 picture is centred in the 40 by 40 button, its arrow's tip at (19, 17).
+constexpr POINT kArrowTip{19, 17};
+constexpr COLORREF kKey = RGB(255, 0, 255);
+
+class ImageButtonTest : public WindowTest {
+protected:
+    // Draws its buttons through their objects, and notes their clicks.
+    struct Owner : CWnd {
+        explicit Owner(std::vector<std::string>& noted) : notes(noted) {}
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_COMMAND && LOWORD(wParam) == 50)
+                notes.push_back(kn::Format("clicked %d", HIWORD(wParam)));
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        std::vector<std::string>& notes;
+    };
+
+    ImageButtonTest() { owner.Create({.style = kPopup, .rect = {40, 40, 340, 240}}); }
+
+    void Make(const char* text, RECT place = {20, 20, 60, 60})
+    {
+        ASSERT_TRUE(button.Create(text, WS_VISIBLE | WS_TABSTOP, place, &owner, 50));
+        ASSERT_TRUE(button.LoadBitmap("MOVEUP", true, kKey));
+        user.Settle();
+    }
+
+    COLORREF At(POINT point)
+    {
+        user.Settle();
+        return kn::gui::TestDriver::Pixel(button.m_hWnd, point);
+    }
+
+    Owner owner{notes};
+    knBitmapButtonCtrl button;
+};
+
+} // namespace
+
+TEST_F(ImageButtonTest, ShowsItsPictureAndTheDisabledOneMadeFromIt)
+{
+    Make("");
+    kn::test::Photograph(owner.m_hWnd, "image_button_up");
+    EXPECT_EQ(At(kArrowTip), RGB(0, 0, 0));
+    EXPECT_NE(At({15, 15}), kKey) << "the transparent colour is left out";
+
+    SendMessage(button.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint({20, 20}));
+    kn::test::Photograph(owner.m_hWnd, "image_button_pressed");
+    EXPECT_EQ(At({kArrowTip.x + 1, kArrowTip.y + 1}), RGB(0, 0, 0)) << "moved by the pressed offset";
+    SendMessage(button.m_hWnd, WM_LBUTTONUP, 0, PackPoint({20, 20}));
+    user.Settle();
+    EXPECT_THAT(Noted(), ElementsAre("clicked 0"));
+
+    EXPECT_FALSE(button.SetCursors(64999, 0)) << "no such cursor";
+    EXPECT_TRUE(button.SetCursors(0, 0));
+
+    button.Enable(false);
+    kn::test::Photograph(owner.m_hWnd, "image_button_disabled");
+    EXPECT_EQ(At(kArrowTip), GetSysColor(COLOR_BTNSHADOW));
+}
+
+TEST_F(ImageButtonTest, AButtonThatOnlyLooksDisabledTakesNoClicks)
+{
+    Make("");
+    button.ShowDisabled(true);
+    button.Enable(false);
+    EXPECT_TRUE(IsWindowEnabled(button.m_hWnd)) << "so that its tooltip shows";
+    EXPECT_FALSE(button.IsEnabled());
+    EXPECT_FALSE(GetWindowStyle(button.m_hWnd) & WS_TABSTOP);
+    EXPECT_EQ(At(kArrowTip), GetSysColor(COLOR_BTNSHADOW));
+    user.Click(button.m_hWnd);
+    user.Settle();
+    EXPECT_THAT(Noted(), IsEmpty());
+
+    button.Enable(true);
+    EXPECT_TRUE(GetWindowStyle(button.m_hWnd) & WS_TABSTOP);
+    user.Click(button.m_hWnd);
+    user.Settle();
+    EXPECT_THAT(Noted(), ElementsAre("clicked 0"));
+
+    button.Enable(false);
+    button.ShowDisabled(false);
+    EXPECT_FALSE(IsWindowEnabled(button.m_hWnd)) << "the mode leaves the state it has";
+}
+
+TEST_F(ImageButtonTest, ItsTextIsTheCaptionAndTheTooltip)
+{
+    Make("Up\nMoves the entry up", {20, 20, 120, 60});
+    EXPECT_EQ(button.Caption(), "Up");
+    EXPECT_EQ(button.ToolTip(), "Moves the entry up");
+    button.SetToolTip("Higher");
+    EXPECT_EQ(GetWindowText(button.m_hWnd), "Up\nHigher");
+    button.SetCaption("&Raise");
+    EXPECT_EQ(GetWindowText(button.m_hWnd), "&Raise\nHigher");
+    button.SetToolTip("");
+    EXPECT_EQ(GetWindowText(button.m_hWnd), "&Raise");
+    kn::test::Photograph(owner.m_hWnd, "image_button_caption");
+
+    const SIZE text = GetTextExtent(GetScreenFont(), "&Raise");
+    EXPECT_EQ(button.PreferredSize(), (SIZE{std::max(16, text.cx + 10), 16 + text.cy + 4}));
+    button.SizeToContent();
+    EXPECT_EQ(GetWindowPlace(button.m_hWnd).Size(), button.PreferredSize());
+}

@@ -1,0 +1,191 @@
+#include "dialogs/file_dialogs.h"
+#include "folders/security/login.h"
+#include "folders/security/operator_file.h"
+#include "platform/sys/files.h"
+#include "tests/dialogs/fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class NamedFiles : public FileChoice {
+protected:
+    NamedFiles()
+    {
+        user.AcknowledgeBoxes();
+        MakeFile(R"(C:\Books\CURRENT.EXJ)", "exj", 0x0001);
+        MakeFile(R"(C:\Books\HISTORY.EXJ)", "exj", 0x0002);
+        CreateFolders(R"(C:\Elsewhere)");
+        MakeFile(R"(C:\Elsewhere\AWAY.EXJ)", "exj", 0x0001);
+    }
+
+    static std::string OpenPath(short file)
+    {
+        xio_open_def open{};
+        knio_get_open_def(file, &open);
+        return ToUpper(open.path);
+    }
+};
+
+TEST_F(NamedFiles, AWrongChoiceKeepsTheDialogOpenWithItsReason)
+{
+    Choose(R"(C:\Books\notes.txt)");
+    Choose(R"(C:\Books\history)");
+    Choose(R"(C:\Books\missing)");
+    user.Then([this] {
+        EXPECT_EQ(GetWindowText(Dialog()), "Post -  File Selection");
+        Photograph(Dialog(), "named-dialog");
+    });
+    Choose(R"(C:\Books\current)");
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
+    ask.may_create = 0;
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Bad file extension",
+                            "C:\\Books\\history.exj\r\rThe type of the Journal file selected is History.\r\r"
+                            "The Journal file type required is Current.",
+                            "C:\\Books\\missing.exj\r\rFile not found."));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\CURRENT.EXJ)");
+    xio_cls_file(ask.file);
+    EXPECT_EQ(knafNames().Lookup("exj", 0x0001), "current");
+}
+
+TEST_F(NamedFiles, TheRequiredCodesAreListedWithOr)
+{
+    MakeFile(R"(C:\Books\OTHER.EXJ)", "exj", 0x0004);
+    Choose(R"(C:\Books\other.exj)");
+    CancelDialog();
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0003);
+    ask.may_create = 0;
+    EXPECT_EQ(xio_ask_file(&ask), Status::Cancelled);
+    EXPECT_THAT(user.BoxTexts().at(0), HasSubstr("selected is unknown.\r\rThe Journal file type required is "
+                                                 "Current or History."));
+}
+
+TEST_F(NamedFiles, AnotherFolderIsAskedAboutAndRefusedForASource)
+{
+    user.AnswerBox(IDNO);
+    Choose(R"(C:\Elsewhere\away.exj)");
+    user.AnswerBox(IDYES);
+    Choose(R"(C:\Elsewhere\away.exj)");
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    const std::string question = "Warning!\r\rThe data directory for this file type is C:\\BOOKS\r\r"
+                                 "The data directory selected was C:\\ELSEWHERE\r\rContinue?";
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(question, question));
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\ELSEWHERE\AWAY.EXJ)");
+    xio_cls_file(ask.file);
+
+    // A source must lie in the data folder; the destination must be another file.
+    Choose(R"(C:\Elsewhere\away.exj)");
+    user.Then([this] {
+        EXPECT_EQ(GetWindowText(GetDlgItem(Dialog(), kFileNameLabel)), "Source File Name:");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), kFolderList)));
+    });
+    Choose(R"(C:\Books\current.exj)");
+    Choose(R"(C:\books\CURRENT.exj)");
+    user.Then([this] {
+        EXPECT_EQ(GetWindowText(GetDlgItem(Dialog(), kFileNameLabel)), "Destination File Name:");
+        EXPECT_EQ(GetWindowText(Dialog()), "Post - Destination File Selection");
+        Photograph(Dialog(), "named-destination");
+    });
+    user.AnswerBox(IDYES);
+    Choose(R"(C:\Books\copy.exj)");
+    ask = Ask("exj", AskFor::SourceAndDestination, 0x0001);
+    ASSERT_EQ(xio_ask_file(&ask), Status::Ok);
+    std::vector<std::string> boxes = user.BoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + 2);
+    EXPECT_THAT(boxes, ElementsAre("Source file directory must be C:\\BOOKS\\.",
+                                   "Destination file must be different from source file.",
+                                   "C:\\Books\\copy.exj\r\rFile not found.  Okay to create?"));
+    EXPECT_EQ(OpenPath(ask.second_file), R"(C:\BOOKS\CURRENT.EXJ)");
+    EXPECT_EQ(OpenPath(ask.file), R"(C:\BOOKS\COPY.EXJ)");
+    xio_cls_file(ask.file);
+    xio_cls_file(ask.second_file);
+    // The destination takes the source's code.
+    EXPECT_EQ(xio_file_code(R"(C:\Books\COPY.EXJ)"), 0x0001);
+}
+
+TEST_F(NamedFiles, AnOldFileIsUpgradedOnlyWhereThatIsAllowed)
+{
+    application.SetMinDataVersion(knVersion("2.0"));
+    // While a step is recorded there is no upgrade: the file is refused with its reason.
+    _xm_set_status(knApplication::RecordingStep);
+    user.AnswerBox(IDNO); // the run-time question
+    Choose(R"(C:\Books\current.exj)");
+    CancelDialog();
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
+    EXPECT_EQ(xio_ask_file(&ask), Status::Cancelled);
+    _xm_set_status(knApplication::NoMacro);
+    EXPECT_THAT(
+        user.BoxTexts(),
+        ElementsAre("C:\\Books\\current.exj\r\rChange name at run time?",
+                    "EX Journal file is incompatible.\r\rRun Upgrade Files from KN-Main to use this file."
+                    "\r\rC:\\Books\\current.exj"));
+
+    // Otherwise the question comes at once, and the upgrade once the dialog is closed.
+    user.AnswerBox(IDCANCEL);
+    Choose(R"(C:\Books\current.exj)");
+    user.Then([this] { Photograph(Dialog(), "named-old-file"); });
+    user.AnswerBox(IDOK);
+    Choose(R"(C:\Books\current.exj)");
+    ask = Ask("exj", AskFor::OneFile, 0x0001);
+    EXPECT_EQ(xio_ask_file(&ask), Status::Incompatible);
+    std::vector<std::string> boxes = user.BoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + 2);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_THAT(boxes[0], HasSubstr("EX Journal file is incompatible.\r\rThe file will be upgraded now."));
+    EXPECT_EQ(boxes[1], boxes[0]);
+    EXPECT_THAT(boxes[2], HasSubstr("Run Upgrade Files from KN-Main"));
+}
+
+TEST_F(NamedFiles, AnOperatorWhoMayNotUpgradeIsToldWhyTheFileCannotBeUsed)
+{
+    OprFile operators;
+    operators.Create();
+    SecurityOperator clerk("CLERK");
+    clerk.SetPassword("cl");
+    clerk.SetLevel(AccessLevel::ByOwnOptions);
+    ASSERT_TRUE(operators.Open(OprFile::Update, true) && operators.WriteOperator(clerk));
+    operators.Close();
+    std::vector<const char*> arguments{"EX.exe", "chain", "step", "CLERK", "cl"};
+    ASSERT_TRUE(xs_ask_operator(static_cast<short>(arguments.size()), const_cast<char**>(arguments.data())));
+
+    application.SetMinDataVersion(knVersion("2.0"));
+    Choose(R"(C:\Books\current.exj)");
+    user.Then([this] { Photograph(Dialog(), "named-old-file-refused"); });
+    CancelDialog();
+    xio_ask_def ask = Ask("exj", AskFor::OneFile, 0x0001);
+    EXPECT_EQ(xio_ask_file(&ask), Status::Cancelled);
+    EXPECT_THAT(
+        user.BoxTexts(),
+        ElementsAre("EX Journal file is incompatible.\r\rThe current security settings prohibit this file "
+                    "from being upgraded automatically.  Contact your system administrator to have the file "
+                    "upgraded or to have your security permissions changed to include Upgrade Files from "
+                    "KN-Main.\r\rC:\\Books\\current.exj"));
+}
+
+TEST_F(NamedFiles, AFileThatCannotBeReadStillExists)
+{
+    // Held by another handle that shares nothing, it is there all the same.
+    const HANDLE held = CreateFile(R"(C:\Books\CURRENT.EXJ)", GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    user.AnswerBox(IDNO);
+    user.Then([this] {
+        SetWindowText(GetDlgItem(Dialog("Save"), kFileNameEdit), R"(C:\Books\current.exj)");
+        user.Click(GetDlgItem(Dialog("Save"), IDOK));
+    });
+    user.Then([this] { user.Click(GetDlgItem(Dialog("Save"), IDCANCEL)); });
+    const knfdlgChooseNewEventMgr events;
+    const knfdlgFileChooseNew dialog("Save", "exj", "", "", kBooks, events);
+    EXPECT_EQ(dialog.Status(), knfdlgStatus::Cancelled);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Overwrite existing file?"));
+    CloseHandle(held);
+}
+
+} // namespace
+} // namespace kn::test
