@@ -62,6 +62,24 @@ TEST_F(Groups, CallerItemsKeepTheirBytesWhereverTheyMove)
     }
 }
 
+TEST_F(Groups, ContextPositionsPastTwoThousandStillNameTheirOwnItem)
+{
+    const short list = Open();
+    const short group = AddItems(list, "many", {});
+    for (short number = 1; number <= 2100; ++number) {
+        const std::string text = "item " + std::to_string(number);
+        const xle_item_def item{
+            .number = number, .code = {'n', static_cast<char>('a' + number % 26)}, .text = text.c_str()};
+        xle_ins_custom_item(list, group, 0, &item);
+    }
+    for (short position : {2047, 2048, 2100}) {
+        xle_item_def item{};
+        xle_get_item_def(list, group, position, &item);
+        EXPECT_EQ(item.number, position);
+        EXPECT_EQ(item.code[1], 'a' + position % 26) << position;
+    }
+}
+
 TEST_F(Groups, DeletingAnItemClosesTheGapAndAGroupDeleteRenumbers)
 {
     const short list = Open();
