@@ -127,6 +127,26 @@ TEST_F(Loader, AddRecordsWaitsForTheLoaderAndOffersOnlyWhatIsMissing)
     EXPECT_STREQ(made.name, "TS - Invoice");
 }
 
+TEST_F(Loader, ChangesInRecordsSelectedCopyNothingAgain)
+{
+    const short list = Open(Adding());
+    AddFile(list, PickerGroupKind::Record, 1);
+    refuseAt = 99;
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Space}{Tab}{Space}{Space}{Space}"); });
+    user.Then([&] {
+        EXPECT_THAT(Texts(xw_active_window(), 2), ElementsAre("TS - Invoice"));
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{Tab}"); });
+    xle_rd_list(list, 1, 0, 0, &read);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].fileId, "TSA");
+}
+
 TEST_F(Loader, ClosingOneListStopsBothLoadersAndClosesTheirDictionaries)
 {
     const int threads = Threads(), files = OpenFiles();
