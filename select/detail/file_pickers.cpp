@@ -378,33 +378,34 @@ short Run(short window, short kind, const char* kindName, std::span<char> result
 {
     PickState& state = *StateOf(window);
     if (Count(window) == 0) {
+        const bool own = state.ownWindow;
         state.window = window;
-        CancelStep(state);
-        if (state.ownWindow && Registry().contains(window))
+        CancelStep(state); // a modal picker's own window, and its state, are gone after this
+        if (own && Registry().contains(window))
             Close(window);
         ReportEmpty(kind, kindName);
         return 0;
     }
-    if (!state.modal) {
-        xw_send_message(window, WindowMessage::PanelShown);
-        return window;
-    }
     xw_send_message(window, WindowMessage::PanelShown);
+    if (!state.modal)
+        return window;
     xw_set_active_window(window);
+    // The state lives as long as the window: every step asks for it again.
+    const auto live = [window] { return StateOf(window); };
     xw_read_def read{};
-    while (!state.done && Registry().contains(window)) {
-        state.reading = true;
+    while (live() && !live()->done) {
+        live()->reading = true;
         xw_rd_panel(&read);
-        state.reading = false;
-        if (!Registry().contains(window))
+        if (!live())
             break;
+        live()->reading = false;
         xw_send_read_message(&read, PickMessage);
-        if (read.type == InputEvent::Key && read.key == KeyCode::Enter && !state.done)
-            Confirm(state, window);
+        if (live() && read.type == InputEvent::Key && read.key == KeyCode::Enter && !live()->done)
+            Confirm(*live(), window);
     }
-    const std::string chosen = Registry().contains(window) ? state.result : std::string();
+    const std::string chosen = live() ? live()->result : std::string();
     CopyText(result, chosen);
-    if (Registry().contains(window))
+    if (live())
         Close(window);
     return !chosen.empty();
 }

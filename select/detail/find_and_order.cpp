@@ -211,7 +211,7 @@ void RunFieldOrder(PickerList& list, Group& group)
             for (Entry& entry : main) {
                 entry.def.text = entry.text.c_str();
                 if (list.def.primary_record && &entry == &main.front())
-                    for (KeyField& key : group.keyFields)
+                    for (PickerKeyField& key : group.keyFields)
                         if (key.field == entry.item->number && entry.item->section == 0 &&
                             (entry.item->kind == PickerItemKind::RecordField))
                             key.position = at;

@@ -41,7 +41,7 @@ struct Item {
     char code[4] = {}; // a formula's application, or the caller's two bytes
 };
 
-struct KeyField {
+struct PickerKeyField {
     short field;
     short position; // in the list box
     short keyFormat;
@@ -61,7 +61,7 @@ struct Group {
     intptr_t value = 0;
     std::string name;
     char application[3] = {};
-    std::vector<KeyField> keyFields;
+    std::vector<PickerKeyField> keyFields;
     short buttons[5] = {}; // the ids of Index, Find, Order, Prev and Next, 0 where not drawn
 
     // Loading a data-file group in steps.

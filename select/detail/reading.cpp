@@ -17,11 +17,11 @@ short FindingFields(PickerList& list, Group& primary, Group& other)
         return 0;
     xio_rec_def record{};
     xio_get_rec_def(other.file, other.subNumber, &record, kBrief);
-    const KeyField& first = other.keyFields.front();
+    const PickerKeyField& first = other.keyFields.front();
     if (record.key_field_count != 1 || first.field != record.first_field)
         return 0;
     short count = 0;
-    for (const KeyField& entry : primary.keyFields) {
+    for (const PickerKeyField& entry : primary.keyFields) {
         if (entry.keyFormat != first.keyFormat)
             continue;
         short valid[kKeyPartFlags] = {};

@@ -94,10 +94,10 @@ bool SourcePrompt(PickerList& list, short number, short position)
         .type = FieldType::List, .row = 6, .column = column, .width = width, .lines = lines};
     xw_ins_field(window, kListField, &field);
 
-    const KeyField& wanted = group.keyFields.front();
+    const PickerKeyField& wanted = group.keyFields.front();
     short chosenFirst = 0, selected = 0;
     for (size_t index = 0; index < primary.keyFields.size(); ++index) {
-        const KeyField& entry = primary.keyFields[index];
+        const PickerKeyField& entry = primary.keyFields[index];
         if (entry.keyFormat != wanted.keyFormat)
             continue;
         short valid[kKeyPartFlags] = {};
