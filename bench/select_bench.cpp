@@ -21,7 +21,8 @@ using namespace kn::bench;
 
 namespace {
 
-constexpr short kInserts = 40;
+constexpr short kInserts = 120;
+constexpr int kPasses = 4;
 
 std::string Dictionary(int fields)
 {
@@ -52,9 +53,11 @@ double Loading()
 {
     xle_init_def definition{.group_layout = {.rows = 23, .columns = 40}, .offer_add = 1};
     return Seconds([&] {
-        const short list = xle_init_list(&definition);
-        select::WaitForLoaders();
-        xle_term_list(list);
+        for (int pass = 0; pass < kPasses; ++pass) {
+            const short list = xle_init_list(&definition);
+            select::WaitForLoaders();
+            xle_term_list(list);
+        }
     });
 }
 
@@ -62,26 +65,28 @@ double Loading()
 double Reading()
 {
     return Seconds([] {
-        std::vector<x_kn_nam_info> entries(80);
-        entries.resize(static_cast<size_t>(xa_get_kn_nam(80, entries.data(), nullptr)));
-        for (const x_kn_nam_info& entry : entries) {
-            xio_open_dict_def open{.read_only = 1};
-            CopyText(open.path, TextOf(entry.id));
-            if (entry.no_dct || xio_open_dictionary(&open) != 0)
-                continue;
-            xio_file_def file{};
-            xio_get_def(open.file, &file);
-            for (short header = 1; header <= file.headers; ++header) {
-                xio_head_def definition{};
-                xio_get_head_def(open.file, header, &definition, kFull);
-                Keep(definition);
+        for (int pass = 0; pass < kPasses; ++pass) {
+            std::vector<x_kn_nam_info> entries(80);
+            entries.resize(static_cast<size_t>(xa_get_kn_nam(80, entries.data(), nullptr)));
+            for (const x_kn_nam_info& entry : entries) {
+                xio_open_dict_def open{.read_only = 1};
+                CopyText(open.path, TextOf(entry.id));
+                if (entry.no_dct || xio_open_dictionary(&open) != 0)
+                    continue;
+                xio_file_def file{};
+                xio_get_def(open.file, &file);
+                for (short header = 1; header <= file.headers; ++header) {
+                    xio_head_def definition{};
+                    xio_get_head_def(open.file, header, &definition, kFull);
+                    Keep(definition);
+                }
+                for (short record = 1; record <= file.record_types; ++record) {
+                    xio_rec_def definition{};
+                    xio_get_rec_def(open.file, record, &definition, kFull);
+                    Keep(definition);
+                }
+                xio_cls_file(open.file);
             }
-            for (short record = 1; record <= file.record_types; ++record) {
-                xio_rec_def definition{};
-                xio_get_rec_def(open.file, record, &definition, kFull);
-                Keep(definition);
-            }
-            xio_cls_file(open.file);
         }
     });
 }
