@@ -1,3 +1,4 @@
+#include "base/abort.h"
 #include "screen/buttons.h"
 #include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"
@@ -145,6 +146,27 @@ TEST_F(Loader, ChangesInRecordsSelectedCopyNothingAgain)
     xle_rd_list(list, 1, 0, 0, &read);
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_EQ(offers[0].fileId, "TSA");
+}
+
+TEST_F(Loader, ALoaderEndedByAFatalErrorKeepsNoOneWaiting)
+{
+    const Outcome outcome = Watch([&] {
+        user.AcknowledgeBoxes();
+        xle_init_def definition = Adding();
+        static std::atomic<bool> failing;
+        definition.source_filter = [](short, const char*, short, short, intptr_t) -> short {
+            failing = true;
+            kn::Fatal("The filter failed");
+        };
+        const short list = Open(definition);
+        while (!failing)
+            std::this_thread::yield();
+        // Closing waits for no loader that has ended, however it ended; then the abort ends the program.
+        xle_term_list(list);
+        kn::RunHandedOverAbort();
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.log, testing::HasSubstr("The filter failed"));
 }
 
 TEST_F(Loader, ClosingOneListStopsBothLoadersAndClosesTheirDictionaries)
