@@ -18,8 +18,6 @@
 using namespace kn;
 using namespace kn::dialogs;
 
-namespace {} // namespace
-
 CString kn::dialogs::Capitalized(CString text)
 {
     if (!text.IsEmpty())

@@ -5,6 +5,7 @@
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/header.h"
+#include "recmgr/detail/rollback.h"
 
 #include <utility>
 
@@ -28,35 +29,68 @@ int Reload(ixf_control_block& cb)
     return ReadHeader(cb);
 }
 
-// Where nobody else can write, the header is out of date only after a reload that failed.
-int Synchronise(ixf_control_block& cb)
+// Where nobody else can write, the header is out of date only after a reload that failed. `marked` tells
+// whether another opener's change was cut off.
+int Synchronise(ixf_control_block& cb, bool& marked)
 {
+    marked = false;
     if ((!IsShared(cb) || cb.no_other_writers) && cb.change_count != kUnknownChangeCount)
         return kOk;
-    const int32_t count = ReadChangeCount(cb);
+    const int32_t count = ReadChangeCount(cb, marked);
     if (count == kUnknownChangeCount)
         return kLockFailed;
     return count == cb.change_count || Reload(cb) == kOk ? kOk : kLockFailed;
 }
 
+// A change that was cut off has left the word set. Holding the writer byte, wait for the readers to leave
+// and put the file back. Another opener that found the word set waits meanwhile, and then finds it clear.
+int Restore(ixf_control_block& cb)
+{
+    if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
+        return result;
+    const int result = RestoreInterrupted(cb);
+    if (result == kOk)
+        cb.torn_by = kOk;
+    return FirstFailure(result, Reload(cb));
+}
+
 int JoinReaders(ixf_control_block& cb)
 {
-    if (ixf_wait_writer_free(cb) == kOk && ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) == kOk &&
-        Synchronise(cb) == kOk)
+    bool marked = false;
+    if (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk ||
+        Synchronise(cb, marked) != kOk) {
+        ixf_set_bracket_lock(cb, BracketLock::None);
+        return kLockFailed;
+    }
+    // A reader that cannot restore reads on, as it always has.
+    if (!marked || !CanUpdate(cb))
         return kOk;
-    ixf_set_bracket_lock(cb, BracketLock::None);
-    return kLockFailed;
+    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk) {
+        ixf_release_writer_byte(cb);
+        return kLockFailed;
+    }
+    Restore(cb);
+    const int result = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
+    return FirstFailure(ixf_release_writer_byte(cb), result) == kOk ? kOk : kLockFailed;
 }
 
 int BecomeWriter(ixf_control_block& cb)
 {
+    bool marked = false;
     // Holding on to a reader byte would deadlock with a writer that is waiting for it.
     if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
-        Synchronise(cb) != kOk)
+        Synchronise(cb, marked) != kOk)
         return kLockFailed;
-    cb.marker_written = false;
+    if (marked || cb.torn_by == kUpdateInterrupted) {
+        if (const int result = Restore(cb))
+            return result;
+    } else if (cb.commit_mode == kCommitGuarded && !cb.marker_written && !IsShared(cb)) {
+        // A read that fails must not pass for a record that is not there.
+        if (const int result = TestUpdateWord(cb))
+            return result == kUpdateInterrupted ? result : AsTransferFailure(cb, result);
+    }
     if (cb.commit_mode == kCommitGuarded)
-        return TestUpdateWord(cb);
+        return kOk;
     return ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes);
 }
 
@@ -67,39 +101,72 @@ int StopBeingWriter(ixf_control_block& cb)
     return FirstFailure(result, ixf_release_writer_byte(cb));
 }
 
-// The bracket's changes cannot be completed. When none has reached the file, the old state stands;
-// otherwise the update word stays set, so that nobody takes the file for sound.
+// The changes cannot be completed: a bracket that is written back whole failed, or a failure left a tree
+// half changed in memory. Unless the word was set, none has reached the file; otherwise the rollback file
+// puts the file back as it was when it was last consistent, and memory follows. What an exclusive file
+// kept in memory since its last commit is lost with it, as it would be by a kill. When even the rollback
+// fails, the word stays set, so that nobody takes the file for sound.
 void AbandonChanges(ixf_control_block& cb)
 {
     const KeepLastError keep;
     const int32_t cause = cb.detail;
-    const bool untouched = !CanUpdate(cb) || (cb.commit_mode == kCommitGuarded && !cb.marker_written);
-    if (untouched || cb.marker_written || SetUpdateWord(cb) == kOk)
+    if (cb.marker_written)
+        cb.torn_by = RollBack(cb) == kOk ? kOk : kUpdateInterrupted;
+    else if (cb.torn_by != kUpdateInterrupted)
         cb.torn_by = kOk;
-    else
-        cb.torn_by = kWriteFailed;
-    cb.marker_written = false;
-    if (untouched || IsShared(cb))
+    if (CanUpdate(cb))
         Reload(cb);
     cb.detail = cause;
 }
 
+// Exclusive files in modes 1 to 3 keep their changed blocks until a commit; in mode 3 there are none, and
+// once the header is written too the file is consistent.
+int FlushExclusive(ixf_control_block& cb)
+{
+    if (cb.marker_written && !Pool().HasDirty(cb)) {
+        if (const int result = WriteHeaderIfDirty(cb))
+            return result;
+    }
+    return ixf_sys_flush(cb);
+}
+
+bool IsWrittenThrough(ixf_control_block& cb)
+{
+    return !cb.header_dirty && !Pool().HasDirty(cb);
+}
+
 int CompleteChanges(ixf_control_block& cb)
 {
-    const bool writesBack = IsShared(cb) || cb.commit_mode == kCommitGuarded || cb.marker_written;
+    const bool writesBack = IsShared(cb) || cb.commit_mode == kCommitGuarded;
     int result = cb.torn_by;
     if (result == kOk && writesBack)
         result = WriteBackAll(cb);
     else if (result == kOk && cb.commit_mode != kCommitDeferred)
-        result = ixf_sys_flush(cb);
+        result = FlushExclusive(cb);
     if (result == kOk && cb.commit_mode != kCommitDeferred)
         result = FlushGrowth(cb);
-
-    if (result == kOk)
-        return cb.marker_written ? ClearUpdateWord(cb) : kOk;
-    if (writesBack || cb.torn_by != kOk)
+    if (result == kOk && cb.marker_written && IsWrittenThrough(cb))
+        result = EndRollback(cb);
+    if (result != kOk && (writesBack || cb.torn_by != kOk))
         AbandonChanges(cb);
     return result;
+}
+
+// Before a write-back, the images of all that it overwrites go to the rollback file, with one flush.
+int KeepImagesOfDirty(ixf_control_block& cb)
+{
+    if (!CanUpdate(cb) || cb.being_made)
+        return kOk;
+    const std::vector<int32_t> blocks = Pool().DirtyBlocks(cb);
+    if (blocks.empty() && !cb.header_dirty)
+        return kOk;
+    if (const int result = cb.marker_written ? kOk : BeginRollback(cb))
+        return result;
+    for (const int32_t block : blocks) {
+        if (const int result = KeepImage(cb, OffsetOfBlock(block)))
+            return result;
+    }
+    return SyncRollback(cb);
 }
 
 } // namespace
@@ -109,7 +176,8 @@ int BeginRead(ixf_control_block& cb)
     if (cb.read_depth == 0) {
         cb.pending_error = cb.stop_code = kOk;
         if (cb.update_depth == 0) {
-            if (const int result = IsShared(cb) ? JoinReaders(cb) : Synchronise(cb))
+            bool marked = false;
+            if (const int result = IsShared(cb) ? JoinReaders(cb) : Synchronise(cb, marked))
                 return result;
         }
     }
@@ -150,6 +218,8 @@ int EndUpdate(ixf_control_block& cb)
 
 int WriteBackAll(ixf_control_block& cb)
 {
+    if (const int result = KeepImagesOfDirty(cb))
+        return result;
     if (const int result = WriteHeaderIfDirty(cb))
         return result;
     if (const int result = Pool().WriteBack(cb))

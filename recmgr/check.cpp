@@ -194,7 +194,9 @@ private:
 int ixf_check_file(ixf_control_block* cb, ixf_progress_fn progress, intptr_t data)
 {
     return OnOpenFile(cb, [&] {
-        return InOwnBracket(*cb, [&] { return Checker(*cb, {progress, data}).CheckFile(); });
+        const int result = InOwnBracket(*cb, [&] { return Checker(*cb, {progress, data}).CheckFile(); });
+        // A failed call of the system has the number of damage; only damage names its code.
+        return result == kDamageFound && cb->check_code == 0 ? AsTransferFailure(*cb, kFailed) : result;
     });
 }
 

@@ -2,6 +2,7 @@
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/header.h"
+#include "recmgr/detail/rollback.h"
 
 using namespace kn::recmgr;
 
@@ -15,9 +16,13 @@ int SetCommitMode(ixf_control_block& cb, int mode)
         mode = kCommitHeader;
     if (mode == cb.commit_mode)
         return kOk;
-    // From here on, evicting a block that was left dirty would set the update word outside any bracket.
-    if (mode == kCommitGuarded && CanUpdate(cb) && (cb.header_dirty || Pool().HasDirty(cb))) {
+    // The guarded mode keeps nothing dirty between brackets, and flushes its rollback file: what was left
+    // dirty, and unflushed images, are written here.
+    if (mode == kCommitGuarded && CanUpdate(cb) && cb.update_depth == 0 &&
+        (cb.header_dirty || cb.marker_written || Pool().HasDirty(cb))) {
         if (const int result = WriteBackAll(cb))
+            return result;
+        if (const int result = cb.marker_written ? EndRollback(cb) : kOk)
             return result;
     }
     // The other modes write without waiting for the readers first.

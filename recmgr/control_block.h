@@ -124,7 +124,9 @@ struct ixf_control_block : ixf_header {
     int32_t torn_by;       // the failure that left a tree half changed
     bool header_dirty;
     bool flush_pending;  // the file has grown since the last flush
-    bool marker_written; // this bracket has set the update word
+    bool marker_written; // the update word is set for this opener's changes, which a rollback file guards
+    bool being_made;     // a new file, which has nothing to lose yet
+    bool rollback_left;  // a stale rollback file of this opener's lies beside the file
     bool no_other_writers;
     bool writer_lock;
     kn::recmgr::BracketLock bracket_lock;

@@ -55,6 +55,7 @@ int Create(ixf_control_block& cb, const std::string& path, char share, int byteO
     cb.handle = CreateFile(cb.path_name, kReadWrite, kShareNone, CREATE_NEW);
     if (cb.handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS ? kFileExists : kFailed;
+    cb.being_made = true;
 
     int result = FillNewFile(cb, table);
     if (result == kOk)

@@ -4,6 +4,9 @@
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/cursor.h"
 #include "recmgr/detail/header.h"
+#include "recmgr/detail/rollback.h"
+
+#include <memory>
 
 namespace kn::recmgr {
 namespace {
@@ -32,6 +35,7 @@ bool OpenSharedHandle(ixf_control_block& cb)
 int ReleaseFile(ixf_control_block& cb)
 {
     Pool().Drop(cb);
+    ForgetRollback(cb);
     cb.state = kStateClosed;
     cb.user_slot = kNoSlot;
     cb.read_depth = cb.update_depth = 0;
@@ -81,6 +85,29 @@ int BeginAsUser(ixf_control_block& cb, Checks checks)
     return BeginFirstRead(cb);
 }
 
+// A change of someone who was killed has left the word set. The opener puts the file back as soon as it
+// holds it alone: then it opens as if nothing had happened.
+int RestoreAtOpen(ixf_control_block& cb)
+{
+    if (const int tested = TestUpdateWord(cb); tested != kUpdateInterrupted || !CanUpdate(cb))
+        return tested;
+    if (IsShared(cb) &&
+        (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
+         ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes) != kOk)) {
+        ixf_set_bracket_lock(cb, BracketLock::None);
+        ixf_release_writer_byte(cb);
+        return kLockFailed;
+    }
+    int result = RestoreInterrupted(cb);
+    Pool().Drop(cb);
+    if (IsShared(cb)) {
+        const int locked = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
+        if (FirstFailure(ixf_release_writer_byte(cb), locked) != kOk)
+            result = FirstFailure(result, kLockFailed);
+    }
+    return result != kOk ? result : cb.detail = ReadHeader(cb);
+}
+
 // Success leaves a read bracket open.
 int OpenAndBegin(ixf_control_block& cb, const char* path, char share, int access, Checks checks)
 {
@@ -92,8 +119,12 @@ int OpenAndBegin(ixf_control_block& cb, const char* path, char share, int access
     if (!(IsShared(cb) ? OpenSharedHandle(cb) : OpenExclusiveHandle(cb)))
         return kFailed;
     int result = BeginAsUser(cb, checks);
-    if (result == kOk && checks == Checks::All)
-        result = TestUpdateWord(cb);
+    if (result == kOk) {
+        // An unchecked opener takes a file that cannot be put back as it is.
+        const int restored = RestoreAtOpen(cb);
+        if (checks == Checks::All || restored != kUpdateInterrupted)
+            result = restored;
+    }
     if (result != kOk) {
         const KeepLastError keep;
         ReleaseFile(cb);
@@ -137,8 +168,8 @@ int MatchKeyTypes(ixf_control_block& cb, const ixf_key_spec* table)
     return result;
 }
 
-// Inside an update bracket that the caller has left open, this leaves the update word set: that is how a
-// file is marked as damaged.
+// Inside an update bracket that the caller has left open, this leaves the update word set, with nothing
+// to put back: that is how a file is marked as damaged.
 int WriteBackForClose(ixf_control_block& cb)
 {
     if (!CanUpdate(cb))
@@ -147,7 +178,10 @@ int WriteBackForClose(ixf_control_block& cb)
     for (int index = 1; index <= kLastIndex; ++index)
         ReleaseOwnLock(cb, index);
     cb.detail = kOk;
-    return AsTransferFailure(cb, WriteBackAll(cb));
+    const int result = AsTransferFailure(cb, WriteBackAll(cb));
+    if (result == kOk && cb.update_depth > 1 && cb.marker_written)
+        RemoveRollback(cb);
+    return result;
 }
 
 } // namespace
@@ -156,6 +190,7 @@ void ResetControlBlock(ixf_control_block& cb, std::string_view path, char share,
 {
     const std::string name(path); // it may lie in the block
     Pool().Drop(cb);
+    ForgetRollback(cb);
     cb = {};
     std::ranges::copy(kFirstGuards, cb.first_guards);
     std::ranges::copy(kLastGuards, cb.last_guards);
@@ -190,8 +225,16 @@ using namespace kn::recmgr;
 
 int ixf_open(ixf_control_block* cb, const char* path, char share, int access, const ixf_key_spec* key_specs)
 {
-    if (const int result = OpenAndBegin(*cb, path, share, access, Checks::All))
-        return cb->result = result;
+    int opened = OpenAndBegin(*cb, path, share, access, Checks::All);
+    // A reader cannot write the file back: an updating opener does it on its behalf.
+    if (opened == kUpdateInterrupted && access != kUpdateAccess) {
+        const auto helper = std::make_unique<ixf_control_block>();
+        if (ixf_open(helper.get(), path, share, kUpdateAccess, nullptr) == kOk &&
+            ixf_close(helper.get()) == kOk)
+            opened = OpenAndBegin(*cb, path, share, access, Checks::All);
+    }
+    if (opened != kOk)
+        return cb->result = opened;
     int result = MatchKeyTypes(*cb, key_specs);
     if (result == kOk && IsShared(*cb) && CanUpdate(*cb))
         result = RemoveStaleLocks(*cb);
@@ -215,6 +258,8 @@ int ixf_close(ixf_control_block* cb)
     return OnOpenFile(cb, [&] {
         if (const int result = InOwnBracket(*cb, [&] { return WriteBackForClose(*cb); }))
             return result;
+        if (CanUpdate(*cb) && cb->update_depth == 0)
+            RemoveStaleRollback(*cb);
         return ReleaseFile(*cb);
     });
 }

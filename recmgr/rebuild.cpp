@@ -75,10 +75,16 @@ private:
     {
         if (entry.HasValidIndex() && !KeyRules(source_, entry.Index()).CanCompare())
             return kBadDescriptors;
+        if (broken_ && EntrySequence::SameRecord(source_, *broken_, entry))
+            return MoveOut(here_);
         if (!sequence_.Admits(source_, entry)) {
             // Recovery may find a record twice; one of the two is all that has to go.
-            return sequence_.InsideRecord() && !sequence_.Repeats(entry) ? MoveUnfinishedRecord()
-                                                                         : MoveOut(here_);
+            if (!sequence_.InsideRecord() || sequence_.Repeats(entry))
+                return MoveOut(here_);
+            // A gap, or the segments of two versions, which cannot be told apart: the record goes whole.
+            if (sequence_.OfSameRecord(source_, entry))
+                broken_.emplace(entry);
+            return MoveUnfinishedRecord();
         }
         sequence_.Accept(entry);
         unfinished_.push_back(here_);
@@ -124,6 +130,7 @@ private:
     EntrySequence sequence_;
     EntrySequence afterWholeRecord_;
     std::vector<Place> unfinished_;
+    std::optional<OwnedEntry> broken_; // of a record whose every entry goes
     bool moved_ = false;
 };
 

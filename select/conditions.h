@@ -1,5 +1,119 @@
-// Condition sets: what a record must be like to be selected.
+// Condition sets: what a record must be like to be selected. A set is an ordered list of conditions, each
+// comparing a field, a formula or a value of the caller with a literal or another of those, joined from
+// left to right by AND or OR. docs/record-selection.md has the records and how macro steps keep them.
 #pragma once
+
+#include <cstdint>
+
+struct x_value_def;
+struct xw_field_def;
+
+namespace kn {
+
+inline constexpr short kMaxConditionSets = 50;
+inline constexpr int kMaxConditionFiles = 10;
+inline constexpr int kMaxConditionRecordTypes = 20;
+inline constexpr int kOperandNameSize = 26;
+inline constexpr int kConditionValueSize = 52;
+inline constexpr int kConditionTextLength = 50; // of the value text that a set keeps
+
+struct OperandKind {
+    enum : short { None = 0, Field = 2, Formula = 3, Caller = 5 };
+};
+
+// The sub-kind of a formula operand.
+struct FormulaOrigin {
+    enum : short { Public = 1, Application = 2, Caller = 3 };
+};
+
+struct ConditionOperator {
+    enum : short { Equal = 1, AtLeast = 2, AtMost = 3, Above = 4, Below = 5, NotEqual = 6 };
+};
+
+struct Connector {
+    enum : short { None = 0, And = 1, Or = 2 };
+};
+
+} // namespace kn
+
+// The callbacks through which a set reaches the caller's own operands. User data may carry a pointer.
+using xc_groups_fn = void (*)(short list, intptr_t user);
+// Stores the operand's number, 0 when there is none of that name.
+using xc_resolve_fn = void (*)(short kind, short sub_kind, const char* name, short* number, intptr_t user);
+// Fills the definition by which a value of the operand is typed; its type is the operand's value type.
+using xc_define_fn = void (*)(short kind, short sub_kind, short number, intptr_t user, xw_field_def* field);
+using xc_value_field_fn = void (*)(short kind, short sub_kind, short number, short window, short field,
+                                   intptr_t user);
+using xc_value_fn = void (*)(short kind, short sub_kind, short number, x_value_def* value, intptr_t user);
+
+struct xc_init_def {
+    short task_id; // also that of the macro step
+    short main_file;
+    short main_record_type;
+    short files[kn::kMaxConditionFiles]; // up to the first 0
+    // For each file, up to the first 0; none offers every record type that can be linked.
+    short record_types[kn::kMaxConditionFiles][kn::kMaxConditionRecordTypes];
+    intptr_t user_data;
+    xc_groups_fn groups_fn;
+    xc_resolve_fn resolve_fn;
+    xc_define_fn define_fn;
+    xc_value_field_fn value_field_fn;
+    xc_value_fn value_fn;
+};
+
+#pragma pack(push, 1)
+
+struct xc_operand_def {
+    short kind;     // kn::OperandKind
+    short sub_kind; // of a field its record type; of a formula a kn::FormulaOrigin
+    char name[kn::kOperandNameSize];
+    short number; // field number, formula handle (-1 waits for resolve_fn), or the caller's number
+    char application[4];
+    char file_type;
+    char reserved;
+    short file_code;
+    short file; // set again whenever the condition is put into a set
+    short record_type;
+    short value_type; // a kn::FieldType
+    short key_section;
+};
+static_assert(sizeof(xc_operand_def) == 48);
+
+// One condition as callers and macro steps hold it: version "1.3".
+struct xc_cond_def {
+    xc_operand_def left;
+    xc_operand_def right;                // without a name the literal value is used
+    char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type
+    char value_text[kn::kConditionValueSize];
+    short op; // kn::ConditionOperator
+    short connector;
+    short group;
+    short open_brackets;
+    short close_brackets;
+};
+static_assert(sizeof(xc_cond_def) == 210);
+
+#pragma pack(pop)
+
+short xc_init_conditions(const xc_init_def* init);
+// 1 when stored; 0 when an operand is not known, and nothing is stored. What resolving finds is written back.
+short xc_put_condition(short conditions, xc_cond_def* condition);
+// Both read at the read position and move it on; 0 past the last.
+short xc_get_condition(short conditions, xc_cond_def* condition);
+void xc_reset_conditions(short conditions);
+// 1 when the text is not empty. It is cut to the buffer's size.
+short xc_get_alpha_condition(short conditions, char* text, short size, short detail);
+// With record type 0 whether there are any; else whether any operand uses that record type.
+short xc_conditions_exist(short conditions, short file, short record_type);
+short xc_changed_conditions(short conditions);
+// Takes the user data and callbacks of the block; its lists are not looked at.
+void xc_change_condition(short conditions, const xc_init_def* init);
+// Records them in the task's macro step when it asks for that, and ends the set.
+void xc_term_conditions(short conditions);
+
+// Condition records of versions "1.0" to "1.3". Another version is fatal.
+short xc_def_size(const char* version);
+void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* version);
 
 // 1 when the record in the buffer meets them.
 short xc_meets_conditions(short conditions, short file, short record_type, short reserved,

@@ -98,8 +98,10 @@ bool CheckEntry(xm_window_def& macro, short step, int position)
     // The first file of a pair is checked together with the second.
     if (files[position].companion && !files[position].merged_member)
         return true;
-    // A pair is checked in the order in which it was chosen: the source, then its companion.
-    const bool second = position > 0 && files[position - 1].companion;
+    // A pair is checked in the order in which it was chosen: the source, then its companion. A member of a
+    // merged set counts its place instead, and is checked alone.
+    const bool second = position > 0 && files[position - 1].companion && !files[position - 1].merged_member &&
+                        !files[position].merged_member;
     const xm_file_def entry = files[position];
     const xm_file_def first = second ? files[position - 1] : entry;
     if (!xio_validate_file(&first, second ? &entry : nullptr, static_cast<short>(position + 1),

@@ -2,6 +2,7 @@
 // is in docs/macro-files.md.
 #pragma once
 
+#include "select/conditions.h"
 #include "select/ranges.h"
 
 #include <cstdint>
@@ -60,20 +61,7 @@ struct xm_print_def {
 };
 static_assert(sizeof(xm_print_def) == 1033);
 
-// One selection condition as a step stores it. Only its two file references mean anything here: file
-// numbers while a task runs, positions among the step's file entries once stored.
-struct xc_cond_def {
-    char before_file[40];
-    short file;
-    char before_related_file[46];
-    short related_file;
-    char rest[120];
-};
-static_assert(sizeof(xc_cond_def) == 210);
-
 #pragma pack(pop)
-
-static_assert(sizeof(xr_range_def) == 202);
 
 namespace kn::macros {
 

@@ -205,8 +205,9 @@ void xm_put_condition(short, const xc_cond_def* condition, short append)
         ToPositions(state, state.step.condition_other_files, sizeof state.step.condition_other_files);
     }
     xc_cond_def stored = *condition;
-    stored.file = ToPosition(state, stored.file);
-    stored.related_file = ToPosition(state, stored.related_file);
+    // Its two file references are positions among the step's file entries once stored.
+    stored.left.file = ToPosition(state, stored.left.file);
+    stored.right.file = ToPosition(state, stored.right.file);
     state.data.conditions.push_back(stored);
     kn::macros::SyncCounts();
 }

@@ -159,16 +159,15 @@ short CheckKeysAndClose(short file, bool repair, const Progress& progress)
     return FirstFailure(status, knio_cls_file(file));
 }
 
-// Writes inside an update that never ends, as a crash would.
+// Closes inside an update that never ends, which leaves the update word set with nothing to put back.
 void MarkDamaged(const char* path)
 {
     const auto cb = std::make_unique<ixf_control_block>();
     if (ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess) != kOk)
         return;
     ixf_set_commit_mode(cb.get(), kCommitGuarded);
-    if (ixf_begin_update(cb.get()) == kOk)
-        ixf_commit(cb.get());
-    AbandonEngine(cb.get());
+    if (ixf_begin_update(cb.get()) != kOk || ixf_close(cb.get()) != kOk)
+        AbandonEngine(cb.get());
 }
 
 short Check(const char* path, xio_request_fn request, const Progress& progress)

@@ -2,10 +2,12 @@
 
 #include "platform/sys/files.h"
 
+#include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/objects.h"
 #include "platform/sys/detail/shared_file.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -211,6 +213,36 @@ bool IsFileLocked(HANDLE handle, int64_t offset, int64_t length)
 {
     const auto file = FindFile(handle);
     return !file || file->Host().IsLocked(offset, length);
+}
+
+namespace {
+
+std::optional<std::string> SideName(std::string_view path, std::string_view suffix)
+{
+    const auto location = Locate(path);
+    if (location && !location->exists)
+        Fail(ERROR_FILE_NOT_FOUND);
+    return location && location->exists ? std::optional(location->host + std::string(suffix)) : std::nullopt;
+}
+
+} // namespace
+
+HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition)
+{
+    const auto name = SideName(path, suffix);
+    const int flags = disposition == CREATE_NEW      ? O_CREAT | O_EXCL
+                      : disposition == OPEN_EXISTING ? 0
+                                                     : O_CREAT;
+    auto file = name ? SharedFile::OpenUnshared(*name, flags) : std::nullopt;
+    if (!file)
+        return INVALID_HANDLE_VALUE;
+    return AddObject(std::make_shared<OpenFile>(std::move(*file), access));
+}
+
+bool DeleteSideFile(std::string_view path, std::string_view suffix)
+{
+    const auto name = SideName(path, suffix);
+    return name && (unlink(name->c_str()) == 0 || errno == ENOENT || bool(FailWithErrno()));
 }
 
 bool DeleteOpenFile(HANDLE handle)

@@ -60,6 +60,14 @@ bool UnlockFile(HANDLE file, int64_t offset, int64_t length);
 // Whether another handle holds any byte of the range. When that cannot be told, it counts as held.
 bool IsFileLocked(HANDLE file, int64_t offset, int64_t length);
 
+// A file that belongs to the file at `path` and lies beside it, named as that file followed by `suffix`.
+// The suffix holds a character outside the code page, so that no DOS path names it and no listing shows
+// it: only the owner's code reaches it. It takes no share modes; its owner orders the access. An existing
+// one must be a plain file with no other name.
+HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition);
+// True also when there was none.
+bool DeleteSideFile(std::string_view path, std::string_view suffix);
+
 // These fail with ERROR_SHARING_VIOLATION while any handle holds the file that would go.
 bool DeleteFile(std::string_view path);
 // The same for the one handle that holds it, with no moment in which another could open and fill it.

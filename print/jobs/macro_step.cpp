@@ -92,6 +92,8 @@ Margins RecordedMargins(const xp_job_def& job)
             std::max(job.margins.left, strips.left), std::max(job.margins.right, strips.right)};
 }
 
+// The job's printer is completed beforehand, mode and all: a job that never opened its printer still prints
+// on the page that Print Setup chose when it is played.
 PrinterRecord RecordOf(const xp_job_def& job)
 {
     PrinterRecord record{};
@@ -99,8 +101,7 @@ PrinterRecord RecordOf(const xp_job_def& job)
     CopyText(record.file_name, job.file_name);
     CopyText(record.title, job.title);
 
-    xp_printer_id printer = job.printer;
-    xp_complete_printer_id(&printer);
+    const xp_printer_id& printer = job.printer;
     if (!printer.device.empty()) {
         CopyText(record.device, printer.device);
         CopyText(record.shown_name, printer.device);
@@ -159,6 +160,7 @@ void TakeDeviceMode(xp_job_def& job, short task)
 
 void xp_record_printer(xp_job_def& job)
 {
+    xp_complete_printer_id(&job.printer);
     PrinterRecord record = RecordOf(job);
     _font_spec font{};
     xpf_font_get_spec(xp_job_default_font(job), &font);

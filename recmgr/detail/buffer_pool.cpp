@@ -117,6 +117,16 @@ bool BufferPool::HasDirty(const ixf_control_block& cb)
     return std::ranges::any_of(Buffers(), [&](const Buffer& one) { return one.owner == &cb && one.dirty; });
 }
 
+std::vector<int32_t> BufferPool::DirtyBlocks(const ixf_control_block& cb)
+{
+    std::vector<int32_t> blocks;
+    for (const Buffer& buffer : Buffers()) {
+        if (buffer.owner == &cb && buffer.dirty)
+            blocks.push_back(buffer.block);
+    }
+    return blocks;
+}
+
 int BufferPool::WriteBack(ixf_control_block& cb)
 {
     for (Buffer& buffer : Buffers()) {

@@ -27,6 +27,7 @@ public:
     int StoreSplitOff(ixf_control_block& cb, int32_t block, const Node& node);
 
     bool HasDirty(const ixf_control_block& cb);
+    std::vector<int32_t> DirtyBlocks(const ixf_control_block& cb);
     int WriteBack(ixf_control_block& cb);
     // Forgets the file's blocks without writing them.
     void Drop(const ixf_control_block& cb);

@@ -2,6 +2,7 @@
 
 #include "platform/sys/files.h"
 #include "recmgr/detail/lock_bytes.h"
+#include "recmgr/detail/rollback.h"
 
 namespace kn::recmgr {
 namespace {
@@ -49,8 +50,12 @@ int ixf_sys_flush(ixf_control_block& cb)
 
 int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size)
 {
-    if (cb.commit_mode == kCommitGuarded && !cb.marker_written && CanUpdate(cb)) {
-        if (const int result = SetUpdateWord(cb))
+    if (CanUpdate(cb) && !cb.being_made) {
+        if (const int result = cb.marker_written ? kOk : BeginRollback(cb))
+            return result;
+        if (const int result = KeepImage(cb, offset))
+            return result;
+        if (const int result = SyncRollback(cb))
             return result;
     }
     return ixf_sys_write(cb, offset, data, size);
@@ -81,19 +86,12 @@ int TestUpdateWord(const ixf_control_block& cb)
     return Ordered(word, IsSwapped(cb)) == kUpdateInProgress ? kUpdateInterrupted : kOk;
 }
 
-int SetUpdateWord(ixf_control_block& cb)
-{
-    if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
-        return result;
-    const int result = WriteUpdateWord(cb, kUpdateInProgress);
-    cb.marker_written = result == kOk;
-    return result;
-}
-
 int ClearUpdateWord(ixf_control_block& cb)
 {
-    cb.marker_written = false;
-    return WriteUpdateWord(cb, 0);
+    const int result = WriteUpdateWord(cb, 0);
+    if (result == kOk)
+        RemoveRollback(cb);
+    return result;
 }
 
 } // namespace kn::recmgr

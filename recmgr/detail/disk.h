@@ -1,5 +1,5 @@
-// Reading and writing the file. In the guarded commit mode, the first write of a bracket sets the update
-// word before anything else changes.
+// Reading and writing the file. Every write of a changed block goes through WriteGuarded, which keeps the
+// block's old image in the rollback file first.
 #pragma once
 
 #include "recmgr/detail/node.h"
@@ -29,7 +29,7 @@ int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data,
 int ixf_sys_flush_or_fail(const ixf_control_block& cb);
 int ixf_sys_flush(ixf_control_block& cb);
 
-// Sets the update word if it is due, and writes.
+// Sets the update word and keeps the old image, if that is due, and writes.
 int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size);
 
 inline int64_t OffsetOfBlock(int32_t block)
@@ -41,7 +41,7 @@ int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);
 
 // kUpdateInterrupted when it is set.
 int TestUpdateWord(const ixf_control_block& cb);
-int SetUpdateWord(ixf_control_block& cb);
+// Also removes the rollback file, which is stale from then on.
 int ClearUpdateWord(ixf_control_block& cb);
 
 } // namespace kn::recmgr

@@ -128,11 +128,14 @@ int NoteHeaderChange(ixf_control_block& cb)
     return WritesHeaderAtOnce(cb) ? WriteHeader(cb) : kOk;
 }
 
-int32_t ReadChangeCount(const ixf_control_block& cb)
+int32_t ReadChangeCount(const ixf_control_block& cb, bool& marked)
 {
-    int32_t count = 0;
-    return ixf_sys_read(cb, 0, &count, sizeof count) == kOk ? Ordered(count, IsSwapped(cb))
-                                                            : kUnknownChangeCount;
+    uint8_t words[kUpdateWordOffset + sizeof(uint16_t)];
+    marked = false;
+    if (ixf_sys_read(cb, 0, words, sizeof words) != kOk)
+        return kUnknownChangeCount;
+    marked = Ordered(Load<uint16_t>(words + kUpdateWordOffset), IsSwapped(cb)) == kUpdateInProgress;
+    return Ordered(Load<int32_t>(words), IsSwapped(cb));
 }
 
 void ixf_set_tree_root(ixf_header& header, int tree, int32_t root, int height)

@@ -16,8 +16,8 @@ int WriteHeader(ixf_control_block& cb);
 int WriteHeaderIfDirty(ixf_control_block& cb);
 // Writes a changed header now or later, as the commit mode says.
 int NoteHeaderChange(ixf_control_block& cb);
-// kUnknownChangeCount when it cannot be read.
-int32_t ReadChangeCount(const ixf_control_block& cb);
+// kUnknownChangeCount when it cannot be read. In the same read, whether the update word is set.
+int32_t ReadChangeCount(const ixf_control_block& cb, bool& marked);
 
 inline bool WritesHeaderAtOnce(const ixf_control_block& cb)
 {

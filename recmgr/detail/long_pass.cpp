@@ -16,6 +16,13 @@ bool EntrySequence::Admits(ixf_control_block& cb, Entry entry) const
                              : order == 0 && entry.Segment() == last.Segment() + 1;
 }
 
+bool EntrySequence::SameRecord(ixf_control_block& cb, const OwnedEntry& one, Entry other)
+{
+    SortKey name = SortKeyOf(one.View());
+    name.segment = other.Segment();
+    return KeyLengthOf(cb, other) && ixf_compare_entry(KeyRules(cb, name.index), other, name) == 0;
+}
+
 std::vector<ixf_key_spec> KeyTypesOf(const ixf_header& header)
 {
     std::vector<ixf_key_spec> table;

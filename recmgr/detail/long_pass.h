@@ -34,6 +34,12 @@ public:
         return last_ && std::ranges::equal(entry.Bytes(), last_->View().Bytes());
     }
     bool InsideRecord() const { return last_ && !last_->View().EndsRecord(); }
+    // Whether it has the index, key and number of the last one.
+    bool OfSameRecord(ixf_control_block& cb, Entry entry) const
+    {
+        return last_ && SameRecord(cb, *last_, entry);
+    }
+    static bool SameRecord(ixf_control_block& cb, const OwnedEntry& one, Entry other);
     void Accept(Entry entry) { last_.emplace(entry); }
 
 private:

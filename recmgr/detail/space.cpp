@@ -64,8 +64,9 @@ int AppendZeroBlocks(ixf_control_block& cb, int count)
         SetLastError(ERROR_DISK_FULL);
         return kWriteFailed;
     }
+    // Past the end nothing is overwritten, so that the rollback file need not know.
     for (; count > 0; --count, ++cb.blocks_written) {
-        if (const int result = WriteGuarded(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
+        if (const int result = ixf_sys_write(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
             return result;
     }
     return kOk;

@@ -14,13 +14,12 @@ namespace {
 
 using Damage = MasterFile;
 
-TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
+TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
 {
     constexpr int kCommitted = 40;
     AddCustomers(kCommitted);
     file.Close();
     const std::string sound = Contents(kPath);
-    int refused = 0;
     for (int write = 1;; ++write) {
         PutFile(kPath, sound);
         Child writer([&] {
@@ -34,21 +33,65 @@ TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatRebuilds)
         });
         if (writer.Wait() == 0)
             break;
-        if (const short status = TryOpen()) {
-            ASSERT_EQ(status, Status::Corrupt) << write;
-            ASSERT_EQ(Rebuild(), Status::Ok) << write;
-            ++refused;
-        }
+        ASSERT_EQ(TryOpen(), Status::Ok) << write;
         CheckAndReopen();
-        ASSERT_EQ(file.Add(kCustomer, Customer(200)), Status::Ok) << write;
         const auto codes = Scan(kCustomer, kPrimaryKey, "CODE");
-        EXPECT_EQ(std::ranges::count_if(codes, [](auto& code) { return code < "C0100"; }), kCommitted)
-            << write;
+        const auto added = std::ranges::count_if(codes, [](auto& code) { return code > "C0100"; });
+        EXPECT_EQ(codes.size() - added, size_t{kCommitted}) << write;
+        EXPECT_TRUE(added == 0 || added == 40) << write << ": " << added;
         EXPECT_THAT(Scan(kCustomer, kByAge, "CODE"), testing::UnorderedElementsAreArray(codes)) << write;
         file.Close();
     }
-    EXPECT_GT(refused, 3);
     EXPECT_TRUE(FindFiles(R"(C:\0*)").empty());
+}
+
+// Notes and long texts take several segments, which may lie in two leaves.
+TEST_F(Damage, NotesAndLongTextsStayWholeWhenTheirWriterIsKilled)
+{
+    constexpr int kCustomers = 2;
+    const auto text = [](int version, size_t length) {
+        std::string text;
+        while (text.size() < length)
+            text += Format("v%d-%zu ", version, text.size());
+        return text.substr(0, length);
+    };
+    const auto write = [&](const DataFile& own, int number, int version) {
+        EXPECT_EQ(own.Read(kCustomer, Customer(number), kPrimaryKey, kLock), Status::Ok);
+        own.Put({{"REMARKS", text(version, 600)}});
+        EXPECT_EQ(knio_rep_record(own, kCustomer, nullptr), Status::Ok);
+        EXPECT_EQ(xio_rd_notes(own, kCustomer, kLock), Status::Ok);
+        xio_put_notes(own, text(version, 3000).c_str());
+        return xio_wr_notes(own, kCustomer);
+    };
+    AddCustomers(kCustomers);
+    for (int number = 1; number <= kCustomers; ++number)
+        ASSERT_EQ(write(file, number, 0), Status::Ok);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    // Every write of the first notes, and then a sample.
+    for (int kill = 1;; kill += kill < 40 ? 1 : 7) {
+        PutFile(kPath, sound);
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            const ScopedFault fault(DiskOperation::Write, kill, FaultEffect::Kill);
+            for (int number = 1; number <= kCustomers; ++number)
+                write(own, number, 1);
+            return 0;
+        });
+        if (writer.Wait() == 0)
+            break;
+        ASSERT_EQ(TryOpen(), Status::Ok) << kill;
+        CheckAndReopen();
+        for (int number = 1; number <= kCustomers; ++number) {
+            ASSERT_EQ(file.Read(kCustomer, Customer(number)), Status::Ok);
+            const std::string remarks = file.Get("REMARKS");
+            EXPECT_TRUE(remarks == text(0, 600) || remarks == text(1, 600)) << kill << ": " << number;
+            ASSERT_EQ(xio_rd_notes(file, kCustomer, kNoLock), Status::Ok);
+            const std::string note(TextOrEmpty(xio_notes_buffer(file)));
+            EXPECT_TRUE(note == text(0, 3000) || note == text(1, 3000)) << kill << ": " << number;
+        }
+        file.Close();
+    }
 }
 
 TEST_F(Damage, AChangeThatMeetsAFullDiskIsReportedAndCostsNoOtherRecord)

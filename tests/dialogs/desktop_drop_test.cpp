@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kn::test {
@@ -24,8 +25,14 @@ public:
         int output[2];
         if (pipe2(output, O_CLOEXEC) != 0)
             throw std::runtime_error("no pipe");
+        // Qt's run-time folder would otherwise be made in the temporary folder, and outlive the test.
+        const std::string runtime = HostRoot() + "/run/drag-source";
+        mkdir((HostRoot() + "/run").c_str(), S_IRWXU);
+        if (mkdir(runtime.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+            throw std::runtime_error("no folder for the drag source");
         child_.emplace([&] {
             dup2(output[1], STDOUT_FILENO);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             std::vector<std::string> arguments{(BuildFolder() / "bin" / "drag_source").string()};
             arguments.insert(arguments.end(), files.begin(), files.end());
             std::vector<char*> pointers;

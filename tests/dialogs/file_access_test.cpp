@@ -1,3 +1,4 @@
+#include "folders/security/operator.h"
 #include "tests/dialogs/fixture.h"
 
 #include <gmock/gmock.h>
@@ -93,6 +94,22 @@ TEST_F(FileAccess, OnlyEightCharactersOfAPasswordCount)
         EXPECT_EQ(file.Open(), status) << password;
         file.Close();
     }
+}
+
+// The last two characters of a longer password are never given, so only an operator without restrictions,
+// who needs none, opens such a file.
+TEST_F(FileAccess, ATenCharacterPasswordOpensOnlyForAnUnrestrictedOperator)
+{
+    knafFileAccess file = Batch(0x0001);
+    MakeFile(file.FilePath.str(), "exb", 0x0001, "abcdefghij");
+    file.Password = "abcdefghij";
+    EXPECT_EQ(file.Open(), Status::WrongPassword);
+    xs_oper_def boss{.level = AccessLevel::Unrestricted};
+    CopyText(boss.id, "BOSS");
+    xs_set_oper_def(&boss);
+    EXPECT_EQ(file.Open(), Status::Ok);
+    file.Close();
+    xs_reset_oper_def();
 }
 
 TEST_F(FileAccess, AnOldFileIsNotOfferedAnUpgradeWhileAStepIsRecorded)

@@ -170,5 +170,27 @@ TEST_F(RecordedFiles, AreRecordedChangedAndPlayedWithoutAPromptOrAPasswordInTheC
     EXPECT_THAT(Log(), Not(HasSubstr(kPassword)));
 }
 
+// The members of a merged set are checked one by one: none of them is taken for a pair that may be made.
+TEST_F(RecordedFiles, AMissingMemberFailsTheCheckAndIsNotMade)
+{
+    auto* task = new CopyTask(opened);
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    ChooseFiles(R"(C:\Books\copy.exj)", R"("m1.exj" "m2.exj" "m3.exj")");
+    task->Start();
+    ASSERT_TRUE(DeleteFile(R"(C:\Books\M1.EXJ)"));
+
+    Type(std::string(kPassword) + "{Enter}");
+    user.AnswerBox(IDOK); // what the check asks or tells of the missing member
+    const size_t boxes = user.Boxes().size();
+    opened.clear();
+    xm_set_macro_name(kWorking);
+    EXPECT_EQ(xm_process_macro(&macro, 0), 0);
+    EXPECT_FALSE(FileExists(R"(C:\Books\M1.EXJ)"));
+    EXPECT_TRUE(opened.empty());
+    std::vector<std::string> texts = user.BoxTexts();
+    texts.erase(texts.begin(), texts.begin() + static_cast<long>(boxes));
+    EXPECT_THAT(texts, ElementsAre(HasSubstr("file not found.\r\rC:\\BOOKS\\M1.EXJ")));
+}
+
 } // namespace
 } // namespace kn::test

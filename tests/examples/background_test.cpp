@@ -164,7 +164,8 @@ void AwaitTheEnd(const FakeTaskManager& manager)
         Sleep(10);
 }
 
-TEST(InTheBackground, TheListComesOutAsPrintSetupSays)
+// The second time the default font is known already, and the list opens no printer before it goes.
+TEST(InTheBackground, TheListComesOutAsPrintSetupSaysEveryTime)
 {
     ASSERT_EQ(RunSetup().first, 0);
     const Printer pdf = *FindPrinter(kPdfPrinter);
@@ -177,16 +178,20 @@ TEST(InTheBackground, TheListComesOutAsPrintSetupSays)
     xp_write_printer_pref(&chosen);
     const FakeTaskManager manager;
 
-    const Ran parent = HandOverTheList("", "");
-    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
-    AwaitTheEnd(manager);
-    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
-    ASSERT_EQ(printed.size(), 1u);
-    const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
-    ASSERT_EQ(pages.size(), 1u);
-    // A4 across, in points.
-    EXPECT_NEAR(pages[0].width, 842, 1);
-    EXPECT_NEAR(pages[0].height, 595, 1);
+    for (const size_t time : {1u, 2u}) {
+        const Ran parent = HandOverTheList("", "");
+        ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+        AwaitTheEnd(manager);
+        const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+        ASSERT_EQ(printed.size(), time);
+        for (const FolderEntry& printout : printed) {
+            const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printout.name));
+            ASSERT_EQ(pages.size(), 1u);
+            // A4 across, in points.
+            EXPECT_NEAR(pages[0].width, 842, 1) << printout.name;
+            EXPECT_NEAR(pages[0].height, 595, 1) << printout.name;
+        }
+    }
 }
 
 TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)

@@ -37,7 +37,7 @@ void FillStep(const char* task, const char* password = "secret")
     CopyText(range.to, "M");
     xm_put_range(0, &range, 0);
     xc_cond_def condition{};
-    condition.file = 1;
+    condition.left.file = 1;
     xm_put_condition(0, &condition, 0);
     xm_print_def printer{};
     CopyText(printer.file_name, "out.prn");
@@ -126,7 +126,7 @@ TEST_F(Macros, AStepKeepsAllItsDataAndHidesItsPasswords)
     EXPECT_EQ(TextOf(range.from), "A");
     xc_cond_def condition;
     xm_get_condition(0, &condition);
-    EXPECT_EQ(+condition.file, 1);
+    EXPECT_EQ(+condition.left.file, 1);
     xm_print_def printer;
     xm_get_printer(0, 1, &printer);
     EXPECT_EQ(TextOf(printer.file_name), "out.prn");

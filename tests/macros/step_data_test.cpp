@@ -149,8 +149,8 @@ TEST_F(StepData, StoredFileReferencesArePositions)
     xr_range_def range{};
     xm_put_range(0, &range, 0);
     xc_cond_def condition{};
-    condition.file = 40;
-    condition.related_file = 30;
+    condition.left.file = 40;
+    condition.right.file = 30;
     xm_put_condition(0, &condition, 0);
 
     xm_get_step(0, &step);
@@ -158,8 +158,8 @@ TEST_F(StepData, StoredFileReferencesArePositions)
     EXPECT_EQ(+step.range_other_files[0], 1);
     EXPECT_EQ(+step.range_other_files[1], 99);
     xm_get_condition(0, &condition);
-    EXPECT_EQ(+condition.file, 1);
-    EXPECT_EQ(+condition.related_file, 2);
+    EXPECT_EQ(+condition.left.file, 1);
+    EXPECT_EQ(+condition.right.file, 2);
 }
 
 TEST_F(StepData, PrintersArePlacedFromTheFirstIndex)

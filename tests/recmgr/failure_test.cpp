@@ -1,92 +1,157 @@
 // Kills, full and failing disks, and damaged files.
 #include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
+#include <filesystem>
 #include <random>
 
 using namespace kn;
 
 namespace {
 
-// A record that is added or replaced in the middle of full leaves, which so must split.
-class Interrupted : public testing::TestWithParam<std::tuple<int, int>> {
+enum class Change { Add, Replace, Delete };
+
+// A change in the middle of full leaves, which so must split, or one that empties a leaf, then a commit:
+// in every commit mode, exclusive and shared, with a pool so small that blocks are written in between.
+class Interrupted : public testing::TestWithParam<std::tuple<Change, int, char, int>> {
 protected:
     Interrupted()
     {
-        new_[key_] = data_;
-        ixf_set_num_buffers(std::get<1>(GetParam()));
+        if (change_ == Change::Delete)
+            new_.erase(KeyOf(12));
+        else
+            new_[KeyOf(change_ == Change::Add ? 11 : 12)] = std::string(700, '#');
+        ixf_set_num_buffers(std::get<3>(GetParam()));
     }
 
-    void ExpectOldOrNewOrMarked()
+    int Open(RecordFile& file) const
+    {
+        const int result = file.Open(share_);
+        return result != kOk ? result : ixf_set_commit_mode(&file, mode_);
+    }
+
+    int Make(RecordFile& file) const
+    {
+        file.reclaim_on_delete = change_ == Change::Delete;
+        const std::string key = KeyOf(change_ == Change::Add ? 11 : 12);
+        const int result = change_ == Change::Delete ? ixf_delete(&file, 1, key.c_str(), 0)
+                                                     : file.Write(key, std::string(700, '#'));
+        return result != kOk ? result : ixf_commit(&file);
+    }
+
+    // Old or new, never a mixture and never a file that opens as sound but is not.
+    void ExpectOldOrNew() const
     {
         RecordFile file;
-        if (file.Open(kExclusive, kReadAccess) == kUpdateInterrupted) {
-            Records recovered = Recover(), untouched = old_;
-            recovered.erase(key_);
-            untouched.erase(key_);
-            ASSERT_TRUE(recovered == untouched);
+        if (file.Open(share_) == kUpdateInterrupted) {
+            const Records recovered = Recover();
+            ASSERT_TRUE(recovered == old_ || recovered == new_);
             return;
         }
-        ASSERT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code;
+        ASSERT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code << " at block " << file.check_block;
         const Records all = file.All();
         ASSERT_TRUE(all == old_ || all == new_);
     }
 
+    const Change change_ = std::get<0>(GetParam());
+    const int mode_ = std::get<1>(GetParam());
+    const char share_ = std::get<2>(GetParam());
     const Records old_ = MakeFile(20, 300);
     const std::string image_ = test::Contents(kPath);
-    const std::string key_ = KeyOf(std::get<0>(GetParam()));
-    const std::string data_ = std::string(700, '#');
     Records new_ = old_;
 };
 
-TEST_P(Interrupted, ByAKillAtEachWrite)
+TEST_P(Interrupted, ByAKillAtEachWriteAndFlush)
 {
-    for (int n = 1, exit = test::Child::kKilled; exit != 0; ++n) {
-        test::PutFile(kPath, image_);
-        exit = test::Child([&] {
-                   RecordFile file;
-                   file.Open(kShared);
-                   ixf_set_commit_mode(&file, kCommitGuarded);
-                   const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
-                   return -file.Write(key_, data_);
-               }).Wait();
-        ASSERT_TRUE(exit == test::Child::kKilled || (exit == 0 && n > 5)) << exit;
-        ASSERT_NO_FATAL_FAILURE(ExpectOldOrNewOrMarked()) << n;
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
+        for (int n = 1, exit = test::Child::kKilled; exit != 0; ++n) {
+            test::PutFile(kPath, image_);
+            exit = test::Child([&] {
+                       RecordFile file;
+                       if (Open(file) != kOk)
+                           return 1;
+                       const ScopedFault fault(operation, n, FaultEffect::Kill);
+                       return Make(file) == kOk ? 0 : 2;
+                   }).Wait();
+            ASSERT_TRUE(exit == test::Child::kKilled || exit == 0) << exit;
+            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew()) << static_cast<int>(operation) << " " << n;
+        }
     }
 }
 
 TEST_P(Interrupted, ByAFailureOfEachWriteAndFlush)
 {
-    for (const auto& [operation, effect, share] :
-         {std::tuple{DiskOperation::Write, FaultEffect::FailOnce, kExclusive},
-          {DiskOperation::Write, FaultEffect::FailFromOn, kShared},
-          {DiskOperation::Flush, FaultEffect::FailOnce, kShared}}) {
-        for (int n = 1, result = kFailed; result != kOk; ++n) {
+    for (const auto& [operation, effect] : {std::pair{DiskOperation::Write, FaultEffect::FailOnce},
+                                            {DiskOperation::Write, FaultEffect::FailFromOn},
+                                            {DiskOperation::Write, FaultEffect::FailHalfway},
+                                            {DiskOperation::Flush, FaultEffect::FailOnce},
+                                            {DiskOperation::Flush, FaultEffect::FailFromOn}}) {
+        for (int n = 1, struck = true; struck; ++n) {
             test::PutFile(kPath, image_);
             RecordFile file;
-            file.Open(share);
-            ixf_set_commit_mode(&file, kCommitGuarded);
+            ASSERT_EQ(Open(file), kOk);
+            int result = kOk;
             {
                 const ScopedFault fault(operation, n, effect);
-                result = file.Write(key_, data_);
-                // Growth that merely tops up the reserve may fail unnoticed.
-                if (result == kOk && fault.Struck()) {
-                    ASSERT_EQ(std::pair(operation, effect),
-                              std::pair(DiskOperation::Write, FaultEffect::FailOnce));
-                    ASSERT_TRUE(file.All() == new_);
-                    result = kFailed;
-                }
+                result = Make(file);
+                struck = fault.Struck();
+            }
+            // Growth that merely tops up the reserve may fail unnoticed; then the change is there.
+            if (result == kOk && struck) {
+                ASSERT_NE(effect, FaultEffect::FailFromOn) << n;
+                ASSERT_TRUE(file.All() == new_) << n;
             }
             if (ixf_close(&file) != kOk)
                 ixf_close_shared_handle(&file);
-            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNewOrMarked()) << n;
+            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew()) << static_cast<int>(operation) << " " << n;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AddAndReplace, Interrupted,
-                         testing::Combine(testing::Values(11, 12), testing::Values(1, 50)));
+INSTANTIATE_TEST_SUITE_P(EveryMode, Interrupted,
+                         testing::Combine(testing::Values(Change::Add, Change::Replace, Change::Delete),
+                                          testing::Range(0, 5), testing::Values(kExclusive, kShared),
+                                          testing::Values(3, 50)));
+
+// A writer killed in the middle of writing back leaves the update word set and a rollback file beside it.
+TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    for (const bool spoilt : {false, true}) {
+        for (const auto& [share, access] : {std::pair{kExclusive, kUpdateAccess}, {kShared, kReadAccess}}) {
+            SCOPED_TRACE(testing::Message() << spoilt << share << access);
+            // The first write at which a kill leaves the word set.
+            for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress;
+                 ++n) {
+                test::PutFile(kPath, image);
+                ASSERT_EQ(test::Child([&] {
+                              RecordFile file;
+                              file.Open();
+                              ixf_set_commit_mode(&file, kCommitGuarded);
+                              const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                              return file.Write(KeyOf(12), std::string(700, '#'));
+                          }).Wait(),
+                          test::Child::kKilled);
+            }
+            if (spoilt)
+                std::filesystem::resize_file(rollback, 40);
+            RecordFile file;
+            ASSERT_EQ(file.Open(share, access), spoilt ? kUpdateInterrupted : kOk);
+            if (spoilt) {
+                EXPECT_EQ(file.Open(share, access), kUpdateInterrupted);
+                EXPECT_EQ(ixf_open_unchecked(&file, kPath, kExclusive, kUpdateAccess), kOk);
+                continue;
+            }
+            EXPECT_TRUE(file.All() == records);
+            EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
+            EXPECT_FALSE(std::filesystem::exists(rollback));
+        }
+    }
+}
 
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
 {
@@ -179,6 +244,20 @@ TEST(Damage, TheCheckNamesIt)
     }
 }
 
+TEST(Damage, IsAnsweredOnlyWithItsCodeAndBlock)
+{
+    MakeFile(12, 100);
+    RecordFile file;
+    ASSERT_EQ(file.Open(), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ASSERT_EQ(file.Add(KeyOf(1), std::string(15000, '#')), kOk);
+    ixf_set_commit_mode(&file, kCommitHeader);
+    // The flush that the growth of the file still owes.
+    const ScopedFault fault(DiskOperation::Flush, 2);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kTransferFailed);
+    EXPECT_EQ(std::pair(file.check_code, file.check_block), std::pair(0, 0));
+}
+
 TEST(Damage, ACircularChainOfLeavesEndsAScan)
 {
     MakeFile(12, 100);
@@ -210,6 +289,32 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
         RecordFile file;
         ASSERT_EQ(file.Open(kExclusive, kReadAccess, path), kOk);
         EXPECT_TRUE(file.All() == records) << path;
+    }
+}
+
+// Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
+TEST(Damage, ARecoveredRecordIsOneVersionWholeOrNone)
+{
+    const Records records = MakeFile(20, 200);
+    const std::string before = test::Contents(kPath);
+    for (const int key : {0, 10, 38}) {
+        test::PutFile(kPath, before);
+        RecordFile file;
+        file.Open();
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ASSERT_EQ(file.Write(KeyOf(key), std::string(200, 'N')), kOk);
+        ASSERT_EQ(ixf_close(&file), kOk);
+        test::PutFile(kPath, before + test::Contents(kPath).substr(kBlockSize));
+        Records recovered = Recover();
+        const auto found = recovered.find(KeyOf(key));
+        if (found != recovered.end()) {
+            EXPECT_TRUE(found->second == records.at(KeyOf(key)) || found->second == std::string(200, 'N'))
+                << key;
+            recovered.erase(found);
+        }
+        Records others = records;
+        others.erase(KeyOf(key));
+        EXPECT_TRUE(recovered == others) << key;
     }
 }
 

@@ -46,6 +46,72 @@ TEST(Sharing, EightWritersAndAReaderLoseNothing)
     EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
 }
 
+// The ninth writes records of several segments, and is killed again and again in the middle of it. Whoever
+// comes next puts its last change back, and nobody else is refused.
+TEST(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
+{
+    constexpr int kWriters = 8, kRounds = 30;
+    MakeFile(20, 0);
+    const auto work = [] {
+        RecordFile file;
+        if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, kCommitGuarded) != kOk)
+            return 1;
+        for (int round = 0; round < kRounds; ++round) {
+            if (ixf_next_serial(&file) != kOk || file.Add(KeyOf(2 * file.number - 1), "") != kOk)
+                return 2;
+        }
+        return -ixf_close(&file);
+    };
+    std::vector<test::Child> writers;
+    for (int writer = 0; writer < kWriters; ++writer)
+        writers.emplace_back(work);
+
+    const auto whole = [](const std::string& data) {
+        return !data.empty() && data.size() == 200u * (data[0] - 'a' + 1) &&
+               data.find_first_not_of(data[0]) == std::string::npos;
+    };
+    int kills = 0;
+    for (int done = 0; done < kWriters;) {
+        const test::Event wrote;
+        test::Child ninth([&] {
+            RecordFile file;
+            if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, kCommitGuarded) != kOk)
+                return 1;
+            for (int n = 0;; ++n) {
+                const std::string data(200 * (1 + n % 6), static_cast<char>('a' + n % 6));
+                if (file.Write(Format("ninth%d", n % 3), data) != kOk)
+                    return 2;
+                wrote.Set();
+            }
+        });
+        for (int n = 0; n < 1 + kills % 3; ++n)
+            wrote.Wait();
+        ninth.Kill();
+        ASSERT_EQ(ninth.Wait(), test::Child::kKilled);
+        ++kills;
+        RecordFile reader;
+        ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+        for (const auto& [key, data] : reader.All()) {
+            if (key.starts_with("ninth")) {
+                ASSERT_TRUE(whole(data)) << key << " after kill " << kills;
+            }
+        }
+        for (test::Child& writer : std::span(writers).subspan(done)) {
+            if (!writer.HasEnded())
+                break;
+            EXPECT_EQ(writer.Wait(), 0);
+            ++done;
+        }
+    }
+    RecordFile file;
+    ASSERT_EQ(file.Open(kShared, kReadAccess), kOk);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
+    const Records all = file.All();
+    const auto ninth =
+        std::ranges::count_if(all, [](const auto& record) { return record.first.starts_with("ninth"); });
+    EXPECT_EQ(all.size() - ninth, 20u + kWriters * kRounds) << kills << " kills";
+}
+
 TEST(Sharing, ALockHoldsUntilItsIndexMoves)
 {
     MakeFile(3, 1);

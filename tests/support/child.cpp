@@ -56,6 +56,14 @@ int Child::Wait()
     return *result_;
 }
 
+bool Child::HasEnded()
+{
+    int status = 0;
+    if (!result_ && waitpid(id_, &status, WNOHANG) == id_)
+        result_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return result_.has_value();
+}
+
 void Child::Kill()
 {
     if (!result_)

@@ -23,6 +23,8 @@ public:
     int Id() const { return id_; }
     // The exit code, or 128 plus the signal that ended it.
     int Wait();
+    // Without waiting; then Wait answers at once.
+    bool HasEnded();
     void Kill();
 
 private:

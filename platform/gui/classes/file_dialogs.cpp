@@ -252,7 +252,7 @@ private:
     {
         if (name.size() >= 2 && name[1] == ':')
             return std::string(name);
-        if (kn::CompareNoCase(name.substr(0, 2), "\\\\") == 0)
+        if (name.starts_with("\\\\"))
             return std::string(name);
         if (!name.empty() && name[0] == '\\')
             return folder_.substr(0, 2) + std::string(name);

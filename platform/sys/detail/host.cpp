@@ -26,6 +26,8 @@ void HandDownAccess(const std::string& from, const Descriptor& to)
     fchmod(to.Number(), old.st_mode & ACCESSPERMS);
 }
 
+} // namespace
+
 bool FlushFolder(const std::string& path)
 {
     if (FaultAt(DiskOperation::Flush))
@@ -35,6 +37,8 @@ bool FlushFolder(const std::string& path)
     return (folder && fsync(folder.Number()) == 0) || errno == EINVAL || errno == EACCES ||
            bool(FailWithErrno());
 }
+
+namespace {
 
 int RenameWithoutReplacing(const char* from, const char* to)
 {

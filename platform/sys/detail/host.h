@@ -112,6 +112,8 @@ bool Publish(const Descriptor& file, const std::string& path, const std::string&
 bool Rename(const std::string& from, const std::string& to, Existing existing);
 
 std::string ParentOf(const std::string& path);
+// Returns when the folder's entries are on the disk; a folder that cannot be flushed need not be.
+bool FlushFolder(const std::string& path);
 // Without "." and "..".
 std::optional<std::vector<std::string>> NamesIn(const std::string& folder);
 bool IsFolder(const std::string& path);

@@ -140,6 +140,18 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
     return std::nullopt;
 }
 
+// Neither a link nor a second name may lead the writes to another file.
+std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags)
+{
+    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true);
+    const auto status = file ? file->host_.Status() : std::nullopt;
+    if (file && (!status || status->st_nlink != 1)) {
+        Fail(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    return file;
+}
+
 bool SharedFile::Close()
 {
     // A child between its fork and its exec shares the descriptor, and would keep the locks alive.

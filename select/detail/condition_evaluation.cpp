@@ -1,0 +1,250 @@
+// Whether the record at hand meets a set: each applicable condition compares two values, and the results
+// are joined strictly from left to right. Nothing here allocates: it runs for every record a report reads.
+
+#include "base/dates.h"
+#include "base/values/key_format.h"
+#include "datafile/xio.h"
+#include "formula/formula.h"
+#include "formula/store.h"
+#include "platform/sys/bytes.h"
+#include "select/detail/condition_set.h"
+#include "select/detail/range_state.h"
+#include "select/detail/texts.h"
+
+#include <cstring>
+
+namespace kn::select {
+namespace {
+
+bool IsText(short type)
+{
+    return type == FieldType::Alpha || type == FieldType::Phone;
+}
+bool IsNumber(short type)
+{
+    return type == FieldType::Numeric || (type >= FieldType::SocialSecurity && type <= FieldType::Combo);
+}
+
+// The literal of a condition, held in the form of its own value type.
+void TakeLiteral(const char (&slot)[kConditionValueSize], short type, x_value_def& value)
+{
+    if (IsText(type)) {
+        std::memcpy(value.alpha, slot, kConditionValueSize - 1);
+        value.alpha[kConditionValueSize - 1] = '\0';
+    } else if (IsNumber(type)) {
+        value.num = Load<double>(slot);
+    } else if (type == FieldType::YesNo) {
+        value.yes_no = Load<short>(slot);
+    } else if (type == FieldType::Date) {
+        value.date = Load<x_date_type>(slot);
+    } else if (type == FieldType::Time) {
+        value.time = Load<x_time_type>(slot);
+    }
+}
+
+template <class T>
+bool Holds(short op, T order)
+{
+    switch (op) {
+    case ConditionOperator::Equal: return order == 0;
+    case ConditionOperator::AtLeast: return order >= 0;
+    case ConditionOperator::AtMost: return order <= 0;
+    case ConditionOperator::Above: return order > 0;
+    case ConditionOperator::Below: return order < 0;
+    case ConditionOperator::NotEqual: return order != 0;
+    default: return false;
+    }
+}
+
+bool Compare(short type, short op, const x_value_def& a, const x_value_def& b)
+{
+    if (IsText(type))
+        return Holds(op, CompareBlind(a.alpha, b.alpha));
+    if (IsNumber(type)) { // exactly, as stored
+        switch (op) {
+        case ConditionOperator::Equal: return a.num == b.num;
+        case ConditionOperator::AtLeast: return a.num >= b.num;
+        case ConditionOperator::AtMost: return a.num <= b.num;
+        case ConditionOperator::Above: return a.num > b.num;
+        case ConditionOperator::Below: return a.num < b.num;
+        case ConditionOperator::NotEqual: return a.num != b.num;
+        default: return false;
+        }
+    }
+    if (type == FieldType::YesNo)
+        return Holds(op, a.yes_no - b.yes_no);
+    if (type == FieldType::Date)
+        return Holds(op, xd_compare_dates(&a.date, &b.date));
+    if (type == FieldType::Time)
+        return Holds(op, xd_compare_times(&a.time, &b.time));
+    return false;
+}
+
+void ReadRelatedRecord(short file, short recordType, short, void* set)
+{
+    static_cast<ConditionSet*>(set)->ReadRelated(file, recordType);
+}
+
+void SupplyCallerItem(xf_item_def* item, x_value_def* value, void* set)
+{
+    static_cast<ConditionSet*>(set)->SupplyItem(item->group, item->item, *value);
+}
+
+} // namespace
+
+bool ConditionSet::Meets(short file, short recordType, bool skipUnlinked, bool readRelated)
+{
+    if (entries_.empty())
+        return true;
+    const bool atMain = file == mainFile_ && recordType == mainType_;
+    const bool readNothing = !readRelated && (CurrentRangeWindowActive() || atMain);
+    for (int f = 0; f < kMaxConditionFiles; ++f)
+        for (int t = 0; t < kMaxConditionRecordTypes; ++t)
+            read_[f][t] = readNothing || links_[f][t].count == 0;
+    if (const TypeSlot here = Find(file, recordType); here.Listed())
+        read_[here.file][here.type] = true;
+
+    bool result = true;
+    bool first = true;
+    bool groupSeen = false;
+    for (size_t n = 0; n < entries_.size(); ++n) {
+        const ConditionEntry& entry = entries_[n];
+        bool met = true;
+        if (Applies(entry.left, file, recordType, skipUnlinked)) {
+            atHandFile_ = file;
+            atHandType_ = recordType;
+            x_value_def left{};
+            x_value_def right{};
+            Evaluate(entry, entry.left, entry.right, left);
+            Evaluate(entry, entry.right, entry.left, right);
+            groupSeen |= entry.group != 0;
+            met = Compare(entry.left.value_type, entry.op, left, right);
+        }
+        result = first ? met : entry.connector == Connector::And ? result && met : result || met;
+        first = false;
+        if (n + 1 < entries_.size() && groupSeen && entries_[n + 1].group == 0 && !result)
+            return false;
+    }
+    return result;
+}
+
+bool ConditionSet::Applies(const xc_operand_def& left, short file, short recordType, bool skipUnlinked) const
+{
+    if (left.kind != OperandKind::Field || (left.file == file && left.record_type == recordType))
+        return true;
+    const TypeSlot operand = Find(left.file, left.record_type);
+    if (!operand.Listed())
+        return false;
+    if (links_[operand.file][operand.type].count == 0)
+        return !skipUnlinked;
+    return LinkedTo(operand, file, recordType);
+}
+
+// The record at hand reaches the operand's record type when it holds every main field of that link.
+bool ConditionSet::LinkedTo(TypeSlot operand, short file, short recordType) const
+{
+    if (file == mainFile_ && recordType == mainType_)
+        return true;
+    const TypeSlot here = Find(file, recordType);
+    if (!here.Listed())
+        return false;
+    const LinkFacts& wanted = links_[operand.file][operand.type];
+    const LinkFacts& held = links_[here.file][here.type];
+    const auto heldFields = std::span(held.mainFields, held.count);
+    for (short k = 0; k < wanted.count; ++k)
+        if (std::ranges::find(heldFields, wanted.mainFields[k]) == heldFields.end())
+            return false;
+    return true;
+}
+
+void ConditionSet::Evaluate(const ConditionEntry& entry, const xc_operand_def& operand,
+                            const xc_operand_def& other, x_value_def& value)
+{
+    if (operand.name[0] == '\0') {
+        TakeLiteral(entry.value, operand.value_type, value);
+    } else if (operand.kind == OperandKind::Formula) {
+        EvaluateFormula(operand, value);
+    } else if (operand.kind == OperandKind::Field) {
+        EvaluateField(operand, value);
+        const FieldFacts& facts = &operand == &entry.left ? entry.leftFacts : entry.rightFacts;
+        if (operand.key_section != 0)
+            xk_get_section(facts.keyKind, facts.ownPart, operand.key_section, &value);
+        if (facts.keyFormat)
+            RightJustify(value.alpha, facts.width, facts.multiSection);
+    } else if (operand.kind == OperandKind::Caller && value_) {
+        value_(OperandKind::Caller, operand.sub_kind, operand.number, &value, user_);
+    }
+    if (IsText(operand.value_type))
+        value.alpha[kAlphaLength] = '\0';
+    // A literal or a formula compared with a sectioned key is justified as the key is.
+    if (operand.kind != OperandKind::Field && other.kind == OperandKind::Field &&
+        operand.value_type == FieldType::Alpha && other.value_type == FieldType::Alpha) {
+        const FieldFacts& facts = &other == &entry.left ? entry.leftFacts : entry.rightFacts;
+        if (facts.keyFormat)
+            RightJustify(value.alpha, facts.width, facts.multiSection);
+    }
+}
+
+void ConditionSet::EvaluateField(const xc_operand_def& operand, x_value_def& value)
+{
+    if (operand.file != atHandFile_ || operand.record_type != atHandType_)
+        ReadRelated(operand.file, operand.record_type);
+    xio_get_field(operand.file, 0, operand.number, &value);
+}
+
+// A caller's formula that was never resolved counts as empty.
+void ConditionSet::EvaluateFormula(const xc_operand_def& operand, x_value_def& value)
+{
+    if (operand.number <= 0)
+        return;
+    if (xf_status(operand.number) == FormulaStatus::FilesNotBound)
+        BindFormula(operand.number);
+    xf_eval_formula(operand.number, ReadRelatedRecord, SupplyCallerItem, this, &value, 1);
+}
+
+void ConditionSet::BindFormula(short formula) const
+{
+    std::array<xf_group_def, kMaxConditionFiles + kMaxFormulaReferences> groups{};
+    short count = 0;
+    for (int f = 0; f < kMaxConditionFiles && files_[f] != 0; ++f)
+        groups[count++].file = files_[f];
+    xf_formula_def definition;
+    xf_get_formula_def(formula, &definition);
+    for (short r = 1; r <= definition.references && r <= kMaxFormulaReferences; ++r) {
+        xf_group_def group;
+        xf_get_group_def(formula, r, &group);
+        if (group.kind == GroupKind::Items)
+            groups[count++] = group;
+    }
+    xf_put_file_def request{.formula = formula, .file_count = count, .files = groups.data()};
+    xf_put_file_info(&request);
+}
+
+// Fills the key of the linked record from the main record and reads it; one that is missing reads empty.
+void ConditionSet::ReadRelated(short file, short recordType)
+{
+    const TypeSlot slot = Find(file, recordType);
+    if (!slot.Listed() || read_[slot.file][slot.type])
+        return;
+    const LinkFacts& link = links_[slot.file][slot.type];
+    if (!Find(mainFile_, mainType_).Listed() || link.count == 0)
+        return;
+    for (short k = 0; k < link.count; ++k) {
+        x_value_def value{};
+        xio_get_field(mainFile_, 0, link.mainFields[k], &value);
+        if (link.cutKind[k] != 0)
+            xk_get_section(link.cutKind[k], 0, link.cutPart[k], &value);
+        xio_put_field(file, 0, link.keyFields[k], &value);
+    }
+    if (xio_rd_record(file, recordType, kPrimaryKey, kNoLock) != Status::Ok)
+        xio_clr_record(file, recordType);
+    read_[slot.file][slot.type] = true;
+}
+
+void ConditionSet::SupplyItem(short sub, short number, x_value_def& value) const
+{
+    if (value_)
+        value_(OperandKind::Caller, sub, number, &value, user_);
+}
+
+} // namespace kn::select

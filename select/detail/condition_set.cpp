@@ -1,0 +1,426 @@
+// A condition set's lists, links and conditions; evaluation lies in condition_evaluation.cpp.
+
+#include "select/detail/condition_set.h"
+
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "formula/store.h"
+#include "platform/sys/bytes.h"
+#include "screen/fields.h"
+#include "select/detail/macro_rules.h"
+#include "select/detail/texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kn::select {
+namespace {
+
+constexpr const char* kOperatorTexts[] = {" EQ ", " GE ", " LE ", " GT ", " LT ", " NE "};
+
+// The list ends at its first 0.
+template <size_t N>
+int CountOf(const std::array<short, N>& list)
+{
+    return static_cast<int>(std::ranges::find(list, short{0}) - list.begin());
+}
+
+void Append(std::string& text, std::string_view more)
+{
+    text.append(more);
+}
+
+} // namespace
+
+ConditionEntry ConditionEntry::From(const xc_cond_def& condition)
+{
+    ConditionEntry entry;
+    entry.left = condition.left;
+    entry.right = condition.right;
+    Terminate(entry.left.name);
+    Terminate(entry.right.name);
+    Terminate(entry.left.application);
+    Terminate(entry.right.application);
+    std::memcpy(entry.value, condition.value, sizeof entry.value);
+    CopyText(entry.valueText, TextOf(condition.value_text));
+    entry.op = condition.op;
+    entry.connector = condition.connector;
+    entry.group = condition.group;
+    entry.openBrackets = condition.open_brackets;
+    entry.closeBrackets = condition.close_brackets;
+    return entry;
+}
+
+xc_cond_def ConditionEntry::Record() const
+{
+    xc_cond_def condition{};
+    condition.left = left;
+    condition.right = right;
+    std::memcpy(condition.value, value, sizeof value);
+    CopyText(condition.value_text, valueText);
+    condition.op = op;
+    condition.connector = connector;
+    condition.group = group;
+    condition.open_brackets = openBrackets;
+    condition.close_brackets = closeBrackets;
+    return condition;
+}
+
+ConditionSet::ConditionSet(short handle, const xc_init_def& init)
+    : handle_(handle), task_(init.task_id), mainFile_(init.main_file), mainType_(init.main_record_type),
+      user_(init.user_data), groups_(init.groups_fn), resolve_(init.resolve_fn), define_(init.define_fn),
+      valueField_(init.value_field_fn), value_(init.value_fn)
+{
+    CompleteFiles(init);
+    ListRecordTypes(init);
+    if (TakesFromStep())
+        ReadFromStep();
+}
+
+ConditionSet::~ConditionSet()
+{
+    for (ConditionEntry& entry : entries_)
+        ReleaseFormulas(entry);
+}
+
+void ConditionSet::CompleteFiles(const xc_init_def& init)
+{
+    std::ranges::copy(init.files, files_.begin());
+    for (short& file : files_) {
+        if (file == mainFile_)
+            return;
+        if (file == 0) {
+            file = mainFile_;
+            return;
+        }
+    }
+}
+
+void ConditionSet::ListRecordTypes(const xc_init_def& init)
+{
+    for (int f = 0; f < CountOf(files_); ++f) {
+        const short file = files_[f];
+        auto& types = types_[f];
+        std::ranges::copy(init.record_types[f], types.begin());
+        if (types[0] != 0) {
+            for (int t = 0; t < CountOf(types); ++t)
+                if (file == mainFile_ && types[t] == mainType_)
+                    mainListed_ = true;
+                else
+                    Link(f, t);
+            continue;
+        }
+        xio_file_def definition;
+        xio_get_def(file, &definition);
+        int kept = 0;
+        for (short type = 1; type <= definition.record_types && kept < kMaxConditionRecordTypes; ++type) {
+            types[kept] = type;
+            if ((file == mainFile_ && type == mainType_) || Link(f, kept))
+                ++kept;
+            else
+                types[kept] = 0;
+        }
+    }
+}
+
+// A key field without a key format, or one that no field of the main record can fill, leaves it unlinked.
+bool ConditionSet::Link(int fileSlot, int typeSlot)
+{
+    LinkFacts& link = links_[fileSlot][typeSlot];
+    link = {};
+    xio_rec_def type;
+    xio_get_rec_def(files_[fileSlot], types_[fileSlot][typeSlot], &type, kBrief);
+    xio_rec_def main;
+    xio_get_rec_def(mainFile_, mainType_, &main, kBrief);
+    if (type.key_field_count < 1 || type.key_field_count > kMaxLinkFields)
+        return false;
+    for (short k = 0; k < type.key_field_count; ++k) {
+        const short keyField = static_cast<short>(type.first_field + k);
+        xio_fld_def key;
+        xio_get_fld_def(files_[fileSlot], keyField, &key, kBrief);
+        if (!key.uses_key_format)
+            return false;
+        short found = 0;
+        for (short m = 0; m < main.field_count && found == 0; ++m) {
+            xio_fld_def candidate;
+            const auto field = static_cast<short>(main.first_field + m);
+            xio_get_fld_def(mainFile_, field, &candidate, kBrief);
+            if (candidate.uses_key_format && candidate.key_format == key.key_format &&
+                (candidate.key_part == key.key_part || candidate.key_part == 0)) {
+                found = field;
+                const bool cut = candidate.key_part == 0 && key.key_part != 0;
+                link.cutKind[k] = cut ? candidate.key_format : short{0};
+                link.cutPart[k] = cut ? key.key_part : short{0};
+            }
+        }
+        if (found == 0)
+            return false;
+        link.keyFields[k] = keyField;
+        link.mainFields[k] = found;
+    }
+    link.count = type.key_field_count;
+    return true;
+}
+
+void ConditionSet::ReadFromStep()
+{
+    xm_step_def step;
+    xm_get_step(task_, &step);
+    for (short n = 0; n < step.num_conditions; ++n) {
+        xc_cond_def condition;
+        xm_get_condition(task_, &condition);
+        Put(condition); // one that no longer resolves is dropped, as it always was
+    }
+}
+
+TypeSlot ConditionSet::Find(short file, short recordType) const
+{
+    for (int f = 0; f < kMaxConditionFiles && files_[f] != 0; ++f)
+        if (files_[f] == file)
+            for (int t = 0; t < kMaxConditionRecordTypes && types_[f][t] != 0; ++t)
+                if (types_[f][t] == recordType)
+                    return {f, t};
+    return {};
+}
+
+bool ConditionSet::Put(xc_cond_def& condition)
+{
+    ConditionEntry entry = ConditionEntry::From(condition);
+    const bool rightNamed = entry.right.name[0] != '\0';
+    if (!Resolve(entry.left) || (rightNamed && !Resolve(entry.right))) {
+        ReleaseFormulas(entry);
+        return false;
+    }
+    if (entries_.empty())
+        entry.connector = Connector::None;
+    condition.left = entry.left;
+    condition.right = entry.right;
+    condition.connector = entry.connector;
+    auto facts = [this](const xc_operand_def& operand) {
+        FieldFacts facts;
+        if (operand.kind != OperandKind::Field || operand.name[0] == '\0')
+            return facts;
+        xio_fld_def field;
+        xio_get_fld_def(operand.file, operand.number, &field, kBrief);
+        facts.type = field.type;
+        facts.keyFormat = field.uses_key_format;
+        facts.keyKind = field.key_format;
+        facts.ownPart = field.key_part;
+        if (facts.keyFormat) {
+            facts.width =
+                xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
+            facts.multiSection = xk_multi_section(field.key_format);
+        }
+        const TypeSlot slot = Find(operand.file, operand.record_type);
+        facts.fileSlot = slot.file;
+        facts.typeSlot = slot.type;
+        return facts;
+    };
+    entry.leftFacts = facts(entry.left);
+    entry.rightFacts = facts(entry.right);
+    entries_.push_back(entry);
+    return true;
+}
+
+bool ConditionSet::Resolve(xc_operand_def& operand)
+{
+    switch (operand.kind) {
+    case OperandKind::None: return true;
+    case OperandKind::Field: return ResolveField(operand);
+    case OperandKind::Formula: return ResolveFormula(operand);
+    default: return ResolveCaller(operand);
+    }
+}
+
+bool ConditionSet::ResolveField(xc_operand_def& operand) const
+{
+    for (int f = 0; f < CountOf(files_); ++f) {
+        xio_file_def definition;
+        xio_get_def(files_[f], &definition);
+        Terminate(definition.application);
+        if (CompareBlind(definition.application, operand.application) != 0 ||
+            definition.file_type != operand.file_type)
+            continue;
+        operand.file = files_[f];
+        const short field = xio_num(files_[f], OwnerKind::Any, 0, operand.name);
+        if (field == 0)
+            return false;
+        xio_fld_def found;
+        xio_get_fld_def(files_[f], field, &found, kBrief);
+        operand.number = field;
+        operand.record_type = found.owner;
+        return true;
+    }
+    return false;
+}
+
+// A formula that cannot serve is given back at once.
+bool ConditionSet::ResolveFormula(xc_operand_def& operand)
+{
+    if (operand.sub_kind == FormulaOrigin::Caller) {
+        if (!resolve_) {
+            operand.number = -1;
+            return true;
+        }
+        short number = 0;
+        resolve_(OperandKind::Formula, FormulaOrigin::Caller, operand.name, &number, user_);
+        operand.number = number != 0 ? xf_copy_formula(number) : short{0};
+    } else {
+        operand.number = xf_load_formula(operand.name, nullptr);
+        // Its data files are bound when it is first evaluated.
+        const short status = operand.number ? xf_status(operand.number) : short{FormulaStatus::NotFound};
+        if (operand.number && status != FormulaStatus::Ok && status != FormulaStatus::FilesNotBound) {
+            xf_free_formula(operand.number);
+            operand.number = 0;
+        }
+    }
+    if (operand.number > 0) {
+        xf_formula_def definition;
+        xf_get_formula_def(operand.number, &definition);
+        if (definition.type != operand.value_type || definition.accum_levels > 0) {
+            xf_free_formula(operand.number);
+            operand.number = 0;
+        }
+    }
+    return operand.number != 0;
+}
+
+bool ConditionSet::ResolveCaller(xc_operand_def& operand) const
+{
+    if (!resolve_)
+        return operand.number != 0;
+    short number = 0;
+    resolve_(operand.kind, operand.sub_kind, operand.name, &number, user_);
+    if (number != 0 && define_) {
+        xw_field_def field{};
+        define_(operand.kind, operand.sub_kind, number, user_, &field);
+        if (field.type != operand.value_type)
+            number = 0;
+    }
+    operand.number = number;
+    return number != 0;
+}
+
+void ConditionSet::ReleaseFormulas(ConditionEntry& entry) const
+{
+    for (xc_operand_def* operand : {&entry.left, &entry.right})
+        if (operand->kind == OperandKind::Formula && operand->number > 0) {
+            xf_free_formula(operand->number);
+            operand->number = 0;
+        }
+}
+
+bool ConditionSet::Get(xc_cond_def& condition)
+{
+    if (readPosition_ >= entries_.size())
+        return false;
+    condition = entries_[readPosition_++].Record();
+    return true;
+}
+
+bool ConditionSet::AlphaCondition(char* text, short size, bool detail)
+{
+    std::string out;
+    if (readPosition_ < entries_.size()) {
+        const ConditionEntry& entry = entries_[readPosition_++];
+        if (entry.connector == Connector::And)
+            Append(out, "AND ");
+        else if (entry.connector == Connector::Or)
+            Append(out, "OR ");
+        auto operand = [&](const xc_operand_def& o) {
+            if (o.kind == OperandKind::Field) {
+                char description[kKeyDescriptionSize]{};
+                xio_fld_def field;
+                xio_get_fld_def(o.file, o.number, &field, kFull);
+                if (o.key_section != 0)
+                    xk_description(field.key_format, o.key_section, description);
+                Append(out, o.key_section != 0 ? std::string_view(description) : TextOf(field.description));
+                if (detail) {
+                    xio_rec_def type;
+                    xio_get_rec_def(o.file, o.record_type, &type, kFull);
+                    out += Format("(%s - %s)", o.application, std::string(TextOf(type.name)).c_str());
+                }
+                return;
+            }
+            Append(out, o.name);
+            if (detail && o.kind == OperandKind::Formula)
+                Append(out, "(Formula)");
+            else if (detail && o.kind == OperandKind::Caller)
+                Append(out, "(Prompt)");
+        };
+        operand(entry.left);
+        if (entry.op >= ConditionOperator::Equal && entry.op <= ConditionOperator::NotEqual)
+            Append(out, kOperatorTexts[entry.op - 1]);
+        if (entry.right.name[0] != '\0')
+            operand(entry.right);
+        else
+            Append(out, entry.valueText);
+    }
+    if (size > 0)
+        CopyText({text, static_cast<size_t>(size)}, out);
+    return !out.empty();
+}
+
+bool ConditionSet::Uses(short file, short recordType) const
+{
+    if (recordType == 0)
+        return !entries_.empty();
+    xio_rec_def type{};
+    if (xio_file_open(file))
+        xio_get_rec_def(file, recordType, &type, kFull);
+    xio_file_def definition{};
+    if (xio_file_open(file))
+        xio_get_def(file, &definition);
+    Terminate(definition.application);
+    const std::string code = std::string(definition.application) + definition.file_type;
+    auto uses = [&](const xc_operand_def& operand) {
+        if (operand.kind != OperandKind::Formula)
+            return operand.file == file && operand.record_type == recordType;
+        if (operand.number <= 0)
+            return false;
+        xf_formula_def formula;
+        xf_get_formula_def(operand.number, &formula);
+        for (short r = 1; r <= formula.references; ++r) {
+            xf_group_def group;
+            xf_get_group_def(operand.number, r, &group);
+            if (group.kind != GroupKind::Record)
+                continue;
+            if (group.record_id != 0 && group.record_id == mark::Identifier(type))
+                return true;
+            Terminate(group.file_code);
+            if (CompareBlind(group.file_code, code.c_str()) == 0 && group.number == recordType)
+                return true;
+        }
+        return false;
+    };
+    return std::ranges::any_of(entries_,
+                               [&](const ConditionEntry& e) { return uses(e.left) || uses(e.right); });
+}
+
+void ConditionSet::ChangeCallbacks(const xc_init_def& init)
+{
+    user_ = init.user_data;
+    groups_ = init.groups_fn;
+    define_ = init.define_fn;
+    valueField_ = init.value_field_fn;
+    value_ = init.value_fn;
+    const bool newResolver = !resolve_ && init.resolve_fn;
+    resolve_ = init.resolve_fn;
+    if (!newResolver)
+        return;
+    for (ConditionEntry& entry : entries_)
+        for (xc_operand_def* operand : {&entry.left, &entry.right}) {
+            if (operand->name[0] == '\0')
+                continue;
+            if (operand->kind == OperandKind::Formula && operand->sub_kind == FormulaOrigin::Caller) {
+                if (operand->number > 0)
+                    xf_free_formula(operand->number);
+                ResolveFormula(*operand);
+            } else if (operand->kind == OperandKind::Caller) {
+                ResolveCaller(*operand);
+            }
+        }
+}
+
+} // namespace kn::select

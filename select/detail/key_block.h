@@ -1,0 +1,56 @@
+// Key blocks: the values of a key's fields, each in its storage length, one after the other. A text is
+// NUL-padded (and has no NUL at full length), a yes/no is one signed byte, a date three and a time four
+// 16-bit words, and a number an unsigned byte, a signed 16- or 32-bit integer or a double by its length.
+// Blocks are unaligned: every access goes through platform/sys/bytes.h.
+#pragma once
+
+#include "base/values/value_def.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kn::select {
+
+inline constexpr int kKeyBlockSize = 100;
+
+struct KeyField {
+    short field = 0;
+    short type = 0;
+    short storage = 0; // bytes in the block
+    short digits = 0;  // of a number
+    bool isSigned = false;
+    bool keyFormat = false;
+    short keyKind = 0;
+    bool multiSection = false;
+    short offset = 0; // in the block
+};
+
+// The key's fields that fit whole into a block; a key number of 0 is the record type's primary key.
+std::vector<KeyField> KeyFieldsOf(short file, short recordType, short key);
+
+void Unpack(const KeyField& field, const uint8_t* block, x_value_def& value);
+void Pack(const KeyField& field, const x_value_def& value, uint8_t* block);
+
+// Values put into a record buffer to go past, or to stop before, every record with the same leading fields.
+void PutLargest(short file, const KeyField& field);
+void PutSmallest(short file, const KeyField& field);
+// Into the record buffer; a sectioned key loses the blanks that justify it.
+void PutField(short file, const KeyField& field, const uint8_t* block);
+
+// A field's value as the membership test compares it: texts justified as their key format asks.
+struct Comparable {
+    char text[kKeyBlockSize + 2];
+    double number;
+    short yesNo;
+    x_date_type date;
+    x_time_type time;
+};
+
+void FromRecord(short file, const KeyField& field, Comparable& value);
+void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value);
+// Negative, zero or positive.
+int Compare(const KeyField& field, const Comparable& a, const Comparable& b);
+// Of two blocks' values of the field.
+int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b);
+
+} // namespace kn::select

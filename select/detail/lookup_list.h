@@ -1,0 +1,210 @@
+// One record lookup list: which records it shows and in which order, the page of lines that it keeps, how
+// it moves, and how typed characters find a record.
+//
+// The display fields split the key: the key fields before them are a fixed prefix, which every listed
+// record shares with the record that was in the buffer when the view was applied; the display fields are
+// the listed values; the fields after them are not shown. When they do not reach the end of the key, each
+// line stands for all the records with its values, and reading skips past them.
+//
+// The page holds exactly the visible lines, each with the whole key of its record, so that any move reads
+// one record a line from the line it starts at.
+#pragma once
+
+#include "datafile/definitions.h"
+#include "select/detail/key_block.h"
+#include "select/lookup_list.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kn::select {
+
+inline constexpr int kMaxTyped = 40;
+inline constexpr int kMaxMappedFields = 6;
+
+// A view, with its own copies of its texts.
+struct LookupView {
+    xl_record_def definition{};
+    std::string display;
+    std::string extra;
+    std::string title;
+    std::string viewTitle;
+
+    explicit LookupView(const xl_record_def& view);
+    LookupView(const LookupView& other);
+    LookupView& operator=(const LookupView&) = delete;
+
+private:
+    void Point();
+};
+
+struct ListColumn {
+    short file = 0;
+    short recordType = 0;
+    short field = 0;
+    xio_fld_def definition{};
+    short width = 0;
+    bool right = false;
+    // An extra column of another record type: the fields of this list's record that hold its primary key.
+    short mapped[kMaxMappedFields]{};
+    short mappedCount = 0;
+};
+
+struct PageLine {
+    uint8_t key[kKeyBlockSize]{};
+    std::string text;
+    short filter = 1;
+};
+
+class LookupList {
+public:
+    explicit LookupList(const xl_record_def& view);
+
+    // Fatal when the display field is not in the key or an extra field is nowhere. False when nothing can be
+    // listed.
+    bool Apply(bool startingView);
+    const LookupView& View() const { return views_[current_ - 1]; }
+    short ViewNumber() const { return current_; }
+    short AddView(const xl_record_def& view);
+    short ViewCount() const { return static_cast<short>(views_.size()); }
+    void UseView(short number) { current_ = number; }
+
+    short LineWidth() const { return lineWidth_; }
+    std::string Title() const;
+    short FirstRow() const { return firstRow_; }
+    short LastRow() const { return lastRow_; }
+    short Rows() const { return static_cast<short>(lastRow_ - firstRow_ + 1); }
+    const std::deque<PageLine>& Page() const { return page_; }
+    int Current() const { return current_line_; }
+    bool AtLeastAPage() const { return static_cast<int>(page_.size()) >= Rows(); }
+    const std::vector<ListColumn>& Columns() const { return columns_; }
+    const std::string& Typed() const { return typed_; }
+    // Reads since the list was made: no move reads more than a page.
+    long Reads() const { return reads_; }
+
+    // Moves. Each answers false, and changes nothing, when it cannot move.
+    bool Down();
+    bool Up();
+    // The page by one line, the current line staying where it is on it.
+    bool Scroll(bool down);
+    bool PageDown();
+    bool PageUp();
+    bool Home(bool farthest);
+    bool End(bool farthest);
+    void Select(int line) { current_line_ = std::clamp(line, 0, static_cast<int>(page_.size()) - 1); }
+    void JumpTo(short percent);
+    short RelativePosition();
+    // The data file on the current line's record.
+    void GotoCurrent();
+    // Where the page stands, to go back to after a refused move.
+    struct Place {
+        std::deque<PageLine> page;
+        int current;
+    };
+    Place SavePlace() const { return {page_, current_line_}; }
+    void RestorePlace(Place place)
+    {
+        page_ = std::move(place.page);
+        current_line_ = place.current;
+        fileAt_ = At::Elsewhere;
+    }
+
+    // For the Range Selection window, by key blocks of the list's key.
+    const uint8_t* CurrentKey() const { return page_[current_line_].key; }
+    const uint8_t* FirstLineKey() const { return page_.front().key; }
+    // The record after or before the current line, read when it is not on the page.
+    bool NeighbourKey(bool after, uint8_t* key);
+    // Makes the record with that key current, refilling the page from it when it is not there.
+    bool ShowKey(const uint8_t* key);
+    // The ends of the whole list; the page is left on the first.
+    bool ListEnds(uint8_t* first, uint8_t* last);
+    short File() const { return file_; }
+    short RecordType() const { return recordType_; }
+
+    // Type-ahead. False (with the text unchanged) when nothing matches; the list then beeps.
+    bool TypeCharacter(char character);
+    bool Backspace();
+    void ClearTyped() { typed_.clear(); }
+
+    // From the first line again, after others may have changed the file.
+    bool Refill();
+    // Between events, for a caller that keeps its own record in the buffer: back there, and locked.
+    void PutBackCallerRecord();
+    void SaveCallerRecord();
+    void RestoreCallerRecord();
+    void ReleaseCallerRecord();
+
+private:
+    bool SetUpKey();
+    void SetUpExtras();
+    void MeasureLine();
+    short ColumnWidth(const xio_fld_def& field) const;
+
+    short Read(short (*read)(short, short, short, short));
+    bool InPrefix() const;
+    bool AllDisplayEmpty() const;
+    bool SameAsLastListed() const;
+    bool Listable();
+    void Remember();
+    bool StepForward();
+    bool StepBackward();
+    bool NextValid();
+    bool PreviousValid();
+    bool FirstValid(bool fromBuffer);
+    bool LastValid();
+    void PutPrefix();
+    void FillPage(bool backFill);
+    PageLine MakeLine();
+    std::string LineText();
+    std::string ColumnText(const ListColumn& column, int index);
+    void PositionAt(const PageLine& line);
+    bool Forward();
+    bool Backward();
+
+    // Type-ahead.
+    bool DirectSearch(const std::string& typed);
+    bool FitSearch();
+    bool ValueFromTyped(const std::string& typed, x_value_def& value) const;
+    std::string DisplayedText() const;
+    bool Matches(const std::string& typed) const;
+    void ShowFound();
+
+    std::vector<LookupView> views_;
+    short current_ = 1;
+
+    short file_ = 0;
+    short recordType_ = 0;
+    short key_ = 0;
+    short conditions_ = 0;
+    bool hasConditions_ = false;
+    std::vector<KeyField> keyFields_;
+    int display_ = 0;      // position of the display field in the key
+    int displayCount_ = 1; // of display fields
+    bool eachLineOneRecord_ = true;
+    uint8_t prefix_[kKeyBlockSize]{};
+    uint8_t lastListed_[kKeyBlockSize]{};
+    bool anyListed_ = false;
+    std::vector<ListColumn> columns_; // the visible display fields, then the extra columns
+    short displayColumns_ = 0;
+    short lineWidth_ = 0;
+    short firstRow_ = 2;
+    short lastRow_ = 2;
+    bool outside_ = false; // the last read left the prefix
+    short lastFilter_ = 1;
+
+    std::deque<PageLine> page_;
+    int current_line_ = 0;
+    enum class At { Front, Back, Elsewhere } fileAt_ = At::Elsewhere;
+
+    std::string typed_;
+    short fillLength_ = 0;
+    bool strict_ = false;
+    int bestScore_ = -9999;
+
+    short callerSnapshot_ = 0;
+    long reads_ = 0;
+};
+
+} // namespace kn::select

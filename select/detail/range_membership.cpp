@@ -1,0 +1,107 @@
+// Whether the record in the buffer lies within a set's ranges. The key's values are fetched once; each
+// range is then tested as a stretch of whole keys: past a leading field whose start and end differ, a
+// record on the start keeps only the lower bound of the next field, one on the end only the upper bound,
+// and one between them is inside. An open bound has no value at all, so that no text or number lies beyond
+// it. Nothing here allocates: it runs for every record a report reads.
+
+#include "select/detail/range_set.h"
+
+#include <bitset>
+
+namespace kn::select {
+namespace {
+
+struct Outcome {
+    bool matched;
+    bool before; // the record lies before the range, and so before every later one
+};
+
+class RecordKey {
+public:
+    RecordKey(short file, const std::vector<KeyField>& fields) : file_(file), fields_(fields) {}
+
+    const Comparable& operator[](int i)
+    {
+        if (!fetched_[i]) {
+            FromRecord(file_, fields_[i], values_[i]);
+            fetched_[i] = true;
+        }
+        return values_[i];
+    }
+
+private:
+    short file_;
+    const std::vector<KeyField>& fields_;
+    Comparable values_[kMaxKeyFields];
+    std::bitset<kMaxKeyFields> fetched_;
+};
+
+Outcome Test(const RangeNode& range, const std::vector<KeyField>& fields, int span, int position,
+             RecordKey& key)
+{
+    bool previousOnFrom = false;
+    bool previousOnTo = false;
+    bool previousOpen = false;
+    for (int i = 0; i < span; ++i) {
+        const KeyField& field = fields[i];
+        bool openLow = false;
+        bool openHigh = false;
+        if (i > position) {
+            const bool differ = previousOpen || CompareBlocks(fields[i - 1], range.from, range.to) != 0;
+            if (differ) {
+                if (previousOnFrom)
+                    openHigh = true;
+                else if (previousOnTo)
+                    openLow = true;
+                else
+                    return {true, false};
+            }
+        }
+        Comparable from;
+        Comparable to;
+        const Comparable& value = key[i];
+        const int low = openLow ? 1 : (FromBlock(field, range.from, from), Compare(field, value, from));
+        const int high = openHigh ? -1 : (FromBlock(field, range.to, to), Compare(field, value, to));
+        if (low < 0 || high > 0)
+            return {false, low < 0};
+        previousOnFrom = low == 0;
+        previousOnTo = high == 0;
+        previousOpen = openLow || openHigh;
+    }
+    return {true, false};
+}
+
+} // namespace
+
+// The walk is left on the first range after the record: the one that xr_next_range gives next.
+short RangeSet::InRanges()
+{
+    if (!root_ && !windowActive_)
+        return 1;
+    RecordKey key(file_, keyFields_);
+    level_ = 1;
+    for (RangeNode* range = root_.get(); range;) {
+        const Outcome outcome = Test(*range, keyFields_, Span(level_), levels_[level_ - 1].keyPosition, key);
+        if (outcome.matched) {
+            Cursor() = range;
+            if (range->sub && level_ < LevelCount()) {
+                ++level_;
+                range = range->sub.get();
+                continue;
+            }
+            NextLeaf(true);
+            return 1;
+        }
+        if (outcome.before) {
+            Cursor() = range;
+            DescendFirst();
+            return 0;
+        }
+        range = range->next.get();
+    }
+    Cursor() = nullptr;
+    NextLeaf(true);
+    return 0;
+}
+
+} // namespace kn::select

@@ -1,0 +1,425 @@
+#include "appframe/macros/step.h"
+#include "datafile/xio.h"
+#include "formula/store.h"
+#include "platform/sys/bytes.h"
+#include "tests/macros/fixture.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using Op = ConditionOperator;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Conditions : public Selection {
+protected:
+    Conditions()
+    {
+        AddJobs({"ABEL", "BAKER", "CARR", "DANE",
+                 "\xC9"
+                 "COLE"},
+                -2, 6);
+        file->Add(kJob, {{"CUST", "GHOST"}, {"JOB", "1"}, {"TITLE", "Zjob"}});
+        file->Add(kJob, {{"CUST", "12"}, {"JOB", "1"}, {"TITLE", "Zjob"}});
+        DefineFormula("Seven", "3 + 4");
+        DefineFormula("Greeting", "\"hello\"");
+    }
+
+    std::vector<std::string> Scan(short set, short readRelated = 1)
+    {
+        std::vector<std::string> jobs;
+        for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kJob, 0, kNoLock))
+            if (xc_meets_conditions(set, *file, kJob, 0, 0, readRelated))
+                jobs.push_back(JobKey());
+        return jobs;
+    }
+
+    short Set(std::vector<xc_cond_def> conditions)
+    {
+        const xc_init_def init = JobSet();
+        const short set = xc_init_conditions(&init);
+        for (xc_cond_def& condition : conditions)
+            EXPECT_EQ(xc_put_condition(set, &condition), 1) << condition.left.name;
+        return set;
+    }
+
+    std::string Title() const { return Get("TITLE"); }
+};
+
+TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
+{
+    auto grouped = [](xc_cond_def condition) {
+        condition.group = 1;
+        return condition;
+    };
+    const struct {
+        const char* what;
+        std::vector<xc_cond_def> conditions;
+        std::function<bool()> selects;
+    } cases[] = {
+        {"a text or a field of the linked customer",
+         {TextCondition("TITLE", Op::AtLeast, "M"), Condition("BALANCE", Op::Equal, 0, Connector::Or)},
+         [&] { return CompareNoCase(Title(), "M") >= 0 || Number("BALANCE") == 0; }},
+        {"no precedence: A OR B AND C is (A OR B) AND C",
+         {Condition("HOURS", Op::Below, 3), Condition("DONE", Op::Equal, 1, Connector::Or),
+          Condition("ACTIVE", Op::Equal, 1, Connector::And)},
+         [&] { return (Number("HOURS") < 3 || Get("DONE") == "1") && Get("ACTIVE") == "1"; }},
+        {"texts compare without regard to case, blanks included",
+         {TextCondition("TITLE", Op::Equal, "ajob"),
+          TextCondition("TITLE", Op::Equal, "bjob ", Connector::Or)},
+         [&] { return Title() == "Ajob"; }},
+        {"negative numbers and the customer's yes/no",
+         {Condition("JOB", Op::Below, 0), Condition("ACTIVE", Op::NotEqual, 1, Connector::And)},
+         [&] { return Number("JOB") < 0 && Get("ACTIVE") == "0"; }},
+        {"a group that is false so far ends the evaluation",
+         {grouped(Condition("HOURS", Op::Above, 100)),
+          grouped(Condition("JOB", Op::Above, 100, Connector::Or)),
+          Condition("JOB", Op::AtLeast, -100, Connector::Or)},
+         [] { return false; }},
+        {"a formula",
+         {FormulaCondition("Seven", FieldType::Numeric, Op::Equal, 7),
+          Condition("HOURS", Op::Above, 4, Connector::And)},
+         [&] { return Number("HOURS") > 4; }},
+        {"a literal is justified as the key of digits that it is compared with",
+         {TextCondition("CUST", Op::Equal, "12")},
+         [&] { return Get("CUST") == "12"; }},
+        {"a customer that is missing reads as empty",
+         {Condition("BALANCE", Op::Equal, 0), TextCondition("NAME", Op::Equal, "", Connector::And)},
+         [&] { return Get("CUST") == "GHOST" || Get("CUST") == "12"; }},
+    };
+    for (const auto& c : cases) {
+        const short set = Set(c.conditions);
+        const std::vector<std::string> expected = Filter(c.selects);
+        EXPECT_EQ(Scan(set), expected) << c.what;
+        xc_term_conditions(set);
+    }
+}
+
+TEST_F(Conditions, AValueTypeThatIsNoTypeMeetsNothingAndAnEmptySetEverything)
+{
+    const short empty = Set({});
+    EXPECT_EQ(Scan(empty).size(), 32u);
+    xc_cond_def odd = Condition("HOURS", Op::NotEqual, 1);
+    odd.left.value_type = 12;
+    const short set = Set({odd});
+    EXPECT_THAT(Scan(set), ElementsAre());
+}
+
+TEST_F(Conditions, AtTheMainRecordRelatedRecordsAreReadOnlyWhenAskedFor)
+{
+    static int customerReads;
+    xio_set_read_callback([](short, short kind, short number) {
+        customerReads += kind == OwnerKind::Record && number == kCustomer;
+    });
+    const short set = Set({Condition("BALANCE", Op::Equal, 0)});
+    customerReads = 0;
+    Scan(set, 0);
+    EXPECT_EQ(customerReads, 0);
+    Scan(set, 1);
+    EXPECT_EQ(customerReads, 30) << "once for each job whose customer is there";
+    xio_set_read_callback(nullptr);
+}
+
+TEST_F(Conditions, AnUnlinkedRecordTypeAppliesUnlessItIsSkipped)
+{
+    xc_init_def init = JobSet();
+    init.files[0] = *file;
+    init.record_types[0][0] = kJob;
+    init.record_types[0][1] = kNote; // its key has no key format
+    const short listed = xc_init_conditions(&init);
+    xc_cond_def note = TextCondition("NTEXT", Op::Equal, "never");
+    ASSERT_EQ(xc_put_condition(listed, &note), 1);
+    xio_rd_first(*file, kJob, 0, kNoLock);
+    EXPECT_EQ(xc_meets_conditions(listed, *file, kJob, 0, 1, 0), 1);
+    EXPECT_EQ(xc_meets_conditions(listed, *file, kJob, 0, 0, 0), 0);
+
+    const short unlisted = Set({});
+    ASSERT_EQ(xc_put_condition(unlisted, &note), 1);
+    EXPECT_EQ(xc_meets_conditions(unlisted, *file, kJob, 0, 0, 0), 1) << "not offered, so not applied";
+}
+
+TEST_F(Conditions, ARecordTypeWithMoreKeyFieldsThanALinkHoldsIsNotLinked)
+{
+    xc_init_def init = JobSet();
+    init.files[0] = *file;
+    init.record_types[0][0] = kJob;
+    init.record_types[0][1] = kSix; // each of its six key fields could be filled from the job's customer
+    const short set = xc_init_conditions(&init);
+    xc_cond_def six = TextCondition("S7", Op::Equal, "never");
+    ASSERT_EQ(xc_put_condition(set, &six), 1);
+    xio_rd_first(*file, kJob, 0, kNoLock);
+    EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 1, 1), 1) << "skipped as unlinked";
+}
+
+TEST_F(Conditions, PuttingResolvesTheOperandsOrStoresNothing)
+{
+    const short set = Set({});
+    xc_cond_def first = Condition("HOURS", Op::Equal, 1, Connector::Or);
+    ASSERT_EQ(xc_put_condition(set, &first), 1);
+    EXPECT_EQ(+first.connector, Connector::None);
+    EXPECT_EQ(+first.left.file, *file);
+    EXPECT_EQ(+first.left.number, Field("HOURS"));
+    EXPECT_EQ(+first.left.record_type, kJob);
+
+    xc_cond_def unknown = Condition("HOURS", Op::Equal, 1);
+    CopyText(unknown.left.name, "NOSUCH");
+    xc_cond_def otherFile = Condition("HOURS", Op::Equal, 1);
+    otherFile.left.file_type = 'Q';
+    xc_cond_def missing = FormulaCondition("Nowhere", FieldType::Numeric, Op::Equal, 1);
+    xc_cond_def otherType = FormulaCondition("Greeting", FieldType::Numeric, Op::Equal, 1);
+    xc_cond_def rightUnknown = Condition("HOURS", Op::Equal, 1);
+    rightUnknown.right = Operand("HOURS");
+    CopyText(rightUnknown.right.name, "NOSUCH");
+    // The formula that the left side loaded is given back when the right side fails.
+    xc_cond_def leftFormula = FormulaCondition("Seven", FieldType::Numeric, Op::Equal, 1);
+    leftFormula.right = rightUnknown.right;
+    const short probe = xf_load_formula("Seven", nullptr);
+    xf_free_formula(probe);
+    for (xc_cond_def* refused : {&unknown, &otherFile, &missing, &otherType, &rightUnknown, &leftFormula})
+        EXPECT_EQ(xc_put_condition(set, refused), 0) << refused->left.name;
+    EXPECT_EQ(xf_load_formula("Seven", nullptr), probe) << "no refused formula is kept";
+
+    xc_reset_conditions(set);
+    xc_cond_def read;
+    EXPECT_EQ(xc_get_condition(set, &read), 1);
+    EXPECT_EQ(xc_get_condition(set, &read), 0);
+    EXPECT_EQ(xc_get_condition(set, &read), 0);
+    xc_reset_conditions(set);
+    EXPECT_EQ(xc_get_condition(set, &read), 1);
+    EXPECT_EQ(xc_conditions_exist(set, *file, kJob), 1);
+    EXPECT_EQ(xc_conditions_exist(set, *file, kCustomer), 0);
+}
+
+TEST_F(Conditions, ACallerFormulaWaitsForItsResolverAndCountsAsEmptyMeanwhile)
+{
+    const short set = Set({});
+    xc_cond_def mine = FormulaCondition("Mine", FieldType::Numeric, Op::Equal, 7);
+    mine.left.sub_kind = FormulaOrigin::Caller;
+    ASSERT_EQ(xc_put_condition(set, &mine), 1);
+    EXPECT_EQ(+mine.left.number, -1);
+    xio_rd_first(*file, kJob, 0, kNoLock);
+    EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 0, 0), 0);
+
+    static short seven;
+    seven = xf_load_formula("Seven", nullptr);
+    xc_init_def callbacks = JobSet();
+    callbacks.resolve_fn = [](short kind, short sub, const char* name, short* number, intptr_t) {
+        *number = kind == OperandKind::Formula && sub == FormulaOrigin::Caller && std::string(name) == "Mine"
+                      ? seven
+                      : short{0};
+    };
+    xc_change_condition(set, &callbacks);
+    EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 0, 0), 1);
+    xc_term_conditions(set);
+    xf_free_formula(seven);
+}
+
+TEST_F(Conditions, CallerOperandsTakeTheirValueFromTheCaller)
+{
+    xc_init_def init = JobSet();
+    init.user_data = 40;
+    init.resolve_fn = [](short, short, const char*, short* number, intptr_t) { *number = 9; };
+    init.value_fn = [](short kind, short sub, short number, x_value_def* value, intptr_t user) {
+        value->num = kind * 1000 + sub * 100 + number + static_cast<double>(user);
+    };
+    const short set = xc_init_conditions(&init);
+    xc_cond_def prompt{.left = {.kind = OperandKind::Caller, .sub_kind = 3, .value_type = FieldType::Numeric},
+                       .op = Op::Equal};
+    CopyText(prompt.left.name, "Cut-off");
+    prompt.right.value_type = FieldType::Numeric;
+    Store<double>(prompt.value, 5349);
+    ASSERT_EQ(xc_put_condition(set, &prompt), 1);
+    EXPECT_EQ(xc_meets_conditions(set, *file, kJob, 0, 0, 0), 1);
+}
+
+TEST_F(Conditions, TheTextFormReadsAsTheUserWroteIt)
+{
+    const short set =
+        Set({TextCondition("TITLE", Op::AtLeast, "M"), Condition("BALANCE", Op::Equal, 0, Connector::Or),
+             FormulaCondition("Seven", FieldType::Numeric, Op::NotEqual, 7, Connector::And)});
+    char text[120];
+    std::vector<std::string> plain;
+    while (xc_get_alpha_condition(set, text, sizeof text, 0))
+        plain.push_back(text);
+    EXPECT_THAT(plain, ElementsAre("Title GE \"M\"", "OR Balance EQ 0", "AND Seven NE "));
+    xc_reset_conditions(set);
+    xc_get_alpha_condition(set, text, sizeof text, 1);
+    EXPECT_STREQ(text, "Title(TS - job) GE \"M\"");
+    char cut[8];
+    xc_reset_conditions(set);
+    EXPECT_EQ(xc_get_alpha_condition(set, cut, sizeof cut, 1), 1);
+    EXPECT_STREQ(cut, "Title(T");
+}
+
+// A "1.2" part at its offsets: kind, sub-kind, name, number (or operator, or connector), application code,
+// file number, file-type letter, file code, record type, value type, key section, part, group flag, value
+// text and value.
+std::vector<uint8_t> Part(short part, short kindOrWord, const char* name = "", const char* text = "")
+{
+    std::vector<uint8_t> record(120);
+    Store<short>(&record[0], part == 1 || part == 3 ? kindOrWord : short{0});
+    Store<short>(&record[2], 4);
+    std::memcpy(&record[4], name, std::strlen(name));
+    Store<short>(&record[30], part == 2 || part == 4 ? kindOrWord : short{11});
+    std::memcpy(&record[32], "TS", 2);
+    Store<short>(&record[36], 6);
+    record[38] = 'L';
+    Store<short>(&record[40], 1);
+    Store<short>(&record[42], 2);
+    Store<short>(&record[44], 1);
+    Store<short>(&record[48], 3);
+    Store<short>(&record[50], part);
+    Store<short>(&record[52], 1);
+    std::memcpy(&record[56], text, std::strlen(text));
+    Store<double>(&record[88], 12.5);
+    return record;
+}
+
+TEST(ConditionRecords, OldVersionsConvert)
+{
+    for (auto [version, size] : {std::pair("1.0", 118), {"1.1", 118}, {"1.2", 120}, {"1.3", 210}})
+        EXPECT_EQ(xc_def_size(version), size) << version;
+
+    xc_cond_def merged{};
+    for (const auto& part : {Part(1, OperandKind::Field, "HOURS"), Part(2, Op::AtMost),
+                             Part(3, OperandKind::None, "", "12.5"), Part(4, Connector::Or), Part(7, 99)})
+        xc_convert_condition(part.data(), &merged, "1.2");
+    EXPECT_STREQ(merged.left.name, "HOURS");
+    EXPECT_EQ(+merged.left.sub_kind, 4);
+    EXPECT_EQ(+merged.left.number, 11);
+    EXPECT_STREQ(merged.left.application, "TS");
+    EXPECT_EQ(+merged.left.file, 6);
+    EXPECT_EQ(+merged.left.file_type, 'L');
+    EXPECT_EQ(+merged.left.record_type, 2);
+    EXPECT_EQ(+merged.left.key_section, 3);
+    EXPECT_EQ(+merged.group, 1);
+    EXPECT_EQ(+merged.op, Op::AtMost);
+    EXPECT_EQ(+merged.connector, Connector::Or);
+    EXPECT_STREQ(merged.value_text, "12.5");
+    EXPECT_EQ(Load<double>(merged.value), 12.5);
+
+    // "1.1" lacks the sub-kind word: it becomes a "1.2" part with sub-kind 1.
+    std::vector<uint8_t> old(118);
+    Store<short>(&old[0], OperandKind::Field);
+    std::memcpy(&old[2], "JOB", 3);
+    Store<short>(&old[28], 7);
+    Store<short>(&old[48], 3); // the part
+    std::memcpy(&old[54], "\"x\"", 3);
+    xc_cond_def widened{};
+    xc_convert_condition(old.data(), &widened, "1.1");
+    const auto* part = reinterpret_cast<const uint8_t*>(&widened);
+    EXPECT_EQ(Load<short>(part + 2), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(part + 4), "JOB");
+    EXPECT_EQ(Load<short>(part + 30), 7);
+    EXPECT_EQ(Load<short>(part + 50), 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(part + 56), "\"x\"");
+
+    std::vector<uint8_t> first(118, 0xAB);
+    xc_cond_def copied{};
+    xc_convert_condition(first.data(), &copied, "1.0");
+    EXPECT_EQ(Load<short>(reinterpret_cast<const uint8_t*>(&copied) + 46), 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&copied)[45], 0xAB);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&copied)[118], 0);
+}
+
+std::string FatalOf(const std::function<void()>& body)
+{
+    const Outcome outcome = Watch(body);
+    return outcome.exitCode == 1 ? Shown(outcome) : "no abort";
+}
+
+TEST_F(Conditions, MistakesEndInTheirNumberedMessage)
+{
+    EXPECT_THAT(FatalOf([] { xc_def_size("2.0"); }), HasSubstr(FatalText(806)));
+    EXPECT_THAT(FatalOf([] {
+                    xc_cond_def out{};
+                    xc_convert_condition(&out, &out, "1.3");
+                }),
+                HasSubstr(FatalText(806)));
+    EXPECT_THAT(FatalOf([] { xc_reset_conditions(7); }), HasSubstr(FatalText(804)));
+    EXPECT_THAT(FatalOf([] { xc_changed_conditions(0); }), HasSubstr(FatalText(804)));
+    EXPECT_THAT(FatalOf([this] {
+                    const xc_init_def init = JobSet();
+                    for (int n = 0; n <= kMaxConditionSets; ++n)
+                        xc_init_conditions(&init);
+                }),
+                HasSubstr(FatalText(802)));
+    const xc_init_def init = JobSet();
+    const short set = xc_init_conditions(&init);
+    xc_term_conditions(set);
+    EXPECT_THAT(FatalOf([set] { xc_reset_conditions(set); }), HasSubstr(FatalText(804)));
+}
+
+class ConditionSteps : public Conditions {
+protected:
+    ConditionSteps() { NewStep("Jobs", kTask); }
+    ~ConditionSteps() override { _xm_set_status(knApplication::NoMacro); }
+
+    static constexpr unsigned short kTask = 4100;
+};
+
+TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackground)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    const xc_init_def init = JobSet(kTask);
+    const short recorded = xc_init_conditions(&init);
+    for (xc_cond_def c :
+         {TextCondition("TITLE", Op::AtLeast, "M"), Condition("BALANCE", Op::Equal, 0, Connector::Or),
+          FormulaCondition("Seven", FieldType::Numeric, Op::Equal, 7, Connector::And)})
+        ASSERT_EQ(xc_put_condition(recorded, &c), 1);
+    const std::vector<std::string> selected = Scan(recorded);
+    ASSERT_EQ(selected, Filter([&] { return CompareNoCase(Title(), "M") >= 0 || Number("BALANCE") == 0; }));
+    xc_term_conditions(recorded);
+    xm_step_def step;
+    xm_get_step(0, &step);
+    ASSERT_EQ(+step.num_conditions, 3);
+
+    _xm_set_status(knApplication::RunningMacro);
+    const short played = xc_init_conditions(&init);
+    EXPECT_EQ(Scan(played), selected);
+    _xm_set_status(knApplication::RecordingStep); // records them once more, to be read from the start
+    xc_term_conditions(played);
+
+    _xm_set_status(knApplication::NoMacro);
+    Application application({.background = true});
+    const short background = xc_init_conditions(&init);
+    EXPECT_EQ(Scan(background), selected);
+}
+
+TEST_F(ConditionSteps, DamagedStepConditionsAreDroppedOrMeetAsTheyStand)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    std::vector<xc_cond_def> stored;
+    xc_cond_def unterminated = TextCondition("TITLE", Op::Equal, "");
+    std::memset(unterminated.left.name, 'X', sizeof unterminated.left.name);
+    std::memset(unterminated.value, 'Y', sizeof unterminated.value);
+    std::memset(unterminated.value_text, 'Z', sizeof unterminated.value_text);
+    xc_cond_def longValue = TextCondition("TITLE", Op::Equal, "");
+    std::memset(longValue.value, 'Y', sizeof longValue.value);
+    std::memset(longValue.value_text, 'Z', sizeof longValue.value_text);
+    xc_cond_def badOperator = Condition("HOURS", 99, 1);
+    xc_cond_def badKind = Condition("HOURS", Op::Equal, 1);
+    badKind.left.kind = 77;
+    badKind.left.number = 3;
+    for (const xc_cond_def* c : {&unterminated, &longValue, &badOperator, &badKind})
+        xm_put_condition(kTask, c, c != &unterminated);
+
+    _xm_set_status(knApplication::RunningMacro);
+    const xc_init_def init = JobSet(kTask);
+    const short played = xc_init_conditions(&init);
+    char text[300];
+    std::vector<std::string> kept;
+    while (xc_get_alpha_condition(played, text, sizeof text, 0))
+        kept.push_back(text);
+    EXPECT_THAT(kept, ElementsAre("Title EQ " + std::string(50, 'Z'), "Hours1", "HOURS EQ 1"));
+    EXPECT_THAT(Scan(played), ElementsAre())
+        << "nor does an unknown operator, nor an operand of no known kind";
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,61 @@
+// A small job book: customers, and the jobs of each under a key of customer and job number. A job reaches
+// its customer through the customer key format; texts with accents and negative job numbers are among the
+// keys, and job 3 of each customer is an "\xC9tude". A formula file holds a number formula, a text formula
+// and an accumulating one.
+#pragma once
+
+#include "select/conditions.h"
+#include "select/ranges.h"
+#include "tests/support/data_file.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kn::test {
+
+class Selection : public testing::Test {
+protected:
+    static constexpr short kCustomer = 1;
+    static constexpr short kJob = 2;
+    static constexpr short kNote = 3;   // keyed by a field without a key format: never linked
+    static constexpr short kSix = 4;    // more key fields than a link holds
+    static constexpr short kPerson = 5; // people, by number and by each of their fields
+    static constexpr short kByPersonName = 3;
+    static constexpr short kByBirth = 4;
+    static constexpr short kByPhone = 5;
+    static constexpr short kByKind = 6;
+    static constexpr short kByName = 1;
+    static constexpr short kByDone = 2;
+    static constexpr short kCustomerKind = 30;
+
+    Selection();
+    ~Selection() override;
+
+    // Adds customers, each with jobs numbered from `firstJob`.
+    void AddJobs(const std::vector<std::string>& customers, int firstJob, int jobsEach);
+
+    short Field(const char* name) const { return file->Field(name); }
+    std::string Get(const char* name) const { return file->Get(name); }
+    double Number(const char* name) const;
+    // The job in the buffer as "CUSTOMER/JOB".
+    std::string JobKey() const;
+
+    // Every job in key order that the predicate selects, read with the customer in its buffer.
+    std::vector<std::string> Filter(const std::function<bool()>& selects, short key = 0);
+
+    // A field of the book compared with a literal of the field's type.
+    xc_cond_def Condition(const char* field, short op, double number, short connector = 0) const;
+    xc_cond_def TextCondition(const char* field, short op, const char* text, short connector = 0) const;
+    xc_operand_def Operand(const char* field) const;
+    static xc_cond_def FormulaCondition(const char* name, short type, short op, double number,
+                                        short connector = 0);
+    xc_init_def JobSet(short task = 0) const;
+    static void DefineFormula(const char* name, const char* source);
+
+    std::optional<DataFile> file;
+};
+
+} // namespace kn::test

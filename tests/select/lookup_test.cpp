@@ -1,0 +1,390 @@
+#include "datafile/xio.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/profiles.h"
+#include "platform/sys/text.h"
+#include "screen/detail/window_table.h"
+#include "screen/drawing.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "select/lookup_list.h"
+#include "tests/macros/fixture.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/photograph.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kPeople = 50'000;
+constexpr const char* kKinds[] = {"", "Member", "Guest", "Staff"};
+
+// Person n: named after n, born on a day that grows with n, with a phone number and a kind.
+std::string NameOf(int n)
+{
+    static const char* const surnames[] = {"Abbot",  "Baker", "Carter", "Dalton", "Evans",
+                                           "Fisher", "Smith", "Turner", "Walker", "Young"};
+    return Format("%s%05d;Ann", surnames[n % 10], n);
+}
+std::string BirthOf(int n)
+{
+    return Format("%04d-%02d-%02d", 1930 + n / 1000, 1 + n / 100 % 12, 1 + n % 28);
+}
+std::string PhoneOf(int n)
+{
+    return Format("(%03d)%03d-%04d", 200 + n % 700, n % 1000, n % 10000);
+}
+
+class Lookup : public Selection {
+protected:
+    Lookup() : frame(new CMDIFrameWnd)
+    {
+        xio_start_writes(*file);
+        for (int n = 1; n <= kPeople; ++n)
+            file->Add(kPerson, {{"PNUMBER", std::to_string(n)},
+                                {"PNAME", NameOf(n)},
+                                {"BORN", BirthOf(n)},
+                                {"PPHONE", PhoneOf(n)},
+                                {"KIND", std::to_string(1 + n % 3)},
+                                {"CITY", n % 2 ? "Leeds" : "York"}});
+        xio_end_writes(*file);
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        xd_read_date_format();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xio_set_read_callback(
+            [](short, short kind, short number) { reads += kind == OwnerKind::Record && number == kPerson; });
+    }
+    ~Lookup() override
+    {
+        xio_set_read_callback(nullptr);
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    // The person in the buffer.
+    int Person() const { return static_cast<int>(Number("PNUMBER")); }
+    void Hold(int person) const { file->Read(kPerson, {{"PNUMBER", std::to_string(person)}}); }
+
+    xl_record_def View(const char* display, short key = 0, short lines = 10)
+    {
+        return {.file = *file,
+                .record_type = kPerson,
+                .key = key,
+                .lines = lines,
+                .modal = 1,
+                .display_fields = display,
+                .extra_fields = "PNAME,CITY"};
+    }
+
+    // Types the keys, and after each group checks that the list read no more than its page of 7 lines, one
+    // record to stand where the move starts, one for the scroll bar and one to spare.
+    void Steps(std::vector<std::string> groups)
+    {
+        for (const std::string& keys : groups)
+            user.Then([this, keys] {
+                EXPECT_LE(reads, 10) << "before " << keys;
+                reads = 0;
+                user.Type(keys);
+            });
+    }
+
+    // The middle of a cell of the active window.
+    void ClickCell(short row, short column) { user.Click(_xw_get_hwnd(0), Middle(row, column)); }
+    static POINT Middle(short row, short column)
+    {
+        return screen::Checked(xw_active_window())->HalfCellPoint(2 * row - 1, 2 * column - 1);
+    }
+
+    static inline int reads = 0;
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+};
+
+TEST_F(Lookup, MovesReadAPageAtMostAndEnterLeavesTheRecord)
+{
+    Hold(25'000);
+    xl_record_def view = View("PNUMBER");
+    Steps({"{PgDn}", "{PgDn}", "{Down}", "{Up}", "{Up}", "{PgUp}", "{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 25'006)
+        << "pages of 7 lines below their headings: two down, one line down, two up, a page up";
+
+    Steps({"{End}", "{End}", "{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), kPeople);
+    Steps({"{Home}", "{Home}", "{Down}{Enter}"});
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 2);
+}
+
+TEST_F(Lookup, CancelPutsTheCallersRecordBack)
+{
+    Hold(777);
+    xl_record_def view = View("PNUMBER");
+    for (const char* cancel : {"{Esc}", "{Alt+F4}"}) {
+        Steps({"{PgDn}", "{PgDn}", cancel});
+        EXPECT_EQ(xl_list_records(&view), 0) << cancel;
+        EXPECT_EQ(Person(), 777) << cancel;
+        EXPECT_EQ(Get("PNAME"), NameOf(777)) << cancel;
+    }
+}
+
+TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
+{
+    WriteProfileString("intl", "iDate", "0");
+    WriteProfileString("intl", "sDate", "/");
+    xd_read_date_format();
+    struct Case {
+        const char* display;
+        short key;
+        const char* typed;
+        std::function<bool(int)> fits;
+    };
+    const Case cases[] = {
+        {"PNUMBER", 0, "12", [](int n) { return n == 12'000; }},
+        {"BORN", kByBirth, "3/15", [](int n) { return BirthOf(n) == "1955-03-15"; }}, // the year in hand
+        {"BORN", kByBirth, "3/15/30", [](int n) { return BirthOf(n) == "1930-03-15"; }},
+        {"PNAME", kByPersonName, "Smi", [](int n) { return NameOf(n).starts_with("Smith"); }},
+        {"PPHONE", kByPhone, "555", [](int n) { return PhoneOf(n).starts_with("(555)"); }},
+        {"KIND", kByKind, "g", [](int n) { return 1 + n % 3 == 2; }},
+    };
+    for (const Case& c : cases) {
+        Hold(25'000);
+        xl_record_def view = View(c.display, c.key);
+        user.Type(c.typed);
+        user.Type("{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << c.display;
+        EXPECT_TRUE(c.fits(Person())) << c.display << " found " << Person();
+    }
+}
+
+TEST_F(Lookup, ACharacterThatNothingStartsWithBeepsAndIsDropped)
+{
+    Hold(3);
+    xl_record_def view = View("PNAME", kByPersonName);
+    user.Type("Sq{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
+    EXPECT_EQ(user.Beeps(), 1);
+}
+
+TEST_F(Lookup, TheMouseChoosesALineAndDraggingFollowsIt)
+{
+    Hold(100);
+    xl_record_def view = View("PNUMBER");
+    constexpr short kFirstRow = 5; // below the headings
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(0), "lookup");
+        ClickCell(kFirstRow + 2, 4);
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 102);
+
+    user.Then([&] {
+        user.Drag(_xw_get_hwnd(0), Middle(kFirstRow, 4), Middle(kFirstRow + 4, 20));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 106) << "the list opened on 102";
+    user.Then([&] { user.DoubleClick(_xw_get_hwnd(0), Middle(kFirstRow + 1, 4)); });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 107);
+}
+
+TEST_F(Lookup, ASecondViewListsByAnotherKey)
+{
+    Hold(42);
+    xl_record_def view = View("PNUMBER");
+    static xl_record_def second;
+    second = View("PNAME", kByPersonName);
+    second.view_title = "By name";
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened) {
+            EXPECT_EQ(xl_add_view(window, &second), 2);
+        }
+        return 1;
+    };
+    user.Type("{Alt+V}");
+    user.Then([&] {
+        char title[100]{};
+        char subtitle[100]{};
+        xw_get_title(xw_active_window(), title, subtitle);
+        EXPECT_STREQ(title, "Views");
+        user.Type("{Down}{Enter}");
+    });
+    user.Then([&] { user.Type("Smi{Enter}"); });
+    EXPECT_EQ(xl_list_records(&view), 2);
+    EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
+}
+
+TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
+{
+    Hold(9);
+    static std::vector<std::string> heard;
+    heard.clear();
+    static short book;
+    book = *file;
+    xl_record_def view = View("PNUMBER");
+    view.modal = 0;
+    view.user_data = 7;
+    view.ok = [](intptr_t user, short chosen) {
+        x_value_def person{};
+        xio_get_field(book, 0, xio_num(book, 0, 0, "PNUMBER"), &person);
+        heard.push_back(Format("ok %d view %d person %.0f", static_cast<int>(user), chosen, person.num));
+    };
+    view.end = [](intptr_t user) { heard.push_back(Format("end %d", static_cast<int>(user))); };
+    const short window = xl_list_records(&view);
+    ASSERT_GT(window, 0);
+    user.Type("{Down}{Down}{Enter}");
+    user.Then([&] {
+        reads = 0;
+        xw_send_message(window, InputEvent::VerticalThumb, 1, 0, 50); // the thumb let go half way
+        EXPECT_LE(reads, 10);
+        user.Type("{Enter}{Esc}");
+    });
+    xw_process_modal_window();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0], "ok 7 view 1 person 11");
+    const int halfWay = ParseInt(heard[1].substr(heard[1].rfind(' ')));
+    // Where half way lies is the data file's estimate of its key, which is coarse.
+    EXPECT_GT(halfWay, kPeople / 10) << heard[1];
+    EXPECT_LT(halfWay, kPeople - 10) << heard[1];
+    EXPECT_EQ(heard[2], "end 7");
+    EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
+}
+
+TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)
+{
+    Hold(500);
+    xl_record_def view = View("PNUMBER");
+    view.browse_only = 1;
+    view.cancel_button = 4;
+    user.Type("{Down}{Down}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 500 + 2) << "the first line, two lines further on";
+    user.Then([&] {
+        EXPECT_EQ(gui::TestDriver::Find("Cancel"), nullptr);
+        user.Click(gui::TestDriver::Find("Exit"));
+    });
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_EQ(Person(), 502);
+}
+
+TEST_F(Lookup, JobsListedByCustomerShowEachOnceWithItsName)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE",
+             "\xC9"
+             "COLE"},
+            -3, 8);
+    xl_record_def view{.file = *file,
+                       .record_type = kJob,
+                       .lines = 8,
+                       .modal = 1,
+                       .display_fields = "CUST",
+                       .extra_fields = "NAME"};
+    file->Read(kJob, {{"CUST", "BAKER"}, {"JOB", "2"}});
+    user.Then([&] {
+        // Five customers on eight rows: the page is filled backward too, the caller's customer current.
+        for (const auto& [row, shown] :
+             {std::pair(2, "ABEL   Name ABEL"), {3, "BAKER  Name BAKER"}, {7, ""}}) {
+            char cells[30]{};
+            xw_get_alpha(xw_active_window(), static_cast<short>(row), 3, 20, cells);
+            EXPECT_EQ(std::string(TrimRight(cells, std::string_view(" \0", 2))), shown) << row;
+        }
+        user.Type("{Down}{Down}{Down}{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Get("CUST"), "\xC9"
+                           "COLE")
+        << "three customers on, each once, the accented one last";
+    EXPECT_EQ(Get("JOB"), "-3") << "on its first job";
+
+    view.display_fields = "JOB"; // within the customer in hand
+    file->Read(kJob, {{"CUST", "CARR"}, {"JOB", "0"}});
+    user.Type("{End}{End}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(JobKey(), "CARR/4");
+}
+
+TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
+{
+    AddJobs({"ABEL", "BAKER", "CARR", "DANE"}, 1, 1);
+    xl_record_def view{.file = *file, .key = kByName, .lines = 6, .modal = 1, .display_fields = "NAME"};
+    user.Type("Name da{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Get("NAME"), "Name DANE");
+}
+
+TEST_F(Lookup, NothingToListIsSaidAndAnswersZero)
+{
+    xl_record_def view{.file = *file, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S1"};
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("No one list available."))
+        << "titled by its first display field, having a key of several";
+}
+
+std::string FatalOf(const std::function<void()>& body)
+{
+    const Outcome outcome = Watch(body);
+    return outcome.exitCode == 1 ? Shown(outcome) : "no abort";
+}
+
+// Seeded random keys and clicks over each kind of display field: every run ends with an answer.
+TEST_F(Lookup, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {"{Down}", "{Up}",   "{PgDn}",      "{PgUp}",   "{Home}",   "{End}",
+                                       "{Tab}",  "{Left}", "{Backspace}", "{Delete}", "{Insert}", "1",
+                                       "9",      "/",      "S",           "m",        "(",        "-",
+                                       "x",      " ",      "{F9}"};
+    const std::pair<const char*, short> views[] = {{"PNUMBER", 0},
+                                                   {"PNAME", kByPersonName},
+                                                   {"BORN", kByBirth},
+                                                   {"PPHONE", kByPhone},
+                                                   {"KIND", kByKind}};
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 random(seed);
+        const auto& [display, key] = views[seed % std::size(views)];
+        xl_record_def view = View(display, key);
+        user.Then([&] {
+            for (int n = 0; n < 30; ++n) {
+                if (random() % 6 == 0)
+                    ClickCell(static_cast<short>(1 + random() % 14), static_cast<short>(1 + random() % 40));
+                else
+                    user.Type(keys[random() % std::size(keys)]);
+            }
+            user.Type(random() % 2 ? "{Enter}" : "{Esc}");
+        });
+        const short answer = xl_list_records(&view);
+        EXPECT_TRUE(answer == 0 || answer == 1) << seed;
+        user.Settle();
+    }
+}
+
+using LookupMistakes = Selection;
+
+TEST_F(LookupMistakes, FieldsThatCannotBeListedEndInTheirNumberedMessage)
+{
+    xl_record_def notInKey{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "CITY"};
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&notInKey); }), HasSubstr(FatalText(2202)));
+    file->Add(kPerson, {{"PNUMBER", "1"}});
+    xl_record_def nowhere{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "PNUMBER"};
+    nowhere.extra_fields = "NOSUCH";
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&nowhere); }), HasSubstr(FatalText(3602)));
+}
+
+} // namespace
+} // namespace kn::test

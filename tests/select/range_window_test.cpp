@@ -1,0 +1,251 @@
+#include "datafile/xio.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/bytes.h"
+#include "screen/detail/window_table.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/photograph.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr char kE[] = "\xC9"
+                      "COLE";
+
+// Buttons: F2 OK, Esc Cancel, F3 to F8 the range buttons from 4 to 9.
+class RangeWindow : public Selection {
+protected:
+    RangeWindow() : frame(new CMDIFrameWnd)
+    {
+        AddJobs({"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}, -3, 8);
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        xd_read_date_format();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~RangeWindow() override
+    {
+        if (set)
+            xr_term_ranges(set);
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    void Make(const char* levels)
+    {
+        const xr_setup_def setup{.file = *file, .key_fields = "CUST", .levels = levels};
+        set = xr_init_ranges(&setup);
+    }
+
+    short Select(bool modal = true)
+    {
+        const xr_select_def selection{.lines = 10, .modal = modal};
+        return xr_select_ranges(set, &selection);
+    }
+
+    std::vector<std::string> Forward()
+    {
+        std::vector<std::string> jobs;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kJob, 0, kNoLock); status == Status::Ok && xr_in_ranges(set);
+                 status = xio_rd_next(*file, kJob, 0, kNoLock))
+                jobs.push_back(JobKey());
+        return jobs;
+    }
+
+    std::vector<std::string> Customers(std::initializer_list<std::string> chosen)
+    {
+        return Filter([&] { return std::ranges::count(chosen, Get("CUST")) > 0; });
+    }
+
+    std::vector<std::string> Leaves()
+    {
+        std::vector<std::string> leaves;
+        xr_range_def range;
+        for (xr_reset_ranges(set); xr_get_range(set, &range);) {
+            char from[256];
+            char to[256];
+            xr_get_alpha_range(set, &range, from, to);
+            leaves.push_back(std::string(from) + ".." + to);
+        }
+        return leaves;
+    }
+
+    static POINT Middle(short row, short column)
+    {
+        return screen::Checked(xw_active_window())->HalfCellPoint(2 * row - 1, 2 * column - 1);
+    }
+
+    short set = 0;
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+};
+
+TEST_F(RangeWindow, EnterSpaceAndMarkingMakeRangesOfOneLevel)
+{
+    Make(nullptr);
+    // Enter toggles ABEL and moves on; Space toggles BAKER, which joins it; CARR stays out; DANE to ZED is
+    // marked with Start range and End range.
+    user.Type("{Enter} {Down}{Down}{F5}{Down}");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(0), "ranges");
+        user.Type("{F5}{F2}");
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..BAKER", "DANE..ZED"));
+    EXPECT_EQ(Forward(), Customers({"ABEL", "BAKER", "DANE", "ZED"}));
+    EXPECT_EQ(xr_changed_ranges(set), 1);
+
+    // Toggling BAKER again splits nothing off but leaves ABEL; Cancel puts the ranges back as they were.
+    user.Type("{Down}{Enter}{Esc}");
+    EXPECT_EQ(Select(), 0);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..BAKER", "DANE..ZED"));
+}
+
+TEST_F(RangeWindow, GoingDownALevelChoosesJobsUnderOneCustomer)
+{
+    Make("-");
+    // Down to BAKER's jobs, which start as all included; job -3 is toggled out; OK there and at the top.
+    user.Type("{Down}{F4}");
+    user.Then([&] { user.Type("{Enter}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
+
+    // Cancel in a job window takes out the customer that the user went down from.
+    user.Type("{Down}{Down}{Down}{F4}");
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Get("JOB") != "-3"; }));
+}
+
+TEST_F(RangeWindow, IncludeAllAndExcludeAll)
+{
+    Make(nullptr);
+    user.Type("{F6}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL.." + std::string(kE)));
+    user.Type("{F6}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL"));
+}
+
+TEST_F(RangeWindow, DraggingStretchesTheRangeJustMadeAndNextGoesToTheNextRange)
+{
+    Make(nullptr);
+    user.Then([&] {
+        const HWND window = _xw_get_hwnd(0);
+        user.Drag(window, Middle(2, 4), Middle(4, 4)); // ABEL toggled in, and stretched to CARR
+        user.Type("{Down}{Down}{Enter}");              // ZED
+        user.Type("{Home}{F8}{Enter}{F2}"); // Next from ABEL's range is ZED's, which goes out again
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
+}
+
+TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
+{
+    Make(nullptr);
+    user.Type("{F5}{Down}{Down}{F5}{Up}{Enter}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL", "CARR..CARR"));
+}
+
+TEST_F(RangeWindow, AModelessWindowAnswersThroughItsCallbacksAndCancelKeepsTheEarlierRanges)
+{
+    Make(nullptr);
+    static std::vector<std::string> heard;
+    heard.clear();
+    xr_select_def selection{.lines = 10, .user_data = 5};
+    selection.ok = [](intptr_t user) { heard.push_back(Format("ok %d", static_cast<int>(user))); };
+    selection.end = [](intptr_t user) { heard.push_back(Format("end %d", static_cast<int>(user))); };
+    ASSERT_GT(xr_select_ranges(set, &selection), 0);
+    user.Type("{Down}{Enter}{F2}");
+    xw_process_modal_window();
+    EXPECT_THAT(heard, ElementsAre("ok 5"));
+    EXPECT_THAT(Leaves(), ElementsAre("BAKER..BAKER"));
+
+    ASSERT_GT(xr_select_ranges(set, &selection), 0);
+    user.Type("{F6}{F6}{Esc}"); // all out, then Cancel
+    xw_process_modal_window();
+    EXPECT_THAT(heard, ElementsAre("ok 5", "end 5"));
+    EXPECT_THAT(Leaves(), ElementsAre("BAKER..BAKER")) << "the earlier ranges stay";
+    EXPECT_EQ(Forward(), Customers({"BAKER"}));
+}
+
+TEST_F(RangeWindow, ConditionsAtTheLastLevelSplitTheRangesThatHoldRecordsFailingThem)
+{
+    const xc_init_def init{.main_file = *file, .main_record_type = kJob};
+    const short conditions = xc_init_conditions(&init);
+    const xr_setup_def setup{.file = *file, .conditions = conditions, .key_fields = "CUST", .levels = "-"};
+    set = xr_init_ranges(&setup);
+    user.Type("{Down}{F4}"); // BAKER's jobs, all of them
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    ASSERT_EQ(Select(), 1);
+
+    xc_operand_def hours{.kind = OperandKind::Field, .file_type = 'L', .value_type = FieldType::Numeric};
+    CopyText(hours.name, "HOURS");
+    CopyText(hours.application, "TS");
+    xc_cond_def few{.left = hours, .op = ConditionOperator::Below};
+    few.right.value_type = FieldType::Numeric;
+    Store<double>(few.value, 5);
+    ASSERT_EQ(xc_put_condition(conditions, &few), 1);
+    user.AnswerBox(IDNO); // whatever the answer to the question, the pass runs
+    user.AcknowledgeBoxes();
+    user.Type("{F4}"); // the window opens on the first range, BAKER
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(Forward(), Filter([&] { return Get("CUST") == "BAKER" && Number("HOURS") < 5; }));
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Job conditions exist.\r\rApply conditions to ranges?",
+                            "Warning!\r\rRanges will be dropped that\rdo not meet new conditions."));
+    xr_term_ranges(std::exchange(set, 0));
+    xc_term_conditions(conditions);
+}
+
+// Seeded random keys and clicks, then enough Cancels to leave every level: each run ends with an answer.
+TEST_F(RangeWindow, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {
+        "{Enter}", " ",    "{Down}", "{Up}", "{PgDn}", "{PgUp}", "{Home}", "{End}", "{F3}",   "{F4}",
+        "{F5}",    "{F6}", "{F7}",   "{F8}", "b",      "{Esc}",  "{F2}",   "{Tab}", "{Left}", "{Backspace}"};
+    Make("-");
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        user.Then([&] {
+            for (int n = 0; n < 30; ++n) {
+                if (random() % 5 == 0)
+                    user.Click(_xw_get_hwnd(0), Middle(static_cast<short>(1 + random() % 12),
+                                                       static_cast<short>(1 + random() % 40)));
+                else
+                    user.Type(keys[random() % std::size(keys)]);
+            }
+            user.Type("{Esc}{Esc}{Esc}{Esc}{Esc}");
+        });
+        const short answer = Select();
+        EXPECT_TRUE(answer == 0 || answer == 1) << seed;
+        user.Settle();
+        Forward(); // and the set still reads
+    }
+}
+
+} // namespace
+} // namespace kn::test

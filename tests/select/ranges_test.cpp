@@ -1,0 +1,363 @@
+#include "appframe/macros/step.h"
+#include "datafile/access/cursor.h"
+#include "datafile/access/files.h"
+#include "datafile/xio.h"
+#include "tests/macros/fixture.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <variant>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kE[] = "\xC9"
+                      "COLE"; // sorts after every plain letter
+
+// A value of a key field as a test writes it.
+using Value = std::variant<const char*, int>;
+
+class Ranges : public Selection {
+protected:
+    Ranges() { AddJobs({"ABEL", "BAKER", "CARR", "DANE", kE, "ZED"}, -3, 8); }
+    ~Ranges() override
+    {
+        if (set != 0)
+            xr_term_ranges(set);
+    }
+
+    void Make(const char* keyFields, const char* levels = nullptr, short key = 0, short task = 0)
+    {
+        const xr_setup_def setup{
+            .task_id = task, .file = *file, .key = key, .key_fields = keyFields, .levels = levels};
+        set = xr_init_ranges(&setup);
+        this->key = key;
+    }
+
+    void Pack(char* block, const char* field, Value value) const
+    {
+        x_value_def packed{};
+        if (const auto* text = std::get_if<const char*>(&value))
+            CopyText(packed.alpha, *text);
+        else
+            packed.num = packed.yes_no = static_cast<short>(std::get<int>(value));
+        xr_put_field(set, block, Field(field), &packed);
+    }
+
+    // From and to, as values of the leading key fields of the range's level.
+    void Add(short level, std::vector<Value> from, std::vector<Value> to, std::vector<const char*> fields)
+    {
+        xr_range_def range{.level = level};
+        xr_set_level(set, level);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            Pack(range.from, fields[i], from[i]);
+            Pack(range.to, fields[i], to[i]);
+        }
+        xr_put_range(set, &range);
+    }
+
+    std::vector<std::string> Forward()
+    {
+        std::vector<std::string> jobs;
+        xr_reset_ranges(set);
+        while (xr_next_range(set))
+            for (short status = xio_rd_ge(*file, kJob, key, kNoLock);
+                 status == Status::Ok && xr_in_ranges(set); status = xio_rd_next(*file, kJob, key, kNoLock))
+                jobs.push_back(JobKey());
+        return jobs;
+    }
+
+    std::vector<std::string> ThroughCursor(bool forward)
+    {
+        knioDataFileReference data(*file);
+        knioCursor cursor(data, kJob, key);
+        cursor.AttachRange(set);
+        std::vector<std::string> jobs;
+        xr_reset_ranges(set);
+        for (auto status = forward ? cursor.FetchFirst() : cursor.FetchLast(); status == knioStatus::Ok;
+             status = forward ? cursor.FetchNext() : cursor.FetchPrev())
+            jobs.push_back(JobKey());
+        if (!forward)
+            std::ranges::reverse(jobs);
+        return jobs;
+    }
+
+    void ExpectEveryLoopGives(const std::vector<std::string>& expected, const std::string& what)
+    {
+        EXPECT_EQ(Forward(), expected) << what;
+        EXPECT_EQ(ThroughCursor(true), expected) << what << ", through a cursor";
+        EXPECT_EQ(ThroughCursor(false), expected) << what << ", through a cursor backward";
+    }
+
+    bool CustomerIn(const char* from, const char* to) const
+    {
+        return CompareNoCase(Get("CUST"), from) >= 0 && CompareNoCase(Get("CUST"), to) <= 0;
+    }
+    int Job() const { return static_cast<int>(Number("JOB")); }
+
+    short set = 0;
+    short key = 0;
+};
+
+TEST_F(Ranges, OneLevelOverTwoFieldsKeepsEverythingBetweenItsEnds)
+{
+    Make("CUST,JOB");
+    Add(1, {"ABEL", 2}, {"CARR", -1}, {"CUST", "JOB"});
+    Add(1, {kE, -3}, {kE, -3}, {"CUST", "JOB"});
+    Add(1, {"ZED", 4}, {"ZED", 99}, {"CUST", "JOB"});
+    EXPECT_EQ(xr_num_levels(set), 2);
+    const auto expected = Filter([&] {
+        const std::string customer = Get("CUST");
+        return (customer == "ABEL" && Job() >= 2) || customer == "BAKER" ||
+               (customer == "CARR" && Job() <= -1) || (customer == kE && Job() == -3) ||
+               (customer == "ZED" && Job() >= 4);
+    });
+    ASSERT_EQ(expected.size(), 3u + 8 + 3 + 1 + 1);
+    ExpectEveryLoopGives(expected, "customers and job numbers");
+}
+
+TEST_F(Ranges, TwoLevelsKeepJobsUnderTheirCustomerAndEveryJobOfALeaf)
+{
+    Make("CUST", "-");
+    ASSERT_EQ(xr_get_num_levels(set), 2);
+    Add(1, {"BAKER"}, {"CARR"}, {"CUST"});
+    Add(2, {"DANE", -3}, {"DANE", -2}, {"CUST", "JOB"});
+    Add(2, {"DANE", 3}, {"DANE", 3}, {"CUST", "JOB"});
+    Add(2, {kE, 0}, {kE, 1}, {"CUST", "JOB"});
+    Add(1, {"ZED"}, {"ZED"}, {"CUST"});
+    const auto expected = Filter([&] {
+        const std::string customer = Get("CUST");
+        return CustomerIn("BAKER", "CARR") || (customer == "DANE" && (Job() <= -2 || Job() == 3)) ||
+               (customer == kE && (Job() == 0 || Job() == 1)) || customer == "ZED";
+    });
+    ExpectEveryLoopGives(expected, "two levels");
+
+    xr_range_def range;
+    std::vector<short> levels;
+    for (xr_reset_ranges(set); xr_get_range(set, &range);)
+        levels.push_back(short{range.level});
+    EXPECT_THAT(levels, ElementsAre(1, 2, 2, 1, 2))
+        << "every leaf once, in key order, where ZED comes before the accented name";
+}
+
+// Random two-level sets: stretches of customers, and customers with stretches of their jobs.
+TEST_F(Ranges, RandomTwoLevelSetsGiveWhatABruteForceFilterGives)
+{
+    const std::vector<std::string> customers = {"ABEL", "BAKER", "CARR", "DANE", "ZED", kE}; // in key order
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("CUST", "-");
+        std::map<std::string, std::vector<std::pair<int, int>>> jobs; // an empty list: every job
+        std::string shape;
+        for (size_t c = 0; c < customers.size(); ++c) {
+            const int choice = below(3);
+            if (choice == 1) {
+                const size_t last = std::min(customers.size() - 1, c + below(3));
+                Add(1, {customers[c].c_str()}, {customers[last].c_str()}, {"CUST"});
+                for (; c < last; ++c)
+                    jobs[customers[c]];
+                jobs[customers[c]];
+                shape += "L";
+            } else if (choice == 2) {
+                for (int job = -3 + below(3); job <= 4; job += 1 + below(3)) {
+                    const int end = std::min(4, job + below(3));
+                    Add(2, {customers[c].c_str(), job}, {customers[c].c_str(), end}, {"CUST", "JOB"});
+                    jobs[customers[c]].emplace_back(job, end);
+                    job = end + 1;
+                }
+                shape += "P";
+            } else {
+                shape += ".";
+            }
+        }
+        const auto expected = Filter([&] {
+            const auto found = jobs.find(Get("CUST"));
+            if (jobs.empty())
+                return true; // a set without ranges has the whole file
+            return found != jobs.end() &&
+                   (found->second.empty() || std::ranges::any_of(found->second, [&](const auto& stretch) {
+                        return Job() >= stretch.first && Job() <= stretch.second;
+                    }));
+        });
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed) + ", " + shape);
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+// Random stretches of whole keys, some of whose ends lie beyond every job of their customer.
+TEST_F(Ranges, RandomStretchesOfTwoFieldsGiveWhatABruteForceFilterGives)
+{
+    const std::vector<std::string> keys = Filter([] { return true; });
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+        Make("CUST,JOB");
+        std::vector<std::pair<size_t, size_t>> stretches;
+        for (size_t first = below(6); first < keys.size(); first += 2 + below(12)) {
+            const size_t last = std::min(keys.size() - 1, first + below(10));
+            const auto split = [&](size_t at, bool end) {
+                const std::string& key = keys[at];
+                const std::string customer = key.substr(0, key.find('/'));
+                // Past the customer's first or last job the bound still lies between the same records.
+                const bool open = (end ? key.ends_with("/4") : key.ends_with("/-3")) && below(2);
+                return std::pair(customer,
+                                 open ? (end ? 99 : -99) : std::stoi(key.substr(key.find('/') + 1)));
+            };
+            const auto [fromCustomer, fromJob] = split(first, false);
+            const auto [toCustomer, toJob] = split(last, true);
+            Add(1, {fromCustomer.c_str(), fromJob}, {toCustomer.c_str(), toJob}, {"CUST", "JOB"});
+            stretches.emplace_back(first, last);
+            first = last;
+        }
+        std::vector<std::string> expected;
+        for (const auto& [first, last] : stretches)
+            expected.insert(expected.end(), keys.begin() + first, keys.begin() + last + 1);
+        ExpectEveryLoopGives(expected, "seed " + std::to_string(seed));
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+TEST_F(Ranges, AYesNoKeyWithTextsBeyondTheAsciiLetters)
+{
+    for (const int done : {0, 1}) {
+        Make("DONE", nullptr, kByDone);
+        Add(1, {done}, {done}, {"DONE"});
+        const auto expected = Filter([&] { return Get("DONE") == std::to_string(done); }, kByDone);
+        ASSERT_THAT(expected, testing::Contains(HasSubstr("/3")))
+            << "a job that is an \xC9tude, sorting last";
+        ExpectEveryLoopGives(expected, done ? "done jobs" : "jobs to do");
+        xr_term_ranges(std::exchange(set, 0));
+    }
+}
+
+TEST_F(Ranges, ASetWithoutRangesIsTheWholeFileOnce)
+{
+    Make("CUST", "-");
+    EXPECT_EQ(xr_ranges_selected(set), 0);
+    EXPECT_EQ(xr_changed_ranges(set), 0);
+    EXPECT_EQ(Forward(), Filter([] { return true; }));
+    for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+         status = xio_rd_next(*file, kJob, 0, kNoLock))
+        ASSERT_EQ(xr_in_ranges(set), 1);
+    EXPECT_EQ(xr_next_range(set), 0);
+    EXPECT_EQ(xr_prev_range(set), 0);
+    EXPECT_EQ(xr_ranges_selected(0), 0);
+    EXPECT_EQ(xr_ranges_selected(9), 0);
+}
+
+TEST_F(Ranges, ARangeReadsAsItsColumnsAndUnpacksItsFields)
+{
+    Make("CUST,JOB");
+    xr_range_def range{.level = 1};
+    Pack(range.from, "JOB", 5);
+    Pack(range.to, "CUST", "DANE");
+    Pack(range.to, "JOB", -12);
+    char from[256];
+    char to[256];
+    xr_get_alpha_range(set, &range, from, to);
+    EXPECT_STREQ(from, ", 5");
+    EXPECT_STREQ(to, "DANE, 12-") << "as numbers are shown";
+    x_value_def value{};
+    xr_get_field(set, range.to, Field("JOB"), &value);
+    EXPECT_EQ(value.num, -12);
+    xr_get_field(set, range.to, Field("TITLE"), &value);
+    EXPECT_EQ(value.num, -12) << "a field that is not in the key is left alone";
+    EXPECT_EQ(xr_get_level_field(set, 1), Field("JOB"));
+    EXPECT_EQ(xr_get_file_num(set), *file);
+    EXPECT_EQ(xr_get_rec_num(set), kJob);
+}
+
+class RangeSteps : public Ranges {
+protected:
+    RangeSteps() { NewStep("Jobs", kTask); }
+    ~RangeSteps() override { _xm_set_status(knApplication::NoMacro); }
+
+    static constexpr unsigned short kTask = 4200;
+};
+
+TEST_F(RangeSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackground)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    Make("CUST", "-", 0, kTask);
+    Add(2, {"DANE", -3}, {"DANE", -2}, {"CUST", "JOB"});
+    Add(2, {"DANE", 3}, {"DANE", 3}, {"CUST", "JOB"});
+    Add(1, {"ZED"}, {kE}, {"CUST"});
+    const auto selected = Forward();
+    ASSERT_EQ(selected.size(), 3u + 16);
+    xr_term_ranges(std::exchange(set, 0));
+    xm_step_def step;
+    xm_get_step(0, &step);
+    ASSERT_EQ(+step.num_ranges, 3);
+
+    _xm_set_status(knApplication::RunningMacro);
+    Make("CUST", "-", 0, kTask);
+    xr_range_def range;
+    std::vector<short> levels;
+    for (xr_reset_ranges(set); xr_get_range(set, &range);)
+        levels.push_back(short{range.level});
+    EXPECT_THAT(levels, ElementsAre(2, 2, 1));
+    EXPECT_EQ(Forward(), selected);
+    _xm_set_status(knApplication::RecordingStep); // records them once more, to be read from the start
+    xr_term_ranges(std::exchange(set, 0));
+
+    _xm_set_status(knApplication::NoMacro);
+    Application application({.background = true});
+    Make("CUST", "-", 0, kTask);
+    EXPECT_EQ(ThroughCursor(true), selected);
+}
+
+TEST_F(RangeSteps, RangesOfLevelsThatTheSetLacksAreDropped)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    xr_range_def range{};
+    for (short level : {0, 99, -1, 1}) {
+        range.level = level;
+        std::memset(range.from, 'Z', sizeof range.from); // a text of full length has no NUL
+        std::memset(range.to, 0xFF, sizeof range.to);
+        xm_put_range(kTask, &range, level != 0);
+    }
+    _xm_set_status(knApplication::RunningMacro);
+    Make("CUST", "-", 0, kTask);
+    std::vector<short> levels;
+    for (xr_reset_ranges(set); xr_get_range(set, &range);)
+        levels.push_back(short{range.level});
+    EXPECT_THAT(levels, ElementsAre(1));
+    EXPECT_EQ(Forward(), Filter([&] { return CompareNoCase(Get("CUST"), "ZZZZZZ") >= 0; }));
+}
+
+std::string FatalOf(const std::function<void()>& body)
+{
+    const Outcome outcome = Watch(body);
+    return outcome.exitCode == 1 ? Shown(outcome) : "no abort";
+}
+
+TEST_F(Ranges, MistakesEndInTheirNumberedMessage)
+{
+    EXPECT_THAT(FatalOf([this] {
+                    for (int n = 0; n <= kMaxRangeSets; ++n)
+                        Make("CUST");
+                }),
+                HasSubstr(FatalText(4604)));
+    EXPECT_THAT(FatalOf([] { xr_in_ranges(3); }), HasSubstr(FatalText(4606)));
+    EXPECT_THAT(FatalOf([] { xr_reset_ranges(0); }), HasSubstr(FatalText(4606)));
+    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NOSUCH"); }), HasSubstr(FatalText(4602)));
+    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NTEXT"); }), HasSubstr(FatalText(4602)))
+        << "a note cannot be read from a job";
+    EXPECT_THAT(FatalOf([this] { Make("CUST,JOB,CUST,JOB,CUST,JOB,CUST,JOB,CUST,JOB,CUST"); }),
+                HasSubstr(FatalText(4602)))
+        << "an eleventh name";
+    Make("CUST", "-NAME");
+    EXPECT_EQ(xr_get_num_levels(set), 2) << "a customer's name can be read from a job";
+}
+
+} // namespace
+} // namespace kn::test
