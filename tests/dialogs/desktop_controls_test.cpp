@@ -9,6 +9,7 @@
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace kn::test {
@@ -17,6 +18,9 @@ namespace {
 TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
 {
     const Desktop desktop;
+    // A keyboard that has the letter: otherwise xdotool maps it onto a spare key for a moment, and a program
+    // may read that key before the map.
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     Child program([] {
         Application application;
         CWnd dialog;
