@@ -17,6 +17,7 @@
 #include "select/detail/lookup_list.h"
 #include "select/detail/range_set.h"
 #include "select/detail/range_state.h"
+#include "select/detail/window_data.h"
 #include "select/lookup_list.h"
 
 #include <map>
@@ -637,6 +638,8 @@ short xl_add_view(short window, const xl_record_def* view)
 
 void xl_cls_window(short window)
 {
+    if (kn::select::ClosePickWindow(window))
+        return;
     if (ListWindow* state = Find(window)) {
         if (state->modal)
             return; // its own call ends it

@@ -213,6 +213,13 @@ TEST_F(CommonCommands, ATaskManagerThatCannotStartIsToldOnThePrimaryThread)
               "The zznothing application cannot be started.\r\rPlease re-install your Wendmarrow Software.");
 }
 
+// The shell makes the file before it writes its line: wait for the line, not the name.
+void WaitForItsFirstLine(const char* path)
+{
+    for (int i = 0; i < 1000 && !(FileExists(path) && Contents(path).ends_with('\n')); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 TEST_F(CommonCommands, TheCalculatorRunsOnce)
 {
     SetModuleFolder(R"(C:\bin)");
@@ -222,8 +229,7 @@ TEST_F(CommonCommands, TheCalculatorRunsOnce)
     calculator.Start();
     calculator.Start();
     // Each calculator writes as it starts; a second one would have been started by now.
-    for (int i = 0; i < 1000 && !FileExists(R"(C:\bin\started.txt)"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForItsFirstLine(R"(C:\bin\started.txt)");
     EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
     EXPECT_EQ(calculator.Status(), knTask::Idle);
     kill(std::stoi(Contents(R"(C:\bin\pid)")), SIGTERM);
@@ -243,8 +249,7 @@ TEST(HostCalculator, StartsWhereTheHostHasOneAndIsAWarningWhereItHasNone)
     knCalculatorTask calculator;
     const Outcome outcome = Watch([&] { calculator.Start(); });
     EXPECT_EQ(outcome.shown, "");
-    for (int i = 0; i < 1000 && !FileExists(R"(C:\bin\started.txt)"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForItsFirstLine(R"(C:\bin\started.txt)");
     EXPECT_EQ(Contents(R"(C:\bin\started.txt)"), "started\n");
 }
 

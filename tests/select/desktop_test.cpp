@@ -1,0 +1,89 @@
+#include "platform/gui/classes/frame.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "select/picker_list.h"
+#include "tests/support/application.h"
+#include "tests/support/desktop.h"
+
+#include <gtest/gtest.h>
+
+namespace kn::test {
+namespace {
+
+std::vector<short> told;
+
+short OnOwner(short, short message, short, short, short, short, short)
+{
+    told.push_back(message);
+    return 1;
+}
+
+// A list of three groups read once: Alt+I opens the Index, Down and Enter go to the second group, Tab ends.
+int ReadAList()
+{
+    Application application;
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    MoveWindow(frame->m_hWnd, {0, 0, 800, 600});
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    xw_wind_def ownerWindow{
+        .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = OnOwner};
+    const xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),
+                                  .index_layout = {.rows = 10, .columns = 30, .input = 1},
+                                  .group_layout = {.rows = 12, .columns = 40, .input = 1}};
+    const short list = xle_init_list(&definition);
+    for (const char* name : {"first", "second", "third"}) {
+        xle_group_def group{.kind = PickerGroupKind::Items};
+        CopyText(group.name, name);
+        xle_ins_group(list, &group, 1);
+        for (const char* text : {"one", "two"}) {
+            const xle_item_def item{.text = text};
+            xle_ins_custom_item(list, group.number, 0, &item);
+        }
+    }
+    xw_read_def read{};
+    xle_rd_list(list, 1, 0, 0, &read);
+    short group = 0, item = 0;
+    xle_get_active_list(list, &group, &item);
+    const bool told501 = std::ranges::count(told, PickerMessage::Key) == 1;
+    const bool told505 = std::ranges::count(told, PickerMessage::ReadEnded) == 1;
+    xle_term_list(list);
+    _xw_close_all_windows();
+    return group == 2 && read.key == KeyCode::Tab && told501 && told505 ? 0 : 10 + group;
+}
+
+TEST(PickListsOnARealDesktop, TheIndexTakesTheUsersKeys)
+{
+    InstallSystem();
+    const Desktop desktop;
+    Child program(ReadAList);
+    // A group's window has no title: it is the active one once neither the frame, the owner nor the Index is.
+    const auto awaitGroup = [&] {
+        for (int tries = 0; tries < 3000; ++tries) {
+            std::string name;
+            try {
+                name = desktop.Xdotool({"getactivewindow", "getwindowname"});
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (name.find("Owner") == std::string::npos && name.find("Index") == std::string::npos &&
+                name.find("Example") == std::string::npos)
+                return;
+        }
+        FAIL() << "no group window became active";
+    };
+    awaitGroup();
+    desktop.Press({"alt+i"});
+    desktop.AwaitActive("Index");
+    desktop.Press({"Down", "Return"});
+    awaitGroup();
+    desktop.Press({"Tab"});
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test
