@@ -192,6 +192,36 @@ TEST(ReadErrors, MarkTheFileOrLeaveNothingOfTheChange)
     }
 }
 
+// A search that cannot read a block fails with the cause, never as "not found": a caller would add the
+// record once more, or take a listing cut short for the whole.
+TEST(ReadErrors, AreNotTakenForAMissingRecord)
+{
+    const Records records = MakeFile(40, 300);
+    for (int n = 1;; ++n) {
+        RecordFile file;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+        int found = kOk;
+        int listed = 0;
+        int ended = kOk;
+        bool struck = false;
+        {
+            const ScopedFault fault(DiskOperation::Read, n, FaultEffect::FailOnce, ERROR_IO_DEVICE);
+            found = file.Find(KeyOf(78));
+            for (ended = ixf_first(&file, 1, file.buffer, sizeof file.buffer); ended == kOk;
+                 ended = ixf_next(&file, 1, file.buffer, sizeof file.buffer))
+                ++listed;
+            struck = fault.Struck();
+        }
+        EXPECT_NE(found, kNotFound) << n;
+        if (ended == kNotFound) {
+            EXPECT_EQ(listed, static_cast<int>(records.size())) << n;
+        }
+        EXPECT_EQ(ixf_close(&file), kOk);
+        if (!struck)
+            break;
+    }
+}
+
 TEST(ReadErrors, AreNotTakenForDamageByRecoveryAndRepair)
 {
     const Records records = MakeFile(6, 300);
