@@ -153,6 +153,39 @@ TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
     }
 }
 
+// A reader that has the file open already when a writer is killed must not read on in a file that holds two
+// states: its next read has the file put back first.
+TEST(Restoring, AReaderThatIsInAlreadyReadsNoCutUpdate)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const auto killWriter = [](int n) {
+        return test::Child([&] {
+                   RecordFile file;
+                   file.Open(kShared);
+                   const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                   return file.Write(KeyOf(12), std::string(1500, '#'));
+               })
+            .Wait();
+    };
+    // The last write at which a kill leaves the word set: most of the change is on the disk.
+    int last = 0;
+    for (int n = 1; test::PutFile(kPath, image), killWriter(n) == test::Child::kKilled; ++n) {
+        if (Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) == kUpdateInProgress)
+            last = n;
+    }
+    ASSERT_GT(last, 0);
+    test::PutFile(kPath, image);
+    RecordFile reader;
+    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    EXPECT_TRUE(reader.All() == records);
+    ASSERT_EQ(killWriter(last), test::Child::kKilled);
+    ASSERT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), kUpdateInProgress);
+    EXPECT_TRUE(reader.All() == records);
+    EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
+    EXPECT_EQ(ixf_close(&reader), kOk);
+}
+
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
 {
     const Records records = MakeFile(20, 300);
