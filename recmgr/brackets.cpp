@@ -7,6 +7,7 @@
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/rollback.h"
 
+#include <memory>
 #include <utility>
 
 namespace kn::recmgr {
@@ -55,6 +56,25 @@ int Restore(ixf_control_block& cb)
     return FirstFailure(result, Reload(cb));
 }
 
+// A reader cannot put the file back itself: an updating opener of its own does it, as at an open, while
+// the reader holds no byte. Where even that cannot be done, the reader is told, rather than reading on in
+// a file that may hold parts of two states.
+int RestoreForReader(ixf_control_block& cb)
+{
+    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk)
+        return kLockFailed;
+    const auto helper = std::make_unique<ixf_control_block>();
+    if (ixf_open(helper.get(), cb.path_name, cb.share, kUpdateAccess, nullptr) == kOk)
+        ixf_close(helper.get());
+    bool marked = false;
+    if (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk ||
+        Synchronise(cb, marked) != kOk || marked) {
+        ixf_set_bracket_lock(cb, BracketLock::None);
+        return marked ? kUpdateInterrupted : kLockFailed;
+    }
+    return kOk;
+}
+
 int JoinReaders(ixf_control_block& cb)
 {
     bool marked = false;
@@ -63,9 +83,10 @@ int JoinReaders(ixf_control_block& cb)
         ixf_set_bracket_lock(cb, BracketLock::None);
         return kLockFailed;
     }
-    // A reader that cannot restore reads on, as it always has.
-    if (!marked || !CanUpdate(cb))
+    if (!marked)
         return kOk;
+    if (!CanUpdate(cb))
+        return RestoreForReader(cb);
     if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk) {
         ixf_release_writer_byte(cb);
         return kLockFailed;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kn;
@@ -239,7 +240,15 @@ HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD acce
     const int flags = disposition == CREATE_NEW      ? O_CREAT | O_EXCL
                       : disposition == OPEN_EXISTING ? 0
                                                      : O_CREAT;
-    auto file = name ? SharedFile::OpenUnshared(*name, flags) : std::nullopt;
+    // It holds what the file holds: nobody may read it who may not read the file.
+    struct stat owner {};
+    const size_t ownerLength = name ? name->size() - suffix.size() : 0;
+    if (name && stat(name->substr(0, ownerLength).c_str(), &owner) != 0) {
+        FailWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+    auto file = name ? SharedFile::OpenUnshared(*name, flags, owner.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))
+                     : std::nullopt;
     if (!file)
         return INVALID_HANDLE_VALUE;
     return AddObject(std::make_shared<OpenFile>(std::move(*file), access));

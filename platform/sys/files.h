@@ -63,7 +63,7 @@ bool IsFileLocked(HANDLE file, int64_t offset, int64_t length);
 // A file that belongs to the file at `path` and lies beside it, named as that file followed by `suffix`.
 // The suffix holds a character outside the code page, so that no DOS path names it and no listing shows
 // it: only the owner's code reaches it. It takes no share modes; its owner orders the access. An existing
-// one must be a plain file with no other name.
+// one must be a plain file with no other name. A new one gets the permissions of the file.
 HANDLE CreateSideFile(std::string_view path, std::string_view suffix, DWORD access, DWORD disposition);
 // True also when there was none.
 bool DeleteSideFile(std::string_view path, std::string_view suffix);

@@ -97,6 +97,55 @@ TEST_F(Sharing, ReadersSeeOnlyWholeRecordsWhileOthersWrite)
     EXPECT_EQ(Scan(kCustomer, kByTaxNumber, "CODE").size(), 200u);
 }
 
+// Eight processes add through the data-file layer while a ninth, which adds and deletes records of its own,
+// is killed again and again: no answered add is lost, and the file opens for everyone after every kill.
+TEST_F(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
+{
+    constexpr int kWriters = 8, kRounds = 25;
+    AddCustomers(5);
+    file.Close();
+    const auto add = [](int writer) {
+        const DataFile own = DataFile::Open(kPath);
+        for (int round = 0; round < kRounds; ++round) {
+            if (const short status = own.Add(kCustomer, Customer(1000 * writer + round)))
+                return int{status};
+        }
+        return 0;
+    };
+    std::vector<Child> writers;
+    for (int writer = 1; writer <= kWriters; ++writer)
+        writers.emplace_back([&, writer] { return add(writer); });
+
+    int kills = 0;
+    for (int done = 0; done < kWriters; ++kills) {
+        const Event wrote;
+        Child ninth([&]() -> int {
+            const DataFile own = DataFile::Open(kPath);
+            for (int n = 0;; ++n) {
+                own.Add(kCustomer, Customer(9000 + n % 40));
+                own.Put(Customer(9000 + (n + 20) % 40));
+                xio_del_record(own, kCustomer);
+                wrote.Set();
+            }
+        });
+        for (int n = 0; n < 1 + kills % 3; ++n)
+            wrote.Wait();
+        ninth.Kill();
+        ASSERT_EQ(ninth.Wait(), Child::kKilled);
+        ASSERT_EQ(TryOpen(), Status::Ok) << "after kill " << kills;
+        for (Child& writer : std::span(writers).subspan(done)) {
+            if (!writer.HasEnded())
+                break;
+            EXPECT_EQ(writer.Wait(), 0);
+            ++done;
+        }
+    }
+    CheckAndReopen();
+    const std::vector<std::string> codes = Scan(kCustomer, kByTaxNumber, "CODE");
+    const auto ninths = std::ranges::count_if(codes, [](const std::string& code) { return code[1] == '9'; });
+    EXPECT_EQ(codes.size() - static_cast<size_t>(ninths), 5u + kWriters * kRounds) << kills << " kills";
+}
+
 TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
 {
     constexpr int kCount = 1500; // more than the pool holds, so that entries outlive their records there

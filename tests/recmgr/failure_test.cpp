@@ -153,6 +153,39 @@ TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
     }
 }
 
+// A reader that has the file open already when a writer is killed must not read on in a file that holds two
+// states: its next read has the file put back first.
+TEST(Restoring, AReaderThatIsInAlreadyReadsNoCutUpdate)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const auto killWriter = [](int n) {
+        return test::Child([&] {
+                   RecordFile file;
+                   file.Open(kShared);
+                   const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                   return file.Write(KeyOf(12), std::string(1500, '#'));
+               })
+            .Wait();
+    };
+    // The last write at which a kill leaves the word set: most of the change is on the disk.
+    int last = 0;
+    for (int n = 1; test::PutFile(kPath, image), killWriter(n) == test::Child::kKilled; ++n) {
+        if (Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) == kUpdateInProgress)
+            last = n;
+    }
+    ASSERT_GT(last, 0);
+    test::PutFile(kPath, image);
+    RecordFile reader;
+    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    EXPECT_TRUE(reader.All() == records);
+    ASSERT_EQ(killWriter(last), test::Child::kKilled);
+    ASSERT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), kUpdateInProgress);
+    EXPECT_TRUE(reader.All() == records);
+    EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
+    EXPECT_EQ(ixf_close(&reader), kOk);
+}
+
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)
 {
     const Records records = MakeFile(20, 300);
@@ -189,6 +222,36 @@ TEST(ReadErrors, MarkTheFileOrLeaveNothingOfTheChange)
         ASSERT_EQ(file.Open(), kOk) << n;
         EXPECT_EQ(file.blocks_used, used) << n;
         EXPECT_TRUE(file.All() == records) << n;
+    }
+}
+
+// A search that cannot read a block fails with the cause, never as "not found": a caller would add the
+// record once more, or take a listing cut short for the whole.
+TEST(ReadErrors, AreNotTakenForAMissingRecord)
+{
+    const Records records = MakeFile(40, 300);
+    for (int n = 1;; ++n) {
+        RecordFile file;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+        int found = kOk;
+        int listed = 0;
+        int ended = kOk;
+        bool struck = false;
+        {
+            const ScopedFault fault(DiskOperation::Read, n, FaultEffect::FailOnce, ERROR_IO_DEVICE);
+            found = file.Find(KeyOf(78));
+            for (ended = ixf_first(&file, 1, file.buffer, sizeof file.buffer); ended == kOk;
+                 ended = ixf_next(&file, 1, file.buffer, sizeof file.buffer))
+                ++listed;
+            struck = fault.Struck();
+        }
+        EXPECT_NE(found, kNotFound) << n;
+        if (ended == kNotFound) {
+            EXPECT_EQ(listed, static_cast<int>(records.size())) << n;
+        }
+        EXPECT_EQ(ixf_close(&file), kOk);
+        if (!struck)
+            break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sys/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/file_view.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
@@ -89,6 +90,21 @@ TEST(ShareModes, AnOpenFileIsNeitherEmptiedNorTakenAway)
 }
 
 // Three processes keep creating and deleting one file, each in its own spelling.
+// A side file holds what its file holds: it is made no more readable than that.
+TEST(SideFiles, AreMadeWithTheirFilesPermissions)
+{
+    PutFile("data", "secret");
+    for (const auto permissions : {fs::perms::owner_read | fs::perms::owner_write,
+                                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::permissions(HostPathOf("data"), permissions);
+        const HANDLE side = CreateSideFile("data", "\xE2\x88\xB6side", kReadWrite, CREATE_NEW);
+        ASSERT_NE(side, INVALID_HANDLE_VALUE);
+        CloseHandle(side);
+        EXPECT_EQ(fs::status(HostPathOf("data") + "\xE2\x88\xB6side").permissions(), permissions);
+        EXPECT_TRUE(DeleteSideFile("data", "\xE2\x88\xB6side"));
+    }
+}
+
 TEST(ShareModes, AnOpenerNeverGetsAFileThatHasGone)
 {
     constexpr int kRounds = 300;

@@ -141,9 +141,9 @@ std::optional<SharedFile> SharedFile::Seize(const std::string& hostPath)
 }
 
 // Neither a link nor a second name may lead the writes to another file.
-std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags)
+std::optional<SharedFile> SharedFile::OpenUnshared(const std::string& hostPath, int flags, mode_t mode)
 {
-    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true);
+    auto file = OpenHost(hostPath, flags | O_NOFOLLOW, true, mode);
     const auto status = file ? file->host_.Status() : std::nullopt;
     if (file && (!status || status->st_nlink != 1)) {
         Fail(ERROR_ACCESS_DENIED);

@@ -24,8 +24,8 @@ public:
     // The same for deleting or renaming: refused while anyone has the file open.
     static std::optional<SharedFile> Seize(const std::string& hostPath);
 
-    // Takes no share bytes: for the files that only the layer's callers know of.
-    static std::optional<SharedFile> OpenUnshared(const std::string& hostPath, int flags);
+    // Takes no share bytes: for the files that only the layer's callers know of. A new one gets `mode`.
+    static std::optional<SharedFile> OpenUnshared(const std::string& hostPath, int flags, mode_t mode);
 
     const Descriptor& Host() const { return host_; }
     bool Close();
