@@ -21,7 +21,7 @@ double Seconds(Work&& work)
 // Sets up what it needs, and answers the seconds that the work itself took.
 using Run = std::function<double()>;
 
-// Prints "name ratio target".
+// Prints "name ratio target"; a target of 0 prints as "-", for a figure that is only there to compare.
 inline void Figure(const char* name, double target, const Run& ours, const Run& reference, int runs = 5)
 {
     std::vector<double> ratios;
@@ -30,7 +30,10 @@ inline void Figure(const char* name, double target, const Run& ours, const Run& 
         ratios.push_back(ourSeconds / reference());
     }
     std::ranges::sort(ratios);
-    std::printf("%s %.2f %.1f\n", name, ratios[ratios.size() / 2], target);
+    if (target > 0)
+        std::printf("%s %.2f %.1f\n", name, ratios[ratios.size() / 2], target);
+    else
+        std::printf("%s %.2f -\n", name, ratios[ratios.size() / 2]);
     std::fflush(stdout);
 }
 

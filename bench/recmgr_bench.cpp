@@ -1,4 +1,5 @@
-// The record manager against SQLite: 16-byte text keys in random order, 100 data bytes, 2 MB of cache each.
+// The record manager against SQLite, with 2 MB of cache each, and against LMDB, which maps its file and
+// leaves the caching to the system: 16-byte text keys in random order, 100 data bytes.
 #include "bench/measure.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -6,10 +7,12 @@
 #include "recmgr/ixf.h"
 #include "tests/support/root.h"
 
+#include <lmdb.h>
 #include <sqlite3.h>
 
 #include <array>
 #include <random>
+#include <utility>
 
 using namespace kn::bench;
 using namespace kn::recmgr;
@@ -69,12 +72,15 @@ double OurFinds(const char* path, Keys keys, char share)
     });
 }
 
+// Seconds per record.
 double OurScan(const char* path)
 {
-    return OurReads(path, kExclusive, [](ixf_control_block* cb) {
-        while (ixf_next(cb, 1, data, sizeof data) == kOk) {
-        }
+    int records = 0;
+    const double seconds = OurReads(path, kExclusive, [&](ixf_control_block* cb) {
+        while (ixf_next(cb, 1, data, sizeof data) == kOk)
+            ++records;
     });
+    return seconds / records;
 }
 
 // Times one prepared statement, run once for each key and followed by the finishing commands.
@@ -106,6 +112,75 @@ double Theirs(const char* path, const std::string& setUp, const char* sql, Keys 
     return seconds;
 }
 
+// An LMDB environment in one file, with its transaction for the work.
+struct Lmdb {
+    MDB_env* env = nullptr;
+    MDB_txn* txn = nullptr;
+    MDB_dbi dbi = 0;
+
+    Lmdb(const char* path, bool writing)
+    {
+        Require(mdb_env_create(&env) == MDB_SUCCESS);
+        Require(mdb_env_set_mapsize(env, size_t{1} << 30) == MDB_SUCCESS);
+        Require(mdb_env_open(env, kn::HostPathOf(path).c_str(), MDB_NOSUBDIR | MDB_NOSYNC | MDB_NOLOCK,
+                             0600) == MDB_SUCCESS);
+        Require(mdb_txn_begin(env, nullptr, writing ? 0 : MDB_RDONLY, &txn) == MDB_SUCCESS);
+        Require(mdb_dbi_open(txn, nullptr, 0, &dbi) == MDB_SUCCESS);
+    }
+    ~Lmdb()
+    {
+        if (txn)
+            mdb_txn_abort(txn);
+        mdb_env_close(env);
+    }
+    void Commit() { Require(mdb_txn_commit(std::exchange(txn, nullptr)) == MDB_SUCCESS); }
+};
+
+MDB_val ValueOf(const Key& key)
+{
+    return {key.size() - 1, const_cast<char*>(key.data())};
+}
+
+double LmdbAdds(const char* path, Keys keys)
+{
+    DeleteFile(path);
+    return Seconds([&] {
+        Lmdb db(path, true);
+        for (const Key& key : keys) {
+            MDB_val name = ValueOf(key);
+            MDB_val value{sizeof data, data};
+            Require(mdb_put(db.txn, db.dbi, &name, &value, 0) == MDB_SUCCESS);
+        }
+        db.Commit();
+    });
+}
+
+double LmdbFinds(const char* path, Keys keys)
+{
+    Lmdb db(path, false);
+    return Seconds([&] {
+        for (const Key& key : keys) {
+            MDB_val name = ValueOf(key);
+            MDB_val value;
+            Require(mdb_get(db.txn, db.dbi, &name, &value) == MDB_SUCCESS);
+            std::memcpy(data, value.mv_data, sizeof data);
+        }
+    });
+}
+
+double LmdbScan(const char* path)
+{
+    Lmdb db(path, false);
+    return Seconds([&] {
+        MDB_cursor* cursor = nullptr;
+        Require(mdb_cursor_open(db.txn, db.dbi, &cursor) == MDB_SUCCESS);
+        MDB_val name, value;
+        while (mdb_cursor_get(cursor, &name, &value, MDB_NEXT) == MDB_SUCCESS)
+            std::memcpy(data, value.mv_data, sizeof data);
+        mdb_cursor_close(cursor);
+    });
+}
+
 double TheirAdds(const char* path, Keys keys, const std::string& setUp, const char* finish)
 {
     DeleteFile(path);
@@ -130,10 +205,15 @@ int main()
     Figure(
         "recmgr.add", 1.0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
         [&] { return TheirAdds("theirs", keys, "pragma journal_mode=off; begin", "commit"); });
-    Figure("recmgr.find", 0.8, ourFinds, [&] { return Theirs("theirs", alone, find, wanted); });
     Figure(
-        "recmgr.scan", 2.0, [] { return OurScan("ours"); },
-        [&] { return Theirs("theirs", alone, "select d, k from t order by k", keys.first(1)); });
+        "recmgr.add.lmdb", 0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
+        [&] { return LmdbAdds("lmdb", keys); });
+    Figure("recmgr.find", 0.7, ourFinds, [&] { return Theirs("theirs", alone, find, wanted); });
+    Figure("recmgr.find.lmdb", 2.5, ourFinds, [&] { return LmdbFinds("lmdb", wanted); });
+    const Run ourScan = [] { return OurScan("ours") * kRecords; };
+    Figure("recmgr.scan", 1.0, ourScan,
+           [&] { return Theirs("theirs", alone, "select d, k from t order by k", keys.first(1)); });
+    Figure("recmgr.scan.lmdb", 2.5, ourScan, [&] { return LmdbScan("lmdb"); });
     Figure(
         "recmgr.shared_find", 0.5, [&] { return OurFinds("ours", wanted, kShared); },
         [&] { return Theirs("theirs", "", find, wanted); });
@@ -145,4 +225,8 @@ int main()
     OurAdds("ours.large", many, kExclusive, kCommitDeferred);
     Figure(
         "recmgr.growth", 1.5, [&] { return OurFinds("ours.large", wanted, kExclusive); }, ourFinds);
+    // Per record, a file over ten times the pool's size against one that fits in it.
+    OurAdds("ours.fits", keys.first(kRecords / 40), kExclusive, kCommitDeferred);
+    Figure(
+        "recmgr.scan_growth", 1.3, [] { return OurScan("ours"); }, [] { return OurScan("ours.fits"); });
 }

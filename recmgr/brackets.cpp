@@ -26,6 +26,7 @@ int Reload(ixf_control_block& cb)
         cursor.stale = true;
     cb.change_count = kUnknownChangeCount;
     cb.header_dirty = false;
+    FollowView(cb);
     return ReadHeader(cb);
 }
 

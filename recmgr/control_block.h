@@ -5,6 +5,10 @@
 #include "platform/sys/types.h"
 #include "recmgr/file_format.h"
 
+namespace kn {
+class FileView;
+}
+
 namespace kn::recmgr {
 
 // Share letters. Any other letter counts as shared.
@@ -111,6 +115,7 @@ struct ixf_control_block : ixf_header {
     // The file.
     char path_name[MAX_PATH];
     HANDLE handle;
+    kn::FileView* view; // the file mapped for reading, where it can be
     char share;
     uint8_t access;
     int32_t commit_mode;

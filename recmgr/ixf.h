@@ -92,6 +92,9 @@ int ixf_set_app_header(ixf_control_block* cb, const void* data, int length);
 // The buffer pool: 50 blocks until set. These two fail while it holds blocks of an open file.
 
 int ixf_set_num_buffers(int count);
+// Files opened from now on read every block with a system call, as they always do on a network drive,
+// where the system's cache does not see what other workstations write.
+int ixf_set_plain_reads(bool plain);
 int ixf_free_buffers();
 // While read-ahead is on, reads are answered from the pool where they can be: without a lock, and so
 // possibly without another user's latest changes.

@@ -16,7 +16,10 @@ enum class Checks { None, All };
 bool OpenHandle(ixf_control_block& cb, DWORD share)
 {
     cb.handle = CreateFile(cb.path_name, CanUpdate(cb) ? kReadWrite : GENERIC_READ, share, OPEN_EXISTING);
-    return cb.handle != INVALID_HANDLE_VALUE;
+    if (cb.handle == INVALID_HANDLE_VALUE)
+        return false;
+    OpenView(cb);
+    return true;
 }
 
 bool OpenSharedHandle(ixf_control_block& cb)
@@ -39,6 +42,7 @@ int ReleaseFile(ixf_control_block& cb)
     cb.state = kStateClosed;
     cb.user_slot = kNoSlot;
     cb.read_depth = cb.update_depth = 0;
+    CloseView(cb);
     return CloseHandle(std::exchange(cb.handle, INVALID_HANDLE_VALUE)) ? kOk : kFailed;
 }
 

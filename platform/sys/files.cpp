@@ -134,6 +134,12 @@ bool WriteFile(HANDLE handle, const void* data, size_t size)
     return true;
 }
 
+int kn::sys::DescriptorOf(HANDLE handle)
+{
+    const auto file = FindFile(handle);
+    return file ? file->Host().Number() : -1;
+}
+
 bool ReadFileAt(HANDLE handle, int64_t offset, void* buffer, size_t size, size_t* count)
 {
     *count = 0;

@@ -1,11 +1,16 @@
 #include "recmgr/detail/disk.h"
 
+#include "platform/sys/file_view.h"
 #include "platform/sys/files.h"
 #include "recmgr/detail/lock_bytes.h"
 #include "recmgr/detail/rollback.h"
 
+#include <utility>
+
 namespace kn::recmgr {
 namespace {
+
+bool plainReads = false;
 
 int WriteUpdateWord(ixf_control_block& cb, uint16_t value)
 {
@@ -25,8 +30,32 @@ int AsTransferFailure(ixf_control_block& cb, int result)
     return kTransferFailed;
 }
 
+void OpenView(ixf_control_block& cb)
+{
+    CloseView(cb);
+    if (!plainReads)
+        cb.view = FileView::Open(cb.handle).release();
+}
+
+void CloseView(ixf_control_block& cb)
+{
+    delete std::exchange(cb.view, nullptr);
+}
+
+void FollowView(ixf_control_block& cb)
+{
+    if (cb.view && !cb.view->Follow())
+        CloseView(cb);
+}
+
 int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size)
 {
+    if (cb.view) {
+        if (!cb.view->Covers(offset, size))
+            cb.view->Follow();
+        if (cb.view->Covers(offset, size))
+            return cb.view->Read(offset, buffer, size) ? kOk : kFailed;
+    }
     size_t count = 0;
     if (!ReadFileAt(cb.handle, offset, buffer, size, &count))
         return kFailed;
@@ -95,3 +124,9 @@ int ClearUpdateWord(ixf_control_block& cb)
 }
 
 } // namespace kn::recmgr
+
+int ixf_set_plain_reads(bool plain)
+{
+    kn::recmgr::plainReads = plain;
+    return kn::recmgr::kOk;
+}

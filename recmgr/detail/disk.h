@@ -24,6 +24,14 @@ inline int FirstFailure(int first, int second)
 // Turns a failure into kTransferFailed with its cause in `detail`.
 int AsTransferFailure(ixf_control_block& cb, int result);
 
+// Reads come from a view of the file where the system's cache is the same for every user of the file: on
+// this host, unless the plain reads were asked for.
+void OpenView(ixf_control_block& cb);
+void CloseView(ixf_control_block& cb);
+// After the file may have changed its length. The view never covers more than the file: readers keep it
+// from shrinking while they read, and whoever shrinks it follows at once.
+void FollowView(ixf_control_block& cb);
+
 int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size);
 int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data, size_t size);
 int ixf_sys_flush_or_fail(const ixf_control_block& cb);

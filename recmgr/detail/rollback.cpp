@@ -212,7 +212,9 @@ int Play(ixf_control_block& cb)
     if (const int result = PlayImages(cb, images, length, firstFree))
         return result;
     const int64_t freeSpace = std::min(length, OffsetOfBlock(firstFree));
-    if (!SetFileSize(cb.handle, freeSpace) || !SetFileSize(cb.handle, length) || !FlushFileBuffers(cb.handle))
+    const bool resized = SetFileSize(cb.handle, freeSpace) && SetFileSize(cb.handle, length);
+    FollowView(cb);
+    if (!resized || !FlushFileBuffers(cb.handle))
         return kUpdateInterrupted;
     if (WriteWord(cb, 0, true) != kOk)
         return kUpdateInterrupted;

@@ -172,6 +172,33 @@ TEST_F(CustomizeTest, WritesOnlyWhatChangedAndNothingOnCancel)
     EXPECT_EQ(_xw_fixed_decimal(), 1);
 }
 
+TEST_F(CustomizeTest, ChangeChoosesTheDefaultFont)
+{
+    constexpr int kFontName = 104, kChange = 105;
+    Open();
+    std::string before, after;
+    EXPECT_EQ(Run({[&](HWND page) {
+                       before = GetWindowText(GetDlgItem(page, kFontName));
+                       user.Click(GetDlgItem(page, kChange));
+                   },
+                   [&](HWND) { user.Type("{Alt+b}{Enter}"); },
+                   [&](HWND page) {
+                       after = GetWindowText(GetDlgItem(page, kFontName));
+                       user.Type("{Alt+o}"); // Enter would press Change... again
+                   }},
+                  "customize_font"),
+              IDOK);
+    EXPECT_NE(after, before);
+    EXPECT_THAT(after, testing::HasSubstr("Bold"));
+    _font_spec font{};
+    ASSERT_TRUE(xpref_get_data(PrefStore::User, "General", "Default Font", &font, sizeof font));
+    char name[64] = {};
+    xpf_fs_pretty_name(&font, 1, name, 25, 0);
+    EXPECT_EQ(name, after) << "the font chosen is the one kept";
+    for (const char* key : {"Error Beep", "Fixed Decimal", "Draft", "File Default"})
+        EXPECT_EQ(Stored("General", key), "NO") << "a changed font writes the whole page: " << key;
+}
+
 TEST_F(CustomizeTest, TheCommandIsEnabledAndEndsWhateverClosedTheSheet)
 {
     Open();

@@ -2,6 +2,8 @@
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
+#include <random>
+
 using namespace kn;
 
 namespace {
@@ -111,6 +113,95 @@ TEST(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
         std::ranges::count_if(all, [](const auto& record) { return record.first.starts_with("ninth"); });
     EXPECT_EQ(all.size() - ninth, 20u + kWriters * kRounds) << kills << " kills";
 }
+
+// A record of key n in version v, of one to six segments, that tells its version and length itself.
+std::string VersionOf(int n, int version)
+{
+    const size_t length = 10 + (37 * version + n) % 700;
+    std::string data = Format("%08d:", version);
+    data.resize(length, static_cast<char>('a' + version % 26));
+    return data;
+}
+
+bool IsWhole(const std::string& key, const std::string& data)
+{
+    const int n = std::atoi(key.c_str());
+    const int version = std::atoi(data.substr(0, 8).c_str());
+    return data.size() >= 9 && data == VersionOf(n, version);
+}
+
+// The reader sees the file through its map, or with plain reads as on a network drive.
+class ScanWhileWriting : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ixf_set_plain_reads(GetParam()); }
+    void TearDown() override { ixf_set_plain_reads(false); }
+};
+
+// Two writers add, replace and delete records of several segments, one in the default commit mode and one
+// in the guarded one, while a reader scans the file again and again: each scan meets every key at most
+// once and in order, and every record whole.
+TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
+{
+    constexpr int kKeys = 150, kCalls = 600;
+    RecordFile made;
+    ASSERT_EQ(ixf_create_default(&made, kPath), kOk);
+    ixf_set_commit_mode(&made, kCommitDeferred);
+    for (int n = 0; n < kKeys; n += 2)
+        ASSERT_EQ(made.Add(KeyOf(n), VersionOf(n, 0)), kOk);
+    ASSERT_EQ(ixf_close(&made), kOk);
+
+    const test::Event started;
+    std::vector<test::Child> writers;
+    for (const int mode : {kCommitHeader, kCommitGuarded}) {
+        writers.emplace_back([&, mode] {
+            RecordFile file;
+            if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
+                return 1;
+            started.Set();
+            std::mt19937 random(mode);
+            for (int call = 1; call <= kCalls; ++call) {
+                const int n = static_cast<int>(random() % kKeys);
+                const std::string key = KeyOf(n);
+                const int version = 1000 * mode + call;
+                const int found = file.Find(key);
+                if (found < kNotFound)
+                    return 2;
+                const int result = found != kOk    ? file.Add(key, VersionOf(n, version))
+                                   : call % 3 == 0 ? ixf_delete(&file, 1, key.c_str(), 0)
+                                                   : file.Write(key, VersionOf(n, version));
+                // The other writer may have been first: a duplicate, or nothing to delete.
+                if (result != kOk && result != kDuplicate)
+                    return 3;
+            }
+            return -ixf_close(&file);
+        });
+    }
+    started.Wait();
+    started.Wait();
+
+    RecordFile reader;
+    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    int scans = 0;
+    for (bool writing = true; writing; ++scans) {
+        writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
+        std::string last;
+        int moved = reader.Move(ixf_first);
+        for (; moved == kOk; moved = reader.Move(ixf_next)) {
+            const std::string key = reader.KeyText();
+            ASSERT_LT(last, key) << "scan " << scans;
+            ASSERT_TRUE(IsWhole(key, reader.Data())) << key << " in scan " << scans;
+            last = key;
+        }
+        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
+    }
+    for (test::Child& writer : writers)
+        EXPECT_EQ(writer.Wait(), 0);
+    EXPECT_GT(scans, 1);
+    EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Plain" : "Mapped"; });
 
 TEST(Sharing, ALockHoldsUntilItsIndexMoves)
 {

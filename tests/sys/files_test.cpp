@@ -1,5 +1,6 @@
 #include "platform/sys/faults.h"
 #include "platform/sys/file.h"
+#include "platform/sys/file_view.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
@@ -180,6 +181,37 @@ TEST(Files, ReadWriteAppendAndStaleHandles)
     const File next("data", kReadWrite, kShareNone);
     EXPECT_FALSE(WriteFile(stale, "x", 1) || CloseHandle(stale));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// What another handle writes shows at once; what it adds, once the view follows; and what it cuts off is
+// refused, never a fault of the process.
+TEST(Files, AViewFollowsTheFileAndNeverReadsPastItsEnd)
+{
+    const File file("data", kReadWrite, kShareAll, CREATE_NEW);
+    ASSERT_TRUE(file.Write(AsBytes("abcd")));
+    const auto view = FileView::Open(file.Handle());
+    ASSERT_TRUE(view);
+    const File other("data", kReadWrite, kShareAll);
+    ASSERT_TRUE(other.WriteAt(1, AsBytes("XYZW")));
+    char read[5] = {};
+    EXPECT_TRUE(view->Read(0, read, 4));
+    EXPECT_STREQ(read, "aXYZ");
+    EXPECT_FALSE(view->Read(2, read, 3));
+    ASSERT_TRUE(view->Follow());
+    EXPECT_TRUE(view->Read(2, read, 3));
+    EXPECT_EQ(std::string_view(read, 3), "YZW");
+
+    const std::string many(100'000, 'L');
+    for (const size_t length : {size_t{2}, many.size(), size_t{0}, size_t{3}}) {
+        ASSERT_TRUE(SetFileSize(other.Handle(), 0) && other.WriteAt(0, AsBytes(many.substr(0, length))));
+        ASSERT_TRUE(view->Follow());
+        EXPECT_EQ(view->Size(), static_cast<int64_t>(length));
+        EXPECT_FALSE(view->Read(static_cast<int64_t>(length) - 1, read, 2)) << length;
+        EXPECT_EQ(view->Read(0, read, 1), length > 0) << length;
+    }
+    const ScopedFault fault(DiskOperation::Read, 1);
+    EXPECT_FALSE(view->Read(0, read, 1));
+    EXPECT_TRUE(view->Read(0, read, 1));
 }
 
 TEST(Files, AReplacementThatFailsOrDiesLeavesOneWholeFile)

@@ -45,6 +45,9 @@ auto Uninterrupted(Call call)
 // The armed fault's effect when it strikes this operation, with the last error set.
 std::optional<FaultEffect> FaultAt(DiskOperation operation);
 
+// The host's descriptor of an open file, or -1; it lasts as long as the handle.
+int DescriptorOf(HANDLE file);
+
 class Descriptor {
 public:
     Descriptor() = default;

@@ -1,0 +1,84 @@
+#include "platform/sys/file_view.h"
+
+#include "platform/sys/detail/host.h"
+#include "platform/sys/detail/objects.h"
+#include "platform/sys/detail/shared_file.h"
+
+#include <cstring>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <utility>
+
+using namespace kn;
+using namespace kn::sys;
+
+namespace {
+
+bool IsOnNetwork(int descriptor)
+{
+    struct statfs mount;
+    if (fstatfs(descriptor, &mount) != 0)
+        return true;
+    const auto type = static_cast<uint32_t>(mount.f_type);
+    return type == NFS_SUPER_MAGIC || type == SMB_SUPER_MAGIC || type == SMB2_SUPER_MAGIC ||
+           type == CIFS_SUPER_MAGIC;
+}
+
+} // namespace
+
+std::unique_ptr<FileView> FileView::Open(HANDLE file)
+{
+    const int descriptor = DescriptorOf(file);
+    if (descriptor < 0 || IsOnNetwork(descriptor))
+        return nullptr;
+    std::unique_ptr<FileView> view(new FileView(descriptor));
+    return view->Follow() ? std::move(view) : nullptr;
+}
+
+FileView::~FileView()
+{
+    if (base_)
+        munmap(const_cast<char*>(base_), size_);
+}
+
+bool FileView::Follow()
+{
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0)
+        status.st_size = 0;
+    if (status.st_size == size_)
+        return true;
+    void* const old = const_cast<char*>(base_);
+    base_ = nullptr;
+    if (status.st_size == 0) {
+        munmap(old, std::exchange(size_, 0));
+        return true;
+    }
+    // What was mapped stays mapped, and is not read again.
+    void* const map = old ? mremap(old, size_, status.st_size, MREMAP_MAYMOVE)
+                          : mmap(nullptr, status.st_size, PROT_READ, MAP_SHARED, descriptor_, 0);
+    if (map == MAP_FAILED) {
+        if (old)
+            munmap(old, size_);
+        size_ = 0;
+        return false;
+    }
+    base_ = static_cast<const char*>(map);
+    size_ = status.st_size;
+    return true;
+}
+
+bool FileView::Covers(int64_t offset, size_t size) const
+{
+    return offset >= 0 && offset <= size_ && static_cast<int64_t>(size) <= size_ - offset;
+}
+
+bool FileView::Read(int64_t offset, void* buffer, size_t size) const
+{
+    if (!Covers(offset, size) || FaultAt(DiskOperation::Read))
+        return false;
+    std::memcpy(buffer, base_ + offset, size);
+    return true;
+}
