@@ -180,6 +180,29 @@ TEST_F(Loader, TheApplicationsFormulasFollowWhatIsAdded)
     EXPECT_STREQ(item.code, "TS");
 }
 
+TEST_F(Loader, ASourceTextLongerThanItsRoomIsCut)
+{
+    // The longest description behind a code of three letters.
+    InstallDictionary("tsw", R"(dictionary TSW W 1.0.0 Wide
+    record "receivable ledger entries" code
+      field CODE Code alpha 4 key
+      field NAME Name alpha 9)");
+    const short list = Open(Adding());
+    AddFile(list, PickerGroupKind::Record, 1);
+    std::vector<std::string> offered;
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] {
+        offered = Texts(xw_active_window());
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{Tab}"); });
+    xle_rd_list(list, 1, 0, 0, &read);
+    EXPECT_THAT(offered, Contains("TSW - Receivable Ledger Entrie"));
+}
+
 TEST_F(Loader, ChangesInRecordsSelectedCopyNothingAgain)
 {
     const short list = Open(Adding());
