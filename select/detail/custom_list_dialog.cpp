@@ -258,19 +258,17 @@ void _cListDlg::OnMove(int step)
         return;
     const int defaultAt = List_GetCurSel(Default());
     const std::string value = List_GetText(List(), chosen);
-    const std::string defaultValue = defaultAt >= 0 ? List_GetText(Default(), defaultAt) : std::string();
     Remove(chosen);
     Insert(chosen + step, value.c_str());
     List_SetCurSel(List(), chosen + step);
     if (defaultAt >= 0) {
-        // The default stays on its value, by place, as two values may differ only in case.
+        // The default stays on its value, which moves with it or makes room for it.
         int place = defaultAt;
         if (defaultAt == chosen)
             place = chosen + step;
         else if (defaultAt == chosen + step)
             place = chosen;
         List_SetCurSel(Default(), place);
-        (void)defaultValue;
     }
     SetButtons();
 }

@@ -1,5 +1,6 @@
 #include "formula/entry.h"
 #include "formula/store.h"
+#include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"
 
 namespace kn::test {
@@ -74,6 +75,49 @@ TEST_F(FormulaGroups, TheOnlyGroupStaysWhenItIsEmptied)
     xle_formula_changed(407, 0, "Alpha");
     EXPECT_EQ(xle_num_groups(list), 1);
     EXPECT_TRUE(Items(list, 1).empty());
+}
+
+// Every kind of group in one list, shown and chosen from under a real desktop.
+TEST_F(FormulaGroups, EveryKindOfGroupStandsInOneListAndItsIndex)
+{
+    Store("Alpha", "1 + 1");
+    const short list = Open();
+    EXPECT_EQ(AddFile(list, PickerGroupKind::WholeFile, 0), 4);
+    xle_group_def system{.kind = PickerGroupKind::SystemFields};
+    xle_ins_group(list, &system, 1);
+    xle_group_def formulas{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Public};
+    xle_ins_group(list, &formulas, 1);
+    const short mine = AddItems(list, "mine", {"a", "b"});
+    ASSERT_EQ(xle_num_groups(list), 7);
+    std::vector<std::string> names;
+    for (short group = 1; group <= xle_num_groups(list); ++group) {
+        xle_group_def definition{};
+        xle_get_group_def(list, group, &definition);
+        names.emplace_back(definition.name);
+    }
+    std::vector<std::string> indexed;
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] {
+        indexed = Texts(xw_active_window());
+        Screenshot(xw_active_window(), "every-kind-index");
+        user.Type("{Esc}");
+    });
+    // The invoices, with the sections of their job fields.
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] { user.Type("{Down}{Down}{Down}{Enter}"); });
+    user.Then([&] {
+        EXPECT_EQ(xw_active_window(), Window(list, 4));
+        Screenshot(Window(list, 4), "every-kind-invoice");
+        user.Type("{Tab}");
+    });
+    xle_rd_list(list, 0, 0, 0, &read);
+    EXPECT_EQ(indexed, names);
+    EXPECT_THAT(Items(list, formulas.number), ElementsAre("Alpha"));
+    EXPECT_THAT(Items(list, mine), ElementsAre("a", "b"));
+    EXPECT_THAT(Items(list, system.number), testing::Contains("System Date"));
+    EXPECT_THAT(names, testing::IsSupersetOf(
+                           {"TS - Settings", "TS - Invoice", "System Fields", "Public Formulas", "Mine"}));
 }
 
 TEST_F(FormulaGroups, WithoutAFormulaFileThereIsNoGroup)

@@ -1,6 +1,8 @@
 #include "screen/detail/window_table.h"
 #include "tests/select/picker_fixture.h"
 
+#include <cstring>
+
 namespace kn::test {
 namespace {
 
@@ -60,6 +62,36 @@ TEST_F(Groups, CallerItemsKeepTheirBytesWhereverTheyMove)
         xle_get_item_def(list, sorted.number, position, &item);
         EXPECT_EQ(std::string(item.code, 2), Items(list, sorted.number)[position - 1].substr(0, 2));
     }
+}
+
+// Group names have 31 characters of room: the longest made name fills it, a longer one of the caller's is
+// cut.
+TEST_F(Groups, GroupNamesFitTheirRoomWithAnEndingZero)
+{
+    InstallDictionary("tsw", R"(dictionary TSW W 1.0.0 Wide
+    record "receivable ledger entries" code
+      field CODE Code alpha 4 key
+      field NAME Name alpha 9)");
+    DataFile wide = DataFile::OpenDictionary("tsw");
+    const short list = Open();
+    xle_group_def made{.kind = PickerGroupKind::Record, .sub_number = 1, .file = wide};
+    ASSERT_EQ(xle_ins_group(list, &made, 1), 1);
+    xle_group_def own{.kind = PickerGroupKind::Items};
+    std::memset(own.name, 'n', sizeof own.name); // no ending zero
+    xle_ins_group(list, &own, 1);
+
+    const struct {
+        short group;
+        std::string name;
+    } cases[] = {{made.number, "TSW - Receivable Ledger Entries"}, {own.number, "N" + std::string(30, 'n')}};
+    for (const auto& [group, name] : cases) {
+        xle_group_def definition{};
+        std::memset(definition.name, '?', sizeof definition.name);
+        xle_get_group_def(list, group, &definition);
+        EXPECT_EQ(definition.name[sizeof definition.name - 1], 0) << name;
+        EXPECT_EQ(std::string(definition.name), name);
+    }
+    xle_term_list(list);
 }
 
 TEST_F(Groups, ContextPositionsPastTwoThousandStillNameTheirOwnItem)

@@ -1,4 +1,6 @@
 #include "base/abort.h"
+#include "formula/entry.h"
+#include "formula/store.h"
 #include "screen/buttons.h"
 #include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"
@@ -126,6 +128,79 @@ TEST_F(Loader, AddRecordsWaitsForTheLoaderAndOffersOnlyWhatIsMissing)
     xle_group_def made{};
     xle_get_group_def(list, 2, &made);
     EXPECT_STREQ(made.name, "TS - Invoice");
+}
+
+TEST_F(Loader, TheApplicationsFormulasFollowWhatIsAdded)
+{
+    for (const char* name : {"Alpha", "TS Gamma"}) {
+        xf_entry_state entry{};
+        CopyText(entry.name, name);
+        CopyText(entry.text, "1 + 1");
+        ASSERT_EQ(xf_compile_formula(&entry), 1) << name;
+        EXPECT_EQ(xf_store_formula(INVALID_HANDLE_VALUE, entry.formula), 1);
+        xf_free_formula(entry.formula);
+    }
+    const short list = Open(Adding());
+    xle_group_def formulas{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Public};
+    xle_ins_group(list, &formulas, 1);
+    AddFile(list, PickerGroupKind::Record, 1);
+    refuseAt = 99;
+    std::vector<std::string> before, after;
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (short group = 1; group <= xle_num_groups(list); ++group) {
+            xle_group_def definition{};
+            xle_get_group_def(list, group, &definition);
+            all.emplace_back(definition.name);
+        }
+        return all;
+    };
+    before = names();
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] {
+        EXPECT_EQ(Texts(xw_active_window())[1], "TS - Invoice");
+        user.Type("{Space}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        after = names();
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Tab}"); });
+    xle_rd_list(list, 1, 0, 0, &read);
+    EXPECT_THAT(before, ElementsAre("Public Formulas", "TS - Customer"));
+    EXPECT_THAT(after, ElementsAre("Public Formulas", "TS - Customer", "TS - Invoice", "TS - Formulas"));
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_THAT(Items(list, 4), ElementsAre("TS Gamma"));
+    xle_item_def item{};
+    xle_get_item_def(list, 4, 1, &item);
+    EXPECT_EQ(item.kind, PickerItemKind::Formula);
+    EXPECT_STREQ(item.code, "TS");
+}
+
+TEST_F(Loader, ASourceTextLongerThanItsRoomIsCut)
+{
+    // The longest description behind a code of three letters.
+    InstallDictionary("tsw", R"(dictionary TSW W 1.0.0 Wide
+    record "receivable ledger entries" code
+      field CODE Code alpha 4 key
+      field NAME Name alpha 9)");
+    const short list = Open(Adding());
+    AddFile(list, PickerGroupKind::Record, 1);
+    std::vector<std::string> offered;
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] {
+        offered = Texts(xw_active_window());
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Esc}"); });
+    user.Then([&] { user.Type("{Tab}"); });
+    xle_rd_list(list, 1, 0, 0, &read);
+    EXPECT_THAT(offered, Contains("TSW - Receivable Ledger Entrie"));
 }
 
 TEST_F(Loader, ChangesInRecordsSelectedCopyNothingAgain)
