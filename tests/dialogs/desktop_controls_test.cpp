@@ -2,6 +2,7 @@
 
 #include "base/formatters/alpha_formatters.h"
 #include "base/formatters/date_formatters.h"
+#include "base/formatters/number_formatter.h"
 #include "dialogs/controls.h"
 #include "platform/gui/windows/queue.h"
 #include "tests/support/application.h"
@@ -53,6 +54,45 @@ TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
     desktop.Xdotool({"mousedown", "1"});
     EXPECT_EQ(program.Wait(), 0);
     desktop.Xdotool({"mouseup", "1"});
+}
+
+// A number wider than its right-aligned field shows its last digits while it is typed, and its first at Home.
+TEST(ControlsOnARealDesktop, ARightAlignedFieldKeepsTheTypedEndInView)
+{
+    const Desktop desktop;
+    Child program([] {
+        Application application;
+        CWnd dialog;
+        dialog.Create({.text = "Amount", .style = kPopup, .rect = {100, 100, 400, 200}});
+        knEditCtrl amount(new knNumFormatter(12, 0));
+        amount.Create(WS_BORDER | WS_VISIBLE | WS_TABSTOP, {10, 10, 90, 34}, &dialog, 100);
+        SetActiveWindow(dialog.m_hWnd);
+        SetFocus(amount.m_hWnd);
+        const std::string typed = "123,456,789,012";
+        bool atTheEnd = false;
+        MessageLoop loop;
+        while (true) {
+            const auto message = loop.Next();
+            if (!message)
+                return 2;
+            TranslateMessage(*message);
+            DispatchMessage(*message);
+            const EditSelection caret = Edit_GetSel(amount.m_hWnd);
+            if (!atTheEnd && GetWindowText(amount.m_hWnd) == typed && caret.start == int(typed.size())) {
+                atTheEnd = true;
+                Photograph(dialog.m_hWnd, "controls_right_aligned_typed");
+            } else if (atTheEnd && caret.end == 0) {
+                Photograph(dialog.m_hWnd, "controls_right_aligned_home");
+                break;
+            }
+        }
+        EXPECT_EQ(GetWindowText(amount.m_hWnd), "123,456,789,012");
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    desktop.AwaitActive("Amount");
+    desktop.Type("123456789012");
+    desktop.Press({"Home"});
+    EXPECT_EQ(program.Wait(), 0);
 }
 
 } // namespace

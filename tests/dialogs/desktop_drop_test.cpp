@@ -1,10 +1,16 @@
-// A drag from another program, over a real X server: files come as DOS paths, and a folder refuses the drag.
+// A drag from another program, over a real X server: files come as DOS paths, and a folder refuses the drag,
+// on a plain target and on the attachment icon of a window.
 
+#include "datafile/access/attachments.h"
 #include "dialogs/drop_target.h"
 #include "platform/gui/windows/drag_drop.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "screen/drawing.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/datafile/master_file.h"
 #include "tests/support/desktop.h"
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
@@ -62,14 +68,63 @@ private:
     int output_ = -1;
 };
 
-// Drags from the middle of one window to the middle of another, as a user's hand would.
-void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const std::string& to)
+// A line that a program on the desktop tells the test, such as where its target lies.
+class Told {
+public:
+    Told()
+    {
+        if (pipe2(ends_, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+    }
+    ~Told()
+    {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    void Tell(const std::string& line) const
+    {
+        const std::string text = line + "\n";
+        if (write(ends_[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("not told");
+    }
+    std::string Hear() const
+    {
+        std::string line;
+        for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
+            line += c;
+        return line;
+    }
+
+private:
+    int ends_[2]{-1, -1};
+};
+
+// The middle of a control, in the client area of its top-level window, as xdotool's --window counts.
+std::string WhereIs(HWND control, POINT inside)
 {
+    const POINT point = ScreenToClient(GetTopLevelWindow(control), ClientToScreen(control, inside));
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+// Drags from inside one window to a point of another, coming from the left as a user's hand would.
+void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const std::string& to,
+                          const std::string& at = "120 100")
+{
+    const auto space = at.find(' ');
+    const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
     desktop.Xdotool({"mousemove", "--sync", "--window", from, "60", "60"});
     desktop.Xdotool({"mousedown", "1"});
-    for (int step = 0; step <= 10; ++step)
-        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(20 + 10 * step), "100"});
+    for (int step = 10; step >= 0; --step)
+        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(std::max(1, x - 10 * step)),
+                         std::to_string(y)});
     desktop.Xdotool({"mouseup", "1"});
+}
+
+// Top-level windows of the tests stand clear of the drag source, which sits at the desktop's upper left.
+void MoveClear(HWND window)
+{
+    const RECT place = GetWindowRect(window);
+    MoveWindow(window, {400, 200, 400 + place.right - place.left, 200 + place.bottom - place.top});
 }
 
 TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
@@ -110,6 +165,76 @@ TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
     std::string first;
     std::getline(written, first);
     EXPECT_EQ(first, R"(C:\quote.txt)");
+}
+
+constexpr unsigned short kNoteIcon = 15004;
+
+class DropOnAttachments : public MasterFile {
+protected:
+    DropOnAttachments()
+    {
+        file.Add(kInvoice, {{"INVOICE", "7"}, {"STATE", "1"}});
+        std::ofstream(HostPathOf(R"(C:\order.txt)")) << "x";
+        CreateDirectory(R"(C:\folder)");
+    }
+
+    std::vector<std::string> StoredLinks() const
+    {
+        file.Read(kInvoice, {{"INVOICE", "7"}});
+        knioAttachments stored(file, kInvoice);
+        stored.Fetch();
+        std::vector<std::string> links;
+        for (int link = 1; link <= stored.FileLinks().NumLinks(); ++link)
+            links.push_back(stored.FileLinks().LinkName(link).str());
+        return links;
+    }
+
+    // The folder is dragged first and refused, then the file, which is taken.
+    void DragTheFolderThenTheFile(const Desktop& desktop, const std::string& window, const std::string& at)
+    {
+        DragSource folder({HostPathOf(R"(C:\folder)")});
+        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        EXPECT_EQ(folder.Result(), "0");
+        DragSource file({HostPathOf(R"(C:\order.txt)")});
+        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        EXPECT_NE(file.Result(), "0");
+    }
+};
+
+TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
+{
+    const Desktop desktop;
+    const Told where;
+    Child program([&] {
+        DataFile books = DataFile::Open(kPath);
+        books.Read(kInvoice, {{"INVOICE", "7"}});
+        xw_wind_def definition{.rows = 10, .columns = 40, .popup = 1, .title = "Invoice"};
+        const short window = xw_open_window(&definition);
+        const short icon = xw_draw_icon(window, 4, 20, kNoteIcon, 0, 0);
+        xw_refresh();
+        _xw_icon_place place{};
+        if (!_xw_get_icon_place(window, icon, &place))
+            return 2;
+        const HWND handle = _xw_get_hwnd(window);
+        MoveClear(GetTopLevelWindow(handle));
+        knAttachmentsDropTarget target;
+        target.SetDropRecord(books, kInvoice);
+        MessageLoop loop;
+        int notified = 0;
+        target.SetDropNotifyCB({[&](knAttachmentsDropTarget*) { ++notified, loop.End(); }});
+        if (target.RegisterIcon(window, icon) != 1)
+            return 3;
+        where.Tell(WhereIs(handle, {place.column * _xw_cell_width() / 2, place.row * _xw_row_height() / 2}));
+        where.Tell(GetWindowText(GetTopLevelWindow(handle)));
+        while (const auto message = loop.Next())
+            DispatchMessage(*message);
+        xw_cls_window(window);
+        return notified == 1 ? 0 : 1;
+    });
+    const std::string at = where.Hear();
+    DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }
 
 } // namespace
