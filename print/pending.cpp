@@ -6,25 +6,6 @@
 #include "print/messages.h"
 #include "print/report/layout.h"
 
-short xp_choose_file(_choose_info*)
-{
-    kn::Fatal("The print-file dialog is not built yet");
-}
-
-short xp_printer_setup(xp_job_def&, const char*)
-{
-    kn::Fatal("The Printer Setup window is not built yet");
-}
-
-// Nobody is asked yet about a page that does not match the printer's.
-short xp_check_printable_area(xp_job_def& job)
-{
-    if (xp_print_area_width(job) > 0 && xp_print_area_height(job) > 0)
-        return 1;
-    kn::print::Warn("There is no printable area available,\rcheck your margins.");
-    return 0;
-}
-
 void xp_cover_page(xp_job_def& job, short)
 {
     x_log(job.task, "The cover page is not built yet");

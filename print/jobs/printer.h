@@ -45,6 +45,16 @@ struct PrintOption {
     };
 };
 
+// The printer-setup byte of a job: what its report forbids the Printer Setup window to change.
+inline constexpr uint8_t kPrinterSetupNoFontChange = 0x1;
+inline constexpr uint8_t kPrinterSetupPrinterForced = 0x2; // the destination is always the printer
+inline constexpr uint8_t kPrinterSetupFontsFixed = 0x4;    // whether printer fonts are used stays
+
+// The job's second option word, from PrintOption::SetupWindowFlags: what the window leaves out.
+struct SetupWindowFlag {
+    enum : short { NoPrinterFonts = 0x1, NoPrintToFile = 0x2, NoProperties = 0x4, PrinterFixed = 0x8 };
+};
+
 inline constexpr short kMaxJobs = 50;
 inline constexpr int kTitleSize = 31;
 inline constexpr int kFileNameSize = 256;
