@@ -11,15 +11,22 @@ void xp_cover_page(xp_job_def& job, short)
     x_log(job.task, "The cover page is not built yet");
 }
 
-// A preview job has no window, and so no hub; its pages are drawn all the same.
-void xp_preview_show(xp_job_def&) {}
-
 void xh_restore_after_preview(short)
 {
     kn::Fatal("The print hub is not built yet");
 }
 
 void xh_end_hub(short)
+{
+    kn::Fatal("The print hub is not built yet");
+}
+
+short xh_hub_default_kind(short)
+{
+    return kn::print::Destination::Printer;
+}
+
+short xh_record_background_step(short, xp_setup_def*)
 {
     kn::Fatal("The print hub is not built yet");
 }
