@@ -20,7 +20,9 @@ using namespace kn::print;
 
 namespace {
 
-constexpr short kRows = 8, kColumns = 51, kHelpId = 9460;
+// The two summaries stand side by side, each of a label and a size in inches.
+constexpr short kRows = 9, kColumns = 72, kHelpId = 9460;
+constexpr short kSummaryColumns = 35, kValueColumn = 13;
 constexpr int kLetterLength = 11000, kLegalLength = 14000, kSmallPage = 8000;
 
 bool RatioClose(int a, int b, double tolerance)
@@ -102,12 +104,25 @@ public:
         xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, 15, "~OK", 0);
         xw_draw_button(window_, ButtonId::Cancel, 0, 0, 0, 15, "Cancel", 0);
         xw_stop_wait();
-        const bool ok = ReadButton() == ButtonId::Ok;
+        const bool ok = Answered();
         xw_cls_window(window_);
         return ok;
     }
 
 private:
+    static bool Answered()
+    {
+        for (;;) {
+            xw_read_def read{};
+            xw_rd_key(&read);
+            if (read.type == InputEvent::Close)
+                return false;
+            if (read.type == InputEvent::Button &&
+                (read.button == ButtonId::Ok || read.button == ButtonId::Cancel))
+                return read.button == ButtonId::Ok;
+        }
+    }
+
     bool JobLandscape() const { return (job_.options & PrintOption::Landscape) != 0; }
 
     std::string Warning() const
@@ -130,9 +145,9 @@ private:
         return text + "\rSelect [OK] to proceed anyway or [Cancel] to quit.";
     }
 
-    void Line(short row, short column, const std::string& text, bool highlighted = false)
+    void Line(int row, int column, const std::string& text, bool highlighted = false)
     {
-        xw_wr_string(window_, row, column, 1,
+        xw_wr_string(window_, static_cast<short>(row), static_cast<short>(column), 1,
                      highlighted ? Attribute::Red | Attribute::OnButtonFace : Attribute::ButtonText, 0,
                      text.c_str());
     }
@@ -141,8 +156,8 @@ private:
     {
         const bool orientation = JobLandscape() != job_.paper.landscape;
         const bool area = !orientation && (fit_.wider || fit_.taller);
-        xw_draw_group_box(window_, 1, 3, 6, 2 * kColumns - 3, "Warning!");
-        short row = 1;
+        xw_draw_group_box(window_, 1, 3, 9, 2 * kColumns - 3, "Warning!");
+        short row = 2;
         for (const std::string& line : Wrapped(Warning(), kColumns - 4))
             Line(row++, 3, line);
 
@@ -150,31 +165,35 @@ private:
         const int printableWidth = xp_print_area_width(job_), printableHeight = xp_print_area_height(job_);
         std::string printer;
         xp_printer_name(const_cast<xp_job_def&>(job_), &printer);
-        xw_draw_group_box(window_, 8, 3, 15, 50, (printer + " setup summary").substr(0, 24).c_str());
-        Line(5, 3, "Orientation:");
-        Line(5, 15, paper.landscape ? "landscape" : "portrait", orientation);
-        Line(6, 3, "Page size:");
-        Line(6, 15, Size(paper.width, 50, paper.height, 50));
-        Line(7, 3, "Print area:");
-        Line(7, 15,
-             Size(printableWidth, paper.width < kSmallPage ? 10 : 50, printableHeight,
-                  paper.height < kSmallPage ? 10 : 50),
-             area);
+        Summary(1, (printer + " setup summary").c_str(), paper.landscape,
+                Size(paper.width, 50, paper.height, 50),
+                Size(printableWidth, paper.width < kSmallPage ? 10 : 50, printableHeight,
+                     paper.height < kSmallPage ? 10 : 50),
+                orientation, area);
 
         const int width = job_.page_width > 0 ? job_.page_width : paper.width;
         const int widthStep = job_.page_width > 0 ? 10 : 50;
         const int heightStep = job_.page_length < kSmallPage ? 10 : 50;
         const Margins& margins = job_.margins;
-        xw_draw_group_box(window_, 8, 53, 15, 2 * kColumns - 3, "Print Job Summary");
-        Line(5, 28, "Orientation:");
-        Line(5, 40, JobLandscape() ? "landscape" : "portrait", orientation);
-        Line(6, 28, "Page size:");
-        Line(6, 40, Size(width, widthStep, job_.page_length, heightStep));
-        Line(7, 28, "Print area:");
-        Line(7, 40,
-             Size(width - margins.left - margins.right, widthStep,
-                  job_.page_length - margins.top - margins.bottom, heightStep),
-             area);
+        Summary(2, "Print Job Summary", JobLandscape(), Size(width, widthStep, job_.page_length, heightStep),
+                Size(width - margins.left - margins.right, widthStep,
+                     job_.page_length - margins.top - margins.bottom, heightStep),
+                orientation, area);
+    }
+
+    // The first or the second group of the lower half.
+    void Summary(short place, const char* title, bool landscape, const std::string& page,
+                 const std::string& print, bool orientation, bool area)
+    {
+        const auto left = static_cast<short>(2 + (place - 1) * kSummaryColumns);
+        xw_draw_group_box(window_, 11, static_cast<short>(2 * left - 1), 18,
+                          static_cast<short>(2 * (left + kSummaryColumns) - 3), title);
+        Line(7, left + 1, "Orientation:");
+        Line(7, left + kValueColumn, landscape ? "landscape" : "portrait", orientation);
+        Line(8, left + 1, "Page size:");
+        Line(8, left + kValueColumn, page);
+        Line(9, left + 1, "Print area:");
+        Line(9, left + kValueColumn, print, area);
     }
 
     const xp_job_def& job_;

@@ -145,7 +145,7 @@ private:
                 .width = 4,
                 .maximum = kMaxCopies});
 
-        xw_draw_group_box(window_, 9, 3, 15, 48, "Range");
+        xw_draw_group_box(window_, 7, 3, 15, 48, "Range");
         Label(5, 5, "All");
         Label(6, 5, "Pages");
         Insert({.type = FieldType::Radio, .row = 5, .column = 5, .width = 7, .lines = 2});

@@ -3,12 +3,12 @@
 
 #include "folders/control.h"
 #include "platform/gui/classes/frame.h"
-#include "screen/layer.h"
-#include "screen/window.h"
 #include "platform/gui/windows/test_driver.h"
 #include "print/jobs/job.h"
 #include "print/report/position.h"
 #include "print/report/report.h"
+#include "screen/layer.h"
+#include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 

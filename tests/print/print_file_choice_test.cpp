@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(WriteWholeFile(name, contents));
     }
 
-    static std::string Checked(short (*check)(HWND, char*, short), const char* given, short type, short* result)
+    static std::string Checked(short (*check)(HWND, char*, short), const char* given, short type,
+                               short* result)
     {
         char name[kPathSize];
         CopyText(name, given);
@@ -87,9 +88,9 @@ TEST_F(PrintFileChoice, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSoAndTheLo
 
     Checked(xp_check_new_print_file, "Log", 3, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_THAT(Messages(), ElementsAre("Do you want to overwrite the existing file?",
-                                        "Do you want to overwrite the existing file?",
-                                        "You must select a file type."));
+    EXPECT_THAT(Messages(),
+                ElementsAre("Do you want to overwrite the existing file?",
+                            "Do you want to overwrite the existing file?", "You must select a file type."));
 }
 
 TEST_F(PrintFileChoice, AnOldNameIsFoundWithTheTypesExtensionOrRefused)
@@ -145,7 +146,9 @@ TEST_F(PrintFileChoice, AMissingFolderIsWarnedOfAndTheCurrentFolderTakesItsPlace
 {
     _choose_info choice{.kind = Destination::PrintFile};
     CopyText(choice.file_name, R"(C:\Gone\Report.prn)");
-    user.Then([&] { EXPECT_THAT(Messages(), ElementsAre("Invalid directory, using current\rworking directory instead.")); });
+    user.Then([&] {
+        EXPECT_THAT(Messages(), ElementsAre("Invalid directory, using current\rworking directory instead."));
+    });
     Answer("Report");
     ASSERT_TRUE(xp_choose_file(&choice));
     EXPECT_STREQ(choice.file_name, R"(C:\Out\Report.PRN)");
