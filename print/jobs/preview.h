@@ -71,6 +71,6 @@ void xp_preview_discard(xp_job_def& job);
 
 // Opens the job's preview window, hidden until the first page is complete.
 void xp_preview_open(xp_job_def& job);
-// The preview of a print file offers to delete it.
+// The preview of a print file offers to delete it. Named before the preview opens.
 void xp_set_print_file_name(short job, const char* name);
 void xp_attach_print_file(short job, xp_print_file_def* record);

@@ -374,7 +374,8 @@ short PreviewWindow::OnFrame(short window, short message, short a1, short a2, sh
         return 1;
     }
     case PreviewEvent::RunEnded:
-        if (!x_aborting())
+        // A run that failed has said why.
+        if (!x_aborting() && LockedJob(placement->job)->status != JobStatus::Failed)
             xw_wr_message(window, MessageKind::Warning, "Nothing to print.");
         preview.EndPreview();
         return 1;
