@@ -42,6 +42,7 @@ struct Button {
     enum : short { Properties = 12, ChangeFont = 13, SelectFile = 14 };
 };
 
+constexpr short kEnterFrom = 1101; // a message of our own
 constexpr short kRows = 8, kColumns = 58, kHelpId = 9400;
 constexpr short kFieldColumn = 10, kButtonColumn = 2 * 44, kButtonWidth = 24, kFontNameLength = 25;
 
@@ -136,7 +137,6 @@ private:
                 .column = kFieldColumn,
                 .width = 32,
                 .lines = 8,
-                .display_only = 1,
                 .disabled = Hidden(SetupWindowFlag::PrinterFixed)});
         Insert({.type = FieldType::Alpha, .row = 2, .column = kFieldColumn, .width = 32, .display_only = 1});
         Insert({.type = FieldType::Numeric,
@@ -262,6 +262,8 @@ private:
             return 1;
         if (message == WindowMessage::FieldChanged)
             setup->Changed(field);
+        if (message == kEnterFrom)
+            xw_set_active_field(window, Field::From);
         if (message == WindowMessage::FieldLeft)
             return setup->Leaving(field, a2, a3);
         return 1;
@@ -273,7 +275,8 @@ private:
         case Field::Printer: TestCopies(); break;
         case Field::Range:
             if (Get(Field::Range) == RangeChoice::Pages) {
-                xw_set_active_field(window_, Field::From);
+                // After the choice has been made, which would put the user back into the radio group.
+                xw_post_message(window_, kEnterFrom);
             } else {
                 Put(Field::From, {});
                 Put(Field::To, {});
