@@ -1,4 +1,4 @@
-// Temporary definitions, until the print hub, its windows, and the cover page are built.
+// Temporary definitions, until the print-file dialog, Printer Setup and the preview window are built.
 
 #include "base/abort.h"
 #include "base/log.h"
@@ -32,13 +32,3 @@ void xp_cover_page(xp_job_def& job, short)
 
 // A preview job has no window, and so no hub; its pages are drawn all the same.
 void xp_preview_show(xp_job_def&) {}
-
-void xh_restore_after_preview(short)
-{
-    kn::Fatal("The print hub is not built yet");
-}
-
-void xh_end_hub(short)
-{
-    kn::Fatal("The print hub is not built yet");
-}
