@@ -25,10 +25,5 @@ short xp_check_printable_area(xp_job_def& job)
     return 0;
 }
 
-void xp_cover_page(xp_job_def& job, short)
-{
-    x_log(job.task, "The cover page is not built yet");
-}
-
 // A preview job has no window, and so no hub; its pages are drawn all the same.
 void xp_preview_show(xp_job_def&) {}
