@@ -168,7 +168,8 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
 {
     user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}{Esc}");
     Run(ex::kCustomersId);
-    user.Type("{Space}{F2}");
+    // In the foreground, and through the hub: Start.
+    user.Type("{Space}{F2}{F2}");
     Run(ex::kCustomerListId);
 
     EXPECT_THAT(Printout(), testing::IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd Leeds 1,234.50",
