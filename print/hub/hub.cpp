@@ -16,6 +16,7 @@
 #include "print/jobs/services.h"
 #include "print/messages.h"
 #include "print/report/report.h"
+#include "resources/messages/print.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/conditions.h"
@@ -26,10 +27,6 @@
 
 namespace kn::print::hub {
 namespace {
-
-struct HubFault {
-    enum : short { NoPrintFunction = 1902, NoMessageFunction = 1904 };
-};
 
 std::map<short, HubState*>& Runs()
 {
@@ -268,9 +265,9 @@ short xh_process_hub(xh_hub_def* def)
     if (!unattended)
         xw_start_wait("");
     if (!def->print_fn)
-        kn::Fatal(HubFault::NoPrintFunction);
+        kn::Fatal(kn::print::Fault::NoPrintFunction);
     if (def->panel[0] != 0 && !def->message_fn)
-        kn::Fatal(HubFault::NoMessageFunction);
+        kn::Fatal(kn::print::Fault::NoMessageFunction);
 
     auto* hub = new HubState;
     Copy(*hub, *def);

@@ -39,6 +39,8 @@ bool KeepsWord(std::string_view word)
     return std::ranges::all_of(word, [](char c) { return IsAlnum(c) || c == ':' || c == '.'; });
 }
 
+} // namespace
+
 // Words are dropped from the end until the name has 20 characters: the first word stays, and so does a
 // word of letters, digits, ":" and ".", such as a port.
 std::string ShortPrinterName(std::string name, short room)
@@ -69,6 +71,8 @@ std::string ShortPrinterName(std::string name, short room)
     }
     return name;
 }
+
+namespace {
 
 std::string Capitalised(std::string text)
 {

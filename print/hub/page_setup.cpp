@@ -78,6 +78,7 @@ HubReportControls::HubReportControls(short job, CWnd* parent) : knDialog(kId, pa
     checked_ = {locked->cover_page, locked->headings.system_date, locked->headings.files,
                 locked->headings.system_time};
     const kn::print::Margins& m = locked->margins;
+    thousandths_ = {m.top, m.bottom, m.left, m.right};
     inches_ = {m.top / kMilsPerInch, m.bottom / kMilsPerInch, m.left / kMilsPerInch, m.right / kMilsPerInch};
     if (parent && parent->m_hWnd)
         parentRect_ = GetWindowRect(parent->m_hWnd);
@@ -110,6 +111,8 @@ BOOL HubReportControls::OnInitDialog()
         const LONG y = std::max<LONG>(0, (parentRect_.top + parentRect_.bottom - height) / 2);
         MoveWindow(m_hWnd, {x, y, x + width, y + height});
     }
+    for (size_t i = 0; i < shown_.size(); ++i)
+        shown_[i] = GetWindowText(::GetDlgItem(m_hWnd, kMarginIds[i]));
     return TRUE;
 }
 
@@ -123,8 +126,13 @@ void HubReportControls::OnOK()
     job->headings.system_date = checked_[1];
     job->headings.files = checked_[2];
     job->headings.system_time = checked_[3];
-    job->margins = {MarginOf(inches_[0], job->paper.height), MarginOf(inches_[1], job->paper.height),
-                    MarginOf(inches_[2], job->paper.width), MarginOf(inches_[3], job->paper.width)};
+    // A field shows one decimal: one that the user left as it was keeps the margin's own thousandths.
+    const auto margin = [&](size_t i, short paper) -> short {
+        return GetWindowText(::GetDlgItem(m_hWnd, kMarginIds[i])) == shown_[i] ? thousandths_[i]
+                                                                               : MarginOf(inches_[i], paper);
+    };
+    job->margins = {margin(0, job->paper.height), margin(1, job->paper.height), margin(2, job->paper.width),
+                    margin(3, job->paper.width)};
 }
 
 short xp_page_setup(short job, short hubWindow)

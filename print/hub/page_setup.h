@@ -29,4 +29,6 @@ private:
     std::array<std::unique_ptr<knEditCtrl>, 4> margins_; // top, bottom, left, right
     std::array<BOOL, 4> checked_{};
     std::array<double, 4> inches_{};
+    std::array<short, 4> thousandths_{}; // as the job had them
+    std::array<CString, 4> shown_;       // as the fields first showed them
 };

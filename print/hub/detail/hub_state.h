@@ -122,6 +122,8 @@ void LayOutBelowPanel(HubState& hub);
 void RefreshPrinterBox(HubState& hub, short job);
 void DrawCriteria(HubState& hub);
 void Widen(HubState& hub);
+// As the Printer Information box shows it, in the room left for it.
+std::string ShortPrinterName(std::string name, short room);
 // 0 cancelled, 1 asterisks, 2 the sample form.
 short AskAlignmentType();
 // False, after telling the user, when two destinations are the same.
