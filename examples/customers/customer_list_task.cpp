@@ -148,11 +148,12 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
     const short total = LoadTotal(customers);
     WriteHeadings(job);
     const short accumulation = total ? xf_init_multiple_accum(1, &total, nullptr, nullptr) : 0;
-    const xf_accum_def everything{};
+    // The total is that of the customers listed.
+    const xf_accum_def chosen{.conditions = args.condition_set, .ranges = args.range_set};
     x_value_def sum{};
     ForEachChosen(customers, args, job, [&] {
         if (accumulation) {
-            xf_accum_multiple(accumulation, &everything);
+            xf_accum_multiple(accumulation, &chosen);
             xf_eval_formula(total, nullptr, nullptr, nullptr, &sum, 1);
         }
         for (const Column& column : kColumns)

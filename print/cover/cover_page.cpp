@@ -53,7 +53,8 @@ public:
     {
         _print_line line;
         line.advance = advance;
-        line.fields.push_back(Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred));
+        const _field_desc field = Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred);
+        xpf_pl_insert_field(&line, &field);
         Add(std::move(line));
     }
 
@@ -61,8 +62,10 @@ public:
     void Labelled(std::string_view label, std::string_view value, uint16_t column, uint16_t width)
     {
         _print_line line;
-        line.fields.push_back(Field(label, fonts_.bold, 0, column, FieldFormat::Right));
-        line.fields.push_back(Field(value, fonts_.base, column, width, FieldFormat::Left));
+        const _field_desc labelField = Field(label, fonts_.bold, 0, column, FieldFormat::Right);
+        const _field_desc valueField = Field(value, fonts_.base, column, width, FieldFormat::Left);
+        xpf_pl_insert_field(&line, &labelField);
+        xpf_pl_insert_field(&line, &valueField);
         Add(std::move(line));
     }
 
@@ -83,7 +86,6 @@ private:
 
     void Add(_print_line line)
     {
-        line.font_size = 0;
         lines_.push_back({std::move(line), section_, std::exchange(starts_, false)});
     }
 
@@ -158,7 +160,7 @@ void AddRanges(CoverLines& lines, xp_job_def& job, const Fonts& fonts)
     std::string names;
     size_t room = 0;
     const short file = xr_get_file_num(ranges);
-    for (short column = 1; column <= xr_num_levels(ranges); ++column) {
+    for (short column = 0; column < xr_num_levels(ranges); ++column) {
         xio_fld_def field;
         xio_get_fld_def(file, xr_get_level_field(ranges, column), &field, 1);
         const std::string_view description = TextOf(field.description);

@@ -302,6 +302,7 @@ short xh_process_hub(xh_hub_def* def)
     }
     hub->window = OpenHubWindow(*hub);
     RegisterWindow(*hub);
+    xw_refresh();
     xw_stop_wait();
     if (!def->start_at_once || RecordingOrChanging())
         return hub->window;
