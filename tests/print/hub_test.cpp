@@ -7,6 +7,9 @@
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
 #include "print/printer_info.h"
+#include "screen/choices.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
@@ -266,6 +269,84 @@ TEST_F(Printing, PrinterInfoOfAJobWithoutAContextFillsEverything)
     EXPECT_FALSE(LockedJob(job)->device) << "and closed again";
     EXPECT_EQ(knPrinterInfo::Copy(static_cast<const DEVMODE*>(nullptr)), nullptr);
     xp_cls_printer(job);
+}
+
+short OptionsChanged(xh_print_args*)
+{
+    return 1;
+}
+
+// Three destinations: the Printout Selection list switches the box to the one chosen, Options marks the
+// criteria, and xh_change_hub takes new criteria only from a hub.
+TEST_F(Hub, TheSelectionListShowsEachDestination)
+{
+    xp_setup_def printer = SetupFor(Destination::Printer, ""), text = SetupFor(Destination::TextFile, kText),
+                 recorded = SetupFor(Destination::PrintFile, kRecorded);
+    xh_hub_def hub = Definition({&printer, &text, &recorded});
+    hub.options_fn = OptionsChanged;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(state->selectionField, 0);
+    EXPECT_EQ(xw_num_combo_items(window, state->selectionField), 3);
+
+    const auto boxLine = [&] {
+        char text[45]{};
+        xw_get_alpha(window, state->textRow, 4, 44, text);
+        return std::string(TrimRight(text, " "));
+    };
+    EXPECT_EQ(boxLine(), "Print to PDF");
+    for (const auto& [item, shown] :
+         {std::pair{2, "Send to print file C:\\report.txt"}, {3, "Send to print file C:\\report.prn"}}) {
+        x_value_def chosen{.num = static_cast<double>(item)};
+        xw_put_field(window, state->selectionField, &chosen);
+        xw_send_message(window, WindowMessage::FieldChanged, state->selectionField);
+        EXPECT_EQ(state->current, item);
+        EXPECT_EQ(boxLine(), shown);
+    }
+
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Options);
+    EXPECT_TRUE(state->optionsChanged);
+
+    xh_hub_def other = hub;
+    other.condition_record_type = 0;
+    xh_change_hub(&other);
+    EXPECT_FALSE(state->conditions);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(print::hub::StateOf(window), nullptr);
+    xh_change_hub(&other); // no hub is active: nothing happens
+}
+
+// The cover page heads a report whose pages are chosen, and a line taller than the page still ends.
+TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
+{
+    xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf, PrintOption::CoverPage);
+    const short job = Open(setup);
+    ASSERT_NE(job, 0);
+    {
+        const LockedJob chosen(job);
+        chosen->from_page = 2;
+        chosen->to_page = 3;
+    }
+    _print_line* tall = xpf_pl_construct(); // the job takes it
+    _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000}, "Signed"};
+    xpf_pl_insert_field(tall, &text);
+    xpf_pl_set_line_adv(tall, kMaxLineAdvance);
+    EXPECT_EQ(xp_coverpage_append(job, tall), 1);
+    PrintLedger(job, 200);
+
+    // It cannot be printed, but it takes only its page: the report follows with the pages asked for.
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NO_THROW(pages[0].Word("Pages"));
+    EXPECT_NO_THROW(pages[0].Word("Ledger"));
+    const auto ledger = std::ranges::count_if(pages, [](const PdfPage& page) {
+        return std::ranges::any_of(page.words, [](const PdfWord& word) { return word.text == "Entry"; });
+    });
+    EXPECT_EQ(ledger, 2) << "pages 2 and 3 of the ledger";
+    EXPECT_NO_THROW(pages.back().Word("e110"));
 }
 
 } // namespace
