@@ -114,9 +114,15 @@ void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const
     const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
     desktop.Xdotool({"mousemove", "--sync", "--window", from, "60", "60"});
     desktop.Xdotool({"mousedown", "1"});
-    for (int step = 10; step >= 0; --step)
-        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(std::max(1, x - 10 * step)),
-                         std::to_string(y)});
+    // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
+    // window's left edge the steps meet, and each is taken once.
+    for (int step = 10, last = -1; step >= 0; --step) {
+        const int along = std::max(1, x - 10 * step);
+        if (along == last)
+            continue;
+        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
+        last = along;
+    }
     desktop.Xdotool({"mouseup", "1"});
 }
 
