@@ -145,12 +145,25 @@ void PutReportDate(short job, const x_date_type& date)
     xp_put_def(job, &page);
 }
 
+// A file to be named at run time has nobody to name it in the background.
+bool NeedsAName(short number)
+{
+    const LockedJob job(number);
+    const bool toFile = job->kind == kn::print::Destination::PrintFile ||
+                        job->kind == kn::print::Destination::TextFile ||
+                        job->kind == kn::print::Destination::DeviceFile;
+    if (!toFile || !job->file_name.empty() || !kn::base::InBackground())
+        return false;
+    x_log(job->task, "The print file is to be named at run time");
+    return true;
+}
+
 // Every destination opens, or none: the run is unsuccessful, and nothing is printed.
 bool OpenUnattended(HubState& hub)
 {
     for (int d = 0; d < hub.count; ++d) {
         const short job = hub.args.jobs[d];
-        if (xp_open_printer(hub.def.destinations[d]) == 0) {
+        if (NeedsAName(job) || xp_open_printer(hub.def.destinations[d]) == 0) {
             for (int opened = 0; opened < d; ++opened)
                 xp_end_document(*LockedJob(hub.args.jobs[opened]));
             return false;

@@ -125,6 +125,20 @@ TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
         EXPECT_FALSE(xp_job_exists(job)) << job;
 }
 
+// A file to be named when the step runs cannot be named in the background.
+TEST_F(Hub, AFileNamedAtRunTimeFailsCleanlyInTheBackground)
+{
+    Record(1, Destination::TextFile, "");
+    application.SetRunModes({.background = true});
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(task->Status(), knTask::Unsuccessful);
+    EXPECT_THAT(Log(), HasSubstr("The print file is to be named at run time"));
+}
+
 // Recorded through the hub's window, played while another printout holds job 1.
 TEST_F(Hub, ARecordedRunIsPlayedOnItsDestinationWhateverJobsAreOpen)
 {
