@@ -142,9 +142,9 @@ PrinterRecord RecordOf(const xp_job_def& job)
 }
 
 // The mode as it was stored. One without a driver's own part is made to fit the printer as it is now.
-void TakeDeviceMode(xp_job_def& job, short task)
+void TakeDeviceMode(xp_job_def& job, short task, short position)
 {
-    const short id = static_cast<short>(kDeviceModeOption + job.number);
+    const short id = static_cast<short>(kDeviceModeOption + position);
     const unsigned short size = xm_option_size(task, id);
     if (size == 0)
         return;
@@ -181,8 +181,10 @@ void xp_record_device_mode(xp_job_def& job, short position)
 
 void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
 {
+    // By its place among the run's jobs: another printout may hold the numbers that the recording had.
+    const short position = xm_printer_position(job.number);
     xm_print_def stored;
-    xm_get_printer(job.task, job.number, &stored);
+    xm_get_printer(job.task, position, &stored);
     PrinterRecord record;
     std::memcpy(&record, &stored, sizeof record);
 
@@ -195,7 +197,7 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
                        .driver = std::string(TextOf(record.driver)),
                        .port = std::string(TextOf(record.port)),
                        .flags = record.printer_flags};
-        TakeDeviceMode(job, job.task);
+        TakeDeviceMode(job, job.task, position);
     }
 
     job.line_pitch = record.line_pitch;

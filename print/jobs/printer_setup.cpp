@@ -169,7 +169,7 @@ private:
         if (HasPrinters() && !Hidden(SetupWindowFlag::NoProperties))
             xw_draw_button(window_, Button::Properties, 2, kButtonColumn, 2, kButtonWidth, "~Properties...",
                            0);
-        if (HasPrinters() && !Forbidden(kPrinterSetupNoFontChange))
+        if (HasPrinters() && !Forbidden(PrinterSetupBit::NoFontChange))
             xw_draw_button(window_, Button::ChangeFont, 6, kButtonColumn, 2, kButtonWidth, "~Change Font...",
                            0);
         if (!Hidden(SetupWindowFlag::NoPrintToFile))
@@ -367,14 +367,14 @@ private:
         job_.printer = std::move(printer);
         xp_complete_printer_id(&job_.printer);
 
-        if (Forbidden(kPrinterSetupPrinterForced) || !Checked(Field::PrintToFile))
+        if (Forbidden(PrinterSetupBit::PrinterForced) || !Checked(Field::PrintToFile))
             job_.kind = Destination::Printer;
         else
             job_.kind = IsFileKind(kind_) ? kind_ : short{Destination::PrintFile};
         job_.file_name = fileName_;
         if (job_.kind == Destination::Printer && Get(Field::Copies) > 0)
             job_.copies = static_cast<short>(Get(Field::Copies));
-        if (!Forbidden(kPrinterSetupFontsFixed))
+        if (!Forbidden(PrinterSetupBit::PrinterFontsFixed))
             job_.printer_fonts = Checked(Field::PrinterFonts);
         xp_take_default_font(job_, font_);
         xp_discard_printer_context(job_.number);

@@ -103,7 +103,7 @@ TEST_F(PrinterSetupWindow, PrintsToAFileNamedThroughTheDialog)
 
 TEST_F(PrinterSetupWindow, APrinterForcedByTheReportIsKept)
 {
-    Job().printer_setup = kPrinterSetupPrinterForced | kPrinterSetupFontsFixed;
+    Job().printer_setup = PrinterSetupBit::PrinterForced | PrinterSetupBit::PrinterFontsFixed;
     Job().printer_fonts = true;
     user.Then([&] {
         Into(Field::PrintToFile);
