@@ -250,3 +250,44 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The hub's Print Preview shows the list in the foreground, and closing the preview ends the run.
+TEST(InTheBackground, TheHubsPreviewShowsTheListUntilItIsClosed)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
+        AddCustomer(customers, "BA2", "Baker", -3450);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+v"});
+    desktop.AwaitActive("Print Preview - Customer List - 1 of 1");
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test
