@@ -39,15 +39,17 @@ protected:
     }
 
     // Pages of three lines, with a wait after the first until the test lets the worker go on.
-    void Start(int pages, bool waitAfterFirst = false, xp_print_file_def* previewed = nullptr)
+    void Start(int pages, bool waitAfterFirst = false, xp_print_file_def* previewed = nullptr,
+               bool keepHub = false)
     {
-        job = Open(SetupFor(Destination::Preview, ""));
+        if (job == 0 || !xp_job_exists(job))
+            job = Open(SetupFor(Destination::Preview, ""));
         ASSERT_NE(job, 0);
         if (previewed) {
             xp_set_print_file_name(job, R"(C:\Out\Old.prn)");
             xp_attach_print_file(job, previewed);
         }
-        xp_start_preview_job(job, OnEnd, 77, 0);
+        xp_start_preview_job(job, OnEnd, 77, keepHub);
         xp_start_preview_thread(job, [this, pages, waitAfterFirst] {
             for (int page = 1; page <= pages && xp_status(job) == JobStatus::Ok; ++page) {
                 for (int line = 1; line <= 3; ++line) {
@@ -80,6 +82,7 @@ protected:
     static size_t FilesIn(const char* folder) { return FindFiles(JoinPath(folder, "*.*")).size(); }
 
     short job = 0;
+    xp_setup_def setup{};
     std::promise<void> firstDone, goOn, printed;
     static inline int ended = 0;
 };
@@ -201,6 +204,27 @@ TEST_F(PreviewWindow, AFullDiskEndsThePreviewWithItsReason)
     EXPECT_THAT(Messages(), ElementsAre("Preview could not create its temporary files."));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(xp_job_exists(job));
+}
+
+TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
+{
+    for (const int pages : {2, 3}) {
+        printed = {};
+        Start(pages, false, nullptr, true);
+        printed.get_future().wait();
+        user.Settle();
+        EXPECT_EQ(Subtitle(), Format("Ledger - 1 of %d", pages));
+        Press("Close");
+        user.Settle();
+        ASSERT_TRUE(xp_job_exists(job)) << "kept";
+        EXPECT_EQ(LockedJob(job)->preview.window, 0);
+        EXPECT_TRUE(Pages().empty());
+        setup = SetupFor(Destination::Preview, "");
+        setup.job = job;
+        ASSERT_EQ(xp_open_printer(&setup), job) << "opened again for the next printout";
+    }
+    EXPECT_EQ(ended, 2);
+    xp_free_job(job);
 }
 
 TEST_F(PreviewWindow, ADamagedPlacementOpensASaneWindow)
