@@ -117,6 +117,15 @@ void SavePlacement(const FramePlacement& placement, const PreviewView& view)
     xpref_put_string(PrefStore::User, ApplicationName().c_str(), kPreferenceKey, text.c_str());
 }
 
+bool OverAPopup()
+{
+    const short active = xw_active_window();
+    xw_wind_def definition{};
+    if (active != 0)
+        xw_get_window_def(active, &definition);
+    return definition.popup != 0;
+}
+
 FramePlacement* PlacementOf(short window)
 {
     return static_cast<FramePlacement*>(xw_get_data(window));
@@ -181,7 +190,8 @@ void PreviewWindow::Open(xp_job_def& job)
                       .border = 1,
                       .caption = 1,
                       .system_menu = 1,
-                      .popup = 1,
+                      // A document window, where the frame's menus and keys print it; over a popup, a popup.
+                      .popup = OverAPopup(),
                       .sizable = 1,
                       .maximize_box = 1,
                       .hidden = 1,
@@ -725,15 +735,17 @@ void PreviewWindow::Print(bool ask)
     CString message = "The report cannot be printed in the background.";
     bool started = false;
     if (task) {
+        // The run's background step is open still: the preview only kept the task in the foreground.
         task->SetAllowBackground(true);
-        task->InitBackground();
+        // The new job is the first printer of the step, whatever the preview's run numbered before.
+        xm_reset_step_options();
         started = xh_record_background_step(preview->preview.hub_window, &setup) &&
                   task->StartBackgroundProcess(message);
         if (!started && task->Status() == knTask::Running)
             task->SetStatus(knTask::Unsuccessful);
         xm_reset_step_options();
         xp_record_device_mode(*preview, 1);
-        task->TermBackground();
+        task->SetAllowBackground(false);
         task->SetStatus(knTask::Running);
     }
     if (!started && xp_job_exists(number))

@@ -254,10 +254,14 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 namespace kn::test {
 namespace {
 
-// The hub's Print Preview shows the list in the foreground, and closing the preview ends the run.
-TEST(InTheBackground, TheHubsPreviewShowsTheListUntilItIsClosed)
+// Print in the preview asks for the printer, and hands the list that the preview shows to a background
+// process.
+TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
 {
     ASSERT_EQ(RunSetup().first, 0);
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    CreateFolders(kTemporaryFolder);
     xio_initialize();
     SetCurrentDirectory(kCompany);
     {
@@ -282,7 +286,18 @@ TEST(InTheBackground, TheHubsPreviewShowsTheListUntilItIsClosed)
     desktop.Press({"F2"});
     desktop.AwaitActive("Print Selection");
     desktop.Press({"alt+v"});
-    desktop.AwaitActive("Print Preview - Customer List - 1 of 1");
+    // The preview is a document window of the frame: its page file tells that it is there.
+    for (int tries = 0; tries < 3000 && FindFiles(JoinPath(kTemporaryFolder, "*.*")).size() < 3; ++tries)
+        Sleep(10);
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"ctrl+p"});
+    desktop.AwaitActive("Print - Customer List");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
+                                          "BA2 Baker 34.50-", "Total 1,200.00"}))
+        << Log();
     desktop.Press({"alt+c"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});

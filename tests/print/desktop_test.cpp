@@ -69,11 +69,15 @@ void PhotographEachPage(short job)
     });
 }
 
-// Twenty pages on the worker, shown until the user closes the preview.
+// Twenty pages on the worker, shown until the user closes the preview. The report's own popup is active, so
+// that the preview is one too, with a title of its own.
 int PreviewTwentyPages()
 {
     Application application;
     OpenFrame(application);
+    xw_wind_def own{.rows = 4, .columns = 30, .border = 1, .caption = 1, .popup = 1, .title = "Report"};
+    xw_open_window(&own);
+    xw_refresh();
     static int ends = 0;
     xp_setup_def setup = Ledger(Destination::Preview);
     xp_init_printer(&setup);
