@@ -5,7 +5,6 @@
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
 #include "appframe/macros_window.h"
-#include "appframe/options.h"
 #include "appframe/stored_files.h"
 #include "appframe/task.h"
 #include "base/abort.h"
@@ -25,8 +24,6 @@ short xm_convert_macro(const char*)
 // clang-format off
 void knMacrosTask::Start() { kn::Fatal("The Macros window is not built yet"); }
 bool knMacrosTask::IsEnabled() const { return false; }
-void knOptionsTask::Start() { kn::Fatal("The Options dialog is not built yet"); }
-bool knOptionsTask::IsEnabled() const { return false; }
 bool knPrintoutsTask::IsEnabled() const { return false; }
 bool knReleaseNotesTask::IsEnabled() const { return false; }
 bool knLogFileTask::IsEnabled() const { return false; }
