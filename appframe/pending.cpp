@@ -22,8 +22,6 @@ short xm_convert_macro(const char*)
 // Tasks whose windows or services come later stay disabled.
 
 // clang-format off
-void knMacrosTask::Start() { kn::Fatal("The Macros window is not built yet"); }
-bool knMacrosTask::IsEnabled() const { return false; }
 bool knPrintoutsTask::IsEnabled() const { return false; }
 bool knReleaseNotesTask::IsEnabled() const { return false; }
 bool knLogFileTask::IsEnabled() const { return false; }

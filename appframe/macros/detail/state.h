@@ -49,6 +49,8 @@ struct State {
 
 State& CurrentState();
 
+// A step of a macro file with its data, leaving the current step alone. A damaged one is fatal.
+void ReadStepAt(short file, int32_t offset, xm_step_def& step, StepData& data);
 // Writes the lists' counts and lengths into the current step record.
 void SyncCounts();
 // The version and no steps.

@@ -1,0 +1,224 @@
+// The printout of a macro: for each step its task, data files, selections, print options, further options
+// and what happens when it fails. It reads the steps from the working file and leaves the macro status and
+// the current step alone.
+
+#include "appframe/macros/detail/state.h"
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/replay.h"
+#include "appframe/macros_window.h"
+#include "base/dates.h"
+#include "base/text_utilities.h"
+#include "base/values/value_def.h"
+#include "print/fonts/font_spec.h"
+#include "print/jobs/printer.h"
+#include "print/report/report.h"
+#include "screen/window.h"
+
+#include <cstring>
+
+namespace {
+
+using kn::print::Destination;
+
+constexpr short kHeadingFont = kn::print::PrintFlag::Bold;
+constexpr short kColumnFont = kn::print::PrintFlag::Underline;
+constexpr int kFontNameLength = 50;
+
+class ContentsPrinter {
+public:
+    explicit ContentsPrinter(short job) : job_(job) {}
+
+    // Columns count from 0, as the page does; advance 1 is the next line.
+    void Text(short column, const std::string& text, short advance, short flags = 0)
+    {
+        Put(column, text, flags);
+        Advance(advance);
+    }
+    void Put(short column, const std::string& text, short flags = 0)
+    {
+        xp_field_def field{.column = static_cast<short>(column + 1), .print_flags = flags};
+        x_value_def value{};
+        kn::CopyText(value.alpha, text);
+        xp_put_field(job_, &field, &value);
+    }
+    void Advance(short advance) { status_ = xp_wr_line(job_, advance, 0, 0); }
+    bool Ok() const { return status_ == kn::print::JobStatus::Ok; }
+
+    void Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal);
+
+private:
+    void Files(const kn::macros::StepData& data);
+    void Selections(const xm_step_def& step);
+    void PrintOptions(const xm_print_def& printer, size_t count);
+    void AdditionalOptions(const xm_step_def& step, const kn::macros::StepData& data);
+
+    short job_;
+    short status_ = kn::print::JobStatus::Ok;
+};
+
+void ContentsPrinter::Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal)
+{
+    std::string title =
+        std::string(kn::TextOf(step.application_name)) + " " + std::string(kn::TextOf(step.task_name));
+    if (ordinal != 0)
+        title += kn::Format(" - %d", ordinal);
+    Text(0, title, 1, kHeadingFont);
+    if (!data.files.empty()) {
+        Files(data);
+        Selections(step);
+    }
+    for (const xm_print_def& printer : data.printers)
+        PrintOptions(printer, data.printers.size());
+    if (!data.description.empty() || step.date_name[0] != '\0')
+        AdditionalOptions(step, data);
+    Text(4,
+         std::string("If this step is unsuccessful, macro will ") +
+             (step.terminate_on_failure ? "terminate immediately" : "continue with remaining steps"),
+         2);
+    Advance(1);
+}
+
+void ContentsPrinter::Files(const kn::macros::StepData& data)
+{
+    Text(4, "Data files:", 2);
+    for (const xm_file_def& entry : data.files) {
+        std::string kind(kn::TextOf(entry.type).substr(0, 2));
+        for (char& c : kind)
+            c = kn::ToUpper(c);
+        std::string description(kn::TextOf(entry.description));
+        description += " file";
+        x_init_caps(description.data());
+        std::string line = kind + " " + description;
+        if (entry.name[0] != '\0') {
+            std::string name(kn::TextOf(entry.name));
+            for (char& c : name)
+                c = kn::ToUpper(c);
+            line += " name: " + name;
+            if (entry.change_at_run_time)
+                line += " (change at run time)";
+        }
+        Text(7, line, 1);
+    }
+}
+
+// The recorded selections, by how many the step holds; their texts need the files' dictionaries.
+void ContentsPrinter::Selections(const xm_step_def& step)
+{
+    Advance(1);
+    Text(4, step.num_ranges > 0 ? kn::Format("Ranges selected: %d", step.num_ranges) : "No ranges selected",
+         2);
+    Text(4,
+         step.num_conditions > 0 ? kn::Format("Conditions selected: %d", step.num_conditions)
+                                 : "No conditions selected",
+         2);
+}
+
+std::string Margin(const char* side, short value)
+{
+    return value < 1000 ? kn::Format("%s .%02d", side, value / 10)
+                        : kn::Format("%s %d.%02d", side, value / 1000, value % 1000 / 10);
+}
+
+void ContentsPrinter::PrintOptions(const xm_print_def& printer, size_t count)
+{
+    Text(4, count == 1 ? std::string("Print options:") : kn::Format("%s print options:", printer.destination),
+         2);
+    switch (printer.kind) {
+    case Destination::Printer: Text(7, kn::Format("Print to %s", printer.printer_name), 1); break;
+    case Destination::PrintFile: Text(7, std::string("Send to print file ") + printer.file_name, 1); break;
+    case Destination::TextFile: Text(7, std::string("Send to text file ") + printer.file_name, 1); break;
+    case Destination::DeviceFile: Text(7, std::string("Send to device file ") + printer.file_name, 1); break;
+    }
+    if (printer.kind != Destination::TextFile) {
+        _font_spec font{};
+        std::memcpy(&font, printer.font, sizeof font);
+        char name[kFontNameLength + 16] = {};
+        xpf_fs_pretty_name(&font, 1, name, kFontNameLength, 0);
+        Text(7, std::string("Font: ") + name, 1);
+        if (printer.draft)
+            Text(7, "Draft output", 1);
+    }
+    if (printer.kind == Destination::Printer && printer.copies != 0)
+        Text(7, printer.copies == 1 ? std::string("1 copy") : kn::Format("%d copies", printer.copies), 1);
+    if (printer.first_page != 0 || printer.last_page != 0)
+        Text(7, kn::Format("Pages %d to %d", printer.first_page, printer.last_page), 1);
+    if (printer.top_margin || printer.bottom_margin || printer.left_margin || printer.right_margin) {
+        Text(7, "Margins:", 1);
+        Text(10, Margin("Top", printer.top_margin), 1);
+        Text(10, Margin("Bottom", printer.bottom_margin), 1);
+        Text(10, Margin("Left", printer.left_margin), 1);
+        Text(10, Margin("Right", printer.right_margin), 1);
+    }
+    const std::pair<short, const char*> flags[] = {{printer.heading_date, "Include system date in headings"},
+                                                   {printer.heading_time, "Include system time in headings"},
+                                                   {printer.heading_files, "Include file names in headings"},
+                                                   {printer.cover_page, "Print cover page"}};
+    for (auto [set, text] : flags)
+        if (set)
+            Text(7, text, 1);
+    Advance(1);
+}
+
+void ContentsPrinter::AdditionalOptions(const xm_step_def& step, const kn::macros::StepData& data)
+{
+    Text(4, "Additional options:", 2);
+    if (step.date_name[0] != '\0') {
+        std::string name(kn::TextOf(step.date_name));
+        if (step.ask_date) {
+            Text(7, kn::Format("Enter %s date at run time", name.c_str()), 1);
+        } else {
+            name[0] = kn::ToUpper(name[0]);
+            char date[40] = {};
+            xd_alpha_date(&step.date, date, 0, 0, kn::DateStyle::Current, false);
+            Text(7, kn::Format("%s date: %s", name.c_str(), date), 1);
+        }
+    }
+    size_t start = 0;
+    while (start <= data.description.size()) {
+        const size_t end = std::min(data.description.find('\r', start), data.description.size());
+        Text(7, data.description.substr(start, end - start), 1);
+        start = end + 1;
+    }
+    Advance(1);
+}
+
+// Until the common print run is there, the actions print on the preferred printer.
+void PrintOnPrinter(xm_window_def* macro)
+{
+    xp_setup_def setup{.task = static_cast<short>(macro->task ? macro->task->ID() : 0)};
+    kn::CopyText(setup.title, kn::Format("Macro Contents - %s", xm_macro_title().c_str()));
+    setup.kind = Destination::Printer;
+    const short job = xp_init_printer(&setup);
+    if (xp_open_printer(&setup) == 0)
+        return;
+    xm_print_contents(job, macro);
+    xp_cls_printer(job);
+}
+
+} // namespace
+
+short xm_print_contents(short job, const xm_window_def* macro)
+{
+    ContentsPrinter printer(job);
+    for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
+        xm_step_def step{};
+        kn::macros::StepData data;
+        kn::macros::ReadStepAt(macro->working_file, macro->offsets[index], step, data);
+        printer.Step(step, data, xm_step_ordinal(index));
+    }
+    return 1;
+}
+
+void xm_print_macro(xm_window_def* macro)
+{
+    if (macro->window != 0)
+        xw_disable_window(macro->window);
+    PrintOnPrinter(macro);
+    if (macro->window != 0)
+        xw_enable_window(macro->window);
+}
+
+void xm_quick_print_macro(xm_window_def* macro)
+{
+    PrintOnPrinter(macro);
+}
