@@ -12,13 +12,6 @@
 #include "print/jobs/printer.h"
 #include "recmaint/sort.h"
 
-// Macros
-
-short xm_convert_macro(const char*)
-{
-    kn::Fatal("Converting old macros is not built yet");
-}
-
 // Tasks whose windows or services come later stay disabled.
 
 // clang-format off
