@@ -204,8 +204,9 @@ void MacrosWindow::OnButton(short button)
     m_.selected = SelectedItem(m_.window);
     switch (button) {
     case Button::Close:
-        if (MayLeaveMacro())
-            xw_cls_window(m_.window); // frees the state
+        if (!MayLeaveMacro())
+            break;
+        xw_cls_window(m_.window); // frees the state
         return;
     case Button::New:
         if (MayLeaveMacro())

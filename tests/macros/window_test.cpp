@@ -249,17 +249,23 @@ TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
     Record("Add Step", *payments, 20);
     ASSERT_TRUE(Enabled("Save"));
     const std::string working = Contents(Macro().working_path);
+    // Closing saves first, and a save that fails keeps the window and its working file.
     {
         const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailHalfway);
+        user.AnswerBox(IDYES);
         user.AcknowledgeBoxes();
-        Press(kSave);
+        user.ClickCloseBox(_xw_get_hwnd(window));
+        user.Settle();
     }
-    EXPECT_THAT(user.BoxTexts(), ElementsAre("Insufficient room on disk to save macro."));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to Books?",
+                                             "Insufficient room on disk to save macro."));
+    ASSERT_EQ(task->Status(), knTask::Running);
     EXPECT_EQ(Contents(kSaved), before);
     EXPECT_EQ(Contents(Macro().working_path), working);
     EXPECT_EQ(Subtitle(), "Untitled");
+    EXPECT_FALSE(Enabled("Save"));
 
-    // Close after the failed save asks again; Cancel keeps the window and what it holds.
+    // Close asks again; Cancel keeps the window and what it holds.
     user.AnswerBox(IDCANCEL);
     user.ClickCloseBox(_xw_get_hwnd(window));
     user.Settle();
