@@ -76,9 +76,9 @@ public:
         step.files.resize(static_cast<size_t>(record.num_files));
         if (auto refused = Take(step.files.data(), step.files.size() * sizeof(xm_file_def), kNoFiles))
             return refused;
-        const std::pair<int64_t, Refusal> counted[] = {{record.num_ranges, kNoRanges},
-                                                       {record.num_conditions, kNoConditions},
-                                                       {record.num_printers, kNoPrinters}};
+        const std::pair<int64_t, Refusal> counted[] = {{int64_t{record.num_ranges}, kNoRanges},
+                                                       {int64_t{record.num_conditions}, kNoConditions},
+                                                       {int64_t{record.num_printers}, kNoPrinters}};
         kn::Bytes* const blocks[] = {&step.ranges, &step.conditions, &step.printers};
         const size_t sizes[] = {sizeof(xr_range_def), sizeof(xc_cond_def), sizeof(xm_print_def)};
         for (size_t kind = 0; kind < 3; ++kind) {
@@ -206,7 +206,7 @@ xm_step_def NewRecord(const OldStepImage& step, bool ujInstalled)
     record.print_options_set = old.print_options_set;
     record.printer_changed = old.printer_changed;
     CopyField(record.date_name, old.date_name);
-    record.date = old.date;
+    std::memcpy(&record.date, &old.date, sizeof record.date);
     // A date asked at run time stays so: without it the macro would run with the date of its recording.
     record.ask_date = old.ask_date != 0 ? 1 : 0;
     CopyField(record.library, old.library);

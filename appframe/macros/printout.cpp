@@ -149,10 +149,11 @@ void ContentsPrinter::PrintOptions(const xm_print_def& printer, size_t count)
         Text(10, Margin("Left", printer.left_margin), 1);
         Text(10, Margin("Right", printer.right_margin), 1);
     }
-    const std::pair<short, const char*> flags[] = {{printer.heading_date, "Include system date in headings"},
-                                                   {printer.heading_time, "Include system time in headings"},
-                                                   {printer.heading_files, "Include file names in headings"},
-                                                   {printer.cover_page, "Print cover page"}};
+    const std::pair<short, const char*> flags[] = {
+        {short{printer.heading_date}, "Include system date in headings"},
+        {short{printer.heading_time}, "Include system time in headings"},
+        {short{printer.heading_files}, "Include file names in headings"},
+        {short{printer.cover_page}, "Print cover page"}};
     for (auto [set, text] : flags)
         if (set)
             Text(7, text, 1);
@@ -169,7 +170,9 @@ void ContentsPrinter::AdditionalOptions(const xm_step_def& step, const kn::macro
         } else {
             name[0] = kn::ToUpper(name[0]);
             char date[40] = {};
-            xd_alpha_date(&step.date, date, 0, 0, kn::DateStyle::Current, false);
+            x_date_type when;
+            std::memcpy(&when, &step.date, sizeof when);
+            xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
             Text(7, kn::Format("%s date: %s", name.c_str(), date), 1);
         }
     }

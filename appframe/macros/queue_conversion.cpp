@@ -412,7 +412,7 @@ std::optional<Failure> QueueConversion::ConvertStep(const QueueStepImage& step)
     record.print_options_set = queued.print_options_set;
     record.printer_changed = queued.printer_changed;
     kn::CopyText(record.date_name, kn::TextOf(queued.date_name));
-    record.date = queued.date;
+    std::memcpy(&record.date, &queued.date, sizeof record.date);
     record.ask_date = queued.ask_date != 0 ? 1 : 0;
     kn::CopyText(record.library, kn::TextOf(queued.library));
     kn::CopyText(record.function, kn::TextOf(queued.function));
@@ -535,7 +535,9 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
             } else {
                 name[0] = kn::ToUpper(name[0]);
                 char date[40] = {};
-                xd_alpha_date(&record.date, date, 0, 0, kn::DateStyle::Current, false);
+                x_date_type when;
+                std::memcpy(&when, &record.date, sizeof when);
+                xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
                 Report("         " + name + " date: " + date);
             }
         }

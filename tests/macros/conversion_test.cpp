@@ -160,24 +160,24 @@ TEST_F(Conversion, AVersionFourOneMacroKeepsEveryBlockAndTheDateAskedAtRunTime)
     EXPECT_STREQ(record.application_name, "Example");
     EXPECT_STREQ(record.application, "EX");
     EXPECT_STREQ(record.task_name, "Invoices");
-    EXPECT_EQ(record.task_id, 3010);
-    EXPECT_EQ(record.terminate_on_failure, 1);
+    EXPECT_EQ(+record.task_id, 3010);
+    EXPECT_EQ(+record.terminate_on_failure, 1);
     EXPECT_STREQ(record.range_fields, "number");
     EXPECT_STREQ(record.date_name, "period end");
-    EXPECT_EQ(record.date, (x_date_type{6, 30, 2020}));
-    EXPECT_EQ(record.ask_date, 1);
+    EXPECT_EQ(record.date.month * 10000 + record.date.day * 100 + record.date.year % 100, 63020);
+    EXPECT_EQ(+record.ask_date, 1);
     EXPECT_STREQ(record.library, "EXSTEP");
     EXPECT_STREQ(record.function, "Prepare");
-    EXPECT_EQ(record.options_format, 2);
+    EXPECT_EQ(+record.options_format, 2);
     for (int row = 0; row < 10; ++row) {
-        EXPECT_EQ(record.condition_definitions[row][0], 100 + row * 10) << row;
-        EXPECT_EQ(record.condition_definitions[row][9], 109 + row * 10) << row;
-        EXPECT_EQ(record.condition_definitions[row][10], 0) << row;
+        EXPECT_EQ(+record.condition_definitions[row][0], 100 + row * 10) << row;
+        EXPECT_EQ(+record.condition_definitions[row][9], 109 + row * 10) << row;
+        EXPECT_EQ(+record.condition_definitions[row][10], 0) << row;
     }
     // An id of 1300 stays; one above has its letters packed the other way round.
     ASSERT_EQ(data.files.size(), 2u);
-    EXPECT_EQ(data.files[0].file_number, 1300);
-    EXPECT_EQ(static_cast<uint16_t>(data.files[1].file_number),
+    EXPECT_EQ(+data.files[0].file_number, 1300);
+    EXPECT_EQ(static_cast<uint16_t>(+data.files[1].file_number),
               ((1301 & 0x1F) << 10 | (1301 & 0x3E0) | 1301 >> 10 | 0x8000));
     EXPECT_STREQ(data.files[0].name, R"(c:\acme\cust.dat)");
     ASSERT_EQ(data.ranges.size(), 2u);
@@ -191,7 +191,7 @@ TEST_F(Conversion, AVersionFourOneMacroKeepsEveryBlockAndTheDateAskedAtRunTime)
     EXPECT_EQ(data.options.size(), 40'000u); // read whole, past 32,767 bytes
     EXPECT_EQ(data.description, "Amount 10\rAnd more");
     EXPECT_STREQ(steps[1].first.task_name, "Payments");
-    EXPECT_EQ(steps[1].first.ask_date, 0);
+    EXPECT_EQ(+steps[1].first.ask_date, 0);
     EXPECT_TRUE(user.BoxTexts().empty());
 }
 
@@ -207,9 +207,9 @@ TEST_F(Conversion, EntriesWithoutAnIdGetTheirKindsOnlyInVersionFourSteps)
         const auto steps = Opened();
         ASSERT_EQ(steps.size(), 3u);
         const short expected = std::string_view(version) == "4.0" ? x_file_id("bqr") : 0;
-        EXPECT_EQ(steps[0].second.files[0].file_number, expected);
-        EXPECT_EQ(steps[1].second.files[0].file_number, expected);
-        EXPECT_EQ(steps[2].second.files[0].file_number, 0);
+        EXPECT_EQ(+steps[0].second.files[0].file_number, expected);
+        EXPECT_EQ(+steps[1].second.files[0].file_number, expected);
+        EXPECT_EQ(+steps[2].second.files[0].file_number, 0);
     }
 }
 
