@@ -3,6 +3,7 @@
 
 #include "appframe/macros/detail/state.h"
 #include "base/file_utilities.h"
+#include "base/path.h"
 #include "platform/sys/bytes.h"
 #include "platform/sys/faults.h"
 #include "tests/macros/fixture.h"
@@ -211,6 +212,33 @@ TEST_F(Conversion, EntriesWithoutAnIdGetTheirKindsOnlyInVersionFourSteps)
         EXPECT_EQ(+steps[1].second.files[0].file_number, expected);
         EXPECT_EQ(+steps[2].second.files[0].file_number, 0);
     }
+}
+
+// Where UJ is installed, it takes over the steps of BQ and UY and the files of kind "uyi".
+TEST_F(Conversion, UjTakesOverTheStepsAndFilesOfItsPredecessors)
+{
+    const OldEntry old{"UYI", R"(c:\books\items.uyi)", 1400};
+    const Bytes macro = OldMacro("4.1", {{.application = "BQ", .files = {old, {"uyi", "uyi"}}},
+                                         {.application = "UY"},
+                                         {.application = "bq"}});
+    Write(macro);
+    auto steps = Opened();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_STREQ(steps[0].first.application, "BQ") << "not installed";
+    EXPECT_STREQ(steps[0].second.files[0].type, "UYI");
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\n");
+    Write(macro);
+    steps = Opened();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_STREQ(steps[0].first.application, "UJ");
+    EXPECT_STREQ(steps[1].first.application, "UJ");
+    EXPECT_STREQ(steps[2].first.application, "bq") << "the code must match exactly";
+    const xm_file_def& items = steps[0].second.files[0];
+    EXPECT_STREQ(items.type, "uji");
+    EXPECT_STREQ(items.name, R"(c:\books\items.uji)");
+    EXPECT_EQ(+items.file_number, x_file_id("UJI"));
+    EXPECT_STREQ(steps[0].second.files[1].name, "uyi") << "a name of three characters stays";
 }
 
 TEST_F(Conversion, DamagedMacrosAreRefusedWithTheirMessageAndStayAsTheyWere)
