@@ -9,6 +9,7 @@
 #include "base/dates.h"
 #include "base/text_utilities.h"
 #include "base/values/value_def.h"
+#include "datafile/xio.h"
 #include "print/fonts/font_spec.h"
 #include "print/jobs/printer.h"
 #include "print/report/report.h"
@@ -26,7 +27,7 @@ constexpr int kFontNameLength = 50;
 
 class ContentsPrinter {
 public:
-    explicit ContentsPrinter(short job) : job_(job) {}
+    ContentsPrinter(short job, short task) : job_(job), task_(task) {}
 
     // Columns count from 0, as the page does; advance 1 is the next line.
     void Text(short column, const std::string& text, short advance, short flags = 0)
@@ -48,11 +49,12 @@ public:
 
 private:
     void Files(const kn::macros::StepData& data);
-    void Selections(const xm_step_def& step);
+    void Selections(const xm_step_def& step, const kn::macros::StepData& data);
     void PrintOptions(const xm_print_def& printer, size_t count);
     void AdditionalOptions(const xm_step_def& step, const kn::macros::StepData& data);
 
     short job_;
+    short task_;
     short status_ = kn::print::JobStatus::Ok;
 };
 
@@ -65,7 +67,7 @@ void ContentsPrinter::Step(const xm_step_def& step, const kn::macros::StepData& 
     Text(0, title, 1, kHeadingFont);
     if (!data.files.empty()) {
         Files(data);
-        Selections(step);
+        Selections(step, data);
     }
     for (const xm_print_def& printer : data.printers)
         PrintOptions(printer, data.printers.size());
@@ -101,16 +103,109 @@ void ContentsPrinter::Files(const kn::macros::StepData& data)
     }
 }
 
-// The recorded selections, by how many the step holds; their texts need the files' dictionaries.
-void ContentsPrinter::Selections(const xm_step_def& step)
+// The step's files by position, from 1, as open dictionaries for the selections' texts; 0 where one
+// cannot be opened.
+class StepDictionaries {
+public:
+    explicit StepDictionaries(const std::vector<xm_file_def>& files)
+    {
+        for (const xm_file_def& entry : files) {
+            xio_open_dict_def open{.read_only = 1};
+            kn::CopyText(open.path, kn::TextOf(entry.type));
+            handles_.push_back(xio_open_dictionary(&open) == 0 ? open.file : short{0});
+        }
+    }
+    StepDictionaries(const StepDictionaries&) = delete;
+    StepDictionaries& operator=(const StepDictionaries&) = delete;
+    ~StepDictionaries()
+    {
+        for (const short file : handles_)
+            if (file != 0)
+                xio_cls_file(file);
+    }
+
+    short operator[](short position) const
+    {
+        return position >= 1 && static_cast<size_t>(position) <= handles_.size() ? handles_[position - 1] : 0;
+    }
+
+private:
+    std::vector<short> handles_;
+};
+
+std::string JoinedNames(std::string_view names)
 {
+    std::string joined;
+    for (size_t start = 0; start <= names.size();) {
+        const size_t end = std::min(names.find(',', start), names.size());
+        if (!joined.empty())
+            joined += ", ";
+        std::string_view name = names.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        joined += name;
+        start = end + 1;
+    }
+    return joined;
+}
+
+void ContentsPrinter::Selections(const xm_step_def& step, const kn::macros::StepData& data)
+{
+    const StepDictionaries files(data.files);
     Advance(1);
-    Text(4, step.num_ranges > 0 ? kn::Format("Ranges selected: %d", step.num_ranges) : "No ranges selected",
-         2);
-    Text(4,
-         step.num_conditions > 0 ? kn::Format("Conditions selected: %d", step.num_conditions)
-                                 : "No conditions selected",
-         2);
+    if (const short file = files[step.range_file]; !data.ranges.empty() && file != 0) {
+        xr_setup_def setup{.task_id = task_,
+                           .file = file,
+                           .record_type = step.range_record,
+                           .key = step.range_key,
+                           .key_fields = step.range_fields,
+                           .levels = step.range_levels[0] != '\0' ? step.range_levels : nullptr};
+        for (size_t other = 0; other < std::size(setup.other_files); ++other)
+            setup.other_files[other] = files[step.range_other_files[other]];
+        const short ranges = xr_init_ranges(&setup);
+        for (const xr_range_def& range : data.ranges)
+            xr_put_range(ranges, &range);
+        if (xr_ranges_selected(ranges)) {
+            Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
+            Put(7, "From", kColumnFont);
+            Text(40, "To", 2, kColumnFont);
+            xr_reset_ranges(ranges);
+            for (xr_range_def range{}; xr_get_range(ranges, &range);) {
+                char from[256] = {}, to[256] = {};
+                xr_get_alpha_range(ranges, &range, from, to);
+                Put(7, from);
+                Text(40, to, 1);
+            }
+        } else {
+            Text(4, "No ranges selected", 2);
+        }
+        xr_term_ranges(ranges);
+    } else {
+        Text(4, "No ranges selected", 2);
+    }
+
+    if (const short file = files[step.condition_file]; !data.conditions.empty() && file != 0) {
+        xc_init_def init{.task_id = task_, .main_file = file, .main_record_type = step.condition_record};
+        for (size_t other = 0; other < std::size(init.files); ++other)
+            init.files[other] = files[step.condition_other_files[other]];
+        std::memcpy(init.record_types, step.condition_definitions, sizeof init.record_types);
+        const short conditions = xc_init_conditions(&init);
+        for (xc_cond_def condition : data.conditions)
+            xc_put_condition(conditions, &condition);
+        if (xc_conditions_exist(conditions, 0, 0)) {
+            Text(4, "Conditions selected:", 2);
+            xc_reset_conditions(conditions);
+            for (char text[256] = {}; xc_get_alpha_condition(conditions, text, sizeof text, 0);)
+                Text(7, text, 1);
+        } else {
+            Text(4, "No conditions selected", 2);
+        }
+        xc_term_conditions(conditions);
+    } else {
+        Text(4, "No conditions selected", 2);
+    }
 }
 
 std::string Margin(const char* side, short value)
@@ -202,7 +297,7 @@ void PrintOnPrinter(xm_window_def* macro)
 
 short xm_print_contents(short job, const xm_window_def* macro)
 {
-    ContentsPrinter printer(job);
+    ContentsPrinter printer(job, static_cast<short>(macro->task ? macro->task->ID() : 0));
     for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
         xm_step_def step{};
         kn::macros::StepData data;

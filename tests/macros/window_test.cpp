@@ -14,10 +14,14 @@
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/window.h"
+#include "select/ranges.h"
 #include "tests/frame/fixture.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/data_file.h"
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
+
+#include <fstream>
 
 using namespace kn;
 using namespace kn::test;
@@ -275,6 +279,10 @@ TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
 
 TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
 {
+    InstallDictionary("ztc", R"(dictionary ZT C 5.0.10 Customers
+        record customer cu id=1
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 20)");
     Record("Add Step", *invoices, 10);
     // A step with files, selections, a printer, a date and a description, put in by hand.
     xm_step_def step = NewStep("Statements", 3030);
@@ -283,12 +291,27 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     step.date = {6, 30, 2021};
     xm_put_step(0, &step);
     xm_file_def entry{};
-    CopyText(entry.type, "exc");
+    CopyText(entry.type, "ztc");
     CopyText(entry.description, "customer");
     CopyText(entry.name, R"(c:\acme\cust.dat)");
     entry.change_at_run_time = 1;
     xm_put_file(0, 1, &entry);
+    step.range_file = 1;
+    step.range_record = 1;
+    CopyText(step.range_fields, "ID");
+    xm_put_step(0, &step);
     xr_range_def range{.level = 1};
+    {
+        // The key blocks of a range from 100 to 250, as a Range Selection window makes them.
+        const DataFile dictionary = DataFile::OpenDictionary("ztc");
+        xr_setup_def setup{.task_id = 3030, .file = dictionary, .key_fields = "ID"};
+        const short ranges = xr_init_ranges(&setup);
+        x_value_def value{.num = 100};
+        xr_put_field(ranges, range.from, 1, &value);
+        value.num = 250;
+        xr_put_field(ranges, range.to, 1, &value);
+        xr_term_ranges(ranges);
+    }
     xm_put_range(0, &range, 0);
     xm_print_def printer{.kind = print::Destination::TextFile, .top_margin = 500, .left_margin = 1250};
     CopyText(printer.file_name, R"(C:\out.txt)");
@@ -307,6 +330,9 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     EXPECT_EQ(std::memcmp(&current, &macros::CurrentState().step, sizeof current), 0) << "the current step";
     EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
 
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/macro_printout.pdf", std::ios::binary)
+            << Contents(R"(C:\macro.pdf)");
     std::string text;
     for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
         for (const PdfWord& word : page.words)
@@ -314,10 +340,10 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     for (const char* expected :
          {"Example Invoices", "Additional options: Amount 10", "continue with remaining steps",
           "Example Statements",
-          "Data files:", "EX Customer File name: C:\\ACME\\CUST.DAT (change at run time)",
-          "Ranges selected: 1", "No conditions selected", "Print options:", "Send to text file C:\\out.txt",
-          "Margins: Top .50", "Left 1.25", "Include system date in headings", "Period end date: 21-06-30",
-          "terminate immediately"})
+          "Data files:", "ZT Customer File name: C:\\ACME\\CUST.DAT (change at run time)",
+          "Ranges selected (ID): From 100 To 250", "No conditions selected",
+          "Print options:", "Send to text file C:\\out.txt", "Margins: Top .50", "Left 1.25",
+          "Include system date in headings", "Period end date: 21-06-30", "terminate immediately"})
         EXPECT_THAT(text, HasSubstr(expected));
 }
 
