@@ -3,6 +3,7 @@
 // Every count and length is checked against the file before it is used.
 
 #include "appframe/macros/detail/old_formats.h"
+#include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
 #include "base/io_error.h"
@@ -214,16 +215,9 @@ xm_step_def NewRecord(const OldStepImage& step, bool ujInstalled)
     return record;
 }
 
-std::string BesideName(std::string_view path)
-{
-    const size_t folderEnd = path.find_last_of("\\:");
-    const size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
-    return std::string(path.substr(0, nameStart)) + "~" + std::string(path.substr(nameStart));
-}
-
 class Conversion {
 public:
-    explicit Conversion(std::string_view path) : path_(path), newPath_(BesideName(path)) {}
+    explicit Conversion(std::string_view path) : path_(path), newPath_(kn::macros::BesideName(path)) {}
 
     std::optional<Refusal> Run()
     {

@@ -399,9 +399,7 @@ bool MacrosWindow::SaveMacro()
     const std::string target = MacroName();
     if (m_.macro_file != -1)
         xm_close_file(std::exchange(m_.macro_file, -1));
-    const size_t folderEnd = target.find_last_of("\\:");
-    const std::string beside = target.substr(0, folderEnd == std::string::npos ? 0 : folderEnd + 1) + "~" +
-                               target.substr(folderEnd == std::string::npos ? 0 : folderEnd + 1);
+    const std::string beside = kn::macros::BesideName(target);
     const bool saved = x_copy_file(m_.working_path, beside.c_str()) && ::ReplaceFile(target, beside);
     if (saved) {
         m_.changed = 0;
