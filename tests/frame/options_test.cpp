@@ -58,6 +58,8 @@ protected:
 
 TEST_F(OptionsTest, EachKeyGoesToItsStoreAndTheDateStyleChangesAtOnce)
 {
+    // The field shows tenths; a finer margin that the user leaves alone stays as it was.
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
     std::string explanation, currentFolder;
     const int result = Run({[&](HWND page) {
                                 EXPECT_TRUE(Checked(page, 101)) << "a missing style reads as the first";
@@ -94,6 +96,7 @@ TEST_F(OptionsTest, EachKeyGoesToItsStoreAndTheDateStyleChangesAtOnce)
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2");
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Extended Logging"), "NO");
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Left Margin"), "1250");
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Header Time"), "YES");
     EXPECT_EQ(At(PrefStore::WorkingFolder, "Header Date"), "NO");
     EXPECT_EQ(Today(), " 4-03-2021");
@@ -120,13 +123,14 @@ TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
     xpref_put_string(PrefStore::WorkingFolder, "General", "Header Files", "YES");
     xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
     xpref_put_string(PrefStore::WorkingFolder, "General", "Top Margin", "1500");
-    ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Tab}{Ctrl+Tab}"); },
+    // Backward from General to Location: Reports is never shown.
+    ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Shift+Tab}"); },
                    [&](HWND page) {
                        user.Click(GetDlgItem(page, kAllUsers));
                        user.Type("{Enter}");
                    }}),
               IDOK);
-    // Every page wrote all of its keys; a margin finer than the field shows is kept.
+    // Every page wrote all of its keys, also the one that was never shown.
     EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "1");
     EXPECT_EQ(At(PrefStore::SystemFolder, "Date Style"), "6");
     EXPECT_EQ(At(PrefStore::SystemFolder, "Header Files"), "YES");
