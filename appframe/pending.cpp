@@ -19,8 +19,6 @@ bool knPrintoutsTask::IsEnabled() const { return false; }
 bool knReleaseNotesTask::IsEnabled() const { return false; }
 bool knLogFileTask::IsEnabled() const { return false; }
 bool knFormulasTask::IsEnabled() const { return false; }
-// Then: knTask::IsEnabled() and an operator logged in.
-bool knFileSecurityTask::IsEnabled() const { return false; }
 // clang-format on
 
 void xp_print_stored_file(unsigned short, short, const char*, const char*)
@@ -31,9 +29,4 @@ void xp_print_stored_file(unsigned short, short, const char*, const char*)
 void xp_print_system_log(short, short)
 {
     kn::Fatal("Printing the system log is not built yet");
-}
-
-void xs_change_file_access(short, short, short)
-{
-    kn::Fatal("Changing file access is not built yet");
 }
