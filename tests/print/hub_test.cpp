@@ -285,6 +285,36 @@ TEST_F(Printing, PrinterInfoOfAJobWithoutAContextFillsEverything)
     xp_cls_printer(job);
 }
 
+// Print Preview with keep hub: the worker prints; when the preview closes the hub takes its destination back
+// on the primary thread, after the worker has been joined, and prints again.
+TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.keep_hub = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    EXPECT_TRUE(state->previewRunning);
+    const short job = state->args.jobs[0];
+    EXPECT_EQ(LockedJob(job)->kind, Destination::Preview);
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(print::hub::StateOf(window), state) << "the hub is kept";
+    EXPECT_FALSE(state->previewRunning);
+    EXPECT_EQ(LockedJob(job)->kind, Destination::TextFile);
+    EXPECT_EQ(calls.ended, 0);
+
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
 short OptionsChanged(xh_print_args*)
 {
     return 1;
