@@ -155,8 +155,11 @@ void Preview(HubState& hub)
     xw_hide_window(hub.window);
     const Started started = StartPrinting(hub);
     xw_stop_wait();
-    if (started == Started::Failed)
+    if (started == Started::Failed) {
+        if (hub.savedKind != 0)
+            xp_set_job_kind(hub.args.jobs[0], std::exchange(hub.savedKind, 0));
         xw_show_window(hub.window);
+    }
 }
 
 void PrinterSetup(HubState& hub)
@@ -296,6 +299,7 @@ void xh_restore_after_preview(short hubWindow)
     if (hub->args.range_set)
         xr_reset_ranges(hub->args.range_set);
     hub->stage = Stage::Idle;
+    xw_show_window(hub->window);
     RefreshPrinterBox(*hub, hub->CurrentJob());
 }
 

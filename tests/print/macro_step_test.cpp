@@ -102,6 +102,33 @@ TEST_F(InAStep, APrinterJobIsPlayedOnItsPrinterWithItsPageAndItsCopies)
     EXPECT_FALSE(FileExists(kRecorded)) << "the played step's own set-up is not used";
 }
 
+// The step keeps its jobs by their place in the run: played while another printout holds job 1, the run's
+// first job is job 2 and still finds the first record and its device mode.
+TEST_F(InAStep, AStepIsPlayedWhileAnotherPrintoutHoldsItsJobNumbers)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    setup.task = kLedgerTask;
+    setup.copies = 3;
+    PrintLedger(Open(setup), 3);
+    ASSERT_EQ(xm_option_size(0, kDeviceModeOption + 1), sizeof(DEVMODE));
+
+    xp_setup_def blocking = SetupFor(Destination::TextFile, kText);
+    blocking.job = 0;
+    const short other = xp_open_printer(&blocking);
+    ASSERT_EQ(other, 1);
+    xm_reset_step_options(); // as when the step is read to be played
+    const short job = Replayed();
+    EXPECT_EQ(job, 2);
+    {
+        const LockedJob played(job);
+        EXPECT_EQ(played->kind, Destination::Printer);
+        EXPECT_EQ(played->copies, 3);
+        EXPECT_TRUE(played->printer.mode) << "its device mode, by its place too";
+    }
+    xp_free_job(job);
+    xp_cls_printer(other);
+}
+
 TEST_F(InAStep, AFileStaysClearOfWhereItsPrinterCannotPrintAndKeepsItsLandscape)
 {
     xp_setup_def setup = SetupFor(Destination::PrintFile, kRecorded);
