@@ -3,6 +3,7 @@
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
 #include "appframe/macros/step.h"
+#include "base/path.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
@@ -11,8 +12,11 @@
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
+#include "screen/panels.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
 
 #include <gmock/gmock.h>
 
@@ -313,6 +317,50 @@ TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
     EXPECT_EQ(calls.printed, 2);
     EXPECT_EQ(calls.ended, 1);
     EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// The report's own panel: its message function hears the hub's events first, and a change of its field
+// gives the hub other criteria.
+short OwnPanelEvent(short window, short message, short a1, short, short, short, short, xh_print_args*)
+{
+    if (message == WindowMessage::FieldChanged && a1 == 1) {
+        xh_hub_def changed{.task_id = kListTask, .condition_record_type = 0};
+        xh_change_hub(&changed);
+    }
+    return window != 0;
+}
+
+TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
+{
+    PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const short screens = xw_open_screen_file("TH");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.screen_file = screens;
+    CopyText(hub.screen, "HUB");
+    CopyText(hub.panel, "OWN");
+    CopyText(hub.date_label, "ledger");
+    hub.date_field = 2;
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    hub.message_fn = OwnPanelEvent;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_GT(state->boxRow, 4) << "below the panel";
+    EXPECT_TRUE(state->conditions);
+    xw_send_message(window, WindowMessage::FieldChanged, 1);
+    EXPECT_FALSE(state->conditions);
+    EXPECT_EQ(state->args.condition_set, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+    xw_cls_screen_file(screens);
 }
 
 short OptionsChanged(xh_print_args*)
