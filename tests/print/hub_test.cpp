@@ -363,6 +363,34 @@ TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
     xw_cls_screen_file(screens);
 }
 
+void PrintSampleForm(xh_print_args* args)
+{
+    xp_put_buffer(args->jobs[0], "Sample form", Spacing::Normal, 80);
+    xp_wr_line(args->jobs[0], 1, false, false);
+}
+
+// Align asks for the kind of alignment; the sample form is printed on destination 1 alone.
+TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.align_offered = 1;
+    hub.align_fn = PrintSampleForm;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(setup.no_cover_page) << "no cover page before a form";
+    user.Then([&] {
+        const x_value_def sampleForm{.num = 2};
+        xw_put_field(xw_active_window(), 1, &sampleForm);
+        user.Type("{F2}");
+    });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
+    EXPECT_THAT(Contents(kText), HasSubstr("Sample form"));
+    EXPECT_EQ(calls.printed, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
 short OptionsChanged(xh_print_args*)
 {
     return 1;
