@@ -333,8 +333,10 @@ short xh_record_background_step(short hubWindow, xp_setup_def* setup)
         return 0;
     }
     if (const short job = xp_open_printer(setup); job != 0 && xp_status(job) == kn::print::JobStatus::Ok) {
+        // This set-up alone: the hub's other destinations are not open.
         xh_print_args args = hub->args;
         args.jobs[0] = job;
+        args.jobs[1] = args.jobs[2] = 0;
         // Only the settings go to the step: the background process prints.
         kn::print::LockedJob(job)->status = kn::print::JobStatus::Aborted;
         hub->def.print_fn(&args);

@@ -7,6 +7,7 @@
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
+#include "print/jobs/services.h"
 #include "print/printer_info.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -389,6 +390,33 @@ TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
     EXPECT_EQ(calls.printed, 0);
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
     EXPECT_EQ(calls.ended, 1);
+}
+
+// The preview's Print hands the run to a background process: the step gets the settings and the selection,
+// and the print function, called for them, prints nothing.
+TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
+{
+    ASSERT_TRUE(task->AllowBackground());
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xp_setup_def background = SetupFor(Destination::TextFile, kText);
+    background.task = kListTask;
+    xp_init_printer(&background);
+    EXPECT_EQ(xh_record_background_step(window, &background), 1);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.args.jobs[1], 0);
+    EXPECT_THAT(ReadWholeFile(kText).value_or(""), testing::Not(HasSubstr("Abel")));
+    xm_print_def recorded;
+    xm_get_printer(kListTask, 1, &recorded);
+    EXPECT_EQ(recorded.kind, Destination::TextFile);
+
+    print::hub::StateOf(window)->allowedBackground = false;
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(xh_record_background_step(window, &background), 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
 }
 
 short OptionsChanged(xh_print_args*)
