@@ -129,6 +129,29 @@ TEST_F(InAStep, AStepIsPlayedWhileAnotherPrintoutHoldsItsJobNumbers)
     xp_cls_printer(other);
 }
 
+// A damaged step still plays: an unknown destination is the printer, and numbers out of range are sane.
+TEST_F(InAStep, ADamagedPrinterRecordPlaysSanely)
+{
+    xm_print_def record{.kind = 77};
+    char* bytes = reinterpret_cast<char*>(&record);
+    for (const auto& [offset, value] :
+         {std::pair{289, -4}, {295, -500}, {297, -1}, {303, -3}, {317, -6000}, {327, -2}})
+        Store<short>(bytes + offset, static_cast<short>(value));
+    ASSERT_EQ(xm_put_printer(kLedgerTask, 1, &record), 1);
+    const short job = Replayed();
+    {
+        const LockedJob played(job);
+        EXPECT_EQ(played->kind, Destination::Printer);
+        EXPECT_EQ(played->columns, 80);
+        EXPECT_EQ(played->margins.top, 0);
+        EXPECT_EQ(played->margins.bottom, 0);
+        EXPECT_EQ(played->copies, 1);
+        EXPECT_EQ(played->line_pitch, 0);
+        EXPECT_EQ(played->from_page, 0);
+    }
+    xp_free_job(job);
+}
+
 TEST_F(InAStep, AFileStaysClearOfWhereItsPrinterCannotPrintAndKeepsItsLandscape)
 {
     xp_setup_def setup = SetupFor(Destination::PrintFile, kRecorded);
