@@ -14,7 +14,6 @@
 #include "print/jobs/services.h"
 #include "print/units.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -75,6 +74,12 @@ struct HeadingFlag {
 constexpr short kDeviceModeOption = 12345;
 
 constexpr short kDefaultColumns = 80;
+
+// By value: the fields of the packed record may lie at odd addresses.
+short NonNegative(short value)
+{
+    return value < 0 ? short{0} : value;
+}
 
 // A step is a file like any other: what it holds may be damaged. An unknown destination is the printer.
 short KnownKind(short kind)
@@ -211,16 +216,17 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
         TakeDeviceMode(job, job.task, position);
     }
 
-    job.line_pitch = std::max<short>(record.line_pitch, 0);
-    job.columns = record.columns > 0 && record.columns <= kMaxColumns ? record.columns : kDefaultColumns;
+    job.line_pitch = NonNegative(record.line_pitch);
+    const short columns = record.columns;
+    job.columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
     job.page_length = record.paper_height;
     job.page_width = record.paper_width;
-    const auto margin = [](short recorded) { return std::max<short>(recorded, 0); };
-    job.margins = {margin(record.top_margin), margin(record.bottom_margin), margin(record.left_margin),
-                   margin(record.right_margin)};
-    job.copies = setup->copies = std::max<short>(record.copies, 1);
-    job.from_page = std::max<short>(record.first_page, 0);
-    job.to_page = std::max<short>(record.last_page, 0);
+    job.margins = {NonNegative(record.top_margin), NonNegative(record.bottom_margin),
+                   NonNegative(record.left_margin), NonNegative(record.right_margin)};
+    const short copies = record.copies;
+    job.copies = setup->copies = copies > 0 ? copies : short{1};
+    job.from_page = NonNegative(record.first_page);
+    job.to_page = NonNegative(record.last_page);
     job.printer_fonts = record.printer_fonts != 0;
     job.options = static_cast<uint16_t>(record.options);
     job.headings.no_blank_line = record.no_blank_line != 0;
