@@ -11,8 +11,10 @@
 #include "base/values/value_def.h"
 #include "datafile/xio.h"
 #include "print/fonts/font_spec.h"
+#include "print/hub/hub.h"
 #include "print/jobs/printer.h"
 #include "print/report/report.h"
+#include "screen/message_box.h"
 #include "screen/window.h"
 
 #include <cstring>
@@ -280,17 +282,49 @@ void ContentsPrinter::AdditionalOptions(const xm_step_def& step, const kn::macro
     Advance(1);
 }
 
-// Until the common print run is there, the actions print on the preferred printer.
-void PrintOnPrinter(xm_window_def* macro)
+// One printout of the macro through the common print run, which owns it until its end.
+struct PrintRun {
+    xm_window_def* macro;
+    bool enableAfter;
+    xp_setup_def setup{};
+    xh_hub_def hub{};
+};
+
+short PrintFunction(xh_print_args* args)
 {
-    xp_setup_def setup{.task = static_cast<short>(macro->task ? macro->task->ID() : 0)};
-    kn::CopyText(setup.title, kn::Format("Macro Contents - %s", xm_macro_title().c_str()));
-    setup.kind = Destination::Printer;
-    const short job = xp_init_printer(&setup);
-    if (xp_open_printer(&setup) == 0)
-        return;
-    xm_print_contents(job, macro);
-    xp_cls_printer(job);
+    const auto* run = reinterpret_cast<const PrintRun*>(args->user_data);
+    return xm_print_contents(args->jobs[0], run->macro);
+}
+
+void EndRun(intptr_t data)
+{
+    auto* run = reinterpret_cast<PrintRun*>(data);
+    if (run->enableAfter && run->macro->window != 0)
+        xw_enable_window(run->macro->window);
+    delete run;
+}
+
+// Answers whether the run goes on from the hub's window.
+bool StartRun(xm_window_def* macro, bool atOnce)
+{
+    auto* run = new PrintRun{macro, !atOnce};
+    const auto task = static_cast<short>(macro->task ? macro->task->ID() : 0);
+    run->setup.task = task;
+    kn::CopyText(run->setup.title, kn::Format("Macro Contents - %s", xm_macro_title().c_str()));
+    run->setup.options = kn::print::PrintOption::Given;
+    xh_hub_def& hub = run->hub;
+    hub.task_id = task;
+    kn::CopyText(hub.title, "Print Macro");
+    kn::CopyText(hub.report_word, "printout");
+    hub.destinations[0] = &run->setup;
+    hub.print_fn = PrintFunction;
+    hub.end_fn = EndRun;
+    hub.user_data = reinterpret_cast<intptr_t>(run);
+    hub.show_copies = 1;
+    hub.keep_hub = 1;
+    hub.start_at_once = atOnce ? 1 : 0;
+    // The run may have ended, and its record gone, when this returns.
+    return xh_process_hub(&hub) != 0;
 }
 
 } // namespace
@@ -309,14 +343,14 @@ short xm_print_contents(short job, const xm_window_def* macro)
 
 void xm_print_macro(xm_window_def* macro)
 {
-    if (macro->window != 0)
-        xw_disable_window(macro->window);
-    PrintOnPrinter(macro);
-    if (macro->window != 0)
-        xw_enable_window(macro->window);
+    const short window = macro->window;
+    if (StartRun(macro, false) && window != 0)
+        xw_disable_window(window);
 }
 
 void xm_quick_print_macro(xm_window_def* macro)
 {
-    PrintOnPrinter(macro);
+    xw_start_wait("");
+    StartRun(macro, true);
+    xw_stop_wait();
 }

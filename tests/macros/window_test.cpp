@@ -7,6 +7,7 @@
 #include "base/file_utilities.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/drawing/printers.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
 #include "print/jobs/printer.h"
@@ -333,6 +334,28 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
         std::ofstream(std::string(folder) + "/macro_printout.pdf", std::ios::binary)
             << Contents(R"(C:\macro.pdf)");
+    // The quick Print action runs the common print run at once, onto the preferred printer: a PDF.
+    xm_quick_print_macro(&Macro());
+    user.Settle();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(Contents(JoinPath(kPrintoutsFolder, printed[0].name)).size() > 0, true);
+    std::string hubText;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            hubText += word.text + " ";
+    EXPECT_THAT(hubText, HasSubstr("Macro Contents - Untitled"));
+    EXPECT_THAT(hubText, HasSubstr("Ranges selected (ID): From 100 To 250"));
+
+    // The Print action shows the hub's window, with the macros window disabled until the run ends.
+    xm_print_macro(&Macro());
+    user.Settle();
+    EXPECT_FALSE(IsWindowEnabled(_xw_get_hwnd(window)));
+    Photograph(_xw_get_hwnd(xw_active_window()), "macros_print_hub");
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window)));
+
     std::string text;
     for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
         for (const PdfWord& word : page.words)
