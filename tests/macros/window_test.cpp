@@ -244,6 +244,25 @@ TEST_F(MacrosWindow, AHundredStepsTurnAddAndInsertOffAndNewTurnsThemOn)
     EXPECT_FALSE(Enabled("New"));
 }
 
+TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    user.AnswerBox(IDOK);
+    Press(kDeleteStep);
+    ASSERT_TRUE(Lines().empty());
+    user.AnswerBox(IDYES);
+    user.ClickCloseBox(_xw_get_hwnd(window));
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().back(),
+              "All steps have been deleted from Books.\rDo you want to delete this macro?");
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
 {
     Record("Add Step", *invoices, 10);
