@@ -115,6 +115,11 @@ void xc_term_conditions(short conditions);
 short xc_def_size(const char* version);
 void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* version);
 
+// Opens the Condition Selection window, which the caller's reading of its windows runs. When it closes the
+// caller's window (0: the one active now) is sent kn::WindowMessage::ChildAccepted or ChildCancelled. The
+// heading reads "<verb> <record type, plural> where:".
+void xc_select_conditions(short conditions, short reserved, short placement, const char* verb, short caller);
+
 // 1 when the record in the buffer meets them.
 short xc_meets_conditions(short conditions, short file, short record_type, short reserved,
                           short skip_unlinked, short read_related);
