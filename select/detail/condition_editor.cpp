@@ -226,8 +226,8 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
                     groupNumber = g;
                     break;
                 }
-            } else if (group.kind == operand.kind &&
-                       (group.subNumber == operand.sub_kind || group.kind == PickerGroupKind::Formulas)) {
+            } else if (group.kind == (operand.kind == OperandKind::Caller ? short{PickerGroupKind::Items} : operand.kind) &&
+                       group.subNumber == operand.sub_kind) {
                 groupNumber = g;
             }
         }
@@ -388,6 +388,7 @@ void ConditionWindows::StartEdit()
     xw_put_field(editWindow_, kOperatorField, &value);
     xw_wr_fields(editWindow_, kConnectorField, kOperatorField);
     BuildValue(false, false);
+    xle_show_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem);
     xw_set_active_window(editWindow_);
     ShowPart(HasConnector() ? EditPart::Connector : EditPart::Field);
 }
@@ -495,6 +496,24 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
     }
     CopyText(operand.name, text);
     std::copy_n(itemDefinition.code, 2, operand.application);
+    if (itemDefinition.kind == PickerItemKind::Formula && groupDefinition.sub_number == FormulaGroupScope::Empty) {
+        // One of the caller's own, which it finds by name.
+        operand.kind = OperandKind::Formula;
+        operand.sub_kind = FormulaOrigin::Caller;
+        short number = 0;
+        if (set_.resolve_)
+            set_.resolve_(OperandKind::Formula, FormulaOrigin::Caller, operand.name, &number, set_.user_);
+        const short formula = number > 0 ? xf_copy_formula(number) : short{0};
+        if (formula < 1) {
+            xw_wr_message(0, MessageKind::Warning, "Invalid formula");
+            return false;
+        }
+        xf_formula_def definition{};
+        xf_get_formula_def(formula, &definition);
+        operand.number = formula;
+        operand.value_type = definition.type;
+        return true;
+    }
     if (itemDefinition.kind == PickerItemKind::Formula) {
         operand.kind = OperandKind::Formula;
         operand.sub_kind = groupDefinition.sub_number == FormulaGroupScope::Application ? FormulaOrigin::Application
@@ -868,8 +887,8 @@ void ConditionWindows::ListItems()
                            .owner = set_.Task(),
                            .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
     const short window = xw_open_window(&definition);
-    xw_draw_button(window, EditButton::Ok, 0, 0, 0, 20, "~OK", 1);
-    xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 20, "Cancel", 0);
+    xw_draw_button(window, EditButton::Ok, 0, 0, 0, 0, "~OK", 1);
+    xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 0, "Cancel", 0);
     xle_init_def layout{.owner = set_.Task(),
                         .index_layout = {.rows = 10,
                                          .columns = 30,

@@ -10,6 +10,8 @@
 #include "screen/window.h"
 #include "select/detail/condition_windows.h"
 #include "select/picker_list.h"
+#include "formula/store.h"
+#include "select/detail/texts.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/photograph.h"
@@ -95,9 +97,14 @@ protected:
         return texts;
     }
 
-    void Shot(const std::string& name)
+    // The window of that title, or the one of the selection that shows.
+    void Shot(const std::string& name, const char* title = nullptr)
     {
         xw_refresh();
+        if (title) {
+            Photograph(gui::TestDriver::Find(title), name);
+            return;
+        }
         const select::ConditionWindows* windows = select::FindConditionSet(set)->Windows();
         const short shown = IsWindowVisible(_xw_get_hwnd(windows->EditWindow())) ? windows->EditWindow()
                                                                                   : windows->ListWindow();
@@ -123,24 +130,116 @@ TEST_F(ConditionWindow, AnEmptySetStartsWithAddAndCancellingItCancelsTheSelectio
     EXPECT_EQ(xc_conditions_exist(set, 0, 0), 0);
 }
 
-} // namespace
-} // namespace kn::test
-namespace kn::test {
-namespace {
-TEST_F(ConditionWindow, Probe)
+// Keys: in the picker Alt+I opens the Index; F2 is OK, F4 List Items, Esc Cancel; Alt+A, Alt+C and Alt+D are
+// Add, Change and Delete. A radio field moves with the arrows and takes the item with Space.
+TEST_F(ConditionWindow, FourConditionsBuiltByKeysSelectWhatAPlainFilterSelects)
 {
-    user.Type("{Down}{Down}{Tab}{Down}{Tab}M");
+    user.Type("{Down}{Down}{Tab}{Down}{Tab}M{F2}"); // Title GE "M", of the job
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Alt+I}"); }); // OR, and the customer's fields
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{End}{Tab}{Tab}{Down} "); }); // Region EQ South
     user.Then([&] {
-        Shot("probe1");
+        Shot("condition-choice");
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Tab}{Alt+I}"); });
+    user.Then([&] { user.Type("{End}{Enter}"); });        // the formulas
+    user.Then([&] { user.Type("{Home}{Tab}{Tab}7{F2}"); }); // AND Seven EQ 7
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Alt+I}"); });
+    user.Then([&] { user.Type("{Home}{Enter}"); });
+    user.Then([&] { user.Type("{Down}{Down}{Down}{Tab}{Down}{Down}{Down}{Tab}{F4}"); }); // OR Hours GT
+    user.Then([&] {
+        Shot("condition-item-value", "Item Value");
+        user.Type("{Down}{Enter}"); // Job, from List Items
+    });
+    user.Then([&] {
+        Shot("condition-list-item");
         user.Type("{F2}");
     });
     user.Then([&] {
-        Shot("probe2");
+        Shot("condition-selection");
         user.Type("{F2}");
     });
     Select();
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
-    EXPECT_THAT(Texts(), ElementsAre("Title GE \"M\""));
+    EXPECT_THAT(Texts(), ElementsAre("Title GE \"M\"", "OR Region EQ South", "AND Seven EQ 7", "OR Hours GT Job"));
+    EXPECT_EQ(xc_changed_conditions(set), 1);
+    // Joined from the left: ((title OR region) AND seven) OR hours.
+    const std::vector<std::string> expected = Filter([&] {
+        return ((select::CompareBlind(Get("TITLE").c_str(), "M") >= 0 || Number("REGION") == 2) && 7 == 7) ||
+               Number("HOURS") > Number("JOB");
+    });
+    EXPECT_EQ(Scan(), expected);
+    EXPECT_LT(expected.size(), 30u);
+    EXPECT_GT(expected.size(), 3u);
 }
+
+short callersFormula = 0;
+
+void ResolveCallers(short kind, short sub, const char* name, short* number, intptr_t)
+{
+    *number = kind == OperandKind::Formula && sub == FormulaOrigin::Caller && std::string_view(name) == "Mine"
+                  ? callersFormula
+                  : short{0};
+}
+
+// The caller offers its own formula in a group of its own.
+void CallersGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Empty};
+    CopyText(group.name, "Report formulas");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{.kind = PickerItemKind::Formula, .text = "Mine"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+TEST_F(ConditionWindow, ReopenedChangedAndDeletedThenCancelledAllComesBackTheCallersFormulaToo)
+{
+    callersFormula = xf_load_formula("Seven", nullptr);
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.resolve_fn = ResolveCallers;
+    init.groups_fn = CallersGroup;
+    set = xc_init_conditions(&init);
+    xc_cond_def mine = FormulaCondition("Mine", FieldType::Numeric, ConditionOperator::Equal, 7);
+    mine.left.sub_kind = FormulaOrigin::Caller;
+    CopyText(mine.value_text, "7");
+    xc_cond_def few = Condition("HOURS", ConditionOperator::Below, 5, Connector::And);
+    xc_cond_def named = TextCondition("NAME", ConditionOperator::AtLeast, "Name M", Connector::Or);
+    for (xc_cond_def* condition : {&mine, &few, &named})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    const std::vector<std::string> texts = Texts();
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected, Filter([&] {
+                  return Number("HOURS") < 5 || select::CompareBlind(Get("NAME").c_str(), "Name M") >= 0;
+              }));
+
+    // Change the first to GT, delete it, delete the next; then Cancel, and Yes to losing the changes.
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Tab}{Down}{Down}{Down}{Tab}{F2}"); });
+    user.Then([&] {
+        Shot("condition-changed");
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}{Alt+D}{Esc}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel changes?"));
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(Scan(), selected) << "the caller's formula is back";
+
+    // Deleting alone stores nothing: Cancel does not ask.
+    user.Type("{Alt+D}{Esc}");
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled, WindowMessage::ChildCancelled));
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(Scan(), selected);
+    xf_free_formula(callersFormula);
+}
+
 } // namespace
 } // namespace kn::test
