@@ -40,6 +40,9 @@ constexpr short kShownWidth = 21;
 constexpr short kLongestValue = 48;
 constexpr short kMostChoicesShown = 9;
 constexpr short kMostChoices = 50;
+// A right side that is an item is shown in a field that takes no typing, so that the part reads as the
+// others do.
+constexpr int32_t kAdmitsNothing = 1 << 30;
 
 struct EditButton {
     enum : short { Cancel = 1, Ok = 3, ListItems = 5, EnterValue = 51 };
@@ -139,7 +142,8 @@ void ConditionWindows::OpenEditWindow()
     for (short column : {54, 101})
         xw_draw_line(window, 11, column, 34, column, LineStyle::Solid, Attribute::FrameColour,
                      LineLayer::UnderText, 0);
-    xw_draw_button(window, EditButton::Ok, 0, 0, 0, kButtonWidth, "~OK", 1);
+    // The value is checked here, as the part that has the focus asks.
+    xw_draw_button(window, EditButton::Ok, 0, 0, 0, kButtonWidth, "~OK", 0);
     xw_draw_button(window, EditButton::Cancel, 0, 0, 0, kButtonWidth, "Cancel", 0);
     picker_ = OpenPicker(window, window);
     AddPickerGroups(picker_);
@@ -147,26 +151,25 @@ void ConditionWindows::OpenEditWindow()
 
 short ConditionWindows::OpenPicker(short owner, short window)
 {
-    xle_init_def definition{
-        .owner = set_.Task(),
-        .owner_window = owner,
-        .index_layout = {.rows = 10,
-                         .columns = 30,
-                         .relative_window = window,
-                         .horizontal_placement = Placement::End,
-                         .input = 1},
-        .group_layout = {.rows = 10,
-                         .columns = 25,
-                         .relative_window = window,
-                         .parent = window,
-                         .vertical_placement = Placement::Start,
-                         .horizontal_placement = Placement::Start,
-                         .half_row_offset = window == editWindow_ ? short{12} : short{2},
-                         .half_column_offset = 2,
-                         .related = 1},
-        .primary_record = 1,
-        .formula_filter = WithoutAccumulation,
-        .user = handle_};
+    xle_init_def definition{.owner = set_.Task(),
+                            .owner_window = owner,
+                            .index_layout = {.rows = 10,
+                                             .columns = 30,
+                                             .relative_window = window,
+                                             .horizontal_placement = Placement::End,
+                                             .input = 1},
+                            .group_layout = {.rows = 10,
+                                             .columns = 25,
+                                             .relative_window = window,
+                                             .parent = window,
+                                             .vertical_placement = Placement::Start,
+                                             .horizontal_placement = Placement::Start,
+                                             .half_row_offset = window == editWindow_ ? short{12} : short{2},
+                                             .half_column_offset = 2,
+                                             .related = 1},
+                            .primary_record = 1,
+                            .formula_filter = WithoutAccumulation,
+                            .user = handle_};
     return xle_init_list(&definition);
 }
 
@@ -222,11 +225,13 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
         for (short g = 1; g <= list.GroupCount(); ++g) {
             const Group& group = list.At(g);
             if (operand.kind == OperandKind::Field) {
-                if (group.IsFileGroup() && group.file == operand.file && group.subNumber == operand.record_type) {
+                if (group.IsFileGroup() && group.file == operand.file &&
+                    group.subNumber == operand.record_type) {
                     groupNumber = g;
                     break;
                 }
-            } else if (group.kind == (operand.kind == OperandKind::Caller ? short{PickerGroupKind::Items} : operand.kind) &&
+            } else if (group.kind == (operand.kind == OperandKind::Caller ? short{PickerGroupKind::Items}
+                                                                          : operand.kind) &&
                        group.subNumber == operand.sub_kind) {
                 groupNumber = g;
             }
@@ -248,10 +253,10 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
         }
         if (itemNumber == 0 && warn) {
             const std::string what = operand.kind == OperandKind::Field ? "Field" : std::string(operand.name);
-            xw_wr_message(0, MessageKind::Warning,
-                          Format("%s not found.\rChange or delete the condition containing '**Error**'.",
-                                 what.c_str())
-                              .c_str());
+            xw_wr_message(
+                0, MessageKind::Warning,
+                Format("%s not found.\rChange or delete the condition containing '**Error**'.", what.c_str())
+                    .c_str());
         }
     };
     locate(entry.left, entry.leftGroup, entry.leftItem);
@@ -292,7 +297,11 @@ bool ConditionWindows::Edit(short mode)
         ReadPart(read);
         if (!FindConditionSet(handle_))
             return false;
-        if (wantedPart_ >= 0 && read.type != InputEvent::Button) {
+        const bool ownButton =
+            read.type == InputEvent::Button &&
+            (read.button == EditButton::Ok || read.button == EditButton::Cancel ||
+             read.button == EditButton::ListItems || read.button == EditButton::EnterValue);
+        if (wantedPart_ >= 0 && !ownButton) {
             ShowPart(wantedPart_);
             continue;
         }
@@ -333,8 +342,9 @@ bool ConditionWindows::Edit(short mode)
                     ShowPart(static_cast<short>(part_ - 1));
             } else if (key == KeyCode::Enter || key == KeyCode::Tab) {
                 if (part_ == EditPart::Connector) {
-                    working_.connector = xw_get_field(editWindow_, kConnectorField, nullptr) == 2 ? Connector::Or
-                                                                                                   : Connector::And;
+                    working_.connector = xw_get_field(editWindow_, kConnectorField, nullptr) == 2
+                                             ? Connector::Or
+                                             : Connector::And;
                     ShowPart(EditPart::Field);
                 } else if (part_ == EditPart::Field) {
                     ShowPart(EditPart::Operator);
@@ -398,19 +408,19 @@ void ConditionWindows::ShowPart(short part)
     part_ = part;
     const short window = editWindow_;
     xw_clr_part(window, 2, 2, 1, 75, 0);
-    const char* prompt = part < EditPart::Value ? kPrompts[part]
+    const char* prompt = part < EditPart::Value           ? kPrompts[part]
                          : working_.right.name[0] != '\0' ? kNamedValuePrompt
                                                           : kValuePrompt;
     xw_wr_string(window, 2, 2, TextKind::Left, Attribute::ButtonText, 0, prompt);
     for (short n = 0; n < 3; ++n)
         xw_wr_string(window, 6, kHeadings[n].column, TextKind::Left,
-                     n + 1 == part ? short{Attribute::ButtonText} : short{0}, n + 1 == part ? short{FontFlag::Bold} : short{0},
-                     kHeadings[n].text);
+                     n + 1 == part ? short{Attribute::ButtonText} : short{0},
+                     n + 1 == part ? short{FontFlag::Bold} : short{0}, kHeadings[n].text);
     if (part == EditPart::Field) {
         xle_show_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem);
     } else {
         xw_set_active_window(window);
-        xw_set_active_field(window, part == EditPart::Connector ? kConnectorField
+        xw_set_active_field(window, part == EditPart::Connector  ? kConnectorField
                                     : part == EditPart::Operator ? kOperatorField
                                                                  : kValueField);
     }
@@ -422,14 +432,7 @@ void ConditionWindows::ReadPart(xw_read_def& read)
         xle_rd_list(picker_, working_.leftGroup ? working_.leftGroup : short{1}, working_.leftItem, 0, &read);
         return;
     }
-    if (part_ == EditPart::Value && valueKind_ == ValueKind::Shown) {
-        xw_set_active_window(editWindow_);
-        xw_rd_key(&read);
-        if (read.type == InputEvent::Key && read.key == KeyCode::Character)
-            xw_beep();
-        return;
-    }
-    const short field = part_ == EditPart::Connector ? kConnectorField
+    const short field = part_ == EditPart::Connector  ? kConnectorField
                         : part_ == EditPart::Operator ? kOperatorField
                                                       : kValueField;
     xw_set_active_window(editWindow_);
@@ -476,7 +479,8 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
     PickerList& picker = CheckedList(list);
     const std::string text(Trim(select::ItemText(picker.At(group), item), " "));
     operand = {};
-    if (itemDefinition.kind == PickerItemKind::RecordField || itemDefinition.kind == PickerItemKind::HeaderField) {
+    if (itemDefinition.kind == PickerItemKind::RecordField ||
+        itemDefinition.kind == PickerItemKind::HeaderField) {
         xio_fld_def field{};
         xio_get_fld_def(itemDefinition.file, itemDefinition.number, &field, kBrief);
         xio_file_def file{};
@@ -496,7 +500,8 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
     }
     CopyText(operand.name, text);
     std::copy_n(itemDefinition.code, 2, operand.application);
-    if (itemDefinition.kind == PickerItemKind::Formula && groupDefinition.sub_number == FormulaGroupScope::Empty) {
+    if (itemDefinition.kind == PickerItemKind::Formula &&
+        groupDefinition.sub_number == FormulaGroupScope::Empty) {
         // One of the caller's own, which it finds by name.
         operand.kind = OperandKind::Formula;
         operand.sub_kind = FormulaOrigin::Caller;
@@ -516,8 +521,9 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
     }
     if (itemDefinition.kind == PickerItemKind::Formula) {
         operand.kind = OperandKind::Formula;
-        operand.sub_kind = groupDefinition.sub_number == FormulaGroupScope::Application ? FormulaOrigin::Application
-                                                                                          : FormulaOrigin::Public;
+        operand.sub_kind = groupDefinition.sub_number == FormulaGroupScope::Application
+                               ? FormulaOrigin::Application
+                               : FormulaOrigin::Public;
         short formula = xf_load_formula(operand.name, nullptr);
         const short status = formula ? xf_status(formula) : short{FormulaStatus::NotFound};
         xf_formula_def definition{};
@@ -540,7 +546,8 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
         operand.value_type = definition.type;
         return true;
     }
-    operand.kind = groupDefinition.kind == PickerGroupKind::Items ? short{OperandKind::Caller} : groupDefinition.kind;
+    operand.kind =
+        groupDefinition.kind == PickerGroupKind::Items ? short{OperandKind::Caller} : groupDefinition.kind;
     operand.sub_kind = groupDefinition.sub_number;
     short number = itemDefinition.number;
     if (set_.resolve_) {
@@ -569,12 +576,15 @@ bool ConditionWindows::TakeLeft(short group, short item)
     working_.leftGroup = group;
     working_.leftItem = item;
     // The formula that the entry held before is not the set's, unless the set holds it still.
-    if (before.left.kind == OperandKind::Formula && before.left.number > 0 && before.left.number != operand.number) {
+    if (before.left.kind == OperandKind::Formula && before.left.number > 0 &&
+        before.left.number != operand.number) {
         bool held = false;
         for (const ConditionEntry& entry : set_.entries_)
-            held = held || entry.left.number == before.left.number || entry.right.number == before.left.number;
+            held =
+                held || entry.left.number == before.left.number || entry.right.number == before.left.number;
         for (const ConditionEntry& entry : saved_)
-            held = held || entry.left.number == before.left.number || entry.right.number == before.left.number;
+            held =
+                held || entry.left.number == before.left.number || entry.right.number == before.left.number;
         if (!held)
             xf_free_formula(before.left.number);
     }
@@ -590,7 +600,7 @@ void ConditionWindows::BuildShownValue(const std::string& text)
                              .row = kValueRow,
                              .column = static_cast<short>(kValueFirstColumn + (kValueColumns - width) / 2),
                              .width = width,
-                             .display_only = 1};
+                             .allowed = kAdmitsNothing};
     xw_ins_field(editWindow_, kValueField, &field);
     x_value_def value{};
     CopyText(value.alpha, shown);
@@ -615,9 +625,11 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         if (working_.right.kind == OperandKind::Formula && working_.right.number > 0) {
             bool held = false;
             for (const ConditionEntry& entry : set_.entries_)
-                held = held || entry.right.number == working_.right.number || entry.left.number == working_.right.number;
+                held = held || entry.right.number == working_.right.number ||
+                       entry.left.number == working_.right.number;
             for (const ConditionEntry& entry : saved_)
-                held = held || entry.right.number == working_.right.number || entry.left.number == working_.right.number;
+                held = held || entry.right.number == working_.right.number ||
+                       entry.left.number == working_.right.number;
             if (!held)
                 xf_free_formula(working_.right.number);
         }
@@ -628,8 +640,9 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         xw_draw_button(window, id, 21, column, 3, 22, text, 0);
     };
     if (working_.right.name[0] != '\0') {
-        BuildShownValue(working_.rightItem ? std::string(TrimLeft(ItemText(working_.rightGroup, working_.rightItem), " "))
-                                           : std::string("**Error**"));
+        BuildShownValue(working_.rightItem
+                            ? std::string(TrimLeft(ItemText(working_.rightGroup, working_.rightItem), " "))
+                            : std::string("**Error**"));
         offer(EditButton::ListItems, "~List Items...", 114);
         offer(EditButton::EnterValue, "~Enter Value...", 138);
         listItemsOffered_ = true;
@@ -739,7 +752,8 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     x_value_def value{};
     const short type = left.value_type;
     if (IsChoice(field.type)) {
-        short item = working_.rightItem ? working_.rightItem : static_cast<short>(Load<double>(working_.value));
+        short item =
+            working_.rightItem ? working_.rightItem : static_cast<short>(Load<double>(working_.value));
         value.num = std::clamp<short>(item, 1, std::max<short>(choices, 1));
     } else if (IsText(type)) {
         CopyText(value.alpha, TrimLeft(TextOf(working_.value), " "));
@@ -918,8 +932,8 @@ void ConditionWindows::ListItems()
         const bool accept = (read.type == InputEvent::Key && read.key == KeyCode::Enter) ||
                             (read.type == InputEvent::Button && read.button == EditButton::Ok);
         if (!accept) {
-            if (read.type == InputEvent::Key && read.key != KeyCode::Enter && read.key != KeyCode::Character &&
-                read.key != KeyCode::Tab && read.key != KeyCode::ShiftTab)
+            if (read.type == InputEvent::Key && read.key != KeyCode::Enter &&
+                read.key != KeyCode::Character && read.key != KeyCode::Tab && read.key != KeyCode::ShiftTab)
                 continue;
             if (read.type == InputEvent::Key && (read.key == KeyCode::Tab || read.key == KeyCode::ShiftTab))
                 continue;
@@ -930,7 +944,8 @@ void ConditionWindows::ListItems()
         if (!TakeOperand(list, group, item, operand))
             continue;
         const auto numberish = [](short type) {
-            return type == FieldType::Numeric || (type >= FieldType::SocialSecurity && type <= FieldType::Combo);
+            return type == FieldType::Numeric ||
+                   (type >= FieldType::SocialSecurity && type <= FieldType::Combo);
         };
         const bool same = operand.value_type == working_.left.value_type ||
                           (IsText(operand.value_type) && IsText(working_.left.value_type)) ||
@@ -941,8 +956,8 @@ void ConditionWindows::ListItems()
             const std::string right(Trim(select::ItemText(CheckedList(list).At(group), item), " "));
             const std::string left(TrimLeft(ItemText(working_.leftGroup, working_.leftItem), " "));
             xw_wr_message(0, MessageKind::Warning,
-                          Format("'%s' is not the same type as '%s'.\rThey cannot be compared.", right.c_str(),
-                                 left.c_str())
+                          Format("'%s' is not the same type as '%s'.\rThey cannot be compared.",
+                                 right.c_str(), left.c_str())
                               .c_str());
             continue;
         }
@@ -1029,7 +1044,7 @@ bool ConditionWindows::CloseEditRequest(bool& stored)
     if (!xw_panel_changed(editWindow_))
         return true;
     const char* question = mode_ == EditMode::Change ? "Do you want to save changes to this condition?"
-                                                      : "Do you want to save this condition?";
+                                                     : "Do you want to save this condition?";
     switch (xw_wr_message(0, MessageKind::YesNoCancel, question)) {
     case Answer::Yes: stored = Accept(); return stored;
     case Answer::No: return true;

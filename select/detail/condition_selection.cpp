@@ -197,7 +197,8 @@ void ConditionWindows::FillList()
 
 void ConditionWindows::SelectLine(short line)
 {
-    selected_ = set_.entries_.empty() ? short{0} : std::clamp<short>(line, 1, static_cast<short>(set_.entries_.size()));
+    selected_ = set_.entries_.empty() ? short{0}
+                                      : std::clamp<short>(line, 1, static_cast<short>(set_.entries_.size()));
     x_value_def value{};
     value.num = selected_;
     xw_put_field(listWindow_, kListField, &value);

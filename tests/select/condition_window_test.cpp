@@ -1,4 +1,5 @@
 #include "datafile/xio.h"
+#include "formula/store.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/bytes.h"
@@ -9,9 +10,8 @@
 #include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/condition_windows.h"
-#include "select/picker_list.h"
-#include "formula/store.h"
 #include "select/detail/texts.h"
+#include "select/picker_list.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/photograph.h"
@@ -97,6 +97,18 @@ protected:
         return texts;
     }
 
+    std::vector<std::string> ListLines() const
+    {
+        const short window = select::FindConditionSet(set)->Windows()->ListWindow();
+        std::vector<std::string> lines;
+        for (short item = 1; item <= xw_num_list_items(window, 1); ++item) {
+            xw_list_def line{};
+            xw_get_list_def(window, 1, item, &line);
+            lines.emplace_back(line.text ? line.text : "");
+        }
+        return lines;
+    }
+
     // The window of that title, or the one of the selection that shows.
     void Shot(const std::string& name, const char* title = nullptr)
     {
@@ -107,7 +119,7 @@ protected:
         }
         const select::ConditionWindows* windows = select::FindConditionSet(set)->Windows();
         const short shown = IsWindowVisible(_xw_get_hwnd(windows->EditWindow())) ? windows->EditWindow()
-                                                                                  : windows->ListWindow();
+                                                                                 : windows->ListWindow();
         Photograph(_xw_get_hwnd(shown), name);
     }
 
@@ -145,7 +157,7 @@ TEST_F(ConditionWindow, FourConditionsBuiltByKeysSelectWhatAPlainFilterSelects)
     });
     user.Then([&] { user.Type("{Alt+A}"); });
     user.Then([&] { user.Type("{Tab}{Alt+I}"); });
-    user.Then([&] { user.Type("{End}{Enter}"); });        // the formulas
+    user.Then([&] { user.Type("{End}{Enter}"); });          // the formulas
     user.Then([&] { user.Type("{Home}{Tab}{Tab}7{F2}"); }); // AND Seven EQ 7
     user.Then([&] { user.Type("{Alt+A}"); });
     user.Then([&] { user.Type("{Right}{Tab}{Alt+I}"); });
@@ -165,7 +177,8 @@ TEST_F(ConditionWindow, FourConditionsBuiltByKeysSelectWhatAPlainFilterSelects)
     });
     Select();
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
-    EXPECT_THAT(Texts(), ElementsAre("Title GE \"M\"", "OR Region EQ South", "AND Seven EQ 7", "OR Hours GT Job"));
+    EXPECT_THAT(Texts(),
+                ElementsAre("Title GE \"M\"", "OR Region EQ South", "AND Seven EQ 7", "OR Hours GT Job"));
     EXPECT_EQ(xc_changed_conditions(set), 1);
     // Joined from the left: ((title OR region) AND seven) OR hours.
     const std::vector<std::string> expected = Filter([&] {
@@ -222,8 +235,13 @@ TEST_F(ConditionWindow, ReopenedChangedAndDeletedThenCancelledAllComesBackTheCal
     user.Then([&] { user.Type("{Tab}{Down}{Down}{Down}{Tab}{F2}"); });
     user.Then([&] {
         Shot("condition-changed");
+        user.Type("{Alt+D}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours LT 5", "OR \tName GE \"Name M\""}))
+            << "the new first condition has no connector";
         user.AnswerBox(IDYES);
-        user.Type("{Alt+D}{Alt+D}{Esc}");
+        user.Type("{Alt+D}{Esc}");
     });
     Select();
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
@@ -239,6 +257,64 @@ TEST_F(ConditionWindow, ReopenedChangedAndDeletedThenCancelledAllComesBackTheCal
     EXPECT_EQ(Texts(), texts);
     EXPECT_EQ(Scan(), selected);
     xf_free_formula(callersFormula);
+}
+
+// A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
+TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
+{
+    xc_cond_def prompt{.left = {.kind = OperandKind::Caller, .sub_kind = 4, .number = 9}, .op = 1};
+    CopyText(prompt.left.name, "Region code");
+    CopyText(prompt.value_text, "\"N\"");
+    ASSERT_EQ(xc_put_condition(set, &prompt), 1);
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"**Error** EQ \"N\""}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Region code not found.\rChange or delete the condition containing '**Error**'.",
+                            "Invalid condition must be changed or deleted."));
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Region code EQ \"N\""));
+}
+
+// Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
+TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {
+        "{Enter}", "{Tab}", "{Shift+Tab}", "{Down}",  "{Up}",    "{Right}",    " ",       "{F2}",
+        "{F4}",    "{Esc}", "{Alt+A}",     "{Alt+C}", "{Alt+D}", "{Alt+I}",    "{Alt+E}", "{Alt+L}",
+        "M",       "7",     "\"",          "{Home}",  "{End}",   "{Backspace}"};
+    user.AcknowledgeBoxes();
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        std::mt19937 random(seed);
+        answers.clear();
+        user.Then([&] {
+            for (int n = 0; n < 40; ++n) {
+                if (random() % 6 == 0) {
+                    const HWND window = _xw_get_hwnd(xw_active_window());
+                    user.Click(window,
+                               POINT{static_cast<LONG>(random() % 600), static_cast<LONG>(random() % 300)});
+                } else {
+                    const char* key = keys[random() % std::size(keys)];
+                    user.Type(key);
+                }
+            }
+            for (int n = 0; n < 4; ++n)
+                user.AnswerBox(IDYES);
+            user.Type("{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}");
+        });
+        Select();
+        EXPECT_EQ(answers.size(), 1u) << seed;
+        EXPECT_FALSE(select::FindConditionSet(set)->Windows()) << seed;
+        Scan(); // and the set still evaluates
+        char text[256];
+        for (xc_reset_conditions(set); xc_get_alpha_condition(set, text, sizeof text, 1);) {
+        }
+    }
 }
 
 } // namespace
