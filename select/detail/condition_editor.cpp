@@ -446,6 +446,9 @@ short ConditionWindows::OnEditMessage(short message, short a1, short, short, sho
         return 1;
     switch (message) {
     case PickerMessage::Selected: {
+        // Only the user's choice, in the part of the field; showing the list selects too.
+        if (part_ != EditPart::Field)
+            return 1;
         short group = 0, item = 0;
         xle_get_active_list(picker_, &group, &item);
         if (group != working_.leftGroup || item != working_.leftItem)
@@ -783,6 +786,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
 
 bool ConditionWindows::ValidateValue()
 {
+
     if (valueKind_ != ValueKind::Entry)
         return true;
     x_value_def value{};

@@ -26,11 +26,15 @@ namespace {
 using testing::ElementsAre;
 
 std::vector<short>* heard;
+short* ending; // the set that the caller ends when it hears the answer
 
 short OnCaller(short, short message, short, short, short, short, short)
 {
-    if (message == WindowMessage::ChildAccepted || message == WindowMessage::ChildCancelled)
+    if (message == WindowMessage::ChildAccepted || message == WindowMessage::ChildCancelled) {
         heard->push_back(message);
+        if (ending && *ending)
+            xc_term_conditions(std::exchange(*ending, 0));
+    }
     return 1;
 }
 
@@ -40,6 +44,7 @@ protected:
     ConditionWindow() : frame(new CMDIFrameWnd)
     {
         heard = &answers;
+        ending = nullptr;
         AddJobs({"ABEL", "BAKER", "CARR", "MOSS", "ZED"}, 1, 6);
         DefineFormula("Seven", "3 + 4");
         frame->LoadFrame(0);
@@ -257,6 +262,40 @@ TEST_F(ConditionWindow, ReopenedChangedAndDeletedThenCancelledAllComesBackTheCal
     EXPECT_EQ(Texts(), texts);
     EXPECT_EQ(Scan(), selected);
     xf_free_formula(callersFormula);
+}
+
+TEST_F(ConditionWindow, AQuotationMarkIsRefusedAndAfterAChangeTheCloseBoxAsksToSave)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    ASSERT_EQ(xc_put_condition(set, &title), 1);
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Tab}{Tab}"); });
+    user.Then([&] { user.Type("Aj\"o{F2}"); }); // typing in a field that was just entered replaces it
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(), ElementsAre("Quotation marks not allowed."));
+        user.Type("Ajo{F2}");
+    });
+    user.Then([&] {
+        user.AnswerBox(IDYES);
+        user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->ListWindow()));
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Quotation marks not allowed.", "Do you want to save changes to Conditions?"));
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajo\""));
+}
+
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    ASSERT_EQ(xc_put_condition(set, &title), 1);
+    ending = &set;
+    user.Type("{F2}");
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_EQ(set, 0);
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
