@@ -8,6 +8,7 @@
 #include "formula/formula.h"
 #include "formula/store.h"
 #include "platform/sys/bytes.h"
+#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -566,6 +567,20 @@ bool ConditionWindows::TakeOperand(short list, short group, short item, xc_opera
     return true;
 }
 
+// The working entry's formulas are its own until it is stored; those of the set's conditions, and of the
+// copy that Cancel puts back, stay.
+void ConditionWindows::ReleaseUnlessHeld(short formula) const
+{
+    if (formula <= 0)
+        return;
+    const auto holds = [formula](const ConditionEntry& entry) {
+        return (entry.left.kind == OperandKind::Formula && entry.left.number == formula) ||
+               (entry.right.kind == OperandKind::Formula && entry.right.number == formula);
+    };
+    if (std::ranges::none_of(set_.entries_, holds) && std::ranges::none_of(saved_, holds))
+        xf_free_formula(formula);
+}
+
 bool ConditionWindows::TakeLeft(short group, short item)
 {
     xc_operand_def operand{};
@@ -578,19 +593,9 @@ bool ConditionWindows::TakeLeft(short group, short item)
     working_.left = operand;
     working_.leftGroup = group;
     working_.leftItem = item;
-    // The formula that the entry held before is not the set's, unless the set holds it still.
-    if (before.left.kind == OperandKind::Formula && before.left.number > 0 &&
-        before.left.number != operand.number) {
-        bool held = false;
-        for (const ConditionEntry& entry : set_.entries_)
-            held =
-                held || entry.left.number == before.left.number || entry.right.number == before.left.number;
-        for (const ConditionEntry& entry : saved_)
-            held =
-                held || entry.left.number == before.left.number || entry.right.number == before.left.number;
-        if (!held)
-            xf_free_formula(before.left.number);
-    }
+    // The formula that the entry held before goes, unless a condition of the set holds it still.
+    if (before.left.kind == OperandKind::Formula && before.left.number != operand.number)
+        ReleaseUnlessHeld(before.left.number);
     BuildValue(true, false);
     return true;
 }
@@ -625,17 +630,8 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     if (clear) {
         std::memset(working_.value, 0, sizeof working_.value);
         working_.valueText[0] = '\0';
-        if (working_.right.kind == OperandKind::Formula && working_.right.number > 0) {
-            bool held = false;
-            for (const ConditionEntry& entry : set_.entries_)
-                held = held || entry.right.number == working_.right.number ||
-                       entry.left.number == working_.right.number;
-            for (const ConditionEntry& entry : saved_)
-                held = held || entry.right.number == working_.right.number ||
-                       entry.left.number == working_.right.number;
-            if (!held)
-                xf_free_formula(working_.right.number);
-        }
+        if (working_.right.kind == OperandKind::Formula)
+            ReleaseUnlessHeld(working_.right.number);
         working_.right = {};
         working_.rightGroup = working_.rightItem = 0;
     }
@@ -654,6 +650,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     const xc_operand_def& left = working_.left;
     xw_field_def field{.type = FieldType::Alpha, .row = kValueRow, .width = 20};
     short choices = 0;
+    bool customList = false;
     std::vector<std::string> items;
     if (left.kind == OperandKind::Field && left.number > 0) {
         xio_fld_def definition{};
@@ -682,6 +679,15 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             field.width = xk_width(keyKind_, keyPart_);
             field.key_format = keyKind_;
             field.key_part = keyPart_;
+            CString list;
+            xk_get_custom_list(keyKind_, list);
+            // A key with a list of its own offers that list, unless the user asked to type the value.
+            if (!entered && IsText(definition.type) && !list.IsEmpty()) {
+                field.type = FieldType::Combo;
+                field.width = std::max<short>(field.width, 12);
+                field.lines = kMostChoicesShown;
+                customList = true;
+            }
         } else {
             field.type = definition.type;
             field.width = definition.type == FieldType::Alpha || definition.type == FieldType::Phone
@@ -746,8 +752,19 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         for (const std::string& item : items)
             xw_ins_combo(window, kValueField, static_cast<short>(xw_num_combo_items(window, kValueField) + 1),
                          item.c_str());
-    valueKind_ = IsChoice(field.type) ? ValueKind::Choice : ValueKind::Entry;
+    valueKind_ = customList             ? ValueKind::KeyList
+                 : IsChoice(field.type) ? ValueKind::Choice
+                                        : ValueKind::Entry;
     valueType_ = field.type;
+    if (customList) {
+        xk_set_field(keyKind_, keyPart_, kValueField, window);
+        x_value_def value{};
+        CopyText(value.alpha, TrimLeft(TextOf(working_.value), " "));
+        xk_custom_list_put_field(window, kValueField, keyKind_, &value);
+        xw_wr_fields(window, kValueField, kValueField);
+        offer(EditButton::EnterValue, "~Enter Value...", 126);
+        return;
+    }
     if (left.kind == OperandKind::Caller && set_.valueField_)
         set_.valueField_(left.kind, left.sub_kind, left.number, window, kValueField, set_.user_);
 
@@ -781,7 +798,6 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         offer(EditButton::ListItems, "~List Items...", 126);
         listItemsOffered_ = true;
     }
-    (void)entered;
 }
 
 bool ConditionWindows::ValidateValue()
@@ -819,7 +835,16 @@ void ConditionWindows::ReadValue()
     std::memset(working_.value, 0, sizeof working_.value);
     working_.right.value_type = valueType_;
     std::string text;
-    if (valueKind_ == ValueKind::Choice) {
+    if (valueKind_ == ValueKind::KeyList) {
+        // The item's text, compared as the key holds it.
+        char item[kAlphaLength + 2]{};
+        if (chosen > 0)
+            xw_get_combo_alpha(editWindow_, kValueField, chosen, item);
+        text = "\"" + std::string(TrimLeft(TextOf(item), " ")) + "\"";
+        RightJustify(item, xk_width(keyKind_, keyPart_), xk_multi_section(keyKind_) != 0);
+        CopyText(working_.value, TextOf(item));
+        working_.right.value_type = FieldType::Alpha;
+    } else if (valueKind_ == ValueKind::Choice) {
         working_.rightItem = chosen;
         if (IsText(type))
             CopyText(working_.value, std::to_string(chosen));
@@ -870,17 +895,10 @@ void ConditionWindows::ReadValue()
 
 void ConditionWindows::EnterValue()
 {
-    if (working_.right.kind == OperandKind::Formula && working_.right.number > 0) {
-        bool held = false;
-        for (const ConditionEntry& entry : set_.entries_)
-            held = held || entry.right.number == working_.right.number;
-        for (const ConditionEntry& entry : saved_)
-            held = held || entry.right.number == working_.right.number;
-        if (!held)
-            xf_free_formula(working_.right.number);
-    }
+    if (working_.right.kind == OperandKind::Formula)
+        ReleaseUnlessHeld(working_.right.number);
     working_.right = {};
-    working_.rightGroup = working_.rightItem = 1;
+    working_.rightGroup = 1;
     working_.rightItem = 0;
     BuildValue(true, true);
     ShowPart(EditPart::Value);
@@ -889,6 +907,15 @@ void ConditionWindows::EnterValue()
 // The right side from a picker of the same groups, until one of the left's type is taken or the user leaves.
 void ConditionWindows::ListItems()
 {
+    if (working_.left.kind == OperandKind::Field && keyKind_ != 0 && valueKind_ == ValueKind::Entry) {
+        CString list;
+        xk_get_custom_list(keyKind_, list);
+        if (!list.IsEmpty()) {
+            BuildValue(true, false);
+            ShowPart(EditPart::Value);
+            return;
+        }
+    }
     xw_hide_fields(editWindow_, kValueField, kValueField);
     xw_wind_def definition{.rows = 11,
                            .columns = 24,
@@ -965,15 +992,8 @@ void ConditionWindows::ListItems()
                               .c_str());
             continue;
         }
-        if (working_.right.kind == OperandKind::Formula && working_.right.number > 0) {
-            bool held = false;
-            for (const ConditionEntry& entry : set_.entries_)
-                held = held || entry.right.number == working_.right.number;
-            for (const ConditionEntry& entry : saved_)
-                held = held || entry.right.number == working_.right.number;
-            if (!held)
-                xf_free_formula(working_.right.number);
-        }
+        if (working_.right.kind == OperandKind::Formula)
+            ReleaseUnlessHeld(working_.right.number);
         working_.right = operand;
         working_.rightGroup = group;
         working_.rightItem = item;
@@ -1018,17 +1038,13 @@ bool ConditionWindows::Accept()
     }
     if (at == 0)
         working_.connector = Connector::None;
-    // A formula of the condition it replaces goes, unless this one holds it still.
-    if (mode_ == EditMode::Change) {
-        ConditionEntry& old = entries[at];
-        bool saved = false;
-        for (const ConditionEntry& entry : saved_)
-            for (const xc_operand_def* operand : {&old.left, &old.right})
-                saved = saved || (operand->number > 0 && (entry.left.number == operand->number ||
-                                                          entry.right.number == operand->number));
-        if (!saved)
-            ReleaseUnshared(old, working_);
-    }
+    // A formula of the condition that this one replaces goes, unless a condition still holds it.
+    const ConditionEntry replaced = entries[at];
+    entries[at] = working_;
+    if (mode_ == EditMode::Change)
+        for (const xc_operand_def* operand : {&replaced.left, &replaced.right})
+            if (operand->kind == OperandKind::Formula)
+                ReleaseUnlessHeld(operand->number);
     working_.leftFacts = set_.FactsOf(working_.left);
     working_.rightFacts = set_.FactsOf(working_.right);
     entries[at] = working_;

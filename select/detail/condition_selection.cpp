@@ -17,6 +17,7 @@
 #include "select/picker_list.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace kn::select {
@@ -33,6 +34,26 @@ struct ListButton {
 };
 
 constexpr const char* kOperators[] = {" EQ ", " GE ", " LE ", " GT ", " LT ", " NE "};
+
+// The formula handles that conditions hold; a restored copy shares them with the live conditions.
+std::set<short> FormulasOf(const std::vector<ConditionEntry>& entries)
+{
+    std::set<short> formulas;
+    for (const ConditionEntry& entry : entries)
+        for (const xc_operand_def* operand : {&entry.left, &entry.right})
+            if (operand->kind == OperandKind::Formula && operand->number > 0)
+                formulas.insert(operand->number);
+    return formulas;
+}
+
+// Those of the first that the second does not hold.
+void ReleaseOnlyIn(const std::vector<ConditionEntry>& these, const std::vector<ConditionEntry>& others)
+{
+    const std::set<short> kept = FormulasOf(others);
+    for (short formula : FormulasOf(these))
+        if (!kept.contains(formula))
+            xf_free_formula(formula);
+}
 
 short HandleOf(short window)
 {
@@ -124,6 +145,7 @@ ConditionWindows::ConditionWindows(ConditionSet& set, short placement, const cha
 
 ConditionWindows::~ConditionWindows()
 {
+    ReleaseOnlyIn(saved_, set_.entries_);
     if (picker_)
         xle_term_list(std::exchange(picker_, 0));
     if (editWindow_)
@@ -269,8 +291,11 @@ void ConditionWindows::Delete()
     auto& entries = set_.entries_;
     if (line > static_cast<short>(entries.size()))
         return;
-    set_.ReleaseFormulas(entries[static_cast<size_t>(line - 1)]);
+    const ConditionEntry gone = entries[static_cast<size_t>(line - 1)];
     entries.erase(entries.begin() + (line - 1));
+    for (const xc_operand_def* operand : {&gone.left, &gone.right})
+        if (operand->kind == OperandKind::Formula)
+            ReleaseUnlessHeld(operand->number);
     xw_del_list(listWindow_, kListField, line);
     if (entries.empty()) {
         working_ = {};
@@ -292,12 +317,13 @@ void ConditionWindows::Finish(bool ok)
     if (picker_)
         xle_term_list(std::exchange(picker_, 0));
     if (ok) {
+        ReleaseOnlyIn(saved_, set_.entries_);
         saved_.clear();
         for (ConditionEntry& entry : set_.entries_)
             entry.leftGroup = entry.leftItem = entry.rightGroup = entry.rightItem = 0;
     } else {
-        for (ConditionEntry& entry : set_.entries_)
-            set_.ReleaseFormulas(entry);
+        ReleaseOnlyIn(set_.entries_, {});
+        ReleaseOnlyIn(saved_, set_.entries_);
         set_.entries_ = std::move(saved_);
         saved_.clear();
         // The formulas come back as the set first found them: a caller's through its resolver.

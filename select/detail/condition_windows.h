@@ -78,6 +78,7 @@ private:
     void ReadPart(xw_read_def& read);
     bool HasConnector() const;
     bool TakeLeft(short group, short item);
+    void ReleaseUnlessHeld(short formula) const;
     bool TakeOperand(short list, short group, short item, xc_operand_def& operand) const;
     void BuildValue(bool clear, bool entered);
     void BuildShownValue(const std::string& text);

@@ -1,4 +1,5 @@
 #include "datafile/xio.h"
+#include "folders/control.h"
 #include "formula/store.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
@@ -296,6 +297,25 @@ TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)
     Select();
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
     EXPECT_EQ(set, 0);
+}
+
+TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserType)
+{
+    xc_put_custom_list(kCustomerKind, "ABEL,ABEL,CARR,MOSS");
+    // Customer, the first field, is offered as the list; its second item is taken.
+    user.Type("{Tab}{Tab}");
+    user.Then([&] {
+        Shot("condition-custom-list");
+        user.Type("{Down}{F2}");
+    });
+    // Then typed instead: Enter Value, and a customer that the list does not hold.
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Tab}{Tab}{Alt+E}"); });
+    user.Then([&] { user.Type("ZED{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"CARR\"", "OR Customer EQ \"ZED\""));
+    EXPECT_EQ(Scan(), Filter([&] { return Get("CUST") == "CARR" || Get("CUST") == "ZED"; }));
 }
 
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
