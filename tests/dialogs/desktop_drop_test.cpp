@@ -2,6 +2,7 @@
 // on a plain target and on the attachment icon of a window.
 
 #include "datafile/access/attachments.h"
+#include "dialogs/attachments_dialog.h"
 #include "dialogs/drop_target.h"
 #include "platform/gui/windows/drag_drop.h"
 #include "platform/gui/windows/queue.h"
@@ -11,6 +12,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/datafile/master_file.h"
+#include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
@@ -114,9 +116,15 @@ void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const
     const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
     desktop.Xdotool({"mousemove", "--sync", "--window", from, "60", "60"});
     desktop.Xdotool({"mousedown", "1"});
-    for (int step = 10; step >= 0; --step)
-        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(std::max(1, x - 10 * step)),
-                         std::to_string(y)});
+    // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
+    // window's left edge the steps meet, and each is taken once.
+    for (int step = 10, last = -1; step >= 0; --step) {
+        const int along = std::max(1, x - 10 * step);
+        if (along == last)
+            continue;
+        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
+        last = along;
+    }
     desktop.Xdotool({"mouseup", "1"});
 }
 
@@ -233,6 +241,30 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
     });
     const std::string at = where.Hear();
     DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
+}
+
+// The links page of the attachments dialog takes the file on its list, and OK writes it. The user turns to
+// the page and drops on the list.
+TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
+{
+    const Desktop desktop;
+    Child program([&] {
+        Application application;
+        DataFile books = DataFile::Open(kPath);
+        books.Read(kInvoice, {{"INVOICE", "7"}});
+        knAttachmentsDlg dialog(short{0}, books, kInvoice, "Invoice");
+        return dialog.Accepted() && dialog.Status() == knioStatus::Ok ? 0 : 1;
+    });
+    const std::string sheet = desktop.AwaitActive("Invoice Attachments");
+    desktop.Xdotool({"windowmove", "--sync", sheet, "400", "200"});
+    desktop.Press({"ctrl+Tab"});
+    // Below the tabs, the list fills the page's upper left.
+    DragTheFolderThenTheFile(desktop, sheet, "120 100");
+    // On the links page Alt+O is Open: OK is reached from the notes.
+    desktop.AwaitActive("Invoice Attachments");
+    desktop.Press({"ctrl+Tab", "alt+o"});
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }
