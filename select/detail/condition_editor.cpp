@@ -287,6 +287,8 @@ bool ConditionWindows::Edit(short mode)
         working_ = set_.entries_[static_cast<size_t>(selected_ - 1)];
     }
     const ConditionEntry original = working_;
+    // The caller may end the set while the window is read: then nothing of it is touched again.
+    const short handle = handle_;
     StartEdit();
     editing_ = true;
     editEnded_ = false;
@@ -296,7 +298,7 @@ bool ConditionWindows::Edit(short mode)
         xw_read_def read{};
         wantedPart_ = -1;
         ReadPart(read);
-        if (!FindConditionSet(handle_))
+        if (!FindConditionSet(handle) || !FindConditionSet(handle)->Windows())
             return false;
         const bool ownButton =
             read.type == InputEvent::Button &&
@@ -315,8 +317,11 @@ bool ConditionWindows::Edit(short mode)
                 break;
             case EditButton::Cancel: editEnded_ = true; break;
             case EditButton::ListItems:
-                if (listItemsOffered_)
+                if (listItemsOffered_) {
                     ListItems();
+                    if (!FindConditionSet(handle) || !FindConditionSet(handle)->Windows())
+                        return false;
+                }
                 break;
             case EditButton::EnterValue: EnterValue(); break;
             default: break;
@@ -931,7 +936,7 @@ void ConditionWindows::ListItems()
                            .title = "Item Value",
                            .owner = set_.Task(),
                            .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
-    const short window = xw_open_window(&definition);
+    const short window = itemWindow_ = xw_open_window(&definition);
     xw_draw_button(window, EditButton::Ok, 0, 0, 0, 0, "~OK", 1);
     xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 0, "Cancel", 0);
     xle_init_def layout{.owner = set_.Task(),
@@ -950,16 +955,17 @@ void ConditionWindows::ListItems()
                         .primary_record = 1,
                         .formula_filter = WithoutAccumulation,
                         .user = handle_};
-    const short list = xle_init_list(&layout);
+    const short list = itemList_ = xle_init_list(&layout);
     AddPickerGroups(list);
     bool taken = false;
     short group = working_.rightGroup ? working_.rightGroup : working_.leftGroup;
     short item = working_.rightItem ? working_.rightItem : short{1};
+    const short handle = handle_;
     for (;;) {
         xw_read_def read{};
         xle_rd_list(list, group, item, 0, &read);
-        if (!FindConditionSet(handle_))
-            return;
+        if (!FindConditionSet(handle) || !FindConditionSet(handle)->Windows())
+            return; // the window and its list went with the set
         const bool accept = (read.type == InputEvent::Key && read.key == KeyCode::Enter) ||
                             (read.type == InputEvent::Button && read.button == EditButton::Ok);
         if (!accept) {
@@ -1000,8 +1006,8 @@ void ConditionWindows::ListItems()
         taken = true;
         break;
     }
-    xle_term_list(list);
-    xw_cls_window(window);
+    xle_term_list(std::exchange(itemList_, 0));
+    xw_cls_window(std::exchange(itemWindow_, 0));
     xw_set_active_window(editWindow_);
     if (taken) {
         std::memset(working_.value, 0, sizeof working_.value);

@@ -74,7 +74,8 @@ void EndSelection(ConditionSet& set)
 
 short ListEvent(short window, short message, short, short, short a3, short, short)
 {
-    ConditionSet* set = FindConditionSet(HandleOf(window));
+    const short handle = HandleOf(window);
+    ConditionSet* set = FindConditionSet(handle);
     if (!set || !set->Windows() || set->Windows()->ListWindow() != window)
         return 1;
     ConditionWindows& windows = *set->Windows();
@@ -98,7 +99,9 @@ short ListEvent(short window, short message, short, short, short a3, short, shor
     case kStartAdd: open = windows.OnListButton(ListButton::Add); break;
     default: return 1;
     }
-    if (!open)
+    // The caller may have ended the set meanwhile.
+    set = FindConditionSet(handle);
+    if (!open && set && set->Windows() && set->Windows()->ListWindow() == window)
         EndSelection(*set);
     return answer;
 }
@@ -146,6 +149,10 @@ ConditionWindows::ConditionWindows(ConditionSet& set, short placement, const cha
 ConditionWindows::~ConditionWindows()
 {
     ReleaseOnlyIn(saved_, set_.entries_);
+    if (itemList_)
+        xle_term_list(std::exchange(itemList_, 0));
+    if (itemWindow_)
+        xw_cls_window(std::exchange(itemWindow_, 0));
     if (picker_)
         xle_term_list(std::exchange(picker_, 0));
     if (editWindow_)

@@ -97,6 +97,8 @@ private:
     short listWindow_ = 0;
     short editWindow_ = 0;
     short picker_ = 0;
+    short itemWindow_ = 0; // while List Items runs
+    short itemList_ = 0;
     std::vector<ConditionEntry> saved_;
     bool hadNone_ = false;
     short selected_ = 0; // 1-based; 0 while there are none

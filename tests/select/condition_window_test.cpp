@@ -288,6 +288,15 @@ TEST_F(ConditionWindow, AQuotationMarkIsRefusedAndAfterAChangeTheCloseBoxAsksToS
     EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajo\""));
 }
 
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
+{
+    user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });
+    user.Then([&] { xc_term_conditions(std::exchange(set, 0)); }); // in the Item Value window
+    Select();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(xw_num_windows(0), 2) << "the frame's and the caller's";
+}
+
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)
 {
     xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
