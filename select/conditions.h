@@ -108,17 +108,16 @@ short xc_conditions_exist(short conditions, short file, short record_type);
 short xc_changed_conditions(short conditions);
 // Takes the user data and callbacks of the block; its lists are not looked at.
 void xc_change_condition(short conditions, const xc_init_def* init);
+// Opens the Condition Selection window, which the caller's reading of its windows runs. When it closes the
+// caller's window (0: the one active now) is sent kn::WindowMessage::ChildAccepted (205) after OK or
+// ChildCancelled (206) after Cancel. The heading reads "<verb> <record type, plural> where:".
+void xc_select_conditions(short conditions, short reserved, short placement, const char* verb, short caller);
 // Records them in the task's macro step when it asks for that, and ends the set.
 void xc_term_conditions(short conditions);
 
 // Condition records of versions "1.0" to "1.3". Another version is fatal.
 short xc_def_size(const char* version);
 void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* version);
-
-// Opens the Condition Selection window, which the caller's reading of its windows runs. When it closes the
-// caller's window (0: the one active now) is sent kn::WindowMessage::ChildAccepted or ChildCancelled. The
-// heading reads "<verb> <record type, plural> where:".
-void xc_select_conditions(short conditions, short reserved, short placement, const char* verb, short caller);
 
 // 1 when the record in the buffer meets them.
 short xc_meets_conditions(short conditions, short file, short record_type, short reserved,
