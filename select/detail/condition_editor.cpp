@@ -1,13 +1,8 @@
 // The Add/Change Condition window: a connector, a field or formula from the picker list, an operator and a
 // value, read part by part until OK or Cancel.
 
-#include "base/values/key_format.h"
-#include "datafile/marks.h"
-#include "datafile/xio.h"
 #include "formula/formula.h"
 #include "formula/store.h"
-#include "platform/sys/bytes.h"
-#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -18,7 +13,6 @@
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"
-#include "select/detail/texts.h"
 
 #include <algorithm>
 #include <cstring>

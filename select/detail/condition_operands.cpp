@@ -1,24 +1,17 @@
 // The operands of a condition as the picker list offers them: its groups, finding a stored operand in it,
 // and taking a picked item as an operand.
 
-#include "base/values/key_format.h"
-#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "formula/store.h"
 #include "platform/sys/bytes.h"
-#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
-#include "screen/buttons.h"
-#include "screen/choices.h"
-#include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"
-#include "select/detail/texts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,6 @@
 // item, and the literal that it gives.
 
 #include "base/values/key_format.h"
-#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "formula/store.h"
@@ -14,7 +13,6 @@
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
-#include "screen/window.h"
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"
