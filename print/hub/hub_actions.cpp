@@ -155,8 +155,11 @@ void Preview(HubState& hub)
     xw_hide_window(hub.window);
     const Started started = StartPrinting(hub);
     xw_stop_wait();
-    if (started == Started::Failed)
+    if (started == Started::Failed) {
+        if (hub.savedKind != 0)
+            xp_set_job_kind(hub.args.jobs[0], std::exchange(hub.savedKind, 0));
         xw_show_window(hub.window);
+    }
 }
 
 void PrinterSetup(HubState& hub)
@@ -296,6 +299,7 @@ void xh_restore_after_preview(short hubWindow)
     if (hub->args.range_set)
         xr_reset_ranges(hub->args.range_set);
     hub->stage = Stage::Idle;
+    xw_show_window(hub->window);
     RefreshPrinterBox(*hub, hub->CurrentJob());
 }
 
@@ -329,8 +333,10 @@ short xh_record_background_step(short hubWindow, xp_setup_def* setup)
         return 0;
     }
     if (const short job = xp_open_printer(setup); job != 0 && xp_status(job) == kn::print::JobStatus::Ok) {
+        // This set-up alone: the hub's other destinations are not open.
         xh_print_args args = hub->args;
         args.jobs[0] = job;
+        args.jobs[1] = args.jobs[2] = 0;
         // Only the settings go to the step: the background process prints.
         kn::print::LockedJob(job)->status = kn::print::JobStatus::Aborted;
         hub->def.print_fn(&args);

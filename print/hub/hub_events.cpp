@@ -124,7 +124,7 @@ bool Press(HubState& hub, short button)
         if (!Tell(hub, hub.window, InputEvent::Button, 0, 0, HubButton::Start, 0, 0))
             return true;
         Preview(hub);
-        return StateOf(hub.window) == &hub;
+        return true;
     default: return true;
     }
 }
@@ -158,6 +158,10 @@ void OnSelectionChanged(HubState& hub)
 short HubEvent(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
     auto* hub = static_cast<HubState*>(xw_get_data(window));
+    if (hub && message == WindowMessage::Closing) {
+        TellOtherWindow(*hub, a1);
+        return 1;
+    }
     if (!hub || hub->ended)
         return 1;
     switch (message) {
@@ -179,7 +183,6 @@ short HubEvent(short window, short message, short a1, short a2, short a3, short 
         RefreshPrinterBox(*hub, hub->CurrentJob());
         Widen(*hub);
         return 1;
-    case WindowMessage::Closing: TellOtherWindow(*hub, a1); return 1;
     case WindowMessage::Activated:
         if (hub->stage == Stage::Finished) {
             EndHub(*hub);

@@ -70,37 +70,6 @@ private:
     int output_ = -1;
 };
 
-// A line that a program on the desktop tells the test, such as where its target lies.
-class Told {
-public:
-    Told()
-    {
-        if (pipe2(ends_, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe");
-    }
-    ~Told()
-    {
-        close(ends_[0]);
-        close(ends_[1]);
-    }
-    void Tell(const std::string& line) const
-    {
-        const std::string text = line + "\n";
-        if (write(ends_[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            throw std::runtime_error("not told");
-    }
-    std::string Hear() const
-    {
-        std::string line;
-        for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
-            line += c;
-        return line;
-    }
-
-private:
-    int ends_[2]{-1, -1};
-};
-
 // The middle of a control, in the client area of its top-level window, as xdotool's --window counts.
 std::string WhereIs(HWND control, POINT inside)
 {
@@ -212,7 +181,7 @@ protected:
 TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
 {
     const Desktop desktop;
-    const Told where;
+    const ProgramLines where;
     Child program([&] {
         DataFile books = DataFile::Open(kPath);
         books.Read(kInvoice, {{"INVOICE", "7"}});

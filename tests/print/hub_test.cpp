@@ -3,16 +3,21 @@
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
 #include "appframe/macros/step.h"
+#include "base/path.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
+#include "print/jobs/services.h"
 #include "print/printer_info.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
+#include "screen/panels.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
 
 #include <gmock/gmock.h>
 
@@ -283,6 +288,165 @@ TEST_F(Printing, PrinterInfoOfAJobWithoutAContextFillsEverything)
     EXPECT_FALSE(LockedJob(job)->device) << "and closed again";
     EXPECT_EQ(knPrinterInfo::Copy(static_cast<const DEVMODE*>(nullptr)), nullptr);
     xp_cls_printer(job);
+}
+
+// Print Preview with keep hub: the worker prints; when the preview closes the hub takes its destination back
+// on the primary thread, after the worker has been joined, and prints again.
+TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.keep_hub = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    EXPECT_TRUE(state->previewRunning);
+    const short job = state->args.jobs[0];
+    EXPECT_EQ(LockedJob(job)->kind, Destination::Preview);
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(print::hub::StateOf(window), state) << "the hub is kept";
+    EXPECT_FALSE(state->previewRunning);
+    EXPECT_EQ(LockedJob(job)->kind, Destination::TextFile);
+    EXPECT_EQ(calls.ended, 0);
+
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// The report's own panel: its message function hears the hub's events first, and a change of its field
+// gives the hub other criteria.
+short OwnPanelEvent(short window, short message, short a1, short, short, short, short, xh_print_args*)
+{
+    if (message == WindowMessage::FieldChanged && a1 == 1) {
+        xh_hub_def changed{.task_id = kListTask, .condition_record_type = 0};
+        xh_change_hub(&changed);
+    }
+    return window != 0;
+}
+
+// The Conditions button opens the Condition Selection window, whose OK the hub hears.
+TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    user.Type("{Tab}{Down}{Tab}M{F2}"); // Code GE "M", in the Add window of an empty set
+    user.Then([&] { user.Type("{F2}"); });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    EXPECT_EQ(state->stage, print::hub::Stage::Idle);
+    EXPECT_TRUE(state->optionsChanged);
+    char text[100];
+    xc_reset_conditions(state->args.condition_set);
+    ASSERT_EQ(xc_get_alpha_condition(state->args.condition_set, text, sizeof text, 0), 1);
+    EXPECT_STREQ(text, "Code GE \"M\"");
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
+{
+    PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const short screens = xw_open_screen_file("TH");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.screen_file = screens;
+    CopyText(hub.screen, "HUB");
+    CopyText(hub.panel, "OWN");
+    CopyText(hub.date_label, "ledger");
+    hub.date_field = 2;
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    hub.message_fn = OwnPanelEvent;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_GT(state->boxRow, 4) << "below the panel";
+    EXPECT_TRUE(state->conditions);
+    xw_send_message(window, WindowMessage::FieldChanged, 1);
+    EXPECT_FALSE(state->conditions);
+    EXPECT_EQ(state->args.condition_set, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+    xw_cls_screen_file(screens);
+}
+
+void PrintSampleForm(xh_print_args* args)
+{
+    xp_put_buffer(args->jobs[0], "Sample form", Spacing::Normal, 80);
+    xp_wr_line(args->jobs[0], 1, false, false);
+}
+
+// Align asks for the kind of alignment; the sample form is printed on destination 1 alone.
+TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.align_offered = 1;
+    hub.align_fn = PrintSampleForm;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(setup.no_cover_page) << "no cover page before a form";
+    user.Then([&] {
+        const x_value_def sampleForm{.num = 2};
+        xw_put_field(xw_active_window(), 1, &sampleForm);
+        user.Type("{F2}");
+    });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
+    EXPECT_THAT(Contents(kText), HasSubstr("Sample form"));
+    EXPECT_EQ(calls.printed, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+// The preview's Print hands the run to a background process: the step gets the settings and the selection,
+// and the print function, called for them, prints nothing.
+TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
+{
+    ASSERT_TRUE(task->AllowBackground());
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xp_setup_def background = SetupFor(Destination::TextFile, kText);
+    background.task = kListTask;
+    xp_init_printer(&background);
+    EXPECT_EQ(xh_record_background_step(window, &background), 1);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.args.jobs[1], 0);
+    EXPECT_THAT(ReadWholeFile(kText).value_or(""), testing::Not(HasSubstr("Abel")));
+    xm_print_def recorded;
+    xm_get_printer(kListTask, 1, &recorded);
+    EXPECT_EQ(recorded.kind, Destination::TextFile);
+
+    print::hub::StateOf(window)->allowedBackground = false;
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(xh_record_background_step(window, &background), 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
 }
 
 short OptionsChanged(xh_print_args*)
