@@ -2,8 +2,8 @@
 //
 //   0   "ROLLBACK", version 2 (32 bits), the first block never handed out at the start (32 bits)
 //   16  the data file's length at the start (64 bits), a random number of this rollback (64 bits)
-//   32  the data file's identity: its volume and its number on it (64 bits each)
-//   48  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
+//   32  the data file's number on its volume (64 bits), which the rollback file shares with it
+//   40  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
 //       random number, the block and the image, and the image. The header's comes first.
 //
 // An image that was cut off by a kill, or that is left from an earlier rollback, fails its checksum and ends
@@ -28,7 +28,7 @@ constexpr std::string_view kSuffix = "\xE2\x88\xB6rollback";
 
 constexpr char kSignature[] = "ROLLBACK";
 constexpr int32_t kVersion = 2;
-constexpr size_t kHeadSize = 48;
+constexpr size_t kHeadSize = 40;
 constexpr size_t kImageHead = 16;
 constexpr size_t kRecordSize = kImageHead + kBlockSize;
 constexpr int32_t kHeaderImage = -1;
@@ -149,8 +149,7 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
     Store<int32_t>(head + 12, rollback.firstFree);
     Store<int64_t>(head + 16, rollback.length);
     Store<uint64_t>(head + 24, rollback.nonce);
-    Store<uint64_t>(head + 32, identity->volume);
-    Store<uint64_t>(head + 40, identity->number);
+    Store<uint64_t>(head + 32, identity->number);
     if (!WriteFileAt(rollback.file, 0, head, sizeof head))
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t record[kRecordSize]{};
@@ -186,9 +185,15 @@ int PlayImages(ixf_control_block& cb, const File& images, int64_t& length, int32
     firstFree = Load<int32_t>(head + 12);
     length = Load<int64_t>(head + 16);
     const uint64_t nonce = Load<uint64_t>(head + 24);
-    const FileIdentity madeFor{Load<uint64_t>(head + 32), Load<uint64_t>(head + 40)};
-    if (GetFileIdentity(cb.handle) != madeFor || length < kBlockSize || firstFree < 0 ||
+    if (length < kBlockSize || firstFree < 0 ||
         OffsetOfBlock(firstFree) > std::max<int64_t>(length, kBlockSize))
+        return kUpdateInterrupted;
+    // Another file that has taken the name: it has another number, or it is shorter than the change can
+    // have left this one (a change only grows it, a rollback that was cut off shrank it to its free space).
+    // The volume is left out, which another workstation numbers otherwise.
+    const std::optional<FileIdentity> identity = GetFileIdentity(cb.handle);
+    if (!identity || identity->number != Load<uint64_t>(head + 32) ||
+        GetFileSize(cb.handle) < std::min(length, OffsetOfBlock(firstFree)))
         return kUpdateInterrupted;
 
     uint8_t record[kRecordSize];
