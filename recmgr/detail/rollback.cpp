@@ -2,7 +2,7 @@
 //
 //   0   "ROLLBACK", version 2 (32 bits), the first block never handed out at the start (32 bits)
 //   16  the data file's length at the start (64 bits), a random number of this rollback (64 bits)
-//   32  the data file's number on its volume (64 bits), which the rollback file shares with it
+//   32  the data file's number on its volume (64 bits)
 //   40  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
 //       random number, the block and the image, and the image. The header's comes first.
 //
