@@ -14,6 +14,7 @@
 #include "base/preferences.h"
 #include "base/text_utilities.h"
 #include "base/upcalls.h"
+#include "platform/gui/windows/metrics.h"
 #include "platform/gui/windows/painting.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/text.h"
@@ -44,6 +45,7 @@ constexpr short kPrintFileTask = 9988;
 constexpr unsigned short kPrintAction = 1210, kQuickPrintAction = 1220;
 constexpr int kHorizontalStep = 167, kVerticalStep = 200;
 constexpr short kButtonWidth = 22;
+constexpr int kPageBorder = 1; // pixels
 constexpr char kPreferenceKey[] = "PrintPreview";
 
 // The page window's data, and what is kept of the frame from one preview to the next.
@@ -72,6 +74,15 @@ SIZE LargestFrame()
     const int columns = base.columns > 0 ? base.columns - 2 : 78;
     const int rows = base.rows > 0 ? base.rows - 5 : 20;
     return {std::max(columns, 1), std::max(rows, 1)};
+}
+
+// The cells of the frame that the page window may take: its border and scroll bars lie outside its cells.
+SIZE PageRoom(const xw_wind_def& frame)
+{
+    const auto cells = [](int pixels, int cell) { return (pixels + cell - 1) / cell; };
+    const int across = cells(GetSystemMetrics(SM_CXVSCROLL) + 2 * kPageBorder, _xw_cell_width()),
+              down = cells(GetSystemMetrics(SM_CYHSCROLL) + 2 * kPageBorder, _xw_row_height());
+    return {std::max(frame.columns - across, 1), std::max(frame.rows - down, 1)};
 }
 
 void ReadPlacement(FramePlacement& placement, PreviewView& view)
@@ -255,14 +266,15 @@ void PreviewWindow::FitPageWindow(SIZE asked)
     xw_wind_def frame{}, page{};
     xw_get_window_def(Frame(), &frame);
     xw_get_window_def(Page(), &page);
-    SIZE wanted{frame.columns, frame.rows};
+    const SIZE room = PageRoom(frame);
+    SIZE wanted = room;
     {
         const LockedJob job(Job());
         PreviewView& view = job->preview.view;
         if (view.zoom <= 0) {
             const SIZE extent = PreviewExtent(*job);
-            const int64_t across = int64_t{frame.columns} * _xw_cell_width() * extent.cy,
-                          down = int64_t{frame.rows} * _xw_row_height() * extent.cx;
+            const int64_t across = int64_t{room.cx} * _xw_cell_width() * extent.cy,
+                          down = int64_t{room.cy} * _xw_row_height() * extent.cx;
             if (across > down)
                 wanted.cx = static_cast<LONG>(down / (int64_t{extent.cy} * _xw_cell_width()) + 1);
             else
@@ -273,11 +285,10 @@ void PreviewWindow::FitPageWindow(SIZE asked)
             view.columns = static_cast<short>(asked.cx);
             wanted = asked;
         } else {
-            wanted = {view.columns > 0 ? view.columns : frame.columns,
-                      view.rows > 0 ? view.rows : frame.rows};
+            wanted = {view.columns > 0 ? view.columns : room.cx, view.rows > 0 ? view.rows : room.cy};
         }
     }
-    wanted = {std::clamp<LONG>(wanted.cx, 1, frame.columns), std::clamp<LONG>(wanted.cy, 1, frame.rows)};
+    wanted = {std::clamp<LONG>(wanted.cx, 1, room.cx), std::clamp<LONG>(wanted.cy, 1, room.cy)};
     if (wanted.cx != page.columns || wanted.cy != page.rows) {
         page.columns = static_cast<short>(wanted.cx);
         page.rows = static_cast<short>(wanted.cy);
