@@ -1,10 +1,12 @@
-// Temporary definitions, until the file check is built: its task stays disabled, and no file is upgraded.
+// Temporary definitions, until the fix and the upgrade are built: the maintenance task stays disabled, no
+// file is fixed, and no file is upgraded.
 
 #include "base/abort.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/rebuild.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/text.h"
 
@@ -12,6 +14,17 @@
 void knVavoVedavuTask::Start() { kn::Fatal("The file check is not built yet"); }
 bool knVavoVedavuTask::IsEnabled() const { return false; }
 // clang-format on
+
+knRebuild::knRebuild(const knCkRbldSink& sink, xio_request_fn, kn::check::DescriptionFn,
+                     kn::check::KeyFormatFn, const char* path, const char*, bool,
+                     const kn::check::ProgressFns&, kn::check::FileCodeFn)
+    : sink_(sink), path_(path)
+{}
+
+bool knRebuild::Run()
+{
+    kn::Fatal("The file fix is not built yet");
+}
 
 // A file that opens at the current version needs nothing; any other cannot be upgraded yet.
 short x_upgrade_file(short, const char* path, short)
