@@ -189,9 +189,11 @@ bool knCkRbldFile::ValidateText(const knio_fld_entry& field, x_value_def& value,
         acceptable = false;
     }
     const size_t limit = longText ? std::strlen(text) : strnlen(text, kAlphaLength + 1);
+    // A phone field has no width of its own: its characters fill its storage.
+    const int most = field.type == FieldType::Phone ? field.storage : field.length;
     for (size_t i = 0; i < limit; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (static_cast<int>(i) >= field.length) {
+        if (static_cast<int>(i) >= most) {
             problem("Alpha value is too long", 1, 1);
             acceptable = false;
             if (longText) {

@@ -248,9 +248,9 @@ int knRecordCkRbld::ReadRecord(short type, const knio_rec_entry& entry, bool& so
     if (storedLength_ > entry.length) {
         problem = true;
     } else {
-        size_t length = static_cast<size_t>(std::min<int32_t>(readLength_, entry.length));
-        if (mark::CustomFields(entry) && length > 0 && !IsPrintable(static_cast<char>(block.stored[0])))
-            --length;
+        // Every stored record is expanded whole: a packed one begins with a count, which is no sign of
+        // damage.
+        const size_t length = static_cast<size_t>(std::min<int32_t>(readLength_, entry.length));
         const short status =
             knio_expand_record(ByteView(block.stored).first(length), block.recordBuffers[type]);
         if (status == Status::Corrupt)
