@@ -5,6 +5,7 @@
 #include "datafile/knio.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "folders/security/operator.h"
 #include "platform/sys/text.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
@@ -76,6 +77,14 @@ protected:
     {
         InstallSystem();
         InstallBuiltDictionary("tsk");
+        SetOperator("BOB", "PAYROLL");
+    }
+
+    static void SetOperator(const char* id, const char* group)
+    {
+        xs_oper_def user{.groups = {group}};
+        CopyText(user.id, id);
+        xs_set_oper_def(&user);
     }
 
     // Thirty customers, one with custom fields, a note and a list of links; an invoice and the header.
