@@ -332,7 +332,8 @@ bool knCkRbldRun::OpenStep()
     file_.reset(new (std::nothrow) knCkRbldFile(sink_, describe_, keyFormat_, HasFileNameFlag(path_)));
     if (!file_)
         return ReportStatus(Status::OutOfMemory, event, sink_) == Answer::LeavePhase;
-    return file_->Open(path_, request_, event) == Answer::GoOn;
+    // A file that did not open fails the step whatever the sink made of it: there is nothing to check.
+    return file_->Open(path_, request_, event) == Answer::GoOn && file_->LastStatus() == Status::Ok;
 }
 
 bool knCkRbldRun::FileCodeStep()

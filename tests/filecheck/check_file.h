@@ -38,13 +38,14 @@ inline std::ostream& operator<<(std::ostream& out, const Seen& seen)
 struct Recorder {
     std::vector<Seen> seen;
     std::function<int(const knCkRbldEvent&)> answer = [](const knCkRbldEvent&) { return 0; };
+    knCkRbldSink next; // which answers instead, when it is set
     bool withProgress = false;
 
     int Handle(knCkRbldEvent* event)
     {
         if (event->Kind() != check::EventKind::Progress || withProgress)
             seen.push_back({event->Phase(), event->Kind(), event->Text(), event->Text2()});
-        return answer(*event);
+        return next.IsSet() ? next(event) : answer(*event);
     }
     std::vector<int32_t> Kinds() const
     {
