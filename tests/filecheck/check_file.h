@@ -65,6 +65,26 @@ struct Recorder {
     }
 };
 
+inline void Flip(std::string_view path, size_t offset, char byte)
+{
+    std::string image = Contents(path);
+    image.at(offset) = byte;
+    PutFile(path, image);
+}
+
+inline std::string Replaced(std::string data, size_t at, std::string_view bytes)
+{
+    data.replace(at, bytes.size(), bytes);
+    return data;
+}
+
+inline std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = AsciiUpper(c);
+    return text;
+}
+
 inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "")
 {
     knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,

@@ -29,21 +29,8 @@ std::vector<Seen> Problems(const Recorder& recorder)
     return problems;
 }
 
-void Flip(std::string_view path, size_t offset, char byte)
-{
-    std::string image = Contents(path);
-    image.at(offset) = byte;
-    PutFile(path, image);
-}
-
 // Field numbers of tsk.dict.
 constexpr short kFirstCustomerField = 5;
-
-std::string Replaced(std::string data, size_t at, std::string_view bytes)
-{
-    data.replace(at, bytes.size(), bytes);
-    return data;
-}
 
 x_value_def Text(const char* text)
 {

@@ -60,6 +60,12 @@ struct Report {
         writer->SetLimitLines(true);
         writer->SetErrorShown(false);
     }
+    Report(const Report&) = delete;
+    ~Report()
+    {
+        if (writer)
+            Close();
+    }
     knCkRbldSink Sink() { return {writer.get(), &knCkRbldEventHandler::HandleEvent}; }
     // Ends the job and answers what it printed.
     std::vector<std::string> Close()
