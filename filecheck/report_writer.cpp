@@ -286,6 +286,8 @@ void knCkRbldEventHandler::PrintWrapped(const std::string& text)
 
 int knCkRbldEventHandler::RunEnds(const knCkRbldEvent& event)
 {
+    // A run stopped inside the header or record check has not ended it: its end line is no problem line.
+    counting_ = false;
     const bool compactFollows =
         compactAfterCheck_ && (outcome_ == Outcome::Clean || outcome_ == Outcome::Warnings);
     std::string line;
