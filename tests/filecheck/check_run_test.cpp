@@ -5,6 +5,7 @@
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
 
@@ -181,6 +182,40 @@ TEST_F(Checking, RefusesFilesItMayNotTouch)
               "  ...Unable to proceed further with this version 1.X file, processing terminated.");
     EXPECT_FALSE(InitialCheckRan());
     EXPECT_FALSE(recorder.Has(EventKind::DataVersion));
+}
+
+TEST_F(Checking, PrintsTheReportOfADamagedFileToAPdf)
+{
+    MakeFile();
+    {
+        EngineFile file(kPath);
+        file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+        file.Write(datafile::kAttachmentIndex, "C7777   0", kCustomer, "lost");
+    }
+    Report report(kn::print::Destination::DeviceFile, kReportPdf);
+    recorder.next = report.Sink();
+    EXPECT_TRUE(RunCheck(sink));
+    recorder.next = {};
+    report.writer.reset();
+    xp_cls_printer(report.job);
+    const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const PdfWord& word : pages[0].words)
+        text += word.text + " ";
+    for (const char* line :
+         {"Acme Tools", "Vavo Vedavu", "Page 1", "Potential problems found in Header Record: settings.",
+          "Header record wrong size.", "Header check completed.",
+          "This note is not attached to a record:", "CHECKING FOUND ERRORS. USE VAVO VEDAVU"}) {
+        std::string words;
+        for (std::string_view rest = line; !rest.empty();) {
+            const size_t end = rest.find(' ');
+            words += std::string(rest.substr(0, end)) + " ";
+            rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+        }
+        EXPECT_NE(text.find(words), std::string::npos) << line;
+    }
+    EXPECT_GT(pages[0].Word("lost").left, 0);
 }
 
 bool WrongCode(const char*, short, short code, bool, short* proper)

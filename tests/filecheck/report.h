@@ -70,6 +70,8 @@ struct Report {
     // Ends the job and answers what it printed.
     std::vector<std::string> Close()
     {
+        if (!writer)
+            return {};
         outcome = writer->Outcome();
         writer.reset();
         xp_cls_printer(job);
