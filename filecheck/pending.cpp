@@ -1,5 +1,5 @@
-// Temporary definitions, until the fix and the upgrade are built: the maintenance task stays disabled, no
-// file is fixed, and no file is upgraded.
+// Temporary definitions, until the fix, the upgrade and the maintenance hub are built: the maintenance task
+// stays disabled, no file is fixed, and no file is upgraded.
 
 #include "base/abort.h"
 #include "datafile/definitions.h"
@@ -11,8 +11,8 @@
 #include "platform/sys/text.h"
 
 // clang-format off
-void knVavoVedavuTask::Start() { kn::Fatal("The file check is not built yet"); }
 bool knVavoVedavuTask::IsEnabled() const { return false; }
+void kn::check::RunMaintenanceHub(knTask&, const char*, bool, bool) { kn::Fatal("The file maintenance is not built yet"); }
 // clang-format on
 
 knRebuild::knRebuild(const knCkRbldSink& sink, xio_request_fn, kn::check::DescriptionFn,
@@ -27,7 +27,7 @@ bool knRebuild::Run()
 }
 
 // A file that opens at the current version needs nothing; any other cannot be upgraded yet.
-short x_upgrade_file(short, const char* path, short)
+short knUpgradeDataFile(knCkRbldEventHandler*, const char* path, short, short)
 {
     xio_open_def open{.read_only = 1, .share = kn::Share::Shared};
     kn::CopyText(open.path, kn::TextOrEmpty(path));
@@ -36,3 +36,31 @@ short x_upgrade_file(short, const char* path, short)
     xio_cls_file(open.file);
     return kn::Status::Ok;
 }
+
+// Without the hub, the upgrade has no window and no report.
+short kn::check::UpgradeThroughHub(const char* path)
+{
+    return knUpgradeDataFile(nullptr, path, 3, 0);
+}
+
+short knOpenTemplateAndDictionary(const CString&, knDictionaryPair&, bool&)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+short knOpenInstallDictionaries(const CString&, knDictionaryPair&, bool&)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+short knCarryUserFields(const knDictionaryPair&, short)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+bool knDictionaryVersionsDiffer(const char*, const char*, bool)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+void knCloseDictionaryPair(knDictionaryPair&) {}
