@@ -286,5 +286,17 @@ TEST_F(Checking, PassesEveryDictionaryThatTheTreeBuilds)
     }
 }
 
+// The longest text is stored with its NUL.
+TEST_F(Checking, PassesADictionaryWithTheLongestText)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 5.0.10 "Long texts"
+        record "letter" "letter number"
+          field NUMBER "Number" numeric 6 key
+          field BODY   "Body"   alpha 4000 long)");
+    DataFile::Create(R"(C:\a.tsl)", "TSL").Close();
+    EXPECT_TRUE(knDictCkRbld(sink, R"(C:\a.tsl)").Check());
+    EXPECT_EQ(recorder.Kinds(), (std::vector<int32_t>{EventKind::PhaseBegins, EventKind::PhaseEnds}));
+}
+
 } // namespace
 } // namespace kn::test
