@@ -102,9 +102,9 @@ double TheirScan()
                 xio_get_field(file, 0, field, &value);
                 Keep(value);
             }
-            // Each alternate key finds the record again, as the check's look-up of its entries does.
+            // Each alternate key finds the record again, as the check looks its entries up.
             for (short key = 1; key <= 2; ++key)
-                Require(xio_rd_record(file, kCustomer, key, kNoLock) == Status::Ok);
+                Require(xio_find_record(file, kCustomer, key) == Status::Ok);
         }
         Require(count == kRecords);
     });
