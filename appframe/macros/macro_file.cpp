@@ -229,6 +229,7 @@ void xm_read_step(short file, const int32_t* offsets, short index)
     state.handedOut = {};
     state.currentFile = 0;
     state.rangeCursor = state.conditionCursor = 0;
+    state.firstPrinterIndex = 0;
     state.replaceOptions = state.replaceDescription = true;
 }
 
