@@ -230,5 +230,28 @@ TEST_F(Damage, IsReportedByKindAndPhase)
     }
 }
 
+TEST_F(Damage, ABlankPrimaryKeyIsOnlyAWarning)
+{
+    InstallDictionary("tsb", R"(dictionary TS B 5.0.10 "Keys"
+        record "note" "note name"
+          field NAME "Name" alpha 20 key
+          field TEXT "Text" alpha 10)");
+    constexpr char kKeys[] = R"(C:\keys.tsb)";
+    {
+        DataFile file = DataFile::Create(kKeys, "TSB");
+        ASSERT_EQ(file.Add(1, {{"NAME", ""}, {"TEXT", "blank"}}), Status::Ok);
+        ASSERT_EQ(file.Add(1, {{"NAME", "named"}, {"TEXT", "fine"}}), Status::Ok);
+    }
+    Report report;
+    recorder.next = report.Sink();
+    RunCheck(sink, kKeys);
+    recorder.next = {};
+    const auto lines = report.Close();
+    EXPECT_EQ(Problems(recorder), (std::vector<Seen>{{Phase::Records, 52, "", ""}}));
+    EXPECT_THAT(lines, testing::Contains("     Warning, a blank primary key is often an error..."));
+    EXPECT_THAT(lines, testing::Contains("Record check completed."));
+    EXPECT_EQ(report.outcome, check::Outcome::Warnings);
+}
+
 } // namespace
 } // namespace kn::test
