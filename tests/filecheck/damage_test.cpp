@@ -107,6 +107,14 @@ TEST_F(Damage, IsReportedByKindAndPhase)
          [] { Flip(kPath, 52, 1); },
          {{Phase::InitialData, 16, "corrupte header", ""}},
          false},
+        {"a leaf's entry count",
+         [] { Flip(kPath, 2 * 1024 + 1023, 1); },
+         {{Phase::InitialData, 16, "bad node count", ""}},
+         false},
+        {"a cut file",
+         [] { PutFile(kPath, Contents(kPath).substr(0, 20000)); },
+         {{Phase::InitialData, 16, "bad root", ""}},
+         false},
         {"a control record of 103 bytes",
          [] {
              EngineFile file(kPath);
