@@ -73,6 +73,22 @@ void knVavoVedavuTask::Start()
     check::RunMaintenanceHub(*this, "VAVOVED", false, false);
 }
 
+void _upgrade_files(knTask& task)
+{
+    if (BackupDeclined(kBackupQuestion)) {
+        task.SetStatus(knTask::Cancelled);
+        task.End(knTask::Cancelled);
+        return;
+    }
+    check::RunMaintenanceHub(task, "UPGRADE", true, false);
+}
+
+void UPTask::Start()
+{
+    knTask::Start();
+    check::RunMaintenanceHub(*this, "INSTUP", true, true);
+}
+
 short x_upgrade_file(short, const char* path, short interactive)
 {
     if (!interactive)

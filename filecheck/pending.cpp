@@ -6,6 +6,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/key_update.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/text.h"
@@ -64,3 +65,8 @@ bool knDictionaryVersionsDiffer(const char*, const char*, bool)
 }
 
 void knCloseDictionaryPair(knDictionaryPair&) {}
+
+short xio_update_keys(std::vector<xio_key_chg_def>&)
+{
+    kn::Fatal("The key update is not built yet");
+}

@@ -1,4 +1,5 @@
 #include "filecheck/check_task.h"
+#include "filecheck/key_update.h"
 #include "filecheck/upgrade.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/gui/windows/test_driver.h"
@@ -37,6 +38,44 @@ TEST_F(EntryPoints, UpdatesNoDictionaryBeforeTheInstallerStarts)
 {
     EXPECT_EQ(xinst_update_dict(), 0);
     xinst_terminate();
+}
+
+// Ends as the caller's task, so that what the end made of it can be seen.
+class Watched : public Task {
+public:
+    Watched() : Task("Upgrade", 0, 7300) {}
+    void End(StatusType status) override
+    {
+        ended = status;
+        Task::End(status);
+    }
+    StatusType ended = Idle;
+};
+
+TEST_F(EntryPoints, DecliningTheBackupQuestionCancelsTheCallersUpgrade)
+{
+    Application application;
+    gui::TestDriver user;
+    Watched task;
+    task.Start();
+    user.AnswerBox(IDNO);
+    _upgrade_files(task);
+    EXPECT_EQ(task.ended, knTask::Cancelled);
+    EXPECT_EQ(task.Status(), knTask::Idle);
+}
+
+TEST_F(EntryPoints, BuildKeyChanges)
+{
+    short file = 7;
+    const xio_key_chg_def ofFile(&file, 2, 1), ofType("TSKX", 5, 3, 0), none;
+    EXPECT_EQ(ofFile.file, &file);
+    EXPECT_EQ(std::string(ofFile.type), "");
+    EXPECT_EQ(std::tuple(ofFile.fileCodes, ofFile.key, ofFile.activate), std::tuple(0, 2, 1));
+    EXPECT_EQ(ofType.file, nullptr);
+    EXPECT_EQ(std::string(ofType.type), "TSK");
+    EXPECT_EQ(std::tuple(ofType.fileCodes, ofType.key, ofType.activate), std::tuple(5, 3, 0));
+    EXPECT_EQ(std::string(xio_key_chg_def(nullptr, 0, 0, 0).type), "");
+    EXPECT_EQ(std::tuple(none.file, none.fileCodes, none.key, none.activate), std::tuple(nullptr, 0, 0, 0));
 }
 
 } // namespace
