@@ -1,11 +1,13 @@
 #include "datafile/dictionary.h"
 #include "filecheck/dictionary_check.h"
 #include "folders/security/scrambler.h"
+#include "platform/sys/paths.h"
 #include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
 #include "tests/support/pdf.h"
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 
@@ -13,6 +15,7 @@ namespace kn::test {
 namespace {
 
 using namespace check;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -296,6 +299,15 @@ TEST_F(Checking, PassesADictionaryWithTheLongestText)
     DataFile::Create(R"(C:\a.tsl)", "TSL").Close();
     EXPECT_TRUE(knDictCkRbld(sink, R"(C:\a.tsl)").Check());
     EXPECT_EQ(recorder.Kinds(), (std::vector<int32_t>{EventKind::PhaseBegins, EventKind::PhaseEnds}));
+}
+
+TEST_F(Checking, RefusesAReadOnlyFile)
+{
+    MakeFile();
+    ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0444), 0);
+    EXPECT_THAT(Reported(), Contains("  ...File is in use or read only, processing terminated."));
+    EXPECT_EQ(recorder.Find(EventKind::InUse)->phase, Phase::InitialData);
+    ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0644), 0);
 }
 
 } // namespace
