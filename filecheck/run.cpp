@@ -231,6 +231,7 @@ knCkRbldRun::knCkRbldRun(const knCkRbldSink& sink, xio_request_fn request, Descr
 
 knCkRbldRun::~knCkRbldRun()
 {
+    const knioGuard guard;
     CloseStep();
 }
 
@@ -241,8 +242,10 @@ bool knCkRbldRun::SendEnd()
     return false;
 }
 
+// The check reads the record manager directly, beside the data layer: both share one buffer pool.
 bool knCkRbldRun::Run()
 {
+    const knioGuard guard;
     knCkRbldEvent begin(IsFix() ? Phase::FixBegins : Phase::CheckBegins, EventKind::Run, path_, {}, 0, 0, 0,
                         1);
     if (Send(sink_, begin) == Answer::Stop)
