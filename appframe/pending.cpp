@@ -30,7 +30,6 @@ bool knOptionsTask::IsEnabled() const { return false; }
 bool knPrintoutsTask::IsEnabled() const { return false; }
 bool knReleaseNotesTask::IsEnabled() const { return false; }
 bool knLogFileTask::IsEnabled() const { return false; }
-bool knFormulasTask::IsEnabled() const { return false; }
 // Then: knTask::IsEnabled() and an operator logged in.
 bool knFileSecurityTask::IsEnabled() const { return false; }
 // clang-format on
