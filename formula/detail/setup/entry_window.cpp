@@ -1,5 +1,6 @@
 #include "formula/detail/setup/entry_window.h"
 
+#include "appframe/application.h"
 #include "base/abort.h"
 #include "base/text_utilities.h"
 #include "datafile/marks.h"
@@ -12,11 +13,11 @@
 #include "formula/store.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
+#include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/window.h"
-#include "appframe/application.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,9 +37,10 @@ const std::vector<std::string>& HelpText(short number)
                                                    "constants, and function names.  To include a field in a",
                                                    "formula, press TAB to use the selection list or click on",
                                                    "the list with the mouse."};
-    static const std::vector<std::string> list{"Select a field from the list.  Use the Index button to",
-                                               "change the list contents.  Use the Find button to search for",
-                                               "a field in the list.  Press TAB to return to keyboard entry."};
+    static const std::vector<std::string> list{
+        "Select a field from the list.  Use the Index button to",
+        "change the list contents.  Use the Find button to search for",
+        "a field in the list.  Press TAB to return to keyboard entry."};
     static const std::vector<std::string> find{"Enter the text to be found.  Use the Prev and Next buttons",
                                                "or the keyboard arrows to find other occurrences of the",
                                                "text CString.  Press TAB to return to field selection."};
@@ -77,12 +79,23 @@ std::string TypeLine(short type, short length)
         const char* name;
         short empty;
     };
-    static constexpr Shown kTypes[] = {{"Text", 0},  {"Number", 0}, {"Checkbox", 1}, {"Date", 8}, {"Time", 1},
-                                       {"Phone", 13}, {"Social security", 11}, {"Radio", 0}, {"List", 0},
-                                       {"List", 0}};
+    static constexpr Shown kTypes[] = {{"Text", 0}, {"Number", 0}, {"Checkbox", 1},         {"Date", 8},
+                                       {"Time", 1}, {"Phone", 13}, {"Social security", 11}, {"Radio", 0},
+                                       {"List", 0}, {"List", 0}};
     const bool known = type >= 0 && type < static_cast<short>(std::size(kTypes));
     const short shown = known && length == 0 && kTypes[type].empty ? kTypes[type].empty : length;
     return std::string(known ? kTypes[type].name : "") + " - Length " + std::to_string(shown);
+}
+
+std::string ItemText(short list, short group, short position)
+{
+    xle_group_def definition{};
+    xle_get_group_def(list, group, &definition);
+    if (definition.window == 0 || position < 1 || position > xw_num_list_items(definition.window, 1))
+        return {};
+    xw_list_def entry{};
+    xw_get_list_def(definition.window, 1, position, &entry);
+    return entry.text ? entry.text : "";
 }
 
 EntryWindow::EntryWindow(short task, const xf_setup_def& setup, xle_add_records_fn addRecords, intptr_t user)
@@ -137,7 +150,9 @@ EntryWindow::EntryWindow(short task, const xf_setup_def& setup, xle_add_records_
         }
         xio_file_def file{};
         xio_get_def(group.file, &file);
-        groups += group.kind == 1 ? file.headers : group.kind == 2 ? file.record_types : file.headers + file.record_types;
+        groups += group.kind == 1   ? file.headers
+                  : group.kind == 2 ? file.record_types
+                                    : file.headers + file.record_types;
     }
     groups = std::max(groups, 6);
     const xle_window_def place{.rows = 16,
@@ -191,7 +206,8 @@ EntryWindow& EntryWindow::Of(short window)
 void EntryWindow::Notify(short message, short a3, short a4, short a5)
 {
     if (entry_.owner_window != 0)
-        xw_send_message(entry_.owner_window, message, message == EntryNotice::ListBuilt ? list_ : 0, 0, a3, a4, a5);
+        xw_send_message(entry_.owner_window, message, message == EntryNotice::ListBuilt ? list_ : 0, 0, a3,
+                        a4, a5);
 }
 
 void EntryWindow::InsertGroups(const xf_group_def* entries, int count)
@@ -199,10 +215,8 @@ void EntryWindow::InsertGroups(const xf_group_def* entries, int count)
     short position = 1;
     for (int i = 0; i < count; ++i) {
         const xf_group_def& entry = entries[i];
-        xle_group_def group{.number = position,
-                            .kind = entry.kind,
-                            .sub_number = entry.number,
-                            .file = entry.file};
+        xle_group_def group{
+            .number = position, .kind = entry.kind, .sub_number = entry.number, .file = entry.file};
         CopyText(group.application, TextOf(entry.application).substr(0, 2));
         const short made = xle_ins_group(list_, &group, 0);
         position = static_cast<short>(position + std::max<short>(made, 1));
@@ -273,7 +287,8 @@ void EntryWindow::OfferFunctions(const std::string& code)
                     found = number;
             }
             if (found == 0) {
-                xle_group_def group{.kind = PickerGroupKind::Items, .sub_number = kFunctionsGroup, .sorted = 1};
+                xle_group_def group{
+                    .kind = PickerGroupKind::Items, .sub_number = kFunctionsGroup, .sorted = 1};
                 CopyText(group.name, name);
                 CopyText(group.application, kLibraryCode);
                 xle_ins_group(list_, &group, 1);
@@ -282,11 +297,8 @@ void EntryWindow::OfferFunctions(const std::string& code)
         }
         const std::string text(function.Name().c_str());
         bool present = false;
-        for (short item = 1; item <= xle_num_items(list_, found) && !present; ++item) {
-            xle_item_def shown{};
-            xle_get_item_def(list_, found, item, &shown);
-            present = shown.text && text == shown.text;
-        }
+        for (short item = 1; item <= xle_num_items(list_, found) && !present; ++item)
+            present = ItemText(list_, found, item) == text;
         if (present)
             continue;
         const xle_item_def item{.kind = PickerItemKind::Item,
@@ -375,8 +387,8 @@ void EntryWindow::CloseRequested()
         return Finish(false);
     char title[128] = {}, subtitle[128] = {};
     xw_get_title(window_, title, subtitle);
-    const std::string question = std::string("Do you want to save changes to ") + title +
-                                 (subtitle[0] ? " - " : "") + subtitle + "?";
+    const std::string question =
+        std::string("Do you want to save changes to ") + title + (subtitle[0] ? " - " : "") + subtitle + "?";
     switch (Tell(window_, MessageKind::YesNoCancel, question)) {
     case Answer::Yes: Accept(); return;
     case Answer::No:
@@ -397,7 +409,8 @@ void EntryWindow::WriteInformation(const std::vector<std::string>& lines)
         std::string line = lines[i].substr(0, static_cast<size_t>(informationWidth_));
         short column = 2;
         if (row == 3 || row == 4)
-            column = static_cast<short>(std::max<int>(2, (informationWidth_ - static_cast<int>(line.size())) / 2 + 2));
+            column = static_cast<short>(
+                std::max<int>(2, (informationWidth_ - static_cast<int>(line.size())) / 2 + 2));
         xw_wr_string(information_, row, column, TextKind::Left, setup_.text_attribute, 0, line.c_str());
     }
 }
@@ -440,15 +453,16 @@ void EntryWindow::ShowInformation(std::optional<int> index)
         xio_fld_def field{};
         xio_get_fld_def(item.file, item.id, &field, 1);
         lines = {"Data Field",
-                 name + " (" + Capitalised(std::string(TextOf(file.description))) + " - " + Capitalised(owner) + ")",
+                 name + " (" + Capitalised(std::string(TextOf(file.description))) + " - " +
+                     Capitalised(owner) + ")",
                  TypeLine(field.type, std::max(field.length, field.display_length))};
         break;
     }
     case EntryItemKind::SystemField: {
         static constexpr std::pair<short, short> kShapes[] = {{0, 33}, {0, 33}, {0, 33}, {0, 15}, {0, 4},
                                                               {0, 10}, {5, 13}, {3, 8},  {4, 8},  {0, 8}};
-        const auto [type, length] = item.number >= 1 && item.number <= 10 ? kShapes[item.number - 1]
-                                                                           : std::pair<short, short>{0, 0};
+        const auto [type, length] =
+            item.number >= 1 && item.number <= 10 ? kShapes[item.number - 1] : std::pair<short, short>{0, 0};
         lines = {"System Field", name, TypeLine(type, length)};
         break;
     }
@@ -503,7 +517,7 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
     xle_get_group_def(list_, groupNumber, &group);
     xle_item_def item{};
     xle_get_item_def(list_, groupNumber, itemNumber, &item);
-    name = item.text ? item.text : "";
+    name = ItemText(list_, groupNumber, itemNumber);
     call = false;
     xf_entry_item chosen{};
     switch (item.kind) {
@@ -526,14 +540,18 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
         break;
     }
     case PickerItemKind::Formula:
-        chosen = {.kind = EntryItemKind::Formula, .owner_kind = PickerGroupKind::Formulas, .number = group.sub_number};
+        chosen = {.kind = EntryItemKind::Formula,
+                  .owner_kind = PickerGroupKind::Formulas,
+                  .number = group.sub_number};
         if (group.sub_number == FormulaScope::Design)
             chosen.id = item.number;
         else
             CopyText(chosen.application, std::string_view(item.code, strnlen(item.code, 2)));
         break;
     case PickerItemKind::SystemField:
-        chosen = {.kind = EntryItemKind::SystemField, .owner_kind = PickerGroupKind::SystemFields, .number = item.number};
+        chosen = {.kind = EntryItemKind::SystemField,
+                  .owner_kind = PickerGroupKind::SystemFields,
+                  .number = item.number};
         break;
     default: {
         const std::string_view code(item.code, strnlen(item.code, 2));
@@ -571,7 +589,7 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
                       .is_signed = word(58),
                       .length = word(6)};
             CopyText(chosen.application, description.application[0] ? TextOf(description.application)
-                                                                   : TextOf(group.application));
+                                                                    : TextOf(group.application));
         }
     }
     }
@@ -588,7 +606,8 @@ void EntryWindow::InsertChosen()
 
 // Messages
 
-short EntryWindow::OnEntryMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
+short EntryWindow::OnEntryMessage(short window, short message, short a1, short a2, short a3, short a4,
+                                  short a5)
 {
     auto* self = static_cast<EntryWindow*>(xw_get_data(window));
     if (!self)
@@ -606,7 +625,8 @@ short EntryWindow::OnEntryMessage(short window, short message, short a1, short a
     return 1;
 }
 
-short EntryWindow::OnEditorMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
+short EntryWindow::OnEditorMessage(short window, short message, short a1, short a2, short a3, short a4,
+                                   short a5)
 {
     auto* self = static_cast<EntryWindow*>(xw_get_data(window));
     return self ? self->EditorMessage(message, a1, a2, a3, a4, a5) : 1;
@@ -615,7 +635,10 @@ short EntryWindow::OnEditorMessage(short window, short message, short a1, short 
 short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, short a4, short a5)
 {
     switch (message) {
-    case WindowMessage::Closing: editorWindow_ = 0; editor_.Close(); return 1;
+    case WindowMessage::Closing:
+        editorWindow_ = 0;
+        editor_.Close();
+        return 1;
     case InputEvent::Close: CloseRequested(); return 0;
     case WindowMessage::Activated: Notify(EntryNotice::Reactivated); return 1;
     case InputEvent::Key: editor_.Key(a3, static_cast<char>(a4)); return 0;
@@ -677,7 +700,8 @@ void EntryWindow::Relayout(short rows, short columns)
         xw_clr_box(information_, 2, 2, 2 * kInformationRows, static_cast<short>(2 * definition.columns - 1));
         definition.columns = static_cast<short>(columns - 29);
         xw_chg_window(information_, &definition);
-        xw_draw_group_box(information_, 2, 2, 2 * kInformationRows, static_cast<short>(2 * definition.columns - 1), "");
+        xw_draw_group_box(information_, 2, 2, 2 * kInformationRows,
+                          static_cast<short>(2 * definition.columns - 1), "");
     }
     informationWidth_ = static_cast<short>(columns - 32);
     xw_get_window_def(editorWindow_, &definition);

@@ -59,8 +59,10 @@ public:
     void Cancel();
 
 private:
-    static short OnEntryMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
-    static short OnEditorMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+    static short OnEntryMessage(short window, short message, short a1, short a2, short a3, short a4,
+                                short a5);
+    static short OnEditorMessage(short window, short message, short a1, short a2, short a3, short a4,
+                                 short a5);
     short EditorMessage(short message, short a1, short a2, short a3, short a4, short a5);
 
     void Notify(short message, short a3 = 0, short a4 = 0, short a5 = 0);
@@ -95,7 +97,9 @@ private:
     std::string titlePrefix_;
 };
 
-// Its item becomes the reference's, and the name its text. Empty when the list holds no choice.
+// "Text - Length 20", as the information box shows a value's type.
 std::string TypeLine(short type, short length);
+// What a pick list shows for an item, from 1.
+std::string ItemText(short list, short group, short position);
 
 } // namespace kn::formula

@@ -1,5 +1,6 @@
 // Naming a new formula, copying one into a group, and deleting one, from the Formula Setup window.
 
+#include "base/io_error.h"
 #include "base/values/value_def.h"
 #include "formula/detail/compiled_formula.h"
 #include "formula/detail/messages.h"
@@ -63,7 +64,8 @@ short SetupWindow::OnNameField(short window, short message, short a1, short, sho
     std::string text = typed;
     short cursor = 0;
     if (!text.empty() && text.front() == ' ') {
-        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                       : text.find_first_not_of(' '));
         cursor = 1;
     }
     if (IsApplicationName(text)) {
@@ -99,18 +101,25 @@ short SetupWindow::NameExists(const std::string& name, short group, bool load, s
                 replaced = xf_load_formula(name.c_str(), nullptr);
             return 1;
         }
-        // A file that someone holds says nothing about the name.
-        if (xf_last_status() == FormulaStatus::FileError) {
-            xf_error(0);
-            return -1;
+        // A file that someone else holds says nothing about the name.
+        const HANDLE file =
+            xf_open_formula_file("", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return 0;
         }
-        return 0;
+        if (const DWORD error = GetLastError();
+            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return 0;
+        x_io_error("Formula file");
+        return -1;
     }
     const bool design = GroupKindOf(group) == SetupGroupKind::Design;
     for (short item = 1; item <= xle_num_items(list_, group); ++item) {
         xle_item_def entry{};
         xle_get_item_def(list_, group, item, &entry);
-        if (!entry.text || name != entry.text || (entry.kind == PickerItemKind::Item && entry.number == kPlaceholder))
+        if (name != ItemText(list_, group, item) ||
+            (entry.kind == PickerItemKind::Item && entry.number == kPlaceholder))
             continue;
         // Only a design group's items carry handles; the others are loaded by name.
         if (wantLoad)
@@ -181,7 +190,7 @@ void SetupWindow::Copy()
     xle_item_def chosen{};
     xle_get_item_def(list_, group, std::max<short>(item, 1), &chosen);
     const bool designSource = GroupKindOf(group) == SetupGroupKind::Design;
-    const std::string sourceName = chosen.text ? chosen.text : "";
+    const std::string sourceName = ItemText(list_, group, std::max<short>(item, 1));
     const short source = designSource ? chosen.number : LoadWithFiles(sourceName.c_str());
     if (source == 0) {
         xf_error(0);
@@ -195,7 +204,8 @@ void SetupWindow::Copy()
         if (GroupKindOf(number) == SetupGroupKind::Application && !designMode_)
             continue;
         targets.push_back(number);
-        widest = std::max<short>(widest, static_cast<short>((xw_string_length(0, GroupName(number).c_str()) + 3) / 2));
+        widest = std::max<short>(
+            widest, static_cast<short>((xw_string_length(0, GroupName(number).c_str()) + 3) / 2));
     }
     ++widest;
     if (targets.empty()) {
@@ -284,7 +294,8 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
     short target = targets.front();
     if (targets.size() > 1) {
         const short chosen = xw_get_field(panel, kGroupField, nullptr);
-        target = targets[static_cast<size_t>(std::clamp<short>(chosen, 1, static_cast<short>(targets.size())) - 1)];
+        target = targets[static_cast<size_t>(
+            std::clamp<short>(chosen, 1, static_cast<short>(targets.size())) - 1)];
     }
     name = WithPrefix(name, target);
     if (name.size() > static_cast<size_t>(kMaxName)) {
@@ -327,7 +338,8 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
         made.application = GroupCode(target).substr(0, 2);
 
     if (!designTarget) {
-        // A formula file cannot reach the application's design formulas: the copy uses public ones of their names.
+        // A formula file cannot reach the application's design formulas: the copy uses public ones of their
+        // names.
         for (Formula* part : WithParts(made))
             part->ForEach<FormulaUse>([](FormulaUse& use) {
                 if (use.formula.scope == FormulaScope::Design) {
@@ -335,7 +347,16 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
                     use.formula.application.clear();
                 }
             });
-        // Stored over the old one in one step: a failure leaves the old formula as it was.
+        // Stored over the old one in one step: a failure leaves the old formula as it was. The user has
+        // agreed to replace it, so the copy is taken for its latest version.
+        if (exists > 0) {
+            const short old = replaced ? replaced : xf_load_formula(name.c_str(), nullptr);
+            if (old) {
+                made.changeCounter = FormulaOf(old).changeCounter;
+                if (old != replaced)
+                    xf_free_formula(old);
+            }
+        }
         if (!xf_store_formula(INVALID_HANDLE_VALUE, copy)) {
             xf_error(0);
         } else if (exists == 0) {
@@ -350,7 +371,7 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
             for (short item = 1; item <= xle_num_items(list_, target); ++item) {
                 xle_item_def entry{};
                 xle_get_item_def(list_, target, item, &entry);
-                if (entry.text && name == entry.text) {
+                if (name == ItemText(list_, target, item)) {
                     xle_del_item(list_, target, item);
                     break;
                 }
@@ -377,7 +398,7 @@ void SetupWindow::Delete()
     item = std::max<short>(item, 1);
     xle_item_def chosen{};
     xle_get_item_def(list_, group, item, &chosen);
-    const std::string name = chosen.text ? chosen.text : "";
+    const std::string name = ItemText(list_, group, item);
     designGroup_ = GroupKindOf(group) == SetupGroupKind::Design;
     currentGroup_ = group;
     if (Tell(window_, MessageKind::NoYes, "Delete " + name + "?") == Answer::Yes) {

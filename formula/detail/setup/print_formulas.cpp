@@ -141,7 +141,8 @@ short PrintFormulas::Print(bool quick)
             CopyText(wanted.application, kind == SetupGroupKind::Application ? setup_.GroupCode(group) : "");
             const short listing = xf_init_formula_find(&wanted);
             xf_formula_def found{};
-            while (listing > 0 && xf_find_formula(listing, &found) && xp_status(job) == print::JobStatus::Ok) {
+            while (listing > 0 && xf_find_formula(listing, &found) &&
+                   xp_status(job) == print::JobStatus::Ok) {
                 // One that cannot be loaded is left out.
                 if (const short formula = setup_.LoadWithFiles(found.name)) {
                     PrintFormula(job, formula);

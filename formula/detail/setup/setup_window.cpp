@@ -150,7 +150,8 @@ void SetupWindow::Build()
                                .input = 1};
     xle_window_def index = group;
     index.rows = 6;
-    const xle_init_def list{.owner = task_, .owner_window = window_, .index_layout = index, .group_layout = group};
+    const xle_init_def list{
+        .owner = task_, .owner_window = window_, .index_layout = index, .group_layout = group};
     list_ = xle_init_list(&list);
 
     // The application learns of the setup through its window function, and of the entry window through us.
@@ -301,7 +302,8 @@ short SetupWindow::LoadWithFiles(const char* name)
     for (short number = 1; number <= definition.references; ++number) {
         xf_group_def reference{};
         xf_get_group_def(formula, number, &reference);
-        if ((reference.kind == GroupKind::Header || reference.kind == GroupKind::Record) && reference.file <= 0) {
+        if ((reference.kind == GroupKind::Header || reference.kind == GroupKind::Record) &&
+            reference.file <= 0) {
             for (const xf_group_def& earlier : references)
                 if (earlier.file > 0 && EqualNoCase(TextOf(earlier.file_code), TextOf(reference.file_code)))
                     reference.file = earlier.file;
@@ -313,9 +315,8 @@ short SetupWindow::LoadWithFiles(const char* name)
         }
         references.push_back(reference);
     }
-    xf_put_file_def request{.formula = formula,
-                            .file_count = static_cast<short>(references.size()),
-                            .files = references.data()};
+    xf_put_file_def request{
+        .formula = formula, .file_count = static_cast<short>(references.size()), .files = references.data()};
     xf_put_file_info(&request);
     return formula;
 }
@@ -342,7 +343,8 @@ void SetupWindow::ShowSelected(bool showList)
         return;
     groupEmpty_ = GroupIsEmpty(group);
     if (groupEmpty_ && xle_num_items(list_, group) == 0) {
-        const xle_item_def placeholder{.kind = PickerItemKind::Item, .number = kPlaceholder, .text = kNoFormulas};
+        const xle_item_def placeholder{
+            .kind = PickerItemKind::Item, .number = kPlaceholder, .text = kNoFormulas};
         xle_ins_custom_item(list_, group, 0, &placeholder);
     }
     EnableButtons();
@@ -355,7 +357,7 @@ void SetupWindow::ShowSelected(bool showList)
         xle_get_active_list(list_, &current, &item);
         xle_item_def shown{};
         xle_get_item_def(list_, group, std::max<short>(item, 1), &shown);
-        const std::string name = shown.text ? shown.text : "";
+        const std::string name = ItemText(list_, group, std::max<short>(item, 1));
         if (name == shownName_ && textLines_ > 0)
             return;
         shownName_ = name;
@@ -430,7 +432,9 @@ void SetupWindow::EnableButtons()
     deleteEnabled_ = false;
     const short group = CurrentGroup();
     const bool application = GroupKindOf(group) == SetupGroupKind::Application;
-    const auto set = [&](short id, bool on) { on ? xw_enable_button(window_, id) : xw_disable_button(window_, id); };
+    const auto set = [&](short id, bool on) {
+        on ? xw_enable_button(window_, id) : xw_disable_button(window_, id);
+    };
     if (!application || designMode_) {
         set(SetupButton::New, true);
         set(SetupButton::Copy, !groupEmpty_);
@@ -485,10 +489,12 @@ void SetupWindow::Change()
     xle_item_def chosen{};
     xle_get_item_def(list_, group, std::max<short>(item, 1), &chosen);
     designGroup_ = GroupKindOf(group) == SetupGroupKind::Design;
-    const short formula = designGroup_ ? chosen.number : LoadWithFiles(chosen.text);
+    const short formula = designGroup_
+                              ? chosen.number
+                              : LoadWithFiles(ItemText(list_, group, std::max<short>(item, 1)).c_str());
     const short status = formula ? xf_status(formula) : xf_last_status();
-    if (formula == 0 || status == FormulaStatus::PartMissing || status == FormulaStatus::InvalidAccumulation ||
-        status == FormulaStatus::FilesNotBound) {
+    if (formula == 0 || status == FormulaStatus::PartMissing ||
+        status == FormulaStatus::InvalidAccumulation || status == FormulaStatus::FilesNotBound) {
         xf_error(formula);
         // The load failed: there is nothing to change, and no handle to go on with.
         if (formula == 0 || status == FormulaStatus::FilesNotBound) {
@@ -517,7 +523,8 @@ void SetupWindow::Change()
 
 short SetupWindow::Compiled(short fresh, short previous)
 {
-    if (newFormula_) {
+    // A new formula is named once; after a failed store it keeps that name.
+    if (newFormula_ && entry_->State().name[0] == '\0') {
         std::string name;
         if (!AskName(name))
             return 0;
@@ -669,6 +676,9 @@ short SetupWindow::OnMessage(short window, short message, short a1, short a2, sh
 
 short SetupWindow::Message(short message, short a1, short a2, short a3, short a4, short a5)
 {
+    // Closing the list and the entry window activates this one again, and it has nothing left to show.
+    if (closing_)
+        return 1;
     switch (message) {
     case WindowMessage::Opened:
         if (!initialised_)
