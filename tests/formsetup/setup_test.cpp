@@ -1,17 +1,21 @@
 // The Formula Setup window with its entry window and dialogs, driven as a user would, in a frame.
+#include "appframe/action.h"
 #include "datafile/xio.h"
 #include "formula/detail/setup/entry_window.h"
 #include "formula/formula.h"
 #include "formula/setup.h"
 #include "formula/store.h"
 #include "platform/gui/classes/frame.h"
+#include "platform/gui/drawing/printers.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
 #include "screen/buttons.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
+#include "tests/support/pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,8 @@ struct SetupTest : testing::Test {
         xw_wind_def main{.main_window = 1};
         xw_open_window(&main);
         user.AcknowledgeBoxes();
+        application.AddCommand(new knAction("Print", 1210));
+        application.AddCommand(new knAction("Quick Print", 1220));
         offered = {.file = *ledger, .file_code = "TSM", .kind = GroupKind::Record, .number = 1};
         setup = {.task_group = 7,
                  .task_option = 100,
@@ -80,10 +86,13 @@ struct SetupTest : testing::Test {
 
     std::string Text(const char* name)
     {
-        const short formula = xf_load_formula(name, nullptr);
+        xf_group_def files = offered;
+        xf_put_file_def request{.file_count = 1, .files = &files};
+        const short formula = xf_load_formula(name, &request);
         if (formula == 0)
             return "(none)";
-        std::string text = xf_get_formula_text(formula, 0);
+        const char* shown = xf_get_formula_text(formula, 0);
+        std::string text = shown ? shown : "(no text)";
         xf_free_formula(formula);
         return text;
     }
@@ -102,19 +111,23 @@ TEST_F(SetupTest, NewChangeCopyAndDelete)
     Open();
     ASSERT_NE(window, 0);
 
-    // New, with a mistake that is shown and then put right, and a name.
+    // New, with a field picked from the list, a mistake that is shown and then put right, and a name.
     Press(window, 11);
-    Enter("1 +");
+    user.Type("{Tab}");
+    user.Settle();
+    user.Type("{Down}{Down}{Enter}");
+    user.Settle();
+    Enter(" +");
     ASSERT_FALSE(user.Boxes().empty());
     EXPECT_EQ(user.Boxes().back().text, "A value is missing.");
     Enter("{End} 2", "Total");
-    EXPECT_EQ(Text("Total"), "1 + 2") << testing::PrintToString(user.BoxTexts());
+    EXPECT_EQ(Text("Total"), "Credit limit + 2") << testing::PrintToString(user.BoxTexts());
     EXPECT_NE(xio_file_open(*ledger), 0) << "the application's file stays open";
 
     // Change it.
     Press(window, 12);
     Enter("{End} * 3");
-    EXPECT_EQ(Text("Total"), "1 + 2 * 3")
+    EXPECT_EQ(Text("Total"), "Credit limit + 2 * 3")
         << testing::PrintToString(user.BoxTexts()) << " active " << xw_active_window() << " of " << window;
 
     // A second one, then a copy of it over the first.
@@ -127,6 +140,17 @@ TEST_F(SetupTest, NewChangeCopyAndDelete)
     Press(window, 13);
     EXPECT_EQ(Text("Total"), "7") << "copied over the formula of that name";
 
+    // Print Formulas takes the Print command over while the group has formulas.
+    knAction* print = application.FindAction(1210);
+    EXPECT_EQ(std::string(print->Name()), "Print Formulas");
+    print->Invoke();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_LT(pages[0].Word("Other").top, pages[0].Word("Total").top) << "in the order of their names";
+    EXPECT_GT(pages[0].Word("7").left, pages[0].Word("Total").left);
+
     // Delete.
     user.AnswerBox(IDYES);
     Press(window, 14);
@@ -136,6 +160,7 @@ TEST_F(SetupTest, NewChangeCopyAndDelete)
     EXPECT_NE(xio_file_open(*ledger), 0);
     Press(window, 1);
     EXPECT_EQ(xw_num_windows(7100), 0) << "closing the setup closes its windows";
+    EXPECT_EQ(std::string(print->Name()), "Print");
 }
 
 TEST_F(SetupTest, AFailedStoreKeepsTheTextInTheEntryWindow)

@@ -218,8 +218,9 @@ void EntryWindow::InsertGroups(const xf_group_def* entries, int count)
         xle_group_def group{
             .number = position, .kind = entry.kind, .sub_number = entry.number, .file = entry.file};
         CopyText(group.application, TextOf(entry.application).substr(0, 2));
-        const short made = xle_ins_group(list_, &group, 0);
-        position = static_cast<short>(position + std::max<short>(made, 1));
+        const short before = xle_num_groups(list_);
+        xle_ins_group(list_, &group, 1);
+        position = static_cast<short>(position + xle_num_groups(list_) - before);
     }
     AddNotesItems();
     BuildFunctionGroups();
@@ -511,7 +512,7 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
 {
     short groupNumber = 0, itemNumber = 0;
     xle_get_active_list(list_, &groupNumber, &itemNumber);
-    if (groupNumber <= 0 || itemNumber <= 0)
+    if (groupNumber <= 0 || itemNumber <= 0 || itemNumber > xle_num_items(list_, groupNumber))
         return std::nullopt;
     xle_group_def group{};
     xle_get_group_def(list_, groupNumber, &group);
