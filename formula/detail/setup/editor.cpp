@@ -78,8 +78,8 @@ void FormulaEditor::DrawRow(short row, short fromColumn)
     if (window_ == 0 || row < 1 || row >= kEditorRows)
         return;
     const auto write = [&](short r, short column, bool reference, std::string_view text) {
-        xw_wr_string(window_, r, column, TextKind::Left, reference ? kReferenceColour : 0,
-                     reference ? kReferenceFlags : 0, std::string(text).c_str());
+        xw_wr_string(window_, r, column, TextKind::Left, reference ? kReferenceColour : 0, kReferenceFlags,
+                     std::string(text).c_str());
     };
     const auto clear = [&](short r, short column) {
         if (column <= lineWidth_ + 2)

@@ -138,8 +138,9 @@ EntryWindow::EntryWindow(short task, const xf_setup_def& setup, xle_add_records_
     editor_.Open(editorWindow_);
     editor_.OnInformation([this](std::optional<int> item) { ShowInformation(item); });
     editor_.OnTab([this] { xle_set_active_list(list_, 0, 0, 0); });
-    xw_draw_button(window_, ButtonId::Cancel, 0, 0, 0, 30, "Cancel", 0);
-    xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, 30, "~OK", 0);
+    // On the bar that the editor shares with the window, so that its keys reach them.
+    xw_draw_button(editorWindow_, ButtonId::Cancel, 0, 0, 0, 30, "Cancel", 0);
+    xw_draw_button(editorWindow_, ButtonId::Ok, 0, 0, 0, 30, "~OK", 0);
 
     int groups = 2;
     for (int i = 0; i < setup.entry_count; ++i) {
