@@ -280,6 +280,9 @@ void knBitmapButtonCtrl::DrawItem(const DRAWITEMSTRUCT& item)
     if (state & ODS_DISABLED)
         state &= ~ODS_SELECTED;
     const RECT& whole = item.rcItem;
+    // Without a face of its own, the parent's drawing shows inside the edges, which the content keeps clear
+    // of.
+    const RECT room = background_ ? whole.Inflated(-kBackgroundInset, -kBackgroundInset) : whole;
     const SIZE picture = GetPictureSize(images_[kNormal]);
     const SIZE imageBox{images_[kNormal] ? picture.cx + 2 * kImageMargin : 0,
                         images_[kNormal] ? picture.cy + 2 * kImageMargin : 0};
@@ -292,9 +295,9 @@ void knBitmapButtonCtrl::DrawItem(const DRAWITEMSTRUCT& item)
         stacked ? std::max(imageBox.cx, captionBox.cx) : imageBox.cx + captionBox.cx + (both ? kGap : 0),
         stacked ? imageBox.cy + captionBox.cy + (both ? kGap : 0) : std::max(imageBox.cy, captionBox.cy)};
     const DWORD style = GetWindowStyle(m_hWnd);
-    const LONG left = Place(whole.left, whole.Width(), std::min(block.cx, whole.Width()), style & kHorizontal,
+    const LONG left = Place(room.left, room.Width(), std::min(block.cx, room.Width()), style & kHorizontal,
                             BS_LEFT, BS_RIGHT);
-    const LONG top = Place(whole.top, whole.Height(), std::min(block.cy, whole.Height()), style & kVertical,
+    const LONG top = Place(room.top, room.Height(), std::min(block.cy, room.Height()), style & kVertical,
                            BS_TOP, BS_BOTTOM);
     RECT image{}, caption{};
     const auto box = [&](LONG x, LONG y, SIZE size) { return RECT{x, y, x + size.cx, y + size.cy}; };
@@ -329,6 +332,10 @@ void knBitmapButtonCtrl::DrawItem(const DRAWITEMSTRUCT& item)
 
 void knBitmapButtonCtrl::DrawFrame(HDC context, const RECT& rect, UINT state)
 {
+    if (background_) {
+        DrawEdge(context, rect, state & ODS_SELECTED ? Edge::Sunken : Edge::Raised);
+        return;
+    }
     UINT look = DFCS_BUTTONPUSH;
     if (state & ODS_SELECTED)
         look |= DFCS_PUSHED;

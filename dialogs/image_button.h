@@ -16,7 +16,10 @@ public:
     static constexpr LONG kImageMargin = 3;
     static constexpr SIZE kCaptionMargin{5, 4};
     static constexpr LONG kGap = 2;
+    static constexpr LONG kBackgroundInset = 3;
 
+    // With the background flag the button has no face: what its parent draws under it shows within the
+    // edges, and the picture and caption stay 3 pixels inside them.
     explicit knBitmapButtonCtrl(bool background = false, ImagePosition position = ImageLeft);
     ~knBitmapButtonCtrl() override;
 

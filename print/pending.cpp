@@ -1,4 +1,4 @@
-// Temporary definitions, until the print hub, its windows, and the cover page are built.
+// Temporary definitions, until the print-file dialog, Printer Setup and the preview window are built.
 
 #include "base/abort.h"
 #include "base/log.h"
@@ -25,20 +25,5 @@ short xp_check_printable_area(xp_job_def& job)
     return 0;
 }
 
-void xp_cover_page(xp_job_def& job, short)
-{
-    x_log(job.task, "The cover page is not built yet");
-}
-
 // A preview job has no window, and so no hub; its pages are drawn all the same.
 void xp_preview_show(xp_job_def&) {}
-
-void xh_restore_after_preview(short)
-{
-    kn::Fatal("The print hub is not built yet");
-}
-
-void xh_end_hub(short)
-{
-    kn::Fatal("The print hub is not built yet");
-}

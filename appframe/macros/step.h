@@ -91,6 +91,9 @@ void xm_get_printer(short task, short position, xm_print_def* printer);
 // Numbered from the first index the step recorded; answers the position.
 short xm_put_printer(short task, short index, const xm_print_def* printer);
 short xm_first_printer_index();
+// The position of the entry of that index: the first index that the step records or reads is position 1,
+// so a replay whose jobs have other numbers finds the entries by their order.
+short xm_printer_position(short index);
 // Before a step's print settings are recorded again.
 void xm_reset_step_options();
 

@@ -223,19 +223,24 @@ void xm_get_printer(short, short position, xm_print_def* printer)
 short xm_put_printer(short, short index, const xm_print_def* printer)
 {
     State& state = CurrentState();
-    if (index < 1)
-        kn::Fatal(Fault::BadPrinterIndex);
-    if (state.firstPrinterIndex == 0)
-        state.firstPrinterIndex = index;
     // An index below the first one would come before the first entry.
-    const int position = index - state.firstPrinterIndex + 1;
-    if (position < 1)
-        kn::Fatal(Fault::BadPrinterIndex);
+    const int position = xm_printer_position(index);
     auto& printers = state.data.printers;
     if (position > static_cast<int>(printers.size()))
         printers.resize(position, xm_print_def{});
     printers[position - 1] = *printer;
     kn::macros::SyncCounts();
+    return static_cast<short>(position);
+}
+
+short xm_printer_position(short index)
+{
+    State& state = CurrentState();
+    if (state.firstPrinterIndex == 0)
+        state.firstPrinterIndex = index;
+    const int position = index - state.firstPrinterIndex + 1;
+    if (index < 1 || position < 1)
+        kn::Fatal(Fault::BadPrinterIndex);
     return static_cast<short>(position);
 }
 

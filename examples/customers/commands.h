@@ -3,6 +3,7 @@
 
 #include "appframe/task.h"
 
+#include <memory>
 #include <optional>
 
 namespace ex {
@@ -21,13 +22,18 @@ public:
 class CustomerListTask : public knTask {
 public:
     CustomerListTask();
+    ~CustomerListTask() override;
     void Start() override;
 
     // Where the next run prints, without asking: in the background or here.
     void Answer(bool inBackground) { answer_ = inBackground; }
 
 private:
+    struct Run;
+    void PrintThroughHub();
+
     std::optional<bool> answer_;
+    std::unique_ptr<Run> run_;
 };
 
 } // namespace ex

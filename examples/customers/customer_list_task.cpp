@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "customer_file.h"
 
+#include "appframe/application.h"
 #include "base/file_utilities.h"
 #include "base/values/print_field.h"
 #include "datafile/status.h"
@@ -13,6 +14,7 @@
 #include "formula/entry.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "print/hub/hub.h"
 #include "print/jobs/printer.h"
 #include "print/report/report.h"
 #include "screen/buttons.h"
@@ -20,6 +22,8 @@
 #include "screen/panels.h"
 #include "screen/read.h"
 #include "screen/window.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 
 namespace ex {
 namespace {
@@ -102,35 +106,63 @@ xp_setup_def ListSetup(short task)
     return {.task = task, .title = "Customer List", .kind = kn::print::Destination::NotChosen};
 }
 
-void PrintList(short task)
+bool ToPreview(short job)
 {
-    const CustomerFile customers;
-    if (!customers)
-        return;
-    const short total = LoadTotal(customers);
-    xp_setup_def setup = ListSetup(task);
-    xp_init_printer(&setup);
-    const short job = xp_open_printer(&setup);
-    if (job == 0)
-        return;
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    return page.kind == kn::print::Destination::Preview;
+}
 
+// Reads the customers that the ranges and conditions choose, in code order.
+template <class Each>
+void ForEachChosen(const CustomerFile& customers, const xh_print_args& args, short job, Each each)
+{
+    const auto printing = [&] { return xp_status(job) == kn::print::JobStatus::Ok; };
+    const auto chosen = [&] {
+        return args.condition_set == 0 ||
+               xc_meets_conditions(args.condition_set, customers, kCustomer, 0, 0, 0);
+    };
+    if (args.range_set == 0) {
+        for (short status = xio_rd_first(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
+             status == kn::Status::Ok && printing();
+             status = xio_rd_next(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock))
+            if (chosen())
+                each();
+        return;
+    }
+    xr_reset_ranges(args.range_set);
+    while (printing() && xr_next_range(args.range_set))
+        for (short status = xio_rd_ge(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
+             status == kn::Status::Ok && printing() && xr_in_ranges(args.range_set);
+             status = xio_rd_next(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock))
+            if (chosen())
+                each();
+}
+
+void PrintList(const CustomerFile& customers, const xh_print_args& args)
+{
+    const short job = args.jobs[0];
+    const short task = kCustomerListId;
+    // The preview prints on a thread of its own, which tells the task manager nothing.
+    const bool reports = !ToPreview(job);
+    const short total = LoadTotal(customers);
     WriteHeadings(job);
     const short accumulation = total ? xf_init_multiple_accum(1, &total, nullptr, nullptr) : 0;
-    const xf_accum_def everything{};
+    // The total is that of the customers listed.
+    const xf_accum_def chosen{.conditions = args.condition_set, .ranges = args.range_set};
     x_value_def sum{};
-    for (short status = xio_rd_first(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
-         status == kn::Status::Ok && xp_status(job) == kn::print::JobStatus::Ok;
-         status = xio_rd_next(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock)) {
+    ForEachChosen(customers, args, job, [&] {
         if (accumulation) {
-            xf_accum_multiple(accumulation, &everything);
+            xf_accum_multiple(accumulation, &chosen);
             xf_eval_formula(total, nullptr, nullptr, nullptr, &sum, 1);
         }
         for (const Column& column : kColumns)
             PutText(job, column.column, customers.Text(column.field));
         PutAmount(job, customers.Number("BALANCE"));
         xp_wr_line(job, 1, true, false);
-        x_update_task(task, customers.Text("CODE").c_str());
-    }
+        if (reports)
+            x_update_task(task, customers.Text("CODE").c_str());
+    });
     // Without its formula the list has no total, rather than a wrong one.
     if (accumulation) {
         xf_term_multiple_accum(accumulation);
@@ -139,10 +171,38 @@ void PrintList(short task)
         PutAmount(job, sum.num, kn::print::PrintFlag::Bold);
         xp_wr_line(job, 1, false, false);
     }
-    xp_cls_printer(job);
     if (total)
         xf_free_formula(total);
 }
+
+} // namespace
+
+// One printout: the customer file stays open for the hub's ranges and conditions until the run ends.
+struct CustomerListTask::Run {
+    CustomerListTask* task;
+    CustomerFile customers;
+    xp_setup_def setup;
+    xh_hub_def hub{};
+
+    static short Print(xh_print_args* args)
+    {
+        auto* run = reinterpret_cast<Run*>(args->user_data);
+        // A run that goes to the background only records its choices here: the background process prints.
+        if (!run->task->AllowBackground() || KNGetApplication()->InBackground())
+            PrintList(run->customers, *args);
+        return 1;
+    }
+
+    static void End(intptr_t user)
+    {
+        auto* run = reinterpret_cast<Run*>(user);
+        CustomerListTask* task = run->task;
+        task->run_.reset();
+        task->End();
+    }
+};
+
+namespace {
 
 enum ChoiceField : short { kInBackground = 1 };
 
@@ -173,24 +233,53 @@ CustomerListTask::CustomerListTask()
              kCustomerListId)
 {}
 
+CustomerListTask::~CustomerListTask() = default;
+
 void CustomerListTask::Start()
 {
     knTask::Start();
-    // A run that may go to the background asks first; its background process then prints, to the
-    // destination that is kept for it here.
+    // A run that may go to the background asks first. Handed over without a display, it records its
+    // destination at once; otherwise the hub records the user's choices, and its background process then
+    // prints them.
     if (AllowBackground()) {
         bool inBackground = answer_.value_or(true);
         if (!answer_ && !AskWhere(inBackground))
             return End(Cancelled);
         SetAllowBackground(inBackground);
-        if (inBackground) {
+        if (inBackground && answer_) {
             xp_setup_def setup = ListSetup(ID());
             xp_cls_printer(xp_init_printer(&setup));
             return End();
         }
     }
-    PrintList(ID());
-    End();
+    PrintThroughHub();
+}
+
+void CustomerListTask::PrintThroughHub()
+{
+    run_ = std::make_unique<Run>(this);
+    Run& run = *run_;
+    if (!run.customers) {
+        run_.reset();
+        return End(Unsuccessful);
+    }
+    run.setup = ListSetup(ID());
+    xh_hub_def& hub = run.hub;
+    hub.task_id = static_cast<short>(ID());
+    kn::CopyText(hub.date_label, "report");
+    hub.range_file = run.customers;
+    hub.range_record_type = kCustomer;
+    hub.range_key = kn::kPrimaryKey;
+    kn::CopyText(hub.range_fields, "CODE");
+    hub.condition_file = run.customers;
+    hub.condition_record_type = kCustomer;
+    hub.show_copies = 1;
+    hub.destinations[0] = &run.setup;
+    hub.print_fn = Run::Print;
+    hub.end_fn = Run::End;
+    hub.user_data = reinterpret_cast<intptr_t>(&run);
+    // The run goes on from the hub's window, or has ended already.
+    xh_process_hub(&hub);
 }
 
 } // namespace ex

@@ -107,8 +107,8 @@ struct xp_job_def {
 
     // For the print hub and the windows that it opens
     bool no_preview = false;
-    uint8_t printer_setup = 0;
-    short setup_window_flags = 0;
+    uint8_t printer_setup = 0;    // of PrinterSetupBit
+    short setup_window_flags = 0; // of SetupWindowFlag
     short setup_window = 0;
     bool done_with_hub = false;
     kn::print::Preview preview;

@@ -12,6 +12,7 @@
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"
 #include "print/jobs/services.h"
+#include "print/units.h"
 
 #include <cstddef>
 #include <cstring>
@@ -71,6 +72,21 @@ struct HeadingFlag {
 
 // The device mode of the job at that position goes under this id and the position.
 constexpr short kDeviceModeOption = 12345;
+
+constexpr short kDefaultColumns = 80;
+
+// By value: the fields of the packed record may lie at odd addresses.
+short NonNegative(short value)
+{
+    return value < 0 ? short{0} : value;
+}
+
+// A step is a file like any other: what it holds may be damaged. An unknown destination is the printer.
+short KnownKind(short kind)
+{
+    return kind >= Destination::Printer && kind <= Destination::DeviceFile ? kind
+                                                                           : short{Destination::Printer};
+}
 
 bool HasDevice(short kind)
 {
@@ -142,9 +158,9 @@ PrinterRecord RecordOf(const xp_job_def& job)
 }
 
 // The mode as it was stored. One without a driver's own part is made to fit the printer as it is now.
-void TakeDeviceMode(xp_job_def& job, short task)
+void TakeDeviceMode(xp_job_def& job, short task, short position)
 {
-    const short id = static_cast<short>(kDeviceModeOption + job.number);
+    const short id = static_cast<short>(kDeviceModeOption + position);
     const unsigned short size = xm_option_size(task, id);
     if (size == 0)
         return;
@@ -181,12 +197,14 @@ void xp_record_device_mode(xp_job_def& job, short position)
 
 void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
 {
+    // By its place among the run's jobs: another printout may hold the numbers that the recording had.
+    const short position = xm_printer_position(job.number);
     xm_print_def stored;
-    xm_get_printer(job.task, job.number, &stored);
+    xm_get_printer(job.task, position, &stored);
     PrinterRecord record;
     std::memcpy(&record, &stored, sizeof record);
 
-    job.kind = record.kind;
+    job.kind = KnownKind(record.kind);
     const bool askAgain = xm_get_status() == knApplication::ChangingStep && record.run_time_file;
     if ((ToFileNamed(job.kind) || job.kind == Destination::DeviceFile) && !askAgain)
         job.file_name = TextOf(record.file_name);
@@ -195,17 +213,20 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
                        .driver = std::string(TextOf(record.driver)),
                        .port = std::string(TextOf(record.port)),
                        .flags = record.printer_flags};
-        TakeDeviceMode(job, job.task);
+        TakeDeviceMode(job, job.task, position);
     }
 
-    job.line_pitch = record.line_pitch;
-    job.columns = record.columns;
+    job.line_pitch = NonNegative(record.line_pitch);
+    const short columns = record.columns;
+    job.columns = columns > 0 && columns <= kMaxColumns ? columns : kDefaultColumns;
     job.page_length = record.paper_height;
     job.page_width = record.paper_width;
-    job.margins = {record.top_margin, record.bottom_margin, record.left_margin, record.right_margin};
-    job.copies = setup->copies = record.copies;
-    job.from_page = record.first_page;
-    job.to_page = record.last_page;
+    job.margins = {NonNegative(record.top_margin), NonNegative(record.bottom_margin),
+                   NonNegative(record.left_margin), NonNegative(record.right_margin)};
+    const short copies = record.copies;
+    job.copies = setup->copies = copies > 0 ? copies : short{1};
+    job.from_page = NonNegative(record.first_page);
+    job.to_page = NonNegative(record.last_page);
     job.printer_fonts = record.printer_fonts != 0;
     job.options = static_cast<uint16_t>(record.options);
     job.headings.no_blank_line = record.no_blank_line != 0;

@@ -45,6 +45,25 @@ struct PrintOption {
     };
 };
 
+// The low byte of xp_setup_def::printer_setup, kept in the job: what the Printer Setup window may change.
+struct PrinterSetupBit {
+    enum : uint8_t {
+        NoFontChange = 0x1,      // no "Change Font..." button
+        PrinterForced = 0x2,     // OK leaves a printer destination, whatever "Print to file" says
+        PrinterFontsFixed = 0x4, // "Use printer fonts" leaves the job's setting as it was
+    };
+};
+
+// The job's second option word (options 0x1000 to 0x8000 of the set-up): what the window leaves out.
+struct SetupWindowFlag {
+    enum : short {
+        NoPrinterFonts = 0x1, // no "Use printer fonts"
+        NoPrintToFile = 0x2,  // no "Print to file" and "Select File..."
+        NoProperties = 0x4,   // no "Properties..."
+        PrinterFixed = 0x8,   // the printer list is disabled
+    };
+};
+
 inline constexpr short kMaxJobs = 50;
 inline constexpr int kTitleSize = 31;
 inline constexpr int kFileNameSize = 256;
@@ -75,7 +94,7 @@ struct xp_setup_def {
     short no_blank_line; // after the headings
     short no_page_number;
     short no_page_setup;
-    short printer_setup;
+    short printer_setup;  // of PrinterSetupBit
     short report_margins; // the page size and margins above apply, not the preferences
     uint32_t options;     // of PrintOption
     short range_set;

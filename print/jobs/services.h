@@ -54,3 +54,8 @@ void xp_preview_show(xp_job_def& job);
 // After a preview: the hub is ready for the next printout, or its run ends.
 void xh_restore_after_preview(short hub_window);
 void xh_end_hub(short hub_window);
+// For the preview's Print: records the run's settings and selection in the background step. 0 when the
+// printout cannot go to the background, which the user has been told.
+short xh_record_background_step(short hub_window, xp_setup_def* setup);
+// What the Printer Setup window offers first.
+short xh_hub_default_kind(short hub_window);

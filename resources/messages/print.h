@@ -5,6 +5,8 @@ namespace kn::print {
 
 struct Fault {
     enum : short {
+        NoPrintFunction = 1902,
+        NoMessageFunction = 1904, // for the events of its own panel
         TooManyJobs = 4202,
         NoSuchJob = 4204,
         ThreadNotRegistered = 4206,

@@ -2,6 +2,7 @@
 // on a plain target and on the attachment icon of a window.
 
 #include "datafile/access/attachments.h"
+#include "dialogs/attachments_dialog.h"
 #include "dialogs/drop_target.h"
 #include "platform/gui/windows/drag_drop.h"
 #include "platform/gui/windows/queue.h"
@@ -11,6 +12,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/datafile/master_file.h"
+#include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
@@ -68,37 +70,6 @@ private:
     int output_ = -1;
 };
 
-// A line that a program on the desktop tells the test, such as where its target lies.
-class Told {
-public:
-    Told()
-    {
-        if (pipe2(ends_, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe");
-    }
-    ~Told()
-    {
-        close(ends_[0]);
-        close(ends_[1]);
-    }
-    void Tell(const std::string& line) const
-    {
-        const std::string text = line + "\n";
-        if (write(ends_[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            throw std::runtime_error("not told");
-    }
-    std::string Hear() const
-    {
-        std::string line;
-        for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
-            line += c;
-        return line;
-    }
-
-private:
-    int ends_[2]{-1, -1};
-};
-
 // The middle of a control, in the client area of its top-level window, as xdotool's --window counts.
 std::string WhereIs(HWND control, POINT inside)
 {
@@ -114,9 +85,15 @@ void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const
     const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
     desktop.Xdotool({"mousemove", "--sync", "--window", from, "60", "60"});
     desktop.Xdotool({"mousedown", "1"});
-    for (int step = 10; step >= 0; --step)
-        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(std::max(1, x - 10 * step)),
-                         std::to_string(y)});
+    // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
+    // window's left edge the steps meet, and each is taken once.
+    for (int step = 10, last = -1; step >= 0; --step) {
+        const int along = std::max(1, x - 10 * step);
+        if (along == last)
+            continue;
+        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
+        last = along;
+    }
     desktop.Xdotool({"mouseup", "1"});
 }
 
@@ -204,7 +181,7 @@ protected:
 TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
 {
     const Desktop desktop;
-    const Told where;
+    const ProgramLines where;
     Child program([&] {
         DataFile books = DataFile::Open(kPath);
         books.Read(kInvoice, {{"INVOICE", "7"}});
@@ -233,6 +210,30 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
     });
     const std::string at = where.Hear();
     DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
+}
+
+// The links page of the attachments dialog takes the file on its list, and OK writes it. The user turns to
+// the page and drops on the list.
+TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
+{
+    const Desktop desktop;
+    Child program([&] {
+        Application application;
+        DataFile books = DataFile::Open(kPath);
+        books.Read(kInvoice, {{"INVOICE", "7"}});
+        knAttachmentsDlg dialog(short{0}, books, kInvoice, "Invoice");
+        return dialog.Accepted() && dialog.Status() == knioStatus::Ok ? 0 : 1;
+    });
+    const std::string sheet = desktop.AwaitActive("Invoice Attachments");
+    desktop.Xdotool({"windowmove", "--sync", sheet, "400", "200"});
+    desktop.Press({"ctrl+Tab"});
+    // Below the tabs, the list fills the page's upper left.
+    DragTheFolderThenTheFile(desktop, sheet, "120 100");
+    // On the links page Alt+O is Open: OK is reached from the notes.
+    desktop.AwaitActive("Invoice Attachments");
+    desktop.Press({"ctrl+Tab", "alt+o"});
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }

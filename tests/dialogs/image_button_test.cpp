@@ -2,6 +2,7 @@
 // it only looks disabled.
 
 #include "dialogs/image_button.h"
+#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
 #include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
@@ -13,6 +14,7 @@ namespace {
 // Without a caption the 10 by 10 picture is centred in the 40 by 40 button, its arrow's tip at (19, 17).
 constexpr POINT kArrowTip{19, 17};
 constexpr COLORREF kKey = RGB(255, 0, 255);
+constexpr COLORREF kGround = RGB(0, 160, 0);
 
 class ImageButtonTest : public WindowTest {
 protected:
@@ -23,6 +25,11 @@ protected:
         {
             if (message == WM_COMMAND && LOWORD(wParam) == 50)
                 notes.push_back(kn::Format("clicked %d", HIWORD(wParam)));
+            if (message == WM_PAINT) {
+                const PAINTSTRUCT paint = BeginPaint(m_hWnd);
+                FillRect(paint.hdc, GetClientRect(m_hWnd), kGround);
+                return 0;
+            }
             return CWnd::WindowProc(message, wParam, lParam);
         }
         std::vector<std::string>& notes;
@@ -45,6 +52,7 @@ protected:
 
     Owner owner{notes};
     knBitmapButtonCtrl button;
+    knBitmapButtonCtrl onGround{true};
 };
 
 } // namespace
@@ -69,6 +77,29 @@ TEST_F(ImageButtonTest, ShowsItsPictureAndTheDisabledOneMadeFromIt)
     button.Enable(false);
     kn::test::Photograph(owner.m_hWnd, "image_button_disabled");
     EXPECT_EQ(At(kArrowTip), GetSysColor(COLOR_BTNSHADOW));
+}
+
+// With the background flag the parent's ground shows within the edges, where a plain button has its face;
+// the picture stays in the middle, clear of the edges.
+TEST_F(ImageButtonTest, OnItsParentsGroundOnlyTheEdgesArePaintedOver)
+{
+    Make("");
+    ASSERT_TRUE(onGround.Create("", WS_VISIBLE, {80, 20, 120, 60}, &owner, 51));
+    ASSERT_TRUE(onGround.LoadBitmap("MOVEUP", true, kKey));
+    user.Settle();
+    kn::test::Photograph(owner.m_hWnd, "image_button_on_ground");
+    for (const POINT inside : {POINT{6, 6}, POINT{33, 20}}) {
+        EXPECT_EQ(kn::gui::TestDriver::Pixel(onGround.m_hWnd, inside), kGround)
+            << inside.x << "," << inside.y;
+        EXPECT_NE(kn::gui::TestDriver::Pixel(button.m_hWnd, inside), kGround) << "a plain button has a face";
+    }
+    EXPECT_NE(kn::gui::TestDriver::Pixel(onGround.m_hWnd, {0, 0}), kGround) << "its edges are drawn";
+    EXPECT_EQ(kn::gui::TestDriver::Pixel(onGround.m_hWnd, kArrowTip), RGB(0, 0, 0));
+    SendMessage(onGround.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint({20, 20}));
+    user.Settle();
+    EXPECT_EQ(kn::gui::TestDriver::Pixel(onGround.m_hWnd, {kArrowTip.x + 1, kArrowTip.y + 1}), RGB(0, 0, 0));
+    EXPECT_EQ(kn::gui::TestDriver::Pixel(onGround.m_hWnd, {6, 6}), kGround);
+    SendMessage(onGround.m_hWnd, WM_LBUTTONUP, 0, PackPoint({20, 20}));
 }
 
 TEST_F(ImageButtonTest, AButtonThatOnlyLooksDisabledTakesNoClicks)

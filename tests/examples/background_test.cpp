@@ -17,6 +17,7 @@
 #include "print/device/printer_id.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"
+#include "tests/support/desktop.h"
 
 #include <gmock/gmock.h>
 
@@ -209,6 +210,42 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     EXPECT_EQ(unnamed.shown,
               "The company has operators: name one, as in \"customers list OPERATOR\", and give "
               "the password on standard input.\n");
+}
+
+// From the hub's window to the background: the foreground prints nothing, its background process the list.
+TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
+        AddCustomer(customers, "BA2", "Baker", -3450);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"F2"}); // in the background, as offered
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
+                                          "BA2 Baker 34.50-", "Total 1,200.00"}));
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
 }
 
 } // namespace

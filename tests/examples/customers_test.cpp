@@ -13,13 +13,19 @@
 #include "platform/gui/drawing/printers.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/registry.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/jobs/job.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/read.h"
 #include "screen/window.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 #include "tests/support/application.h"
+#include "tests/support/photograph.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -168,7 +174,8 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
 {
     user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}{Esc}");
     Run(ex::kCustomersId);
-    user.Type("{Space}{F2}");
+    // In the foreground, and through the hub: Start.
+    user.Type("{Space}{F2}{F2}");
     Run(ex::kCustomerListId);
 
     EXPECT_THAT(Printout(), testing::IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd Leeds 1,234.50",
@@ -176,6 +183,65 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
     EXPECT_THAT(Shown(), IsEmpty());
     // The total is the application's own formula, which users may see and use.
     EXPECT_TRUE(FileExists(knPath::Formulas("EX.frm")));
+}
+
+// Through the hub: a range of codes and a condition on the balance, the report date, and a cover page that
+// tells them.
+TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
+{
+    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}");
+    user.Type("cu3{Tab}Curtis{Tab}Hull{Tab}99{F2}{Esc}");
+    Run(ex::kCustomersId);
+    user.Type("{Space}{F2}");
+    user.Then([&] {
+        const short window = xw_active_window();
+        print::hub::HubState* hub = print::hub::StateOf(window);
+        ASSERT_NE(hub, nullptr);
+        const xh_print_args& args = hub->args;
+        const ex::CustomerFile customers;
+        xr_range_def range{.level = 1};
+        x_value_def code{};
+        CopyText(code.alpha, "AC1");
+        xr_put_field(args.range_set, range.from, customers.Field("CODE"), &code);
+        CopyText(code.alpha, "BA2");
+        xr_put_field(args.range_set, range.to, customers.Field("CODE"), &code);
+        ASSERT_EQ(xr_put_range(args.range_set, &range), 1);
+        xc_cond_def owing{
+            .left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::Numeric},
+            .op = ConditionOperator::Above};
+        CopyText(owing.left.name, "BALANCE");
+        CopyText(owing.left.application, "EX");
+        owing.right.value_type = FieldType::Numeric;
+        Store<double>(owing.value, 0);
+        CopyText(owing.value_text, "0");
+        ASSERT_EQ(xc_put_condition(args.condition_set, &owing), 1);
+        print::LockedJob(args.jobs[0])->cover_page = true;
+        print::hub::DrawCriteria(*hub);
+        xw_wind_def shown;
+        xw_get_window_def(window, &shown);
+        Photograph(shown.hwnd, "hub");
+        user.Type("{F2}");
+    });
+    Run(ex::kCustomerListId);
+
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
+                                   std::string(folder) + "/list.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<std::string> cover = Lines(pages[0]);
+    EXPECT_THAT(cover,
+                testing::IsSupersetOf({"Customers", "Customer List", "Printed On", "Files Used", "EXCUST.DAT",
+                                       "Ranges Selected", "(Code)", "From: AC1", "To: BA2", "Conditions"}));
+    const std::vector<std::string> list = Lines(pages[1]);
+    EXPECT_THAT(list, testing::Contains("AC1 Abel Ltd Leeds 1,234.50"));
+    EXPECT_THAT(list, testing::Contains("Total 1,234.50"));
+    for (const std::string& line : list)
+        EXPECT_THAT(line, testing::Not(testing::AnyOf(testing::HasSubstr("BA2"), testing::HasSubstr("CU3"))));
+    EXPECT_EQ(this->list->Status(), knTask::Idle);
 }
 
 TEST_F(Customers, TheListIsNotPrintedWhenItsWindowIsCancelled)

@@ -67,6 +67,8 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         desktop.Press({"alt+r", "l"});
         desktop.AwaitActive("Customer List");
         desktop.Press({"space", "F2"});
+        desktop.AwaitActive("Print Selection");
+        desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
         desktop.Xdotool({"windowmove", "--sync", frame, "90", "70"});
         place = PlaceOf(frame);
@@ -136,6 +138,8 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
     desktop.Press({"space", "F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(example.Wait(), 0);

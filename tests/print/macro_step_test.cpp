@@ -102,6 +102,56 @@ TEST_F(InAStep, APrinterJobIsPlayedOnItsPrinterWithItsPageAndItsCopies)
     EXPECT_FALSE(FileExists(kRecorded)) << "the played step's own set-up is not used";
 }
 
+// The step keeps its jobs by their place in the run: played while another printout holds job 1, the run's
+// first job is job 2 and still finds the first record and its device mode.
+TEST_F(InAStep, AStepIsPlayedWhileAnotherPrintoutHoldsItsJobNumbers)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    setup.task = kLedgerTask;
+    setup.copies = 3;
+    PrintLedger(Open(setup), 3);
+    ASSERT_EQ(xm_option_size(0, kDeviceModeOption + 1), sizeof(DEVMODE));
+
+    xp_setup_def blocking = SetupFor(Destination::TextFile, kText);
+    blocking.job = 0;
+    const short other = xp_open_printer(&blocking);
+    ASSERT_EQ(other, 1);
+    xm_reset_step_options(); // as when the step is read to be played
+    const short job = Replayed();
+    EXPECT_EQ(job, 2);
+    {
+        const LockedJob played(job);
+        EXPECT_EQ(played->kind, Destination::Printer);
+        EXPECT_EQ(played->copies, 3);
+        EXPECT_TRUE(played->printer.mode) << "its device mode, by its place too";
+    }
+    xp_free_job(job);
+    xp_cls_printer(other);
+}
+
+// A damaged step still plays: an unknown destination is the printer, and numbers out of range are sane.
+TEST_F(InAStep, ADamagedPrinterRecordPlaysSanely)
+{
+    xm_print_def record{.kind = 77};
+    char* bytes = reinterpret_cast<char*>(&record);
+    for (const auto& [offset, value] :
+         {std::pair{289, -4}, {295, -500}, {297, -1}, {303, -3}, {317, -6000}, {327, -2}})
+        Store<short>(bytes + offset, static_cast<short>(value));
+    ASSERT_EQ(xm_put_printer(kLedgerTask, 1, &record), 1);
+    const short job = Replayed();
+    {
+        const LockedJob played(job);
+        EXPECT_EQ(played->kind, Destination::Printer);
+        EXPECT_EQ(played->columns, 80);
+        EXPECT_EQ(played->margins.top, 0);
+        EXPECT_EQ(played->margins.bottom, 0);
+        EXPECT_EQ(played->copies, 1);
+        EXPECT_EQ(played->line_pitch, 0);
+        EXPECT_EQ(played->from_page, 0);
+    }
+    xp_free_job(job);
+}
+
 TEST_F(InAStep, AFileStaysClearOfWhereItsPrinterCannotPrintAndKeepsItsLandscape)
 {
     xp_setup_def setup = SetupFor(Destination::PrintFile, kRecorded);

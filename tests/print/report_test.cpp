@@ -449,7 +449,10 @@ TEST(Jobs, InTheBackgroundPrintThatThereIsNothingToPrint)
         xp_cls_printer(job);
     }
     EXPECT_EQ(short{Load<xp_print_file_head_def>(Contents(kRecorded).data()).page_height}, kLetterLength);
-    EXPECT_NO_THROW(ReadPdf(kPdf).at(0).Word("Nothing"));
+    // The cover page comes first, and the notice on a page of its own.
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NO_THROW(pages.at(1).Word("Nothing"));
     EXPECT_THAT(Log(), HasSubstr("No information to print"));
 }
 

@@ -112,4 +112,31 @@ std::string Desktop::Xdotool(std::vector<std::string> arguments) const
     return tool.firstLine;
 }
 
+ProgramLines::ProgramLines()
+{
+    if (pipe2(ends_, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+}
+
+ProgramLines::~ProgramLines()
+{
+    close(ends_[0]);
+    close(ends_[1]);
+}
+
+void ProgramLines::Tell(const std::string& line) const
+{
+    const std::string text = line + "\n";
+    if (write(ends_[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("not told");
+}
+
+std::string ProgramLines::Hear() const
+{
+    std::string line;
+    for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
+        line += c;
+    return line;
+}
+
 } // namespace kn::test

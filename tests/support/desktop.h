@@ -32,4 +32,21 @@ private:
     std::optional<Child> windowManager_;
 };
 
+// A line that a program on the desktop tells the test, such as where its target lies. Made before the
+// program's Child, so that both ends are there.
+class ProgramLines {
+public:
+    ProgramLines();
+    ProgramLines(const ProgramLines&) = delete;
+    ProgramLines& operator=(const ProgramLines&) = delete;
+    ~ProgramLines();
+
+    void Tell(const std::string& line) const;
+    // Waits for the next line.
+    std::string Hear() const;
+
+private:
+    int ends_[2]{-1, -1};
+};
+
 } // namespace kn::test

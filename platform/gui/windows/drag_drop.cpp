@@ -8,9 +8,11 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <map>
 
@@ -67,14 +69,33 @@ Qt::DropAction ActionOf(DWORD effect)
                                       : Qt::IgnoreAction;
 }
 
+// A drag goes to the innermost widget under it that takes drops. The viewport of a list or an editor may
+// take them for itself (a list of movable icons does), so the window's filter watches those viewports too,
+// and a drag is the target's wherever inside the window it lands.
 class DropFilter : public QObject {
 public:
     DropFilter(HWND window, IDropTarget* target, QWidget* widget)
         : QObject(widget), window_(window), target_(target)
-    {}
-
-    bool eventFilter(QObject*, QEvent* event) override
     {
+        Watch(widget);
+        for (auto* area : widget->findChildren<QAbstractScrollArea*>())
+            Watch(area->viewport());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            Watch(area->viewport());
+        widget->setAcceptDrops(true);
+    }
+    ~DropFilter() override
+    {
+        for (const QPointer<QWidget>& watched : watched_)
+            if (watched)
+                watched->removeEventFilter(this);
+        if (auto* widget = static_cast<QWidget*>(parent()))
+            widget->setAcceptDrops(false);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        surface_ = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* enter = static_cast<QDragEnterEvent*>(event);
@@ -112,8 +133,13 @@ private:
     static DWORD Keys(const QDropEvent& event) { return KeysOf(event.buttons(), event.modifiers()); }
     POINT Point(const QDropEvent& event) const
     {
-        const auto* widget = static_cast<const QWidget*>(parent());
-        return FromQPoint(widget->mapToGlobal(event.position().toPoint()));
+        return FromQPoint(surface_->mapToGlobal(event.position().toPoint()));
+    }
+
+    void Watch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        watched_.emplace_back(widget);
     }
 
     void Answer(QDropEvent& event, DWORD effect)
@@ -130,6 +156,8 @@ private:
 
     HWND window_;
     IDropTarget* target_;
+    std::vector<QPointer<QWidget>> watched_;
+    QWidget* surface_ = nullptr;
     DragData data_;
     DWORD last_ = DROPEFFECT_NONE;
 };
@@ -148,7 +176,12 @@ std::vector<DWORD> DragAcross(HWND handle, const HostDrag& drag, const std::vect
     const auto found = Registered().find(handle);
     if (!window || found == Registered().end() || points.empty())
         return {};
-    QWidget* widget = window->outer;
+    // Where a drag from another program would arrive at the first point.
+    QWidget* widget = window->outer->childAt(ToQPoint(points.front()));
+    while (widget && widget != window->outer && !widget->acceptDrops())
+        widget = widget->parentWidget();
+    if (!widget)
+        widget = window->outer;
     QMimeData mime;
     QList<QUrl> urls;
     for (const std::string& file : drag.hostFiles)
@@ -187,11 +220,7 @@ bool RegisterDragDrop(HWND handle, IDropTarget* target)
     const WindowPtr window = FindWindow(handle);
     if (!window || !target || Registered().contains(handle))
         return false;
-    QWidget* widget = window->outer;
-    auto* filter = new DropFilter(handle, target, widget);
-    widget->installEventFilter(filter);
-    widget->setAcceptDrops(true);
-    Registered()[handle] = filter;
+    Registered()[handle] = new DropFilter(handle, target, window->outer);
     return true;
 }
 
@@ -200,10 +229,7 @@ void RevokeDragDrop(HWND handle)
     const auto found = Registered().find(handle);
     if (found == Registered().end())
         return;
-    if (const WindowPtr window = FindWindow(handle)) {
-        window->outer->removeEventFilter(found->second);
-        window->outer->setAcceptDrops(false);
+    if (FindWindow(handle))
         delete found->second;
-    }
     Registered().erase(found);
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QMouseEvent>
 
 namespace kn::gui {
 namespace {
@@ -20,23 +21,43 @@ bool IsEditable(DWORD style)
 
 LRESULT EditPartProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A right click on the open list is one on the box, which shows the box's menu. The list would take the
+// release for a choice and close, so the right button is the box's alone there.
+class RightClickOnList : public QObject {
+public:
+    RightClickOnList(HWND box, QWidget* list) : QObject(list), box_(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick && type != QEvent::ContextMenu)
+            return false;
+        if (type != QEvent::ContextMenu && static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        if (type == QEvent::MouseButtonPress) {
+            const auto* list = static_cast<QWidget*>(watched);
+            const POINT point =
+                FromQPoint(list->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            Defer([box = box_, point] {
+                if (IsWindow(box))
+                    SendMessage(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), PackPoint(point));
+            });
+        }
+        return true;
+    }
+
+private:
+    HWND box_;
+};
+
 class ComboBox : public ItemList {
 public:
     explicit ComboBox(const CREATESTRUCT& create)
         : ItemList(create, new QComboBox), box(*static_cast<QComboBox*>(widget))
     {
         box.setFrame(!(style & CBS_FRAMELESS));
-        // A right click on the open list is one on the box, which shows the box's menu.
-        box.view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(box.view(), &QWidget::customContextMenuRequested,
-                         [handle = handle, view = box.view()](QPoint at) {
-                             const POINT point = FromQPoint(view->viewport()->mapToGlobal(at));
-                             Defer([=] {
-                                 if (IsWindow(handle))
-                                     SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
-                                                 PackPoint(point));
-                             });
-                         });
+        box.view()->viewport()->installEventFilter(new RightClickOnList(handle, box.view()->viewport()));
         if (IsEditable(style))
             Defer([handle = handle] {
                 if (const auto combo = FindWindowOf<ComboBox>(handle))

@@ -1,0 +1,531 @@
+// The print hub: an unattended run prints once, or not at all when a destination fails; a recorded run is
+// played on the same destination, also while another printout holds the numbers of its jobs; the window
+// refuses two equal destinations; Page Setup shows and keeps the margins in inches.
+
+#include "appframe/macros/step.h"
+#include "base/path.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/hub/hub.h"
+#include "print/hub/page_setup.h"
+#include "print/jobs/services.h"
+#include "print/printer_info.h"
+#include "screen/choices.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/panels.h"
+#include "screen/window.h"
+#include "tests/print/fixture.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr unsigned short kListTask = 1320;
+
+struct Calls {
+    int printed = 0;
+    int ended = 0;
+    xh_print_args args{};
+};
+
+short PrintOneLine(xh_print_args* args)
+{
+    auto* calls = reinterpret_cast<Calls*>(args->user_data);
+    ++calls->printed;
+    calls->args = *args;
+    for (const short job : args->jobs) {
+        if (job == 0)
+            continue;
+        xp_put_buffer(job, "Abel Ltd", Spacing::Normal, 80);
+        xp_wr_line(job, 1, false, false);
+    }
+    return 1;
+}
+
+void Ended(intptr_t user)
+{
+    ++reinterpret_cast<Calls*>(user)->ended;
+}
+
+class Hub : public Printing {
+protected:
+    Hub()
+    {
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        task->Start();
+    }
+    ~Hub() override
+    {
+        _xm_set_status(knApplication::NoMacro);
+        _xw_close_all_windows();
+    }
+
+    xh_hub_def Definition(std::initializer_list<xp_setup_def*> destinations)
+    {
+        xh_hub_def hub{.task_id = kListTask, .print_fn = PrintOneLine, .end_fn = Ended};
+        hub.user_data = reinterpret_cast<intptr_t>(&calls);
+        int d = 0;
+        for (xp_setup_def* destination : destinations)
+            hub.destinations[d++] = destination;
+        return hub;
+    }
+
+    // As a recorded step holds them.
+    static void Record(short position, short kind, const char* file)
+    {
+        xm_print_def record{.kind = kind};
+        CopyText(record.file_name, file);
+        Store<short>(reinterpret_cast<char*>(&record) + 289, 80);
+        xm_put_printer(kListTask, position, &record);
+    }
+
+    Application application;
+    Task* task = new Task("Customer List", knTask::Flag::AllowMacro, kListTask);
+    Calls calls;
+};
+
+TEST_F(Hub, AnUnattendedRunPrintsOnceOnEveryDestination)
+{
+    Record(1, Destination::DeviceFile, kPdf);
+    Record(2, Destination::TextFile, kText);
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def first = SetupFor(Destination::Printer, ""), second = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&first, &second});
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_NE(calls.args.jobs[1], 0);
+    EXPECT_NO_THROW(ReadPdf(kPdf).at(0).Word("Abel"));
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+    EXPECT_EQ(task->Status(), knTask::Running);
+}
+
+// A destination that cannot be opened must not let the run pass for done: nothing is printed, and the task
+// fails.
+TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
+{
+    Record(1, Destination::DeviceFile, kPdf);
+    Record(2, Destination::TextFile, R"(C:\missing\report.txt)");
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def first = SetupFor(Destination::Printer, ""), second = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&first, &second});
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(task->Status(), knTask::Unsuccessful);
+    EXPECT_FALSE(FileExists(kPdf));
+    EXPECT_THAT(Log(), HasSubstr("could not be started"));
+    for (short job = 1; job <= 3; ++job)
+        EXPECT_FALSE(xp_job_exists(job)) << job;
+}
+
+// A file to be named when the step runs cannot be named in the background.
+TEST_F(Hub, AFileNamedAtRunTimeFailsCleanlyInTheBackground)
+{
+    Record(1, Destination::TextFile, "");
+    application.SetRunModes({.background = true});
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(task->Status(), knTask::Unsuccessful);
+    EXPECT_THAT(Log(), HasSubstr("The print file is to be named at run time"));
+}
+
+// Recorded through the hub's window, played while another printout holds job 1.
+TEST_F(Hub, ARecordedRunIsPlayedOnItsDestinationWhateverJobsAreOpen)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    CopyText(hub.date_label, "report");
+    user.Type("{F2}");
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1) << "OK calls the print function, which opens nothing";
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_FALSE(FileExists(kText));
+
+    // As the step is read again to be played.
+    xm_reset_step_options();
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def blocking = SetupFor(Destination::TextFile, R"(C:\other.txt)");
+    blocking.job = 0;
+    const short other = xp_open_printer(&blocking);
+    ASSERT_EQ(other, 1);
+    xp_setup_def played = SetupFor(Destination::Printer, "");
+    hub = Definition({&played});
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(calls.args.jobs[0], 2);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+    xp_cls_printer(other);
+}
+
+TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)
+{
+    user.AcknowledgeBoxes();
+    xp_setup_def first = SetupFor(Destination::TextFile, kText),
+                 second = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&first, &second});
+    user.Type("{F2}{Esc}");
+    ASSERT_NE(xh_process_hub(&hub), 0);
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Each printer destination must be unique."));
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(task->Status(), knTask::Cancelled) << "the hub was the task's only window";
+}
+
+TEST_F(Hub, StartPrintsAndEndsTheRunOnce)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    user.Type("{F2}");
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+    EXPECT_FALSE(xp_job_exists(1));
+}
+
+TEST_F(Hub, NeedsAPrintFunction)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.print_fn = nullptr;
+    EXPECT_THAT(Watch([&] { xh_process_hub(&hub); }).log, HasSubstr("has no print function"));
+    hub.print_fn = PrintOneLine;
+    CopyText(hub.panel, "OWN");
+    EXPECT_THAT(Watch([&] { xh_process_hub(&hub); }).log, HasSubstr("its own panel"));
+}
+
+// Words go from the end, but for the first and those that look like a port; a room under 4 is no loop.
+TEST(PrinterBox, ShortensLongPrinterNames)
+{
+    using print::hub::ShortPrinterName;
+    struct Case {
+        const char* name;
+        short room;
+        const char* shown;
+    };
+    for (const auto& [name, room, shown] :
+         {Case{"Office Laser", 35, "Office Laser"},
+          {"Office Laser 4000 (second floor) LPT1:", 35, "Office Laser LPT1:"},
+          {"Accounting-Department-Printer", 35, "Accounting-Department-Printer"},
+          {"Office Laser", 8, "Offic..."},
+          {"Office Laser", 2, "..."},
+          {"Office Laser", -5, "..."}})
+        EXPECT_EQ(ShortPrinterName(name, room), shown) << name << " in " << room;
+}
+
+TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
+{
+    const short job = Open(Destination::DeviceFile, kPdf);
+    ASSERT_NE(job, 0);
+    std::string shownTop, shownBottom;
+    user.Then([&] {
+        const HWND dialog = GetActiveWindow();
+        shownTop = GetWindowText(GetDlgItem(dialog, 101));
+        shownBottom = GetWindowText(GetDlgItem(dialog, 102));
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xp_page_setup(job, 0), 1);
+    EXPECT_EQ(shownTop, "0.5");
+    EXPECT_EQ(shownBottom, "0.5");
+    EXPECT_EQ(LockedJob(job)->margins, (Margins{500, 500, 250, 250})) << "a quarter inch shows as 0.2 or 0.3";
+
+    // The field takes up to 99.9 inches; the margin stops at the page.
+    user.Then([&] {
+        const HWND dialog = GetActiveWindow();
+        SetWindowText(GetDlgItem(dialog, 104), "99.9");
+        Button_SetCheck(GetDlgItem(dialog, 105), true);
+        user.Type("{Enter}");
+    });
+    EXPECT_EQ(xp_page_setup(job, 0), 1);
+    {
+        const LockedJob changed(job);
+        EXPECT_EQ(changed->margins.right, changed->paper.width);
+        EXPECT_TRUE(changed->cover_page);
+    }
+    user.Then([&] {
+        SetWindowText(GetDlgItem(GetActiveWindow(), 101), "1.5");
+        user.AnswerBox(IDYES);
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(xp_page_setup(job, 0), 0);
+    EXPECT_EQ(LockedJob(job)->margins.top, 500) << "Cancel leaves the job as it was";
+    xp_cls_printer(job);
+}
+
+TEST_F(Printing, PrinterInfoOfAJobWithoutAContextFillsEverything)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    const short job = xp_init_printer(&setup);
+    LockedJob(job)->from_page = 2;
+    const knPrinterInfo info(job);
+    EXPECT_EQ(info.PrinterNum(), job);
+    EXPECT_EQ(info.StartingPage(), 2);
+    EXPECT_EQ(info.PrinterDef().columns, 80);
+    EXPECT_EQ(std::string(info.PrinterDef().title), "Ledger");
+    ASSERT_NE(info.LogicalFont(), nullptr) << "a context is opened for the font";
+    EXPECT_NE(std::string(info.LogicalFont()->lfFaceName), "");
+    EXPECT_FALSE(LockedJob(job)->device) << "and closed again";
+    EXPECT_EQ(knPrinterInfo::Copy(static_cast<const DEVMODE*>(nullptr)), nullptr);
+    xp_cls_printer(job);
+}
+
+// Print Preview with keep hub: the worker prints; when the preview closes the hub takes its destination back
+// on the primary thread, after the worker has been joined, and prints again.
+TEST_F(Hub, AKeptHubPrintsAgainAfterThePreview)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.keep_hub = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    EXPECT_TRUE(state->previewRunning);
+    const short job = state->args.jobs[0];
+    EXPECT_EQ(LockedJob(job)->kind, Destination::Preview);
+
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(print::hub::StateOf(window), state) << "the hub is kept";
+    EXPECT_FALSE(state->previewRunning);
+    EXPECT_EQ(LockedJob(job)->kind, Destination::TextFile);
+    EXPECT_EQ(calls.ended, 0);
+
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// The report's own panel: its message function hears the hub's events first, and a change of its field
+// gives the hub other criteria.
+short OwnPanelEvent(short window, short message, short a1, short, short, short, short, xh_print_args*)
+{
+    if (message == WindowMessage::FieldChanged && a1 == 1) {
+        xh_hub_def changed{.task_id = kListTask, .condition_record_type = 0};
+        xh_change_hub(&changed);
+    }
+    return window != 0;
+}
+
+// The Conditions button opens the Condition Selection window, whose OK the hub hears.
+TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    user.Type("{Tab}{Down}{Tab}M{F2}"); // Code GE "M", in the Add window of an empty set
+    user.Then([&] { user.Type("{F2}"); });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    EXPECT_EQ(state->stage, print::hub::Stage::Idle);
+    EXPECT_TRUE(state->optionsChanged);
+    char text[100];
+    xc_reset_conditions(state->args.condition_set);
+    ASSERT_EQ(xc_get_alpha_condition(state->args.condition_set, text, sizeof text, 0), 1);
+    EXPECT_STREQ(text, "Code GE \"M\"");
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
+{
+    PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const short screens = xw_open_screen_file("TH");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.screen_file = screens;
+    CopyText(hub.screen, "HUB");
+    CopyText(hub.panel, "OWN");
+    CopyText(hub.date_label, "ledger");
+    hub.date_field = 2;
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    hub.message_fn = OwnPanelEvent;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_GT(state->boxRow, 4) << "below the panel";
+    EXPECT_TRUE(state->conditions);
+    xw_send_message(window, WindowMessage::FieldChanged, 1);
+    EXPECT_FALSE(state->conditions);
+    EXPECT_EQ(state->args.condition_set, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+    xw_cls_screen_file(screens);
+}
+
+void PrintSampleForm(xh_print_args* args)
+{
+    xp_put_buffer(args->jobs[0], "Sample form", Spacing::Normal, 80);
+    xp_wr_line(args->jobs[0], 1, false, false);
+}
+
+// Align asks for the kind of alignment; the sample form is printed on destination 1 alone.
+TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.align_offered = 1;
+    hub.align_fn = PrintSampleForm;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    EXPECT_TRUE(setup.no_cover_page) << "no cover page before a form";
+    user.Then([&] {
+        const x_value_def sampleForm{.num = 2};
+        xw_put_field(xw_active_window(), 1, &sampleForm);
+        user.Type("{F2}");
+    });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
+    EXPECT_THAT(Contents(kText), HasSubstr("Sample form"));
+    EXPECT_EQ(calls.printed, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+// The preview's Print hands the run to a background process: the step gets the settings and the selection,
+// and the print function, called for them, prints nothing.
+TEST_F(Hub, ABackgroundStepOfTheRunRecordsAndPrintsNothing)
+{
+    ASSERT_TRUE(task->AllowBackground());
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xp_setup_def background = SetupFor(Destination::TextFile, kText);
+    background.task = kListTask;
+    xp_init_printer(&background);
+    EXPECT_EQ(xh_record_background_step(window, &background), 1);
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.args.jobs[1], 0);
+    EXPECT_THAT(ReadWholeFile(kText).value_or(""), testing::Not(HasSubstr("Abel")));
+    xm_print_def recorded;
+    xm_get_printer(kListTask, 1, &recorded);
+    EXPECT_EQ(recorded.kind, Destination::TextFile);
+
+    print::hub::StateOf(window)->allowedBackground = false;
+    user.AcknowledgeBoxes();
+    EXPECT_EQ(xh_record_background_step(window, &background), 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be printed while another task is running")));
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+}
+
+short OptionsChanged(xh_print_args*)
+{
+    return 1;
+}
+
+// Three destinations: the Printout Selection list switches the box to the one chosen, Options marks the
+// criteria, and xh_change_hub takes new criteria only from a hub.
+TEST_F(Hub, TheSelectionListShowsEachDestination)
+{
+    xp_setup_def printer = SetupFor(Destination::Printer, ""), text = SetupFor(Destination::TextFile, kText),
+                 recorded = SetupFor(Destination::PrintFile, kRecorded);
+    xh_hub_def hub = Definition({&printer, &text, &recorded});
+    hub.options_fn = OptionsChanged;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(state->selectionField, 0);
+    EXPECT_EQ(xw_num_combo_items(window, state->selectionField), 3);
+
+    const auto boxLine = [&] {
+        char text[45]{};
+        xw_get_alpha(window, state->textRow, 4, 44, text);
+        return std::string(TrimRight(text, " "));
+    };
+    EXPECT_EQ(boxLine(), "Print to PDF");
+    for (const auto& [item, shown] :
+         {std::pair{2, "Send to print file C:\\report.txt"}, {3, "Send to print file C:\\report.prn"}}) {
+        x_value_def chosen{.num = static_cast<double>(item)};
+        xw_put_field(window, state->selectionField, &chosen);
+        xw_send_message(window, WindowMessage::FieldChanged, state->selectionField);
+        EXPECT_EQ(state->current, item);
+        EXPECT_EQ(boxLine(), shown);
+    }
+
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Options);
+    EXPECT_TRUE(state->optionsChanged);
+
+    xh_hub_def other = hub;
+    other.condition_record_type = 0;
+    xh_change_hub(&other);
+    EXPECT_FALSE(state->conditions);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_EQ(print::hub::StateOf(window), nullptr);
+    xh_change_hub(&other); // no hub is active: nothing happens
+}
+
+// The cover page heads a report whose pages are chosen, and a line taller than the page still ends.
+TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
+{
+    xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf, PrintOption::CoverPage);
+    const short job = Open(setup);
+    ASSERT_NE(job, 0);
+    {
+        const LockedJob chosen(job);
+        chosen->from_page = 2;
+        chosen->to_page = 3;
+    }
+    _print_line* tall = xpf_pl_construct(); // the job takes it
+    _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000}, "Signed"};
+    xpf_pl_insert_field(tall, &text);
+    xpf_pl_set_line_adv(tall, kMaxLineAdvance);
+    EXPECT_EQ(xp_coverpage_append(job, tall), 1);
+    PrintLedger(job, 200);
+
+    // It cannot be printed, but it takes only its page: the report follows with the pages asked for.
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NO_THROW(pages[0].Word("Pages"));
+    EXPECT_NO_THROW(pages[0].Word("Ledger"));
+    const auto ledger = std::ranges::count_if(pages, [](const PdfPage& page) {
+        return std::ranges::any_of(page.words, [](const PdfWord& word) { return word.text == "Entry"; });
+    });
+    EXPECT_EQ(ledger, 2) << "pages 2 and 3 of the ledger";
+    EXPECT_NO_THROW(pages.back().Word("e110"));
+}
+
+} // namespace
+} // namespace kn::test
