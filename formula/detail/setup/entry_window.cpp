@@ -423,7 +423,23 @@ void EntryWindow::ShowHelp(short text)
     if (shownHelp_ == text)
         return;
     shownHelp_ = text;
-    WriteInformation(HelpText(text));
+    // A cell holds one character, so the help is wrapped again to the box's width.
+    std::string paragraph;
+    for (const std::string& line : HelpText(text))
+        paragraph += (paragraph.empty() ? "" : " ") + line;
+    std::vector<std::string> lines;
+    while (!paragraph.empty()) {
+        size_t cut = paragraph.size() <= static_cast<size_t>(informationWidth_)
+                         ? paragraph.size()
+                         : paragraph.rfind(' ', static_cast<size_t>(informationWidth_));
+        if (cut == std::string::npos || cut == 0)
+            cut = std::min(paragraph.size(), static_cast<size_t>(informationWidth_));
+        lines.push_back(paragraph.substr(0, cut));
+        paragraph.erase(0, paragraph.find_first_not_of(' ', cut) == std::string::npos
+                               ? paragraph.size()
+                               : paragraph.find_first_not_of(' ', cut));
+    }
+    WriteInformation(lines);
 }
 
 void EntryWindow::ShowInformation(std::optional<int> index)
