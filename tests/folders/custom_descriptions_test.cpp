@@ -80,15 +80,16 @@ TEST_F(CustomDescriptions, ChangesAreStoredAndTheDefaultsRemoveThem)
     knTask* const task = new knCustomDescriptionsTask;
     Edit({{kRegion, "Area"}}, {{kRegionWidth, 12}, {kRegionCapitals, 1}}, "{F2}", "custom-descriptions");
     task->Start();
+    // The records are packed: their numbers are compared as copies.
     xc_section_def inCopy{};
     xc_get_section_def(20, 0, &inCopy);
     xc_section_def area = Stored(20);
-    EXPECT_EQ(inCopy.capitals, 1);
-    EXPECT_EQ(inCopy.right_justify, 0);
-    EXPECT_EQ(inCopy.width, 12);
+    EXPECT_EQ(+inCopy.capitals, 1);
+    EXPECT_EQ(+inCopy.right_justify, 0);
+    EXPECT_EQ(+inCopy.width, 12);
     EXPECT_STREQ(area.description, "Area");
-    EXPECT_EQ(area.width, 12);
-    EXPECT_EQ(area.capitals, 1);
+    EXPECT_EQ(+area.width, 12);
+    EXPECT_EQ(+area.capitals, 1);
     ASSERT_FALSE(user.Boxes().empty());
     EXPECT_EQ(user.Boxes().back().text,
               "Changing the Area Capitals\roption may cause incompatibilities with existing data.");
