@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace kn::test {
 namespace {
 
@@ -146,7 +148,11 @@ TEST_F(SetupTest, NewChangeCopyAndDelete)
     print->Invoke();
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
-    const std::vector<PdfPage> pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    const std::string pdf = JoinPath(kPrintoutsFolder, printed[0].name);
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(pdf), std::string(folder) + "/print-formulas.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    const std::vector<PdfPage> pages = ReadPdf(pdf);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_LT(pages[0].Word("Other").top, pages[0].Word("Total").top) << "in the order of their names";
     EXPECT_GT(pages[0].Word("7").left, pages[0].Word("Total").left);
