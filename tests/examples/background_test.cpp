@@ -154,6 +154,9 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
 }
 
 // Waits for the child's end, as the task manager hears of it.
+// The tool bar's first button, Quick Print, in the frame.
+constexpr POINT kQuickPrintAt{29, 39};
+
 void AwaitTheEnd(const FakeTaskManager& manager)
 {
     std::optional<Message> message;
@@ -255,7 +258,7 @@ namespace kn::test {
 namespace {
 
 // Print in the preview asks for the printer, and hands the list that the preview shows to a background
-// process.
+// process; Quick Print, the tool bar's printer, asks nothing and hands it over again.
 TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
 {
     ASSERT_EQ(RunSetup().first, 0);
@@ -280,7 +283,7 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
         execl(program.c_str(), program.c_str(), nullptr);
         return 127;
     });
-    desktop.AwaitActive("Customers - Acme Trading");
+    const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
     desktop.Press({"F2"});
@@ -298,6 +301,20 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
                                           "BA2 Baker 34.50-", "Total 1,200.00"}))
         << Log();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    DeleteFile(JoinPath(kPrintoutsFolder, printed[0].name));
+
+    desktop.Click(frame, kQuickPrintAt.x, kQuickPrintAt.y);
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(), IsSupersetOf({"AC1 Abel Ltd 1,234.50", "BA2 Baker 34.50-", "Total 1,200.00"}))
+        << Log();
+    // Quick Print tells in a box of the application's that the list went to the background.
+    std::string box = desktop.AwaitActive("Customers");
+    for (int tries = 0; tries < 3000 && box == frame; ++tries, Sleep(10))
+        box = desktop.AwaitActive("Customers");
+    EXPECT_NE(box, frame);
+    desktop.Press({"Return"});
     desktop.Press({"alt+c"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});

@@ -4,6 +4,7 @@
 
 #include "appframe/macros/step.h"
 #include "base/path.h"
+#include "platform/gui/drawing/printers.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
@@ -534,6 +535,45 @@ TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
     });
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
     EXPECT_THAT(Contents(kText), HasSubstr("Sample form"));
+    EXPECT_EQ(calls.printed, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+// Started at once, the hub prints without waiting for the user; when its destination cannot be opened the
+// run ends and the task fails.
+TEST_F(Hub, StartedAtOncePrintsOrFailsTheTask)
+{
+    for (const auto& [file, printed, status] :
+         {std::tuple{kText, 1, knTask::Running}, {R"(C:\missing\report.txt)", 0, knTask::Unsuccessful}}) {
+        calls = {};
+        task->SetStatus(knTask::Running);
+        xp_setup_def setup = SetupFor(Destination::TextFile, file);
+        xh_hub_def hub = Definition({&setup});
+        hub.start_at_once = 1;
+        EXPECT_EQ(xh_process_hub(&hub), 0) << file;
+        EXPECT_EQ(calls.printed, printed) << file;
+        EXPECT_EQ(calls.ended, 1) << file;
+        EXPECT_EQ(task->Status(), status) << file;
+        EXPECT_EQ(print::hub::StateOf(xw_active_window()), nullptr) << file << ": no hub is left";
+    }
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// Without a sample form Align asks nothing: the printer gets a line of asterisks at both ends of the page.
+TEST_F(Hub, AlignWithoutASampleFormPrintsTheAsterisks)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    hub.align_offered = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
+    const auto sent = FindFiles(JoinPath(kPrintoutsFolder, "Alignment*.*"));
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string line = Contents(JoinPath(kPrintoutsFolder, sent[0].name));
+    const short columns = LockedJob(print::hub::StateOf(window)->args.jobs[0])->columns;
+    EXPECT_EQ(line, "**" + std::string(columns - 4, ' ') + "**\r");
     EXPECT_EQ(calls.printed, 0);
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
     EXPECT_EQ(calls.ended, 1);
