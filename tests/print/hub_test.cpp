@@ -479,6 +479,39 @@ TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
     EXPECT_EQ(calls.ended, 1);
 }
 
+// While the Condition Selection window is open, what would print from a choice not yet made only beeps.
+TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    user.Then([&] { // in the Add Condition window of the empty set
+        const int beeps = user.Beeps();
+        using print::hub::HubButton;
+        for (const short button : {HubButton::Start, HubButton::Preview, HubButton::Ranges,
+                                   HubButton::Conditions, HubButton::PrinterSetup})
+            xw_send_message(window, InputEvent::Button, 0, 0, button);
+        EXPECT_EQ(user.Beeps(), beeps + 5);
+        user.Type("{Esc}");
+    });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_FALSE(FileExists(kText));
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1) << "once the window is closed";
+    EXPECT_EQ(calls.ended, 1);
+}
+
 TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
 {
     PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
