@@ -76,7 +76,8 @@ SIZE LargestFrame()
     return {std::max(columns, 1), std::max(rows, 1)};
 }
 
-// The cells of the frame that the page window may take: its border and scroll bars lie outside its cells.
+// The cells of the frame that a zoomed page window may take: its border and scroll bars lie outside its
+// cells.
 SIZE PageRoom(const xw_wind_def& frame)
 {
     const auto cells = [](int pixels, int cell) { return (pixels + cell - 1) / cell; };
@@ -266,11 +267,13 @@ void PreviewWindow::FitPageWindow(SIZE asked)
     xw_wind_def frame{}, page{};
     xw_get_window_def(Frame(), &frame);
     xw_get_window_def(Page(), &page);
-    const SIZE room = PageRoom(frame);
-    SIZE wanted = room;
+    SIZE room{frame.columns, frame.rows}, wanted = room;
     {
         const LockedJob job(Job());
         PreviewView& view = job->preview.view;
+        // A page drawn whole needs no room for scrolling; a zoomed one keeps its scroll bars in view.
+        if (view.zoom > 0)
+            room = wanted = PageRoom(frame);
         if (view.zoom <= 0) {
             const SIZE extent = PreviewExtent(*job);
             const int64_t across = int64_t{room.cx} * _xw_cell_width() * extent.cy,
