@@ -15,18 +15,5 @@
 // Tasks whose windows or services come later stay disabled.
 
 // clang-format off
-bool knPrintoutsTask::IsEnabled() const { return false; }
-bool knReleaseNotesTask::IsEnabled() const { return false; }
-bool knLogFileTask::IsEnabled() const { return false; }
 bool knFormulasTask::IsEnabled() const { return false; }
 // clang-format on
-
-void xp_print_stored_file(unsigned short, short, const char*, const char*)
-{
-    kn::Fatal("Printing stored files is not built yet");
-}
-
-void xp_print_system_log(short, short)
-{
-    kn::Fatal("Printing the system log is not built yet");
-}

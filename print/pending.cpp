@@ -2,6 +2,7 @@
 
 #include "base/abort.h"
 #include "base/log.h"
+#include "print/jobs/preview.h"
 #include "print/jobs/services.h"
 #include "print/messages.h"
 #include "print/report/layout.h"
@@ -27,3 +28,7 @@ short xp_check_printable_area(xp_job_def& job)
 
 // A preview job has no window, and so no hub; its pages are drawn all the same.
 void xp_preview_show(xp_job_def&) {}
+
+// Without a preview window nothing offers to delete the file.
+void xp_set_print_file_name(short, const char*) {}
+void xp_attach_print_file(short, xp_print_file_def*) {}

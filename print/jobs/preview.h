@@ -11,6 +11,7 @@
 #include <vector>
 
 struct xp_job_def;
+struct xp_print_file_def;
 
 namespace kn::print {
 
@@ -56,3 +57,7 @@ short xp_close_preview_page(xp_job_def& job);
 void xp_preview_page_end(xp_job_def& job, short start_next, short report_failure);
 // Deletes the files of all pages.
 void xp_preview_discard(xp_job_def& job);
+
+// The preview of a print file offers to delete it. Named before the preview opens.
+void xp_set_print_file_name(short job, const char* name);
+void xp_attach_print_file(short job, xp_print_file_def* record);

@@ -1,0 +1,128 @@
+// Printing a file that exists already and the system log: a replayed step prints without asking, in the
+// log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
+
+#include "appframe/macros/records.h"
+#include "appframe/macros/step.h"
+#include "appframe/stored_files.h"
+#include "base/path.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/print/fixture.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace kn::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr unsigned short kPrintoutsTask = 1240, kLogTask = 9110;
+// Date, time, operator, application and task, text, and what follows from column 71.
+constexpr char kLogLine[] =
+    "12-28-26 10:15 OPERATOR1EX 3010    Started for the month of December  Extended text";
+
+class StoredFiles : public Printing {
+protected:
+    StoredFiles()
+    {
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~StoredFiles() override
+    {
+        _xm_set_status(knApplication::NoMacro);
+        _xw_close_all_windows();
+    }
+
+    // The step as a replay finds it: the file's record and the destination.
+    static void Step(unsigned short task, const char* path, short kind, short destination, const char* output)
+    {
+        uint8_t entry[845]{};
+        std::memcpy(entry + 515, path, std::strlen(path));
+        std::memcpy(entry + 773, &kind, sizeof kind);
+        xm_put_options(task, entry, sizeof entry, 1, 1);
+        xm_print_def printer{.kind = destination};
+        CopyText(printer.file_name, output);
+        xm_put_printer(task, 1, &printer);
+    }
+
+    Application application;
+};
+
+TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
+{
+    auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    PutFile(knPath::Miscellaneous("kn.log"), std::string(kLogLine) + "\r\n12-29-26 09:00\r\n");
+    for (const auto& [destination, output] :
+         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+        Step(kLogTask, "", Destination::TextFile, destination, output);
+        _xm_set_status(knApplication::RunningMacro);
+        xp_print_system_log(9, 110);
+        EXPECT_EQ(task->Status(), knTask::Idle);
+    }
+    const std::string text = Contents(kText);
+    for (const char* column : {"12-28-26 10:15 OPERATOR1EX 3010", "Started for the month of December",
+                               "Extended text", "12-29-26 09:00\r\n"})
+        EXPECT_THAT(text, HasSubstr(column));
+    // The columns stay in their places: the fifth at 36, the sixth at 71.
+    const size_t line = text.find("12-28-26");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(text.find("Started", line) - line, 35u);
+    EXPECT_EQ(text.find("Extended", line) - line, 70u);
+    const auto pages = ReadPdf(kPdf);
+    EXPECT_NO_THROW(pages.at(0).Word("December"));
+    EXPECT_NO_THROW(pages.at(0).Word("Extended"));
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        PutFile(JoinPath(folder, "system_log.pdf"), Contents(kPdf));
+}
+
+TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    PutFile(R"(C:\Printouts\april.txt)", "April ledger\r\n\fPage two of April\r\n");
+    Step(kPrintoutsTask, R"(C:\Printouts\april.txt)", Destination::TextFile, Destination::DeviceFile, kPdf);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_TRUE(user.BoxTexts().empty());
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 2u) << "the form feed starts a page";
+    EXPECT_NO_THROW(pages[0].Word("April"));
+    EXPECT_NO_THROW(pages[1].Word("two"));
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        PutFile(JoinPath(folder, "printout.pdf"), Contents(kPdf));
+}
+
+TEST_F(StoredFiles, AReplayedStepNeverPrintsAFileOntoItself)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    PutFile(R"(C:\Printouts\may.txt)", "May ledger\r\n");
+    Step(kPrintoutsTask, R"(C:\Printouts\may.txt)", Destination::TextFile, Destination::TextFile,
+         R"(C:\PRINTOUTS\MAY.TXT)");
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_EQ(Contents(R"(C:\Printouts\may.txt)"), "May ledger\r\n");
+    EXPECT_THAT(Log(), HasSubstr("Cannot send printout to itself"));
+    xm_step_def step{};
+    xm_get_step(kPrintoutsTask, &step);
+    EXPECT_EQ(step.status, knTask::Unsuccessful);
+}
+
+TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, R"(C:\missing.prn)", nullptr);
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{R"(Cannot open C:\missing.prn.)"});
+    EXPECT_EQ(task->Status(), knTask::Idle);
+}
+
+} // namespace
+} // namespace kn::test
