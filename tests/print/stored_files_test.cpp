@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace kn::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
     EXPECT_NO_THROW(pages.at(0).Word("December"));
     EXPECT_NO_THROW(pages.at(0).Word("Extended"));
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
-        PutFile(JoinPath(folder, "system_log.pdf"), Contents(kPdf));
+        std::ofstream(std::string(folder) + "/system_log.pdf", std::ios::binary) << Contents(kPdf);
 }
 
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
@@ -96,7 +97,7 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
     EXPECT_NO_THROW(pages[0].Word("April"));
     EXPECT_NO_THROW(pages[1].Word("two"));
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
-        PutFile(JoinPath(folder, "printout.pdf"), Contents(kPdf));
+        std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
 }
 
 TEST_F(StoredFiles, AReplayedStepNeverPrintsAFileOntoItself)
