@@ -27,6 +27,7 @@
 #include "print/jobs/preview.h"
 #include "print/jobs/services.h"
 #include "print/report/report.h"
+#include "screen/events.h"
 #include "screen/message_box.h"
 
 #include <algorithm>
@@ -73,7 +74,6 @@ constexpr int kProgressLines = 200;
 
 constexpr unsigned short kCommandLineTask = 9988;
 constexpr short kHubOpened = 101;
-constexpr short kButtonEvent = 13;
 constexpr short kStartButton = 3;
 
 constexpr const char* kToItself =
@@ -472,7 +472,7 @@ short PrintFunction(xh_print_args* args)
     return 1;
 }
 
-short MessageFunction(short, short message, short a1, short, short, short, short, xh_print_args* args)
+short MessageFunction(short, short message, short, short, short button, short, short, xh_print_args* args)
 {
     auto* run = reinterpret_cast<StoredFileRun*>(args->user_data);
     const short job = args->jobs[0];
@@ -483,7 +483,7 @@ short MessageFunction(short, short message, short a1, short, short, short, short
         }
         if (run->record.kind != Destination::DeviceFile)
             xp_set_print_file_name(job, run->record.path);
-    } else if (message == kButtonEvent && a1 == kStartButton && OntoItself(job, run->record)) {
+    } else if (message == InputEvent::Button && button == kStartButton && OntoItself(job, run->record)) {
         xw_wr_message(0, MessageKind::Warning, kToItself);
         return 0;
     }

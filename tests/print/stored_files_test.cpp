@@ -5,9 +5,13 @@
 #include "appframe/macros/step.h"
 #include "appframe/stored_files.h"
 #include "base/path.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/jobs/preview.h"
+#include "screen/events.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"
+#include "tests/support/photograph.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -123,6 +127,52 @@ TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
     xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, R"(C:\missing.prn)", nullptr);
     EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{R"(Cannot open C:\missing.prn.)"});
     EXPECT_EQ(task->Status(), knTask::Idle);
+}
+
+// In the foreground: the hub's Start refuses a destination that is the file itself, and its preview shows
+// the file as wide as its widest line.
+TEST_F(StoredFiles, TheHubRefusesTheFileItselfAndPreviewsIt)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kJune[] = R"(C:\Printouts\june.txt)";
+    const std::string wide = "June ledger " + std::string(120, '-');
+    PutFile(kJune, wide + "\r\nCarried forward\r\n");
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, kJune, nullptr);
+    const short window = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(std::string(std::string_view(task->Name())), "Printouts (june.txt)");
+    const short job = state->args.jobs[0];
+    EXPECT_EQ(LockedJob(job)->columns, 132);
+
+    {
+        const LockedJob locked(job);
+        locked->kind = Destination::TextFile;
+        locked->file_name = R"(C:\PRINTOUTS\June.TXT)";
+    }
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(user.BoxTexts(),
+              std::vector<std::string>{
+                  "Cannot send printout to itself.\rUse Printer Setup to change the file name."});
+    EXPECT_EQ(print::hub::StateOf(window), state) << "the hub stays for another destination";
+    EXPECT_THAT(Contents(kJune), HasSubstr("Carried forward"));
+
+    // The user gives another file name, and asks for the preview.
+    LockedJob(job)->file_name = R"(C:\Printouts\other.txt)";
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    EXPECT_TRUE(state->previewRunning);
+    xp_join_preview_worker(job);
+    user.Settle();
+    EXPECT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+    if (const short preview = LockedJob(job)->preview.window)
+        Photograph(_xw_get_hwnd(preview), "stored_file_preview");
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    user.Settle();
+    EXPECT_EQ(task->Status(), knTask::Idle) << "the run has ended the task";
+    EXPECT_THAT(Contents(kJune), HasSubstr("Carried forward"));
 }
 
 } // namespace
