@@ -165,8 +165,9 @@ TEST_F(StoredFiles, TheHubRefusesTheFileItselfAndPreviewsIt)
     xp_join_preview_worker(job);
     user.Settle();
     EXPECT_EQ(LockedJob(job)->preview.pages.size(), 1u);
-    if (const short preview = LockedJob(job)->preview.window)
-        Photograph(_xw_get_hwnd(preview), "stored_file_preview");
+    const short preview = LockedJob(job)->preview.window;
+    ASSERT_NE(preview, 0);
+    Photograph(_xw_get_hwnd(preview), "stored_file_preview");
     xp_job_def* const previewed = xp_lock_job(job, 0);
     xp_unlock_job(previewed, 0);
     xp_end_preview_job(previewed);
