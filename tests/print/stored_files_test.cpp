@@ -104,6 +104,47 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
         std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// An entry of the older form has name, folder and path, and the file tells its kind.
+TEST_F(StoredFiles, AnOlderEntryIsReplayedByTheKindOfItsFile)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kOld[] = R"(C:\Printouts\march.txt)";
+    PutFile(kOld, "March ledger\r\n");
+    char entry[631]{};
+    std::memcpy(entry + 515, kOld, std::strlen(kOld));
+    xm_put_options(kPrintoutsTask, entry, sizeof entry, 1, 0);
+    xm_print_def printer{.kind = Destination::TextFile};
+    CopyText(printer.file_name, kText);
+    xm_put_printer(kPrintoutsTask, 1, &printer);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_THAT(Contents(kText), HasSubstr("March ledger"));
+}
+
+// Recording a step keeps the file's record in it and prints nothing. With a title the task goes on, and its
+// step stays open to be looked at.
+TEST_F(StoredFiles, RecordingAStepStoresTheFileAndPrintsNothing)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kJuly[] = R"(C:\Printouts\july.txt)";
+    PutFile(kJuly, "July ledger\r\n");
+    _xm_set_status(knApplication::RecordingStep);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, kJuly, "July");
+    const short window = xw_active_window();
+    ASSERT_NE(print::hub::StateOf(window), nullptr);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    ASSERT_EQ(xm_option_size(kPrintoutsTask, 1), 845u);
+    uint8_t entry[845]{};
+    _xm_set_status(knApplication::ChangingStep);
+    ASSERT_EQ(xm_get_options(0, entry, sizeof entry, 1, 1, 0), 1);
+    EXPECT_EQ(TextOf(std::span(reinterpret_cast<const char*>(entry) + 515, 258)), kJuly);
+    EXPECT_EQ(TextOf(std::span(reinterpret_cast<const char*>(entry), 257)), "july.txt");
+    EXPECT_EQ(Load<uint32_t>(entry + 841), 0u) << "no opened file in a step";
+    EXPECT_FALSE(FileExists(kText));
+}
+
 TEST_F(StoredFiles, AReplayedStepNeverPrintsAFileOntoItself)
 {
     auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
