@@ -158,7 +158,8 @@ TEST_F(StoredFiles, AReplayedStepNeverPrintsAFileOntoItself)
     EXPECT_THAT(Log(), HasSubstr("Cannot send printout to itself"));
     xm_step_def step{};
     xm_get_step(kPrintoutsTask, &step);
-    EXPECT_EQ(step.status, knTask::Unsuccessful);
+    const short status = step.status;
+    EXPECT_EQ(status, knTask::Unsuccessful);
 }
 
 TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
