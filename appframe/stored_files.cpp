@@ -475,7 +475,7 @@ short MessageFunction(short, short message, short, short, short button, short, s
 {
     auto* run = reinterpret_cast<StoredFileRun*>(args->user_data);
     const short job = args->jobs[0];
-    if (message == InputEvent::Opened && !MacroActive() && job != 0) {
+    if (message == WindowMessage::Opened && !MacroActive() && job != 0) {
         if (run->record.kind == Destination::PrintFile && run->file.header) {
             const _font_spec font = run->file.header->Font();
             xp_set_default_font(job, xpf_font_register(&font));
