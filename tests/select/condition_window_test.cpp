@@ -288,6 +288,25 @@ TEST_F(ConditionWindow, AQuotationMarkIsRefusedAndAfterAChangeTheCloseBoxAsksToS
     EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajo\""));
 }
 
+// From List Items, an item of another type than the left side is refused and the Item Value window stays.
+TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOpen)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Tab}{Tab}{F4}");                    // Title, and List Items
+    user.Then([&] { user.Type("{Down}{Down}{Down}{Enter}"); }); // Hours
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(),
+                    ElementsAre("'Hours' is not the same type as 'Title'.\rThey cannot be compared."));
+        EXPECT_TRUE(IsWindowVisible(gui::TestDriver::Find("Item Value")));
+        user.Type("{Up}{Enter}"); // Title itself
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ Title"));
+}
+
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
 {
     user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });
