@@ -75,21 +75,10 @@ void ReleaseUnshared(ConditionEntry& drop, const ConditionEntry& keep)
 
 void ConditionWindows::OpenEditWindow()
 {
-    xw_wind_def definition{.rows = 17,
-                           .columns = 75,
-                           .button_rows = 1,
-                           .relative_window = caller_,
-                           .border = 1,
-                           .caption = 1,
-                           .system_menu = 1,
-                           .popup = 1,
-                           .hidden = 1,
-                           .attribute = Attribute::OnButtonFace,
-                           .help_id = kAddHelp,
-                           .title = "Add Condition",
-                           .owner = set_.Task(),
-                           .message_fun = EditEvent,
-                           .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+    xw_wind_def definition = DialogWindow(17, 75, caller_, "Add Condition", kAddHelp);
+    definition.system_menu = 1;
+    definition.hidden = 1;
+    definition.message_fun = EditEvent;
     editWindow_ = xw_open_window(&definition);
     const short window = editWindow_;
     xw_wr_string(window, 4, 6, TextKind::Left, 0, 0, "AND");
