@@ -148,6 +148,11 @@ ConditionWindows::ConditionWindows(ConditionSet& set, short placement, const cha
 
 ConditionWindows::~ConditionWindows()
 {
+    // A set ended while a condition is edited: what only that condition holds goes with it.
+    if (editing_)
+        for (const xc_operand_def* operand : {&working_.left, &working_.right})
+            if (operand->kind == OperandKind::Formula)
+                ReleaseUnlessHeld(operand->number);
     ReleaseOnlyIn(saved_, set_.entries_);
     if (itemList_)
         xle_term_list(std::exchange(itemList_, 0));

@@ -316,6 +316,20 @@ TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
     EXPECT_EQ(xw_num_windows(0), 2) << "the frame's and the caller's";
 }
 
+// The formula picked for a condition that is being edited goes with the set: the next load gets its handle.
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAFormulaConditionIsEdited)
+{
+    const short probe = xf_load_formula("Seven", nullptr);
+    xf_free_formula(probe);
+    user.Type("{Alt+I}");
+    user.Then([&] { user.Type("{End}{Enter}"); }); // the formulas, and Seven
+    user.Then([&] { xc_term_conditions(std::exchange(set, 0)); });
+    Select();
+    const short next = xf_load_formula("Seven", nullptr);
+    EXPECT_EQ(next, probe);
+    xf_free_formula(next);
+}
+
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)
 {
     xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
