@@ -145,10 +145,7 @@ bool ConditionWindows::Edit(short mode)
         switch (read.type) {
         case InputEvent::Button:
             switch (read.button) {
-            case EditButton::Ok:
-                if (Accept())
-                    stored = true, editEnded_ = true;
-                break;
+            case EditButton::Ok: stored = editEnded_ = Accept(); break;
             case EditButton::Cancel: editEnded_ = true; break;
             case EditButton::ListItems:
                 if (listItemsOffered_) {
@@ -336,16 +333,14 @@ bool ConditionWindows::Accept()
     }
     if (at == 0)
         working_.connector = Connector::None;
+    working_.leftFacts = set_.FactsOf(working_.left);
+    working_.rightFacts = set_.FactsOf(working_.right);
     // A formula of the condition that this one replaces goes, unless a condition still holds it.
-    const ConditionEntry replaced = entries[at];
-    entries[at] = working_;
+    const ConditionEntry replaced = std::exchange(entries[at], working_);
     if (mode_ == EditMode::Change)
         for (const xc_operand_def* operand : {&replaced.left, &replaced.right})
             if (operand->kind == OperandKind::Formula)
                 ReleaseUnlessHeld(operand->number);
-    working_.leftFacts = set_.FactsOf(working_.left);
-    working_.rightFacts = set_.FactsOf(working_.right);
-    entries[at] = working_;
     const std::string line = LineOf(working_);
     const xw_list_def definition{.text = line.c_str()};
     if (mode_ == EditMode::Add)
