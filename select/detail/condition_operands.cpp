@@ -21,6 +21,16 @@ namespace kn::select {
 
 using namespace condition_window;
 
+namespace {
+
+// Only formulas that give one value a record can be compared.
+short WithoutAccumulation(short, const xf_formula_def* formula, intptr_t)
+{
+    return formula->accum_levels == 0;
+}
+
+} // namespace
+
 // The Add/Change window's list lies below its connector, in the field column; the Item Value window's fills
 // that window.
 short ConditionWindows::OpenPicker(short owner, short window)
