@@ -43,7 +43,8 @@ struct Rollback {
     int32_t firstFree = 0;
     int64_t end = kHeadSize;
     bool unsynced = false;     // images that are not on the disk yet
-    bool wordUnsynced = false; // the same for the word
+    bool wordWritten = false;  // the word is set, at least in the system's buffers
+    bool wordUnsynced = false; // but not on the disk yet
     // The word was set when the change began, by someone else: nothing is kept, and the word stays.
     bool foundMarked = false;
     std::vector<bool> kept; // by block
@@ -154,12 +155,7 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t record[kRecordSize]{};
     std::copy_n(header, kHeaderData, record + kImageHead);
-    if (const int result = Append(cb, rollback, kHeaderImage, record))
-        return result;
-    if (const int result = WriteWord(cb, kUpdateInProgress, false))
-        return result;
-    rollback.wordUnsynced = true;
-    return kOk;
+    return Append(cb, rollback, kHeaderImage, record);
 }
 
 void Discard(const ixf_control_block& cb, bool removeFile)
@@ -253,7 +249,7 @@ int BeginRollback(ixf_control_block& cb)
     }
     const int result = Start(cb, rollback, header);
     if (result != kOk) {
-        // Nothing of the file has changed: the word is written last, and a failed write sets nothing.
+        // Nothing of the file has changed: the word is set only by SyncRollback.
         Discard(cb, true);
         cb.marker_written = false;
     }
@@ -278,19 +274,30 @@ int KeepImage(ixf_control_block& cb, int64_t offset)
     return kOk;
 }
 
+// The word follows the images it stands for: set before them, it could reach the disk while they do not,
+// and a power cut would leave it standing over the images that an earlier update left in the file. Those
+// pass their checksums, and would put back a state long gone.
 int SyncRollback(ixf_control_block& cb)
 {
     Rollback* rollback = RollbackOf(cb);
-    if (!rollback || !IsGuarded(cb))
+    if (!rollback || rollback->foundMarked)
         return kOk;
-    if (rollback->unsynced && !FlushFileBuffers(rollback->file))
-        return FailedOnRollback(cb, kFailed);
-    rollback->unsynced = false;
-    if (rollback->wordUnsynced) {
+    const bool guarded = IsGuarded(cb);
+    if (guarded && rollback->unsynced) {
+        if (!FlushFileBuffers(rollback->file))
+            return FailedOnRollback(cb, kFailed);
+        rollback->unsynced = false;
+    }
+    if (!rollback->wordWritten) {
+        if (const int result = WriteWord(cb, kUpdateInProgress, false))
+            return result;
+        rollback->wordWritten = rollback->wordUnsynced = true;
+    }
+    if (guarded && rollback->wordUnsynced) {
         if (const int result = ixf_sys_flush(cb))
             return result;
+        rollback->wordUnsynced = false;
     }
-    rollback->wordUnsynced = false;
     return kOk;
 }
 
