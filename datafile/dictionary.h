@@ -173,6 +173,8 @@ knio_rec_entry DecodeRecordEntry(ByteView bytes);
 knio_key_entry DecodeKeyEntry(ByteView bytes);
 knio_fld_entry DecodeFullField(ByteView bytes);
 knio_fld_entry DecodePackedField(ByteView bytes);
+// The packed entry that the layer writes for a field.
+Bytes EncodePackedField(const knio_fld_entry& field);
 
 } // namespace kn::datafile
 

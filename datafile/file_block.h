@@ -90,6 +90,13 @@ inline const knio_fld_entry* knio_get_fld_entry(const knio_field_array& fields, 
     return &fields[index];
 }
 
+// Closes a file opened in the record manager; when the close fails, its buffers are dropped and its handle
+// closed, so that it is closed afterwards whatever the status.
+short knio_close_engine(ixf_control_block* cb);
+// Closes an open file inside an update that never ends, which leaves the update word set with nothing to
+// put back: ordinary opens refuse the file until it is rebuilt. Ok when the word was written.
+short knio_mark_damaged(ixf_control_block* cb);
+
 // A record manager's result as a kn::Status.
 short knio_map_engine_status(int result);
 // Locks an index's current record, waiting as long as the file was opened to.

@@ -1,4 +1,5 @@
-// The task that compresses, checks and fixes data files.
+// The tasks of the file maintenance: the Vavo Vedavu, which compresses, checks and fixes data files, and
+// the tasks under which files are upgraded and keys updated.
 #pragma once
 
 #include "appframe/task.h"
@@ -12,3 +13,27 @@ public:
     void Start() override;
     bool IsEnabled() const override;
 };
+
+// The task of x_upgrade_file's run.
+class ForegroundUpgradeTask : public knTask {
+public:
+    ForegroundUpgradeTask() : knTask("Upgrade Files", 0, 7201) {}
+    void Start() override { knTask::Start(); }
+};
+
+// The task of xio_update_keys's run.
+class KeyUpdateTask : public knTask {
+public:
+    KeyUpdateTask() : knTask("Update Keys", 0, 7201) {}
+    void Start() override { knTask::Start(); }
+};
+
+// The install upgrade's one task.
+class UPTask : public knTask {
+public:
+    UPTask() : knTask("Upgrade Files", 0, 7202) {}
+    void Start() override;
+};
+
+// Upgrade Files, under the caller's running task.
+void _upgrade_files(knTask& task);

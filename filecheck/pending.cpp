@@ -1,20 +1,34 @@
-// Temporary definitions, until the file check is built: its task stays disabled, and no file is upgraded.
+// Temporary definitions, until the fix, the upgrade and the maintenance hub are built: the maintenance task
+// stays disabled, no file is fixed, and no file is upgraded.
 
 #include "base/abort.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/key_update.h"
+#include "filecheck/rebuild.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/text.h"
 
 // clang-format off
-void knVavoVedavuTask::Start() { kn::Fatal("The file check is not built yet"); }
 bool knVavoVedavuTask::IsEnabled() const { return false; }
+void kn::check::RunMaintenanceHub(knTask&, const char*, bool, bool) { kn::Fatal("The file maintenance is not built yet"); }
 // clang-format on
 
+knRebuild::knRebuild(const knCkRbldSink& sink, xio_request_fn, kn::check::DescriptionFn,
+                     kn::check::KeyFormatFn, const char* path, const char*, bool,
+                     const kn::check::ProgressFns&, kn::check::FileCodeFn)
+    : sink_(sink), path_(path)
+{}
+
+bool knRebuild::Run()
+{
+    kn::Fatal("The file fix is not built yet");
+}
+
 // A file that opens at the current version needs nothing; any other cannot be upgraded yet.
-short x_upgrade_file(short, const char* path, short)
+short knUpgradeDataFile(knCkRbldEventHandler*, const char* path, short, short)
 {
     xio_open_def open{.read_only = 1, .share = kn::Share::Shared};
     kn::CopyText(open.path, kn::TextOrEmpty(path));
@@ -22,4 +36,37 @@ short x_upgrade_file(short, const char* path, short)
         return kn::Status::Incompatible;
     xio_cls_file(open.file);
     return kn::Status::Ok;
+}
+
+// Without the hub, the upgrade has no window and no report.
+short kn::check::UpgradeThroughHub(const char* path)
+{
+    return knUpgradeDataFile(nullptr, path, 3, 0);
+}
+
+short knOpenTemplateAndDictionary(const CString&, knDictionaryPair&, bool&)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+short knOpenInstallDictionaries(const CString&, knDictionaryPair&, bool&)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+short knCarryUserFields(const knDictionaryPair&, short)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+bool knDictionaryVersionsDiffer(const char*, const char*, bool)
+{
+    kn::Fatal("Carrying user-defined fields is not built yet");
+}
+
+void knCloseDictionaryPair(knDictionaryPair&) {}
+
+short xio_update_keys(std::vector<xio_key_chg_def>&)
+{
+    kn::Fatal("The key update is not built yet");
 }

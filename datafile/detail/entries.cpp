@@ -330,6 +330,13 @@ knio_fld_entry DecodePackedField(ByteView bytes)
     return AsLoaded(field);
 }
 
+Bytes EncodePackedField(const knio_fld_entry& field)
+{
+    Bytes packed;
+    EncodePacked(field, packed);
+    return packed;
+}
+
 bool DecodeItems(ByteView bytes, int count, ItemList& items)
 {
     ByteReader reader(bytes);

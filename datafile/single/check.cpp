@@ -159,15 +159,11 @@ short CheckKeysAndClose(short file, bool repair, const Progress& progress)
     return FirstFailure(status, knio_cls_file(file));
 }
 
-// Closes inside an update that never ends, which leaves the update word set with nothing to put back.
 void MarkDamaged(const char* path)
 {
     const auto cb = std::make_unique<ixf_control_block>();
-    if (ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess) != kOk)
-        return;
-    ixf_set_commit_mode(cb.get(), kCommitGuarded);
-    if (ixf_begin_update(cb.get()) != kOk || ixf_close(cb.get()) != kOk)
-        AbandonEngine(cb.get());
+    if (ixf_open_unchecked(cb.get(), path, kExclusive, kUpdateAccess) == kOk)
+        knio_mark_damaged(cb.get());
 }
 
 short Check(const char* path, xio_request_fn request, const Progress& progress)
@@ -270,6 +266,23 @@ short Rebuild(const char* path, xio_request_fn request, const Progress& progress
 }
 
 } // namespace
+
+short knio_close_engine(ixf_control_block* cb)
+{
+    return CloseEngine(cb);
+}
+
+short knio_mark_damaged(ixf_control_block* cb)
+{
+    short status = StatusOf(ixf_set_commit_mode(cb, kCommitGuarded));
+    if (status == Status::Ok)
+        status = StatusOf(ixf_begin_update(cb));
+    if (status == Status::Ok)
+        status = StatusOfFileCall(ixf_close(cb));
+    if (status != Status::Ok && cb->state == 'O')
+        AbandonEngine(cb);
+    return status;
+}
 
 short knio_check_file(const char* path, xio_request_fn request, knio_progress_fn progress, intptr_t data)
 {

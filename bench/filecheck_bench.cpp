@@ -1,0 +1,127 @@
+// A check of a whole data file against a scan that reads every field of every record through the data-file
+// API and finds each record once by each alternate key: the check reads as much, and tests all of it.
+#include "bench/measure.h"
+#include "datafile/xio.h"
+#include "filecheck/check_run.h"
+#include "platform/sys/text.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
+
+#include <stdexcept>
+
+namespace {
+
+using namespace kn;
+using bench::Keep;
+using bench::Seconds;
+
+constexpr int kRecords = 100'000;
+constexpr short kCacheBlocks = 2048;
+constexpr short kCustomer = 1;
+constexpr short kFields = 12;
+constexpr char kPath[] = R"(C:\customers.bck)";
+
+constexpr char kDictionary[] = R"(dictionary BC K 5.0.10 Customers
+    record customer code notes
+      field CODE    Code    alpha 10 key
+      field NAME    Name    alpha 30
+      field STREET  Street  alpha 30
+      field TOWN    Town    alpha 20
+      field ZONE    Zone    alpha 4
+      field BALANCE Balance numeric 12 decimals=2 signed
+      field CREDIT  Credit  numeric 12 decimals=2
+      field SALES   Sales   numeric 12 decimals=2
+      field ORDERS  Orders  numeric 9
+      field POINTS  Points  numeric 9
+      field SELLER  Seller  numeric 4
+      field TERMS   Terms   numeric 2
+      key name NAME duplicates
+      key town TOWN ZONE duplicates)";
+
+void Require(bool condition)
+{
+    if (!condition)
+        throw std::runtime_error("the benchmark's file failed");
+}
+
+short Open()
+{
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    Require(xio_open_file(&open) == Status::Ok);
+    return open.file;
+}
+
+void MakeFile()
+{
+    test::DataFile::Create(kPath, "BCK").Close();
+    const short file = Open();
+    xio_start_writes(file);
+    for (int number = 0; number < kRecords; ++number) {
+        const std::string texts[] = {Format("C%08d", number * 7919 % kRecords),
+                                     Format("Name %d", number % 9973), Format("%d High Street", number % 300),
+                                     Format("Town %d", number % 97), Format("Z%d", number % 13)};
+        short field = 1;
+        for (const std::string& text : texts) {
+            x_value_def value{};
+            CopyText(value.alpha, text);
+            xio_put_field(file, 0, field++, &value);
+        }
+        for (; field <= kFields; ++field) {
+            x_value_def value{.num = double(number % (field * 101))};
+            xio_put_field(file, 0, field, &value);
+        }
+        Require(xio_wr_record(file, kCustomer, nullptr) == Status::Ok);
+        if (number % 10 == 0) {
+            Require(xio_rd_notes(file, kCustomer, kLock) == Status::Ok);
+            xio_put_notes(file, Format("A note on customer %d,\rof two lines.", number).c_str());
+            Require(xio_wr_notes(file, kCustomer) == Status::Ok);
+        }
+    }
+    Require(xio_end_writes(file) == Status::Ok);
+    xio_cls_file(file);
+}
+
+double OurCheck()
+{
+    return Seconds([] {
+        knCkRbldRun run({}, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath, "", 1);
+        Require(run.Run());
+    });
+}
+
+double TheirScan()
+{
+    const short file = Open();
+    const double seconds = Seconds([&] {
+        int count = 0;
+        for (short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock), ++count) {
+            for (short field = 1; field <= kFields; ++field) {
+                x_value_def value{};
+                xio_get_field(file, 0, field, &value);
+                Keep(value);
+            }
+            // Each alternate key finds the record again, as the check looks its entries up.
+            for (short key = 1; key <= 2; ++key)
+                Require(xio_find_record(file, kCustomer, key) == Status::Ok);
+        }
+        Require(count == kRecords);
+    });
+    xio_cls_file(file);
+    return seconds;
+}
+
+} // namespace
+
+int main()
+{
+    const test::ScopedRoot root;
+    test::InstallSystem();
+    test::InstallDictionary("bck", kDictionary);
+    xio_initialize();
+    xio_set_num_buffers(kCacheBlocks);
+    MakeFile();
+    bench::Figure("filecheck.check", 2.5, OurCheck, TheirScan);
+    xio_terminate();
+}

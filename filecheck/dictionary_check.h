@@ -1,0 +1,63 @@
+// Phase 10: the dictionary that a data file carries in its first index, record by record, tested for
+// presence, exact size and consistency before anything uses it. Only the first problem is told; the part
+// that was damaged stays readable for the rebuild.
+#pragma once
+
+#include "datafile/dictionary.h"
+#include "filecheck/check_run.h"
+
+#include <vector>
+
+class knDictCkRbld {
+public:
+    // What CheckRecords found damaged.
+    enum DamagedPart : int32_t { NoneOrEntries = 0, ControlPart = 1, ShortFields = 2, ItemLists = 3 };
+
+    knDictCkRbld(const knCkRbldSink& sink, const char* path);
+    knDictCkRbld(const knDictCkRbld&) = delete;
+    knDictCkRbld& operator=(const knDictCkRbld&) = delete;
+    virtual ~knDictCkRbld();
+
+    // False stops the run.
+    bool Check();
+    int Open();
+    // False leaves the problem's kind and text in the event.
+    bool CheckRecords(ixf_control_block* cb);
+    int Close();
+
+    int32_t DamagedPart() const { return damaged_; }
+    knCkRbldEvent& Event() { return event_; }
+
+private:
+    struct Walk;
+
+    bool Fail(int32_t kind, const char* text, int32_t part = NoneOrEntries);
+    // Reads an entry of the dictionary index of exactly that length; false when there is none.
+    bool Read(int32_t sequence, kn::Bytes& bytes, size_t length, bool& exact);
+    bool CheckControl(kn::ByteView bytes);
+    bool CheckHeaders(kn::ByteView bytes);
+    bool CheckRecordTypes(kn::ByteView bytes);
+    bool CheckKeys(kn::ByteView bytes);
+    bool CheckEntries(int32_t sequence, int count, size_t size, const char* name,
+                      bool (knDictCkRbld::*rules)(kn::ByteView));
+    bool CheckFields();
+    bool CheckField(Walk& walk, int number, kn::ByteView packed);
+    bool FieldRulesHold(Walk& walk, int number, const knio_fld_entry& field, kn::ByteView full);
+    bool OwnerFilled(const Walk& walk) const;
+    bool CheckItemList(Walk& walk, int number, const knio_fld_entry& field);
+    bool IsKeyField(int recordType, int number) const;
+
+    ixf_control_block* cb_ = nullptr;
+    std::unique_ptr<ixf_control_block> ownBlock_;
+    const char* path_;
+    knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
+    int result_ = 0;
+    kn::datafile::ControlRecord control_{};
+    std::vector<knio_head_entry> headers_;
+    std::vector<knio_rec_entry> records_;
+    std::vector<knio_key_entry> keys_;
+    std::vector<std::array<char, 8>> names_;
+    int32_t damaged_ = NoneOrEntries;
+    int32_t expectedItems_ = 0;
+    knCkRbldSink sink_;
+};

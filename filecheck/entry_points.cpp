@@ -1,0 +1,175 @@
+// The ways into the file-maintenance runs: the Vavo Vedavu task, the upgrade of one file, and the install
+// upgrade's dictionaries.
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "base/file_utilities.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "datafile/status.h"
+#include "datafile/xio.h"
+#include "filecheck/check_task.h"
+#include "filecheck/upgrade.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
+#include "screen/message_box.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kn;
+
+namespace {
+
+constexpr char kBackupQuestion[] = "Do you have a current backup of your data files?";
+constexpr char kFileBackupQuestion[] = "Do you have a current backup of your data file?";
+
+bool InBackground()
+{
+    const knApplication* application = KNGetApplication();
+    return application && application->InBackground();
+}
+
+// Only an operator at the screen is asked, and only when no macro plays for him.
+bool BackupDeclined(const char* question)
+{
+    if (xm_get_status() != knApplication::NoMacro || InBackground())
+        return false;
+    return xw_wr_message(0, MessageKind::YesNo, question) != kn::Answer::Yes;
+}
+
+std::unique_ptr<knApplication> installer;
+
+// The names of the files that match, all read before anything is deleted: a process has one listing.
+std::vector<std::string> Listed(const CString& pattern)
+{
+    std::vector<std::string> names;
+    if (!x_dir_open(pattern))
+        return names;
+    char name[kPathSize] = {};
+    while (x_dir_next(name) && name[0] != '\0')
+        names.emplace_back(name);
+    x_dir_close();
+    return names;
+}
+
+// The three characters before an extension of four.
+std::string TypeOf(const std::string& name)
+{
+    return name.size() >= 7 ? name.substr(name.size() - 7, 3) : std::string();
+}
+
+} // namespace
+
+void knVavoVedavuTask::Start()
+{
+    if (BackupDeclined(kBackupQuestion)) {
+        // Only a running task can end, and it ends cancelled.
+        knTask::Start();
+        End(Cancelled);
+        return;
+    }
+    knTask::Start();
+    check::RunMaintenanceHub(*this, "VAVOVED", false, false);
+}
+
+void _upgrade_files(knTask& task)
+{
+    if (BackupDeclined(kBackupQuestion)) {
+        task.SetStatus(knTask::Cancelled);
+        task.End(knTask::Cancelled);
+        return;
+    }
+    check::RunMaintenanceHub(task, "UPGRADE", true, false);
+}
+
+void UPTask::Start()
+{
+    knTask::Start();
+    check::RunMaintenanceHub(*this, "INSTUP", true, true);
+}
+
+short x_upgrade_file(short, const char* path, short interactive)
+{
+    if (!interactive)
+        return knUpgradeDataFile(nullptr, path, 1, 0);
+    if (BackupDeclined(kFileBackupQuestion))
+        return Status::Cancelled;
+    return check::UpgradeThroughHub(path);
+}
+
+short xinst_initialize()
+{
+    installer = std::make_unique<knApplication>("Install", "EW", knVersion("5.0.10"), knVersion(""));
+    if (installer->InitInstance())
+        return 1;
+    installer.reset();
+    return 0;
+}
+
+short xinst_update_dict()
+{
+    if (!installer)
+        return 0;
+    installer->SetMinDataVersion(knVersion("0.0.1"));
+    bool failed = false;
+    bool differ = false;
+
+    for (const std::string& name : Listed(knPath::DefaultData("*.def"))) {
+        knDictionaryPair pair;
+        bool missing = false;
+        if (knOpenTemplateAndDictionary(TypeOf(name).c_str(), pair, missing) != Status::Ok) {
+            if (!missing) {
+                failed = true;
+                x_log(
+                    0,
+                    Format(
+                        "IO Error during install,\rUnable to move UD fields\rfrom def file to dct file:\r%s",
+                        name.c_str())
+                        .c_str());
+            }
+            continue;
+        }
+        failed |= knCarryUserFields(pair, 1) != Status::Ok;
+        knCloseDictionaryPair(pair);
+    }
+
+    for (const std::string& name : Listed(knPath::Install("*.dct"))) {
+        const std::string stem = name.size() >= 7 ? name.substr(0, name.size() - 4) : name;
+        const std::string type = TypeOf(name);
+        knDictionaryPair pair;
+        bool missing = false;
+        if (knOpenInstallDictionaries(type.c_str(), pair, missing) != Status::Ok) {
+            if (!missing) {
+                failed = true;
+                x_log(
+                    0,
+                    Format(
+                        "IO Error during install,\rUnable to move dct fields\rfrom old to new dct file:\r%s",
+                        name.c_str())
+                        .c_str());
+            }
+            continue;
+        }
+        // A dictionary whose fields could not be carried is kept, for another try.
+        const bool carried = knCarryUserFields(pair, 0) == Status::Ok;
+        failed |= !carried;
+        xio_file_def from{}, to{};
+        xio_get_def(pair.from, &from);
+        xio_get_def(pair.to, &to);
+        const bool versionsDiffer = knDictionaryVersionsDiffer(from.version, to.version, false);
+        knCloseDictionaryPair(pair);
+        differ |= versionsDiffer;
+        if (!versionsDiffer && carried)
+            DeleteFile(std::string(knPath::Install()) + stem + ".dct");
+    }
+    return differ ? (failed ? 3 : 1) : (failed ? 4 : 2);
+}
+
+void xinst_terminate()
+{
+    if (!installer)
+        return;
+    installer->ExitInstance();
+    installer.reset();
+}

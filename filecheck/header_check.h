@@ -1,0 +1,29 @@
+// Phase 12: every header record of the opened file read as stored and each of its fields validated.
+#pragma once
+
+#include "filecheck/check_run.h"
+
+class knHeaderCkRbld {
+public:
+    knHeaderCkRbld(const knCkRbldSink& sink, kn::check::DescriptionFn describe, knCkRbldFile& file);
+
+    // False stops the run.
+    bool Check();
+    int CheckAll();
+    // `index` counts from 0.
+    int CheckHeader(short index, bool& sound, bool report);
+    int Report(short header, short field, short& count, const xio_fld_def* definition, x_value_def* value);
+    // A status; a header that is missing or of another size clears `sound` and leaves its kind in the event.
+    short LoadHeader(short index, short size, bool& sound);
+    void FreeHeader(short index);
+
+    knCkRbldEvent& Event() { return event_; }
+
+private:
+    knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
+    short status_ = 0;
+    knCkRbldFile& file_;
+    int32_t rebuildValue_ = 0;
+    kn::check::DescriptionFn describe_;
+    knCkRbldSink sink_;
+};

@@ -1,0 +1,474 @@
+// The record walk: each record of each type read as stored, its key held against its fields, its fields
+// validated, and its alternate keys looked up. Problems go out under the record type's heading and the
+// record's keys.
+#include "filecheck/record_checks.h"
+
+#include "datafile/file_block.h"
+#include "datafile/marks.h"
+#include "platform/sys/text.h"
+#include "recmgr/ixf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+using namespace kn;
+using namespace kn::check;
+using namespace kn::datafile;
+using namespace kn::recmgr;
+
+namespace {
+
+constexpr int kMaxKeyText = 100;
+constexpr int kProgressEvery = 10;
+constexpr short kBadKey = Status::ControlRecordUnreadable; // the layer's status of a key it cannot build
+
+ixf_control_block* EngineOf(knCkRbldFile& file)
+{
+    return file.FileBlock()->engine.get();
+}
+
+std::string CursorKey(const ixf_control_block* cb, int index)
+{
+    const char* key = cb->cursors[index].KeyText();
+    return std::string(key, strnlen(key, kn::recmgr::kSegmentRoom));
+}
+
+short RelativePosition(ixf_control_block* cb, int index)
+{
+    ixf_get_position(cb, index);
+    return static_cast<short>(std::clamp(cb->rel_position, 0, 100));
+}
+
+} // namespace
+
+knRecordCkRbld::knRecordCkRbld(const knCkRbldSink& sink, xio_request_fn request, DescriptionFn describe,
+                               knCkRbldFile& file)
+    : file_(file), request_(request), describe_(describe), sink_(sink)
+{}
+
+bool knRecordCkRbld::Check()
+{
+    return RunPhase(sink_, event_, nullptr, [this] { return CheckAll(); });
+}
+
+int knRecordCkRbld::ReportStatusHere(short status)
+{
+    status_ = status;
+    const int answer = ReportStatus(status, event_, sink_);
+    // A walk that cannot go on has not passed, whatever the sink made of the status.
+    return answer == Answer::GoOn ? +Answer::Stop : answer;
+}
+
+int knRecordCkRbld::CheckAll()
+{
+    const knio_file_block& block = *file_.FileBlock();
+    for (short type = 1; type <= block.control.record_types; ++type)
+        if (const int answer = CheckType(type))
+            return answer;
+    return Answer::GoOn;
+}
+
+int knRecordCkRbld::CheckType(short type)
+{
+    problemRecords_ = 0;
+    const knio_rec_entry* entry = nullptr;
+    if (const short status = knio_get_rec_entry(file_.FileBlock(), type, &entry))
+        return ReportStatusHere(status);
+    status_ = KeyLength(*entry);
+    if (status_ == Status::Ok)
+        status_ = LoadFieldChecks(*entry);
+    if (status_ != Status::Ok)
+        return ReportStatusHere(status_);
+
+    xio_rec_def definition{};
+    knio_get_rec_def(file_.FileNumber(), type, &definition, kFull);
+    const std::string description = file_.Describe(definition.name, 25);
+    const std::string title =
+        description.empty() ? Format("record type %d", type) : Format("%s record", description.c_str());
+    short parent = 0;
+    if (const int answer = FindParentType(type, *entry, parent))
+        return answer;
+
+    ixf_control_block* cb = EngineOf(file_);
+    const int index = Definitions::RecordIndex(type);
+    int counter = kProgressEvery;
+    bool someRead = false;
+    for (int result = FirstRecord(type, *entry); result == kOk; result = NextRecord(type, *entry)) {
+        someRead = true;
+        if (counter == kProgressEvery) {
+            event_.SetKind(EventKind::Progress);
+            event_.SetText(title);
+            event_.SetPercent(RelativePosition(cb, index));
+            const int answer = Sent();
+            event_.SetText({});
+            if (answer != Answer::GoOn)
+                return answer;
+            counter = 0;
+        } else {
+            ++counter;
+        }
+        bool sound = true;
+        int answer = ReadRecord(type, *entry, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckKeyText(type, *entry, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckParent(type, parent, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckIdentifier(type, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckKeyCompose(type, *entry, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckDataFields(type, *entry, sound, true);
+        if (sound && answer == Answer::GoOn)
+            answer = CheckAltKeys(type, sound, true);
+        if (answer != Answer::GoOn)
+            return answer;
+        if (!sound)
+            ++problemRecords_;
+    }
+    if (cb->result != kNotFound && cb->result < kOk)
+        return ReportStatusHere(knio_map_engine_status(cb->result));
+    return CheckLastRecord(type, someRead);
+}
+
+short knRecordCkRbld::KeyLength(const knio_rec_entry& entry)
+{
+    const knio_file_block& block = *file_.FileBlock();
+    int total = 0;
+    for (int place = 0; place < entry.key_field_count; ++place) {
+        const knio_fld_entry& field = block.Field(entry.first_field + place);
+        if (field.type > FieldType::Combo)
+            return kBadKey;
+        total += knio_key_text_width(field);
+    }
+    if ((total == 0 && entry.key_field_count > 0) || total > kMaxKeyText)
+        return kBadKey;
+    keyLength_ = static_cast<short>(total);
+    return Status::Ok;
+}
+
+short knRecordCkRbld::LoadFieldChecks(const knio_rec_entry& entry)
+{
+    fieldOptions_.clear();
+    try {
+        fieldOptions_.resize(entry.field_count);
+    } catch (const std::bad_alloc&) {
+        return Status::OutOfMemory;
+    }
+    for (int place = 0; place < entry.field_count; ++place) {
+        xio_fld_def definition{};
+        if (const short status = knio_get_fld_def(
+                file_.FileNumber(), static_cast<short>(entry.first_field + place), &definition, kFull))
+            return status;
+        fieldOptions_[place].FillFrom(definition);
+    }
+    return Status::Ok;
+}
+
+int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, short& parent)
+{
+    parent = 0;
+    if (!mark::CustomFields(entry))
+        return Answer::GoOn;
+    const knio_file_block& block = *file_.FileBlock();
+    const short types = block.control.record_types;
+    const auto qualifies = [&](short candidate) {
+        const knio_rec_entry& other = block.RecordType(candidate);
+        if (mark::CustomFields(other) || other.key_field_count != entry.key_field_count)
+            return false;
+        for (int place = 0; place < entry.key_field_count; ++place) {
+            const knio_fld_entry& mine = block.Field(entry.first_field + place);
+            const knio_fld_entry& theirs = block.Field(other.first_field + place);
+            if (mine.key_format != theirs.key_format || mine.uses_key_format != theirs.uses_key_format ||
+                mine.key_part != theirs.key_part)
+                return false;
+        }
+        return true;
+    };
+    for (short candidate = type - 1; candidate >= 1; --candidate)
+        if (qualifies(candidate))
+            return parent = candidate, Answer::GoOn;
+    for (short candidate = types; candidate > type; --candidate)
+        if (qualifies(candidate))
+            return parent = candidate, Answer::GoOn;
+    return Answer::GoOn;
+}
+
+int knRecordCkRbld::FirstRecord(short type, const knio_rec_entry& entry)
+{
+    knio_file_block& block = *file_.FileBlock();
+    ixf_control_block* cb = block.engine.get();
+    const int result = ixf_first(cb, Definitions::RecordIndex(type), block.stored.data(), entry.length);
+    if (result == kOk) {
+        recordProblems_ = 0;
+        keyText_ = CursorKey(cb, Definitions::RecordIndex(type));
+        storedLength_ = cb->record_size;
+        readLength_ = cb->length;
+        identifier_ = cb->number;
+    }
+    return result;
+}
+
+int knRecordCkRbld::NextRecord(short type, const knio_rec_entry& entry)
+{
+    knio_file_block& block = *file_.FileBlock();
+    ixf_control_block* cb = block.engine.get();
+    const int result = ixf_next(cb, Definitions::RecordIndex(type), block.stored.data(), entry.length);
+    if (result == kOk) {
+        recordProblems_ = 0;
+        keyText_ = CursorKey(cb, Definitions::RecordIndex(type));
+        storedLength_ = cb->record_size;
+        readLength_ = cb->length;
+        identifier_ = cb->number;
+    }
+    return result;
+}
+
+// The walk and the index must agree about where the records end; a file where they do not needs a fix
+// before anything else can be trusted, so the run stops whatever the sink says.
+int knRecordCkRbld::CheckLastRecord(short type, bool someRead)
+{
+    ixf_control_block* cb = EngineOf(file_);
+    const int index = Definitions::RecordIndex(type);
+    const std::string lastRead = keyText_;
+    const int result = ixf_last(cb, index, nullptr, 0);
+    const bool agree = someRead ? result == kOk && CursorKey(cb, index) == lastRead : result != kOk;
+    if (agree)
+        return Answer::GoOn;
+    event_.SetKind(EventKind::LastRecordWrong);
+    Report(type, 0, nullptr, nullptr);
+    return Answer::Stop;
+}
+
+int knRecordCkRbld::ReadRecord(short type, const knio_rec_entry& entry, bool& sound, bool report)
+{
+    knio_file_block& block = *file_.FileBlock();
+    bool problem = false;
+    if (storedLength_ > entry.length) {
+        problem = true;
+    } else {
+        // Every stored record is expanded whole: a packed one begins with a count, which is no sign of
+        // damage.
+        const size_t length = static_cast<size_t>(std::min<int32_t>(readLength_, entry.length));
+        const short status =
+            knio_expand_record(ByteView(block.stored).first(length), block.recordBuffers[type]);
+        if (status == Status::Corrupt)
+            problem = true;
+        else if (status != Status::Ok)
+            return ReportStatusHere(status);
+    }
+    if (!problem)
+        return Answer::GoOn;
+    sound = false;
+    event_.SetKind(EventKind::CannotExpand);
+    event_.SetFlag(0);
+    return report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
+}
+
+int knRecordCkRbld::CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report)
+{
+    bool problem = false;
+    for (size_t i = 0; i < keyText_.size() && !problem; ++i)
+        problem = static_cast<int>(i) >= keyLength_ || (!IsPrintable(keyText_[i]) && keyText_[i] != '\r');
+    if (!problem)
+        return Answer::GoOn;
+    sound = false;
+    event_.SetKind(EventKind::CorruptKey);
+    if (!report)
+        return Answer::GoOn;
+    bool keyFieldsSound = true;
+    CheckKeyFields(type, entry, keyFieldsSound, false);
+    event_.SetKind(EventKind::CorruptKey);
+    event_.SetFlag(keyFieldsSound ? 1 : 0);
+    if (keyFieldsSound)
+        AddKeyLines(event_, type, true);
+    return Report(type, 0, nullptr, nullptr);
+}
+
+int knRecordCkRbld::CheckParent(short type, short parent, bool& sound, bool report)
+{
+    if (parent == 0)
+        return Answer::GoOn;
+    ixf_control_block* cb = EngineOf(file_);
+    if (ixf_find(cb, Definitions::RecordIndex(parent), keyText_.c_str(), 0, nullptr, 0) != kOk) {
+        sound = false;
+        event_.SetKind(EventKind::UserRecordWithoutData);
+    }
+    if (ixf_find(cb, Definitions::RecordIndex(type), keyText_.c_str(), 0, nullptr, 0) != kOk)
+        return ReportStatusHere(kBadKey);
+    return !sound && report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
+}
+
+int knRecordCkRbld::CheckIdentifier(short type, bool& sound, bool report)
+{
+    if (identifier_ == 0)
+        return Answer::GoOn;
+    sound = false;
+    event_.SetKind(EventKind::BadIdentifier);
+    event_.SetText(std::to_string(identifier_));
+    event_.SetFlag(0);
+    const int answer = report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
+    event_.SetText({});
+    return answer;
+}
+
+int knRecordCkRbld::CheckKeyCompose(short type, const knio_rec_entry& entry, bool& sound, bool report)
+{
+    const knio_file_block& block = *file_.FileBlock();
+    const std::string built = knio_build_record_key(&block, type).substr(0, keyLength_);
+    if (built == keyText_) {
+        if (report && keyText_.empty() && entry.key_field_count > 0 &&
+            block.Field(entry.first_field).type != FieldType::Numeric) {
+            event_.SetKind(EventKind::BlankPrimaryKey);
+            return Report(type, 0, nullptr, nullptr);
+        }
+        return Answer::GoOn;
+    }
+    sound = false;
+    event_.SetKind(EventKind::KeyNotComposed);
+    if (!report)
+        return Answer::GoOn;
+    event_.SetFlag(0);
+    AddKeyLines(event_, type, true);
+    return Report(type, 0, nullptr, nullptr);
+}
+
+int knRecordCkRbld::CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound,
+                                bool report)
+{
+    for (int place = first; place < first + count; ++place) {
+        const short number = static_cast<short>(entry.first_field + place);
+        x_value_def value{};
+        if (const short status = knio_get_field(file_.FileNumber(), type, number, &value))
+            return ReportStatusHere(status);
+        const int32_t kind = event_.Kind();
+        if (file_.ValidateField(number, value, fieldOptions_[place], event_, nullptr, nullptr))
+            continue;
+        sound = false;
+        if (!report) {
+            event_.SetKind(kind);
+            continue;
+        }
+        xio_fld_def definition{};
+        if (const short status = knio_get_fld_def(file_.FileNumber(), number, &definition, kFull))
+            return ReportStatusHere(status);
+        if (const int answer = Report(type, number, &definition, &value))
+            return answer;
+    }
+    return Answer::GoOn;
+}
+
+int knRecordCkRbld::CheckKeyFields(short type, const knio_rec_entry& entry, bool& sound, bool report)
+{
+    return CheckFields(type, entry, 0, entry.key_field_count, sound, report);
+}
+
+int knRecordCkRbld::CheckDataFields(short type, const knio_rec_entry& entry, bool& sound, bool report)
+{
+    return CheckFields(type, entry, 0, entry.field_count, sound, report);
+}
+
+int knRecordCkRbld::CheckAltKeys(short type, bool& sound, bool report)
+{
+    knio_file_block& block = *file_.FileBlock();
+    ixf_control_block* cb = block.engine.get();
+    std::string text;
+    for (short key = 1; key <= block.control.keys; ++key) {
+        const knio_key_entry& entry = block.Key(key);
+        if (entry.record_type != type || entry.inactive ||
+            (entry.file_code_mask != 0 && (entry.file_code_mask & block.control.file_code) == 0) ||
+            !knio_build_alt_key(&block, key, text))
+            continue;
+        int32_t number = 0;
+        const Bytes& record = block.recordBuffers[type];
+        if (entry.duplicates) {
+            if (entry.serial_offset < 0 || entry.serial_offset + kSerialSize > std::ssize(record))
+                number = 0;
+            else
+                std::memcpy(&number, record.data() + entry.serial_offset, kSerialSize);
+        }
+        if ((!entry.duplicates || number != 0) &&
+            ixf_find(cb, block.KeyIndex(key), text.c_str(), number, nullptr, 0) == kOk)
+            continue;
+        xio_key_def definition{};
+        knio_get_key_def(file_.FileNumber(), key, &definition, kFull);
+        const std::string description = file_.Describe(definition.name, 50);
+        event_.SetText(description.empty() ? Format("Alt key %d", key) : description);
+        event_.SetKind(EventKind::AltKeyMissing);
+        sound = false;
+        const int answer = report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
+        event_.SetText({});
+        return answer;
+    }
+    return Answer::GoOn;
+}
+
+bool knRecordCkRbld::KeyFieldAt(short field, size_t position) const
+{
+    const knio_fld_entry& entry = file_.FileBlock()->Field(field);
+    if (position >= static_cast<size_t>(keyLength_))
+        return false;
+    const size_t rest = std::min<size_t>(keyText_.size(), kMaxKeyText) - std::min(position, keyText_.size());
+    if (entry.type == FieldType::Alpha || entry.type == FieldType::Phone)
+        return position < keyText_.size() || rest > 0;
+    return rest >= static_cast<size_t>(knio_key_text_width(entry));
+}
+
+// One line per key field: from the record's buffer, or decoded from the stored key text.
+void knRecordCkRbld::AddKeyLines(knCkRbldEvent& event, short type, bool fromRecord)
+{
+    const knio_file_block& block = *file_.FileBlock();
+    const knio_rec_entry& entry = block.RecordType(type);
+    std::string_view rest = keyText_;
+    for (int place = 0; place < entry.key_field_count; ++place) {
+        const short number = static_cast<short>(entry.first_field + place);
+        xio_fld_def definition{};
+        knio_get_fld_def(file_.FileNumber(), number, &definition, kFull);
+        const std::string label = file_.Label(definition.description, definition.name, 25);
+        x_value_def value{};
+        const size_t position = keyText_.size() - rest.size();
+        if (fromRecord) {
+            knio_get_field(file_.FileNumber(), type, number, &value);
+        } else if (KeyFieldAt(number, position)) {
+            knio_key_text_to_value(&block, rest, number, &value);
+        } else {
+            CopyText(value.alpha, "UNKNOWN");
+            event.AddLine(label.c_str(), 0, value, 0);
+            continue;
+        }
+        file_.ValueText(definition, value, number);
+        event.AddLine(label.c_str(), definition.type, value, static_cast<uint8_t>(definition.hidden));
+    }
+}
+
+int knRecordCkRbld::Report(short type, short field, const xio_fld_def* definition, x_value_def* value)
+{
+    ++recordProblems_;
+    if (problemRecords_ == 0 && recordProblems_ == 1) {
+        const int32_t kind = event_.Kind();
+        xio_rec_def typeDefinition{};
+        knio_get_rec_def(file_.FileNumber(), type, &typeDefinition, kFull);
+        const std::string description = file_.Describe(typeDefinition.name, 25);
+        event_.SetText2(description.empty() ? Format("record type %d", type) : description);
+        event_.SetKind(EventKind::RecordTypeProblems);
+        Sent();
+        event_.SetKind(kind);
+    }
+    if (recordProblems_ == 1) {
+        knCkRbldEvent keys(Phase::None, EventKind::RecordKeys, {}, {}, 0, 0, 0, 1);
+        AddKeyLines(keys, type, false);
+        if (const int answer = Send(sink_, keys))
+            return answer;
+    }
+    if (definition && value) {
+        file_.ValueText(*definition, *value, field);
+        event_.SetNumber1(reinterpret_cast<intptr_t>(definition));
+        event_.SetNumber2(reinterpret_cast<intptr_t>(value));
+    }
+    const int answer = Sent();
+    event_.SetNumber1(0);
+    event_.SetNumber2(0);
+    event_.ClearLines();
+    return answer;
+}

@@ -1,0 +1,119 @@
+// Phases 13 to 15 on the opened file: every record of every record type, every entry of every alternate
+// key, and every note and list of file links, each read directly in the record manager.
+#pragma once
+
+#include "filecheck/check_run.h"
+
+#include <string>
+#include <vector>
+
+struct knio_rec_entry;
+
+class knRecordCkRbld {
+public:
+    knRecordCkRbld(const knCkRbldSink& sink, xio_request_fn request, kn::check::DescriptionFn describe,
+                   knCkRbldFile& file);
+
+    // False stops the run.
+    bool Check();
+
+    // The checks of the current record. Each clears `sound` on a problem, reports it when `report` is set,
+    // and answers the sink's answer or 0.
+    int ReadRecord(short type, const knio_rec_entry& entry, bool& sound, bool report);
+    int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
+    int CheckParent(short type, short parent, bool& sound, bool report);
+    int CheckIdentifier(short type, bool& sound, bool report);
+    int CheckKeyFields(short type, const knio_rec_entry& entry, bool& sound, bool report);
+    int CheckKeyCompose(short type, const knio_rec_entry& entry, bool& sound, bool report);
+    int CheckDataFields(short type, const knio_rec_entry& entry, bool& sound, bool report);
+    int CheckAltKeys(short type, bool& sound, bool report);
+
+    short KeyLength(const knio_rec_entry& entry);
+    short LoadFieldChecks(const knio_rec_entry& entry);
+    const knFieldCheckOptions& FieldOptions(int place) const { return fieldOptions_[place]; }
+    // Answers the sink's answer to a failed definition read, or 0.
+    int FindParentType(short type, const knio_rec_entry& entry, short& parent);
+    int FirstRecord(short type, const knio_rec_entry& entry);
+    int NextRecord(short type, const knio_rec_entry& entry);
+    int CheckLastRecord(short type, bool someRead);
+    int Report(short type, short field, const xio_fld_def* definition, x_value_def* value);
+    bool KeyFieldAt(short field, size_t position) const;
+    const std::string& KeyText() const { return keyText_; }
+    void SetKeyText(std::string text) { keyText_ = std::move(text); }
+    knCkRbldFile& File() { return file_; }
+    knCkRbldEvent& Event() { return event_; }
+
+private:
+    int CheckAll();
+    int CheckType(short type);
+    int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
+    void AddKeyLines(knCkRbldEvent& event, short type, bool fromRecord);
+    int ReportStatusHere(short status);
+    int Sent() { return kn::check::Send(sink_, event_); }
+
+    knCkRbldFile& file_;
+    knCkRbldEvent event_{kn::check::Phase::Records, 0, {}, {}, 0, 0, 0, 1};
+    short status_ = 0;
+    short keyLength_ = 0;
+    std::string keyText_;
+    int32_t storedLength_ = 0;
+    int32_t readLength_ = 0;
+    int32_t identifier_ = 0;
+    std::vector<knFieldCheckOptions> fieldOptions_;
+    short problemRecords_ = 0;
+    short recordProblems_ = 0;
+    xio_request_fn request_;
+    kn::check::DescriptionFn describe_;
+    knCkRbldSink sink_;
+};
+
+class knAltKeyCk {
+public:
+    knAltKeyCk(const knCkRbldSink& sink, kn::check::DescriptionFn describe, knCkRbldFile& file);
+    bool Check();
+
+private:
+    int CheckAll();
+    int CheckKey(short key);
+
+    knCkRbldFile& file_;
+    knCkRbldEvent event_{kn::check::Phase::AlternateKeys, 0, {}, {}, 0, 0, 0, 1};
+    short status_ = 0;
+    kn::check::DescriptionFn describe_;
+    knCkRbldSink sink_;
+};
+
+class knNoteCkRbld {
+public:
+    knNoteCkRbld(const knCkRbldSink& sink, kn::check::DescriptionFn describe, knCkRbldFile& file);
+    bool Check();
+
+    // A problem of a note (numbers up to 49) or of a list of links, with the owner's keys and the text.
+    int Report(int32_t number, const std::string& ownerKey, const std::string& text);
+    int ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text);
+
+private:
+    int CheckAll();
+    int ReportOwnerKey(short type, const std::string& ownerKey);
+
+    knCkRbldFile& file_;
+    knCkRbldEvent event_{kn::check::Phase::Notes, 0, {}, {}, 0, 0, 0, 1};
+    short status_ = 0;
+    kn::check::DescriptionFn describe_;
+    knCkRbldSink sink_;
+};
+
+// Phases 12 and 13, one after the other.
+class knHeaderFieldCheck {
+public:
+    knHeaderFieldCheck(const knCkRbldSink& sink, xio_request_fn request, kn::check::DescriptionFn describe,
+                       knCkRbldFile& file);
+    bool Run();
+
+private:
+    knCkRbldFile& file_;
+    knCkRbldEvent event_;
+    xio_request_fn request_;
+    kn::check::DescriptionFn describe_;
+    knCkRbldSink sink_;
+};

@@ -1,0 +1,1028 @@
+// The report of a run: a line for the run's begin and end, one for each phase's end, and the problems of a
+// phase under its heading. The header and record checks can find thousands of problems, so their lines are
+// limited per record and per record type.
+#include "filecheck/report_writer.h"
+
+#include "appframe/application.h"
+#include "base/dates.h"
+#include "base/file_utilities.h"
+#include "base/library_function.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "datafile/definitions.h"
+#include "folders/catalogue.h"
+#include "folders/control.h"
+#include "folders/control_records.h"
+#include "folders/security/operator.h"
+#include "folders/security/scrambler.h"
+#include "platform/sys/file.h"
+#include "platform/sys/text.h"
+#include "print/fields/field.h"
+#include "print/fields/line.h"
+#include "print/fonts/font_spec.h"
+#include "print/report/position.h"
+#include "print/report/report.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace kn;
+using namespace kn::check;
+using namespace kn::print;
+
+namespace {
+
+constexpr size_t kLineWidth = 133;
+constexpr uint16_t kProblemIndent = 150;
+constexpr short kSkip = 100;
+constexpr short kBodySize = 10;
+constexpr short kMostFieldProblems = 5;
+constexpr short kMostTypeProblems = 30;
+constexpr char kVersion[] = "5.0.10";
+
+std::string Cut(std::string_view text, size_t most)
+{
+    return std::string(text.substr(0, most));
+}
+
+// The literals around a text from an event, which gives way so that the whole line fits.
+std::string Around(std::string_view before, std::string_view text, std::string_view after,
+                   size_t most = kLineWidth)
+{
+    const size_t room = most > before.size() + after.size() ? most - before.size() - after.size() : 0;
+    return std::string(before) + Cut(text, room) + std::string(after);
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = AsciiUpper(c);
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = AsciiLower(c);
+    return text;
+}
+
+bool TerminateRequested()
+{
+    knApplication* application = KNGetApplication();
+    return application && application->CheckTerminate();
+}
+
+std::string CompanyName()
+{
+    xc_control_def control{};
+    xc_get_control_def(&control);
+    return std::string(TextOf(control.name));
+}
+
+// A version of five characters, such as 5.0.9, compares as 5.0.09.
+std::string Comparable(std::string version)
+{
+    if (version.size() == 5)
+        version.insert(4, "0");
+    return Upper(version);
+}
+
+} // namespace
+
+knCkRbldEventHandler::knCkRbldEventHandler(short job, short reportType) : job_(job)
+{
+    font_ = xpf_fs_construct(xpf_font_default(job));
+    font_->height = font_->width_size = kBodySize;
+    fontNumber_ = xpf_fs_font_num(font_);
+    body_ = xpf_pl_construct();
+    header_ = xpf_pl_construct();
+    field_ = xpf_fd_construct("", fontNumber_, 0, 0, 0, 0);
+    headerCompany_ = Cut(CompanyName(), 33);
+    title_ = reportType == ReportType::Upgrade     ? "Upgrade File Summary"
+             : reportType == ReportType::KeyUpdate ? "Update Key Summary"
+                                                   : "Vavo Vedavu";
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    printWidth_ = page.printable_width;
+    PrintPageHeader();
+}
+
+knCkRbldEventHandler::~knCkRbldEventHandler()
+{
+    xpf_fs_destruct(font_);
+    xpf_fd_destruct(field_);
+    xpf_pl_destruct(body_);
+    xpf_pl_destruct(header_);
+}
+
+void knCkRbldEventHandler::SetOutcome(int32_t outcome)
+{
+    if (outcome != Outcome::Warnings || outcome_ == Outcome::Clean)
+        outcome_ = outcome;
+}
+
+void knCkRbldEventHandler::PrintText(const char* text)
+{
+    knCkRbldEvent event(Phase::None, EventKind::FreeText, std::string(TextOrEmpty(text)), {}, 0, 0, 0, 1);
+    HandleEvent(&event);
+}
+
+void knCkRbldEventHandler::SetSize(short points)
+{
+    _font_spec spec = *font_;
+    spec.height = spec.width_size = points;
+    xpf_fd_set_font(field_, xpf_fs_font_num(&spec));
+}
+
+void knCkRbldEventHandler::Skip(bool always)
+{
+    if (always || roomLeft_ > kSkip)
+        roomLeft_ = xpf_ptr_vertical_skip(job_, kSkip);
+}
+
+// Prints what the body line holds, unless the limits of the header and record checks withhold it.
+void knCkRbldEventHandler::PrintLine()
+{
+    const bool printed = !limitLines_ || !counting_ || outcome_ > Outcome::Errors ||
+                         (outcome_ == Outcome::Errors && !errorShown_) ||
+                         (recordProblems_ <= kMostFieldProblems && typeProblems_ <= kMostTypeProblems);
+    if (printed) {
+        if (outcome_ == Outcome::Errors)
+            errorShown_ = true;
+        if (roomLeft_ < xpf_pl_line_height(body_, job_)) {
+            xpf_ptr_new_page(job_);
+            PrintPageHeader();
+        }
+        roomLeft_ = xpf_ptr_line_print(job_, body_);
+    }
+    xpf_pl_clear(body_);
+}
+
+void knCkRbldEventHandler::Print(std::string_view text, uint16_t position)
+{
+    const std::string cut = Cut(text, kLineWidth);
+    const uint16_t kept = xpf_fd_get_position(field_);
+    xpf_fd_set_text(field_, cut.c_str());
+    xpf_fd_set_position(field_, position);
+    xpf_pl_insert_field(body_, field_);
+    xpf_fd_set_position(field_, kept);
+    PrintLine();
+}
+
+void knCkRbldEventHandler::PrintAt0(std::string_view text)
+{
+    Print(text, 0);
+}
+
+void knCkRbldEventHandler::PrintPageHeader()
+{
+    const uint16_t kept = xpf_fd_get_position(field_);
+    SetSize(12);
+    const auto add = [&](const std::string& text, uint16_t position, short format) {
+        xpf_fd_set_text(field_, text.c_str());
+        xpf_fd_set_position(field_, position);
+        xpf_fd_set_format(field_, format, 0);
+        xpf_pl_insert_field(header_, field_);
+    };
+    add(headerCompany_, 0, FieldFormat::Left);
+    add(title_, static_cast<uint16_t>(printWidth_ / 2 + printWidth_ / 40), FieldFormat::Centred);
+    x_date_type today{};
+    xd_get_date(&today);
+    char date[40] = {};
+    xd_alpha_date(&today, date, 0, 0, DateStyle::Current, false);
+    x_time_type now{};
+    xd_get_time(&now);
+    char time[40] = {};
+    xd_alpha_time(&now, time, 1);
+    std::string clock(TextOf(time));
+    if (clock.size() > 5 && clock[5] == ' ')
+        clock.erase(5, 1);
+    add(Format("%s %s %s %d", date, clock.c_str(), "Page", ++page_), static_cast<uint16_t>(printWidth_),
+        FieldFormat::Right);
+    roomLeft_ = xpf_ptr_line_print(job_, header_);
+    xpf_pl_clear(header_);
+    SetSize(kBodySize);
+    Skip(true);
+    xpf_fd_set_position(field_, kept);
+    xpf_fd_set_format(field_, FieldFormat::Left, 0);
+}
+
+int knCkRbldEventHandler::HandleEvent(knCkRbldEvent* event)
+{
+    if (TerminateRequested())
+        return Answer::Stop;
+    line_.clear();
+    switch (event->Kind()) {
+    case EventKind::Run:
+        if (event->Phase() >= Phase::CheckBegins && event->Phase() <= Phase::UpgradeEnds)
+            return event->Phase() % 2 ? RunBegins(*event) : RunEnds(*event);
+        return Answer::GoOn;
+    case EventKind::PhaseBegins: return PhaseBegins(*event);
+    case EventKind::PhaseEnds: return PhaseEnds(*event);
+    case EventKind::Progress: return Progress(*event);
+    case EventKind::Access: {
+        char id[kSecurityIdSize] = {};
+        CopyText(id, event->Text());
+        xs_decrypt(id); // the control record holds it scrambled
+        if (xs_access_allowed(id))
+            return Answer::GoOn;
+        SetOutcome(Outcome::Stopped);
+        Print("...You lack security clearance for this file, processing terminated.",
+              xpf_fd_get_position(field_));
+        return Answer::Stop;
+    }
+    case EventKind::DataVersion: {
+        const std::string version = event->Text();
+        if (version.size() >= 2 && version[0] >= '1' && version[0] <= '3' && version[1] == '.') {
+            SetOutcome(Outcome::Stopped);
+            Print("...This version of Vavo Vedavu doesn't work on pre-4.x files, processing terminated.",
+                  xpf_fd_get_position(field_));
+            return Answer::Stop;
+        }
+        return Answer::GoOn;
+    }
+    default: return Problem(*event);
+    }
+}
+
+int knCkRbldEventHandler::RunBegins(const knCkRbldEvent& event)
+{
+    static constexpr const char* kBegins[] = {"Checking ", "Fixing file... ", "Compacting ", "Upgrading "};
+    fileName_ = Upper(event.Text());
+    std::string line = kBegins[(event.Phase() - 1) / 2];
+    if (event.Phase() != Phase::FixBegins)
+        line += fileName_ + " of " + CompanyName() + ".";
+    const size_t slash = fileName_.rfind('\\');
+    fileName_ = Lower(slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1));
+    if (!fileName_.empty())
+        fileName_[0] = AsciiUpper(fileName_[0]);
+    company_ = Cut(CompanyName(), 33);
+    PrintWrapped(line);
+    if (xpf_ptr_vertical_pos(job_) <= kSkip) {
+        xpf_ptr_new_page(job_);
+        PrintPageHeader();
+    }
+    Skip(true);
+    return Answer::GoOn;
+}
+
+// Each piece as long as the page allows, and no longer than the one before.
+void knCkRbldEventHandler::PrintWrapped(const std::string& text)
+{
+    size_t most = kLineWidth;
+    for (size_t start = 0; start < text.size();) {
+        size_t length = std::min(most, text.size() - start);
+        for (; length > 1; --length) {
+            xpf_fd_set_text(field_, text.substr(start, length).c_str());
+            if (xpf_ptr_print_width(job_, field_) <= printWidth_)
+                break;
+        }
+        PrintAt0(text.substr(start, length));
+        start += length;
+        most = length;
+    }
+}
+
+int knCkRbldEventHandler::RunEnds(const knCkRbldEvent& event)
+{
+    // A run stopped inside the header or record check has not ended it: its end line is no problem line.
+    counting_ = false;
+    const bool compactFollows =
+        compactAfterCheck_ && (outcome_ == Outcome::Clean || outcome_ == Outcome::Warnings);
+    std::string line;
+    switch (event.Phase()) {
+    case Phase::CheckEnds:
+        if (!compactAfterCheck_ && outcome_ != Outcome::Errors)
+            line = "Checking completed.";
+        else if (compactFollows)
+            line = "   Checking completed, starting compact.";
+        else if (outcome_ == Outcome::Errors)
+            line = fixAfterCheck_ ? "CHECKING FOUND ERRORS."
+                                  : "CHECKING FOUND ERRORS. USE VAVO VEDAVU TO FIX THIS FILE.";
+        break;
+    case Phase::FixEnds: line = "Fixing file completed."; break;
+    case Phase::CompactEnds: line = "   Compacting completed."; break;
+    default: line = "   Upgrade completed successfully."; break;
+    }
+    if (!line.empty())
+        PrintAt0(line);
+    if (!compactFollows)
+        PrintAt0("");
+    return Answer::Stop;
+}
+
+int knCkRbldEventHandler::PhaseBegins(const knCkRbldEvent& event)
+{
+    if (event.Phase() == Phase::Headers || event.Phase() == Phase::Records) {
+        recordProblems_ = typeProblems_ = 0;
+        counting_ = true;
+        errorShown_ = false;
+    }
+    phaseProblems_ = 0;
+    return Answer::GoOn;
+}
+
+int knCkRbldEventHandler::PhaseEnds(const knCkRbldEvent& event)
+{
+    const char* done = phaseProblems_ == 0 ? " successfully" : "";
+    std::string line;
+    switch (event.Phase()) {
+    case Phase::InitialData: line = Format("Initial data check completed%s.", done); break;
+    case Phase::Dictionary: line = Format("Dictionary check completed%s.", done); break;
+    case Phase::Headers: line = Format("Header check completed%s.", done); break;
+    case Phase::Records: line = Format("Record check completed%s.", done); break;
+    case Phase::AlternateKeys: line = Format("Alternate key check completed%s.", done); break;
+    case Phase::Notes: line = Format("Note and attachment check completed%s.", done); break;
+    case Phase::FileCode:
+    case Phase::NewFile: break;
+    case Phase::InitialDataRebuild: line = "Initial data rebuild completed successfully."; break;
+    case Phase::RecordLengthRebuild:
+        line = "Initial data record length rebuild completed successfully.";
+        break;
+    case Phase::DictionaryRebuild: line = "Dictionary rebuild completed successfully."; break;
+    case Phase::Rejects: line = "Examining rejects file completed successfully."; break;
+    case Phase::HeaderRebuild: line = "Header rebuild completed successfully."; break;
+    case Phase::RecordRebuild: line = "Record rebuild completed successfully."; break;
+    default: line = "Unhandled End Phase Event."; break;
+    }
+    if (event.Phase() == Phase::Headers || event.Phase() == Phase::Records) {
+        if (std::exchange(recordProblems_, 0) > kMostFieldProblems)
+            Print("   PLUS MORE POTENTIAL FIELD PROBLEMS WITH THIS RECORD.", xpf_fd_get_position(field_));
+        if (std::exchange(typeProblems_, 0) > kMostTypeProblems && event.Phase() == Phase::Records)
+            Print("PLUS MORE POTENTIAL PROBLEMS WITH THIS RECORD TYPE.", xpf_fd_get_position(field_));
+        counting_ = errorShown_ = false;
+    }
+    if (compactAfterCheck_)
+        line.clear();
+    if (!line.empty()) {
+        PrintAt0(line);
+        xpf_fd_set_position(field_, kProblemIndent);
+    }
+    return Answer::GoOn;
+}
+
+int knCkRbldEventHandler::Progress(const knCkRbldEvent& event)
+{
+    std::string title = Cut(event.Text(), 20);
+    if (!title.empty())
+        title[0] = AsciiUpper(title[0]);
+    const std::string text =
+        Cut(Format("%s - %s - %s", title.c_str(), fileName_.c_str(), company_.c_str()), 50);
+    x_update_task(event.Percent(), text.c_str());
+    return Answer::GoOn;
+}
+
+int knCkRbldEventHandler::Problem(knCkRbldEvent& event)
+{
+    static constexpr const char* kHeadings[] = {"inital data check:",
+                                                "dictionary check:",
+                                                "opening file:",
+                                                "header checking:",
+                                                "field checking:",
+                                                "alternate key checking:",
+                                                "note and attachment checking:",
+                                                "closing file:",
+                                                "file code checking:",
+                                                "inital data rebuild:",
+                                                "initial record length rebuild:",
+                                                "dictionary rebuild:",
+                                                nullptr,
+                                                "new file creation:",
+                                                "header rebuild:",
+                                                "record rebuild:"};
+    const int32_t phase = event.Phase();
+    if (phaseProblems_ == 0 && phase != Phase::None && phase != Phase::Rejects) {
+        std::string heading;
+        if (phase >= Phase::InitialData && phase <= Phase::RecordRebuild &&
+            kHeadings[phase - Phase::InitialData])
+            heading =
+                std::string("Potential problems discovered during ") + kHeadings[phase - Phase::InitialData];
+        PrintAt0(heading);
+        xpf_fd_set_position(field_, kProblemIndent);
+    }
+    ++phaseProblems_;
+    return ProblemLines(event);
+}
+
+int knCkRbldEventHandler::Stopped() const
+{
+    return TerminateRequested() ? +Answer::Stop : +Answer::GoOn;
+}
+
+int knCkRbldEventHandler::FixAnswer() const
+{
+    return fixAfterCheck_ ? +Answer::Stop : +Answer::GoOn;
+}
+
+// The record's close, before the lines of the next record or record type.
+void knCkRbldEventHandler::CloseRecord(int32_t kind)
+{
+    if (!limitLines_ || !counting_)
+        return;
+    const uint16_t position = xpf_fd_get_position(field_);
+    if (std::exchange(recordProblems_, 0) > kMostFieldProblems)
+        Print("   PLUS MORE POTENTIAL FIELD PROBLEMS WITH THIS RECORD.", position);
+    if (kind == EventKind::HeaderProblems) {
+        typeProblems_ = 0;
+    } else if (kind == EventKind::RecordTypeProblems) {
+        if (std::exchange(typeProblems_, 0) > kMostTypeProblems)
+            Print("PLUS MORE POTENTIAL PROBLEMS WITH THIS RECORD TYPE.", position);
+    } else {
+        ++typeProblems_;
+    }
+}
+
+int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
+{
+    const std::string t = event.Text(), t2 = event.Text2();
+    const uint16_t at = xpf_fd_get_position(field_);
+    const auto line = [&](std::string_view text) { Print(text, at); };
+    const auto fatal = [&](std::string_view text, int32_t outcome = Outcome::Stopped) {
+        SetOutcome(outcome);
+        line(text);
+        return +Answer::Stop;
+    };
+    const bool flag = event.Flag() != 0;
+    switch (event.Kind()) {
+    case EventKind::Versions: return VersionsLine(event);
+    case EventKind::FixVersions: return MinimumVersionTest(event);
+    case EventKind::FileCodeWrong:
+        SetOutcome(Outcome::Errors);
+        line(Around("...File code of ", t, " is wrong."));
+        return 0;
+    case EventKind::FileCodeDoubtful:
+        SetOutcome(Outcome::Warnings);
+        line(Around("...Warning, file code of ", t,
+                    " is probably wrong, Wendmarrow support may need to change it."));
+        return 0;
+    case EventKind::FileCodeChanged:
+        SetOutcome(Outcome::Warnings);
+        line(Around("...File code of ", t, " was changed to ", 123) + Cut(t2, kLineWidth) + ".");
+        return 0;
+    case EventKind::NotADataFile:
+        return fatal("...This file is not recognized as a Wendmarrow file, processing terminated.");
+    case EventKind::InUse: return fatal("...File is in use or read only, processing terminated.");
+    case EventKind::WriteProtected: return fatal("...File is write protected, processing terminated.");
+    case EventKind::NoDevice: return fatal("...Device not found, processing terminated.");
+    case EventKind::NotFound:
+        return fatal(event.Phase() == Phase::NewFile
+                         ? "...Unable to locate data file or '.dct' file, processing terminated."
+                         : "...Unable to locate file, processing terminated.");
+    case EventKind::IoError:
+        return fatal("...IO error opening, creating, or reading file, processing terminated.");
+    case EventKind::IndexDamage:
+        return fatal(Around("...This file has a ", t, ", processing terminated."), Outcome::Errors);
+    case EventKind::CannotWrite:
+        SetOutcome(Outcome::Warnings);
+        line("...Unable to write to file.");
+        return 0;
+    case EventKind::InternalError: return fatal("...Internal processing error, processing terminated.");
+    case EventKind::NoDiskSpace:
+        fatal("...Not enough disk space available, processing terminated.");
+        line(Around("   ", t, " bytes required."));
+        return Answer::Stop;
+    case EventKind::CannotDeleteWorkFiles:
+        fatal("...Unable to delete temporary files, processing terminated.");
+        line("   Make sure you have delete permission and try again.");
+        return Answer::Stop;
+    case EventKind::InitialRebuildFailed:
+        fatal("...Initial data rebuild failed to fix corrupt data.", Outcome::Errors);
+        line("   File cannot be fixed.");
+        return Answer::Stop;
+    case EventKind::CorruptDataRemoved:
+        SetOutcome(Outcome::Warnings);
+        line("...Corrupt data was removed during the initial data rebuild.");
+        line("   There is a small chance records may have been lost.");
+        return 0;
+    case EventKind::IncompleteRecordsRemoved:
+        SetOutcome(Outcome::Warnings);
+        line("...Initial record check removed incomplete records.");
+        return 0;
+    case EventKind::RecordCheckFailed:
+        fatal("...Initial record check failed, processing terminated.", Outcome::Errors);
+        line("   Records may have been lost.");
+        return Answer::Stop;
+    case EventKind::RejectsUnopened:
+        SetOutcome(Outcome::Warnings);
+        line("Errors occured trying to print rejected records:");
+        line(Around("   unable to open rejected records file ", t, "."));
+        return 0;
+    case EventKind::DuplicatesDeleted:
+        SetOutcome(Outcome::Warnings);
+        line(Around("...The following ", t, " were deleted (duplicates with low level problems)."));
+        return 0;
+    case EventKind::RejectedFields:
+        line("...The fields are:");
+        if (!PrintValueTable(event))
+            return Answer::Stop;
+        Skip();
+        return Stopped();
+    case EventKind::RejectedNote:
+        line("...notes are:");
+        PrintTextLines(event);
+        return 0;
+    case EventKind::RejectedAttachment:
+        line("...attachment is:");
+        PrintTextLines(event);
+        return 0;
+    case EventKind::RejectedRecordType:
+        line("......Record type is " + Cut(t2, 83) + ". The keys are:");
+        return PrintValueTable(event) ? Stopped() : +Answer::Stop;
+    case EventKind::RejectedHeaderType:
+        line("......Header type is " + Cut(t2, 83) + ", The fields are:");
+        if (!PrintValueTable(event))
+            return Answer::Stop;
+        Skip();
+        return Stopped();
+    case EventKind::OldFormat:
+        return fatal("...Unable to proceed further with this version 1.X file, processing terminated.");
+    case EventKind::DictionaryMissing:
+        return fatal(Around("...The data dictionary information is missing data (", t, ")."),
+                     Outcome::Errors);
+    case EventKind::DictionaryCorrupt:
+        return fatal(Around("...The data dictionary information is corrupt (", t, ")."), Outcome::Errors);
+    case EventKind::DictionaryRecordRecreated:
+        SetOutcome(Outcome::Warnings);
+        line(Around("...Attempting to recreate corrupt or missing dictionary record ", t, "."));
+        return 0;
+    case EventKind::DictionaryRebuilt: line(Around("...", t, ".")); return 0;
+    case EventKind::DictionaryMismatch:
+        fatal(Around("...The Dictionary file, ", t, ".DCT is corrupt."));
+        line("   Please replace the dictionary file and try again.");
+        return Answer::Stop;
+    case EventKind::HeaderProblems:
+        CloseRecord(EventKind::HeaderProblems);
+        SetOutcome(Outcome::Warnings);
+        line(Around("...Potential problems found in Header Record: ", t2, "."));
+        return 0;
+    case EventKind::HeaderMissing:
+        SetOutcome(Outcome::Errors);
+        line("   Header record missing.");
+        return FixAnswer();
+    case EventKind::HeaderWrongSize:
+        SetOutcome(Outcome::Errors);
+        line("   Header record wrong size.");
+        return FixAnswer();
+    case EventKind::FieldInvalid:
+        SetOutcome(Outcome::Errors);
+        FieldLine(event);
+        return FixAnswer();
+    case EventKind::FieldQuestionable:
+        SetOutcome(Outcome::Warnings);
+        FieldLine(event);
+        return 0;
+    case EventKind::HeaderReplaced:
+        SetOutcome(Outcome::Warnings);
+        line("   Header missing or wrong size: replacing with default from the '.DCT' file.");
+        return 0;
+    case EventKind::FieldDefaulted:
+    case EventKind::ValueReplaced: {
+        SetOutcome(Outcome::Warnings);
+        const auto* definition = reinterpret_cast<const xio_fld_def*>(event.Number1());
+        auto* replacement = reinterpret_cast<x_value_def*>(event.Number3());
+        if (definition && replacement) {
+            x_value_def shown = *replacement;
+            FormatValue(definition->type, shown);
+            line(Format(event.Kind() == EventKind::FieldDefaulted
+                            ? "      Replaced with default value of \"%s\"."
+                            : "      Replaced with \"%s\".",
+                        shown.alpha));
+        }
+        return 0;
+    }
+    case EventKind::RecordTypeProblems:
+        CloseRecord(EventKind::RecordTypeProblems);
+        SetOutcome(Outcome::Warnings);
+        Skip();
+        line(Around("...Potential problems found in Record Type: ", t2, "......."));
+        return 0;
+    case EventKind::BadIdentifier:
+        SetOutcome(flag ? Outcome::Warnings : Outcome::Errors);
+        line(flag ? std::string("   Corrupt record identifier number changed to zero.")
+                  : Around("   Invalid record identifier number '", t, "'."));
+        return flag ? 0 : FixAnswer();
+    case EventKind::CorruptKey:
+        SetOutcome(Outcome::Errors);
+        if (!flag) {
+            line("   Corrupt key & corrupt fields that compose key.");
+            return FixAnswer();
+        }
+        line("   Corrupt Key doesn't match key fields...");
+        if (!PrintValueTable(event) || Stopped())
+            return Answer::Stop;
+        return FixAnswer();
+    case EventKind::CannotExpand:
+    case EventKind::CannotExpandAgain:
+        if (event.Kind() == EventKind::CannotExpandAgain && event.HasLines()) {
+            // The keys of a note's owner.
+            SetOutcome(Outcome::Warnings);
+            Skip();
+            return PrintValueList(event) ? Stopped() : +Answer::Stop;
+        }
+        SetOutcome(flag ? Outcome::Warnings : Outcome::Errors);
+        line(flag ? "   Decompressing record failed, some fields may be in error."
+                  : "   Decompressing record failed.");
+        return flag ? 0 : FixAnswer();
+    case EventKind::KeyNotComposed:
+        SetOutcome(flag ? Outcome::Warnings : Outcome::Errors);
+        line(flag ? "   Warning, Fields did not compose to old key. Key Fields may have errors. They are..."
+                  : "   Fields do not compose to key. Key fields are...");
+        if (!PrintValueTable(event))
+            return Answer::Stop;
+        if (flag)
+            return Stopped();
+        return Stopped() || fixAfterCheck_ ? +Answer::Stop : +Answer::GoOn;
+    case EventKind::AltKeyMissing:
+        SetOutcome(Outcome::Errors);
+        line(Around("   Alternate key missing (", t, ")."));
+        return FixAnswer();
+    case EventKind::UserRecordWithoutData:
+        SetOutcome(Outcome::Errors);
+        line("   User defined record information has no corresponding data.");
+        return FixAnswer();
+    case EventKind::BlankPrimaryKey:
+        SetOutcome(Outcome::Warnings);
+        line("   Warning, a blank primary key is often an error...");
+        return 0;
+    case EventKind::LastRecordWrong:
+        SetOutcome(Outcome::Errors);
+        line("   The last record found is not really the last record, this file needs to be fixed!");
+        return Answer::Stop;
+    case EventKind::RecordDeleted:
+        SetOutcome(Outcome::Warnings);
+        line(Around("   Record deleted. ", t, "."));
+        return 0;
+    case EventKind::KeyRecreated:
+        SetOutcome(Outcome::Warnings);
+        line("   Recreating corrupt key from key fields...");
+        return PrintValueTable(event) ? Stopped() : +Answer::Stop;
+    case EventKind::WarningKept:
+    case EventKind::ValueKept: {
+        SetOutcome(Outcome::Warnings);
+        const auto* value = reinterpret_cast<const x_value_def*>(event.Number2());
+        const char* text = value ? value->alpha : "";
+        line(Format(event.Kind() == EventKind::WarningKept
+                        ? "      Non critical warning. Value remains at \"%s\"."
+                        : "      Value remains at \"%s\".",
+                    text));
+        return 0;
+    }
+    case EventKind::RecordKeys:
+        CloseRecord(EventKind::RecordKeys);
+        SetOutcome(Outcome::Warnings);
+        if (!limitLines_ || !counting_ || typeProblems_ <= kMostTypeProblems) {
+            Skip();
+            if (!PrintValueList(event))
+                return Answer::Stop;
+        }
+        return Stopped();
+    case EventKind::AltKeyCorrupt:
+        SetOutcome(Outcome::Errors);
+        line(Around("   Corruption in alternate key \"", t2, "\"."));
+        return FixAnswer();
+    case EventKind::NoteKeyCorrupt:
+    case EventKind::NoteTypeCorrupt:
+    case EventKind::NoteUnattached:
+    case EventKind::AttachmentUnattached:
+    case EventKind::NoteUnprintable:
+    case EventKind::AttachmentUnprintable: {
+        static constexpr const char* kTexts[] = {
+            "   This note or attachment has a corrupt key and is not attached to a record: ",
+            "   This note or attachment has corrupt record number and is not attached to a record: ",
+            "   This note is not attached to a record: ",
+            "   This attachment is not attached to a record: ",
+            "   This note contains unprintable characters: ",
+            "   This attachment contains unprintable characters: "};
+        SetOutcome(Outcome::Errors);
+        line(kTexts[event.Kind() - EventKind::NoteKeyCorrupt]);
+        return FixAnswer();
+    }
+    case EventKind::NoteCut:
+        SetOutcome(Outcome::Warnings);
+        line("   This note contains unprintable characters and was terminated at first error:");
+        return 0;
+    case EventKind::AttachmentDeleted:
+        SetOutcome(Outcome::Warnings);
+        line("   This attachment contains unprintable characters and was deleted:");
+        return 0;
+    case EventKind::LowLevel: {
+        SetOutcome(Outcome::Stopped);
+        const std::string number = Cut(t, 32);
+        if (number == "3802")
+            SetOutcome(Outcome::OutOfMemory);
+        line(Around("...Low level error (", LowLevelMessage(number), "), processing terminated."));
+        return Answer::Stop;
+    }
+    case EventKind::CannotCreate: return fatal("...Unable to create new file, processing terminated.");
+    case EventKind::OutOfDiskSpace: return fatal("...Out of disk space, processing terminated.");
+    case EventKind::InvalidKey: return fatal("...Invalid key, processing terminated.");
+    case EventKind::TooCorrupt: return fatal("...Data too corrupt to continue, processing terminated.");
+    case EventKind::FreeText: line(t); return 0;
+    default: line("...Unhandled event #2."); return 0;
+    }
+}
+
+void knCkRbldEventHandler::FieldLine(const knCkRbldEvent& event)
+{
+    if (limitLines_ && counting_)
+        ++recordProblems_;
+    const auto* definition = reinterpret_cast<const xio_fld_def*>(event.Number1());
+    const auto* value = reinterpret_cast<const x_value_def*>(event.Number2());
+    x_value_def shown = value ? *value : x_value_def{};
+    if (value && !value->text)
+        shown.text = nullptr;
+    std::string label;
+    if (definition) {
+        FormatValue(definition->type, shown);
+        label = TextOf(definition->description);
+        if (label.empty())
+            label = TextOf(definition->name);
+    }
+    const std::string begin =
+        Format(event.Kind() == EventKind::FieldInvalid ? "   Field \"%s\" with \"%s\" invalid:  "
+                                                       : "   Field \"%s\" with \"%s\":  ",
+               label.c_str(), shown.alpha);
+    const uint16_t at = xpf_fd_get_position(field_);
+    const std::string text = event.Text();
+    if (begin.size() + text.size() > 92) {
+        Print(begin, at);
+        Print(Around("      ", text, "."), at);
+    } else {
+        Print(Around(begin, text, "."), at);
+    }
+}
+
+std::string knCkRbldEventHandler::FileType() const
+{
+    return fileName_.size() >= 3 ? Upper(fileName_.substr(fileName_.size() - 3)) : std::string();
+}
+
+// A library is named only by letters and digits of the file's own type: the name comes from the file.
+std::string knCkRbldEventHandler::LibraryCode() const
+{
+    const std::string code = FileType().substr(0, 2);
+    const bool sound = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                       });
+    return sound ? code : std::string();
+}
+
+int knCkRbldEventHandler::VersionsLine(const knCkRbldEvent& event)
+{
+    std::string line = Cut("Versions: File " + event.Text(), kLineWidth);
+    const auto append = [&](const std::string& piece) {
+        line += Cut(piece, kLineWidth - std::min(line.size(), kLineWidth));
+    };
+    append(", " + FileType());
+    append(".DCT " + event.Text2());
+    if (const std::string code = LibraryCode(); !code.empty()) {
+        const CString library = (code + "common").c_str();
+        if (kndllFunction2<char*, char*> version(library, "x_dll_version"); version) {
+            char description[128] = {}, number[64] = {};
+            version(description, number);
+            number[sizeof number - 1] = '\0';
+            append(Format(", %s DLL ", code.c_str()) + number);
+        }
+        if (kndllFunction1<char*> minimum(library, "x_min_data_version"); minimum) {
+            char number[64] = {};
+            minimum(number);
+            number[sizeof number - 1] = '\0';
+            append(Format(", %s Min Data ", code.c_str()) + number);
+        }
+    }
+    append(std::string(", KN DLL ") + kVersion);
+    PrintAt0(line);
+    xpf_fd_set_position(field_, kProblemIndent);
+    return Answer::GoOn;
+}
+
+int knCkRbldEventHandler::MinimumVersionTest(const knCkRbldEvent& event)
+{
+    const uint16_t at = xpf_fd_get_position(field_);
+    const std::string type = Lower(FileType());
+    x_kn_nam_info entry{};
+    if (type.empty() || xa_get_kn_nam(1, &entry, type.c_str()) < 1) {
+        Print("...File type is not listed in kn.nam file, processing terminated.", at);
+        SetOutcome(Outcome::Stopped);
+        return Answer::Stop;
+    }
+    if (!entry.dll_req)
+        return Answer::GoOn;
+    const std::string code = LibraryCode();
+    kndllFunction1<char*> minimum((code + "common").c_str(), "x_min_data_version");
+    if (code.empty() || !minimum) {
+        Print(Around("...Unable to load min data version from required DLL ", Upper(code + "common"),
+                     ".DLL, processing terminated."),
+              at);
+        SetOutcome(Outcome::Stopped);
+        return Answer::Stop;
+    }
+    char number[64] = {};
+    minimum(number);
+    number[sizeof number - 1] = '\0';
+    const std::string least = Comparable(number), file = Comparable(event.Text()),
+                      dictionary = Comparable(event.Text2());
+    if (file != dictionary && least.size() == file.size() && least > file) {
+        Print("...File is too old to fix with your current software.", at);
+        Print(Around("...Load an earlier version of the software (", event.Text(), ") to fix this file."),
+              at);
+        Print("...Processing terminated.", at);
+        SetOutcome(Outcome::Stopped);
+        return Answer::Stop;
+    }
+    return Answer::GoOn;
+}
+
+// Read by whole lines, so that a long one stays one message.
+std::string knCkRbldEventHandler::LowLevelMessage(const std::string& number) const
+{
+    const int wanted = std::atoi(number.c_str());
+    std::string message = Format("error %hd", static_cast<short>(wanted));
+    if (const auto contents = ReadWholeFile(knPath::Miscellaneous("kn.err").c_str())) {
+        std::string_view rest = *contents;
+        while (!rest.empty()) {
+            const size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (line.size() < 5 || std::atoi(std::string(line.substr(0, 5)).c_str()) != wanted)
+                continue;
+            std::string text(line.substr(5, 49));
+            while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+                text.pop_back();
+            for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at))
+                text.replace(at, 2, " ");
+            message = text;
+            break;
+        }
+    }
+    message = Lower(message);
+    x_log(0, message.c_str());
+    return message;
+}
+
+bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
+{
+    const uint16_t kept = xpf_fd_get_position(field_);
+    const int column = printWidth_ / 6;
+    SetSize(8);
+    std::string label;
+    short type = 0;
+    x_value_def value{};
+    uint8_t mark = 0;
+    int pair = 0;
+    bool stopped = false;
+    const auto place = [&](const std::string& text, int at) {
+        xpf_fd_set_text(field_, Cut(text, 19).c_str());
+        xpf_fd_set_position(field_, static_cast<uint16_t>(at * column));
+        xpf_pl_insert_field(body_, field_);
+    };
+    while (event.NextLine(label, type, value, mark)) {
+        if (pair == 3) {
+            PrintLine();
+            pair = 0;
+        }
+        if ((stopped = TerminateRequested()))
+            break;
+        place(label, 2 * pair);
+        if ((stopped = TerminateRequested()))
+            break;
+        FormatValue(type, value);
+        place(value.alpha, 2 * pair + 1);
+        ++pair;
+    }
+    if (stopped) {
+        xpf_pl_clear(body_);
+    } else if (!xpf_pl_is_empty(body_)) {
+        PrintLine();
+    }
+    SetSize(kBodySize);
+    xpf_fd_set_position(field_, kept);
+    xpf_fd_set_format(field_, FieldFormat::Left, 0);
+    line_.clear();
+    return !stopped;
+}
+
+bool knCkRbldEventHandler::PrintValueList(knCkRbldEvent& event)
+{
+    SetSize(9);
+    const uint16_t at = xpf_fd_get_position(field_);
+    std::string label, line;
+    short type = 0;
+    x_value_def value{};
+    uint8_t mark = 0;
+    const auto fits = [&](const std::string& text) {
+        if (text.size() >= 128)
+            return false;
+        xpf_fd_set_text(field_, text.c_str());
+        return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
+    };
+    const auto flush = [&] {
+        if (!line.empty())
+            Print(line, at);
+        line.clear();
+    };
+    while (event.NextLine(label, type, value, mark)) {
+        if (mark > 1)
+            continue;
+        FormatValue(type, value);
+        std::string shown(TextOf(value.alpha));
+        shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
+        const std::string item = Format("%s: ", Cut(label, 35).c_str()) + Cut(shown, 93);
+        const std::string joined = line.empty() ? item : line + ", " + item;
+        if (!line.empty() && !fits(joined)) {
+            flush();
+            line = item;
+        } else {
+            line = joined;
+        }
+        if (TerminateRequested()) {
+            SetSize(kBodySize);
+            return false;
+        }
+    }
+    flush();
+    SetSize(kBodySize);
+    line_.clear();
+    return true;
+}
+
+void knCkRbldEventHandler::PrintTextLines(knCkRbldEvent& event)
+{
+    const uint16_t kept = xpf_fd_get_position(field_);
+    SetSize(8);
+    std::string text;
+    short number = 0;
+    x_value_def value{};
+    uint8_t mark = 0;
+    while (event.NextLine(text, number, value, mark)) {
+        text = Cut(text, kLineWidth);
+        for (char& c : text)
+            if (!IsPrintable(c))
+                c = ' ';
+        PrintAt0(text);
+    }
+    SetSize(kBodySize);
+    Skip(true);
+    xpf_fd_set_position(field_, kept);
+    xpf_fd_set_format(field_, FieldFormat::Left, 0);
+    line_.clear();
+}
+
+void knCkRbldEventHandler::FormatValue(short type, x_value_def& value) const
+{
+    char text[kAlphaLength + 2] = {};
+    switch (type) {
+    case FieldType::YesNo:
+        CopyText(text, value.yes_no == 0   ? std::string("Not checked")
+                       : value.yes_no == 1 ? std::string("Checked")
+                                           : Format("Checked with %d", value.yes_no));
+        break;
+    case FieldType::Date: {
+        const x_date_type& date = value.date;
+        if (date.month != 0 || (date.day == 0 && date.year == 0))
+            xd_alpha_date(&date, text, 0, 1, DateStyle::Current, false);
+        else
+            CopyText(text, Format("%2hd-%02hd-%04hd", date.month, date.day, date.year));
+        break;
+    }
+    case FieldType::Time: xd_alpha_time(&value.time, text, 0); break;
+    case FieldType::SocialSecurity: {
+        const double number = value.num;
+        std::string digits;
+        const bool inRange = number > -1e17 && number < 1e17;
+        if (number == 0)
+            break;
+        if (std::floor(number) == number) {
+            digits = inRange ? Format("%.0f", number) : "99999999999999999";
+            if (digits.size() < 9)
+                digits.insert(0, 9 - digits.size(), '0');
+            digits.insert(3, "-");
+            digits.insert(6, "-");
+        } else {
+            digits = inRange ? Format("%f", number) : "99999999999999999";
+        }
+        CopyText(text, digits);
+        break;
+    }
+    default: return MarkUnprintable(value.alpha);
+    }
+    std::memcpy(value.alpha, text, sizeof text);
+    MarkUnprintable(value.alpha);
+}
+
+void knCkRbldEventHandler::MarkUnprintable(char* buffer)
+{
+    std::string text(buffer, strnlen(buffer, kAlphaLength + 1));
+    for (size_t i = 0; i < text.size() && i < 81; ++i) {
+        if (IsPrintable(text[i]))
+            continue;
+        text.erase(i, 1);
+        if (text.size() > 71)
+            text.resize(71);
+        if (i >= 71)
+            break;
+        text.insert(i, "#error#");
+    }
+    CopyText(std::span(buffer, kAlphaLength + 2), text);
+}

@@ -1,0 +1,154 @@
+// A data file from tsm.dict with something in every field, type and index, and a check run over it whose
+// events are recorded.
+#pragma once
+
+#include "datafile/knio.h"
+#include "datafile/xio.h"
+#include "filecheck/check_run.h"
+#include "folders/security/operator.h"
+#include "platform/sys/text.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kn::test {
+
+inline constexpr char kPath[] = R"(C:\books.tsk)";
+
+enum RecordType : short { kCustomer = 1, kExtras, kInvoice };
+
+struct Seen {
+    int32_t phase;
+    int32_t kind;
+    std::string text;
+    std::string text2;
+
+    bool operator==(const Seen&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    return out << "{" << seen.phase << ", " << seen.kind << ", \"" << seen.text << "\", \"" << seen.text2
+               << "\"}";
+}
+
+// Records every event but progress, and answers as it is told.
+struct Recorder {
+    std::vector<Seen> seen;
+    std::function<int(const knCkRbldEvent&)> answer = [](const knCkRbldEvent&) { return 0; };
+    knCkRbldSink next; // which answers instead, when it is set
+    bool withProgress = false;
+
+    int Handle(knCkRbldEvent* event)
+    {
+        if (event->Kind() != check::EventKind::Progress || withProgress)
+            seen.push_back({event->Phase(), event->Kind(), event->Text(), event->Text2()});
+        return next.IsSet() ? next(event) : answer(*event);
+    }
+    std::vector<int32_t> Kinds() const
+    {
+        std::vector<int32_t> kinds;
+        for (const Seen& event : seen)
+            kinds.push_back(event.kind);
+        return kinds;
+    }
+    bool Has(int32_t kind) const
+    {
+        return std::ranges::any_of(seen, [&](const Seen& event) { return event.kind == kind; });
+    }
+    const Seen* Find(int32_t kind) const
+    {
+        const auto found = std::ranges::find_if(seen, [&](const Seen& event) { return event.kind == kind; });
+        return found == seen.end() ? nullptr : &*found;
+    }
+};
+
+inline void Flip(std::string_view path, size_t offset, char byte)
+{
+    std::string image = Contents(path);
+    image.at(offset) = byte;
+    PutFile(path, image);
+}
+
+inline std::string Replaced(std::string data, size_t at, std::string_view bytes)
+{
+    data.replace(at, bytes.size(), bytes);
+    return data;
+}
+
+inline std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = AsciiUpper(c);
+    return text;
+}
+
+inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "")
+{
+    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
+                    dictionary, 1);
+    return run.Run();
+}
+
+class CheckFile : public testing::Test {
+protected:
+    CheckFile()
+    {
+        InstallSystem();
+        InstallBuiltDictionary("tsk");
+        SetOperator("BOB", "PAYROLL");
+    }
+
+    static void SetOperator(const char* id, const char* group)
+    {
+        xs_oper_def user{.groups = {group}};
+        CopyText(user.id, id);
+        xs_set_oper_def(&user);
+    }
+
+    // Thirty customers, one with custom fields, a note and a list of links; an invoice and the header.
+    static void MakeFile()
+    {
+        DataFile file = DataFile::Create(kPath, "TSK");
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"COMPANY", "Acme"}, {"NEXT", "7"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        for (int number = 1; number <= 30; ++number)
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", Format("C%04d", number)},
+                                           {"BRANCH", std::to_string(number % 3 - 1)},
+                                           {"NAME", Format("Customer %d", number)},
+                                           {"TAG", number % 2 ? "" : "T"},
+                                           {"BALANCE", "-1234"},
+                                           {"ACTIVE", "1"},
+                                           {"SINCE", "1999-02-28"},
+                                           {"OPENS", "08:30:00"},
+                                           {"PHONE", "555 1234"},
+                                           {"SSN", std::to_string(100000000 + number)},
+                                           {"SIZE", "2"},
+                                           {"REGION", "1"},
+                                           {"REMARKS", std::string(500, 'r')}}),
+                      Status::Ok)
+                << number;
+        ASSERT_EQ(file.Read(kCustomer, {{"CODE", "C0002"}, {"BRANCH", "1"}}), Status::Ok);
+        ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        xio_put_notes(file, "A note\rof two lines");
+        ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(xio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        xio_put_file_links(file, R"(C:\letter.txt)");
+        ASSERT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
+        ASSERT_EQ(file.Add(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}, {"XTEXT", "extra"}}), Status::Ok);
+        ASSERT_EQ(file.Add(kInvoice, {{"INVOICE", "12"}, {"STATE", "2"}}), Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+        ASSERT_EQ(xio_chg_file_code(file, 3), Status::Ok);
+        ASSERT_EQ(xio_chg_password(file, "SESAME"), Status::Ok);
+        ASSERT_EQ(xio_chg_security_id(file, "PAYROLL"), Status::Ok);
+    }
+
+    Recorder recorder;
+    knCkRbldSink sink{&recorder, &Recorder::Handle};
+};
+
+} // namespace kn::test

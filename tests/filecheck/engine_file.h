@@ -1,0 +1,53 @@
+// A data file opened directly in the record manager, to damage it the way disks and programs do.
+#pragma once
+
+#include "datafile/dictionary.h"
+#include "recmgr/ixf.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kn::test {
+
+class EngineFile {
+public:
+    explicit EngineFile(const char* path) : cb_{}
+    {
+        EXPECT_EQ(ixf_open_unchecked(&cb_, path, recmgr::kExclusive, recmgr::kUpdateAccess), recmgr::kOk);
+    }
+    EngineFile(const EngineFile&) = delete;
+    EngineFile& operator=(const EngineFile&) = delete;
+    ~EngineFile() { EXPECT_EQ(ixf_close(&cb_), recmgr::kOk); }
+
+    std::string Read(int index, const std::string& key, int32_t number)
+    {
+        std::string data(16384, '\0');
+        if (ixf_find(&cb_, index, key.c_str(), number, data.data(), static_cast<int>(data.size())) !=
+            recmgr::kOk)
+            return {};
+        data.resize(static_cast<size_t>(cb_.length));
+        return data;
+    }
+    void Write(int index, const std::string& key, int32_t number, const std::string& data)
+    {
+        ASSERT_EQ(ixf_write(&cb_, index, key.c_str(), number, data.data(), static_cast<int>(data.size())),
+                  recmgr::kOk);
+    }
+    void Delete(int index, const std::string& key, int32_t number)
+    {
+        ASSERT_EQ(ixf_delete(&cb_, index, key.c_str(), number), recmgr::kOk);
+    }
+    // The dictionary's records.
+    std::string Section(int32_t number) { return Read(datafile::kDictionaryIndex, "", number); }
+    void PutSection(int32_t number, const std::string& data)
+    {
+        Write(datafile::kDictionaryIndex, "", number, data);
+    }
+
+    ixf_control_block* Block() { return &cb_; }
+
+private:
+    ixf_control_block cb_;
+};
+
+} // namespace kn::test

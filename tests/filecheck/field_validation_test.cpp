@@ -1,0 +1,137 @@
+#include "tests/filecheck/check_file.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+
+class Validation : public CheckFile {
+protected:
+    Validation()
+    {
+        MakeFile();
+        EXPECT_EQ(file.Open(kPath, xio_request_callback, event), 0);
+    }
+    ~Validation() override { file.Close(event); }
+
+    short Field(const char* name) const
+    {
+        short number = 0;
+        knio_num(file.FileNumber(), OwnerKind::Any, 0, name, &number);
+        EXPECT_NE(number, 0) << name;
+        return number;
+    }
+
+    knCkRbldEvent event;
+    knCkRbldFile file{sink, nullptr, nullptr, false};
+};
+
+x_value_def Text(std::string_view text)
+{
+    x_value_def value{};
+    CopyText(value.alpha, text);
+    return value;
+}
+
+struct Case {
+    const char* field;
+    x_value_def value;
+    knFieldCheckOptions options;
+    const char* problem; // null: accepted
+    short replace = 0;
+};
+
+knFieldCheckOptions Options(short dateStyle, short nonBlank, short upper, short noZero, short monthYear,
+                            short elapsed)
+{
+    knFieldCheckOptions options;
+    options.Set(dateStyle, nonBlank, upper, noZero, monthYear, elapsed);
+    return options;
+}
+
+TEST_F(Validation, TellsWhatIsWrongWithAValue)
+{
+    const knFieldCheckOptions none, required = Options(0, 1, 0, 0, 0, 0), upper = Options(0, 0, 1, 0, 0, 0),
+                                    noZero = Options(0, 0, 0, 1, 0, 0), monthYear = Options(0, 0, 0, 0, 1, 0),
+                                    monthDay = Options(5, 0, 0, 0, 0, 0), elapsed = Options(0, 0, 0, 0, 0, 1);
+    const std::vector<Case> cases = {
+        {"NAME", Text(std::string(30, 'n')), none, nullptr},
+        {"NAME", Text(std::string(31, 'n')), none, "Alpha value is too long", 1},
+        {"NAME", Text("bad\x01"), none, "Unprintable characters found", 1},
+        {"NAME", Text("lower"), upper, "Lowercase not allowed", 0},
+        {"CODE", Text(""), required, "Required key field cannot be blank", 1},
+        {"NAME", Text(""), required, nullptr},
+        {"TERMS", {.num = 100}, none, nullptr},
+        {"TERMS", {.num = 101}, none, "Number too big", 1},
+        {"TERMS", {.num = -1}, none, "Warning, negative value may be an error", 0},
+        {"INVOICE", {.num = -1}, none, "Negative value not allowed", 1},
+        {"TERMS", {.num = 0}, noZero, "Zero value not allowed", 1},
+        {"ACTIVE", {.yes_no = 2}, none, "Checkbox field not valid", 0},
+        {"SINCE", {.date = {2, 29, 1997}}, none, nullptr},
+        {"SINCE", {.date = {2, 30, 1997}}, none, "Date invalid", 1},
+        {"SINCE", {.date = {0, 15, 1997}}, none, "Date invalid", 1},
+        {"SINCE", {.date = {0, 0, 0}}, none, nullptr},
+        {"SINCE", {.date = {13, 0, 97}}, monthYear, "MM-YY date invalid", 1},
+        {"SINCE", {.date = {5, 0, 0}}, monthYear, "MM-YY date invalid", 1},
+        {"SINCE", {.date = {5, 1, 97}}, monthYear, "MM-YY date format cannot have a day", 1},
+        {"SINCE", {.date = {0, 0, 0}}, monthYear, nullptr},
+        {"SINCE", {.date = {2, 29, 0}}, monthDay, nullptr},
+        {"SINCE", {.date = {2, 29, 1999}}, monthDay, "MM-DD date format cannot have a year", 1},
+        {"OPENS", {.time = {24, 0, 0, 0}}, none, "Time invalid", 1},
+        {"OPENS", {.time = {24, 0, 0, 0}}, elapsed, nullptr},
+        {"OPENS", {.time = {10, 60, 0, 0}}, elapsed, "Time invalid", 1},
+        {"SSN", {.num = 123456789.5}, none, "Social security can't have a decimal fraction", 1},
+        {"SSN", {.num = 2e9}, none, "Social security number invalid", 1},
+        {"SIZE", {.num = 2}, none, nullptr},
+        {"SIZE", {.num = 0}, none, "Radio/List/Combo field out of range", 1},
+        {"SIZE", {.num = 3}, none, "Radio/List/Combo field out of range", 1},
+    };
+    for (const Case& c : cases) {
+        x_value_def value = c.value;
+        x_value_def corrected{};
+        short replace = -1;
+        event.SetKind(0);
+        event.SetText({});
+        const bool accepted =
+            file.ValidateField(Field(c.field), value, c.options, event, &corrected, &replace);
+        const std::string what = std::string(c.field) + " " + (c.problem ? c.problem : "accepted");
+        EXPECT_EQ(accepted, c.problem == nullptr) << what;
+        EXPECT_EQ(event.Text(), c.problem ? c.problem : "") << what;
+        EXPECT_EQ(replace, c.replace) << what;
+    }
+}
+
+TEST_F(Validation, CorrectsWhatAFixWouldStore)
+{
+    x_value_def corrected{};
+    x_value_def tooLong = Text(std::string(31, 'n'));
+    file.ValidateField(Field("NAME"), tooLong, {}, event, &corrected, nullptr);
+    EXPECT_EQ(TextOf(corrected.alpha), std::string(30, 'n'));
+
+    x_value_def lower = Text("lower");
+    file.ValidateField(Field("NAME"), lower, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
+    EXPECT_EQ(TextOf(corrected.alpha), "LOWER");
+
+    x_value_def zero{.num = 0};
+    file.ValidateField(Field("BALANCE"), zero, Options(0, 0, 0, 1, 0, 0), event, &corrected, nullptr);
+    EXPECT_EQ(corrected.num, 1) << "with no-zero, a correction to 0 ends as 1";
+
+    x_value_def box{.yes_no = 2};
+    file.ValidateField(Field("ACTIVE"), box, {}, event, &corrected, nullptr);
+    EXPECT_EQ(corrected.yes_no, 1);
+
+    x_value_def ssn{.num = 12.5};
+    corrected.num = 7;
+    file.ValidateField(Field("SSN"), ssn, {}, event, &corrected, nullptr);
+    EXPECT_EQ(corrected.num, 0);
+
+    EXPECT_EQ(knCkRbldFile::DaysInMonth(2, 1900), 28);
+    EXPECT_EQ(knCkRbldFile::DaysInMonth(2, 2000), 29);
+    EXPECT_EQ(ScaleDecimals(2, 0, -150), -2) << "negatives are floored";
+    EXPECT_EQ(ScaleDecimals(0, 2, 3), 300);
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,86 @@
+// The report of a check, printed to a text file or a PDF and read back.
+#pragma once
+
+#include "filecheck/report_writer.h"
+#include "folders/control.h"
+#include "folders/control_records.h"
+#include "print/jobs/job.h"
+#include "print/jobs/printer.h"
+#include "tests/filecheck/check_file.h"
+
+#include <sstream>
+
+namespace kn::test {
+
+inline constexpr char kReportText[] = R"(C:\report.txt)";
+inline constexpr char kReportPdf[] = R"(C:\report.pdf)";
+
+inline short OpenReportJob(short kind, const char* file)
+{
+    xp_setup_def setup{.title = "Vavo Vedavu",
+                       .page_length = 11000,
+                       .page_width = 8500,
+                       .top_margin = 500,
+                       .bottom_margin = 500,
+                       .left_margin = 250,
+                       .right_margin = 250,
+                       .report_margins = 1,
+                       .options = kn::print::PrintOption::Given | kn::print::PrintOption::OwnPageSize,
+                       .kind = kind};
+    CopyText(setup.file_name, file);
+    xp_init_printer(&setup);
+    return xp_open_printer(&setup);
+}
+
+inline void NameCompany()
+{
+    xc_control_def company{.name = "Acme Tools"};
+    xc_put_control_def(&company);
+}
+
+// The lines of a text file, without the page headers' dates and blank lines at their ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A writer on a text-file job, as the maintenance run sets it up before a check.
+struct Report {
+    explicit Report(short kind = kn::print::Destination::TextFile, const char* file = kReportText)
+        : job(OpenReportJob(kind, file)), writer(std::make_unique<knCkRbldEventHandler>(job, 0))
+    {
+        writer->SetOutcome(0);
+        writer->SetLimitLines(true);
+        writer->SetErrorShown(false);
+    }
+    Report(const Report&) = delete;
+    ~Report()
+    {
+        if (writer)
+            Close();
+    }
+    knCkRbldSink Sink() { return {writer.get(), &knCkRbldEventHandler::HandleEvent}; }
+    // Ends the job and answers what it printed.
+    std::vector<std::string> Close()
+    {
+        if (!writer)
+            return {};
+        outcome = writer->Outcome();
+        writer.reset();
+        xp_cls_printer(job);
+        return Lines(Contents(kReportText));
+    }
+
+    short job;
+    std::unique_ptr<knCkRbldEventHandler> writer;
+    int32_t outcome = 0;
+};
+
+} // namespace kn::test

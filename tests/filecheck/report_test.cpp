@@ -1,0 +1,138 @@
+#include "tests/filecheck/report.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+using testing::Contains;
+using testing::Not;
+
+class Reporting : public testing::Test {
+protected:
+    Reporting()
+    {
+        InstallSystem();
+        NameCompany();
+        CopyText(field.name, "TERMS");
+        CopyText(field.description, "Terms");
+        field.type = FieldType::Numeric;
+        CopyText(value.alpha, "7");
+        report.emplace();
+    }
+
+    int Send(int32_t phase, int32_t kind, const char* text = "", const char* text2 = "")
+    {
+        knCkRbldEvent event(phase, kind, text, text2, reinterpret_cast<intptr_t>(&field),
+                            reinterpret_cast<intptr_t>(&value), 0, 1);
+        if (kind == EventKind::RecordKeys)
+            event.AddLine("Code", FieldType::Alpha, value, 0);
+        return report->writer->HandleEvent(&event);
+    }
+
+    // A record of the current type with that many questionable fields.
+    void BadRecord(int problems)
+    {
+        Send(Phase::None, EventKind::RecordKeys);
+        for (int problem = 1; problem <= problems; ++problem)
+            Send(Phase::Records, EventKind::FieldQuestionable, Format("problem %d", problem).c_str());
+    }
+
+    xio_fld_def field{};
+    x_value_def value{};
+    std::optional<Report> report;
+};
+
+TEST_F(Reporting, LimitsTheLinesOfARecordAndOfARecordType)
+{
+    Send(Phase::CheckBegins, EventKind::Run, R"(C:\BOOKS.TSK)");
+    Send(Phase::Records, EventKind::PhaseBegins);
+    Send(Phase::Records, EventKind::RecordTypeProblems, "", "customer");
+    BadRecord(7);
+    for (int record = 2; record <= 31; ++record)
+        BadRecord(1);
+    Send(Phase::Records, EventKind::PhaseEnds);
+    Send(Phase::CheckEnds, EventKind::Run);
+    const auto lines = report->Close();
+    const auto count = [&](std::string_view part) {
+        return std::ranges::count_if(lines,
+                                     [&](const std::string& line) { return line.find(part) != line.npos; });
+    };
+    EXPECT_THAT(lines, Contains(R"(  ...Potential problems found in Record Type: customer.......)"));
+    EXPECT_THAT(lines, Contains(R"(     Field "Terms" with "7":  problem 5.)"));
+    EXPECT_THAT(lines, Not(Contains(R"(     Field "Terms" with "7":  problem 6.)")));
+    EXPECT_EQ(count("PLUS MORE POTENTIAL FIELD PROBLEMS WITH THIS RECORD."), 1);
+    EXPECT_EQ(count("problem 1."), 30) << "the 31st record prints nothing";
+    EXPECT_EQ(count("Code: 7"), 30);
+    EXPECT_EQ(count("PLUS MORE POTENTIAL PROBLEMS WITH THIS RECORD TYPE."), 1);
+    EXPECT_EQ(report->outcome, Outcome::Warnings);
+}
+
+TEST_F(Reporting, PrintsTheFirstErrorBeyondTheLimitsAndStopsAtItForAFix)
+{
+    report->writer->SetFix(true);
+    Send(Phase::CheckBegins, EventKind::Run, R"(C:\BOOKS.TSK)");
+    Send(Phase::Records, EventKind::PhaseBegins);
+    Send(Phase::Records, EventKind::RecordTypeProblems, "", "customer");
+    BadRecord(6);
+    EXPECT_EQ(Send(Phase::Records, EventKind::FieldInvalid, "Number too big"), Answer::Stop);
+    EXPECT_EQ(Send(Phase::Records, EventKind::FieldInvalid, "Zero value not allowed"), Answer::Stop);
+    Send(Phase::CheckEnds, EventKind::Run);
+    const auto lines = report->Close();
+    EXPECT_THAT(lines, Contains(R"(     Field "Terms" with "7" invalid:  Number too big.)"));
+    EXPECT_THAT(lines, Not(Contains(R"(     Field "Terms" with "7" invalid:  Zero value not allowed.)")));
+    EXPECT_THAT(lines, Contains("CHECKING FOUND ERRORS."));
+}
+
+TEST_F(Reporting, AnswersAndWordsEachKind)
+{
+    report.reset();
+    struct Case {
+        int32_t kind;
+        const char* text;
+        int answer;
+        const char* line;
+        int32_t outcome;
+    };
+    for (const Case& c : {
+             Case{EventKind::FileCodeWrong, "3", 0, "...File code of 3 is wrong.", Outcome::Errors},
+             {EventKind::InUse, "", 2, "...File is in use or read only, processing terminated.",
+              Outcome::Stopped},
+             {EventKind::DictionaryCorrupt, "Key Record", 2,
+              "...The data dictionary information is corrupt (Key Record).", Outcome::Errors},
+             {EventKind::LowLevel, "3802", 2,
+              "...Low level error (there is not enough memory), processing terminated.",
+              Outcome::OutOfMemory},
+             {99, "", 0, "...Unhandled event #2.", Outcome::Clean},
+         }) {
+        Report fresh;
+        knCkRbldEvent event(Phase::Dictionary, c.kind, c.text, "", 0, 0, 0, 1);
+        EXPECT_EQ(fresh.writer->HandleEvent(&event), c.answer) << c.kind;
+        const auto lines = fresh.Close();
+        EXPECT_THAT(lines, Contains(std::string("  ") + c.line)) << c.kind;
+        EXPECT_EQ(fresh.outcome, c.outcome) << c.kind;
+    }
+}
+
+TEST_F(Reporting, LooksUpLowLevelErrorsByWholeLines)
+{
+    report.reset();
+    PutFile(R"(C:\Program Files\Wendmarrow\misc\kn.err)",
+            "02602A name that goes on and on and on well beyond forty-nine characters\\rof text\n"
+            "02604Disk\\rfull\n");
+    for (const auto& [number, message] :
+         {std::pair{"2602", "a name that goes on and on and on well beyond for"},
+          {"2604", "disk full"},
+          {"2606", "error 2606"}}) {
+        Report fresh;
+        knCkRbldEvent event(Phase::Opening, EventKind::LowLevel, number, "", 0, 0, 0, 1);
+        fresh.writer->HandleEvent(&event);
+        EXPECT_THAT(fresh.Close(),
+                    Contains(Format("  ...Low level error (%s), processing terminated.", message)))
+            << number;
+    }
+}
+
+} // namespace
+} // namespace kn::test
