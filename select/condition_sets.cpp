@@ -5,6 +5,7 @@
 #include "resources/messages/select.h"
 #include "select/conditions.h"
 #include "select/detail/condition_set.h"
+#include "select/detail/condition_windows.h"
 #include "select/detail/macro_rules.h"
 
 using namespace kn;
@@ -25,6 +26,11 @@ ConditionSet& Checked(short handle)
 }
 
 } // namespace
+
+ConditionSet* kn::select::FindConditionSet(short handle)
+{
+    return Sets().Find(handle);
+}
 
 short xc_init_conditions(const xc_init_def* init)
 {
@@ -80,6 +86,11 @@ void xc_term_conditions(short conditions)
             xm_put_condition(set.Task(), &condition, append);
     }
     Sets().Remove(conditions);
+}
+
+void xc_select_conditions(short conditions, short, short placement, const char* verb, short caller)
+{
+    Checked(conditions).OpenWindows(placement, verb, caller);
 }
 
 short xc_meets_conditions(short conditions, short file, short record_type, short, short skip_unlinked,

@@ -108,9 +108,10 @@ short xc_conditions_exist(short conditions, short file, short record_type);
 short xc_changed_conditions(short conditions);
 // Takes the user data and callbacks of the block; its lists are not looked at.
 void xc_change_condition(short conditions, const xc_init_def* init);
-// The Condition Selection window, modeless. When it closes, the caller's window (0: the active one) is sent
-// 205 after OK or 206 after Cancel.
-void xc_select_conditions(short conditions, short unused, short placement, const char* verb, short caller);
+// Opens the Condition Selection window, which the caller's reading of its windows runs. When it closes the
+// caller's window (0: the one active now) is sent kn::WindowMessage::ChildAccepted (205) after OK or
+// ChildCancelled (206) after Cancel. The heading reads "<verb> <record type, plural> where:".
+void xc_select_conditions(short conditions, short reserved, short placement, const char* verb, short caller);
 // Records them in the task's macro step when it asks for that, and ends the set.
 void xc_term_conditions(short conditions);
 

@@ -350,7 +350,7 @@ void KeepCallerRecord(ListWindow& state)
 }
 
 // The Range Selection window's step: a refusal beeps (0) or not (-1), and the page goes back.
-void RangeStep(ListWindow& state, RangeEvent event, short id, LookupList::Place before)
+short RangeStep(ListWindow& state, RangeEvent event, short id, LookupList::Place before)
 {
     const short answer = state.ranges->WindowEvent(state.list, state.window, event, id);
     if (answer <= 0) {
@@ -358,6 +358,7 @@ void RangeStep(ListWindow& state, RangeEvent event, short id, LookupList::Place 
             Beep();
         state.list.RestorePlace(std::move(before));
     }
+    return answer;
 }
 
 // Cancel, OK and the next level end a pass of the Range Selection window.
@@ -403,8 +404,9 @@ void HandleKey(ListWindow& state, short key, char character)
     case KeyCode::Character:
         if (!list.TypeCharacter(character))
             Beep();
-        if (state.ranges)
-            RangeStep(state, RangeEvent::Moved, 0, std::move(before));
+        // A refused stretch of a marked range takes back the character that caused it.
+        if (state.ranges && RangeStep(state, RangeEvent::Moved, 0, std::move(before)) == 0)
+            list.DropLastTyped();
         Draw(state);
         return;
     case KeyCode::Tab:

@@ -209,22 +209,24 @@ void xm_write_steps(short file, const int32_t* offsets)
         WriteAt(opened, offsets[index], &steps[index], sizeof(xm_step_def));
 }
 
+void kn::macros::ReadStepAt(short file, int32_t offset, xm_step_def& step, StepData& data)
+{
+    const kn::File& opened = Files().Checked(file);
+    ReadAt(opened, offset, &step, sizeof step);
+    if (!kn::macros::Consistent(step))
+        kn::Fatal(Fault::ShortRead);
+    kn::Bytes bytes(step.length - sizeof step);
+    ReadAt(opened, offset + static_cast<int64_t>(sizeof step), bytes.data(), bytes.size());
+    kn::macros::EndTexts(step);
+    data = kn::macros::DecodeData(step, bytes);
+}
+
 void xm_read_step(short file, const int32_t* offsets, short index)
 {
     State& state = CurrentState();
-    const kn::File& opened = Files().Checked(file);
     if (index < 0 || index >= state.header.num_steps)
         kn::Fatal(Fault::ShortRead);
-    xm_step_def step;
-    ReadAt(opened, offsets[index], &step, sizeof step);
-    if (!kn::macros::Consistent(step))
-        kn::Fatal(Fault::ShortRead);
-    kn::Bytes data(step.length - sizeof step);
-    ReadAt(opened, offsets[index] + static_cast<int64_t>(sizeof step), data.data(), data.size());
-
-    state.step = step;
-    kn::macros::EndTexts(state.step);
-    state.data = kn::macros::DecodeData(state.step, data);
+    kn::macros::ReadStepAt(file, offsets[index], state.step, state.data);
     state.fileNumbers = {};
     state.handedOut = {};
     state.currentFile = 0;

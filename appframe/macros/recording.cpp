@@ -156,10 +156,13 @@ void xm_end_step_recording(int32_t status)
         return;
     }
     CloseStepPanel(*macro);
-    if (status == knTask::Running && xm_ask_terminate(macro->screen_file))
+    const bool stored = status == knTask::Running && xm_ask_terminate(macro->screen_file);
+    if (stored)
         StoreStep(*macro);
     xm_free_step_data();
     EnableMacrosWindow(*macro);
+    if (stored && macro->window != 0)
+        xw_send_message(macro->window, kn::macros::kStepsChanged);
 }
 
 void xm_change_step(xm_window_def* macro)

@@ -15,6 +15,9 @@ struct StepButton {
     enum : short { Add = 18, Insert = 20, ChangeStep = 21 };
 };
 
+// Sent to the macros window when a recording has changed its steps.
+inline constexpr short kStepsChanged = 1001;
+
 } // namespace kn::macros
 
 // The working macro of a macros window. The macro file name, the header and the step records are those

@@ -44,6 +44,13 @@ knTask* xm_find_step_task()
     return task;
 }
 
+std::string kn::macros::BesideName(std::string_view path)
+{
+    const size_t folderEnd = path.find_last_of("\\:");
+    const size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
+    return std::string(path.substr(0, nameStart)) + "~" + std::string(path.substr(nameStart));
+}
+
 void xm_set_macro_name(const char* path)
 {
     CurrentState().macroName = path ? path : "";

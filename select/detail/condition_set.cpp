@@ -2,6 +2,8 @@
 
 #include "select/detail/condition_set.h"
 
+#include "select/detail/condition_windows.h"
+
 #include "base/values/key_format.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
@@ -80,6 +82,7 @@ ConditionSet::ConditionSet(short handle, const xc_init_def& init)
 
 ConditionSet::~ConditionSet()
 {
+    CloseWindows();
     for (ConditionEntry& entry : entries_)
         ReleaseFormulas(entry);
 }
@@ -197,30 +200,31 @@ bool ConditionSet::Put(xc_cond_def& condition)
     condition.left = entry.left;
     condition.right = entry.right;
     condition.connector = entry.connector;
-    auto facts = [this](const xc_operand_def& operand) {
-        FieldFacts facts;
-        if (operand.kind != OperandKind::Field || operand.name[0] == '\0')
-            return facts;
-        xio_fld_def field;
-        xio_get_fld_def(operand.file, operand.number, &field, kBrief);
-        facts.type = field.type;
-        facts.keyFormat = field.uses_key_format;
-        facts.keyKind = field.key_format;
-        facts.ownPart = field.key_part;
-        if (facts.keyFormat) {
-            facts.width =
-                xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
-            facts.multiSection = xk_multi_section(field.key_format);
-        }
-        const TypeSlot slot = Find(operand.file, operand.record_type);
-        facts.fileSlot = slot.file;
-        facts.typeSlot = slot.type;
-        return facts;
-    };
-    entry.leftFacts = facts(entry.left);
-    entry.rightFacts = facts(entry.right);
+    entry.leftFacts = FactsOf(entry.left);
+    entry.rightFacts = FactsOf(entry.right);
     entries_.push_back(entry);
     return true;
+}
+
+FieldFacts ConditionSet::FactsOf(const xc_operand_def& operand) const
+{
+    FieldFacts facts;
+    if (operand.kind != OperandKind::Field || operand.name[0] == '\0')
+        return facts;
+    xio_fld_def field;
+    xio_get_fld_def(operand.file, operand.number, &field, kBrief);
+    facts.type = field.type;
+    facts.keyFormat = field.uses_key_format;
+    facts.keyKind = field.key_format;
+    facts.ownPart = field.key_part;
+    if (facts.keyFormat) {
+        facts.width = xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
+        facts.multiSection = xk_multi_section(field.key_format);
+    }
+    const TypeSlot slot = Find(operand.file, operand.record_type);
+    facts.fileSlot = slot.file;
+    facts.typeSlot = slot.type;
+    return facts;
 }
 
 bool ConditionSet::Resolve(xc_operand_def& operand)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace kn::select {
@@ -65,6 +66,8 @@ struct TypeSlot {
     bool Listed() const { return file >= 0; }
 };
 
+class ConditionWindows;
+
 class ConditionSet {
 public:
     ConditionSet(short handle, const xc_init_def& init);
@@ -86,7 +89,15 @@ public:
 
     bool Meets(short file, short recordType, bool skipUnlinked, bool readRelated);
 
+    // The Condition Selection windows, while they are open.
+    void OpenWindows(short placement, const char* verb, short caller);
+    ConditionWindows* Windows() const { return windows_.get(); }
+    void CloseWindows();
+
 private:
+    friend class ConditionWindows;
+
+    FieldFacts FactsOf(const xc_operand_def& operand) const;
     void CompleteFiles(const xc_init_def& init);
     void ListRecordTypes(const xc_init_def& init);
     bool Link(int fileSlot, int typeSlot);
@@ -135,6 +146,8 @@ private:
     xc_define_fn define_;
     xc_value_field_fn valueField_;
     xc_value_fn value_;
+
+    std::unique_ptr<ConditionWindows> windows_;
 };
 
 } // namespace kn::select

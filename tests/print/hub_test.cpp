@@ -331,6 +331,36 @@ short OwnPanelEvent(short window, short message, short a1, short, short, short, 
     return window != 0;
 }
 
+// The Conditions button opens the Condition Selection window, whose OK the hub hears.
+TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    user.Type("{Tab}{Down}{Tab}M{F2}"); // Code GE "M", in the Add window of an empty set
+    user.Then([&] { user.Type("{F2}"); });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    EXPECT_EQ(state->stage, print::hub::Stage::Idle);
+    EXPECT_TRUE(state->optionsChanged);
+    char text[100];
+    xc_reset_conditions(state->args.condition_set);
+    ASSERT_EQ(xc_get_alpha_condition(state->args.condition_set, text, sizeof text, 0), 1);
+    EXPECT_STREQ(text, "Code GE \"M\"");
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
 TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
 {
     PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");

@@ -159,6 +159,37 @@ TEST_F(RangeWindow, DraggingStretchesTheRangeJustMadeAndNextGoesToTheNextRange)
     EXPECT_THAT(Leaves(), ElementsAre("ABEL..CARR"));
 }
 
+TEST_F(RangeWindow, TypingStretchesAMarkedRangeUnlessItWouldCoverAnother)
+{
+    Make(nullptr);
+    // CARR alone; then a range marked from DANE and typed out to ZED, which joins CARR's.
+    user.Type("{Down}{Down}{Enter}{F5}z{F5}{F2}");
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("CARR..ZED"));
+
+    // Marked from ABEL, "c" would cover CARR's range: refused with a beep, and the character dropped, so
+    // that "b" then finds BAKER.
+    user.Type("{Home}{F5}c");
+    user.Then([&] {
+        EXPECT_EQ(user.Beeps(), 1);
+        user.Type("b{F5}{F2}");
+    });
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ZED"));
+}
+
+TEST_F(RangeWindow, PreviousGoesToTheRangeBeforeAndFromBeyondTheLastToTheLast)
+{
+    Make(nullptr);
+    user.Type("{Enter}{Down}{Enter}{Down}{Enter}"); // ABEL, CARR and ZED; the line is then on the last
+    user.Type("{F7}{Enter}");                       // from beyond every range to ZED's, which goes out
+    user.Type("{Up}{Up}{F7} ");                     // from DANE to CARR's, which goes out too
+    user.Type("{F7}{F2}");                          // nothing before ABEL's: no button
+    EXPECT_EQ(Select(), 1);
+    EXPECT_THAT(Leaves(), ElementsAre("ABEL..ABEL"));
+    EXPECT_EQ(user.Beeps(), 0);
+}
+
 TEST_F(RangeWindow, ExcludingTheMiddleOfThreeLeavesTwo)
 {
     Make(nullptr);

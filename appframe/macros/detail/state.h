@@ -49,6 +49,10 @@ struct State {
 
 State& CurrentState();
 
+// The name in the same folder under which a macro is written before it takes the place of the one given.
+std::string BesideName(std::string_view path);
+// A step of a macro file with its data, leaving the current step alone. A damaged one is fatal.
+void ReadStepAt(short file, int32_t offset, xm_step_def& step, StepData& data);
 // Writes the lists' counts and lengths into the current step record.
 void SyncCounts();
 // The version and no steps.

@@ -1,0 +1,135 @@
+// The Item Value window: the right side of a condition picked from the same groups as the left, of the same
+// type.
+
+#include "base/values/key_format.h"
+#include "formula/formula.h"
+#include "formula/store.h"
+#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
+#include "screen/buttons.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/message_box.h"
+#include "screen/window.h"
+#include "select/detail/condition_window_layout.h"
+#include "select/detail/condition_windows.h"
+#include "select/detail/picker.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kn::select {
+
+using namespace condition_window;
+
+void ConditionWindows::ListItems()
+{
+    if (working_.left.kind == OperandKind::Field && keyKind_ != 0 && valueKind_ == ValueKind::Entry) {
+        CString list;
+        xk_get_custom_list(keyKind_, list);
+        if (!list.IsEmpty()) {
+            BuildValue(true, false);
+            ShowPart(EditPart::Value);
+            return;
+        }
+    }
+    xw_hide_fields(editWindow_, kValueField, kValueField);
+    xw_wind_def definition{.rows = 11,
+                           .columns = 24,
+                           .button_rows = 1,
+                           .relative_window = editWindow_,
+                           .vertical_placement = Placement::Centre,
+                           .horizontal_placement = Placement::End,
+                           .border = 1,
+                           .caption = 1,
+                           .popup = 1,
+                           .attribute = Attribute::OnButtonFace,
+                           .help_id = kItemHelp,
+                           .title = "Item Value",
+                           .owner = set_.Task(),
+                           .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+    const short window = itemWindow_ = xw_open_window(&definition);
+    xw_draw_button(window, EditButton::Ok, 0, 0, 0, 0, "~OK", 1);
+    xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 0, "Cancel", 0);
+    xle_init_def layout{.owner = set_.Task(),
+                        .index_layout = {.rows = 10,
+                                         .columns = 30,
+                                         .relative_window = window,
+                                         .horizontal_placement = Placement::End,
+                                         .input = 1},
+                        .group_layout = {.rows = 10,
+                                         .columns = 23,
+                                         .relative_window = window,
+                                         .parent = window,
+                                         .vertical_placement = Placement::Start,
+                                         .horizontal_placement = Placement::Start,
+                                         .related = 1},
+                        .primary_record = 1,
+                        .formula_filter = WithoutAccumulation,
+                        .user = handle_};
+    const short list = itemList_ = xle_init_list(&layout);
+    AddPickerGroups(list);
+    bool taken = false;
+    short group = working_.rightGroup ? working_.rightGroup : working_.leftGroup;
+    short item = working_.rightItem ? working_.rightItem : short{1};
+    const short handle = handle_;
+    for (;;) {
+        xw_read_def read{};
+        xle_rd_list(list, group, item, 0, &read);
+        if (!FindConditionSet(handle) || !FindConditionSet(handle)->Windows())
+            return; // the window and its list went with the set
+        const bool accept = (read.type == InputEvent::Key && read.key == KeyCode::Enter) ||
+                            (read.type == InputEvent::Button && read.button == EditButton::Ok);
+        if (!accept) {
+            if (read.type == InputEvent::Key && read.key != KeyCode::Enter &&
+                read.key != KeyCode::Character && read.key != KeyCode::Tab && read.key != KeyCode::ShiftTab)
+                continue;
+            if (read.type == InputEvent::Key && (read.key == KeyCode::Tab || read.key == KeyCode::ShiftTab))
+                continue;
+            break;
+        }
+        xle_get_active_list(list, &group, &item);
+        xc_operand_def operand{};
+        if (!TakeOperand(list, group, item, operand))
+            continue;
+        const auto numberish = [](short type) {
+            return type == FieldType::Numeric ||
+                   (type >= FieldType::SocialSecurity && type <= FieldType::Combo);
+        };
+        const bool same = operand.value_type == working_.left.value_type ||
+                          (IsText(operand.value_type) && IsText(working_.left.value_type)) ||
+                          (numberish(operand.value_type) && numberish(working_.left.value_type));
+        if (!same) {
+            if (operand.kind == OperandKind::Formula && operand.number > 0)
+                xf_free_formula(operand.number);
+            const std::string right(Trim(select::ItemText(CheckedList(list).At(group), item), " "));
+            const std::string left(TrimLeft(ItemText(working_.leftGroup, working_.leftItem), " "));
+            xw_wr_message(0, MessageKind::Warning,
+                          Format("'%s' is not the same type as '%s'.\rThey cannot be compared.",
+                                 right.c_str(), left.c_str())
+                              .c_str());
+            continue;
+        }
+        if (working_.right.kind == OperandKind::Formula)
+            ReleaseUnlessHeld(working_.right.number);
+        working_.right = operand;
+        working_.rightGroup = group;
+        working_.rightItem = item;
+        taken = true;
+        break;
+    }
+    xle_term_list(std::exchange(itemList_, 0));
+    xw_cls_window(std::exchange(itemWindow_, 0));
+    xw_set_active_window(editWindow_);
+    if (taken) {
+        std::memset(working_.value, 0, sizeof working_.value);
+        working_.valueText[0] = '\0';
+        BuildValue(false, false);
+    } else {
+        xw_show_fields(editWindow_, kValueField, kValueField);
+    }
+    ShowPart(EditPart::Value);
+}
+
+} // namespace kn::select

@@ -1,0 +1,189 @@
+// The Options dialog over a frame: where each key goes, a change of place, and the date style at once.
+
+#include "appframe/dialogs/detail/option_pages.h"
+#include "appframe/options.h"
+#include "base/dates.h"
+#include "tests/frame/fixture.h"
+#include "tests/support/photograph.h"
+
+#include <functional>
+
+namespace kn::test {
+namespace {
+
+const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Exit", 1999}}}});
+
+// The controls, by page.
+constexpr int kDayMonthYear = 102, kAudit = 107, kDisplayDisabled = 110;
+constexpr int kTopMargin = 101, kHeaderTime = 107;
+constexpr int kAllUsers = 101, kCurrentFolder = 102, kExplanation = 1009;
+
+constexpr const char* kStyleKeys[] = {"Date Style",    "Audit Trail", "Extended Logging", "Top Margin",
+                                      "Bottom Margin", "Left Margin", "Right Margin",     "Cover Page",
+                                      "Header Date",   "Header Time", "Header Files"};
+
+class OptionsTest : public FrameTest {
+protected:
+    OptionsTest() { Open(); }
+
+    // Runs the sheet; each step sees its active page. The photograph is taken before the last step.
+    int Run(std::vector<std::function<void(HWND page)>> steps, const char* photograph = nullptr)
+    {
+        knOptionsDlg sheet(&Frame(), {});
+        for (size_t index = 0; index < steps.size(); ++index) {
+            if (photograph && index + 1 == steps.size())
+                user.Then([&sheet, photograph] { Photograph(sheet.m_hWnd, photograph); });
+            user.Then([&sheet, step = steps[index]] { step(sheet.GetActivePage()->m_hWnd); });
+        }
+        return sheet.DoModal();
+    }
+
+    static std::optional<std::string> At(short store, const char* key)
+    {
+        return PreferenceText(store, "General", key);
+    }
+    static bool Checked(HWND page, int id)
+    {
+        return Button_GetCheckState(GetDlgItem(page, id)) == BST_CHECKED;
+    }
+
+    static std::string Today()
+    {
+        const x_date_type date{3, 4, 2021};
+        char text[40] = {};
+        xd_alpha_date(&date, text, 0, 1, DateStyle::Current, false);
+        return text;
+    }
+};
+
+TEST_F(OptionsTest, EachKeyGoesToItsStoreAndTheDateStyleChangesAtOnce)
+{
+    // The field shows tenths; a finer margin that the user leaves alone stays as it was.
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
+    std::string explanation, currentFolder;
+    const int result = Run({[&](HWND page) {
+                                EXPECT_TRUE(Checked(page, 101)) << "a missing style reads as the first";
+                                user.Click(GetDlgItem(page, kDayMonthYear));
+                                user.Click(GetDlgItem(page, kAudit));
+                                user.Click(GetDlgItem(page, kDisplayDisabled));
+                                user.Type("{Ctrl+Tab}");
+                            },
+                            [&](HWND page) {
+                                SetFocus(GetDlgItem(page, kTopMargin));
+                                user.Type("{Home}{Shift+End}0.5");
+                                user.Click(GetDlgItem(page, kHeaderTime));
+                                user.Type("{Ctrl+Tab}");
+                            },
+                            [&](HWND page) {
+                                explanation = GetWindowText(GetDlgItem(page, kExplanation));
+                                currentFolder = GetWindowText(GetDlgItem(page, kCurrentFolder));
+                                EXPECT_TRUE(Checked(page, kCurrentFolder));
+                                user.Type("{Enter}");
+                            }},
+                           "options_location");
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(explanation,
+              "You can choose to have these options affect\nall users regardless of their current "
+              "data folder.");
+    EXPECT_EQ(currentFolder, "Only users of the current data folder");
+
+    // Opening wrote the place; the rest follows it, into the working folder's file.
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "2");
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Security Display"), "2");
+    for (const char* key : kStyleKeys)
+        EXPECT_FALSE(At(PrefStore::SystemFolder, key)) << key;
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Date Style"), "2");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Audit Trail"), "2");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Extended Logging"), "NO");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Top Margin"), "500");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Left Margin"), "1250");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Header Time"), "YES");
+    EXPECT_EQ(At(PrefStore::WorkingFolder, "Header Date"), "NO");
+    EXPECT_EQ(Today(), " 4-03-2021");
+
+    // Reopened, the sheet shows what it wrote.
+    Run({[&](HWND page) {
+             EXPECT_TRUE(Checked(page, kDayMonthYear));
+             EXPECT_TRUE(Checked(page, kAudit));
+             EXPECT_TRUE(Checked(page, kDisplayDisabled));
+             user.Type("{Ctrl+Tab}");
+         },
+         [&](HWND page) {
+             EXPECT_EQ(GetWindowText(GetDlgItem(page, kTopMargin)), "0.5");
+             EXPECT_TRUE(Checked(page, kHeaderTime));
+             user.Type("{Esc}");
+         }},
+        "options_reports");
+}
+
+TEST_F(OptionsTest, AChangeOfPlaceWritesEveryKeyThereAndARestartShowsThem)
+{
+    xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "2");
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Date Style", "6");
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Header Files", "YES");
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Left Margin", "1250");
+    xpref_put_string(PrefStore::WorkingFolder, "General", "Top Margin", "1500");
+    // Backward from General to Location: Reports is never shown.
+    ASSERT_EQ(Run({[&](HWND) { user.Type("{Ctrl+Shift+Tab}"); },
+                   [&](HWND page) {
+                       user.Click(GetDlgItem(page, kAllUsers));
+                       user.Type("{Enter}");
+                   }}),
+              IDOK);
+    // Every page wrote all of its keys, also the one that was never shown.
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "1");
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Date Style"), "6");
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Header Files"), "YES");
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Left Margin"), "1250");
+    for (const char* key : kStyleKeys)
+        EXPECT_TRUE(At(PrefStore::SystemFolder, key)) << key;
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Security Display"), "1");
+
+    Close();
+    Open();
+    Run({[&](HWND page) {
+             EXPECT_TRUE(Checked(page, 106)); // year/month/day
+             user.Type("{Ctrl+Tab}");
+         },
+         [&](HWND page) {
+             EXPECT_EQ(GetWindowText(GetDlgItem(page, kTopMargin)), "1.5");
+             user.Type("{Ctrl+Tab}");
+         },
+         [&](HWND page) {
+             EXPECT_TRUE(Checked(page, kAllUsers));
+             user.Type("{Esc}");
+         }});
+}
+
+// A stored choice out of range reads as the first one, and Cancel writes nothing but the place.
+TEST_F(OptionsTest, ChoicesOutOfRangeReadAsTheFirstAndCancelWritesNothing)
+{
+    xpref_put_string(PrefStore::SystemFolder, "General", "Preferences Storage", "7");
+    xpref_put_string(PrefStore::SystemFolder, "General", "Date Style", "9");
+    xpref_put_string(PrefStore::SystemFolder, "General", "Security Display", "-3");
+    EXPECT_EQ(Run({[&](HWND page) {
+                       EXPECT_TRUE(Checked(page, 101));
+                       EXPECT_TRUE(Checked(page, 109));
+                       user.Type("{Ctrl+Tab}{Ctrl+Tab}");
+                   },
+                   [&](HWND page) {
+                       EXPECT_TRUE(Checked(page, kAllUsers));
+                       user.Type("{Esc}");
+                   }}),
+              IDCANCEL);
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Date Style"), "9");
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "7");
+}
+
+TEST_F(OptionsTest, TheCommandRunsTheSheetAndEnds)
+{
+    auto* const task = new knOptionsTask;
+    EXPECT_TRUE(task->IsEnabled());
+    user.Then([this] { user.Type("{Esc}"); });
+    task->Start();
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(At(PrefStore::SystemFolder, "Preferences Storage"), "2");
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,392 @@
+// The Macros window over a frame, driven by keys and clicks: steps recorded, inserted, changed and deleted,
+// the macro saved, opened again, printed and deleted.
+
+#include "appframe/macros/detail/state.h"
+#include "appframe/macros/replay.h"
+#include "appframe/macros_window.h"
+#include "base/file_utilities.h"
+#include "folders/security/operator_file.h"
+#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "print/jobs/printer.h"
+#include "screen/choices.h"
+#include "screen/layer.h"
+#include "screen/panels.h"
+#include "screen/window.h"
+#include "select/ranges.h"
+#include "tests/frame/fixture.h"
+#include "tests/macros/fixture.h"
+#include "tests/support/data_file.h"
+#include "tests/support/pdf.h"
+#include "tests/support/photograph.h"
+
+#include <fstream>
+
+using namespace kn;
+using namespace kn::test;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr const char* kSaved = R"(C:\Books.mac)";
+constexpr short kAmount = 1;
+constexpr short kNew = 11, kSave = 13, kAdd = 18, kInsert = 20, kChange = 21, kDeleteStep = 19;
+
+class AmountTask : public knTask {
+public:
+    AmountTask(const char* name, unsigned short id) : knTask(name, Flag::AllowMacro, id) {}
+
+    void Start() override
+    {
+        knTask::Start();
+        xm_put_options(ID(), &next, sizeof next, kAmount, 1);
+        xm_put_option_desc(ID(), Format("Amount %d", next).c_str());
+        End();
+    }
+
+    int32_t next = 0;
+};
+
+class MacrosWindow : public WindowTest {
+protected:
+    MacrosWindow()
+    {
+        InstallSystem();
+        OprFile().Create();
+        (new knAppFrame(700, 500))->LoadFrame(kMenuId);
+        ShowWindow(application.m_pMainWnd->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        task = new knMacrosTask;
+        invoices = new AmountTask("Invoices", 3010);
+        payments = new AmountTask("Payments", 3020);
+        EXPECT_TRUE(task->IsEnabled());
+        task->Start();
+        window = xw_active_window();
+        user.Settle();
+        EXPECT_FALSE(task->IsEnabled()) << "while the window is open";
+    }
+    ~MacrosWindow() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(application.m_pMainWnd->m_hWnd);
+    }
+
+    std::string Subtitle() const
+    {
+        char text[81] = {}, subtitle[81] = {};
+        xw_get_title(window, text, subtitle);
+        return subtitle;
+    }
+    xm_window_def& Macro() const { return *static_cast<xm_window_def*>(xw_get_data(window)); }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (short item = 1; item <= xw_num_list_items(window, 1); ++item) {
+            xw_list_def line{};
+            xw_get_list_def(window, 1, item, &line);
+            lines.push_back(line.text);
+        }
+        return lines;
+    }
+    bool Enabled(const char* caption) const
+    {
+        return IsWindowEnabled(user.Find(caption, _xw_get_hwnd(window)));
+    }
+
+    void Press(short button) { xm_macros_message(window, InputEvent::Button, 0, 0, button, 0, 0); }
+    void Key(short key) { xm_macros_message(window, InputEvent::Key, 0, 0, key, 0, 0); }
+
+    // Presses the button of a step panel, then starts the task as a user would from the menus, and
+    // confirms the question what a failure does.
+    void Record(const char* button, AmountTask& recorded, int32_t amount)
+    {
+        user.Click(user.Find(button, _xw_get_hwnd(window)));
+        user.Settle();
+        ASSERT_EQ(xm_get_status(), knApplication::RecordingStep) << button;
+        user.Then([this] { user.Type("{Enter}"); });
+        recorded.next = amount;
+        recorded.Start();
+        user.Settle();
+    }
+
+    // The file dialog that opens next gets this name.
+    void Choose(const std::string& name)
+    {
+        user.Then([this, name] {
+            HWND dialog = nullptr;
+            for (HWND any : GetChildWindows(nullptr))
+                if (IsWindowVisible(any) && GetDlgItem(any, kFileNameEdit))
+                    dialog = any;
+            ASSERT_TRUE(dialog);
+            SetWindowText(GetDlgItem(dialog, kFileNameEdit), name);
+            user.Click(GetDlgItem(dialog, IDOK));
+        });
+    }
+
+    Application application{{.test = true}};
+    knMacrosTask* task;
+    AmountTask* invoices;
+    AmountTask* payments;
+    short window = 0;
+};
+
+TEST_F(MacrosWindow, StepsAreRecordedInsertedChangedDeletedSavedAndOpenedAgain)
+{
+    ASSERT_NE(window, 0);
+    char title[81] = {}, subtitle[81] = {};
+    xw_get_title(window, title, subtitle);
+    EXPECT_STREQ(title, "Macros");
+    EXPECT_EQ(Subtitle(), "Untitled");
+    user.Settle();
+    Photograph(_xw_get_hwnd(window), "macros_new");
+    const std::string working = Macro().working_path;
+    EXPECT_TRUE(GetFileAttributes(working) != INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(Enabled("New"));
+    EXPECT_TRUE(Enabled("Add Step"));
+    EXPECT_FALSE(Enabled("Insert Step"));
+
+    // Del and Enter on an empty list do nothing.
+    user.Click(_xw_get_hwnd(window), POINT{100, 80});
+    user.Type("{Delete}{Enter}");
+    user.Settle();
+    EXPECT_TRUE(user.BoxTexts().empty());
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+
+    Record("Add Step", *invoices, 10);
+    Photograph(_xw_get_hwnd(window), "macros_one_step");
+    EXPECT_THAT(Lines(), ElementsAre("Example             \tInvoices                      \tNo "));
+    Record("Add Step", *invoices, 20);
+    Record("Insert Step", *payments, 30); // before the selected, the second
+    EXPECT_THAT(Lines(),
+                ElementsAre(HasSubstr("Invoices - 1"), HasSubstr("Payments"), HasSubstr("Invoices - 2")));
+
+    // Enter on the list changes the selected step: its task runs again and records anew.
+    invoices->next = 11;
+    user.Click(_xw_get_hwnd(window), POINT{100, 80});
+    user.Type("{Home}{Enter}");
+    user.Then([this] { user.Type("{Enter}"); });
+    user.Settle();
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+
+    // Del asks, and Cancel keeps the step.
+    user.AnswerBox(IDCANCEL);
+    user.Type("{End}{Delete}");
+    user.Settle();
+    EXPECT_EQ(Lines().size(), 3u);
+    user.AnswerBox(IDOK);
+    user.Type("{Delete}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to delete the selected step?",
+                                             "Do you want to delete the selected step?"));
+    EXPECT_THAT(Lines(), ElementsAre(HasSubstr("Invoices"), HasSubstr("Payments")));
+    EXPECT_THAT(Lines()[0], Not(HasSubstr(" - ")));
+    Photograph(_xw_get_hwnd(window), "macros_edited");
+
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    EXPECT_EQ(Subtitle(), "Books");
+    EXPECT_FALSE(Enabled("Save"));
+    EXPECT_TRUE(Enabled("Delete"));
+
+    // New, and then the saved macro opened again.
+    Press(kNew);
+    EXPECT_THAT(Lines(), IsEmpty());
+    EXPECT_EQ(Subtitle(), "Untitled");
+    Choose(kSaved);
+    user.Click(user.Find("Open...", _xw_get_hwnd(window)));
+    user.Settle();
+    Photograph(_xw_get_hwnd(window), "macros_reopened");
+    EXPECT_THAT(Lines(), ElementsAre(HasSubstr("Invoices"), HasSubstr("Payments")));
+    xm_read_step(Macro().working_file, Macro().offsets, 0);
+    EXPECT_EQ(macros::CurrentState().data.description, "Amount 11");
+    xm_free_step_data();
+
+    // Closing deletes the working file and ends the task.
+    user.ClickCloseBox(_xw_get_hwnd(window));
+    user.Settle();
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(GetFileAttributes(working), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(task->IsEnabled());
+}
+
+TEST_F(MacrosWindow, AHundredStepsTurnAddAndInsertOffAndNewTurnsThemOn)
+{
+    const short file = xm_create_file(kSaved);
+    int32_t offsets[macros::kMaxSteps];
+    for (int step = 0; step < macros::kMaxSteps; ++step) {
+        NewStep("Invoices", 3010);
+        ASSERT_EQ(xm_append_step(file, offsets), 1);
+    }
+    xm_free_steps();
+    xm_close_file(file);
+
+    Choose(kSaved);
+    user.Click(user.Find("Open...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Lines().size(), 100u);
+    EXPECT_THAT(Lines().back(), HasSubstr("Invoices - 100"));
+    EXPECT_FALSE(Enabled("Add Step"));
+    EXPECT_FALSE(Enabled("Insert Step"));
+    Press(kAdd);
+    Press(kInsert);
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+
+    Press(kNew);
+    EXPECT_TRUE(Enabled("Add Step"));
+    EXPECT_FALSE(Enabled("Insert Step"));
+    EXPECT_FALSE(Enabled("New"));
+}
+
+TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    ASSERT_EQ(Subtitle(), "Books");
+    user.AnswerBox(IDOK);
+    Press(kDeleteStep);
+    ASSERT_TRUE(Lines().empty());
+    user.AnswerBox(IDYES);
+    user.ClickCloseBox(_xw_get_hwnd(window));
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().back(),
+              "All steps have been deleted from Books.\rDo you want to delete this macro?");
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(GetFileAttributes(kSaved), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MacrosWindow, ASaveOntoAFullDiskKeepsBothFilesAndTheWindowOpen)
+{
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    const std::string before = Contents(kSaved);
+    Record("Add Step", *payments, 20);
+    ASSERT_TRUE(Enabled("Save"));
+    const std::string working = Contents(Macro().working_path);
+    // Closing saves first, and a save that fails keeps the window and its working file.
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailHalfway);
+        user.AnswerBox(IDYES);
+        user.AcknowledgeBoxes();
+        user.ClickCloseBox(_xw_get_hwnd(window));
+        user.Settle();
+    }
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to Books?",
+                                             "Insufficient room on disk to save macro."));
+    ASSERT_EQ(task->Status(), knTask::Running);
+    EXPECT_EQ(Contents(kSaved), before);
+    EXPECT_EQ(Contents(Macro().working_path), working);
+    EXPECT_EQ(Subtitle(), "Untitled");
+    EXPECT_FALSE(Enabled("Save"));
+
+    // Close asks again; Cancel keeps the window and what it holds.
+    user.AnswerBox(IDCANCEL);
+    user.ClickCloseBox(_xw_get_hwnd(window));
+    user.Settle();
+    ASSERT_EQ(task->Status(), knTask::Running);
+    EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
+{
+    InstallDictionary("ztc", R"(dictionary ZT C 5.0.10 Customers
+        record customer cu id=1
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 20)");
+    Record("Add Step", *invoices, 10);
+    // A step with files, selections, a printer, a date and a description, put in by hand.
+    xm_step_def step = NewStep("Statements", 3030);
+    step.terminate_on_failure = 1;
+    CopyText(step.date_name, "period end");
+    step.date = {6, 30, 2021};
+    xm_put_step(0, &step);
+    xm_file_def entry{};
+    CopyText(entry.type, "ztc");
+    CopyText(entry.description, "customer");
+    CopyText(entry.name, R"(c:\acme\cust.dat)");
+    entry.change_at_run_time = 1;
+    xm_put_file(0, 1, &entry);
+    step.range_file = 1;
+    step.range_record = 1;
+    CopyText(step.range_fields, "ID");
+    xm_put_step(0, &step);
+    xr_range_def range{.level = 1};
+    {
+        // The key blocks of a range from 100 to 250, as a Range Selection window makes them.
+        const DataFile dictionary = DataFile::OpenDictionary("ztc");
+        xr_setup_def setup{.task_id = 3030, .file = dictionary, .key_fields = "ID"};
+        const short ranges = xr_init_ranges(&setup);
+        x_value_def value{.num = 100};
+        xr_put_field(ranges, range.from, 1, &value);
+        value.num = 250;
+        xr_put_field(ranges, range.to, 1, &value);
+        xr_term_ranges(ranges);
+    }
+    xm_put_range(0, &range, 0);
+    xm_print_def printer{.kind = print::Destination::TextFile, .top_margin = 500, .left_margin = 1250};
+    CopyText(printer.file_name, R"(C:\out.txt)");
+    printer.heading_date = 1;
+    xm_put_printer(0, 1, &printer);
+    xm_append_step(Macro().working_file, Macro().offsets);
+    xm_free_step_data();
+
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
+    CopyText(setup.file_name, R"(C:\macro.pdf)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    const xm_step_def current = macros::CurrentState().step;
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    EXPECT_EQ(std::memcmp(&current, &macros::CurrentState().step, sizeof current), 0) << "the current step";
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/macro_printout.pdf", std::ios::binary)
+            << Contents(R"(C:\macro.pdf)");
+    // The quick Print action runs the common print run at once, onto the preferred printer: a PDF.
+    xm_quick_print_macro(&Macro());
+    user.Settle();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(Contents(JoinPath(kPrintoutsFolder, printed[0].name)).size() > 0, true);
+    std::string hubText;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            hubText += word.text + " ";
+    EXPECT_THAT(hubText, HasSubstr("Macro Contents - Untitled"));
+    EXPECT_THAT(hubText, HasSubstr("Ranges selected (ID): From 100 To 250"));
+
+    // The Print action shows the hub's window, with the macros window disabled until the run ends.
+    xm_print_macro(&Macro());
+    user.Settle();
+    EXPECT_FALSE(IsWindowEnabled(_xw_get_hwnd(window)));
+    Photograph(_xw_get_hwnd(xw_active_window()), "macros_print_hub");
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window)));
+
+    std::string text;
+    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    for (const char* expected :
+         {"Example Invoices", "Additional options: Amount 10", "continue with remaining steps",
+          "Example Statements",
+          "Data files:", "ZT Customer File name: C:\\ACME\\CUST.DAT (change at run time)",
+          "Ranges selected (ID): From 100 To 250", "No conditions selected",
+          "Print options:", "Send to text file C:\\out.txt", "Margins: Top .50", "Left 1.25",
+          "Include system date in headings", "Period end date: 21-06-30", "terminate immediately"})
+        EXPECT_THAT(text, HasSubstr(expected));
+}
+
+} // namespace

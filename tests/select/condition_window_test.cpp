@@ -1,0 +1,389 @@
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "formula/store.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/bytes.h"
+#include "screen/choices.h"
+#include "screen/detail/window_table.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/read.h"
+#include "screen/window.h"
+#include "select/detail/condition_windows.h"
+#include "select/detail/texts.h"
+#include "select/picker_list.h"
+#include "tests/select/fixture.h"
+#include "tests/support/application.h"
+#include "tests/support/photograph.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<short>* heard;
+short* ending; // the set that the caller ends when it hears the answer
+
+short OnCaller(short, short message, short, short, short, short, short)
+{
+    if (message == WindowMessage::ChildAccepted || message == WindowMessage::ChildCancelled) {
+        heard->push_back(message);
+        if (ending && *ending)
+            xc_term_conditions(std::exchange(*ending, 0));
+    }
+    return 1;
+}
+
+// The job book with its customers, a frame, and the caller's window that hears how the selection ended.
+class ConditionWindow : public Selection {
+protected:
+    ConditionWindow() : frame(new CMDIFrameWnd)
+    {
+        heard = &answers;
+        ending = nullptr;
+        AddJobs({"ABEL", "BAKER", "CARR", "MOSS", "ZED"}, 1, 6);
+        DefineFormula("Seven", "3 + 4");
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 1000, 700});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        xd_read_date_format();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xw_wind_def window{.rows = 4,
+                           .columns = 30,
+                           .vertical_placement = Placement::Start,
+                           .horizontal_placement = Placement::Start,
+                           .border = 1,
+                           .caption = 1,
+                           .title = "Printout",
+                           .message_fun = OnCaller};
+        caller = xw_open_window(&window);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+    }
+    ~ConditionWindow() override
+    {
+        if (set)
+            xc_term_conditions(set);
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    // Opens the windows and runs them as the caller's read would, until they close.
+    void Select()
+    {
+        xc_select_conditions(set, 0, Placement::Centre, "Print", caller);
+        xw_process_modal_window();
+        user.Settle();
+    }
+
+    std::vector<std::string> Scan()
+    {
+        std::vector<std::string> jobs;
+        for (short status = xio_rd_first(*file, kJob, 0, kNoLock); status == Status::Ok;
+             status = xio_rd_next(*file, kJob, 0, kNoLock))
+            if (xc_meets_conditions(set, *file, kJob, 0, 0, 1))
+                jobs.push_back(JobKey());
+        return jobs;
+    }
+
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        char text[256];
+        for (xc_reset_conditions(set); xc_get_alpha_condition(set, text, sizeof text, 0);)
+            texts.emplace_back(text);
+        return texts;
+    }
+
+    std::vector<std::string> ListLines() const
+    {
+        const short window = select::FindConditionSet(set)->Windows()->ListWindow();
+        std::vector<std::string> lines;
+        for (short item = 1; item <= xw_num_list_items(window, 1); ++item) {
+            xw_list_def line{};
+            xw_get_list_def(window, 1, item, &line);
+            lines.emplace_back(line.text ? line.text : "");
+        }
+        return lines;
+    }
+
+    // The window of that title, or the one of the selection that shows.
+    void Shot(const std::string& name, const char* title = nullptr)
+    {
+        xw_refresh();
+        if (title) {
+            Photograph(gui::TestDriver::Find(title), name);
+            return;
+        }
+        const select::ConditionWindows* windows = select::FindConditionSet(set)->Windows();
+        const short shown = IsWindowVisible(_xw_get_hwnd(windows->EditWindow())) ? windows->EditWindow()
+                                                                                 : windows->ListWindow();
+        Photograph(_xw_get_hwnd(shown), name);
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    short caller = 0;
+    short set = 0;
+    std::vector<short> answers;
+};
+
+TEST_F(ConditionWindow, AnEmptySetStartsWithAddAndCancellingItCancelsTheSelection)
+{
+    user.Then([&] {
+        Shot("add");
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_EQ(xc_conditions_exist(set, 0, 0), 0);
+}
+
+// Keys: in the picker Alt+I opens the Index; F2 is OK, F4 List Items, Esc Cancel; Alt+A, Alt+C and Alt+D are
+// Add, Change and Delete. A radio field moves with the arrows and takes the item with Space.
+TEST_F(ConditionWindow, FourConditionsBuiltByKeysSelectWhatAPlainFilterSelects)
+{
+    user.Type("{Down}{Down}{Tab}{Down}{Tab}M{F2}"); // Title GE "M", of the job
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Alt+I}"); }); // OR, and the customer's fields
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{End}{Tab}{Tab}{Down} "); }); // Region EQ South
+    user.Then([&] {
+        Shot("condition-choice");
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Tab}{Alt+I}"); });
+    user.Then([&] { user.Type("{End}{Enter}"); });          // the formulas
+    user.Then([&] { user.Type("{Home}{Tab}{Tab}7{F2}"); }); // AND Seven EQ 7
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Alt+I}"); });
+    user.Then([&] { user.Type("{Home}{Enter}"); });
+    user.Then([&] { user.Type("{Down}{Down}{Down}{Tab}{Down}{Down}{Down}{Tab}{F4}"); }); // OR Hours GT
+    user.Then([&] {
+        Shot("condition-item-value", "Item Value");
+        user.Type("{Down}{Enter}"); // Job, from List Items
+    });
+    user.Then([&] {
+        Shot("condition-list-item");
+        user.Type("{F2}");
+    });
+    user.Then([&] {
+        Shot("condition-selection");
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(),
+                ElementsAre("Title GE \"M\"", "OR Region EQ South", "AND Seven EQ 7", "OR Hours GT Job"));
+    EXPECT_EQ(xc_changed_conditions(set), 1);
+    // Joined from the left: ((title OR region) AND seven) OR hours.
+    const std::vector<std::string> expected = Filter([&] {
+        return ((select::CompareBlind(Get("TITLE").c_str(), "M") >= 0 || Number("REGION") == 2) && 7 == 7) ||
+               Number("HOURS") > Number("JOB");
+    });
+    EXPECT_EQ(Scan(), expected);
+    EXPECT_LT(expected.size(), 30u);
+    EXPECT_GT(expected.size(), 3u);
+}
+
+short callersFormula = 0;
+
+void ResolveCallers(short kind, short sub, const char* name, short* number, intptr_t)
+{
+    *number = kind == OperandKind::Formula && sub == FormulaOrigin::Caller && std::string_view(name) == "Mine"
+                  ? callersFormula
+                  : short{0};
+}
+
+// The caller offers its own formula in a group of its own.
+void CallersGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Formulas, .sub_number = FormulaGroupScope::Empty};
+    CopyText(group.name, "Report formulas");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{.kind = PickerItemKind::Formula, .text = "Mine"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+TEST_F(ConditionWindow, ReopenedChangedAndDeletedThenCancelledAllComesBackTheCallersFormulaToo)
+{
+    callersFormula = xf_load_formula("Seven", nullptr);
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.resolve_fn = ResolveCallers;
+    init.groups_fn = CallersGroup;
+    set = xc_init_conditions(&init);
+    xc_cond_def mine = FormulaCondition("Mine", FieldType::Numeric, ConditionOperator::Equal, 7);
+    mine.left.sub_kind = FormulaOrigin::Caller;
+    CopyText(mine.value_text, "7");
+    xc_cond_def few = Condition("HOURS", ConditionOperator::Below, 5, Connector::And);
+    xc_cond_def named = TextCondition("NAME", ConditionOperator::AtLeast, "Name M", Connector::Or);
+    for (xc_cond_def* condition : {&mine, &few, &named})
+        ASSERT_EQ(xc_put_condition(set, condition), 1) << condition->left.name;
+    const std::vector<std::string> texts = Texts();
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected, Filter([&] {
+                  return Number("HOURS") < 5 || select::CompareBlind(Get("NAME").c_str(), "Name M") >= 0;
+              }));
+
+    // Change the first to GT, delete it, delete the next; then Cancel, and Yes to losing the changes.
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Tab}{Down}{Down}{Down}{Tab}{F2}"); });
+    user.Then([&] {
+        Shot("condition-changed");
+        user.Type("{Alt+D}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours LT 5", "OR \tName GE \"Name M\""}))
+            << "the new first condition has no connector";
+        user.AnswerBox(IDYES);
+        user.Type("{Alt+D}{Esc}");
+    });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel changes?"));
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(Scan(), selected) << "the caller's formula is back";
+
+    // Deleting alone stores nothing: Cancel does not ask.
+    user.Type("{Alt+D}{Esc}");
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildCancelled, WindowMessage::ChildCancelled));
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(Scan(), selected);
+    xf_free_formula(callersFormula);
+}
+
+TEST_F(ConditionWindow, AQuotationMarkIsRefusedAndAfterAChangeTheCloseBoxAsksToSave)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    ASSERT_EQ(xc_put_condition(set, &title), 1);
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Tab}{Tab}"); });
+    user.Then([&] { user.Type("Aj\"o{F2}"); }); // typing in a field that was just entered replaces it
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(), ElementsAre("Quotation marks not allowed."));
+        user.Type("Ajo{F2}");
+    });
+    user.Then([&] {
+        user.AnswerBox(IDYES);
+        user.ClickCloseBox(_xw_get_hwnd(select::FindConditionSet(set)->Windows()->ListWindow()));
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Quotation marks not allowed.", "Do you want to save changes to Conditions?"));
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajo\""));
+}
+
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
+{
+    user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });
+    user.Then([&] { xc_term_conditions(std::exchange(set, 0)); }); // in the Item Value window
+    Select();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(xw_num_windows(0), 2) << "the frame's and the caller's";
+}
+
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)
+{
+    xc_cond_def title = TextCondition("TITLE", ConditionOperator::Equal, "Ajob");
+    ASSERT_EQ(xc_put_condition(set, &title), 1);
+    ending = &set;
+    user.Type("{F2}");
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_EQ(set, 0);
+}
+
+TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserType)
+{
+    xc_put_custom_list(kCustomerKind, "ABEL,ABEL,CARR,MOSS");
+    // Customer, the first field, is offered as the list; its second item is taken.
+    user.Type("{Tab}{Tab}");
+    user.Then([&] {
+        Shot("condition-custom-list");
+        user.Type("{Down}{F2}");
+    });
+    // Then typed instead: Enter Value, and a customer that the list does not hold.
+    user.Then([&] { user.Type("{Alt+A}"); });
+    user.Then([&] { user.Type("{Right}{Tab}{Tab}{Tab}{Alt+E}"); });
+    user.Then([&] { user.Type("ZED{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Customer EQ \"CARR\"", "OR Customer EQ \"ZED\""));
+    EXPECT_EQ(Scan(), Filter([&] { return Get("CUST") == "CARR" || Get("CUST") == "ZED"; }));
+}
+
+// A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
+TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
+{
+    xc_cond_def prompt{.left = {.kind = OperandKind::Caller, .sub_kind = 4, .number = 9}, .op = 1};
+    CopyText(prompt.left.name, "Region code");
+    CopyText(prompt.value_text, "\"N\"");
+    ASSERT_EQ(xc_put_condition(set, &prompt), 1);
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"**Error** EQ \"N\""}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("Region code not found.\rChange or delete the condition containing '**Error**'.",
+                            "Invalid condition must be changed or deleted."));
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Region code EQ \"N\""));
+}
+
+// Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
+TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
+{
+    static const char* const keys[] = {
+        "{Enter}", "{Tab}", "{Shift+Tab}", "{Down}",  "{Up}",    "{Right}",    " ",       "{F2}",
+        "{F4}",    "{Esc}", "{Alt+A}",     "{Alt+C}", "{Alt+D}", "{Alt+I}",    "{Alt+E}", "{Alt+L}",
+        "M",       "7",     "\"",          "{Home}",  "{End}",   "{Backspace}"};
+    user.AcknowledgeBoxes();
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        std::mt19937 random(seed);
+        answers.clear();
+        user.Then([&] {
+            for (int n = 0; n < 40; ++n) {
+                if (random() % 6 == 0) {
+                    const HWND window = _xw_get_hwnd(xw_active_window());
+                    user.Click(window,
+                               POINT{static_cast<LONG>(random() % 600), static_cast<LONG>(random() % 300)});
+                } else {
+                    const char* key = keys[random() % std::size(keys)];
+                    user.Type(key);
+                }
+            }
+            for (int n = 0; n < 4; ++n)
+                user.AnswerBox(IDYES);
+            user.Type("{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}");
+        });
+        Select();
+        EXPECT_EQ(answers.size(), 1u) << seed;
+        EXPECT_FALSE(select::FindConditionSet(set)->Windows()) << seed;
+        Scan(); // and the set still evaluates
+        char text[256];
+        for (xc_reset_conditions(set); xc_get_alpha_condition(set, text, sizeof text, 1);) {
+        }
+    }
+}
+
+} // namespace
+} // namespace kn::test
