@@ -6,7 +6,7 @@
 #pragma once
 
 #include "appframe/macros/step.h"
-#include "filecheck/events.h"
+#include "filecheck/event.h"
 
 #include <cstdint>
 

@@ -167,7 +167,7 @@ public:
 private:
     void Report(const std::string& line) const
     {
-        knCkRbldEvent event(0, kn::check::kFreeTextKind, line, {}, 0, 0, 0, 1);
+        knCkRbldEvent event(0, kn::check::EventKind::FreeText, line, {}, 0, 0, 0, 1);
         sink_(&event);
     }
 
