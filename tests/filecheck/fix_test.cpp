@@ -1,0 +1,341 @@
+// The fix of a data file: what it keeps, what it lists, and that the original is never lost on the way.
+
+#include "base/path.h"
+#include "datafile/file_block.h"
+#include "filecheck/rebuild.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "recmgr/ixf.h"
+#include "tests/filecheck/check_file.h"
+#include "tests/filecheck/engine_file.h"
+#include "tests/support/child.h"
+
+#include <gmock/gmock.h>
+#include <sstream>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+
+std::string DictionaryFile(std::string_view name)
+{
+    return knPath::Dictionaries(name).str() + ".dct";
+}
+
+// Everything a user keeps in the file, as texts: every record by type, with its notes and links, the
+// header, and the file's settings.
+using Model = std::map<std::string, std::string>;
+
+Model Snapshot(const char* path = kPath)
+{
+    Model model;
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, path);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    const short file = open.file;
+    xio_file_def definition{};
+    knio_get_def(file, &definition);
+    model["code"] = std::to_string(definition.file_code);
+    model["security"] = std::string(TextOf(definition.security_id));
+    model["password"] = std::string(TextOf(definition.password));
+    xio_key_def key{};
+    for (short number = 1; number <= definition.keys; ++number)
+        if (knio_get_key_def(file, number, &key, 0) == Status::Ok)
+            model[Format("key %d", number)] = std::to_string(key.inactive);
+    const auto fields = [&](short owner, short kind) {
+        std::string row;
+        for (short field = 1; field <= definition.fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
+                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
+                continue;
+            row += std::string(TextOf(def.name)) + "=" +
+                   (def.type == FieldType::Alpha && def.long_text
+                        ? std::string(TextOrEmpty(value.text))
+                        : Format("%s|%.4f|%d|%d-%d-%d", value.alpha, value.num, value.yes_no, value.date.year,
+                                 value.date.month, value.date.day)) +
+                   ";";
+        }
+        return row;
+    };
+    if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
+        model["header"] = fields(1, OwnerKind::Header);
+    for (short type = 1; type <= definition.record_types; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            std::string row = fields(type, OwnerKind::Record);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row += " notes:" + std::string(TextOrEmpty(text));
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row += " links:" + std::string(TextOrEmpty(text));
+            model[Format("%d ", type) + row.substr(0, 40)] = row;
+        }
+    knio_cls_file(file);
+    return model;
+}
+
+std::vector<std::string> WorkFiles()
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
+        names.push_back(std::string(R"(C:\)") + entry.name);
+    return names;
+}
+
+class Fix : public CheckFile {
+protected:
+    Fix() { MakeFile(); }
+
+    bool RunFix(const char* dictionary = nullptr)
+    {
+        const std::string dct = dictionary ? std::string(dictionary) : DictionaryFile("tsk");
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dct.c_str(), kFixMode);
+        return run.Run();
+    }
+
+    // A check after the fix finds nothing.
+    void ExpectClean()
+    {
+        Recorder again;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        for (const Seen& seen : again.seen)
+            EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
+                        seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
+                        seen.kind == EventKind::FreeText)
+                << seen;
+    }
+
+    std::string Dump() const
+    {
+        std::ostringstream out;
+        for (const Seen& seen : recorder.seen)
+            out << seen << "\n";
+        return out.str();
+    }
+
+    int Ends() const
+    {
+        return int(std::ranges::count_if(recorder.seen, [](const Seen& seen) {
+            return seen.phase == Phase::FixEnds && seen.kind == EventKind::Run;
+        }));
+    }
+};
+
+TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
+{
+    const Model before = Snapshot();
+    ASSERT_EQ(before.at("password"), Snapshot().at("password"));
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Ends(), 1);
+    for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
+        EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
+            return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
+        })) << phase;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_NE(recorder.Find(EventKind::FreeText), nullptr);
+    ExpectClean();
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+}
+
+TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
+{
+    short deactivated = 0;
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_rd_first(open.file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(open.file, kInvoice), Status::Ok);
+        xio_file_def definition{};
+        knio_get_def(open.file, &definition);
+        for (short key = 1; key <= definition.keys && !deactivated; ++key) {
+            xio_key_def def{};
+            if (knio_get_key_def(open.file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
+                !def.inactive)
+                deactivated = key;
+        }
+        ASSERT_NE(deactivated, 0);
+        ASSERT_EQ(knio_deactivate_key(open.file, deactivated), Status::Ok);
+        ASSERT_EQ(knio_chg_file_code(open.file, 5), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    const Model before = Snapshot();
+    ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A file cut short loses what was in its lost blocks, and nothing else.
+TEST_F(Fix, ACutFileKeepsWhatCouldBeRead)
+{
+    const Model before = Snapshot();
+    const std::string image = Contents(kPath);
+    PutFile(kPath, image.substr(0, image.size() * 3 / 4));
+    ASSERT_TRUE(RunFix());
+    ExpectClean();
+    const Model after = Snapshot();
+    for (const auto& [key, row] : after) {
+        if (key.size() > 2 && key[0] >= '1' && key[0] <= '9' && key[1] == ' ') {
+            EXPECT_EQ(before.count(key), 1u) << key;
+        }
+    }
+    EXPECT_EQ(after.at("password"), before.at("password"));
+    EXPECT_EQ(after.at("security"), before.at("security"));
+}
+
+TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
+{
+    InstallBuiltDictionary("customers");
+    const std::string original = Contents(kPath);
+    EXPECT_FALSE(RunFix(DictionaryFile("customers").c_str()));
+    EXPECT_TRUE(Contents(kPath) == original) << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+}
+
+// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
+TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    for (const DiskOperation operation :
+         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            PutFile(kPath, original);
+            for (const std::string& left : WorkFiles())
+                DeleteFile(left);
+            Child fixer([&] {
+                const ScopedFault kill(operation, n, FaultEffect::Kill);
+                RunFix();
+                return kill.Struck() ? 1 : 0;
+            });
+            const int result = fixer.Wait();
+            if (result == 0)
+                break;
+            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+            if (Contents(kPath) != original) {
+                ExpectClean();
+                EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+            }
+            // A later fix leaves the other run's work files alone.
+            const std::vector<std::string> left = WorkFiles();
+            std::map<std::string, std::string> kept;
+            for (const std::string& name : left)
+                kept[name] = Contents(name);
+            ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+            for (const auto& [name, contents] : kept)
+                EXPECT_EQ(Contents(name), contents) << name;
+        }
+    }
+}
+
+// A full disk from any write on fails the fix and leaves the original as it was, and no work file.
+TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
+{
+    const std::string original = Contents(kPath);
+    for (int n = 1;; ++n) {
+        recorder.seen.clear();
+        bool fixed = false;
+        bool struck = false;
+        {
+            const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
+            fixed = RunFix();
+            struck = full.Struck();
+        }
+        if (!struck) {
+            EXPECT_TRUE(fixed);
+            break;
+        }
+        ASSERT_FALSE(fixed) << n;
+        EXPECT_TRUE(Contents(kPath) == original) << n;
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
+        EXPECT_EQ(Ends(), 1) << n;
+    }
+}
+
+TEST_F(Fix, ReadErrorsKeepTheOriginal)
+{
+    const std::string original = Contents(kPath);
+    for (int n = 1; n < 400; n += 7) {
+        bool fixed = false;
+        {
+            const ScopedFault bad(DiskOperation::Read, n, FaultEffect::FailFromOn, ERROR_CRC);
+            fixed = RunFix();
+            if (!bad.Struck())
+                break;
+        }
+        if (!fixed) {
+            EXPECT_TRUE(Contents(kPath) == original) << n;
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
+        }
+        PutFile(kPath, original);
+    }
+}
+
+// An answer of 1 or 2 to any event: one end, no file left open, and the original replaced only whole.
+TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix());
+    const size_t events = recorder.seen.size();
+    for (const int answer : {1, 2}) {
+        for (size_t at = 0; at < events; ++at) {
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            size_t count = 0;
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Kind() == EventKind::Progress)
+                    return 0;
+                return count++ == at ? answer : 0;
+            };
+            const bool fixed = RunFix();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            EXPECT_EQ(Ends(), 1) << answer << " at " << at;
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << answer << " at " << at;
+            if (Contents(kPath) != original) {
+                EXPECT_TRUE(fixed) << answer << " at " << at;
+                EXPECT_EQ(Snapshot(), before) << answer << " at " << at;
+            }
+            // Nothing holds the file.
+            const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+            EXPECT_TRUE(bool(own)) << answer << " at " << at;
+        }
+    }
+}
+
+TEST_F(Fix, VerifyAndMarkDamaged)
+{
+    {
+        xio_open_def held{.share = Share::Shared};
+        CopyText(held.path, kPath);
+        ASSERT_EQ(knio_open_file(&held, 0, 0, nullptr, nullptr), Status::Ok);
+        EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::InUse);
+        knio_cls_file(held.file);
+    }
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::Ok);
+    const auto stop = [](ixf_control_block* cb, int32_t, intptr_t) { knCkRbldAbortProgress(cb, -501); };
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, stop), Status::Cancelled);
+
+    knCkRbldMarkDamaged(kPath);
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, kPath);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
+    EXPECT_TRUE(RunFix());
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    knio_cls_file(open.file);
+
+    char name[261] = {};
+    ASSERT_TRUE(knCkRbldTempName(kPath, name));
+    EXPECT_STREQ(name, R"(C:\00000001)");
+}
+
+} // namespace
+} // namespace kn::test
