@@ -44,6 +44,13 @@ std::string TypeCode(const char* path)
     return std::string(text.size() >= 3 ? text.substr(text.size() - 3) : text);
 }
 
+// A failure stops the fix whatever the sink answers: the new file must be whole.
+int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
+{
+    ReportStatus(status, event, sink);
+    return Answer::Stop;
+}
+
 std::string Upper(std::string text)
 {
     for (char& c : text)
@@ -167,13 +174,21 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
             return Send(sink_, event_);
         }
         // The create is create-new: a name that another run took first gives "exists", and the next is tried.
+        // A failure that the sink let pass is a failure all the same: the new file must be whole.
         const int answer = newFile.Create(newPath_.c_str(), request_, dictionary_, type.c_str(), event_);
-        if (answer == Answer::GoOn)
+        if (answer == Answer::GoOn && newFile.LastStatus() == Status::Ok)
             break;
+        if (newFile.FileNumber() != 0) {
+            Remove(newFile);
+            return Answer::Stop;
+        }
         if (newFile.LastStatus() == Status::FileExists &&
             GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
             continue;
-        newPath_.clear(); // nothing of ours was made
+        // A create that failed part way may have left its file.
+        if (!DeleteFile(newPath_) && GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
+            return Answer::Stop;
+        newPath_.clear();
         return Answer::Stop;
     }
     knDictCkRbld check(sink_, newPath_.c_str());
@@ -198,7 +213,8 @@ int knNewFileRbld::Remove(knCkRbldFile& newFile)
 // The copy is opened under its work name, but it speaks for the data file: its type and its settings.
 int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy)
 {
-    if (oldFile.Open(copy, request_, event_) != Answer::GoOn) {
+    if (oldFile.Open(copy, request_, event_) != Answer::GoOn || oldFile.LastStatus() != Status::Ok) {
+        oldFile.Close(event_);
         Remove(newFile);
         return Answer::Stop;
     }
@@ -227,7 +243,7 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
         status_ = CopyKeyActivation(oldDef, newDef, oldFile.FileNumber(), newFile.FileNumber());
     if (status_ == Status::Ok)
         status_ = CopyUserFields(oldFile.FileNumber(), newFile.FileNumber());
-    return status_ == Status::Ok ? +Answer::GoOn : ReportStatus(status_, event_, sink_);
+    return status_ == Status::Ok ? +Answer::GoOn : StopAfter(status_, event_, sink_);
 }
 
 int knNewFileRbld::CheckNewDictionary(knCkRbldFile& newFile)
@@ -236,7 +252,7 @@ int knNewFileRbld::CheckNewDictionary(knCkRbldFile& newFile)
     if (check.CheckRecords(newFile.FileBlock()->engine.get()))
         return Answer::GoOn;
     Remove(newFile);
-    const int answer = ReportStatus(Status::ControlRecordUnreadable, event_, sink_);
+    const int answer = StopAfter(Status::ControlRecordUnreadable, event_, sink_);
     return answer == Answer::GoOn ? +Answer::Stop : answer;
 }
 
@@ -361,9 +377,10 @@ short knNewFileRbld::CopyItemList(short oldFile, short newFile, short oldField, 
 // Nothing reaches the data file's name but a whole new file, in one step; a failed one leaves the original.
 bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode)
 {
-    const int oldClosed = oldFile.Close(event_);
-    const int newClosed = newFile.Close(event_);
-    if (mode == Failed || oldClosed != Answer::GoOn || newClosed != Answer::GoOn) {
+    // A close that failed is a failure whatever the sink answered: the new file may not be whole.
+    const bool oldClosed = oldFile.Close(event_) == Answer::GoOn && oldFile.LastStatus() == Status::Ok;
+    const bool newClosed = newFile.Close(event_) == Answer::GoOn && newFile.LastStatus() == Status::Ok;
+    if (mode == Failed || !oldClosed || !newClosed) {
         if (!newPath_.empty() && DeleteFile(newPath_))
             newPath_.clear();
         return mode == Failed;
@@ -405,6 +422,8 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
     if (PhaseEnded(send(EventKind::PhaseBegins), result) ||
         PhaseEnded(send(EventKind::Progress, "dictionary rebuild", 0), result) || PhaseEnded(Open(), result))
         return result;
+    if (!cb_)
+        return false; // the copy did not open: nothing can be repaired
     const int recovered = Recover(dictionary);
     if (PhaseEnded(Close(), result) || PhaseEnded(recovered, result))
         return result;
@@ -453,7 +472,7 @@ int knHeaderCkRbld::RebuildAll()
 {
     xio_file_def definition{};
     if ((status_ = knio_get_def(file_.FileNumber(), &definition)) != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     for (short index = 0; index < definition.headers; ++index) {
         if (const int answer = RebuildHeader(index))
             return answer;
@@ -482,16 +501,16 @@ int knHeaderCkRbld::RebuildHeader(short index)
         return Report(header, 0, count, nullptr, nullptr);
     }
     if (status_ != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     xio_file_def newDef{};
     xio_file_def oldDef{};
     if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok ||
         (status_ = knio_get_def(oldFile, &oldDef)) != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     if (newDef.headers < header)
         return Answer::GoOn;
     if ((status_ = knio_rd_header(newFile, header, kLock)) != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     short count = 0;
     for (short field = 1; field <= oldDef.fields && status_ == Status::Ok; ++field) {
         xio_fld_def definition{};
@@ -528,7 +547,7 @@ int knHeaderCkRbld::RebuildHeader(short index)
     if (status_ == Status::Ok)
         status_ = knio_wr_header(newFile, header);
     knio_free_header(oldFile, header);
-    return status_ == Status::Ok ? +Answer::GoOn : ReportStatus(status_, event_, sink_);
+    return status_ == Status::Ok ? +Answer::GoOn : StopAfter(status_, event_, sink_);
 }
 
 knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
@@ -552,7 +571,7 @@ int knRecordRbld::RebuildAll()
     xio_file_def newDef{};
     if ((status_ = knio_get_def(old_.FileNumber(), &oldDef)) != Status::Ok ||
         (status_ = knio_get_def(new_.FileNumber(), &newDef)) != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
         if (knio_rd_first(old_.FileNumber(), type, kPrimaryKey, kNoLock) == Status::Ok) {
             event_.SetKind(EventKind::DictionaryRebuilt);
@@ -571,7 +590,7 @@ int knRecordRbld::RebuildAll()
          ++type) {
         xio_rec_def definition{};
         if ((status_ = knio_get_rec_def(old_.FileNumber(), type, &definition, 1)) != Status::Ok) {
-            answer = ReportStatus(status_, event_, sink_);
+            answer = StopAfter(status_, event_, sink_);
             break;
         }
         answer = RebuildType(type, definition);
@@ -604,7 +623,7 @@ int knRecordRbld::RebuildType(short type, const xio_rec_def& oldType)
         }
         if ((status_ = knio_clr_record(new_.FileNumber(), type)) != Status::Ok ||
             (status_ = knio_move_record(oldFile, type, new_.FileNumber(), type)) != Status::Ok)
-            return ReportStatus(status_, event_, sink_);
+            return StopAfter(status_, event_, sink_);
         bool drop = false;
         if (const int answer = WriteRecord(type, drop))
             return answer;
@@ -612,8 +631,9 @@ int knRecordRbld::RebuildType(short type, const xio_rec_def& oldType)
             ++saved;
     }
     // A read error is no end: the rest of the records would be lost unseen.
-    if (status != Status::AtEnd && status != Status::NotFound)
-        return ReportStatus(status, event_, sink_);
+    const bool empty = counter == 0 && status == Status::AtStart;
+    if (status != Status::AtEnd && status != Status::NotFound && !empty)
+        return StopAfter(status, event_, sink_);
     if (saved > 0) {
         knCkRbldEvent line(
             Phase::None, EventKind::FreeText,
@@ -687,7 +707,7 @@ int knRecordRbld::WriteRecord(short type, bool& drop)
         return ReportProblem(type, reason.c_str());
     }
     if (status_ != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     if (const int answer = CopyNotes(type))
         return answer;
     return CopyFileLinks(type);
@@ -716,7 +736,7 @@ int knRecordRbld::CopyNotes(short type)
     if (status_ == Status::Ok)
         status_ = knio_notes_buffer(oldFile, &text);
     if (status_ != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     std::string kept(TextOrEmpty(text));
     const auto cut = std::ranges::find_if(kept, [](unsigned char c) { return !Printable(c) && c != '\r'; });
     const bool wasCut = cut != kept.end();
@@ -730,7 +750,7 @@ int knRecordRbld::CopyNotes(short type)
         if (status_ == Status::Ok)
             status_ = knio_wr_notes(newFile, type);
         if (status_ != Status::Ok)
-            return ReportStatus(status_, event_, sink_);
+            return StopAfter(status_, event_, sink_);
     }
     knio_free_notes(oldFile);
     if (!wasCut)
@@ -753,7 +773,7 @@ int knRecordRbld::CopyFileLinks(short type)
     if (status_ == Status::Ok)
         status_ = knio_file_links_buffer(oldFile, &text);
     if (status_ != Status::Ok)
-        return ReportStatus(status_, event_, sink_);
+        return StopAfter(status_, event_, sink_);
     const std::string links(TextOrEmpty(text));
     const bool bad = std::ranges::any_of(links, [](unsigned char c) { return !Printable(c) && c != '\r'; });
     if (!bad && !links.empty()) {
@@ -765,7 +785,7 @@ int knRecordRbld::CopyFileLinks(short type)
         if (status_ == Status::Ok)
             status_ = knio_wr_file_links(newFile, type);
         if (status_ != Status::Ok)
-            return ReportStatus(status_, event_, sink_);
+            return StopAfter(status_, event_, sink_);
     }
     knio_free_file_links(oldFile);
     if (!bad)

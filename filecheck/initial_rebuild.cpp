@@ -1,6 +1,7 @@
 // Phases 18, 19 and 21 of a fix: the salvage of a damaged file into a work copy, the removal of records whose
 // segment chains are broken into a rejects file, and the account of those rejects. The original is only read.
 
+#include "base/io_error.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/work_files.h"
@@ -30,6 +31,20 @@ std::string Grouped(long amount)
     if (text.size() > 7)
         text.insert(text.size() - 7, ",");
     return text;
+}
+
+// A problem that leaves nothing to go on with stops the fix, whatever the sink answers.
+int Stops(int)
+{
+    return Answer::Stop;
+}
+
+// A failed write to a full disk is told as such.
+int32_t WriteFailureKind()
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull ? EventKind::NoDiskSpace
+                                                                           : EventKind::IoError;
 }
 
 // Reads the phase's answer: 1 passes it, 2 fails it.
@@ -99,7 +114,7 @@ int knFileCkRbld::OpenForSalvage()
 int knFileCkRbld::CheckWorkSpace()
 {
     if (!cb_)
-        return SendKind(EventKind::InternalError);
+        return Stops(SendKind(EventKind::InternalError));
     const int64_t size = GetFileSize(cb_->handle);
     const int64_t needed = static_cast<int64_t>(static_cast<double>(std::max<int64_t>(size, 0)) * 1.2);
     uint64_t free = 0;
@@ -109,7 +124,7 @@ int knFileCkRbld::CheckWorkSpace()
         CloseAndFree(cb_);
         const int answer = SendKind(EventKind::NoDiskSpace);
         event_.SetText({});
-        return answer;
+        return Stops(answer);
     }
     int32_t kind = 0;
     for (long number = 1;; ++number) {
@@ -120,10 +135,10 @@ int knFileCkRbld::CheckWorkSpace()
             if (!probe.empty() &&
                 (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
                 continue; // another run took the name first
-            kind = EventKind::IoError;
+            kind = WriteFailureKind();
         } else if (!CloseHandle(file)) {
+            kind = WriteFailureKind();
             DeleteFile(probe);
-            kind = EventKind::IoError;
         } else if (!DeleteFile(probe)) {
             kind = EventKind::CannotDeleteWorkFiles;
         }
@@ -132,7 +147,7 @@ int knFileCkRbld::CheckWorkSpace()
     if (kind == 0)
         return Answer::GoOn;
     CloseAndFree(cb_);
-    return SendKind(kind);
+    return Stops(SendKind(kind));
 }
 
 // The salvage goes into a new work file; the original stays as it is, under its name and with its mark.
@@ -141,7 +156,7 @@ int knFileCkRbld::RecreateFile()
     if (!cb_) {
         cb_.reset(new (std::nothrow) ixf_control_block{});
         if (!cb_)
-            return ReportStatus(Status::OutOfMemory, event_, sink_);
+            return Stops(ReportStatus(Status::OutOfMemory, event_, sink_));
     }
     std::string copy;
     int result = kFileExists;
@@ -153,8 +168,9 @@ int knFileCkRbld::RecreateFile()
         result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr);
     }
     if (copy.empty() || result != kOk) {
+        const int32_t kind = copy.empty() ? EventKind::IoError : WriteFailureKind();
         cb_.reset();
-        return SendKind(EventKind::IoError);
+        return Stops(SendKind(kind));
     }
     copyPath_ = copy; // from now on the object removes it, unless a later step does
     result = ixf_set_commit_mode(cb_.get(), kCommitDeferred);
@@ -164,6 +180,7 @@ int knFileCkRbld::RecreateFile()
         result = ixf_recover_header(path_, cb_.get(), kMachineOrder, progress_.recreating, 0);
     else
         result = kWriteFailed == result ? result : kTransferFailed;
+    const int32_t failureKind = result == kWriteFailed ? EventKind::NoDiskSpace : WriteFailureKind();
     // A refused start leaves the copy open.
     CloseAndFree(cb_);
 
@@ -173,27 +190,27 @@ int knFileCkRbld::RecreateFile()
         copyPath_.clear();
         if (result == -501)
             return Answer::Stop;
-        event_.SetText(result == kWriteFailed ? "More" : "");
-        const int answer = SendKind(result == kWriteFailed ? EventKind::NoDiskSpace : EventKind::IoError);
+        event_.SetText(failureKind == EventKind::NoDiskSpace ? "More" : "");
+        const int answer = SendKind(failureKind);
         event_.SetText({});
-        return answer;
+        return Stops(answer);
     }
 
     int32_t kind = 0;
     cb_.reset(new (std::nothrow) ixf_control_block{});
     if (!cb_ || ixf_open_unchecked(cb_.get(), copyPath_.c_str(), kExclusive, kUpdateAccess) != kOk) {
-        kind = EventKind::IoError;
+        kind = WriteFailureKind();
     } else if (!HasEntry(cb_.get(), datafile::kDictionaryIndex) && !HasEntry(cb_.get(), 2) &&
                !HasEntry(cb_.get(), 3)) {
         kind = EventKind::InitialRebuildFailed;
     }
     if (cb_ && cb_->state == 'O' && knio_close_engine(cb_.get()) != Status::Ok && kind == 0)
-        kind = EventKind::IoError;
+        kind = WriteFailureKind();
     cb_.reset();
     if (kind != 0) {
         DeleteFile(copyPath_);
         copyPath_.clear();
-        return SendKind(kind);
+        return Stops(SendKind(kind));
     }
     return result == kDamagedTree ? SendKind(EventKind::CorruptDataRemoved) : +Answer::GoOn;
 }
@@ -221,7 +238,7 @@ int knFileCkRbld::SeparateIncompleteRecords()
     for (long number = 1; result == kCannotCreateNew; ++number) {
         rejectsPath_ = datafile::FreeWorkName(path_, number);
         if (rejectsPath_.empty())
-            return SendKind(EventKind::IoError);
+            return Stops(SendKind(EventKind::IoError));
         result =
             ixf_rebuild_file(copyPath_.c_str(), rejectsPath_.c_str(), nullptr, progress_.checkingLengths, 0);
         if (result == kCannotCreateNew && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
@@ -234,7 +251,9 @@ int knFileCkRbld::SeparateIncompleteRecords()
         rejectsPath_.clear();
         return result == kOk ? +Answer::GoOn : +Answer::Stop;
     case kEntriesMoved: return SendKind(EventKind::IncompleteRecordsRemoved);
-    default: return SendKind(EventKind::RecordCheckFailed);
+    default:
+        return Stops(SendKind(WriteFailureKind() == EventKind::NoDiskSpace ? EventKind::NoDiskSpace
+                                                                           : EventKind::RecordCheckFailed));
     }
 }
 
@@ -244,7 +263,7 @@ int knFileCkRbld::CountRejects(int32_t& count)
     count = 0;
     auto cb = std::make_unique<ixf_control_block>();
     if (ixf_open_unchecked(cb.get(), rejectsPath_.c_str(), kExclusive, kReadAccess) != kOk)
-        return SendKind(EventKind::RejectsUnopened);
+        return Stops(SendKind(EventKind::RejectsUnopened));
     std::vector<char> buffer(32768);
     for (int index = 2; index <= datafile::kAttachmentIndex; ++index)
         for (int result = ixf_first(cb.get(), index, buffer.data(), int(buffer.size()));

@@ -31,7 +31,7 @@ using Model = std::map<std::string, std::string>;
 Model Snapshot(const char* path = kPath)
 {
     Model model;
-    xio_open_def open{.share = Share::Exclusive};
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, path);
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
     const short file = open.file;
@@ -240,6 +240,7 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
 {
     const std::string original = Contents(kPath);
+    const Model before = Snapshot();
     for (int n = 1;; ++n) {
         recorder.seen.clear();
         bool fixed = false;
@@ -253,10 +254,17 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
             EXPECT_TRUE(fixed);
             break;
         }
-        ASSERT_FALSE(fixed) << n;
-        EXPECT_TRUE(Contents(kPath) == original) << n;
         EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
         EXPECT_EQ(Ends(), 1) << n;
+        if (fixed) {
+            // Only a write to the discarded copy can fail after the new file is whole.
+            EXPECT_EQ(Snapshot(), before) << n;
+            PutFile(kPath, original);
+            continue;
+        }
+        EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
+            << n << Dump();
+        EXPECT_TRUE(Contents(kPath) == original) << n;
     }
 }
 
