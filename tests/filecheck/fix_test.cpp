@@ -190,6 +190,72 @@ TEST_F(Fix, ACutFileKeepsWhatCouldBeRead)
     EXPECT_EQ(after.at("security"), before.at("security"));
 }
 
+// Damage as disks and programs do it: a fix either mends it, keeping every record that could be read and
+// every setting, or stops with the original untouched.
+TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool fixed;
+        bool keepsAll; // no record was in the damaged part
+    };
+    const std::vector<Case> cases = {
+        {"a root in the header", [] { Flip(kPath, 315, 3); }, true, true},
+        {"the header's check word", [] { Flip(kPath, 52, 1); }, true, true},
+        {"a leaf's entry count", [] { Flip(kPath, 2 * 1024 + 1023, 1); }, true, false},
+        {"a cut file", [] { PutFile(kPath, Contents(kPath).substr(0, 20000)); }, true, false},
+        {"a header one byte short",
+         [] {
+             EngineFile file(kPath);
+             file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+         },
+         true, false},
+        {"a lost key record",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, false,
+         false},
+    };
+    const std::string sound = Contents(kPath);
+    const Model before = Snapshot();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        EXPECT_EQ(Ends(), 1);
+        ASSERT_EQ(fixed, test.fixed) << Dump();
+        if (!fixed) {
+            EXPECT_TRUE(Contents(kPath) == damaged);
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+            continue;
+        }
+        ExpectClean();
+        const Model after = Snapshot();
+        for (const char* setting : {"code", "password", "security"})
+            EXPECT_EQ(after.at(setting), before.at(setting)) << setting;
+        size_t records = 0;
+        for (const auto& [key, row] : after) {
+            if (key.size() > 2 && key[0] >= '1' && key[0] <= '9' && key[1] == ' ') {
+                ++records;
+                ASSERT_EQ(before.count(key), 1u) << key;
+                EXPECT_EQ(row, before.at(key));
+            }
+        }
+        if (test.keepsAll) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_GT(records, 0u);
+        }
+        // Whatever could not be saved is kept in the rejects file, which the report names.
+        for (const std::string& left : WorkFiles())
+            EXPECT_NE(Dump().find(left), std::string::npos) << left;
+        for (const std::string& left : WorkFiles())
+            DeleteFile(left);
+    }
+}
+
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
     InstallBuiltDictionary("customers");
