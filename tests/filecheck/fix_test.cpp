@@ -256,6 +256,37 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
+// Notes end before their first control byte; a list of links with one goes whole.
+TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
+{
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        const short file = open.file;
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Kept\rtoo\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, "C:\\a.txt\x02"), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+        knio_cls_file(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_TRUE(recorder.Has(EventKind::NoteCut));
+    EXPECT_TRUE(recorder.Has(EventKind::AttachmentDeleted));
+    const Model after = Snapshot();
+    const auto first =
+        std::ranges::find_if(after, [](const auto& entry) { return entry.first.starts_with("1 "); });
+    ASSERT_NE(first, after.end());
+    EXPECT_NE(first->second.find(" notes:Kept\rtoo"), std::string::npos) << first->second;
+    EXPECT_EQ(first->second.find("lost"), std::string::npos);
+    EXPECT_EQ(first->second.find("links:"), std::string::npos);
+}
+
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
     InstallBuiltDictionary("customers");
