@@ -18,7 +18,6 @@
 bool knPrintoutsTask::IsEnabled() const { return false; }
 bool knReleaseNotesTask::IsEnabled() const { return false; }
 bool knLogFileTask::IsEnabled() const { return false; }
-bool knFormulasTask::IsEnabled() const { return false; }
 // clang-format on
 
 void xp_print_stored_file(unsigned short, short, const char*, const char*)

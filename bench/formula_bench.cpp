@@ -1,8 +1,13 @@
-// A formula over three numeric fields, against fetching those fields and computing in C++.
+// A formula over three numeric fields, against fetching those fields and computing in C++; and a key typed
+// at the end of a long formula in its editor, against the same in a short one.
 #include "bench/measure.h"
+#include "formula/detail/setup/editor.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
+#include "platform/gui/windows/test_driver.h"
 #include "platform/sys/text.h"
+#include "screen/layer.h"
+#include "screen/window.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
@@ -58,6 +63,61 @@ void Compute(short file)
         bench::Keep(fetch(kQuantity) > 10 ? fetch(kPrice) / 100 + fetch(kCharge) / 100 : 0);
 }
 
+formula::FormulaEditor* editor = nullptr;
+
+short OnEditorMessage(short, short message, short, short, short a3, short a4, short)
+{
+    if (message == InputEvent::Key && editor)
+        editor->Key(a3, static_cast<char>(a4));
+    return 1;
+}
+
+// A formula of words and references, as a user writes them.
+std::string FormulaOfLength(size_t length)
+{
+    std::string text;
+    while (text.size() < length)
+        text += text.size() % 40 == 0 ? std::string{kItemMarker, 1} : "IF(a > 12, b, c) + ";
+    text.resize(length);
+    if (text[length - 1] == kItemMarker)
+        text[length - 1] = ' ';
+    return text;
+}
+
+// Each key is painted before the next comes.
+double SecondsToType(gui::TestDriver& user, size_t length)
+{
+    xw_wind_def definition{
+        .rows = 10, .columns = 46, .vertical_scroll = 1, .popup = 1, .message_fun = OnEditorMessage};
+    const short window = xw_open_window(&definition);
+    xf_entry_state entry{};
+    xf_entry_item item{.kind = EntryItemKind::RecordField, .text_length = 6};
+    CopyText(item.text, "Amount");
+    entry.items.push_back(item);
+    CopyText(entry.text, FormulaOfLength(length));
+    formula::FormulaEditor ours(entry);
+    editor = &ours;
+    ours.Open(window);
+    ours.Load();
+    ours.Key(KeyCode::Down, 0);
+    for (int row = 0; row < 200; ++row)
+        ours.Key(KeyCode::Down, 0);
+    xw_set_active_window(window);
+    xw_refresh();
+    user.Settle();
+    const double seconds = bench::Seconds([&] {
+        for (int key = 0; key < 400; ++key) {
+            user.Type(key % 2 ? "{Backspace}" : "x");
+            user.Settle();
+        }
+    });
+    if (!ours.Changed() || std::strlen(entry.text) != length)
+        throw std::runtime_error("the keys did not reach the editor");
+    editor = nullptr;
+    xw_cls_window(window);
+    return seconds;
+}
+
 } // namespace
 
 [[gnu::noinline]] void* operator new(size_t size)
@@ -91,4 +151,13 @@ int main()
             [&] { return bench::Seconds([&] { Compute(file); }); });
     }
     xio_terminate();
+
+    gui::TestDriver user;
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    bench::Figure(
+        "formula.keystroke", 3.0, [&] { return SecondsToType(user, 4000); },
+        [&] { return SecondsToType(user, 10); });
+    _xw_close_all_windows();
 }

@@ -1,12 +1,25 @@
-// A report of 1,000 pages, against the least that puts the same fields on the same pages.
+// A report of 1,000 pages, against the least that puts the same fields on the same pages; and a page of the
+// preview shown in its window, against drawing the same fields into an image of the window's size.
 
 #include "bench/measure.h"
 #include "platform/gui/display.h"
+#include "platform/gui/drawing/detail/objects.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/window.h"
+#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "print/jobs/job.h"
+#include "print/jobs/preview_view.h"
+#include "print/report/position.h"
 #include "print/report/report.h"
+#include "screen/layer.h"
+#include "screen/window.h"
 #include "tests/support/root.h"
 
+#include <ranges>
+
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -82,6 +95,122 @@ void WriteWithStdio()
     std::fclose(file);
 }
 
+// One page of the report, as the preview keeps it.
+std::string RecordPreviewPage()
+{
+    xp_setup_def setup{.page_length = 11000,
+                       .top_margin = 500,
+                       .bottom_margin = 500,
+                       .no_headings = 1,
+                       .report_margins = 1,
+                       .options = PrintOption::Given | PrintOption::OwnPageSize,
+                       .kind = Destination::Preview};
+    xp_init_printer(&setup);
+    const short job = xp_open_printer(&setup);
+    xp_field_def number{.type = FieldType::Numeric, .column = 1, .width = 6};
+    xp_field_def name{.column = 9}, note{.column = 42};
+    xp_field_def amount{.type = FieldType::Numeric, .column = 60, .width = 12, .decimals = 2};
+    x_value_def value{};
+    for (int line = 0; line < kLinesOnPage; ++line) {
+        value.num = line;
+        xp_put_field(job, &number, &value);
+        std::strcpy(value.alpha, kName);
+        xp_put_field(job, &name, &value);
+        std::strcpy(value.alpha, kNote);
+        xp_put_field(job, &note, &value);
+        value.num = Cents(line);
+        xp_put_field(job, &amount, &value);
+        xp_wr_line(job, 1, false, false);
+    }
+    xpf_ptr_new_page(job);
+    std::string records;
+    {
+        const LockedJob locked(job);
+        records = ReadWholeFile(locked->preview.pages.at(0)).value();
+        xp_preview_discard(*locked);
+    }
+    xp_free_job(job);
+    return records;
+}
+
+struct PageWindow {
+    short job = 0;
+    short window = 0;
+    SIZE client;
+};
+
+PreviewPlacement placement;
+SIZE askedCells;
+
+short OnPageWindow(short, short message, short a1, short a2, short, short, short)
+{
+    if (message == PreviewEvent::WrongSize)
+        askedCells = {a2, a1};
+    return 1;
+}
+
+// Draws into an image of the window's size, as painting the window would.
+double SecondsToPlay(const PageWindow& page, const std::string& records, short zoom)
+{
+    {
+        const LockedJob job(page.job);
+        job->preview.view = {.zoom = zoom};
+    }
+    QImage image(page.client.cx, page.client.cy, QImage::Format_RGB32);
+    image.fill(Qt::lightGray);
+    QPainter painter(&image);
+    const gui::PainterContext context(painter);
+    const auto play = [&] {
+        xp_play_preview_page(page.job, page.window, context.Handle(), AsBytes(records));
+    };
+    play();
+    xw_dispatch_messages();
+    {
+        const LockedJob job(page.job);
+        job->preview.view.rows = static_cast<short>(askedCells.cy);
+        job->preview.view.columns = static_cast<short>(askedCells.cx);
+    }
+    const double seconds = bench::Seconds([&] {
+        for (int time = 0; time < 200; ++time)
+            play();
+    });
+    // Paper in the top margin, and print below it: the page was drawn, not put off.
+    const QImage shown = image.copy();
+    const auto black =
+        std::ranges::count_if(std::views::iota(0, page.client.cx * page.client.cy), [&](int at) {
+            return shown.pixel(at % page.client.cx, at / page.client.cx) == qRgb(0, 0, 0);
+        });
+    if (shown.pixel(page.client.cx / 2, zoom > 0 ? 60 : 20) != qRgb(255, 255, 255) || black < 1000)
+        std::abort();
+    return seconds;
+}
+
+// The same fields, in the same font at the same scale, onto white paper.
+double SecondsToDraw(const PageWindow& page, short zoom)
+{
+    const int times = std::max(2 * zoom, 1);
+    const double scale = static_cast<double>(page.client.cy) / 11300 * times;
+    QImage image(page.client.cx, page.client.cy, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QFont font("Liberation Mono");
+    font.setPixelSize(std::max(1, static_cast<int>(12 * 1000 / 72 * scale)));
+    painter.setFont(font);
+    const auto at = [&](int units) { return static_cast<int>(units * scale); };
+    return bench::Seconds([&] {
+        for (int time = 0; time < 200; ++time) {
+            painter.fillRect(image.rect(), Qt::lightGray);
+            painter.fillRect(at(150), at(150), at(8500), at(11000), Qt::white);
+            for (int line = 0; line < kLinesOnPage; ++line) {
+                const int y = at(650 + (line + 1) * 1000 / 6);
+                painter.drawText(at(150), y, QString::asprintf("%6d", line));
+                painter.drawText(at(950), y, kName);
+                painter.drawText(at(4250), y, kNote);
+                painter.drawText(at(6050), y, QString::asprintf("%12.2f", Cents(line) / 100));
+            }
+        }
+    });
+}
+
 bench::Run Timed(std::function<void()> work)
 {
     return [work] { return bench::Seconds(work); };
@@ -98,4 +227,26 @@ int main()
                   3);
     bench::Figure("print.text", 5.0, Timed([] { PrintReport(Destination::TextFile); }),
                   Timed(WriteWithStdio));
+
+    const gui::TestDriver user;
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    const std::string records = RecordPreviewPage();
+    xp_setup_def setup{.page_length = 11000,
+                       .report_margins = 1,
+                       .options = PrintOption::Given | PrintOption::OwnPageSize,
+                       .kind = Destination::Preview};
+    xp_init_printer(&setup);
+    PageWindow page{.job = xp_open_printer(&setup)};
+    placement.job = page.job;
+    xw_wind_def definition{
+        .rows = 40, .columns = 70, .popup = 1, .message_fun = OnPageWindow, .user_data = &placement};
+    page.window = xw_open_window(&definition);
+    xw_refresh();
+    page.client = GetClientRect(_xw_get_hwnd(page.window)).Size();
+    bench::Figure(
+        "print.preview_page", 2.0,
+        [&] { return SecondsToPlay(page, records, 0) + SecondsToPlay(page, records, 2); },
+        [&] { return SecondsToDraw(page, 0) + SecondsToDraw(page, 2); });
 }

@@ -11,7 +11,8 @@ namespace kn {
 
 // Followed by the item's index plus one. That byte can be anything, so a text is scanned from its start.
 inline constexpr char kItemMarker = '\xFF';
-inline constexpr int kMaxEntryItems = 255;
+// A marker's second byte is its item's number plus one, and must never read as a marker itself.
+inline constexpr int kMaxEntryItems = 254;
 inline constexpr int kEntryTextSize = 4096;
 
 struct EntryItemKind {

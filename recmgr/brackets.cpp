@@ -91,7 +91,12 @@ int JoinReaders(ixf_control_block& cb)
         ixf_release_writer_byte(cb);
         return kLockFailed;
     }
-    Restore(cb);
+    // What cannot be put back is not read on in.
+    if (const int result = Restore(cb)) {
+        ixf_set_bracket_lock(cb, BracketLock::None);
+        ixf_release_writer_byte(cb);
+        return result;
+    }
     const int result = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
     return FirstFailure(ixf_release_writer_byte(cb), result) == kOk ? kOk : kLockFailed;
 }

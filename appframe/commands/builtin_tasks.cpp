@@ -100,6 +100,11 @@ void knFormulasTask::Start()
     xw_refresh();
 }
 
+bool knFormulasTask::IsEnabled() const
+{
+    return knTask::IsEnabled();
+}
+
 void knBackgroundTasksTask::Start()
 {
     std::thread(xt_activate_task_manager).detach();

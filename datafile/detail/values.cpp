@@ -1,6 +1,7 @@
 #include "datafile/detail/values.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kn::datafile {
 namespace {
@@ -92,7 +93,8 @@ short GetValue(const ControlRecord& control, const knio_fld_entry& field, uint8_
             value.alpha[0] = '\0';
             value.text = reinterpret_cast<char*>(place);
         } else {
-            *std::copy_n(place, field.storage, value.alpha) = '\0';
+            std::memcpy(value.alpha, place, field.storage);
+            value.alpha[field.storage] = '\0';
         }
         return Status::Ok;
     case FieldType::YesNo: value.yes_no = static_cast<int8_t>(*place); return Status::Ok;

@@ -188,6 +188,15 @@ int64_t GetFileSize(HANDLE handle)
     return status ? status->st_size : -1;
 }
 
+std::optional<kn::FileIdentity> GetFileIdentity(HANDLE handle)
+{
+    const auto file = FindFile(handle);
+    const auto status = file ? file->Host().Status() : std::nullopt;
+    if (!status)
+        return std::nullopt;
+    return kn::FileIdentity{static_cast<uint64_t>(status->st_dev), static_cast<uint64_t>(status->st_ino)};
+}
+
 bool SetFileSize(HANDLE handle, int64_t size)
 {
     const auto file = FindFile(handle, GENERIC_WRITE);

@@ -5,6 +5,8 @@
 
 #include "platform/sys/errors.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 inline constexpr DWORD GENERIC_READ = 0x80000000;
@@ -50,6 +52,20 @@ int64_t GetFileSize(HANDLE file);
 bool SetFileSize(HANDLE file, int64_t size);
 // Returns when the data is on the disk.
 bool FlushFileBuffers(HANDLE file);
+
+namespace kn {
+
+// Tells a file from every other one that exists at the same time, whatever its name: a file that took the
+// place of another under its name has another identity. A copy has its own.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+} // namespace kn
+
+std::optional<kn::FileIdentity> GetFileIdentity(HANDLE file);
 
 // Locks are exclusive, belong to the handle (read-only ones too) and end with it or its process. They
 // do not keep anyone from reading or writing. A range that overlaps one of the handle's own is

@@ -67,6 +67,21 @@ void xp_start_preview_thread(short job, std::function<void()> print)
     });
 }
 
+void xp_join_preview_worker(short job)
+{
+    JoinWorker(job);
+}
+
+void xp_stop_preview_worker(short number)
+{
+    if (xp_job_exists(number)) {
+        const LockedJob job(number);
+        job->preview.closing = true;
+        job->status = JobStatus::Aborted;
+    }
+    JoinWorker(number);
+}
+
 void xp_add_preview_thread(short job)
 {
     xp_add_job_thread(*LockedJob(job));
@@ -172,4 +187,5 @@ void xp_preview_discard(xp_job_def& job)
         DeleteFile(page);
     job.preview.view.page = 0;
     job.preview.drawing.clear();
+    job.preview.deletable.reset();
 }

@@ -1,13 +1,15 @@
 // Layout of the rollback file, little-endian:
 //
-//   0   "ROLLBACK", version 1 (32 bits), the first block never handed out at the start (32 bits)
+//   0   "ROLLBACK", version 2 (32 bits), the first block never handed out at the start (32 bits)
 //   16  the data file's length at the start (64 bits), a random number of this rollback (64 bits)
-//   32  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
+//   32  the data file's number on its volume (64 bits)
+//   40  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
 //       random number, the block and the image, and the image. The header's comes first.
 //
 // An image that was cut off by a kill, or that is left from an earlier rollback, fails its checksum and ends
 // the file: the block that it was for had not been overwritten yet. The file stays from one rollback to the
-// next and goes at close, so that making it costs no flush of the folder's entries each time.
+// next and goes at close, so that making it costs no flush of the folder's entries each time. It is played
+// back only onto the file that it was made for: not onto another one that has taken that file's name since.
 #include "recmgr/detail/rollback.h"
 
 #include "platform/sys/errors.h"
@@ -25,8 +27,8 @@ namespace {
 constexpr std::string_view kSuffix = "\xE2\x88\xB6rollback";
 
 constexpr char kSignature[] = "ROLLBACK";
-constexpr int32_t kVersion = 1;
-constexpr size_t kHeadSize = 32;
+constexpr int32_t kVersion = 2;
+constexpr size_t kHeadSize = 40;
 constexpr size_t kImageHead = 16;
 constexpr size_t kRecordSize = kImageHead + kBlockSize;
 constexpr int32_t kHeaderImage = -1;
@@ -77,10 +79,13 @@ uint64_t Checksum(uint64_t nonce, int32_t block, const uint8_t* image)
     return sum;
 }
 
+// Drawn from the system each time. A generator of the process's own would hand every process forked from it
+// the same numbers, and then an image that one of them left in the rollback file would pass for one of
+// another's: a rollback would put back blocks of a state long gone.
 uint64_t NewNonce()
 {
-    static std::mt19937_64 random{(uint64_t{std::random_device{}()} << 32) ^ std::random_device{}()};
-    return random();
+    static std::random_device random;
+    return (uint64_t{random()} << 32) ^ random();
 }
 
 int WriteWord(ixf_control_block& cb, uint16_t value, bool flush)
@@ -125,7 +130,8 @@ HANDLE OpenRollbackFile(const ixf_control_block& cb)
 int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
 {
     rollback.length = GetFileSize(cb.handle);
-    if (rollback.length < 0)
+    const std::optional<FileIdentity> identity = GetFileIdentity(cb.handle);
+    if (rollback.length < 0 || !identity)
         return FailedOnRollback(cb, kFailed);
     const int32_t present =
         static_cast<int32_t>(std::min<int64_t>(rollback.length / kBlockSize - 1, kMaxBlocks));
@@ -143,6 +149,7 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
     Store<int32_t>(head + 12, rollback.firstFree);
     Store<int64_t>(head + 16, rollback.length);
     Store<uint64_t>(head + 24, rollback.nonce);
+    Store<uint64_t>(head + 32, identity->number);
     if (!WriteFileAt(rollback.file, 0, head, sizeof head))
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t record[kRecordSize]{};
@@ -180,6 +187,13 @@ int PlayImages(ixf_control_block& cb, const File& images, int64_t& length, int32
     const uint64_t nonce = Load<uint64_t>(head + 24);
     if (length < kBlockSize || firstFree < 0 ||
         OffsetOfBlock(firstFree) > std::max<int64_t>(length, kBlockSize))
+        return kUpdateInterrupted;
+    // Another file that has taken the name: it has another number, or it is shorter than the change can
+    // have left this one (a change only grows it, a rollback that was cut off shrank it to its free space).
+    // The volume is left out, which another workstation numbers otherwise.
+    const std::optional<FileIdentity> identity = GetFileIdentity(cb.handle);
+    if (!identity || identity->number != Load<uint64_t>(head + 32) ||
+        GetFileSize(cb.handle) < std::min(length, OffsetOfBlock(firstFree)))
         return kUpdateInterrupted;
 
     uint8_t record[kRecordSize];

@@ -146,6 +146,114 @@ TEST_F(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
     EXPECT_EQ(codes.size() - static_cast<size_t>(ninths), 5u + kWriters * kRounds) << kills << " kills";
 }
 
+// A text of one to six segments, or of several thousand bytes, that shows whether it is whole: one letter,
+// as many hundreds as the letter's place.
+std::string TextOf(int version, size_t unit)
+{
+    return std::string(unit * (1 + version % 6), static_cast<char>('a' + version % 6));
+}
+
+bool IsWholeText(std::string_view text, size_t unit)
+{
+    return !text.empty() && text.size() == unit * (text[0] - 'a' + 1) &&
+           text.find_first_not_of(text[0]) == std::string_view::npos;
+}
+
+// The same with records whose long text and notes take several segments, which the ninth replaces while it
+// is killed: after every kill each record holds one version of each, whole, and the eight lose nothing.
+TEST_F(Sharing, EightWritersLoseNoLongTextOrNoteWhileANinthIsKilledAgainAndAgain)
+{
+    constexpr int kWriters = 8, kRounds = 15;
+    constexpr size_t kRemarks = 100, kNotes = 700;
+    AddCustomers(5);
+    file.Close();
+    const auto writeNotes = [](short own, int version) {
+        if (const short status = xio_rd_notes(own, kCustomer, kLock))
+            return status;
+        xio_put_notes(own, TextOf(version, kNotes).c_str());
+        return xio_wr_notes(own, kCustomer);
+    };
+    const auto add = [&](int writer) {
+        const DataFile own = DataFile::Open(kPath);
+        for (int round = 0; round < kRounds; ++round) {
+            Row row = Customer(1000 * writer + round);
+            row["REMARKS"] = TextOf(round, kRemarks);
+            if (const short status = own.Add(kCustomer, row))
+                return int{status};
+            if (const short status = writeNotes(own, round + writer))
+                return int{status};
+        }
+        return 0;
+    };
+    std::vector<Child> writers;
+    for (int writer = 1; writer <= kWriters; ++writer)
+        writers.emplace_back([&, writer] { return add(writer); });
+
+    int kills = 0, ninthNotes = 0;
+    for (int done = 0; done < kWriters; ++kills) {
+        const Event wrote;
+        Child ninth([&]() -> int {
+            const DataFile own = DataFile::Open(kPath);
+            for (int n = 0;; ++n) {
+                const Row customer = Customer(9000 + n % 5);
+                if (own.Read(kCustomer, customer, kPrimaryKey, kLock) == Status::Ok) {
+                    own.Put({{"REMARKS", TextOf(n, kRemarks)}});
+                    xio_rep_record(own, kCustomer, nullptr);
+                } else {
+                    Row row = customer;
+                    row["REMARKS"] = TextOf(n, kRemarks);
+                    own.Add(kCustomer, row);
+                }
+                writeNotes(own, n + 3);
+                xio_unlock_record(own, kCustomer);
+                wrote.Set();
+            }
+        });
+        for (int n = 0; n < 1 + kills % 3; ++n)
+            wrote.Wait();
+        ninth.Kill();
+        ASSERT_EQ(ninth.Wait(), Child::kKilled);
+        file = DataFile::Open(kPath);
+        for (short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+            const std::string code = file.Get("CODE");
+            if (code < "C1000")
+                continue;
+            ASSERT_TRUE(IsWholeText(file.Get("REMARKS"), kRemarks)) << code << " after kill " << kills;
+            // An empty note is the place that a writer holds while it writes its first one.
+            if (xio_rd_notes(file, kCustomer, kNoLock) != Status::Ok)
+                continue;
+            if (const std::string_view notes = TextOrEmpty(xio_notes_buffer(file)); !notes.empty()) {
+                ASSERT_TRUE(IsWholeText(notes, kNotes))
+                    << code << " after kill " << kills << ": " << notes.size();
+                ninthNotes += code[1] == '9';
+            }
+        }
+        file.Close();
+        for (Child& writer : std::span(writers).subspan(done)) {
+            if (!writer.HasEnded())
+                break;
+            EXPECT_EQ(writer.Wait(), 0);
+            ++done;
+        }
+    }
+    EXPECT_GT(ninthNotes, 0);
+    CheckAndReopen();
+    int written = 0;
+    for (short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+        const std::string code = file.Get("CODE");
+        if (code[1] == '9' || code < "C1000")
+            continue;
+        const int round = ParseInt(code.substr(1)) % 1000, writer = ParseInt(code.substr(1)) / 1000;
+        EXPECT_EQ(file.Get("REMARKS"), TextOf(round, kRemarks)) << code;
+        ASSERT_EQ(xio_rd_notes(file, kCustomer, kNoLock), Status::Ok) << code;
+        EXPECT_EQ(std::string(TextOrEmpty(xio_notes_buffer(file))), TextOf(round + writer, kNotes)) << code;
+        ++written;
+    }
+    EXPECT_EQ(written, kWriters * kRounds) << kills << " kills";
+}
+
 TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
 {
     constexpr int kCount = 1500; // more than the pool holds, so that entries outlive their records there

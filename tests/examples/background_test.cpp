@@ -250,3 +250,59 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Print in the preview asks for the printer, and hands the list that the preview shows to a background
+// process.
+TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    CreateFolders(kTemporaryFolder);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
+        AddCustomer(customers, "BA2", "Baker", -3450);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+v"});
+    // The preview is a document window of the frame: its page file tells that it is there.
+    for (int tries = 0; tries < 3000 && FindFiles(JoinPath(kTemporaryFolder, "*.*")).size() < 3; ++tries)
+        Sleep(10);
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"ctrl+p"});
+    desktop.AwaitActive("Print - Customer List");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
+                                          "BA2 Baker 34.50-", "Total 1,200.00"}))
+        << Log();
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test

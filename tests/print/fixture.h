@@ -2,10 +2,13 @@
 #pragma once
 
 #include "folders/control.h"
+#include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
 #include "print/jobs/job.h"
 #include "print/report/position.h"
 #include "print/report/report.h"
+#include "screen/layer.h"
+#include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
@@ -145,6 +148,32 @@ protected:
 
     gui::TestDriver user;
     Application application;
+};
+
+// The same, with the application's frame and a window of the program's on top.
+class OnScreen : public Printing {
+protected:
+    OnScreen()
+    {
+        auto* frame = new CMDIFrameWnd;
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xw_wind_def own{.rows = 4, .columns = 30, .border = 1, .caption = 1, .popup = 1, .title = "Report"};
+        window = xw_open_window(&own);
+        xw_refresh();
+    }
+    ~OnScreen() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(application.m_pMainWnd->m_hWnd);
+    }
+
+    short window = 0;
 };
 
 } // namespace kn::test

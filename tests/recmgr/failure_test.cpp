@@ -5,6 +5,8 @@
 #include "tests/support/child.h"
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
 using namespace kn;
@@ -153,12 +155,51 @@ TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
     }
 }
 
-// A reader that has the file open already when a writer is killed must not read on in a file that holds two
-// states: its next read has the file put back first.
-TEST(Restoring, AReaderThatIsInAlreadyReadsNoCutUpdate)
+// Writers forked from one process: the first leaves the images of a change that it completed in the rollback
+// file, the next is killed once it has set the word. Only the images of the one killed are played back; the
+// first one's change stays.
+TEST(Restoring, PlaysBackOnlyTheImagesOfTheChangeThatWasCut)
+{
+    Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    const auto change = [](int kill, const std::string& key, const std::string& data) {
+        return test::Child([&] {
+                   RecordFile file;
+                   if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, kCommitGuarded) != kOk)
+                       return 1;
+                   std::optional<ScopedFault> fault;
+                   if (kill > 0)
+                       fault.emplace(DiskOperation::Write, kill, FaultEffect::Kill);
+                   // Gone without a close, which would remove the rollback file.
+                   return file.Write(key, data) == kOk ? 0 : 2;
+               })
+            .Wait();
+    };
+    records[KeyOf(12)] = std::string(1500, '#');
+    for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress; ++n) {
+        test::PutFile(kPath, image);
+        std::filesystem::remove(rollback);
+        ASSERT_EQ(change(0, KeyOf(12), records[KeyOf(12)]), 0);
+        ASSERT_TRUE(std::filesystem::exists(rollback));
+        ASSERT_EQ(change(n, KeyOf(30), "cut"), test::Child::kKilled) << n;
+    }
+    RecordFile file;
+    ASSERT_EQ(file.Open(kShared), kOk);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code << " at block " << file.check_block;
+    EXPECT_TRUE(file.All() == records);
+}
+
+// A user that has the file open already when a writer is killed must not read on in a file that holds two
+// states: its next read has the file put back first, or where that cannot be done with certainty, answers
+// so. With update access it puts the file back itself; a reader has an updating opener do it.
+class AUserThatIsInAlready : public testing::TestWithParam<int> {};
+
+TEST_P(AUserThatIsInAlready, ReadsNoCutUpdate)
 {
     const Records records = MakeFile(20, 300);
     const std::string image = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
     const auto killWriter = [](int n) {
         return test::Child([&] {
                    RecordFile file;
@@ -175,15 +216,56 @@ TEST(Restoring, AReaderThatIsInAlreadyReadsNoCutUpdate)
             last = n;
     }
     ASSERT_GT(last, 0);
-    test::PutFile(kPath, image);
-    RecordFile reader;
-    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
-    EXPECT_TRUE(reader.All() == records);
-    ASSERT_EQ(killWriter(last), test::Child::kKilled);
-    ASSERT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), kUpdateInProgress);
-    EXPECT_TRUE(reader.All() == records);
-    EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
-    EXPECT_EQ(ixf_close(&reader), kOk);
+    for (const bool spoilt : {false, true}) {
+        SCOPED_TRACE(spoilt ? "without a whole rollback file" : "with its rollback file");
+        test::PutFile(kPath, image);
+        RecordFile user;
+        ASSERT_EQ(user.Open(kShared, GetParam()), kOk);
+        EXPECT_TRUE(user.All() == records);
+        ASSERT_EQ(killWriter(last), test::Child::kKilled);
+        ASSERT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), kUpdateInProgress);
+        if (!spoilt) {
+            EXPECT_TRUE(user.All() == records);
+            EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), 0);
+            EXPECT_EQ(ixf_close(&user), kOk);
+            continue;
+        }
+        std::filesystem::resize_file(rollback, 40);
+        EXPECT_EQ(user.Find(KeyOf(2)), kUpdateInterrupted);
+        EXPECT_EQ(user.Move(ixf_first), kUpdateInterrupted);
+        EXPECT_EQ(Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]), kUpdateInProgress);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restoring, AUserThatIsInAlready, testing::Values(kReadAccess, kUpdateAccess),
+                         [](const auto& info) { return info.param == kReadAccess ? "Reader" : "Updater"; });
+
+// A rollback file goes with the one file that it was made for. Another that has taken that file's name since,
+// even with the word set, is not touched: it is left for the check.
+TEST(Restoring, PlaysARollbackFileOntoNoOtherFile)
+{
+    MakeFile(20, 300);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress; ++n) {
+        ASSERT_EQ(test::Child([&] {
+                      RecordFile file;
+                      file.Open(kShared);
+                      const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                      return file.Write(KeyOf(12), std::string(1500, '#'));
+                  }).Wait(),
+                  test::Child::kKilled);
+    }
+    // The same bytes, but another file, as a copy put in its place would be.
+    const std::string marked = test::Contents(kPath);
+    const std::string other = HostPathOf(kPath) + ".new";
+    std::ofstream(other, std::ios::binary) << marked;
+    std::filesystem::rename(other, HostPathOf(kPath));
+    for (const int access : {kUpdateAccess, kReadAccess}) {
+        RecordFile file;
+        EXPECT_EQ(file.Open(kShared, access), kUpdateInterrupted);
+    }
+    EXPECT_EQ(test::Contents(kPath), marked);
+    EXPECT_TRUE(std::filesystem::exists(rollback));
 }
 
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)

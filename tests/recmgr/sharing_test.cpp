@@ -107,7 +107,10 @@ TEST(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)
     }
     RecordFile file;
     ASSERT_EQ(file.Open(kShared, kReadAccess), kOk);
-    EXPECT_EQ(ixf_check_file_quiet(&file), kOk);
+    EXPECT_EQ(ixf_check_file_quiet(&file), kOk)
+        << "code " << file.check_code << " block " << file.check_block << ", " << file.blocks_used
+        << " blocks used, " << file.blocks_written << " written, free list at " << file.free_head << ", "
+        << kills << " kills";
     const Records all = file.All();
     const auto ninth =
         std::ranges::count_if(all, [](const auto& record) { return record.first.starts_with("ninth"); });

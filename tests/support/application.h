@@ -28,13 +28,18 @@ public:
     }
     ~Application() override { ExitInstance(); }
 
-    // Every question about a new or another data folder or about interfaces is noted, and answered by this.
+    // Every question about a new or another data folder, interfaces or custom descriptions is noted, and
+    // answered by this.
     bool agrees = true;
     std::vector<std::string> asked;
 
     bool NewDataFolder() override { return Answer("new folder"); }
     bool OpenDataFolder(bool before) override { return Answer(before ? "open folder" : "folder back"); }
     bool ChangeInterface(bool before) override { return Answer(before ? "interface" : "interface back"); }
+    bool ChangeCustomDescriptions(bool before) override
+    {
+        return Answer(before ? "descriptions" : "descriptions back");
+    }
 
 private:
     bool Answer(const char* question)

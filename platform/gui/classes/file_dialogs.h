@@ -38,11 +38,11 @@ struct OPENFILENAME {
 
     // Once, when the dialog is made and before it shows.
     std::function<void(HWND dialog)> onInit;
-    // For each OK. The names are one full path, or a folder followed by the names chosen in it. False keeps
-    // the dialog open.
-    std::function<bool(HWND dialog, int filterIndex, const std::vector<std::string>& names)> onFileOk;
+    // For each OK. The names are one full path, or a folder followed by the names chosen in it, each as
+    // typed, blanks and all. The hook may change them. False keeps the dialog open.
+    std::function<bool(HWND dialog, int filterIndex, std::vector<std::string>& names)> onFileOk;
 
-    // Out, as given to onFileOk.
+    // Out, as onFileOk left them.
     std::vector<std::string> chosen;
 };
 

@@ -1,0 +1,791 @@
+// The preview window: a frame with the buttons, holding the page window that shows one complete page of a
+// preview job at a time. The user pages, scrolls and zooms, deletes the print file being previewed, or has
+// the report printed by a background process. The frame's size and the zoom are kept for the next preview.
+//
+// The worker that prints the report tells the frame of each page that is complete by posting; everything
+// here runs on the primary thread, and reads the page list and the view under the job's lock.
+
+#include "appframe/action.h"
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "appframe/task.h"
+#include "base/abort.h"
+#include "base/file_utilities.h"
+#include "base/preferences.h"
+#include "base/text_utilities.h"
+#include "base/upcalls.h"
+#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows/window.h"
+#include "platform/sys/text.h"
+#include "print/device/device.h"
+#include "print/files/print_file.h"
+#include "print/jobs/job.h"
+#include "print/jobs/services.h"
+#include "print/messages.h"
+#include "screen/buttons.h"
+#include "screen/drawing.h"
+#include "screen/layer.h"
+#include "screen/message_box.h"
+#include "screen/window.h"
+
+#include <cstdio>
+
+using namespace kn;
+using namespace kn::print;
+
+namespace {
+
+struct Button {
+    enum : short { Close = 4, Next = 12, Previous = 13, ZoomIn = 14, ZoomOut = 15, Delete = 16 };
+};
+
+constexpr short kHelpId = 9450;
+constexpr short kPrintFileTask = 9988;
+constexpr unsigned short kPrintAction = 1210, kQuickPrintAction = 1220;
+constexpr int kHorizontalStep = 167, kVerticalStep = 200;
+constexpr short kButtonWidth = 22;
+constexpr char kPreferenceKey[] = "PrintPreview";
+
+// The page window's data, and what is kept of the frame from one preview to the next.
+struct FramePlacement : PreviewPlacement {
+    short frame = 0;
+    short page_window = 0;
+    short shown = 0; // the number of the page in view, from 1; 0 before the first
+    short columns = 0;
+    short rows = 0;
+    int left = -1;
+    int top = -1;
+};
+
+std::string ApplicationName()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? std::string(application->Name()) : std::string("kncore");
+}
+
+// The largest frame that the base window holds, in cells.
+SIZE LargestFrame()
+{
+    xw_wind_def base{};
+    if (const short window = xw_base_window())
+        xw_get_window_def(window, &base);
+    const int columns = base.columns > 0 ? base.columns - 2 : 78;
+    const int rows = base.rows > 0 ? base.rows - 5 : 20;
+    return {std::max(columns, 1), std::max(rows, 1)};
+}
+
+void ReadPlacement(FramePlacement& placement, PreviewView& view)
+{
+    const SIZE largest = LargestFrame();
+    int values[7] = {0, 0, 0, 0, 0, -1, -1};
+    const std::optional<std::string> saved =
+        PreferenceText(PrefStore::User, ApplicationName().c_str(), kPreferenceKey);
+    const int read = saved ? std::sscanf(saved->c_str(), "%d,%d,%d,%d,%d,%d,%d", &values[0], &values[1],
+                                         &values[2], &values[3], &values[4], &values[5], &values[6])
+                           : 0;
+    if (read < 4)
+        values[3] = largest.cx;
+    if (read < 5)
+        values[4] = largest.cy - 1;
+    view.zoom = static_cast<short>(std::clamp(values[0], 0, int{kMaxZoom}));
+    view.fitted_width = static_cast<short>(std::clamp(values[1], 0, int{INT16_MAX}));
+    view.fitted_height = static_cast<short>(std::clamp(values[2], 0, int{INT16_MAX}));
+    placement.left = read >= 6 ? values[5] : -1;
+    placement.top = read >= 7 ? values[6] : -1;
+    if (values[3] >= largest.cx) {
+        values[3] = largest.cx;
+        placement.left = -1;
+    }
+    if (values[4] >= largest.cy) {
+        values[4] = largest.cy;
+        placement.top = -1;
+    }
+    placement.columns = static_cast<short>(values[3] < 1 ? 40 : values[3]);
+    placement.rows = static_cast<short>(values[4] < 1 ? 4 : values[4]);
+}
+
+void SavePlacement(const FramePlacement& placement, const PreviewView& view)
+{
+    int left = placement.left, top = placement.top;
+    if (const HWND frame = placement.frame ? _xw_get_hwnd(placement.frame) : nullptr) {
+        const RECT at = GetWindowRect(frame);
+        left = at.left;
+        top = at.top;
+    }
+    const std::string text = Format("%d,%d,%d,%d,%d,%d,%d", view.zoom, view.fitted_width, view.fitted_height,
+                                    placement.columns, placement.rows, left, top);
+    xpref_put_string(PrefStore::User, ApplicationName().c_str(), kPreferenceKey, text.c_str());
+}
+
+bool OverAPopup()
+{
+    const short active = xw_active_window();
+    xw_wind_def definition{};
+    if (active != 0)
+        xw_get_window_def(active, &definition);
+    return definition.popup != 0;
+}
+
+FramePlacement* PlacementOf(short window)
+{
+    return static_cast<FramePlacement*>(xw_get_data(window));
+}
+
+class PreviewWindow {
+public:
+    explicit PreviewWindow(FramePlacement& placement) : placement_(placement) {}
+
+    static short OnFrame(short window, short message, short a1, short a2, short a3, short, short);
+    static short OnPage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+
+    void Open(xp_job_def& job);
+    void PageReady(short page, bool lastInView);
+
+private:
+    short Job() const { return placement_.job; }
+    short Frame() const { return placement_.frame; }
+    short Page() const { return placement_.page_window; }
+
+    void DrawButtons(const xp_job_def& job);
+    void OpenPageWindow();
+    void FitPageWindow(SIZE asked = {});
+    void Repaint() const;
+    void UpdateTitle();
+    void UpdatePagingButtons();
+
+    void Key(short key, bool flag);
+    void ScrollAcross(int distance);
+    void ScrollDown(int distance); // downward on the page; negative goes up
+    void Home(bool pages);
+    void End(bool pages);
+    void GoTo(size_t page, bool bottom);
+    void Zoom(int step);
+    void Delete();
+    void Print(bool ask);
+    void BindPrinting(bool bind);
+    void EndPreview();
+
+    FramePlacement& placement_;
+};
+
+void PreviewWindow::Open(xp_job_def& job)
+{
+    PreviewView& view = job.preview.view;
+    view.left = 0;
+    view.top = PreviewExtent(job).cy;
+    ReadPlacement(placement_, view);
+
+    const bool atPosition = placement_.left >= 0 && placement_.top >= 0;
+    const std::string subtitle = job.title + " -";
+    const bool caption = job.preview.start_at_once;
+    xw_wind_def frame{.rows = placement_.rows,
+                      .columns = placement_.columns,
+                      .min_rows = 4,
+                      .min_columns = 40,
+                      .button_rows = 1,
+                      .vertical_placement = atPosition ? Placement::Start : Placement::Centre,
+                      .horizontal_placement = atPosition ? Placement::Start : Placement::Centre,
+                      .vertical_pixel_offset = static_cast<short>(atPosition ? placement_.top : 0),
+                      .horizontal_pixel_offset = static_cast<short>(atPosition ? placement_.left : 0),
+                      .border = 1,
+                      .caption = 1,
+                      .system_menu = 1,
+                      // A document window, where the frame's menus and keys print it; over a popup, a popup.
+                      .popup = OverAPopup(),
+                      .sizable = 1,
+                      .maximize_box = 1,
+                      .hidden = 1,
+                      .attribute = Attribute::OnButtonFace,
+                      .help_id = kHelpId,
+                      .title = caption ? subtitle.c_str() : "Print Preview",
+                      .subtitle = caption ? nullptr : subtitle.c_str(),
+                      .owner = job.task,
+                      .message_fun = OnFrame,
+                      .user_data = &placement_};
+    placement_.frame = xw_open_window(&frame);
+    job.preview.window = placement_.frame;
+    DrawButtons(job);
+    OpenPageWindow();
+    if (job.task == kPrintFileTask)
+        xw_maximize_window(Frame());
+}
+
+void PreviewWindow::DrawButtons(const xp_job_def& job)
+{
+    xw_draw_button(Frame(), Button::Close, 0, 0, 0, kButtonWidth, "~Close", 0);
+    xw_draw_button(Frame(), Button::Previous, 0, 0, 0, kButtonWidth, "~Previous", 0);
+    xw_draw_button(Frame(), Button::Next, 0, 0, 0, kButtonWidth, "~Next", 0);
+    xw_draw_button(Frame(), Button::ZoomIn, 0, 0, 0, kButtonWidth, "Zoom ~In", 0);
+    xw_draw_button(Frame(), Button::ZoomOut, 0, 0, 0, kButtonWidth, "Zoom ~Out", 0);
+    if (job.preview.deletable)
+        xw_draw_button(Frame(), Button::Delete, 0, 0, 0, kButtonWidth, "~Delete", 0);
+    xw_disable_button(Frame(), Button::Previous);
+    xw_disable_button(Frame(), Button::Next);
+    if (job.preview.view.zoom <= 0)
+        xw_disable_button(Frame(), Button::ZoomOut);
+    if (job.preview.view.zoom >= kMaxZoom)
+        xw_disable_button(Frame(), Button::ZoomIn);
+}
+
+void PreviewWindow::OpenPageWindow()
+{
+    xw_wind_def page{.rows = placement_.rows,
+                     .columns = placement_.columns,
+                     .relative_window = Frame(),
+                     .vertical_placement = Placement::Start,
+                     .horizontal_placement = Placement::Centre,
+                     .related = 1,
+                     .parent = Frame(),
+                     .border = 1,
+                     .vertical_scroll = 1,
+                     .horizontal_scroll = 1,
+                     .popup = 1,
+                     .hidden = 1,
+                     .message_fun = OnPage,
+                     .user_data = &placement_};
+    placement_.page_window = xw_open_window(&page);
+    _xw_set_paint_fun(Page(), xp_paint_preview_page);
+    FitPageWindow();
+}
+
+// At zoom 0 the window takes the page's proportions within the frame; zoomed, the cells that the drawing
+// asked for, as far as the frame holds them.
+void PreviewWindow::FitPageWindow(SIZE asked)
+{
+    xw_wind_def frame{}, page{};
+    xw_get_window_def(Frame(), &frame);
+    xw_get_window_def(Page(), &page);
+    SIZE wanted{frame.columns, frame.rows};
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        if (view.zoom <= 0) {
+            const SIZE extent = PreviewExtent(*job);
+            const int64_t across = int64_t{frame.columns} * _xw_cell_width() * extent.cy,
+                          down = int64_t{frame.rows} * _xw_row_height() * extent.cx;
+            if (across > down)
+                wanted.cx = static_cast<LONG>(down / (int64_t{extent.cy} * _xw_cell_width()) + 1);
+            else
+                wanted.cy = static_cast<LONG>(across / (int64_t{extent.cx} * _xw_row_height()) + 1);
+            view.fitted_width = view.fitted_height = 0;
+        } else if (asked.cx > 0) {
+            view.rows = static_cast<short>(asked.cy);
+            view.columns = static_cast<short>(asked.cx);
+            wanted = asked;
+        } else {
+            wanted = {view.columns > 0 ? view.columns : frame.columns,
+                      view.rows > 0 ? view.rows : frame.rows};
+        }
+    }
+    wanted = {std::clamp<LONG>(wanted.cx, 1, frame.columns), std::clamp<LONG>(wanted.cy, 1, frame.rows)};
+    if (wanted.cx != page.columns || wanted.cy != page.rows) {
+        page.columns = static_cast<short>(wanted.cx);
+        page.rows = static_cast<short>(wanted.cy);
+        xw_chg_window(Page(), &page);
+    }
+    Repaint();
+}
+
+void PreviewWindow::Repaint() const
+{
+    if (Page() != 0)
+        InvalidateRect(_xw_get_hwnd(Page()));
+}
+
+void PreviewWindow::UpdateTitle()
+{
+    char title[256] = "", subtitle[256] = "";
+    xw_get_title(Frame(), title, subtitle);
+    std::string text = subtitle[0] ? subtitle : title;
+    const bool inCaption = subtitle[0] == 0;
+    if (const size_t dash = text.rfind('-'); dash != std::string::npos)
+        text.resize(dash + 1);
+    size_t count;
+    {
+        const LockedJob job(Job());
+        count = job->preview.pages.size();
+    }
+    text += Format(" %d of %d", placement_.shown, static_cast<int>(count));
+    if (inCaption)
+        xw_chg_title(Frame(), text.c_str(), nullptr);
+    else
+        xw_chg_title(Frame(), title, text.c_str());
+}
+
+void PreviewWindow::UpdatePagingButtons()
+{
+    bool first, last;
+    {
+        const LockedJob job(Job());
+        const Preview& preview = job->preview;
+        first = preview.view.page == 0;
+        last = preview.view.page + 1 >= preview.pages.size();
+    }
+    (first ? xw_disable_button : xw_enable_button)(Frame(), Button::Previous);
+    (last ? xw_disable_button : xw_enable_button)(Frame(), Button::Next);
+}
+
+void PreviewWindow::PageReady(short page, bool lastInView)
+{
+    if (placement_.shown == 0)
+        placement_.shown = 1;
+    UpdateTitle();
+    short fromPage;
+    {
+        const LockedJob job(Job());
+        fromPage = job->from_page;
+    }
+    if (page == 1 || page == fromPage ||
+        (fromPage > 0 && page > fromPage && !IsWindowVisible(_xw_get_hwnd(Frame())))) {
+        if (!IsWindowVisible(_xw_get_hwnd(Frame()))) {
+            xw_show_window(Frame());
+            xw_show_window(Page());
+            xw_set_active_window(Page());
+            Repaint();
+        }
+    }
+    if (page < 2)
+        return;
+    UpdatePagingButtons();
+    if (lastInView)
+        Repaint();
+}
+
+short PreviewWindow::OnFrame(short window, short message, short a1, short a2, short a3, short, short)
+{
+    FramePlacement* placement = PlacementOf(window);
+    if (!placement)
+        return 1;
+    PreviewWindow preview(*placement);
+    switch (message) {
+    case PreviewEvent::PageReady: preview.PageReady(a1, a2 != 0); return 1;
+    case WindowMessage::Resized:
+        if (!xw_window_maximized(window)) {
+            xw_wind_def frame{};
+            xw_get_window_def(window, &frame);
+            placement->rows = frame.rows;
+            placement->columns = frame.columns;
+        }
+        if (placement->page_window)
+            preview.FitPageWindow();
+        return 1;
+    case WindowMessage::Closing: {
+        xw_start_wait("");
+        if (xp_job_exists(placement->job)) {
+            const LockedJob job(placement->job);
+            xp_delete_printer_dc(*job);
+            SavePlacement(*placement, job->preview.view);
+            xp_preview_discard(*job);
+            job->preview.window = 0;
+        }
+        xw_stop_wait();
+        xw_put_data(window, nullptr);
+        delete placement;
+        return 1;
+    }
+    case PreviewEvent::RunEnded:
+        // A run that failed has said why.
+        if (!x_aborting() && LockedJob(placement->job)->status != JobStatus::Failed)
+            xw_wr_message(window, MessageKind::Warning, "Nothing to print.");
+        preview.EndPreview();
+        return 1;
+    case InputEvent::Close: preview.EndPreview(); return 0;
+    case InputEvent::Button:
+        if (placement->page_window)
+            return OnPage(placement->page_window, message, a1, a2, a3, 0, 0);
+        return 1;
+    }
+    return 1;
+}
+
+short PreviewWindow::OnPage(short window, short message, short a1, short a2, short a3, short, short a5)
+{
+    FramePlacement* placement = PlacementOf(window);
+    if (!placement || !xp_job_exists(placement->job))
+        return 1;
+    PreviewWindow preview(*placement);
+    switch (message) {
+    case InputEvent::Key: preview.Key(a3, a5 != 0); return 0;
+    case InputEvent::HorizontalScroll: {
+        int width;
+        {
+            const LockedJob job(placement->job);
+            width = job->preview.view.visible.cx;
+        }
+        preview.ScrollAcross(a3 == KeyCode::Left         ? -kHorizontalStep
+                             : a3 == KeyCode::Right      ? kHorizontalStep
+                             : a3 == KeyCode::CtrlPageUp ? -width
+                                                         : width);
+        return 0;
+    }
+    case InputEvent::VerticalScroll: preview.Key(a3, false); return 0;
+    case InputEvent::HorizontalThumb:
+    case InputEvent::VerticalThumb: {
+        {
+            const LockedJob job(placement->job);
+            PreviewView& view = job->preview.view;
+            const SIZE extent = PreviewExtent(*job);
+            if (message == InputEvent::HorizontalThumb)
+                view.left = std::max(0, MulDiv(a3, extent.cx - view.visible.cx, 100));
+            else
+                view.top = view.visible.cy + MulDiv(100 - a3, extent.cy - view.visible.cy, 100);
+        }
+        preview.Repaint();
+        return 0;
+    }
+    case InputEvent::Button:
+        switch (a3) {
+        case Button::Close: preview.EndPreview(); return 0;
+        case Button::Next: preview.Key(KeyCode::PageDown, true); break;
+        case Button::Previous: preview.Key(KeyCode::PageUp, true); break;
+        case Button::ZoomIn: preview.Zoom(1); break;
+        case Button::ZoomOut: preview.Zoom(-1); break;
+        case Button::Delete: preview.Delete(); return 0;
+        default: return 1;
+        }
+        if (placement->page_window)
+            xw_set_active_window(placement->page_window);
+        return 0;
+    case InputEvent::Close: preview.EndPreview(); return 0;
+    case WindowMessage::Opened:
+    case WindowMessage::Activated: preview.BindPrinting(true); return 1;
+    case WindowMessage::Deactivated: preview.BindPrinting(false); return 1;
+    case WindowMessage::Closing:
+        preview.BindPrinting(false);
+        placement->page_window = 0;
+        return 1;
+    case PreviewEvent::Drawn: {
+        xw_wind_def page{};
+        xw_get_window_def(window, &page);
+        {
+            const LockedJob job(placement->job);
+            const PreviewView& view = job->preview.view;
+            const SIZE extent = PreviewExtent(*job);
+            const bool across = view.visible.cx < extent.cx, down = view.visible.cy < extent.cy;
+            page.horizontal_position = static_cast<short>(
+                across ? std::max(0, MulDiv(view.left, 100, extent.cx - view.visible.cx)) : -1);
+            page.vertical_position = static_cast<short>(
+                down ? std::clamp(100 - MulDiv(view.top - view.visible.cy, 100, extent.cy - view.visible.cy),
+                                  0, 100)
+                     : -1);
+        }
+        xw_chg_window(window, &page);
+        preview.UpdatePagingButtons();
+        return 1;
+    }
+    case PreviewEvent::WrongSize: preview.FitPageWindow({a2, a1}); return 1;
+    }
+    return 1;
+}
+
+void PreviewWindow::Key(short key, bool flag)
+{
+    SIZE visible;
+    {
+        const LockedJob job(Job());
+        visible = job->preview.view.visible;
+    }
+    switch (key) {
+    case KeyCode::Tab:
+    case KeyCode::CtrlPageDown: return ScrollAcross(visible.cx);
+    case KeyCode::ShiftTab:
+    case KeyCode::CtrlPageUp: return ScrollAcross(-visible.cx);
+    case KeyCode::Left: return ScrollAcross(-kHorizontalStep);
+    case KeyCode::Right: return ScrollAcross(kHorizontalStep);
+    case KeyCode::Up: return ScrollDown(-kVerticalStep);
+    case KeyCode::Down: return ScrollDown(kVerticalStep);
+    case KeyCode::PageUp: {
+        if (!flag)
+            return ScrollDown(-visible.cy);
+        size_t page;
+        {
+            const LockedJob job(Job());
+            page = job->preview.view.page;
+        }
+        if (page == 0)
+            return xw_beep();
+        return GoTo(page - 1, false);
+    }
+    case KeyCode::PageDown: {
+        if (!flag)
+            return ScrollDown(visible.cy);
+        size_t page, count;
+        {
+            const LockedJob job(Job());
+            page = job->preview.view.page;
+            count = job->preview.pages.size();
+        }
+        if (page + 1 >= count)
+            return xw_beep();
+        return GoTo(page + 1, false);
+    }
+    case KeyCode::Home: return Home(flag);
+    case KeyCode::End: return End(flag);
+    case KeyCode::CtrlHome: return Home(true);
+    case KeyCode::CtrlEnd: return End(true);
+    }
+}
+
+void PreviewWindow::ScrollAcross(int distance)
+{
+    bool moved;
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        const int most = std::max(PreviewExtent(*job).cx - view.visible.cx, 0);
+        const int32_t left = std::clamp(view.left + distance, 0, most);
+        moved = left != view.left;
+        view.left = left;
+    }
+    if (!moved)
+        return xw_beep();
+    Repaint();
+}
+
+// Past the top of a page lies the bottom of the one before, past its bottom the top of the next.
+void PreviewWindow::ScrollDown(int distance)
+{
+    bool atEdge, moved = false;
+    size_t page, count;
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        const int total = PreviewExtent(*job).cy;
+        const int lowest = std::min(view.visible.cy, total);
+        const int32_t top = std::clamp(view.top - distance, lowest, total);
+        atEdge = top == view.top;
+        if (!atEdge) {
+            view.top = top;
+            moved = true;
+        }
+        page = view.page;
+        count = job->preview.pages.size();
+    }
+    if (moved)
+        return Repaint();
+    if (atEdge && distance < 0) {
+        if (page == 0)
+            return xw_beep();
+        return GoTo(page - 1, true);
+    }
+    if (page + 1 >= count)
+        return xw_beep();
+    GoTo(page + 1, false);
+}
+
+void PreviewWindow::Home(bool pages)
+{
+    bool atTop;
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        const int total = PreviewExtent(*job).cy;
+        atTop = view.top >= total;
+        if (!pages && !atTop)
+            view.top = total;
+    }
+    if (pages || atTop)
+        return GoTo(0, false);
+    Repaint();
+}
+
+void PreviewWindow::End(bool pages)
+{
+    bool atBottom;
+    size_t count;
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        atBottom = view.top <= view.visible.cy;
+        if (!pages && !atBottom)
+            view.top = view.visible.cy;
+        count = job->preview.pages.size();
+    }
+    if ((pages || atBottom) && count > 0)
+        return GoTo(count - 1, true);
+    Repaint();
+}
+
+void PreviewWindow::GoTo(size_t page, bool bottom)
+{
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        if (page >= job->preview.pages.size())
+            return;
+        view.page = page;
+        view.top = bottom ? std::min(view.visible.cy, PreviewExtent(*job).cy) : PreviewExtent(*job).cy;
+    }
+    placement_.shown = static_cast<short>(page + 1);
+    UpdatePagingButtons();
+    UpdateTitle();
+    Repaint();
+}
+
+void PreviewWindow::Zoom(int step)
+{
+    short zoom;
+    {
+        const LockedJob job(Job());
+        PreviewView& view = job->preview.view;
+        zoom = static_cast<short>(std::clamp(view.zoom + step, 0, int{kMaxZoom}));
+        if (zoom == view.zoom)
+            return xw_beep();
+        view.zoom = zoom;
+        view.rows = view.columns = 0;
+    }
+    (zoom >= kMaxZoom ? xw_disable_button : xw_enable_button)(Frame(), Button::ZoomIn);
+    (zoom <= 0 ? xw_disable_button : xw_enable_button)(Frame(), Button::ZoomOut);
+    FitPageWindow();
+}
+
+// The worker may be replaying the file: it is stopped and joined before the file is closed.
+void PreviewWindow::Delete()
+{
+    std::string name;
+    {
+        const LockedJob job(Job());
+        if (!job->preview.deletable)
+            return;
+        name = job->preview.deletable->name;
+    }
+    if (xw_wr_message(Frame(), MessageKind::YesNo,
+                      "Are you sure you want move the file to the recycle bin?") != Answer::Yes)
+        return;
+    xp_job_def* job = xp_lock_job(Job(), 0);
+    xp_unlock_job(job, 0);
+    xp_stop_preview_worker(job->number);
+    std::unique_ptr<PreviewFile> file;
+    {
+        const LockedJob locked(Job());
+        file = std::move(locked->preview.deletable);
+    }
+    if (file && file->record)
+        xp_close_print_file(file->record);
+    if (x_delete_file(name.c_str()))
+        xp_end_preview_job(job);
+}
+
+void PreviewWindow::BindPrinting(bool bind)
+{
+    knApplication* application = KNGetApplication();
+    if (!application)
+        return;
+    const short job = Job();
+    for (const auto& [id, ask] : {std::pair{kPrintAction, true}, std::pair{kQuickPrintAction, false}}) {
+        knAction* action = application->FindAction(id);
+        if (!action)
+            continue;
+        if (!bind) {
+            action->ClearCallbacks();
+            continue;
+        }
+        action->SetInvokeCallback([job, ask] {
+            if (xp_job_exists(job))
+                if (FramePlacement* placement = PlacementOf(LockedJob(job)->preview.window))
+                    PreviewWindow(*placement).Print(ask);
+        });
+        action->SetEnabledCallback([] { return true; });
+    }
+}
+
+void PreviewWindow::EndPreview()
+{
+    xp_job_def* job = xp_lock_job(Job(), 0);
+    xp_unlock_job(job, 0);
+    xp_end_preview_job(job);
+}
+
+// A background process prints what the preview shows, on the printer that the user chooses. The worker is
+// let finish first: its sets and its job are the ones that the step records.
+void PreviewWindow::Print(bool ask)
+{
+    xp_join_preview_worker(Job());
+    const LockedJob preview(Job());
+    xp_setup_def setup{.task = preview->task,
+                       .page_length = preview->page_length,
+                       .page_width = preview->page_width,
+                       .columns = preview->columns,
+                       .top_margin = preview->margins.top,
+                       .bottom_margin = preview->margins.bottom,
+                       .left_margin = preview->margins.left,
+                       .right_margin = preview->margins.right,
+                       .report_margins = preview->report_margins,
+                       .range_set = preview->range_set,
+                       .condition_set = preview->condition_set,
+                       .kind = xh_hub_default_kind(preview->preview.hub_window)};
+    CopyText(setup.title, preview->title);
+    CopyText(setup.subtitle, preview->subtitle);
+    setup.date = preview->date;
+    const short number = xp_init_printer(&setup);
+    {
+        const LockedJob job(number);
+        job->from_page = preview->from_page;
+        job->to_page = preview->to_page;
+        job->printer_fonts = preview->printer_fonts;
+        job->options = preview->options;
+        job->headings.no_date = preview->headings.no_date;
+        job->headings.no_application_name = preview->headings.no_application_name;
+    }
+    if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {
+        xp_cls_printer(number);
+        return;
+    }
+    knTask* task = KNGetApplication() ? KNGetApplication()->FindTask(preview->task) : nullptr;
+    CString message = "The report cannot be printed in the background.";
+    bool started = false;
+    if (task) {
+        // The run's background step is open still: the preview only kept the task in the foreground.
+        task->SetAllowBackground(true);
+        // The new job is the first printer of the step, whatever the preview's run numbered before.
+        xm_reset_step_options();
+        started = xh_record_background_step(preview->preview.hub_window, &setup) &&
+                  task->StartBackgroundProcess(message);
+        if (!started && task->Status() == knTask::Running)
+            task->SetStatus(knTask::Unsuccessful);
+        xm_reset_step_options();
+        xp_record_device_mode(*preview, 1);
+        task->SetAllowBackground(false);
+        task->SetStatus(knTask::Running);
+    }
+    if (!started && xp_job_exists(number))
+        xp_cls_printer(number);
+    Repaint();
+    if (started)
+        xw_wr_message(0, ask ? MessageKind::StatusLine : MessageKind::Information, message);
+    else
+        xw_wr_message(0, MessageKind::Error, message);
+}
+
+} // namespace
+
+void xp_preview_open(xp_job_def& job)
+{
+    auto* placement = new FramePlacement;
+    placement->job = job.number;
+    PreviewWindow(*placement).Open(job);
+}
+
+void xp_preview_show(xp_job_def& job)
+{
+    if (Unattended() || !base::OnPrimaryThread())
+        return;
+    if (job.preview.window == 0)
+        return xp_preview_open(job);
+    if (const FramePlacement* placement = PlacementOf(job.preview.window);
+        placement && placement->page_window)
+        InvalidateRect(_xw_get_hwnd(placement->page_window));
+}
+
+void xp_set_print_file_name(short job, const char* name)
+{
+    LockedJob(job)->preview.deletable =
+        std::make_unique<PreviewFile>(PreviewFile{std::string(TextOrEmpty(name)), nullptr});
+}
+
+void xp_attach_print_file(short job, xp_print_file_def* record)
+{
+    const LockedJob locked(job);
+    if (locked->preview.deletable)
+        locked->preview.deletable->record = record;
+}

@@ -1,0 +1,188 @@
+// The Formula Setup window with its entry window and dialogs, driven as a user would, in a frame.
+#include "appframe/action.h"
+#include "datafile/xio.h"
+#include "formula/detail/setup/entry_window.h"
+#include "formula/formula.h"
+#include "formula/setup.h"
+#include "formula/store.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
+#include "screen/buttons.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/data_file.h"
+#include "tests/support/pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kn::test {
+namespace {
+
+constexpr char kDictionary[] = R"(dictionary TS M 1.0.0 Ledger
+    record customer code id=1
+      field CODE   Code          alpha 4 key
+      field NAME   Name          alpha 20
+      field LIMIT  "Credit limit" numeric 7 decimals=2)";
+
+struct SetupTest : testing::Test {
+    SetupTest()
+    {
+        InstallSystem();
+        InstallDictionary("tsm", kDictionary);
+        xio_initialize();
+        ledger.emplace(DataFile::Create(R"(C:\ledger.tsm)", "tsm"));
+        ledger->Add(1, {{"CODE", "A1"}, {"NAME", "Acme"}, {"LIMIT", "50000"}});
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        user.AcknowledgeBoxes();
+        application.AddCommand(new knAction("Print", 1210));
+        application.AddCommand(new knAction("Quick Print", 1220));
+        offered = {.file = *ledger, .file_code = "TSM", .kind = GroupKind::Record, .number = 1};
+        setup = {.task_group = 7,
+                 .task_option = 100,
+                 .text_attribute = 8192,
+                 .entry_count = 1,
+                 .entries = &offered};
+    }
+
+    ~SetupTest() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+        ledger.reset();
+        xio_terminate();
+    }
+
+    void Open()
+    {
+        xf_formula_setup(&setup);
+        xw_refresh();
+        user.Settle();
+        window = xw_active_window();
+    }
+
+    void Press(short target, short button)
+    {
+        xw_send_message(target, InputEvent::Button, 0, 0, button);
+        user.Settle();
+    }
+
+    // Types the text into the entry window's editor, and OK; then a name, when one is asked.
+    void Enter(const std::string& keys, const std::string& name = "")
+    {
+        user.Type(keys);
+        user.Settle();
+        if (!name.empty())
+            user.Then([this, name] { user.Type(name + "{Enter}"); });
+        Press(xw_active_window(), ButtonId::Ok);
+    }
+
+    std::string Text(const char* name)
+    {
+        xf_group_def files = offered;
+        xf_put_file_def request{.file_count = 1, .files = &files};
+        const short formula = xf_load_formula(name, &request);
+        if (formula == 0)
+            return "(none)";
+        const char* shown = xf_get_formula_text(formula, 0);
+        std::string text = shown ? shown : "(no text)";
+        xf_free_formula(formula);
+        return text;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    std::optional<DataFile> ledger;
+    xf_group_def offered{};
+    xf_setup_def setup{};
+    short window = 0;
+};
+
+TEST_F(SetupTest, NewChangeCopyAndDelete)
+{
+    Open();
+    ASSERT_NE(window, 0);
+
+    // New, with a field picked from the list, a mistake that is shown and then put right, and a name.
+    Press(window, 11);
+    user.Type("{Tab}");
+    user.Settle();
+    user.Type("{Down}{Down}{Enter}");
+    user.Settle();
+    Enter(" +");
+    ASSERT_FALSE(user.Boxes().empty());
+    EXPECT_EQ(user.Boxes().back().text, "A value is missing.");
+    Enter("{End} 2", "Total");
+    EXPECT_EQ(Text("Total"), "Credit limit + 2") << testing::PrintToString(user.BoxTexts());
+    EXPECT_NE(xio_file_open(*ledger), 0) << "the application's file stays open";
+
+    // Change it.
+    Press(window, 12);
+    Enter("{End} * 3");
+    EXPECT_EQ(Text("Total"), "Credit limit + 2 * 3")
+        << testing::PrintToString(user.BoxTexts()) << " active " << xw_active_window() << " of " << window;
+
+    // A second one, then a copy of it over the first.
+    Press(window, 11);
+    Enter("7", "Other");
+    EXPECT_EQ(Text("Other"), "7") << testing::PrintToString(user.BoxTexts()) << " active "
+                                  << xw_active_window() << " of " << window;
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Type("Total{Enter}"); });
+    Press(window, 13);
+    EXPECT_EQ(Text("Total"), "7") << "copied over the formula of that name";
+
+    // Print Formulas takes the Print command over while the group has formulas.
+    knAction* print = application.FindAction(1210);
+    EXPECT_EQ(std::string(print->Name()), "Print Formulas");
+    print->Invoke();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string pdf = JoinPath(kPrintoutsFolder, printed[0].name);
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(pdf), std::string(folder) + "/print-formulas.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    const std::vector<PdfPage> pages = ReadPdf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_LT(pages[0].Word("Other").top, pages[0].Word("Total").top) << "in the order of their names";
+    EXPECT_GT(pages[0].Word("7").left, pages[0].Word("Total").left);
+
+    // Delete.
+    user.AnswerBox(IDYES);
+    Press(window, 14);
+    const short remaining =
+        xf_formula_exists(INVALID_HANDLE_VALUE, "Other") + xf_formula_exists(INVALID_HANDLE_VALUE, "Total");
+    EXPECT_EQ(remaining, 1);
+    EXPECT_NE(xio_file_open(*ledger), 0);
+    Press(window, 1);
+    EXPECT_EQ(xw_num_windows(7100), 0) << "closing the setup closes its windows";
+    EXPECT_EQ(std::string(print->Name()), "Print");
+}
+
+TEST_F(SetupTest, AFailedStoreKeepsTheTextInTheEntryWindow)
+{
+    Open();
+    Press(window, 11);
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        Enter("40 + 2", "Kept");
+    }
+    EXPECT_EQ(Text("Kept"), "(none)");
+    EXPECT_EQ(user.Boxes().size(), 1u);
+    Press(xw_active_window(), ButtonId::Ok);
+    EXPECT_EQ(Text("Kept"), "40 + 2");
+    Press(window, 1);
+}
+
+} // namespace
+} // namespace kn::test

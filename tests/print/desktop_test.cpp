@@ -1,0 +1,168 @@
+// The preview and Printer Setup on a real desktop, driven by the keys of a real user.
+
+#include "folders/control.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/text.h"
+#include "print/jobs/job.h"
+#include "print/jobs/services.h"
+#include "print/report/position.h"
+#include "print/report/report.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kn::test {
+namespace {
+
+using namespace kn::print;
+
+xp_setup_def Ledger(short kind)
+{
+    return {.title = "Ledger",
+            .page_length = 11000,
+            .page_width = 8500,
+            .top_margin = 500,
+            .bottom_margin = 500,
+            .left_margin = 250,
+            .right_margin = 250,
+            .report_margins = 1,
+            .options = PrintOption::Given | PrintOption::OwnPageSize,
+            .kind = kind};
+}
+
+void OpenFrame(Application& application)
+{
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+}
+
+// Saves the preview each time that its title changes, where KN_SCREENSHOTS names a folder.
+void PhotographEachPage(short job)
+{
+    SetIdleCall([job, last = std::string(), shot = 0]() mutable {
+        const char* folder = std::getenv("KN_SCREENSHOTS");
+        if (!folder || !xp_job_exists(job))
+            return;
+        const short frame = LockedJob(job)->preview.window;
+        if (frame == 0 || !IsWindowVisible(_xw_get_hwnd(frame)))
+            return;
+        char title[256], subtitle[256];
+        xw_get_title(frame, title, subtitle);
+        if (subtitle == last)
+            return;
+        last = subtitle;
+        gui::TestDriver::SaveScreenshot(_xw_get_hwnd(frame),
+                                        Format("%s/desktop-preview-%d.png", folder, ++shot));
+    });
+}
+
+// Twenty pages on the worker, shown until the user closes the preview. The report's own popup is active, so
+// that the preview is one too, with a title of its own.
+int PreviewTwentyPages()
+{
+    Application application;
+    OpenFrame(application);
+    xw_wind_def own{.rows = 4, .columns = 30, .border = 1, .caption = 1, .popup = 1, .title = "Report"};
+    xw_open_window(&own);
+    xw_refresh();
+    static int ends = 0;
+    xp_setup_def setup = Ledger(Destination::Preview);
+    xp_init_printer(&setup);
+    const short job = xp_open_printer(&setup);
+    xp_start_preview_job(
+        job,
+        [](intptr_t) {
+            ++ends;
+            if (::MessageLoop* loop = ::MessageLoop::Current())
+                loop->End();
+        },
+        0, 0);
+    xp_start_preview_thread(job, [job] {
+        for (int page = 1; page <= 20 && xp_status(job) == JobStatus::Ok; ++page) {
+            xp_field_def field{.column = 1};
+            x_value_def value{};
+            CopyText(value.alpha, Format("This is page %d", page));
+            xp_put_field(job, &field, &value);
+            xp_wr_line(job, 1, false, false);
+            xpf_ptr_new_page(job);
+        }
+        xp_cls_printer(job);
+    });
+    PhotographEachPage(job);
+    ::MessageLoop().Run();
+    return ends == 1 && !xp_job_exists(job) ? 0 : 10 + ends;
+}
+
+// Printer Setup: two copies of pages 2 to 3.
+int SetUpThePrinter()
+{
+    Application application;
+    OpenFrame(application);
+    xp_setup_def setup = Ledger(Destination::Printer);
+    const short job = xp_init_printer(&setup);
+    const short chosen = xp_select_printer(job, 0);
+    const LockedJob set(job);
+    if (!chosen)
+        return 2;
+    if (set->from_page == 2 && set->to_page == 3 && set->copies == 2)
+        return 0;
+    std::fprintf(stderr, "pages %d to %d, %d copies\n", set->from_page, set->to_page, set->copies);
+    return 3;
+}
+
+class OnTheDesktop : public testing::Test {
+protected:
+    OnTheDesktop()
+    {
+        InstallSystem();
+        xc_control_def company{.name = "Acme Tools"};
+        xc_put_control_def(&company);
+    }
+
+    const Desktop desktop;
+};
+
+TEST_F(OnTheDesktop, ThePreviewPagesZoomsAndClosesByTheKeys)
+{
+    Child program(PreviewTwentyPages);
+    desktop.AwaitActive("Ledger - 1 of 20");
+    desktop.Press({"Next"});
+    desktop.AwaitActive("Ledger - 2 of 20");
+    desktop.Press({"ctrl+End"});
+    desktop.AwaitActive("Ledger - 20 of 20");
+    desktop.Press({"alt+i", "Prior"});
+    desktop.Press({"ctrl+Home"});
+    desktop.AwaitActive("Ledger - 1 of 20");
+    desktop.Press({"alt+c"});
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST_F(OnTheDesktop, PrinterSetupTakesCopiesAndPages)
+{
+    Child program(SetUpThePrinter);
+    desktop.AwaitActive("Printer Setup - Ledger");
+    desktop.Press({"Tab", "Delete", "BackSpace"});
+    desktop.Type("2");
+    desktop.Press({"Tab", "Down", "Tab"});
+    desktop.Type("2");
+    desktop.Press({"Tab"});
+    desktop.Type("3");
+    desktop.Press({"alt+o"});
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test

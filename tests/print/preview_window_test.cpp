@@ -1,0 +1,250 @@
+// The preview window over a report that a worker prints.
+
+#include "appframe/application.h"
+#include "base/preferences.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
+#include "print/jobs/preview.h"
+#include "print/jobs/services.h"
+#include "screen/events.h"
+#include "tests/print/fixture.h"
+#include "tests/support/photograph.h"
+
+#include <future>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class PreviewWindow : public OnScreen {
+protected:
+    PreviewWindow()
+    {
+        CreateFolders(R"(C:\Out)");
+        SetCurrentDirectory(R"(C:\Out)");
+        ended = 0;
+    }
+    ~PreviewWindow() override
+    {
+        if (job != 0 && xp_job_exists(job))
+            xp_join_preview_worker(job);
+    }
+
+    static void OnEnd(intptr_t argument)
+    {
+        ++ended;
+        EXPECT_EQ(argument, 77);
+    }
+
+    // Pages of three lines, with a wait after the first until the test lets the worker go on.
+    void Start(int pages, bool waitAfterFirst = false, xp_print_file_def* previewed = nullptr,
+               bool keepHub = false)
+    {
+        if (job == 0 || !xp_job_exists(job))
+            job = Open(SetupFor(Destination::Preview, ""));
+        ASSERT_NE(job, 0);
+        if (previewed) {
+            xp_set_print_file_name(job, R"(C:\Out\Old.prn)");
+            xp_attach_print_file(job, previewed);
+        }
+        xp_start_preview_job(job, OnEnd, 77, keepHub);
+        xp_start_preview_thread(job, [this, pages, waitAfterFirst] {
+            for (int page = 1; page <= pages && xp_status(job) == JobStatus::Ok; ++page) {
+                for (int line = 1; line <= 3; ++line) {
+                    PutText(job, 1, Format("Page %d line %d", page, line));
+                    xp_wr_line(job, 1, false, false);
+                }
+                xpf_ptr_new_page(job);
+                if (page == 1 && waitAfterFirst) {
+                    firstDone.set_value();
+                    goOn.get_future().wait();
+                }
+            }
+            xp_cls_printer(job);
+            printed.set_value();
+        });
+    }
+
+    static std::string AppName() { return std::string(KNGetApplication()->Name()); }
+    short Frame() const { return LockedJob(job)->preview.window; }
+    static short PageWindow() { return xw_active_window(); }
+    std::string Subtitle() const
+    {
+        char title[256], subtitle[256];
+        xw_get_title(Frame(), title, subtitle);
+        return subtitle;
+    }
+    PreviewView View() const { return LockedJob(job)->preview.view; }
+    std::vector<std::string> Pages() const { return LockedJob(job)->preview.pages; }
+    void Press(const char* button) { user.Click(gui::TestDriver::Find(button)); }
+    static size_t FilesIn(const char* folder) { return FindFiles(JoinPath(folder, "*.*")).size(); }
+
+    short job = 0;
+    xp_setup_def setup{};
+    std::promise<void> firstDone, goOn, printed;
+    static inline int ended = 0;
+};
+
+TEST_F(PreviewWindow, ShowsPageOneWhileTheRestPrintsAndWalksFiveHundredPages)
+{
+    const size_t filesBefore = FilesIn(R"(C:\Out)");
+    Start(500, true);
+    firstDone.get_future().wait();
+    user.Settle();
+    ASSERT_TRUE(IsWindowVisible(_xw_get_hwnd(Frame())));
+    EXPECT_EQ(Subtitle(), "Ledger - 1 of 1");
+    Photograph(_xw_get_hwnd(Frame()), "preview-first-page");
+    goOn.set_value();
+    printed.get_future().wait();
+    user.Settle();
+    ASSERT_EQ(Pages().size(), 500u);
+    EXPECT_EQ(Subtitle(), "Ledger - 1 of 500");
+
+    for (const auto& [keys, shown] : {std::pair{"{PgDn}", "2 of 500"},
+                                      {"{PgDn}", "3 of 500"},
+                                      {"{PgUp}", "2 of 500"},
+                                      {"{End}", "500 of 500"},
+                                      {"{Home}", "1 of 500"},
+                                      {"{Ctrl+End}", "500 of 500"},
+                                      {"{Ctrl+Home}", "1 of 500"}}) {
+        user.Type(keys);
+        user.Settle();
+        EXPECT_THAT(Subtitle(), HasSubstr(shown)) << keys;
+    }
+    const int beeps = user.Beeps();
+    user.Type("{PgUp}");
+    user.Settle();
+    EXPECT_EQ(user.Beeps(), beeps + 1) << "no page before the first";
+
+    Press("Zoom In");
+    user.Settle();
+    PreviewView zoomed = View();
+    EXPECT_EQ(zoomed.zoom, 1);
+    EXPECT_LT(zoomed.visible.cy, PreviewExtent(*LockedJob(job)).cy);
+    user.Type("{PgDn}");
+    user.Settle();
+    EXPECT_LT(View().top, zoomed.top) << "a zoomed page scrolls before it pages";
+    EXPECT_THAT(Subtitle(), HasSubstr("1 of 500"));
+    xw_send_message(PageWindow(), InputEvent::VerticalThumb, 1, 0, 100);
+    EXPECT_EQ(View().top, View().visible.cy) << "the thumb at the end shows the bottom";
+    Photograph(_xw_get_hwnd(Frame()), "preview-zoomed");
+    Press("Zoom Out");
+    user.Settle();
+    EXPECT_EQ(View().zoom, 0);
+
+    xw_wind_def before{}, after{};
+    xw_get_window_def(Frame(), &before);
+    user.Resize(_xw_get_hwnd(Frame()), {500, 400});
+    user.Settle();
+    xw_get_window_def(Frame(), &after);
+    EXPECT_NE(after.rows, before.rows);
+
+    const std::vector<std::string> pages = Pages();
+    Press("Close");
+    user.Settle();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(xp_job_exists(job));
+    for (const std::string& page : pages)
+        EXPECT_FALSE(FileExists(page)) << page;
+    EXPECT_EQ(FilesIn(R"(C:\Out)"), filesBefore);
+    const std::optional<std::string> kept =
+        PreferenceText(PrefStore::User, AppName().c_str(), "PrintPreview");
+    ASSERT_TRUE(kept);
+    EXPECT_THAT(*kept, HasSubstr(Format(",%d,%d,", after.columns, after.rows)));
+}
+
+TEST_F(PreviewWindow, ClosingMidRunStopsTheWorkerAndLeavesNoPageFile)
+{
+    const size_t filesBefore = FilesIn(R"(C:\Out)");
+    Start(100000, true);
+    firstDone.get_future().wait();
+    user.Settle();
+    goOn.set_value();
+    user.ClickCloseBox(_xw_get_hwnd(Frame()));
+    user.Settle();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(printed.get_future().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_FALSE(xp_job_exists(job));
+    EXPECT_EQ(FilesIn(R"(C:\Out)"), filesBefore);
+    EXPECT_THAT(Messages(), testing::IsEmpty());
+}
+
+TEST_F(PreviewWindow, DeletesThePreviewedPrintFileOnceTheWorkerHasStopped)
+{
+    ASSERT_TRUE(WriteWholeFile(R"(C:\Out\Old.prn)", "old"));
+    xp_print_file_def record;
+    ASSERT_TRUE(xp_open_print_file(&record, R"(C:\Out\Old.prn)", PrintFileMode::Read));
+    Start(3, true, &record);
+    firstDone.get_future().wait();
+    user.Settle();
+    goOn.set_value();
+    ASSERT_NE(gui::TestDriver::Find("Delete"), nullptr);
+    user.AnswerBox(IDYES);
+    Press("Delete");
+    user.Settle();
+    EXPECT_THAT(Messages(), ElementsAre("Are you sure you want move the file to the recycle bin?"));
+    EXPECT_FALSE(FileExists(R"(C:\Out\Old.prn)"));
+    EXPECT_FALSE(record.file) << "closed";
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PreviewWindow, AFullDiskEndsThePreviewWithItsReason)
+{
+    Start(5, true);
+    firstDone.get_future().wait();
+    user.Settle();
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        goOn.set_value();
+        printed.get_future().wait();
+    }
+    user.Settle();
+    EXPECT_THAT(Messages(), ElementsAre("Preview could not create its temporary files."));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(xp_job_exists(job));
+}
+
+TEST_F(PreviewWindow, AJobKeptForTheHubPreviewsASecondPrintout)
+{
+    for (const int pages : {2, 3}) {
+        printed = {};
+        Start(pages, false, nullptr, true);
+        printed.get_future().wait();
+        user.Settle();
+        EXPECT_EQ(Subtitle(), Format("Ledger - 1 of %d", pages));
+        Press("Close");
+        user.Settle();
+        ASSERT_TRUE(xp_job_exists(job)) << "kept";
+        EXPECT_EQ(LockedJob(job)->preview.window, 0);
+        EXPECT_TRUE(Pages().empty());
+        setup = SetupFor(Destination::Preview, "");
+        setup.job = job;
+        ASSERT_EQ(xp_open_printer(&setup), job) << "opened again for the next printout";
+    }
+    EXPECT_EQ(ended, 2);
+    xp_free_job(job);
+}
+
+TEST_F(PreviewWindow, ADamagedPlacementOpensASaneWindow)
+{
+    xpref_put_string(PrefStore::User, AppName().c_str(), "PrintPreview", "-3,0,0,-5,0,x");
+    Start(1);
+    printed.get_future().wait();
+    user.Settle();
+    ASSERT_TRUE(IsWindowVisible(_xw_get_hwnd(Frame())));
+    EXPECT_EQ(View().zoom, 0);
+    xw_wind_def frame{};
+    xw_get_window_def(Frame(), &frame);
+    EXPECT_EQ(frame.columns, 40);
+    EXPECT_EQ(frame.rows, 4);
+    EXPECT_FALSE(IsWindowEnabled(gui::TestDriver::Find("Zoom Out")));
+    EXPECT_EQ(Subtitle(), "Ledger - 1 of 1");
+    Press("Close");
+    user.Settle();
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
+} // namespace kn::test
