@@ -232,8 +232,7 @@ knCkRbldRun::knCkRbldRun(const knCkRbldSink& sink, xio_request_fn request, Descr
 knCkRbldRun::~knCkRbldRun()
 {
     const knioGuard guard;
-    if (file_)
-        CloseStep();
+    CloseStep();
 }
 
 bool knCkRbldRun::SendEnd()
