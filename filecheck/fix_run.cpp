@@ -13,6 +13,7 @@
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
+#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -73,6 +74,14 @@ bool knFileRbld::Run()
     knFileCkRbld structure(sink_, path_, progress_);
     if (!structure.RebuildStructure())
         return false;
+    // From the salvage on, nobody else may open the original: what they wrote would be lost with it. The
+    // handle is handed over to the rebuilt file at the end.
+    File original(path_, GENERIC_READ, 0);
+    if (!original) {
+        event_.SetKind(x_io_status() == IoStatus::InUse ? EventKind::InUse : EventKind::IoError);
+        Send(sink_, event_);
+        return false;
+    }
     {
         knDictCkRbld dictionary(sink_, structure.CopyPath());
         if (!dictionary.Rebuild(dictionary_))
@@ -97,7 +106,7 @@ bool knFileRbld::Run()
         newFile.Finish(old_, new_, knNewFileRbld::Failed);
         return false;
     }
-    if (!newFile.Finish(old_, new_, knNewFileRbld::Succeeded))
+    if (!newFile.Finish(old_, new_, knNewFileRbld::Succeeded, original.Handle()))
         return false;
     if (!structure.RejectsPath().empty()) {
         structure.KeepRejects();
@@ -375,7 +384,7 @@ short knNewFileRbld::CopyItemList(short oldFile, short newFile, short oldField, 
 }
 
 // Nothing reaches the data file's name but a whole new file, in one step; a failed one leaves the original.
-bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode)
+bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode, HANDLE original)
 {
     // A close that failed is a failure whatever the sink answered: the new file may not be whole.
     const bool oldClosed = oldFile.Close(event_) == Answer::GoOn && oldFile.LastStatus() == Status::Ok;
@@ -385,7 +394,8 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
             newPath_.clear();
         return mode == Failed;
     }
-    if (!ReplaceFile(path_, newPath_)) {
+    if (original == INVALID_HANDLE_VALUE ? !ReplaceFile(path_, newPath_)
+                                         : !ReplaceOpenFile(original, newPath_)) {
         event_.SetKind(EventKind::IoError);
         Send(sink_, event_);
         return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "filecheck/check_run.h"
+#include "platform/sys/files.h"
 
 #include <string>
 
@@ -47,8 +48,10 @@ public:
     int CreateNewFile(knCkRbldFile& newFile);
     int CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy);
     int CheckNewDictionary(knCkRbldFile& newFile);
-    // Both files are closed whatever happens.
-    bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode);
+    // Both files are closed whatever happens. `original` is our own handle of the data file, which the new
+    // file takes over, so that nobody can open the name in between.
+    bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode,
+                HANDLE original = INVALID_HANDLE_VALUE);
 
     short CopyKeyActivation(const xio_file_def& oldDef, const xio_file_def& newDef, short oldFile,
                             short newFile);
