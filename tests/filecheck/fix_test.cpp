@@ -9,7 +9,9 @@
 #include "recmgr/ixf.h"
 #include "tests/filecheck/check_file.h"
 #include "tests/filecheck/engine_file.h"
+#include "tests/filecheck/report.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
 #include <sstream>
@@ -78,6 +80,15 @@ Model Snapshot(const char* path = kPath)
         }
     knio_cls_file(file);
     return model;
+}
+
+// For looking at a report by eye.
+void PutFileOutside(const char* hostPath, const std::string& contents)
+{
+    if (FILE* out = std::fopen(hostPath, "wb")) {
+        std::fwrite(contents.data(), 1, contents.size(), out);
+        std::fclose(out);
+    }
 }
 
 std::vector<std::string> WorkFiles()
@@ -285,6 +296,49 @@ TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
     EXPECT_NE(first->second.find(" notes:Kept\rtoo"), std::string::npos) << first->second;
     EXPECT_EQ(first->second.find("lost"), std::string::npos);
     EXPECT_EQ(first->second.find("links:"), std::string::npos);
+}
+
+// The printed report of a fix: each phase, the records that were cut or dropped, and the end.
+TEST_F(Fix, PrintsItsReport)
+{
+    NameCompany();
+    {
+        EngineFile file(kPath);
+        file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+    }
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(open.file, "Kept\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        // The version test needs the application catalogue, which this file's type is not in.
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FixVersions
+                       ? 0
+                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+        };
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    std::string text;
+    for (const PdfPage& page : ReadPdf(kReportPdf))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    for (const char* words : {"Fixing file completed.", "examined/saved", "customer"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        PutFileOutside(keep, Contents(kReportPdf));
 }
 
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
