@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <span>
+#include <vector>
 
 using namespace kn;
 using namespace kn::check;
@@ -99,7 +100,7 @@ bool knFileRbld::Run()
         passed = headers.Rebuild(new_);
     }
     if (passed) {
-        knRecordRbld records(sink_, describe_, old_, new_);
+        knRecordRbld records(sink_, describe_, old_, new_, structure.Rejects());
         passed = records.Rebuild();
     }
     if (!passed) {
@@ -561,9 +562,65 @@ int knHeaderCkRbld::RebuildHeader(short index)
 }
 
 knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
-                           knCkRbldFile& newFile)
-    : old_(oldFile), new_(newFile), describe_(describe), sink_(sink)
+                           knCkRbldFile& newFile, std::string& rejectsPath)
+    : old_(oldFile), new_(newFile), rejectsPath_(rejectsPath), describe_(describe), sink_(sink)
 {}
+
+knRecordRbld::~knRecordRbld()
+{
+    if (rejects_ && rejects_->state == 'O')
+        knio_close_engine(rejects_.get());
+}
+
+int knRecordRbld::KeepDropped(short type)
+{
+    if (!rejects_) {
+        rejects_ = std::make_unique<ixf_control_block>();
+        int result = kFileExists;
+        if (rejectsPath_.empty()) {
+            for (long number = 1; result == kFileExists; ++number) {
+                rejectsPath_ = datafile::FreeWorkName(old_.Path(), number);
+                if (rejectsPath_.empty())
+                    break;
+                *rejects_ = {};
+                result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
+            }
+            if (result == kOk)
+                result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
+            for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
+                result = ixf_add_index(rejects_.get(), index, index);
+        } else {
+            result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
+        }
+        if (result != kOk) {
+            rejects_.reset();
+            event_.SetKind(EventKind::RejectsUnopened);
+            Send(sink_, event_);
+            return Answer::Stop;
+        }
+    }
+    ixf_control_block* cb = old_.FileBlock()->engine.get();
+    const int index = datafile::Definitions::RecordIndex(type);
+    std::vector<char> data(1 << 16);
+    int result = ixf_read_current(cb, index, data.data(), int(data.size()));
+    const std::string key(cb->cursors[index].KeyText());
+    if (result >= kOk)
+        result = ixf_add(rejects_.get(), index, key.c_str(), 0, data.data(), cb->length);
+    // Its notes and links, under the same key.
+    for (const int32_t number : {int32_t(type), int32_t(type + 49)}) {
+        if (result < kOk)
+            break;
+        if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
+            kOk)
+            result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
+                             cb->length);
+    }
+    if (result >= kOk)
+        return Answer::GoOn;
+    event_.SetKind(EventKind::IoError);
+    Send(sink_, event_);
+    return Answer::Stop;
+}
 
 bool knRecordRbld::Rebuild()
 {
@@ -606,6 +663,9 @@ int knRecordRbld::RebuildAll()
         answer = RebuildType(type, definition);
     }
     std::memcpy(block.control.version, version, sizeof version);
+    if (rejects_ && knio_close_engine(rejects_.get()) != Status::Ok && answer == Answer::GoOn)
+        answer = StopAfter(Status::IoError, event_, sink_);
+    rejects_.reset();
     return answer;
 }
 
@@ -846,7 +906,9 @@ int knRecordRbld::ReportProblem(short type, const char* reason)
     event_.SetText({});
     if (answer != Answer::GoOn || !reason)
         return answer;
-    return ReportDropped(type);
+    if (const int listed = ReportDropped(type))
+        return listed;
+    return KeepDropped(type);
 }
 
 bool knCkRbldTempName(const char* path, char* out)

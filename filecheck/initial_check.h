@@ -36,6 +36,7 @@ public:
     bool HandleRejects(kn::check::DescriptionFn describe);
     const char* CopyPath() const { return copyPath_.c_str(); }
     const std::string& RejectsPath() const { return rejectsPath_; }
+    std::string& Rejects() { return rejectsPath_; }
     // A fix that succeeded keeps the rejected records in their work file.
     void KeepRejects() { keepRejects_ = true; }
 

@@ -7,6 +7,7 @@
 #include "filecheck/check_run.h"
 #include "platform/sys/files.h"
 
+#include <memory>
 #include <string>
 
 class knFileRbld {
@@ -77,8 +78,11 @@ private:
 // links; what cannot be written is listed with all its fields.
 class knRecordRbld {
 public:
+    // Records that are dropped go, as stored, with their notes and links, into the rejects file at
+    // `rejectsPath`, which is made when there is none yet.
     knRecordRbld(const knCkRbldSink& sink, kn::check::DescriptionFn describe, knCkRbldFile& oldFile,
-                 knCkRbldFile& newFile);
+                 knCkRbldFile& newFile, std::string& rejectsPath);
+    ~knRecordRbld();
 
     bool Rebuild();
     int RebuildAll();
@@ -91,9 +95,13 @@ public:
 
 private:
     short ParentType(short type) const;
+    // The current record of the old file, as stored, into the rejects file.
+    int KeepDropped(short type);
 
     knCkRbldFile& old_;
     knCkRbldFile& new_;
+    std::string& rejectsPath_;
+    std::unique_ptr<ixf_control_block> rejects_;
     knCkRbldEvent event_{kn::check::Phase::RecordRebuild, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
     bool typeHeadingSent_ = false;

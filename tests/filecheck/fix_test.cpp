@@ -341,6 +341,56 @@ TEST_F(Fix, PrintsItsReport)
         PutFileOutside(keep, Contents(kReportPdf));
 }
 
+// Records that the new dictionary will not take are listed with their fields and kept, as stored, with their
+// notes and links, in the rejects file that the report names.
+TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
+{
+    InstallBuiltDictionary("tskunique");
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        x_value_def code{};
+        CopyText(code.alpha, "C0004");
+        ASSERT_EQ(knio_put_field(open.file, kCustomer, 5, &code), Status::Ok);
+        x_value_def branch{.num = 0};
+        ASSERT_EQ(knio_put_field(open.file, kCustomer, 6, &branch), Status::Ok);
+        ASSERT_EQ(knio_rd_record(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(open.file, "Dropped but kept"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    ASSERT_TRUE(RunFix(DictionaryFile("tskunique").c_str())) << Dump();
+    // Fifteen customers share the tag "T": the first is saved.
+    const auto drops = std::ranges::count_if(recorder.seen, [](const Seen& seen) {
+        return seen.kind == EventKind::RecordDeleted && seen.text.starts_with("Duplicate alternate key");
+    });
+    EXPECT_EQ(drops, 14) << Dump();
+    EXPECT_EQ(std::ranges::count_if(recorder.seen,
+                                    [](const Seen& seen) { return seen.kind == EventKind::RejectedFields; }),
+              14);
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(Dump().find(left[0]), std::string::npos);
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    int kept = 0;
+    char buffer[4096];
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    for (int result = ixf_first(&cb, index, buffer, sizeof buffer); result >= 0;
+         result = ixf_next(&cb, index, buffer, sizeof buffer))
+        ++kept;
+    EXPECT_EQ(kept, 14);
+    knio_close_engine(&cb);
+    // C0004, the second with tag "T", is one of them, with its note.
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    EXPECT_EQ(ixf_find(&cb, datafile::kAttachmentIndex, "C0004 1000", kCustomer, buffer, sizeof buffer), 0);
+    knio_close_engine(&cb);
+}
+
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
     InstallBuiltDictionary("customers");
