@@ -678,8 +678,11 @@ int knRecordRbld::RebuildType(short type, const xio_rec_def& oldType)
     const short oldFile = old_.FileNumber();
     long saved = 0;
     long counter = 0;
+    ixf_control_block* engine = old_.FileBlock()->engine.get();
+    std::string lastKey;
     short status = knio_rd_first(oldFile, type, kPrimaryKey, kNoLock);
     for (; status == Status::Ok; status = knio_rd_next(oldFile, type, kPrimaryKey, kNoLock)) {
+        lastKey = engine->cursors[datafile::Definitions::RecordIndex(type)].KeyText();
         if (counter++ % 10 == 0) {
             short position = 0;
             knio_get_relative_position(oldFile, type, kPrimaryKey, &position);
@@ -700,10 +703,22 @@ int knRecordRbld::RebuildType(short type, const xio_rec_def& oldType)
         if (!drop)
             ++saved;
     }
-    // A read error is no end: the rest of the records would be lost unseen.
+    // A read error is no end: the rest of the records would be lost unseen. Nor is an end before the last
+    // record of the index.
     const bool empty = counter == 0 && status == Status::AtStart;
     if (status != Status::AtEnd && status != Status::NotFound && !empty)
         return StopAfter(status, event_, sink_);
+    if (counter > 0) {
+        ixf_control_block* cb = old_.FileBlock()->engine.get();
+        const int index = datafile::Definitions::RecordIndex(type);
+        if ((status = knio_rd_last(oldFile, type, kPrimaryKey, kNoLock)) != Status::Ok)
+            return StopAfter(status, event_, sink_);
+        if (lastKey != cb->cursors[index].KeyText()) {
+            event_.SetKind(EventKind::LastRecordWrong);
+            Send(sink_, event_);
+            return Answer::Stop;
+        }
+    }
     if (saved > 0) {
         knCkRbldEvent line(
             Phase::None, EventKind::FreeText,
