@@ -1,6 +1,11 @@
-// A report of 1,000 pages, against the least that puts the same fields on the same pages; and a page of the
-// preview shown in its window, against drawing the same fields into an image of the window's size.
+// A report of 1,000 pages, against the least that puts the same fields on the same pages; a page of the
+// preview shown in its window, against drawing the same fields into an image of the window's size; and the
+// system log printed in its columns, against the same lines put field by field.
 
+#include "appframe/macros/records.h"
+#include "appframe/macros/step.h"
+#include "appframe/stored_files.h"
+#include "base/path.h"
 #include "bench/measure.h"
 #include "platform/gui/display.h"
 #include "platform/gui/drawing/detail/objects.h"
@@ -15,6 +20,7 @@
 #include "print/report/report.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "tests/support/application.h"
 #include "tests/support/root.h"
 
 #include <ranges>
@@ -93,6 +99,59 @@ void WriteWithStdio()
         std::fprintf(file, "%s%6d  %-33s%-18s%12.2f\r\n", line % kLinesOnPage == 0 ? "\f" : "", line, kName,
                      kNote, Cents(line) / 100);
     std::fclose(file);
+}
+
+constexpr int kLogLines = 100'000;
+constexpr unsigned short kLogTask = 9110;
+constexpr char kLogOutput[] = R"(C:\log.txt)";
+
+void WriteLog()
+{
+    FILE* file = std::fopen(HostPathOf(std::string_view(knPath::Miscellaneous("kn.log"))).c_str(), "wb");
+    for (int line = 0; line < kLogLines; ++line)
+        std::fprintf(file, "12-28-26 10:%02d OPERATOR EX %04d Task %-26s ended with status %d\r\n", line % 60,
+                     line % 10'000, kName, line % 5);
+    std::fclose(file);
+}
+
+// As a replayed step prints it: at once, onto a text file.
+void PrintSystemLog()
+{
+    uint8_t entry[845]{};
+    xm_put_options(kLogTask, entry, sizeof entry, 1, 1);
+    xm_print_def printer{.kind = Destination::TextFile};
+    CopyText(printer.file_name, kLogOutput);
+    xm_put_printer(kLogTask, 1, &printer);
+    _xm_set_status(knApplication::RunningMacro);
+    xp_print_system_log(9, 110);
+    _xm_set_status(knApplication::NoMacro);
+}
+
+// The same lines read and put in the same six columns, without the print run.
+void PutLogLines()
+{
+    xp_setup_def setup{
+        .page_width = -1, .columns = 121, .options = PrintOption::Given, .kind = Destination::TextFile};
+    CopyText(setup.file_name, kLogOutput);
+    const short job = xp_open_printer(&setup);
+    constexpr std::pair<short, size_t> kColumns[] = {{1, 8}, {10, 5}, {16, 9}, {25, 10}, {36, 34}, {71, 80}};
+    FILE* file = std::fopen(HostPathOf(std::string_view(knPath::Miscellaneous("kn.log"))).c_str(), "rb");
+    char line[352];
+    x_value_def value{};
+    while (std::fgets(line, sizeof line, file)) {
+        const std::string_view text(line, std::strcspn(line, "\r\n"));
+        for (const auto& [column, width] : kColumns) {
+            if (static_cast<size_t>(column - 1) >= text.size())
+                break;
+            xp_field_def field{.column = column};
+            CopyText(value.alpha, text.substr(column - 1, width));
+            xp_put_field(job, &field, &value);
+        }
+        if (xp_wr_line(job, 1, false, false) != JobStatus::Ok)
+            std::abort();
+    }
+    std::fclose(file);
+    xp_cls_printer(job);
 }
 
 // One page of the report, as the preview keeps it.
@@ -225,6 +284,12 @@ int main()
     gui::StartGraphics();
     bench::Figure("print.pdf", 1.5, Timed([] { PrintReport(Destination::DeviceFile); }), Timed(DrawWithQt),
                   3);
+    {
+        test::Application application;
+        new test::Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+        WriteLog();
+        bench::Figure("print.system_log", 2.0, Timed(PrintSystemLog), Timed(PutLogLines));
+    }
     bench::Figure("print.text", 5.0, Timed([] { PrintReport(Destination::TextFile); }),
                   Timed(WriteWithStdio));
 

@@ -405,8 +405,8 @@ void HandleKey(ListWindow& state, short key, char character)
         if (!list.TypeCharacter(character))
             Beep();
         // A refused stretch of a marked range takes back the character that caused it.
-        if (state.ranges && RangeStep(state, RangeEvent::Moved, 0, std::move(before)) == 0)
-            list.DropLastTyped();
+        else if (state.ranges && RangeStep(state, RangeEvent::Moved, 0, std::move(before)) == 0)
+            list.Backspace();
         Draw(state);
         return;
     case KeyCode::Tab:

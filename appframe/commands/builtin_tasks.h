@@ -18,7 +18,6 @@ class knPrintoutsTask : public knTask {
 public:
     knPrintoutsTask() : knTask("Printouts", kBackgroundFlags, 1240) {}
     void Start() override;
-    bool IsEnabled() const override;
 
     static constexpr FlagsType kBackgroundFlags =
         Flag::AllowMacro | Flag::AllowAutomaticTerminate | Flag::AllowSecurity | Flag::Common;
@@ -96,12 +95,10 @@ class knLogFileTask : public knTask {
 public:
     knLogFileTask() : knTask("Wendmarrow System Log", knPrintoutsTask::kBackgroundFlags, 9110) {}
     void Start() override;
-    bool IsEnabled() const override;
 };
 
 class knReleaseNotesTask : public knTask {
 public:
     knReleaseNotesTask() : knTask("Release Notes", Flag::AllowSecurity | Flag::Common, 9120) {}
     void Start() override;
-    bool IsEnabled() const override;
 };

@@ -75,21 +75,10 @@ void ReleaseUnshared(ConditionEntry& drop, const ConditionEntry& keep)
 
 void ConditionWindows::OpenEditWindow()
 {
-    xw_wind_def definition{.rows = 17,
-                           .columns = 75,
-                           .button_rows = 1,
-                           .relative_window = caller_,
-                           .border = 1,
-                           .caption = 1,
-                           .system_menu = 1,
-                           .popup = 1,
-                           .hidden = 1,
-                           .attribute = Attribute::OnButtonFace,
-                           .help_id = kAddHelp,
-                           .title = "Add Condition",
-                           .owner = set_.Task(),
-                           .message_fun = EditEvent,
-                           .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+    xw_wind_def definition = DialogWindow(17, 75, caller_, "Add Condition", kAddHelp);
+    definition.system_menu = 1;
+    definition.hidden = 1;
+    definition.message_fun = EditEvent;
     editWindow_ = xw_open_window(&definition);
     const short window = editWindow_;
     xw_wr_string(window, 4, 6, TextKind::Left, 0, 0, "AND");
@@ -156,10 +145,7 @@ bool ConditionWindows::Edit(short mode)
         switch (read.type) {
         case InputEvent::Button:
             switch (read.button) {
-            case EditButton::Ok:
-                if (Accept())
-                    stored = true, editEnded_ = true;
-                break;
+            case EditButton::Ok: stored = editEnded_ = Accept(); break;
             case EditButton::Cancel: editEnded_ = true; break;
             case EditButton::ListItems:
                 if (listItemsOffered_) {
@@ -347,16 +333,14 @@ bool ConditionWindows::Accept()
     }
     if (at == 0)
         working_.connector = Connector::None;
+    working_.leftFacts = set_.FactsOf(working_.left);
+    working_.rightFacts = set_.FactsOf(working_.right);
     // A formula of the condition that this one replaces goes, unless a condition still holds it.
-    const ConditionEntry replaced = entries[at];
-    entries[at] = working_;
+    const ConditionEntry replaced = std::exchange(entries[at], working_);
     if (mode_ == EditMode::Change)
         for (const xc_operand_def* operand : {&replaced.left, &replaced.right})
             if (operand->kind == OperandKind::Formula)
                 ReleaseUnlessHeld(operand->number);
-    working_.leftFacts = set_.FactsOf(working_.left);
-    working_.rightFacts = set_.FactsOf(working_.right);
-    entries[at] = working_;
     const std::string line = LineOf(working_);
     const xw_list_def definition{.text = line.c_str()};
     if (mode_ == EditMode::Add)

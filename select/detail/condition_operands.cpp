@@ -21,8 +21,21 @@ namespace kn::select {
 
 using namespace condition_window;
 
+namespace {
+
+// Only formulas that give one value a record can be compared.
+short WithoutAccumulation(short, const xf_formula_def* formula, intptr_t)
+{
+    return formula->accum_levels == 0;
+}
+
+} // namespace
+
+// The Add/Change window's list lies below its connector, in the field column; the Item Value window's fills
+// that window.
 short ConditionWindows::OpenPicker(short owner, short window)
 {
+    const bool inEditWindow = window == editWindow_;
     xle_init_def definition{.owner = set_.Task(),
                             .owner_window = owner,
                             .index_layout = {.rows = 10,
@@ -31,13 +44,13 @@ short ConditionWindows::OpenPicker(short owner, short window)
                                              .horizontal_placement = Placement::End,
                                              .input = 1},
                             .group_layout = {.rows = 10,
-                                             .columns = 25,
+                                             .columns = inEditWindow ? short{25} : short{23},
                                              .relative_window = window,
                                              .parent = window,
                                              .vertical_placement = Placement::Start,
                                              .horizontal_placement = Placement::Start,
-                                             .half_row_offset = window == editWindow_ ? short{12} : short{2},
-                                             .half_column_offset = 2,
+                                             .half_row_offset = inEditWindow ? short{12} : short{0},
+                                             .half_column_offset = inEditWindow ? short{2} : short{0},
                                              .related = 1},
                             .primary_record = 1,
                             .formula_filter = WithoutAccumulation,

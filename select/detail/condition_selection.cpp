@@ -148,6 +148,11 @@ ConditionWindows::ConditionWindows(ConditionSet& set, short placement, const cha
 
 ConditionWindows::~ConditionWindows()
 {
+    // A set ended while a condition is edited: what only that condition holds goes with it.
+    if (editing_)
+        for (const xc_operand_def* operand : {&working_.left, &working_.right})
+            if (operand->kind == OperandKind::Formula)
+                ReleaseUnlessHeld(operand->number);
     ReleaseOnlyIn(saved_, set_.entries_);
     if (itemList_)
         xle_term_list(std::exchange(itemList_, 0));
@@ -161,25 +166,30 @@ ConditionWindows::~ConditionWindows()
         xw_cls_window(std::exchange(listWindow_, 0));
 }
 
+xw_wind_def ConditionWindows::DialogWindow(short rows, short columns, short relative, const char* title,
+                                           short help) const
+{
+    return {.rows = rows,
+            .columns = columns,
+            .button_rows = 1,
+            .relative_window = relative,
+            .border = 1,
+            .caption = 1,
+            .popup = 1,
+            .attribute = Attribute::OnButtonFace,
+            .help_id = help,
+            .title = title,
+            .owner = set_.Task(),
+            .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+}
+
 void ConditionWindows::OpenListWindow(short placement, const std::string& heading)
 {
-    xw_wind_def definition{.rows = 8,
-                           .columns = 75,
-                           .button_rows = 1,
-                           .relative_window = caller_,
-                           .vertical_placement = placement,
-                           .horizontal_placement = placement,
-                           .border = 1,
-                           .caption = 1,
-                           .system_menu = 1,
-                           .popup = 1,
-                           .hidden = 1,
-                           .attribute = Attribute::OnButtonFace,
-                           .help_id = kListHelp,
-                           .title = "Condition Selection",
-                           .owner = set_.Task(),
-                           .message_fun = ListEvent,
-                           .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+    xw_wind_def definition = DialogWindow(8, 75, caller_, "Condition Selection", kListHelp);
+    definition.vertical_placement = definition.horizontal_placement = placement;
+    definition.system_menu = 1;
+    definition.hidden = 1;
+    definition.message_fun = ListEvent;
     listWindow_ = xw_open_window(&definition);
     xw_wr_string(listWindow_, 2, 2, TextKind::Left, Attribute::ButtonText, 0, heading.c_str());
     const xw_field_def list{.type = FieldType::List, .row = 3, .column = 2, .width = 71, .lines = 5};

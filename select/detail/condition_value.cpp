@@ -228,7 +228,6 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
 
 bool ConditionWindows::ValidateValue()
 {
-
     if (valueKind_ != ValueKind::Entry)
         return true;
     x_value_def value{};
@@ -293,8 +292,6 @@ void ConditionWindows::ReadValue()
             char bare[kAlphaLength + 2]{};
             CopyText(bare, TextOf(value.alpha));
             xk_unformat_field(keyKind_, keyPart_, bare);
-            xio_fld_def definition{};
-            xio_get_fld_def(working_.left.file, working_.left.number, &definition, kBrief);
             RightJustify(bare, xk_width(keyKind_, keyPart_), xk_multi_section(keyKind_) != 0);
             CopyText(working_.value, TextOf(bare));
         } else {
@@ -314,8 +311,8 @@ void ConditionWindows::ReadValue()
         Store<double>(working_.value, value.num);
         text = TextOf(value.alpha);
     }
-    if (text.empty() || text == "\"\"")
-        text = text.empty() ? "0" : text;
+    if (text.empty())
+        text = "0";
     CopyText(working_.valueText, text);
 }
 
@@ -329,7 +326,5 @@ void ConditionWindows::EnterValue()
     BuildValue(true, true);
     ShowPart(EditPart::Value);
 }
-
-// The right side from a picker of the same groups, until one of the left's type is taken or the user leaves.
 
 } // namespace kn::select

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/values/value_def.h"
-#include "formula/definitions.h"
 
 #include <cstdint>
 
@@ -28,12 +27,6 @@ inline constexpr int32_t kAdmitsNothing = 1 << 30;
 struct EditButton {
     enum : short { Cancel = 1, Ok = 3, ListItems = 5, EnterValue = 51 };
 };
-
-// Only formulas that give one value a record can be compared.
-inline short WithoutAccumulation(short, const xf_formula_def* formula, intptr_t)
-{
-    return formula->accum_levels == 0;
-}
 
 inline bool IsChoice(short type)
 {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "screen/read.h"
+#include "screen/window.h"
 #include "select/detail/condition_set.h"
 
 #include <string>
@@ -57,6 +58,9 @@ public:
     void Finish(bool ok);
 
 private:
+    // The dialog style of the three windows, owned by the set's task and holding its handle.
+    xw_wind_def DialogWindow(short rows, short columns, short relative, const char* title, short help) const;
+
     // The list window.
     void OpenListWindow(short placement, const std::string& heading);
     std::string LineOf(const ConditionEntry& entry) const;

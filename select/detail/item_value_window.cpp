@@ -35,40 +35,13 @@ void ConditionWindows::ListItems()
         }
     }
     xw_hide_fields(editWindow_, kValueField, kValueField);
-    xw_wind_def definition{.rows = 11,
-                           .columns = 24,
-                           .button_rows = 1,
-                           .relative_window = editWindow_,
-                           .vertical_placement = Placement::Centre,
-                           .horizontal_placement = Placement::End,
-                           .border = 1,
-                           .caption = 1,
-                           .popup = 1,
-                           .attribute = Attribute::OnButtonFace,
-                           .help_id = kItemHelp,
-                           .title = "Item Value",
-                           .owner = set_.Task(),
-                           .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(handle_))};
+    xw_wind_def definition = DialogWindow(11, 24, editWindow_, "Item Value", kItemHelp);
+    definition.vertical_placement = Placement::Centre;
+    definition.horizontal_placement = Placement::End;
     const short window = itemWindow_ = xw_open_window(&definition);
     xw_draw_button(window, EditButton::Ok, 0, 0, 0, 0, "~OK", 1);
     xw_draw_button(window, EditButton::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xle_init_def layout{.owner = set_.Task(),
-                        .index_layout = {.rows = 10,
-                                         .columns = 30,
-                                         .relative_window = window,
-                                         .horizontal_placement = Placement::End,
-                                         .input = 1},
-                        .group_layout = {.rows = 10,
-                                         .columns = 23,
-                                         .relative_window = window,
-                                         .parent = window,
-                                         .vertical_placement = Placement::Start,
-                                         .horizontal_placement = Placement::Start,
-                                         .related = 1},
-                        .primary_record = 1,
-                        .formula_filter = WithoutAccumulation,
-                        .user = handle_};
-    const short list = itemList_ = xle_init_list(&layout);
+    const short list = itemList_ = OpenPicker(0, window);
     AddPickerGroups(list);
     bool taken = false;
     short group = working_.rightGroup ? working_.rightGroup : working_.leftGroup;
@@ -82,10 +55,8 @@ void ConditionWindows::ListItems()
         const bool accept = (read.type == InputEvent::Key && read.key == KeyCode::Enter) ||
                             (read.type == InputEvent::Button && read.button == EditButton::Ok);
         if (!accept) {
-            if (read.type == InputEvent::Key && read.key != KeyCode::Enter &&
-                read.key != KeyCode::Character && read.key != KeyCode::Tab && read.key != KeyCode::ShiftTab)
-                continue;
-            if (read.type == InputEvent::Key && (read.key == KeyCode::Tab || read.key == KeyCode::ShiftTab))
+            // A key that the list hands back moves nothing here; any other end cancels.
+            if (read.type == InputEvent::Key && read.key != KeyCode::Character)
                 continue;
             break;
         }

@@ -127,11 +127,6 @@ public:
     bool TypeCharacter(char character);
     bool Backspace();
     void ClearTyped() { typed_.clear(); }
-    void DropLastTyped()
-    {
-        if (!typed_.empty())
-            typed_.pop_back();
-    }
 
     // From the first line again, after others may have changed the file.
     bool Refill();

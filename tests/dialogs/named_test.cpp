@@ -132,15 +132,17 @@ TEST_F(NamedFiles, AnOldFileIsUpgradedOnlyWhereThatIsAllowed)
     Choose(R"(C:\Books\current.exj)");
     user.Then([this] { Photograph(Dialog(), "named-old-file"); });
     user.AnswerBox(IDOK);
+    user.AnswerBox(IDYES); // a backup is there
     Choose(R"(C:\Books\current.exj)");
     ask = Ask("exj", AskFor::OneFile, 0x0001);
     EXPECT_EQ(xio_ask_file(&ask), Status::Incompatible);
     std::vector<std::string> boxes = user.BoxTexts();
     boxes.erase(boxes.begin(), boxes.begin() + 2);
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 4u);
     EXPECT_THAT(boxes[0], HasSubstr("EX Journal file is incompatible.\r\rThe file will be upgraded now."));
     EXPECT_EQ(boxes[1], boxes[0]);
-    EXPECT_THAT(boxes[2], HasSubstr("Run Upgrade Files from KN-Main"));
+    EXPECT_EQ(boxes[2], "Do you have a current backup of your data file?");
+    EXPECT_THAT(boxes[3], HasSubstr("Run Upgrade Files from KN-Main"));
 }
 
 TEST_F(NamedFiles, AnOperatorWhoMayNotUpgradeIsToldWhyTheFileCannotBeUsed)

@@ -10,6 +10,8 @@
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/jobs/job.h"
 #include "print/jobs/printer.h"
 #include "screen/choices.h"
 #include "screen/layer.h"
@@ -387,6 +389,32 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
           "Print options:", "Send to text file C:\\out.txt", "Margins: Top .50", "Left 1.25",
           "Include system date in headings", "Period end date: 21-06-30", "terminate immediately"})
         EXPECT_THAT(text, HasSubstr(expected));
+}
+
+// View Log prints the macro's log through the common print run, named after the log; the window's task
+// goes on with its own name afterwards.
+TEST_F(MacrosWindow, ViewLogPrintsTheMacrosLog)
+{
+    xm_set_macro_name(kSaved);
+    PutFile(R"(C:\Books.log)", "Step 1 Invoices ended\r\nStep 2 Payments ended\r\n");
+    const std::string name(std::string_view(task->Name()));
+    Press(17);
+    user.Settle();
+    const short hub = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(hub);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(std::string(std::string_view(task->Name())), name + " (Books.log)");
+    {
+        const print::LockedJob job(state->args.jobs[0]);
+        EXPECT_EQ(job->title, "Macro Log");
+        job->kind = print::Destination::TextFile;
+        job->file_name = R"(C:\log.txt)";
+    }
+    xw_send_message(hub, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    EXPECT_THAT(Contents(R"(C:\log.txt)"), HasSubstr("Step 2 Payments ended"));
+    EXPECT_EQ(std::string(std::string_view(task->Name())), name);
+    EXPECT_EQ(task->Status(), knTask::Running) << "the window stays open";
 }
 
 } // namespace

@@ -288,6 +288,25 @@ TEST_F(ConditionWindow, AQuotationMarkIsRefusedAndAfterAChangeTheCloseBoxAsksToS
     EXPECT_THAT(Texts(), ElementsAre("Title EQ \"Ajo\""));
 }
 
+// From List Items, an item of another type than the left side is refused and the Item Value window stays.
+TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOpen)
+{
+    user.AcknowledgeBoxes();
+    user.Type("{Down}{Down}{Tab}{Tab}{F4}");                    // Title, and List Items
+    user.Then([&] { user.Type("{Down}{Down}{Down}{Enter}"); }); // Hours
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(),
+                    ElementsAre("'Hours' is not the same type as 'Title'.\rThey cannot be compared."));
+        EXPECT_TRUE(IsWindowVisible(gui::TestDriver::Find("Item Value")));
+        user.Type("{Up}{Enter}"); // Title itself
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Title EQ Title"));
+}
+
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
 {
     user.Then([&] { user.Type("{Tab}{Tab}{F4}"); });
@@ -295,6 +314,20 @@ TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
     Select();
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(xw_num_windows(0), 2) << "the frame's and the caller's";
+}
+
+// The formula picked for a condition that is being edited goes with the set: the next load gets its handle.
+TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAFormulaConditionIsEdited)
+{
+    const short probe = xf_load_formula("Seven", nullptr);
+    xf_free_formula(probe);
+    user.Type("{Alt+I}");
+    user.Then([&] { user.Type("{End}{Enter}"); }); // the formulas, and Seven
+    user.Then([&] { xc_term_conditions(std::exchange(set, 0)); });
+    Select();
+    const short next = xf_load_formula("Seven", nullptr);
+    EXPECT_EQ(next, probe);
+    xf_free_formula(next);
 }
 
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhenItHearsTheAnswer)

@@ -119,6 +119,16 @@ TEST_F(Installed, AFileOnTheCommandLineIsTakenByItsEnding)
     EXPECT_EQ(printed.shown, "");
 }
 
+// An application that prints files prints it, and then ends with 1.
+TEST_F(Installed, AFileNamedOnTheCommandLineIsPrintedAndTheProgramEnds)
+{
+    PutFile(R"(C:\list.prn)", "Customers of the North\r\n");
+    const Ran printed = Start({R"(C:\list.prn)"}, "print");
+    EXPECT_EQ(printed.exitCode, 1) << printed.shown;
+    EXPECT_EQ(printed.shown, "");
+    EXPECT_THAT(Contents(R"(C:\printed.txt)"), HasSubstr("Customers of the North"));
+}
+
 TEST_F(Installed, EachRefusalOfStartUpIsShownAndEndsInFailure)
 {
     struct Case {

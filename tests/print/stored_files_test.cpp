@@ -1,0 +1,222 @@
+// Printing a file that exists already and the system log: a replayed step prints without asking, in the
+// log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
+
+#include "appframe/macros/records.h"
+#include "appframe/macros/step.h"
+#include "appframe/stored_files.h"
+#include "base/path.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/jobs/preview.h"
+#include "screen/events.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/print/fixture.h"
+#include "tests/support/photograph.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace kn::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr unsigned short kPrintoutsTask = 1240, kLogTask = 9110;
+// Date, time, operator, application and task, text, and what follows from column 71.
+constexpr char kLogLine[] =
+    "12-28-26 10:15 OPERATOR1EX 3010    Started for the month of December  Extended text";
+
+class StoredFiles : public Printing {
+protected:
+    StoredFiles()
+    {
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~StoredFiles() override
+    {
+        _xm_set_status(knApplication::NoMacro);
+        _xw_close_all_windows();
+    }
+
+    // The step as a replay finds it: the file's record and the destination.
+    static void Step(unsigned short task, const char* path, short kind, short destination, const char* output)
+    {
+        uint8_t entry[845]{};
+        std::memcpy(entry + 515, path, std::strlen(path));
+        std::memcpy(entry + 773, &kind, sizeof kind);
+        xm_put_options(task, entry, sizeof entry, 1, 1);
+        xm_print_def printer{.kind = destination};
+        CopyText(printer.file_name, output);
+        xm_put_printer(task, 1, &printer);
+    }
+
+    Application application;
+};
+
+TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
+{
+    auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    PutFile(knPath::Miscellaneous("kn.log"), std::string(kLogLine) + "\r\n12-29-26 09:00\r\n");
+    for (const auto& [destination, output] :
+         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+        Step(kLogTask, "", Destination::TextFile, destination, output);
+        _xm_set_status(knApplication::RunningMacro);
+        xp_print_system_log(9, 110);
+        EXPECT_EQ(task->Status(), knTask::Idle);
+    }
+    const std::string text = Contents(kText);
+    for (const char* column : {"12-28-26 10:15 OPERATOR1EX 3010", "Started for the month of December",
+                               "Extended text", "12-29-26 09:00\r\n"})
+        EXPECT_THAT(text, HasSubstr(column));
+    // The columns stay in their places: the fifth at 36, the sixth at 71.
+    const size_t line = text.find("12-28-26");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(text.find("Started", line) - line, 35u);
+    EXPECT_EQ(text.find("Extended", line) - line, 70u);
+    const auto pages = ReadPdf(kPdf);
+    EXPECT_NO_THROW(pages.at(0).Word("December"));
+    EXPECT_NO_THROW(pages.at(0).Word("Extended"));
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/system_log.pdf", std::ios::binary) << Contents(kPdf);
+}
+
+TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    PutFile(R"(C:\Printouts\april.txt)", "April ledger\r\n\fPage two of April\r\n");
+    Step(kPrintoutsTask, R"(C:\Printouts\april.txt)", Destination::TextFile, Destination::DeviceFile, kPdf);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_TRUE(user.BoxTexts().empty());
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 2u) << "the form feed starts a page";
+    EXPECT_NO_THROW(pages[0].Word("April"));
+    EXPECT_NO_THROW(pages[1].Word("two"));
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
+}
+
+// An entry of the older form has name, folder and path, and the file tells its kind.
+TEST_F(StoredFiles, AnOlderEntryIsReplayedByTheKindOfItsFile)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kOld[] = R"(C:\Printouts\march.txt)";
+    PutFile(kOld, "March ledger\r\n");
+    char entry[631]{};
+    std::memcpy(entry + 515, kOld, std::strlen(kOld));
+    xm_put_options(kPrintoutsTask, entry, sizeof entry, 1, 0);
+    xm_print_def printer{.kind = Destination::TextFile};
+    CopyText(printer.file_name, kText);
+    xm_put_printer(kPrintoutsTask, 1, &printer);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_THAT(Contents(kText), HasSubstr("March ledger"));
+}
+
+// Recording a step keeps the file's record in it and prints nothing. With a title the task goes on, and its
+// step stays open to be looked at.
+TEST_F(StoredFiles, RecordingAStepStoresTheFileAndPrintsNothing)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kJuly[] = R"(C:\Printouts\july.txt)";
+    PutFile(kJuly, "July ledger\r\n");
+    _xm_set_status(knApplication::RecordingStep);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, kJuly, "July");
+    const short window = xw_active_window();
+    ASSERT_NE(print::hub::StateOf(window), nullptr);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    ASSERT_EQ(xm_option_size(kPrintoutsTask, 1), 845u);
+    uint8_t entry[845]{};
+    _xm_set_status(knApplication::ChangingStep);
+    ASSERT_EQ(xm_get_options(0, entry, sizeof entry, 1, 1, 0), 1);
+    EXPECT_EQ(TextOf(std::span(reinterpret_cast<const char*>(entry) + 515, 258)), kJuly);
+    EXPECT_EQ(TextOf(std::span(reinterpret_cast<const char*>(entry), 257)), "july.txt");
+    EXPECT_EQ(Load<uint32_t>(entry + 841), 0u) << "no opened file in a step";
+    EXPECT_FALSE(FileExists(kText));
+}
+
+TEST_F(StoredFiles, AReplayedStepNeverPrintsAFileOntoItself)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    PutFile(R"(C:\Printouts\may.txt)", "May ledger\r\n");
+    Step(kPrintoutsTask, R"(C:\Printouts\may.txt)", Destination::TextFile, Destination::TextFile,
+         R"(C:\PRINTOUTS\MAY.TXT)");
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    EXPECT_EQ(Contents(R"(C:\Printouts\may.txt)"), "May ledger\r\n");
+    EXPECT_THAT(Log(), HasSubstr("Cannot send printout to itself"));
+    xm_step_def step{};
+    xm_get_step(kPrintoutsTask, &step);
+    const short status = step.status;
+    EXPECT_EQ(status, knTask::Unsuccessful);
+}
+
+TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, R"(C:\missing.prn)", nullptr);
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{R"(Cannot open C:\missing.prn.)"});
+    EXPECT_EQ(task->Status(), knTask::Idle);
+}
+
+// In the foreground: the hub's Start refuses a destination that is the file itself, and its preview shows
+// the file as wide as its widest line.
+TEST_F(StoredFiles, TheHubRefusesTheFileItselfAndPreviewsIt)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kJune[] = R"(C:\Printouts\june.txt)";
+    const std::string wide = "June ledger " + std::string(120, '-');
+    PutFile(kJune, wide + "\r\nCarried forward\r\n");
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, kJune, nullptr);
+    const short window = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(std::string(std::string_view(task->Name())), "Printouts (june.txt)");
+    const short job = state->args.jobs[0];
+    EXPECT_EQ(LockedJob(job)->columns, 132);
+
+    {
+        const LockedJob locked(job);
+        locked->kind = Destination::TextFile;
+        locked->file_name = R"(C:\PRINTOUTS\June.TXT)";
+    }
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    EXPECT_EQ(user.BoxTexts(),
+              std::vector<std::string>{
+                  "Cannot send printout to itself.\rUse Printer Setup to change the file name."});
+    EXPECT_EQ(print::hub::StateOf(window), state) << "the hub stays for another destination";
+    EXPECT_THAT(Contents(kJune), HasSubstr("Carried forward"));
+
+    // The user gives another file name, and asks for the preview.
+    LockedJob(job)->file_name = R"(C:\Printouts\other.txt)";
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    EXPECT_TRUE(state->previewRunning);
+    xp_join_preview_worker(job);
+    user.Settle();
+    EXPECT_EQ(LockedJob(job)->preview.pages.size(), 1u);
+    const short preview = LockedJob(job)->preview.window;
+    ASSERT_NE(preview, 0);
+    Photograph(_xw_get_hwnd(preview), "stored_file_preview");
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    user.Settle();
+    EXPECT_EQ(task->Status(), knTask::Idle) << "the run has ended the task";
+    EXPECT_THAT(Contents(kJune), HasSubstr("Carried forward"));
+}
+
+} // namespace
+} // namespace kn::test
