@@ -541,6 +541,11 @@ TEST_F(Fix, VerifyAndMarkDamaged)
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
     knio_cls_file(open.file);
 
+    // A damaged file is marked by the test itself.
+    Flip(kPath, 315, 3);
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::Corrupt);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
+
     char name[261] = {};
     ASSERT_TRUE(knCkRbldTempName(kPath, name));
     EXPECT_STREQ(name, R"(C:\00000001)");
