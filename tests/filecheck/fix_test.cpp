@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "datafile/file_block.h"
+#include "datafile/marks.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
@@ -181,6 +182,45 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A user-defined field of the custom-fields record type, and a changed description, go into the new file.
+TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
+{
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        xio_fld_def field{
+            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+        field.display_length = 8;
+        CopyText(field.name, "MYFIELD");
+        CopyText(field.description, "My field");
+        mark::UserDefined(field) = 1;
+        ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+        short company = 0;
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+        xio_fld_def header{};
+        ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+        CopyText(header.description, "Firm");
+        ASSERT_EQ(knio_chg_field_def(open.file, company, &header), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Snapshot(), before);
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    short number = 0;
+    EXPECT_EQ(knio_num(open.file, OwnerKind::Record, kExtras, "MYFIELD", &number), Status::Ok);
+    EXPECT_NE(number, 0);
+    short company = 0;
+    ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+    xio_fld_def header{};
+    ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+    EXPECT_STREQ(header.description, "Firm");
+    knio_cls_file(open.file);
 }
 
 // A file cut short loses what was in its lost blocks, and nothing else.
