@@ -29,6 +29,7 @@ public:
     int Recover(const char* dictionary);
     bool RecreateControlRecord(const char* dictionary);
     bool RebuildShortFieldRecords();
+    bool RebuildItemLists(bool& userListReplaced);
 
     int32_t DamagedPart() const { return damaged_; }
     knCkRbldEvent& Event() { return event_; }

@@ -5,8 +5,10 @@
 #include "filecheck/dictionary_check.h"
 #include "filecheck/initial_check.h"
 #include "platform/sys/files.h"
+#include "platform/sys/text.h"
 #include "recmgr/ixf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -66,6 +68,17 @@ int knDictCkRbld::Recover(const char* dictionary)
         Attempt("internally");
         repaired = RebuildShortFieldRecords();
         Outcome(repaired);
+    }
+    if (!repaired && damaged_ == ItemLists && control_.fields >= 0) {
+        Attempt("by adding radio/list/combo items");
+        bool userListReplaced = false;
+        repaired = RebuildItemLists(userListReplaced);
+        Outcome(repaired);
+        if (repaired && userListReplaced) {
+            event_.SetText("   But user defined drop-down list box item names may need to be re-entered");
+            Send(sink_, event_);
+            event_.SetText({});
+        }
     }
     if (repaired)
         return Answer::GoOn;
@@ -165,4 +178,93 @@ bool knDictCkRbld::RebuildShortFieldRecords()
             return false;
     }
     return CheckRecords(cb_);
+}
+
+// Every choice field gets a sound list: a missing or broken one is replaced by numbered items, and a list
+// that belongs to no choice field goes. Only lists of numbers 1000 and up are ever deleted.
+bool knDictCkRbld::RebuildItemLists(bool& userListReplaced)
+{
+    userListReplaced = false;
+    const int fields = control_.fields;
+    if (fields <= 0)
+        return false;
+    std::vector<Bytes> full;
+    std::vector<int32_t> owned; // the list numbers of the choice fields
+    std::vector<std::pair<int32_t, Bytes>> made;
+    std::vector<bool> changed;
+    try {
+        for (int first = 1; first <= fields; first += kFullFieldsPerSection) {
+            const int count = std::min(kFullFieldsPerSection, fields - first + 1);
+            Bytes& bytes = full.emplace_back();
+            bool exact = false;
+            if (!Read(kFirstFullSection + (first - 1) / kFullFieldsPerSection, bytes,
+                      size_t(count) * kFullFieldSize, exact) ||
+                !exact)
+                return false;
+            changed.push_back(false);
+            for (int place = 0; place < count; ++place) {
+                uint8_t* entry = bytes.data() + size_t(place) * kFullFieldSize;
+                const knio_fld_entry field = DecodeFullField(ByteView(entry, kFullFieldSize));
+                if (!IsChoice(field.type) || field.items < 1)
+                    continue;
+                const int32_t number = ItemSection(first + place);
+                owned.push_back(number);
+                Bytes list;
+                bool sound = false;
+                if (field.list_size > 0 && Read(number, list, size_t(field.list_size), exact))
+                    sound = exact && std::count(list.begin(), list.end(), 0) == 2 * field.items;
+                if (sound)
+                    continue;
+                if (field.items >= 1000)
+                    return false;
+                list.clear();
+                for (int item = 1; item <= field.items; ++item) {
+                    const std::string code = Format("%03hd", short(item));
+                    const std::string description = Format("Item %03hd", short(item));
+                    list.insert(list.end(), code.begin(), code.end() + 1);
+                    list.insert(list.end(), description.begin(), description.end() + 1);
+                }
+                uint32_t word = 0;
+                std::memcpy(&word, entry + 46, sizeof word);
+                knio_set_bits(&word, 9, 14, uint32_t(list.size()));
+                std::memcpy(entry + 46, &word, sizeof word);
+                made.emplace_back(number, std::move(list));
+                changed.back() = true;
+                userListReplaced = userListReplaced || field.option_5 != 0;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        event_.SetKind(EventKind::LowLevel);
+        event_.SetText("3802");
+        Send(sink_, event_);
+        event_.SetText({});
+        return false;
+    }
+
+    // Lists of no choice field.
+    std::vector<int32_t> strays;
+    for (int result = ixf_find(cb_, kDictionaryIndex, kSectionKey, 0, nullptr, 0);
+         result == kOk || result == kBufferTooShort; result = ixf_next(cb_, kDictionaryIndex, nullptr, 0))
+        if (cb_->number >= ItemSection(1) && std::ranges::find(owned, cb_->number) == owned.end())
+            strays.push_back(cb_->number);
+    for (const int32_t number : strays)
+        if (ixf_delete(cb_, kDictionaryIndex, kSectionKey, number) != kOk)
+            return false;
+
+    for (auto& [number, list] : made) {
+        if (StoredLength(number) >= 0 && ixf_delete(cb_, kDictionaryIndex, kSectionKey, number) != kOk)
+            return false;
+        if (ixf_add(cb_, kDictionaryIndex, kSectionKey, number, list.data(), int(list.size())) != kOk)
+            return false;
+    }
+    for (size_t record = 0; record < full.size(); ++record) {
+        if (!changed[record])
+            continue;
+        const int32_t sequence = kFirstFullSection + int32_t(record);
+        if (ixf_delete(cb_, kDictionaryIndex, kSectionKey, sequence) != kOk ||
+            ixf_add(cb_, kDictionaryIndex, kSectionKey, sequence, full[record].data(),
+                    int(full[record].size())) != kOk)
+            return false;
+    }
+    return std::ranges::find(changed, true) == changed.end() ? CheckRecords(cb_) : RebuildShortFieldRecords();
 }

@@ -277,6 +277,11 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
         {"lost short field records",
          [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kFirstPackedSection); },
          true, true},
+        {"a missing item list",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::ItemSection(16)); }, true,
+         true},
+        {"a stray item list", [] { EngineFile(kPath).PutSection(1500, std::string("X\0Y\0", 4)); }, true,
+         true},
         {"a short field record one entry short",
          [] {
              EngineFile file(kPath);
@@ -462,8 +467,11 @@ TEST_F(Fix, RemakesALostControlRecordOrLostShortFieldRecords)
 {
     const std::string sound = Contents(kPath);
     const std::string packed = EngineFile(kPath).Section(datafile::kFirstPackedSection);
-    for (const auto& [section, attempt] : {std::pair{datafile::kControlSection, "from .DCT file definition"},
-                                           std::pair{datafile::kFirstPackedSection, "internally"}}) {
+    const std::string list = EngineFile(kPath).Section(datafile::ItemSection(16));
+    for (const auto& [section, attempt] :
+         {std::pair{datafile::kControlSection, "from .DCT file definition"},
+          std::pair{datafile::kFirstPackedSection, "internally"},
+          std::pair{datafile::ItemSection(16), "by adding radio/list/combo items"}}) {
         SCOPED_TRACE(attempt);
         PutFile(kPath, sound);
         EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", section);
@@ -476,8 +484,38 @@ TEST_F(Fix, RemakesALostControlRecordOrLostShortFieldRecords)
         EXPECT_EQ(seen(EventKind::DictionaryRebuilt, "Dictionary Successfully Recovered"), 1);
         EXPECT_EQ(seen(EventKind::DictionaryRebuilt, "Attempt failed"), 0);
         ExpectClean();
-        EXPECT_TRUE(EngineFile(kPath).Section(datafile::kFirstPackedSection) == packed);
+        if (section != datafile::ItemSection(16)) {
+            EXPECT_TRUE(EngineFile(kPath).Section(datafile::kFirstPackedSection) == packed);
+            continue;
+        }
+        // The copy's list was numbered anew; the rebuilt file takes the application's own.
+        EXPECT_EQ(EngineFile(kPath).Section(section), list);
     }
+}
+
+// Item lists that belong to no choice field go, wherever they lie, and nothing else does.
+TEST_F(Fix, DropsStrayItemLists)
+{
+    const std::string region = EngineFile(kPath).Section(datafile::ItemSection(17));
+    {
+        EngineFile file(kPath);
+        file.PutSection(datafile::ItemSection(16) + 500, std::string("X\0Y\0", 4));
+        file.PutSection(datafile::ItemSection(2), std::string("X\0Y\0", 4));
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(std::ranges::count(recorder.seen, Seen{Phase::DictionaryRebuild,
+                                                     EventKind::DictionaryRebuilt,
+                                                     "Dictionary Successfully Recovered",
+                                                     {}}),
+              1)
+        << Dump();
+    ExpectClean();
+    EngineFile file(kPath);
+    char buffer[8];
+    for (const int32_t gone : {datafile::ItemSection(16) + 500, datafile::ItemSection(2)})
+        EXPECT_NE(ixf_find(file.Block(), datafile::kDictionaryIndex, "", gone, buffer, sizeof buffer),
+                  recmgr::kOk);
+    EXPECT_EQ(file.Section(datafile::ItemSection(17)), region);
 }
 
 // Nothing is changed before the dictionary file is known to be usable: a fix that cannot remake the control
