@@ -1,8 +1,12 @@
 // A check of a whole data file against a scan that reads every field of every record through the data-file
 // API and finds each record once by each alternate key: the check reads as much, and tests all of it.
+// A fix of the same file against a copy of it, record by record with its notes and links, into a new file
+// of its dictionary in one bracket: the fix salvages, checks and copies as much.
+#include "base/path.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
@@ -22,7 +26,7 @@ constexpr short kFields = 12;
 constexpr char kPath[] = R"(C:\customers.bck)";
 
 constexpr char kDictionary[] = R"(dictionary BC K 5.0.10 Customers
-    record customer code notes
+    record customer code notes attachments
       field CODE    Code    alpha 10 key
       field NAME    Name    alpha 30
       field STREET  Street  alpha 30
@@ -76,6 +80,9 @@ void MakeFile()
             Require(xio_rd_notes(file, kCustomer, kLock) == Status::Ok);
             xio_put_notes(file, Format("A note on customer %d,\rof two lines.", number).c_str());
             Require(xio_wr_notes(file, kCustomer) == Status::Ok);
+            Require(xio_rd_file_links(file, kCustomer, kLock) == Status::Ok);
+            xio_put_file_links(file, Format(R"(C:\letters\%d.txt)", number).c_str());
+            Require(xio_wr_file_links(file, kCustomer) == Status::Ok);
         }
     }
     Require(xio_end_writes(file) == Status::Ok);
@@ -112,6 +119,57 @@ double TheirScan()
     return seconds;
 }
 
+std::string Dictionary()
+{
+    return knPath::Dictionaries("bck").str() + ".dct";
+}
+
+double OurFix()
+{
+    const std::string dictionary = Dictionary();
+    return Seconds([&] {
+        knCkRbldRun run({}, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dictionary.c_str(), check::kFixMode);
+        Require(run.Run());
+    });
+}
+
+double TheirCopy()
+{
+    constexpr char kCopy[] = R"(C:\copy.bck)";
+    const short from = Open();
+    const double seconds = Seconds([&] {
+        test::DataFile::Create(kCopy, "BCK").Close();
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kCopy);
+        Require(xio_open_file(&open) == Status::Ok);
+        const short to = open.file;
+        xio_start_writes(to);
+        int count = 0;
+        for (short status = xio_rd_first(from, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(from, kCustomer, kPrimaryKey, kNoLock), ++count) {
+            xio_move_record(from, kCustomer, to, kCustomer);
+            Require(xio_wr_record(to, kCustomer, nullptr) == Status::Ok);
+            if (xio_rd_notes(from, kCustomer, kNoLock) == Status::Ok) {
+                xio_rd_notes(to, kCustomer, kLock);
+                xio_put_notes(to, xio_notes_buffer(from));
+                Require(xio_wr_notes(to, kCustomer) == Status::Ok);
+            }
+            if (xio_rd_file_links(from, kCustomer, kNoLock) == Status::Ok) {
+                xio_rd_file_links(to, kCustomer, kLock);
+                xio_put_file_links(to, xio_file_links_buffer(from));
+                Require(xio_wr_file_links(to, kCustomer) == Status::Ok);
+            }
+        }
+        Require(count == kRecords);
+        Require(xio_end_writes(to) == Status::Ok);
+        xio_cls_file(to);
+        Require(DeleteFile(kCopy));
+    });
+    xio_cls_file(from);
+    return seconds;
+}
+
 } // namespace
 
 int main()
@@ -123,5 +181,6 @@ int main()
     xio_set_num_buffers(kCacheBlocks);
     MakeFile();
     bench::Figure("filecheck.check", 2.5, OurCheck, TheirScan);
+    bench::Figure("filecheck.fix", 3.0, OurFix, TheirCopy);
     xio_terminate();
 }

@@ -24,6 +24,9 @@ public:
     // False leaves the problem's kind and text in the event.
     bool CheckRecords(ixf_control_block* cb);
     int Close();
+    // Phase 20 of a fix, on the work copy (filecheck/fix_run.cpp).
+    bool Rebuild(const char* dictionary);
+    int Recover(const char* dictionary);
 
     int32_t DamagedPart() const { return damaged_; }
     knCkRbldEvent& Event() { return event_; }

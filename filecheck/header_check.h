@@ -16,6 +16,10 @@ public:
     // A status; a header that is missing or of another size clears `sound` and leaves its kind in the event.
     short LoadHeader(short index, short size, bool& sound);
     void FreeHeader(short index);
+    // Phase 23 of a fix: the headers of the new file filled by field name (filecheck/fix_run.cpp).
+    bool Rebuild(knCkRbldFile& newFile);
+    int RebuildAll();
+    int RebuildHeader(short index);
 
     knCkRbldEvent& Event() { return event_; }
 
@@ -23,6 +27,7 @@ private:
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
     knCkRbldFile& file_;
+    knCkRbldFile* newFile_ = nullptr;
     int32_t rebuildValue_ = 0;
     kn::check::DescriptionFn describe_;
     knCkRbldSink sink_;

@@ -3,6 +3,7 @@
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
+#include "platform/sys/files.h"
 #include "recmgr/ixf.h"
 
 #include <cstring>
@@ -63,7 +64,14 @@ knFileCkRbld::knFileCkRbld(const knCkRbldSink& sink, const char* path, const Pro
 {}
 
 // The block is freed without closing the file: only a failed step leaves one, and it has closed the file.
-knFileCkRbld::~knFileCkRbld() = default;
+// The work files of a fix go with the object, but for rejected records that a successful fix kept.
+knFileCkRbld::~knFileCkRbld()
+{
+    if (!copyPath_.empty())
+        DeleteFile(copyPath_);
+    if (!rejectsPath_.empty() && !keepRejects_)
+        DeleteFile(rejectsPath_);
+}
 
 int knFileCkRbld::SendKind(int32_t kind)
 {

@@ -4,6 +4,8 @@
 
 #include "filecheck/check_run.h"
 
+#include <string>
+
 class knFileCkRbld {
 public:
     knFileCkRbld(const knCkRbldSink& sink, const char* path, const kn::check::ProgressFns& progress);
@@ -21,8 +23,26 @@ public:
     ixf_control_block* ControlBlock() const { return cb_.get(); }
     knCkRbldEvent& Event() { return event_; }
 
+    // The fix's first phases (filecheck/initial_rebuild.cpp). The original is only read: the salvage goes
+    // into a work copy, which the later phases work on, and which goes when the object ends.
+    bool RebuildStructure();
+    // Read only: the fix never writes to the original.
+    int OpenForSalvage();
+    bool RebuildInitialData();
+    int CheckWorkSpace();
+    int RecreateFile();
+    bool RebuildRecordLengths();
+    int SeparateIncompleteRecords();
+    bool HandleRejects(kn::check::DescriptionFn describe);
+    const char* CopyPath() const { return copyPath_.c_str(); }
+    const std::string& RejectsPath() const { return rejectsPath_; }
+    std::string& Rejects() { return rejectsPath_; }
+    // A fix that succeeded keeps the rejected records in their work file.
+    void KeepRejects() { keepRejects_ = true; }
+
 private:
     int SendKind(int32_t kind);
+    int CountRejects(int32_t& count);
 
     std::unique_ptr<ixf_control_block> cb_;
     const char* path_;
@@ -30,6 +50,9 @@ private:
     int result_ = 0;
     kn::check::ProgressFns progress_;
     knCkRbldSink sink_;
+    std::string copyPath_;
+    std::string rejectsPath_;
+    bool keepRejects_ = false;
 };
 
 namespace kn::check {

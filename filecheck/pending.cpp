@@ -1,5 +1,5 @@
-// Temporary definitions, until the fix, the upgrade and the maintenance hub are built: the maintenance task
-// stays disabled, no file is fixed, and no file is upgraded.
+// Temporary definitions, until the upgrade and the maintenance hub are built: the maintenance task stays
+// disabled, and no file is upgraded.
 
 #include "base/abort.h"
 #include "datafile/definitions.h"
@@ -7,7 +7,6 @@
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
 #include "filecheck/key_update.h"
-#include "filecheck/rebuild.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/text.h"
 
@@ -15,17 +14,6 @@
 bool knVavoVedavuTask::IsEnabled() const { return false; }
 void kn::check::RunMaintenanceHub(knTask&, const char*, bool, bool) { kn::Fatal("The file maintenance is not built yet"); }
 // clang-format on
-
-knRebuild::knRebuild(const knCkRbldSink& sink, xio_request_fn, kn::check::DescriptionFn,
-                     kn::check::KeyFormatFn, const char* path, const char*, bool,
-                     const kn::check::ProgressFns&, kn::check::FileCodeFn)
-    : sink_(sink), path_(path)
-{}
-
-bool knRebuild::Run()
-{
-    kn::Fatal("The file fix is not built yet");
-}
 
 // A file that opens at the current version needs nothing; any other cannot be upgraded yet.
 short knUpgradeDataFile(knCkRbldEventHandler*, const char* path, short, short)

@@ -44,7 +44,7 @@ class EngineFile {
 public:
     explicit EngineFile(const char* path)
     {
-        opened_ = ixf_open_unchecked(&cb_, path, kExclusive, kUpdateAccess) == kOk;
+        opened_ = ixf_open_unchecked(&cb_, path, kExclusive, kReadAccess) == kOk;
     }
     EngineFile(const EngineFile&) = delete;
     EngineFile& operator=(const EngineFile&) = delete;
@@ -255,8 +255,8 @@ bool knCkRbldRun::Run()
     if (!PassEntryTests())
         return SendEnd();
     if (IsFix()) {
-        knRebuild rebuild(sink_, request_, describe_, keyFormat_, path_, dictionary_, HasFileNameFlag(path_),
-                          progress_, fileCode_);
+        knFileRbld rebuild(sink_, request_, describe_, keyFormat_, path_, dictionary_, HasFileNameFlag(path_),
+                           progress_, fileCode_);
         if (!rebuild.Run())
             return SendEnd();
     } else if (!RunChecks()) {

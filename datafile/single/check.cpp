@@ -2,6 +2,7 @@
 // entries of the alternate keys are held against each other.
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/keys.h"
+#include "datafile/work_files.h"
 #include "datafile/xio.h"
 #include "platform/sys/paths.h"
 
@@ -189,8 +190,8 @@ class WorkFile {
 public:
     explicit WorkFile(std::string_view beside)
     {
-        for (int number = 1; path_.empty() || GetFileAttributes(path_) != INVALID_FILE_ATTRIBUTES; ++number)
-            path_ = std::string(FolderOf(beside)) + Format("%08d", number);
+        long number = 1;
+        path_ = FreeWorkName(beside, number);
     }
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -261,8 +262,10 @@ short Rebuild(const char* path, xio_request_fn request, const Progress& progress
         if (!IsDamage(repaired)) // the disk has failed, and another try may get further
             return repaired == Status::NoRoom ? repaired : status;
     }
+    // Our own handle is handed over, so that nobody can open the file between its close and its replacement.
+    const bool replaced = ReplaceOpenFile(original.Handle(), work.Path());
     original.Close();
-    return ReplaceFile(path, work.Path()) ? status : +Status::IoError;
+    return replaced ? status : +Status::IoError;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/objects.h"
 #include "platform/sys/detail/shared_file.h"
+#include "platform/sys/paths.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -36,6 +37,7 @@ public:
     bool Close() override { return file_.Close(); }
 
     bool Delete() const { return file_.Delete(); }
+    bool ReplaceWith(const std::string& replacementHost) const { return file_.ReplaceWith(replacementHost); }
 
     const Descriptor& Host() const { return file_.Host(); }
     bool Allows(DWORD access) const
@@ -273,4 +275,11 @@ bool DeleteOpenFile(HANDLE handle)
 {
     const auto file = FindFile(handle);
     return file && file->Delete();
+}
+
+bool ReplaceOpenFile(HANDLE handle, std::string_view replacement)
+{
+    const auto file = FindFile(handle);
+    const std::string host = file ? HostPathOf(replacement) : std::string();
+    return !host.empty() && file->ReplaceWith(host);
 }

@@ -94,6 +94,9 @@ bool MoveFile(std::string_view from, std::string_view to);
 // split. The target need not exist. Everything that swaps a data file goes through here.
 // After a failure the target is whole: the old file, or the new one when only its folder's flush failed.
 bool ReplaceFile(std::string_view target, std::string_view replacement);
+// The same for the one handle that holds the target, which then stands for the replaced file and is still
+// to be closed: no moment lets another open the target in between.
+bool ReplaceOpenFile(HANDLE target, std::string_view replacement);
 // Moves a file to the desktop's trash.
 bool RecycleFile(std::string_view path);
 

@@ -1,19 +1,18 @@
 // The preview window: a frame with the buttons, holding the page window that shows one complete page of a
-// preview job at a time. The user pages, scrolls and zooms, deletes the print file being previewed, or has
-// the report printed by a background process. The frame's size and the zoom are kept for the next preview.
+// preview job at a time. The frame's size and the zoom are kept for the next preview. Here are the frame,
+// its page window and their messages; the user's paging and zoom are in preview_paging.cpp, and Delete,
+// Print and Quick Print in preview_printing.cpp.
 //
 // The worker that prints the report tells the frame of each page that is complete by posting; everything
 // here runs on the primary thread, and reads the page list and the view under the job's lock.
 
-#include "appframe/action.h"
+#include "print/jobs/preview_window.h"
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
-#include "appframe/task.h"
 #include "base/abort.h"
-#include "base/file_utilities.h"
 #include "base/preferences.h"
 #include "base/text_utilities.h"
 #include "base/upcalls.h"
+#include "platform/gui/windows/metrics.h"
 #include "platform/gui/windows/painting.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/text.h"
@@ -32,30 +31,15 @@
 
 using namespace kn;
 using namespace kn::print;
+using namespace kn::print::detail;
 
 namespace {
 
-struct Button {
-    enum : short { Close = 4, Next = 12, Previous = 13, ZoomIn = 14, ZoomOut = 15, Delete = 16 };
-};
-
 constexpr short kHelpId = 9450;
 constexpr short kPrintFileTask = 9988;
-constexpr unsigned short kPrintAction = 1210, kQuickPrintAction = 1220;
-constexpr int kHorizontalStep = 167, kVerticalStep = 200;
 constexpr short kButtonWidth = 22;
+constexpr int kPageBorder = 1; // pixels
 constexpr char kPreferenceKey[] = "PrintPreview";
-
-// The page window's data, and what is kept of the frame from one preview to the next.
-struct FramePlacement : PreviewPlacement {
-    short frame = 0;
-    short page_window = 0;
-    short shown = 0; // the number of the page in view, from 1; 0 before the first
-    short columns = 0;
-    short rows = 0;
-    int left = -1;
-    int top = -1;
-};
 
 std::string ApplicationName()
 {
@@ -72,6 +56,16 @@ SIZE LargestFrame()
     const int columns = base.columns > 0 ? base.columns - 2 : 78;
     const int rows = base.rows > 0 ? base.rows - 5 : 20;
     return {std::max(columns, 1), std::max(rows, 1)};
+}
+
+// The cells of the frame that a zoomed page window may take: its border and scroll bars lie outside its
+// cells.
+SIZE PageRoom(const xw_wind_def& frame)
+{
+    const auto cells = [](int pixels, int cell) { return (pixels + cell - 1) / cell; };
+    const int across = cells(GetSystemMetrics(SM_CXVSCROLL) + 2 * kPageBorder, _xw_cell_width()),
+              down = cells(GetSystemMetrics(SM_CYHSCROLL) + 2 * kPageBorder, _xw_row_height());
+    return {std::max(frame.columns - across, 1), std::max(frame.rows - down, 1)};
 }
 
 void ReadPlacement(FramePlacement& placement, PreviewView& view)
@@ -126,47 +120,7 @@ bool OverAPopup()
     return definition.popup != 0;
 }
 
-FramePlacement* PlacementOf(short window)
-{
-    return static_cast<FramePlacement*>(xw_get_data(window));
-}
-
-class PreviewWindow {
-public:
-    explicit PreviewWindow(FramePlacement& placement) : placement_(placement) {}
-
-    static short OnFrame(short window, short message, short a1, short a2, short a3, short, short);
-    static short OnPage(short window, short message, short a1, short a2, short a3, short a4, short a5);
-
-    void Open(xp_job_def& job);
-    void PageReady(short page, bool lastInView);
-
-private:
-    short Job() const { return placement_.job; }
-    short Frame() const { return placement_.frame; }
-    short Page() const { return placement_.page_window; }
-
-    void DrawButtons(const xp_job_def& job);
-    void OpenPageWindow();
-    void FitPageWindow(SIZE asked = {});
-    void Repaint() const;
-    void UpdateTitle();
-    void UpdatePagingButtons();
-
-    void Key(short key, bool flag);
-    void ScrollAcross(int distance);
-    void ScrollDown(int distance); // downward on the page; negative goes up
-    void Home(bool pages);
-    void End(bool pages);
-    void GoTo(size_t page, bool bottom);
-    void Zoom(int step);
-    void Delete();
-    void Print(bool ask);
-    void BindPrinting(bool bind);
-    void EndPreview();
-
-    FramePlacement& placement_;
-};
+} // namespace
 
 void PreviewWindow::Open(xp_job_def& job)
 {
@@ -255,14 +209,17 @@ void PreviewWindow::FitPageWindow(SIZE asked)
     xw_wind_def frame{}, page{};
     xw_get_window_def(Frame(), &frame);
     xw_get_window_def(Page(), &page);
-    SIZE wanted{frame.columns, frame.rows};
+    SIZE room{frame.columns, frame.rows}, wanted = room;
     {
         const LockedJob job(Job());
         PreviewView& view = job->preview.view;
+        // A page drawn whole needs no room for scrolling; a zoomed one keeps its scroll bars in view.
+        if (view.zoom > 0)
+            room = wanted = PageRoom(frame);
         if (view.zoom <= 0) {
             const SIZE extent = PreviewExtent(*job);
-            const int64_t across = int64_t{frame.columns} * _xw_cell_width() * extent.cy,
-                          down = int64_t{frame.rows} * _xw_row_height() * extent.cx;
+            const int64_t across = int64_t{room.cx} * _xw_cell_width() * extent.cy,
+                          down = int64_t{room.cy} * _xw_row_height() * extent.cx;
             if (across > down)
                 wanted.cx = static_cast<LONG>(down / (int64_t{extent.cy} * _xw_cell_width()) + 1);
             else
@@ -273,11 +230,10 @@ void PreviewWindow::FitPageWindow(SIZE asked)
             view.columns = static_cast<short>(asked.cx);
             wanted = asked;
         } else {
-            wanted = {view.columns > 0 ? view.columns : frame.columns,
-                      view.rows > 0 ? view.rows : frame.rows};
+            wanted = {view.columns > 0 ? view.columns : room.cx, view.rows > 0 ? view.rows : room.cy};
         }
     }
-    wanted = {std::clamp<LONG>(wanted.cx, 1, frame.columns), std::clamp<LONG>(wanted.cy, 1, frame.rows)};
+    wanted = {std::clamp<LONG>(wanted.cx, 1, room.cx), std::clamp<LONG>(wanted.cy, 1, room.cy)};
     if (wanted.cx != page.columns || wanted.cy != page.rows) {
         page.columns = static_cast<short>(wanted.cx);
         page.rows = static_cast<short>(wanted.cy);
@@ -477,287 +433,6 @@ short PreviewWindow::OnPage(short window, short message, short a1, short a2, sho
     }
     return 1;
 }
-
-void PreviewWindow::Key(short key, bool flag)
-{
-    SIZE visible;
-    {
-        const LockedJob job(Job());
-        visible = job->preview.view.visible;
-    }
-    switch (key) {
-    case KeyCode::Tab:
-    case KeyCode::CtrlPageDown: return ScrollAcross(visible.cx);
-    case KeyCode::ShiftTab:
-    case KeyCode::CtrlPageUp: return ScrollAcross(-visible.cx);
-    case KeyCode::Left: return ScrollAcross(-kHorizontalStep);
-    case KeyCode::Right: return ScrollAcross(kHorizontalStep);
-    case KeyCode::Up: return ScrollDown(-kVerticalStep);
-    case KeyCode::Down: return ScrollDown(kVerticalStep);
-    case KeyCode::PageUp: {
-        if (!flag)
-            return ScrollDown(-visible.cy);
-        size_t page;
-        {
-            const LockedJob job(Job());
-            page = job->preview.view.page;
-        }
-        if (page == 0)
-            return xw_beep();
-        return GoTo(page - 1, false);
-    }
-    case KeyCode::PageDown: {
-        if (!flag)
-            return ScrollDown(visible.cy);
-        size_t page, count;
-        {
-            const LockedJob job(Job());
-            page = job->preview.view.page;
-            count = job->preview.pages.size();
-        }
-        if (page + 1 >= count)
-            return xw_beep();
-        return GoTo(page + 1, false);
-    }
-    case KeyCode::Home: return Home(flag);
-    case KeyCode::End: return End(flag);
-    case KeyCode::CtrlHome: return Home(true);
-    case KeyCode::CtrlEnd: return End(true);
-    }
-}
-
-void PreviewWindow::ScrollAcross(int distance)
-{
-    bool moved;
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        const int most = std::max(PreviewExtent(*job).cx - view.visible.cx, 0);
-        const int32_t left = std::clamp(view.left + distance, 0, most);
-        moved = left != view.left;
-        view.left = left;
-    }
-    if (!moved)
-        return xw_beep();
-    Repaint();
-}
-
-// Past the top of a page lies the bottom of the one before, past its bottom the top of the next.
-void PreviewWindow::ScrollDown(int distance)
-{
-    bool atEdge, moved = false;
-    size_t page, count;
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        const int total = PreviewExtent(*job).cy;
-        const int lowest = std::min(view.visible.cy, total);
-        const int32_t top = std::clamp(view.top - distance, lowest, total);
-        atEdge = top == view.top;
-        if (!atEdge) {
-            view.top = top;
-            moved = true;
-        }
-        page = view.page;
-        count = job->preview.pages.size();
-    }
-    if (moved)
-        return Repaint();
-    if (atEdge && distance < 0) {
-        if (page == 0)
-            return xw_beep();
-        return GoTo(page - 1, true);
-    }
-    if (page + 1 >= count)
-        return xw_beep();
-    GoTo(page + 1, false);
-}
-
-void PreviewWindow::Home(bool pages)
-{
-    bool atTop;
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        const int total = PreviewExtent(*job).cy;
-        atTop = view.top >= total;
-        if (!pages && !atTop)
-            view.top = total;
-    }
-    if (pages || atTop)
-        return GoTo(0, false);
-    Repaint();
-}
-
-void PreviewWindow::End(bool pages)
-{
-    bool atBottom;
-    size_t count;
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        atBottom = view.top <= view.visible.cy;
-        if (!pages && !atBottom)
-            view.top = view.visible.cy;
-        count = job->preview.pages.size();
-    }
-    if ((pages || atBottom) && count > 0)
-        return GoTo(count - 1, true);
-    Repaint();
-}
-
-void PreviewWindow::GoTo(size_t page, bool bottom)
-{
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        if (page >= job->preview.pages.size())
-            return;
-        view.page = page;
-        view.top = bottom ? std::min(view.visible.cy, PreviewExtent(*job).cy) : PreviewExtent(*job).cy;
-    }
-    placement_.shown = static_cast<short>(page + 1);
-    UpdatePagingButtons();
-    UpdateTitle();
-    Repaint();
-}
-
-void PreviewWindow::Zoom(int step)
-{
-    short zoom;
-    {
-        const LockedJob job(Job());
-        PreviewView& view = job->preview.view;
-        zoom = static_cast<short>(std::clamp(view.zoom + step, 0, int{kMaxZoom}));
-        if (zoom == view.zoom)
-            return xw_beep();
-        view.zoom = zoom;
-        view.rows = view.columns = 0;
-    }
-    (zoom >= kMaxZoom ? xw_disable_button : xw_enable_button)(Frame(), Button::ZoomIn);
-    (zoom <= 0 ? xw_disable_button : xw_enable_button)(Frame(), Button::ZoomOut);
-    FitPageWindow();
-}
-
-// The worker may be replaying the file: it is stopped and joined before the file is closed.
-void PreviewWindow::Delete()
-{
-    std::string name;
-    {
-        const LockedJob job(Job());
-        if (!job->preview.deletable)
-            return;
-        name = job->preview.deletable->name;
-    }
-    if (xw_wr_message(Frame(), MessageKind::YesNo,
-                      "Are you sure you want move the file to the recycle bin?") != Answer::Yes)
-        return;
-    xp_job_def* job = xp_lock_job(Job(), 0);
-    xp_unlock_job(job, 0);
-    xp_stop_preview_worker(job->number);
-    std::unique_ptr<PreviewFile> file;
-    {
-        const LockedJob locked(Job());
-        file = std::move(locked->preview.deletable);
-    }
-    if (file && file->record)
-        xp_close_print_file(file->record);
-    if (x_delete_file(name.c_str()))
-        xp_end_preview_job(job);
-}
-
-void PreviewWindow::BindPrinting(bool bind)
-{
-    knApplication* application = KNGetApplication();
-    if (!application)
-        return;
-    const short job = Job();
-    for (const auto& [id, ask] : {std::pair{kPrintAction, true}, std::pair{kQuickPrintAction, false}}) {
-        knAction* action = application->FindAction(id);
-        if (!action)
-            continue;
-        if (!bind) {
-            action->ClearCallbacks();
-            continue;
-        }
-        action->SetInvokeCallback([job, ask] {
-            if (xp_job_exists(job))
-                if (FramePlacement* placement = PlacementOf(LockedJob(job)->preview.window))
-                    PreviewWindow(*placement).Print(ask);
-        });
-        action->SetEnabledCallback([] { return true; });
-    }
-}
-
-void PreviewWindow::EndPreview()
-{
-    xp_job_def* job = xp_lock_job(Job(), 0);
-    xp_unlock_job(job, 0);
-    xp_end_preview_job(job);
-}
-
-// A background process prints what the preview shows, on the printer that the user chooses. The worker is
-// let finish first: its sets and its job are the ones that the step records.
-void PreviewWindow::Print(bool ask)
-{
-    xp_join_preview_worker(Job());
-    const LockedJob preview(Job());
-    xp_setup_def setup{.task = preview->task,
-                       .page_length = preview->page_length,
-                       .page_width = preview->page_width,
-                       .columns = preview->columns,
-                       .top_margin = preview->margins.top,
-                       .bottom_margin = preview->margins.bottom,
-                       .left_margin = preview->margins.left,
-                       .right_margin = preview->margins.right,
-                       .report_margins = preview->report_margins,
-                       .range_set = preview->range_set,
-                       .condition_set = preview->condition_set,
-                       .kind = xh_hub_default_kind(preview->preview.hub_window)};
-    CopyText(setup.title, preview->title);
-    CopyText(setup.subtitle, preview->subtitle);
-    setup.date = preview->date;
-    const short number = xp_init_printer(&setup);
-    {
-        const LockedJob job(number);
-        job->from_page = preview->from_page;
-        job->to_page = preview->to_page;
-        job->printer_fonts = preview->printer_fonts;
-        job->options = preview->options;
-        job->headings.no_date = preview->headings.no_date;
-        job->headings.no_application_name = preview->headings.no_application_name;
-    }
-    if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {
-        xp_cls_printer(number);
-        return;
-    }
-    knTask* task = KNGetApplication() ? KNGetApplication()->FindTask(preview->task) : nullptr;
-    CString message = "The report cannot be printed in the background.";
-    bool started = false;
-    if (task) {
-        // The run's background step is open still: the preview only kept the task in the foreground.
-        task->SetAllowBackground(true);
-        // The new job is the first printer of the step, whatever the preview's run numbered before.
-        xm_reset_step_options();
-        started = xh_record_background_step(preview->preview.hub_window, &setup) &&
-                  task->StartBackgroundProcess(message);
-        if (!started && task->Status() == knTask::Running)
-            task->SetStatus(knTask::Unsuccessful);
-        xm_reset_step_options();
-        xp_record_device_mode(*preview, 1);
-        task->SetAllowBackground(false);
-        task->SetStatus(knTask::Running);
-    }
-    if (!started && xp_job_exists(number))
-        xp_cls_printer(number);
-    Repaint();
-    if (started)
-        xw_wr_message(0, ask ? MessageKind::StatusLine : MessageKind::Information, message);
-    else
-        xw_wr_message(0, MessageKind::Error, message);
-}
-
-} // namespace
 
 void xp_preview_open(xp_job_def& job)
 {

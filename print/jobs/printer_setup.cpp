@@ -43,8 +43,10 @@ struct Button {
 };
 
 constexpr short kEnterFrom = 1101; // a message of our own
-constexpr short kRows = 8, kColumns = 58, kHelpId = 9400;
-constexpr short kFieldColumn = 10, kButtonColumn = 2 * 44, kButtonWidth = 24, kFontNameLength = 25;
+constexpr short kRows = 8, kColumns = 60, kHelpId = 9400;
+constexpr short kFieldColumn = 10, kFieldWidth = 32, kFontNameLength = 25;
+// A button is placed by its centre, in half cells: these lie clear of the printer list's drop arrow.
+constexpr short kButtonColumn = 2 * 50, kButtonWidth = 24;
 
 bool IsFileKind(short kind)
 {
@@ -135,10 +137,14 @@ private:
         Insert({.type = FieldType::Combo,
                 .row = 1,
                 .column = kFieldColumn,
-                .width = 32,
+                .width = kFieldWidth,
                 .lines = 8,
                 .disabled = Hidden(SetupWindowFlag::PrinterFixed)});
-        Insert({.type = FieldType::Alpha, .row = 2, .column = kFieldColumn, .width = 32, .display_only = 1});
+        Insert({.type = FieldType::Alpha,
+                .row = 2,
+                .column = kFieldColumn,
+                .width = kFieldWidth,
+                .display_only = 1});
         Insert({.type = FieldType::Numeric,
                 .row = 3,
                 .column = kFieldColumn,

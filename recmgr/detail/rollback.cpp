@@ -1,10 +1,11 @@
 // Layout of the rollback file, little-endian:
 //
-//   0   "ROLLBACK", version 2 (32 bits), the first block never handed out at the start (32 bits)
+//   0   "ROLLBACK", version 3 (32 bits), the first block never handed out at the start (32 bits)
 //   16  the data file's length at the start (64 bits), a random number of this rollback (64 bits)
 //   32  the data file's number on its volume (64 bits)
 //   40  images, 16 + 1024 bytes each: block (-1 for the header), 0 (32 bits), a checksum (64 bits) of the
-//       random number, the block and the image, and the image. The header's comes first.
+//       random number, the block and the image, and the image. The header's comes first; its checksum
+//       starts from everything above the signature in place of the random number alone.
 //
 // An image that was cut off by a kill, or that is left from an earlier rollback, fails its checksum and ends
 // the file: the block that it was for had not been overwritten yet. The file stays from one rollback to the
@@ -27,7 +28,7 @@ namespace {
 constexpr std::string_view kSuffix = "\xE2\x88\xB6rollback";
 
 constexpr char kSignature[] = "ROLLBACK";
-constexpr int32_t kVersion = 2;
+constexpr int32_t kVersion = 3;
 constexpr size_t kHeadSize = 40;
 constexpr size_t kImageHead = 16;
 constexpr size_t kRecordSize = kImageHead + kBlockSize;
@@ -43,7 +44,8 @@ struct Rollback {
     int32_t firstFree = 0;
     int64_t end = kHeadSize;
     bool unsynced = false;     // images that are not on the disk yet
-    bool wordUnsynced = false; // the same for the word
+    bool wordWritten = false;  // the word is set, at least in the system's buffers
+    bool wordUnsynced = false; // but not on the disk yet
     // The word was set when the change began, by someone else: nothing is kept, and the word stays.
     bool foundMarked = false;
     std::vector<bool> kept; // by block
@@ -64,6 +66,16 @@ Rollback* RollbackOf(const ixf_control_block& cb)
 bool IsGuarded(const ixf_control_block& cb)
 {
     return cb.commit_mode == kCommitGuarded;
+}
+
+// The header's image vouches for the head too: a head that was spoilt or forged, which would have the wrong
+// blocks zeroed or the file cut to another length, fails it and plays nothing.
+uint64_t HeadSeed(const uint8_t* head)
+{
+    uint64_t sum = 0xcbf29ce484222325u;
+    for (size_t i = 8; i < kHeadSize; ++i)
+        sum = (sum ^ head[i]) * 0x100000001b3u;
+    return sum;
 }
 
 uint64_t Checksum(uint64_t nonce, int32_t block, const uint8_t* image)
@@ -103,11 +115,11 @@ int FailedOnRollback(ixf_control_block& cb, int result)
 }
 
 // `record` has room for the head before the image.
-int Append(ixf_control_block& cb, Rollback& rollback, int32_t block, uint8_t* record)
+int Append(ixf_control_block& cb, Rollback& rollback, int32_t block, uint8_t* record, uint64_t seed)
 {
     Store<int32_t>(record, block);
     Store<uint32_t>(record + 4, 0);
-    Store<uint64_t>(record + 8, Checksum(rollback.nonce, block, record + kImageHead));
+    Store<uint64_t>(record + 8, Checksum(seed, block, record + kImageHead));
     if (!WriteFileAt(rollback.file, rollback.end, record, kRecordSize))
         return FailedOnRollback(cb, kWriteFailed);
     rollback.end += kRecordSize;
@@ -154,12 +166,7 @@ int Start(ixf_control_block& cb, Rollback& rollback, const uint8_t* header)
         return FailedOnRollback(cb, kWriteFailed);
     uint8_t record[kRecordSize]{};
     std::copy_n(header, kHeaderData, record + kImageHead);
-    if (const int result = Append(cb, rollback, kHeaderImage, record))
-        return result;
-    if (const int result = WriteWord(cb, kUpdateInProgress, false))
-        return result;
-    rollback.wordUnsynced = true;
-    return kOk;
+    return Append(cb, rollback, kHeaderImage, record, HeadSeed(head));
 }
 
 void Discard(const ixf_control_block& cb, bool removeFile)
@@ -203,7 +210,8 @@ int PlayImages(ixf_control_block& cb, const File& images, int64_t& length, int32
             break;
         const int32_t block = Load<int32_t>(record);
         const uint8_t* image = record + kImageHead;
-        if (Load<uint64_t>(record + 8) != Checksum(nonce, block, image) || block < kHeaderImage ||
+        const uint64_t seed = block == kHeaderImage ? HeadSeed(head) : nonce;
+        if (Load<uint64_t>(record + 8) != Checksum(seed, block, image) || block < kHeaderImage ||
             block >= firstFree || (offset == static_cast<int64_t>(kHeadSize)) != (block == kHeaderImage))
             break;
         const bool written = block == kHeaderImage
@@ -253,7 +261,7 @@ int BeginRollback(ixf_control_block& cb)
     }
     const int result = Start(cb, rollback, header);
     if (result != kOk) {
-        // Nothing of the file has changed: the word is written last, and a failed write sets nothing.
+        // Nothing of the file has changed: the word is set only by SyncRollback.
         Discard(cb, true);
         cb.marker_written = false;
     }
@@ -272,25 +280,36 @@ int KeepImage(ixf_control_block& cb, int64_t offset)
     if (const int result =
             ixf_sys_read(cb, OffsetOfBlock(static_cast<int32_t>(block)), record + kImageHead, kBlockSize))
         return AsTransferFailure(cb, result);
-    if (const int result = Append(cb, *rollback, static_cast<int32_t>(block), record))
+    if (const int result = Append(cb, *rollback, static_cast<int32_t>(block), record, rollback->nonce))
         return result;
     rollback->kept[block] = true;
     return kOk;
 }
 
+// The word follows the images it stands for: set before them, it could reach the disk while they do not,
+// and a power cut would leave it standing over the images that an earlier update left in the file. Those
+// pass their checksums, and would put back a state long gone.
 int SyncRollback(ixf_control_block& cb)
 {
     Rollback* rollback = RollbackOf(cb);
-    if (!rollback || !IsGuarded(cb))
+    if (!rollback || rollback->foundMarked)
         return kOk;
-    if (rollback->unsynced && !FlushFileBuffers(rollback->file))
-        return FailedOnRollback(cb, kFailed);
-    rollback->unsynced = false;
-    if (rollback->wordUnsynced) {
+    const bool guarded = IsGuarded(cb);
+    if (guarded && rollback->unsynced) {
+        if (!FlushFileBuffers(rollback->file))
+            return FailedOnRollback(cb, kFailed);
+        rollback->unsynced = false;
+    }
+    if (!rollback->wordWritten) {
+        if (const int result = WriteWord(cb, kUpdateInProgress, false))
+            return result;
+        rollback->wordWritten = rollback->wordUnsynced = true;
+    }
+    if (guarded && rollback->wordUnsynced) {
         if (const int result = ixf_sys_flush(cb))
             return result;
+        rollback->wordUnsynced = false;
     }
-    rollback->wordUnsynced = false;
     return kOk;
 }
 

@@ -18,7 +18,8 @@ namespace kn::recmgr {
 int BeginRollback(ixf_control_block& cb);
 // Keeps the image that lies at `offset` now, if it is not kept yet.
 int KeepImage(ixf_control_block& cb, int64_t offset);
-// In the guarded mode, what KeepImage has kept and the word reach the disk: before any overwrite.
+// Before any overwrite: sets the word, after the images that KeepImage has kept. In the guarded mode the
+// images reach the disk first, then the word.
 int SyncRollback(ixf_control_block& cb);
 // Everything is written (and, outside mode 0, flushed): clears the word. The rollback file stays for the
 // next rollback, stale.

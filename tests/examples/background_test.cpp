@@ -154,6 +154,9 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
 }
 
 // Waits for the child's end, as the task manager hears of it.
+// The tool bar's first button, Quick Print, in the frame.
+constexpr POINT kQuickPrintAt{29, 39};
+
 void AwaitTheEnd(const FakeTaskManager& manager)
 {
     std::optional<Message> message;
@@ -248,6 +251,59 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
     EXPECT_EQ(example.Wait(), 0);
 }
 
+// The range and the condition chosen in the hub's windows go with the list to its background process.
+TEST(InTheBackground, TheBackgroundProcessPrintsTheCustomersChosenInTheHub)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
+        AddCustomer(customers, "BA2", "Baker", -3450);
+        AddCustomer(customers, "CU3", "Curtis", 9900);
+        AddCustomer(customers, "ZE9", "Zed", 7700);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"F2"}); // in the background, as offered
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+r"}); // from AC1 to CU3
+    desktop.AwaitActive("Range Selection");
+    desktop.Press({"F5", "Down", "Down", "F5", "F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+c"}); // Balance GT 0
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    AwaitTheEnd(manager);
+    const std::vector<std::string> printed = Printout();
+    EXPECT_THAT(printed, IsSupersetOf({"AC1 Abel Ltd 1,234.50", "CU3 Curtis 99.00", "Total 1,333.50"}))
+        << Log();
+    for (const std::string& line : printed)
+        EXPECT_THAT(line, Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("ZE9"))));
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+}
+
 } // namespace
 } // namespace kn::test
 
@@ -255,7 +311,7 @@ namespace kn::test {
 namespace {
 
 // Print in the preview asks for the printer, and hands the list that the preview shows to a background
-// process.
+// process; Quick Print, the tool bar's printer, asks nothing and hands it over again.
 TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
 {
     ASSERT_EQ(RunSetup().first, 0);
@@ -280,7 +336,7 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
         execl(program.c_str(), program.c_str(), nullptr);
         return 127;
     });
-    desktop.AwaitActive("Customers - Acme Trading");
+    const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
     desktop.Press({"F2"});
@@ -298,6 +354,20 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
                                           "BA2 Baker 34.50-", "Total 1,200.00"}))
         << Log();
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    DeleteFile(JoinPath(kPrintoutsFolder, printed[0].name));
+
+    desktop.Click(frame, kQuickPrintAt.x, kQuickPrintAt.y);
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(), IsSupersetOf({"AC1 Abel Ltd 1,234.50", "BA2 Baker 34.50-", "Total 1,200.00"}))
+        << Log();
+    // Quick Print tells in a box of the application's that the list went to the background.
+    std::string box = desktop.AwaitActive("Customers");
+    for (int tries = 0; tries < 3000 && box == frame; ++tries, Sleep(10))
+        box = desktop.AwaitActive("Customers");
+    EXPECT_NE(box, frame);
+    desktop.Press({"Return"});
     desktop.Press({"alt+c"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});

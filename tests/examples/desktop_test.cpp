@@ -9,6 +9,7 @@
 #include "platform/sys/file.h"
 #include "tests/support/desktop.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -95,6 +96,67 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_EQ(PlaceOf(frame), place);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
+}
+
+// The list through the hub, each choice made in its own window: a range of codes, a condition on the balance
+// and the cover page; Start prints the chosen customers after a cover page that tells the choice.
+TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    Child example = StartExample();
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive("Customer Details");
+    for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
+                                 "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
+        desktop.Type(customer);
+        desktop.Press({"F2"});
+    }
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"space", "F2"});
+    desktop.AwaitActive("Print Selection");
+
+    desktop.Press({"alt+r"}); // from AC1 to DE4
+    desktop.AwaitActive("Range Selection");
+    desktop.Press({"F5", "Down", "Down", "Down", "F5", "F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+c"}); // Balance GT 0
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"alt+t"}); // the cover page
+    desktop.AwaitActive("Page Setup");
+    desktop.Press({"Tab", "Tab", "Tab", "Tab", "space", "Return"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
+                                   std::string(folder) + "/chosen.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_THAT(Lines(pages[0]),
+                IsSupersetOf({"Customers", "Customer List", "Files Used", "EXCUST.DAT", "Ranges Selected",
+                              "(Code)", "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+    const std::vector<std::string> list = Lines(pages[1]);
+    EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
+                                    "DE4 Dane Bath 500.00", "Total 1,833.50"}));
+    for (const std::string& line : list)
+        EXPECT_THAT(line, testing::Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("ZE9"))));
 }
 
 // xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew

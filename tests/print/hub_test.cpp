@@ -4,6 +4,7 @@
 
 #include "appframe/macros/step.h"
 #include "base/path.h"
+#include "platform/gui/drawing/printers.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/hub.h"
 #include "print/hub/page_setup.h"
@@ -33,6 +34,8 @@ struct Calls {
     int printed = 0;
     int ended = 0;
     xh_print_args args{};
+    short rangeField = 0;
+    std::string chosen; // the condition, then each range
 };
 
 short PrintOneLine(xh_print_args* args)
@@ -173,6 +176,121 @@ TEST_F(Hub, ARecordedRunIsPlayedOnItsDestinationWhateverJobsAreOpen)
     EXPECT_EQ(calls.args.jobs[0], 2);
     EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
     xp_cls_printer(other);
+}
+
+// Four pages, after telling the test what the sets choose.
+short PrintFourPages(xh_print_args* args)
+{
+    auto* calls = reinterpret_cast<Calls*>(args->user_data);
+    ++calls->printed;
+    calls->args = *args;
+    char condition[100] = "";
+    xc_reset_conditions(args->condition_set);
+    xc_get_alpha_condition(args->condition_set, condition, sizeof condition, 0);
+    calls->chosen = condition;
+    xr_reset_ranges(args->range_set);
+    xr_range_def range{};
+    while (xr_get_range(args->range_set, &range) == 1) {
+        x_value_def from{}, to{};
+        xr_get_field(args->range_set, range.from, calls->rangeField, &from);
+        xr_get_field(args->range_set, range.to, calls->rangeField, &to);
+        calls->chosen += Format(", %s to %s", from.alpha, to.alpha);
+    }
+    const short job = args->jobs[0];
+    for (int page = 1; page <= 4 && xp_status(job) == JobStatus::Ok; ++page) {
+        xp_put_buffer(job, Format("Page %d", page).c_str(), Spacing::Normal, 80);
+        xp_wr_line(job, 1, false, false);
+        xpf_ptr_new_page(job);
+    }
+    return 1;
+}
+
+// Recorded with a range, a condition, pages 2 to 3 and a landscape page; played while another printout
+// holds job 1, and then by a background process: the same selection, the same pages, the same page.
+TEST_F(Hub, ARecordedSelectionAndPageArePlayedAsChosen)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    calls.rangeField = ledger.Field("CODE");
+    // A page of the report's own size takes the report's orientation: this one takes the printer's.
+    const auto definition = [&](xp_setup_def* setup) {
+        setup->options &= ~static_cast<uint32_t>(PrintOption::OwnPageSize);
+        xh_hub_def hub = Definition({setup});
+        hub.print_fn = PrintFourPages;
+        hub.range_file = hub.condition_file = ledger;
+        hub.condition_record_type = 1;
+        CopyText(hub.range_fields, "CODE");
+        return hub;
+    };
+    _xm_set_status(knApplication::RecordingStep);
+    xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf);
+    xh_hub_def hub = definition(&setup);
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr);
+    user.Type("{Tab}{Down}{Tab}M{F2}"); // Code GE "M"
+    user.Then([&] { user.Type("{F2}"); });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    xr_range_def range{.level = 1};
+    for (const auto& [block, code] : {std::pair{range.from, "MA"}, {range.to, "MZ"}}) {
+        x_value_def value{};
+        CopyText(value.alpha, code);
+        xr_put_field(state->args.range_set, block, calls.rangeField, &value);
+    }
+    ASSERT_EQ(xr_put_range(state->args.range_set, &range), 1);
+    {
+        // As Printer Setup and the printer's properties leave them.
+        const LockedJob job(state->args.jobs[0]);
+        job->from_page = 2;
+        job->to_page = 3;
+        xp_complete_printer_id(&job->printer);
+        xp_document_properties(&job->printer, 0);
+        ASSERT_TRUE(job->printer.mode);
+        job->printer.mode->dmOrientation = DMORIENT_LANDSCAPE;
+    }
+    user.Type("{F2}");
+    user.Settle();
+    ASSERT_EQ(calls.printed, 1);
+    EXPECT_EQ(calls.ended, 1);
+    EXPECT_FALSE(FileExists(kPdf));
+
+    const auto expectPlayed = [&](const char* how) {
+        EXPECT_EQ(calls.chosen, "Code GE \"M\", MA to MZ") << how;
+        const std::vector<PdfPage> pages = ReadPdf(kPdf);
+        ASSERT_EQ(pages.size(), 2u) << how;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            EXPECT_GT(pages[page].width, pages[page].height) << how << " landscape";
+            EXPECT_NO_THROW(pages[page].Word(Format("%d", static_cast<int>(page) + 2))) << how;
+        }
+        DeleteFile(kPdf);
+    };
+    xm_reset_step_options();
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def blocking = SetupFor(Destination::TextFile, R"(C:\other.txt)");
+    blocking.job = 0;
+    const short other = xp_open_printer(&blocking);
+    ASSERT_EQ(other, 1);
+    xp_setup_def played = SetupFor(Destination::Printer, "");
+    hub = definition(&played);
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    EXPECT_EQ(calls.printed, 2);
+    EXPECT_EQ(calls.args.jobs[0], 2);
+    expectPlayed("played");
+    xp_cls_printer(other);
+
+    xm_reset_step_options();
+    _xm_set_status(knApplication::NoMacro);
+    application.SetRunModes({.background = true});
+    xp_setup_def background = SetupFor(Destination::Printer, "");
+    hub = definition(&background);
+    EXPECT_EQ(xh_process_hub(&hub), 0);
+    EXPECT_EQ(calls.printed, 3);
+    expectPlayed("in the background");
 }
 
 TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)
@@ -361,6 +479,39 @@ TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
     EXPECT_EQ(calls.ended, 1);
 }
 
+// While the Condition Selection window is open, what would print from a choice not yet made only beeps.
+TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
+{
+    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    xh_hub_def hub = Definition({&setup});
+    hub.condition_file = ledger;
+    hub.condition_record_type = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    user.Then([&] { // in the Add Condition window of the empty set
+        const int beeps = user.Beeps();
+        using print::hub::HubButton;
+        for (const short button : {HubButton::Start, HubButton::Preview, HubButton::Ranges,
+                                   HubButton::Conditions, HubButton::PrinterSetup})
+            xw_send_message(window, InputEvent::Button, 0, 0, button);
+        EXPECT_EQ(user.Beeps(), beeps + 5);
+        user.Type("{Esc}");
+    });
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Conditions);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 0);
+    EXPECT_FALSE(FileExists(kText));
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    EXPECT_EQ(calls.printed, 1) << "once the window is closed";
+    EXPECT_EQ(calls.ended, 1);
+}
+
 TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
 {
     PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
@@ -417,6 +568,45 @@ TEST_F(Hub, AlignPrintsTheSampleFormWhenAskedFor)
     });
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
     EXPECT_THAT(Contents(kText), HasSubstr("Sample form"));
+    EXPECT_EQ(calls.printed, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    EXPECT_EQ(calls.ended, 1);
+}
+
+// Started at once, the hub prints without waiting for the user; when its destination cannot be opened the
+// run ends and the task fails.
+TEST_F(Hub, StartedAtOncePrintsOrFailsTheTask)
+{
+    for (const auto& [file, printed, status] :
+         {std::tuple{kText, 1, knTask::Running}, {R"(C:\missing\report.txt)", 0, knTask::Unsuccessful}}) {
+        calls = {};
+        task->SetStatus(knTask::Running);
+        xp_setup_def setup = SetupFor(Destination::TextFile, file);
+        xh_hub_def hub = Definition({&setup});
+        hub.start_at_once = 1;
+        EXPECT_EQ(xh_process_hub(&hub), 0) << file;
+        EXPECT_EQ(calls.printed, printed) << file;
+        EXPECT_EQ(calls.ended, 1) << file;
+        EXPECT_EQ(task->Status(), status) << file;
+        EXPECT_EQ(print::hub::StateOf(xw_active_window()), nullptr) << file << ": no hub is left";
+    }
+    EXPECT_THAT(Contents(kText), HasSubstr("Abel Ltd"));
+}
+
+// Without a sample form Align asks nothing: the printer gets a line of asterisks at both ends of the page.
+TEST_F(Hub, AlignWithoutASampleFormPrintsTheAsterisks)
+{
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    hub.align_offered = 1;
+    const short window = xh_process_hub(&hub);
+    ASSERT_NE(window, 0);
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Align);
+    const auto sent = FindFiles(JoinPath(kPrintoutsFolder, "Alignment*.*"));
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string line = Contents(JoinPath(kPrintoutsFolder, sent[0].name));
+    const short columns = LockedJob(print::hub::StateOf(window)->args.jobs[0])->columns;
+    EXPECT_EQ(line, "**" + std::string(columns - 4, ' ') + "**\r");
     EXPECT_EQ(calls.printed, 0);
     xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
     EXPECT_EQ(calls.ended, 1);

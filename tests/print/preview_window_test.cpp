@@ -130,7 +130,22 @@ TEST_F(PreviewWindow, ShowsPageOneWhileTheRestPrintsAndWalksFiveHundredPages)
     xw_send_message(PageWindow(), InputEvent::VerticalThumb, 1, 0, 100);
     EXPECT_EQ(View().top, View().visible.cy) << "the thumb at the end shows the bottom";
     Photograph(_xw_get_hwnd(Frame()), "preview-zoomed");
-    Press("Zoom Out");
+    // However far it zooms, the page window's border and scroll bars stay within the frame, above its
+    // buttons.
+    for (int zoom = 1; zoom < kMaxZoom; ++zoom)
+        Press("Zoom In");
+    user.Settle();
+    EXPECT_EQ(View().zoom, kMaxZoom);
+    const HWND frame = _xw_get_hwnd(Frame());
+    const RECT page = GetWindowRect(_xw_get_hwnd(PageWindow())), client = GetClientRect(frame);
+    const POINT topLeft = ClientToScreen(frame, {client.left, client.top}),
+                bottomRight = ClientToScreen(frame, {client.right, client.bottom});
+    EXPECT_GE(page.left, topLeft.x);
+    EXPECT_LE(page.right, bottomRight.x);
+    EXPECT_LE(page.bottom, GetWindowRect(gui::TestDriver::Find("Close")).top);
+    Photograph(frame, "preview-largest");
+    for (int zoom = 0; zoom < kMaxZoom; ++zoom)
+        Press("Zoom Out");
     user.Settle();
     EXPECT_EQ(View().zoom, 0);
 

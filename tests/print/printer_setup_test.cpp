@@ -38,10 +38,29 @@ protected:
     short job = 0;
 };
 
+// No button of the window lies over another control, as Properties once lay over the printer list.
+void ExpectButtonsClear(HWND window)
+{
+    std::vector<HWND> controls = GetChildWindows(window);
+    std::erase_if(controls, [](HWND control) { return !IsWindowVisible(control); });
+    for (const HWND button : controls) {
+        if (!GetWindowText(button).ends_with("..."))
+            continue;
+        const RECT one = GetWindowRect(button);
+        for (const HWND other : controls) {
+            const RECT two = GetWindowRect(other);
+            EXPECT_FALSE(other != button && one.left < two.right && two.left < one.right &&
+                         one.top < two.bottom && two.top < one.bottom)
+                << GetWindowText(button) << " lies over " << GetWindowText(other);
+        }
+    }
+}
+
 TEST_F(PrinterSetupWindow, TakesPagesAndCopiesAndRefusesARangeThatRunsBackward)
 {
     user.Then([&] {
         Photograph(_xw_get_hwnd(Window()), "printer-setup");
+        ExpectButtonsClear(_xw_get_hwnd(Window()));
         EXPECT_EQ(xw_get_field(Window(), Field::Range, nullptr), 1);
         Into(Field::Copies);
         xw_move_entry_cursor(Window(), Field::Copies, 5);

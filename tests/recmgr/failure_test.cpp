@@ -43,15 +43,19 @@ protected:
         return result != kOk ? result : ixf_commit(&file);
     }
 
-    // Old or new, never a mixture and never a file that opens as sound but is not.
-    void ExpectOldOrNew() const
+    // Old or new, never a mixture and never a file that opens as sound but is not. After a kill, which keeps
+    // what was written, the next opener always puts the file back; a failing disk may leave it marked.
+    void ExpectOldOrNew(bool killed) const
     {
         RecordFile file;
-        if (file.Open(share_) == kUpdateInterrupted) {
+        const int opened = file.Open(share_);
+        if (opened == kUpdateInterrupted) {
+            ASSERT_FALSE(killed) << "a file that a kill left could not be put back";
             const Records recovered = Recover();
             ASSERT_TRUE(recovered == old_ || recovered == new_);
             return;
         }
+        ASSERT_EQ(opened, kOk);
         ASSERT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code << " at block " << file.check_block;
         const Records all = file.All();
         ASSERT_TRUE(all == old_ || all == new_);
@@ -78,7 +82,7 @@ TEST_P(Interrupted, ByAKillAtEachWriteAndFlush)
                        return Make(file) == kOk ? 0 : 2;
                    }).Wait();
             ASSERT_TRUE(exit == test::Child::kKilled || exit == 0) << exit;
-            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew()) << static_cast<int>(operation) << " " << n;
+            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew(true)) << static_cast<int>(operation) << " " << n;
         }
     }
 }
@@ -107,7 +111,7 @@ TEST_P(Interrupted, ByAFailureOfEachWriteAndFlush)
             }
             if (ixf_close(&file) != kOk)
                 ixf_close_shared_handle(&file);
-            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew()) << static_cast<int>(operation) << " " << n;
+            ASSERT_NO_FATAL_FAILURE(ExpectOldOrNew(false)) << static_cast<int>(operation) << " " << n;
         }
     }
 }
@@ -266,6 +270,142 @@ TEST(Restoring, PlaysARollbackFileOntoNoOtherFile)
     }
     EXPECT_EQ(test::Contents(kPath), marked);
     EXPECT_TRUE(std::filesystem::exists(rollback));
+}
+
+// A rollback file whose head was spoilt or forged plays nothing, not even the header's image: its numbers
+// would have the wrong blocks zeroed, or the file cut to another length. The file keeps its word set.
+TEST(Restoring, PlaysNothingOfARollbackFileWithASpoiltHead)
+{
+    MakeFile(20, 300);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    int last = 0;
+    for (int n = 1;; ++n) {
+        const std::string image = test::Contents(kPath);
+        const int exit = test::Child([&] {
+                             RecordFile file;
+                             file.Open(kShared);
+                             const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                             return file.Write(KeyOf(12), std::string(1500, '#'));
+                         }).Wait();
+        if (Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) == kUpdateInProgress)
+            last = n;
+        test::PutFile(kPath, image);
+        if (exit != test::Child::kKilled)
+            break;
+    }
+    ASSERT_GT(last, 0);
+    ASSERT_EQ(test::Child([&] {
+                  RecordFile file;
+                  file.Open(kShared);
+                  const ScopedFault fault(DiskOperation::Write, last, FaultEffect::Kill);
+                  return file.Write(KeyOf(12), std::string(1500, '#'));
+              }).Wait(),
+              test::Child::kKilled);
+    const std::string marked = test::Contents(kPath);
+    std::ifstream in(rollback, std::ios::binary);
+    const std::string images(std::istreambuf_iterator<char>(in), {});
+    // Offset and value of each field of the head, as a spoilt or forged one may have it.
+    for (const auto& [offset, value] : {std::pair{0, 'X'},
+                                        {8, '\x01'},
+                                        {12, '\0'},
+                                        {13, '\x7f'},
+                                        {16, '\0'},
+                                        {21, '\x7f'},
+                                        {24, '\x55'},
+                                        {32, '\x01'}}) {
+        SCOPED_TRACE(testing::Message() << "byte " << offset);
+        std::string spoilt = images;
+        spoilt[offset] = spoilt[offset] == value ? static_cast<char>(value + 1) : value;
+        if (offset == 12)
+            std::fill_n(&spoilt[12], 4, '\0'); // no block handed out
+        std::ofstream(rollback, std::ios::binary) << spoilt;
+        test::PutFile(kPath, marked);
+        RecordFile file;
+        EXPECT_EQ(file.Open(kShared), kUpdateInterrupted);
+        EXPECT_TRUE(test::Contents(kPath) == marked);
+    }
+}
+
+// In mode 4 the word reaches the disk only after the images that it stands for. Were it handed to the system
+// first, a power cut between the two flushes could leave it set over the images that an earlier update left
+// in the rollback file, which pass their checksums: the next opener would put back a state long gone.
+TEST(Restoring, SetsTheWordOnlyOnceItsImagesAreOnTheDisk)
+{
+    MakeFile(20, 300);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    const auto change = [](bool kill, const std::string& key, const std::string& data) {
+        return test::Child([&] {
+                   RecordFile file;
+                   if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, kCommitGuarded) != kOk)
+                       return 1;
+                   std::optional<ScopedFault> fault;
+                   if (kill)
+                       fault.emplace(DiskOperation::Flush, 1, FaultEffect::Kill);
+                   return file.Write(key, data) == kOk ? 0 : 2;
+               })
+            .Wait();
+    };
+    // Gone without a close: the rollback file of the completed update stays.
+    ASSERT_EQ(change(false, KeyOf(12), std::string(1500, '#')), 0);
+    ASSERT_TRUE(std::filesystem::exists(rollback));
+    const std::string before = test::Contents(kPath);
+    // The first flush of the next update is that of its images.
+    ASSERT_EQ(change(true, KeyOf(30), std::string(1500, '%')), test::Child::kKilled);
+    // Nothing is overwritten yet; growth may have been appended.
+    const std::string after = test::Contents(kPath);
+    EXPECT_EQ(Load<uint16_t>(&after[kUpdateWordOffset]), 0);
+    EXPECT_TRUE(after.starts_with(before)) << before.size() << " " << after.size();
+}
+
+// A restorer that is killed in its turn, at any write or flush, leaves the word set and the rollback file
+// whole: the next one plays it again, and the file is as it was before the change that was cut.
+TEST(Restoring, SurvivesAKillOfTheRestorer)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The last write at which a kill leaves the word set: most of the change is on the disk.
+    std::string marked, images;
+    for (int n = 1;; ++n) {
+        test::PutFile(kPath, image);
+        const int exit = test::Child([&] {
+                             RecordFile file;
+                             file.Open(kShared);
+                             const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                             return file.Write(KeyOf(12), std::string(20000, '#'));
+                         }).Wait();
+        if (exit != test::Child::kKilled)
+            break;
+        if (Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) == kUpdateInProgress) {
+            marked = test::Contents(kPath);
+            images = read(rollback);
+        }
+    }
+    ASSERT_FALSE(marked.empty());
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
+        for (int n = 1, exit = test::Child::kKilled; exit != 0; ++n) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(operation) << " " << n);
+            test::PutFile(kPath, marked);
+            std::ofstream(rollback, std::ios::binary) << images;
+            exit = test::Child([&] {
+                       RecordFile file;
+                       const ScopedFault fault(operation, n, FaultEffect::Kill);
+                       return file.Open(kShared) == kOk ? 0 : 2;
+                   }).Wait();
+            ASSERT_TRUE(exit == test::Child::kKilled || exit == 0) << exit;
+            RecordFile file;
+            ASSERT_EQ(file.Open(kShared), kOk);
+            EXPECT_EQ(ixf_check_file_quiet(&file), kOk)
+                << file.check_code << " at block " << file.check_block;
+            EXPECT_TRUE(file.All() == records);
+            EXPECT_EQ(test::Contents(kPath).size(), image.size());
+            ASSERT_EQ(ixf_close(&file), kOk);
+        }
+    }
 }
 
 TEST(FullDisk, CostsNeitherTheOldRecordNorTheFile)

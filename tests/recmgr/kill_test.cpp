@@ -175,6 +175,8 @@ TEST_P(Killed, LeavesOnlyWholeRecordsOfOneState)
         const int opened = file.Open(Share());
         Records found;
         if (opened == kUpdateInterrupted) {
+            // A kill keeps what was written: the rollback file is whole, and the opener puts the file back.
+            ADD_FAILURE() << "a file that a kill left could not be put back";
             found = Recover();
             ++outcomes.recovered;
         } else {

@@ -89,6 +89,38 @@ TEST(ShareModes, AnOpenFileIsNeitherEmptiedNorTakenAway)
     EXPECT_EQ(FindFiles("*").size(), 2u);
 }
 
+// The one handle that holds a file hands it over to its replacement, and nobody can open it in between.
+TEST(ShareModes, TheOnlyHolderReplacesItsFile)
+{
+    PutFile("data", "books");
+    PutFile("other", "new books");
+    {
+        File own("data", GENERIC_READ, 0);
+        ASSERT_TRUE(own);
+        {
+            const File other("data", GENERIC_READ, FILE_SHARE_READ);
+            EXPECT_FALSE(other); // the holder takes no share
+        }
+        EXPECT_TRUE(ReplaceOpenFile(own.Handle(), "other"));
+        char byte = 0;
+        EXPECT_TRUE(own.Read(&byte, 1)); // the handle stands for the replaced file
+        EXPECT_EQ(byte, 'b');
+    }
+    EXPECT_EQ(Contents("data"), "new books");
+    EXPECT_EQ(FindFiles("*").size(), 1u);
+
+    // Refused while another handle has it open, and on the file itself.
+    PutFile("other", "x");
+    File own("data", GENERIC_READ, FILE_SHARE_READ);
+    {
+        const File second("data", GENERIC_READ, FILE_SHARE_READ);
+        EXPECT_FALSE(ReplaceOpenFile(own.Handle(), "other"));
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_FALSE(ReplaceOpenFile(own.Handle(), "data"));
+    EXPECT_EQ(Contents("data"), "new books");
+}
+
 // Three processes keep creating and deleting one file, each in its own spelling.
 // A side file holds what its file holds: it is made no more readable than that.
 TEST(SideFiles, AreMadeWithTheirFilesPermissions)

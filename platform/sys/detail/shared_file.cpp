@@ -170,6 +170,21 @@ bool SharedFile::Delete() const
     return deleted;
 }
 
+bool SharedFile::ReplaceWith(const std::string& replacementHost) const
+{
+    if (RealPath(replacementHost) == RealPath(path_))
+        return Fail(ERROR_INVALID_PARAMETER);
+    const auto source = Seize(replacementHost);
+    if (!source || !EnterGate())
+        return false;
+    const bool replaced =
+        host_.IsLocked(kOpen)
+            ? Fail(ERROR_SHARING_VIOLATION)
+            : host_.IsAt(path_) && Publish(source->Host(), replacementHost, path_, Existing::Replace);
+    host_.Unlock(kGate);
+    return replaced;
+}
+
 bool SharedFile::Lock(int64_t offset, int64_t length, bool wait) const
 {
     const auto take = wait ? &Descriptor::WaitForLock : &Descriptor::TryLock;

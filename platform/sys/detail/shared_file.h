@@ -31,6 +31,9 @@ public:
     bool Close();
     // Refused while anyone else has the file open.
     bool Delete() const;
+    // Puts the closed file at `replacementHost` in this one's place, flushed, in one rename. Refused while
+    // anyone else has this file open.
+    bool ReplaceWith(const std::string& replacementHost) const;
 
     bool Lock(int64_t offset, int64_t length, bool wait) const;
 

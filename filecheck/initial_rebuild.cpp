@@ -1,0 +1,297 @@
+// Phases 18, 19 and 21 of a fix: the salvage of a damaged file into a work copy, the removal of records whose
+// segment chains are broken into a rejects file, and the account of those rejects. The original is only read.
+
+#include "base/io_error.h"
+#include "datafile/dictionary.h"
+#include "datafile/file_block.h"
+#include "datafile/work_files.h"
+#include "filecheck/initial_check.h"
+#include "filecheck/rebuild.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "recmgr/ixf.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace kn;
+using namespace kn::check;
+using namespace kn::recmgr;
+
+namespace {
+
+// The amount as "%ld" with commas before the last three digits and, in a longer text, the last seven.
+std::string Grouped(long amount)
+{
+    std::string text = Format("%ld", amount);
+    if (text.size() > 3)
+        text.insert(text.size() - 3, ",");
+    if (text.size() > 7)
+        text.insert(text.size() - 7, ",");
+    return text;
+}
+
+// A problem that leaves nothing to go on with stops the fix, whatever the sink answers.
+int Stops(int)
+{
+    return Answer::Stop;
+}
+
+// A failed write to a full disk is told as such.
+int32_t WriteFailureKind()
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull ? EventKind::NoDiskSpace
+                                                                           : EventKind::IoError;
+}
+
+// Reads the phase's answer: 1 passes it, 2 fails it.
+bool Ended(int answer, bool& result)
+{
+    if (answer == Answer::GoOn)
+        return false;
+    result = answer != Answer::Stop;
+    return true;
+}
+
+// Any entry at all, however damaged its record.
+bool HasEntry(ixf_control_block* cb, int index)
+{
+    char buffer[64];
+    const int result = ixf_first(cb, index, buffer, sizeof buffer);
+    return result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
+}
+
+} // namespace
+
+bool knFileCkRbld::RebuildStructure()
+{
+    return RebuildInitialData() && RebuildRecordLengths();
+}
+
+bool knFileCkRbld::RebuildInitialData()
+{
+    event_.SetPhase(Phase::InitialDataRebuild);
+    bool result = false;
+    if (Ended(SendKind(EventKind::PhaseBegins), result))
+        return result;
+    event_.SetText("Recreating file stucture");
+    event_.SetPercent(0);
+    const int progress = SendKind(EventKind::Progress);
+    event_.SetText({});
+    if (Ended(progress, result) || Ended(OpenForSalvage(), result))
+        return result;
+    if (Ended(CheckWorkSpace(), result))
+        return result;
+    if (Ended(Close(), result) || Ended(RecreateFile(), result))
+        return result;
+    return SendKind(EventKind::PhaseEnds) != Answer::Stop;
+}
+
+int knFileCkRbld::OpenForSalvage()
+{
+    cb_.reset(new (std::nothrow) ixf_control_block{});
+    if (!cb_)
+        return ReportStatus(Status::OutOfMemory, event_, sink_);
+    result_ = ixf_open_unchecked(cb_.get(), path_, kExclusive, kReadAccess);
+    if (result_ == kOk) {
+        char format[6] = {};
+        if (ixf_find(cb_.get(), datafile::kDictionaryIndex, datafile::kSectionKey, 0, format,
+                     sizeof format) != kOk ||
+            std::strncmp(format, "1.0", sizeof format) != 0)
+            return Answer::GoOn;
+        return SendKind(EventKind::OldFormat);
+    }
+    const int32_t kind = OpenFailureKind(result_);
+    cb_.reset();
+    return SendKind(kind);
+}
+
+// The copy needs room beside the original, and the folder must let work files be made and deleted. The
+// original's damage mark stays: only the replacement by the rebuilt file ends it.
+int knFileCkRbld::CheckWorkSpace()
+{
+    if (!cb_)
+        return Stops(SendKind(EventKind::InternalError));
+    const int64_t size = GetFileSize(cb_->handle);
+    const int64_t needed = static_cast<int64_t>(static_cast<double>(std::max<int64_t>(size, 0)) * 1.2);
+    uint64_t free = 0;
+    const std::string folder(FolderOf(GetFullPathName(path_)));
+    if (size >= 0 && GetDiskFreeSpace(folder.empty() ? "." : folder, &free) && free < uint64_t(needed)) {
+        event_.SetText(Grouped(static_cast<long>(static_cast<double>(size) * 1.2 / 1000 + 1)));
+        CloseAndFree(cb_);
+        const int answer = SendKind(EventKind::NoDiskSpace);
+        event_.SetText({});
+        return Stops(answer);
+    }
+    int32_t kind = 0;
+    for (long number = 1;; ++number) {
+        const std::string probe = datafile::FreeWorkName(path_, number);
+        HANDLE file = probe.empty() ? INVALID_HANDLE_VALUE
+                                    : CreateFile(probe, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (!probe.empty() &&
+                (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
+                continue; // another run took the name first
+            kind = WriteFailureKind();
+        } else if (!CloseHandle(file)) {
+            kind = WriteFailureKind();
+            DeleteFile(probe);
+        } else if (!DeleteFile(probe)) {
+            kind = EventKind::CannotDeleteWorkFiles;
+        }
+        break;
+    }
+    if (kind == 0)
+        return Answer::GoOn;
+    CloseAndFree(cb_);
+    return Stops(SendKind(kind));
+}
+
+// The salvage goes into a new work file; the original stays as it is, under its name and with its mark.
+int knFileCkRbld::RecreateFile()
+{
+    if (!cb_) {
+        cb_.reset(new (std::nothrow) ixf_control_block{});
+        if (!cb_)
+            return Stops(ReportStatus(Status::OutOfMemory, event_, sink_));
+    }
+    std::string copy;
+    int result = kFileExists;
+    for (long number = 1; result == kFileExists; ++number) {
+        copy = datafile::FreeWorkName(path_, number);
+        if (copy.empty())
+            break;
+        *cb_ = {};
+        result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr);
+    }
+    if (copy.empty() || result != kOk) {
+        const int32_t kind = copy.empty() ? EventKind::IoError : WriteFailureKind();
+        cb_.reset();
+        return Stops(SendKind(kind));
+    }
+    copyPath_ = copy; // from now on the object removes it, unless a later step does
+    result = ixf_set_commit_mode(cb_.get(), kCommitDeferred);
+    for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
+        result = ixf_add_index(cb_.get(), index, index);
+    if (result == kOk)
+        result = ixf_recover_header(path_, cb_.get(), kMachineOrder, progress_.recreating, 0);
+    else
+        result = kWriteFailed == result ? result : kTransferFailed;
+    const int32_t failureKind = result == kWriteFailed ? EventKind::NoDiskSpace : WriteFailureKind();
+    // A refused start leaves the copy open.
+    CloseAndFree(cb_);
+
+    // Only these leave the copy with all that can be had; anything else keeps the original alone.
+    if (result != kOk && result != kDamagedTree) {
+        DeleteFile(copyPath_);
+        copyPath_.clear();
+        if (result == -501)
+            return Answer::Stop;
+        event_.SetText(failureKind == EventKind::NoDiskSpace ? "More" : "");
+        const int answer = SendKind(failureKind);
+        event_.SetText({});
+        return Stops(answer);
+    }
+
+    int32_t kind = 0;
+    cb_.reset(new (std::nothrow) ixf_control_block{});
+    if (!cb_ || ixf_open_unchecked(cb_.get(), copyPath_.c_str(), kExclusive, kUpdateAccess) != kOk) {
+        kind = WriteFailureKind();
+    } else if (!HasEntry(cb_.get(), datafile::kDictionaryIndex) && !HasEntry(cb_.get(), 2) &&
+               !HasEntry(cb_.get(), 3)) {
+        kind = EventKind::InitialRebuildFailed;
+    }
+    if (cb_ && cb_->state == 'O' && knio_close_engine(cb_.get()) != Status::Ok && kind == 0)
+        kind = WriteFailureKind();
+    cb_.reset();
+    if (kind != 0) {
+        DeleteFile(copyPath_);
+        copyPath_.clear();
+        return Stops(SendKind(kind));
+    }
+    return result == kDamagedTree ? SendKind(EventKind::CorruptDataRemoved) : +Answer::GoOn;
+}
+
+bool knFileCkRbld::RebuildRecordLengths()
+{
+    event_.SetPhase(Phase::RecordLengthRebuild);
+    bool result = false;
+    if (Ended(SendKind(EventKind::PhaseBegins), result))
+        return result;
+    event_.SetText("Checking record lengths");
+    event_.SetPercent(0);
+    const int progress = SendKind(EventKind::Progress);
+    event_.SetText({});
+    if (Ended(progress, result) || Ended(SeparateIncompleteRecords(), result))
+        return result;
+    return SendKind(EventKind::PhaseEnds) != Answer::Stop;
+}
+
+// Records whose segment chains are broken move from the copy into a rejects file, which is kept only when
+// something went there.
+int knFileCkRbld::SeparateIncompleteRecords()
+{
+    int result = kCannotCreateNew;
+    for (long number = 1; result == kCannotCreateNew; ++number) {
+        rejectsPath_ = datafile::FreeWorkName(path_, number);
+        if (rejectsPath_.empty())
+            return Stops(SendKind(EventKind::IoError));
+        result =
+            ixf_rebuild_file(copyPath_.c_str(), rejectsPath_.c_str(), nullptr, progress_.checkingLengths, 0);
+        if (result == kCannotCreateNew && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
+            break; // not a lost race for the name
+    }
+    switch (result) {
+    case kOk:
+    case -501:
+        DeleteFile(rejectsPath_);
+        rejectsPath_.clear();
+        return result == kOk ? +Answer::GoOn : +Answer::Stop;
+    case kEntriesMoved: return SendKind(EventKind::IncompleteRecordsRemoved);
+    default:
+        return Stops(SendKind(WriteFailureKind() == EventKind::NoDiskSpace ? EventKind::NoDiskSpace
+                                                                           : EventKind::RecordCheckFailed));
+    }
+}
+
+// How many records went into the rejects file, of every index but the dictionary.
+int knFileCkRbld::CountRejects(int32_t& count)
+{
+    count = 0;
+    auto cb = std::make_unique<ixf_control_block>();
+    if (ixf_open_unchecked(cb.get(), rejectsPath_.c_str(), kExclusive, kReadAccess) != kOk)
+        return Stops(SendKind(EventKind::RejectsUnopened));
+    std::vector<char> buffer(32768);
+    for (int index = 2; index <= datafile::kAttachmentIndex; ++index)
+        for (int result = ixf_first(cb.get(), index, buffer.data(), int(buffer.size()));
+             result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
+             result = ixf_next(cb.get(), index, buffer.data(), int(buffer.size())))
+            ++count;
+    knio_close_engine(cb.get());
+    return Answer::GoOn;
+}
+
+// The rejected records are kept, in stored form, in their work file: the report names it at the end of a
+// fix that succeeded.
+bool knFileCkRbld::HandleRejects(DescriptionFn)
+{
+    event_.SetPhase(Phase::Rejects);
+    bool result = false;
+    if (Ended(SendKind(EventKind::PhaseBegins), result))
+        return result;
+    if (!rejectsPath_.empty()) {
+        int32_t count = 0;
+        if (Ended(CountRejects(count), result))
+            return result;
+        knCkRbldEvent line(
+            Phase::None, EventKind::FreeText,
+            Format("%6ld %s with broken segment chains", long(count), count == 1 ? "record" : "records"), {},
+            0, 0, 0, 1);
+        if (Ended(Send(sink_, line), result))
+            return result;
+    }
+    return SendKind(EventKind::PhaseEnds) != Answer::Stop;
+}

@@ -1,0 +1,148 @@
+// The preview's own commands on what it shows: Delete of a previewed print file, and Print and Quick Print,
+// which hand the report to a background process.
+
+#include "appframe/action.h"
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "appframe/task.h"
+#include "base/abort.h"
+#include "base/file_utilities.h"
+#include "base/upcalls.h"
+#include "platform/gui/windows/window.h"
+#include "platform/sys/text.h"
+#include "print/files/print_file.h"
+#include "print/jobs/job.h"
+#include "print/jobs/preview_window.h"
+#include "print/jobs/services.h"
+#include "print/messages.h"
+#include "screen/buttons.h"
+#include "screen/message_box.h"
+#include "screen/window.h"
+
+using namespace kn;
+using namespace kn::print;
+using namespace kn::print::detail;
+
+namespace {
+
+constexpr unsigned short kPrintAction = 1210, kQuickPrintAction = 1220;
+
+} // namespace
+
+// The worker may be replaying the file: it is stopped and joined before the file is closed.
+void PreviewWindow::Delete()
+{
+    std::string name;
+    {
+        const LockedJob job(Job());
+        if (!job->preview.deletable)
+            return;
+        name = job->preview.deletable->name;
+    }
+    if (xw_wr_message(Frame(), MessageKind::YesNo,
+                      "Are you sure you want move the file to the recycle bin?") != Answer::Yes)
+        return;
+    xp_job_def* job = xp_lock_job(Job(), 0);
+    xp_unlock_job(job, 0);
+    xp_stop_preview_worker(job->number);
+    std::unique_ptr<PreviewFile> file;
+    {
+        const LockedJob locked(Job());
+        file = std::move(locked->preview.deletable);
+    }
+    if (file && file->record)
+        xp_close_print_file(file->record);
+    if (x_delete_file(name.c_str()))
+        xp_end_preview_job(job);
+}
+
+void PreviewWindow::BindPrinting(bool bind)
+{
+    knApplication* application = KNGetApplication();
+    if (!application)
+        return;
+    const short job = Job();
+    for (const auto& [id, ask] : {std::pair{kPrintAction, true}, std::pair{kQuickPrintAction, false}}) {
+        knAction* action = application->FindAction(id);
+        if (!action)
+            continue;
+        if (!bind) {
+            action->ClearCallbacks();
+            continue;
+        }
+        action->SetInvokeCallback([job, ask] {
+            if (xp_job_exists(job))
+                if (FramePlacement* placement = PlacementOf(LockedJob(job)->preview.window))
+                    PreviewWindow(*placement).Print(ask);
+        });
+        action->SetEnabledCallback([] { return true; });
+    }
+}
+
+void PreviewWindow::EndPreview()
+{
+    xp_job_def* job = xp_lock_job(Job(), 0);
+    xp_unlock_job(job, 0);
+    xp_end_preview_job(job);
+}
+
+// A background process prints what the preview shows, on the printer that the user chooses. The worker is
+// let finish first: its sets and its job are the ones that the step records.
+void PreviewWindow::Print(bool ask)
+{
+    xp_join_preview_worker(Job());
+    const LockedJob preview(Job());
+    xp_setup_def setup{.task = preview->task,
+                       .page_length = preview->page_length,
+                       .page_width = preview->page_width,
+                       .columns = preview->columns,
+                       .top_margin = preview->margins.top,
+                       .bottom_margin = preview->margins.bottom,
+                       .left_margin = preview->margins.left,
+                       .right_margin = preview->margins.right,
+                       .report_margins = preview->report_margins,
+                       .range_set = preview->range_set,
+                       .condition_set = preview->condition_set,
+                       .kind = xh_hub_default_kind(preview->preview.hub_window)};
+    CopyText(setup.title, preview->title);
+    CopyText(setup.subtitle, preview->subtitle);
+    setup.date = preview->date;
+    const short number = xp_init_printer(&setup);
+    {
+        const LockedJob job(number);
+        job->from_page = preview->from_page;
+        job->to_page = preview->to_page;
+        job->printer_fonts = preview->printer_fonts;
+        job->options = preview->options;
+        job->headings.no_date = preview->headings.no_date;
+        job->headings.no_application_name = preview->headings.no_application_name;
+    }
+    if (ask && !xp_printer_setup(*LockedJob(number), "Print")) {
+        xp_cls_printer(number);
+        return;
+    }
+    knTask* task = KNGetApplication() ? KNGetApplication()->FindTask(preview->task) : nullptr;
+    CString message = "The report cannot be printed in the background.";
+    bool started = false;
+    if (task) {
+        // The run's background step is open still: the preview only kept the task in the foreground.
+        task->SetAllowBackground(true);
+        // The new job is the first printer of the step, whatever the preview's run numbered before.
+        xm_reset_step_options();
+        started = xh_record_background_step(preview->preview.hub_window, &setup) &&
+                  task->StartBackgroundProcess(message);
+        if (!started && task->Status() == knTask::Running)
+            task->SetStatus(knTask::Unsuccessful);
+        xm_reset_step_options();
+        xp_record_device_mode(*preview, 1);
+        task->SetAllowBackground(false);
+        task->SetStatus(knTask::Running);
+    }
+    if (!started && xp_job_exists(number))
+        xp_cls_printer(number);
+    Repaint();
+    if (started)
+        xw_wr_message(0, ask ? MessageKind::StatusLine : MessageKind::Information, message);
+    else
+        xw_wr_message(0, MessageKind::Error, message);
+}

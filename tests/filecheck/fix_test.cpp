@@ -1,0 +1,595 @@
+// The fix of a data file: what it keeps, what it lists, and that the original is never lost on the way.
+
+#include "base/path.h"
+#include "datafile/file_block.h"
+#include "datafile/marks.h"
+#include "filecheck/rebuild.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "recmgr/ixf.h"
+#include "tests/filecheck/check_file.h"
+#include "tests/filecheck/engine_file.h"
+#include "tests/filecheck/report.h"
+#include "tests/support/child.h"
+#include "tests/support/pdf.h"
+
+#include <gmock/gmock.h>
+#include <sstream>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+
+std::string DictionaryFile(std::string_view name)
+{
+    return knPath::Dictionaries(name).str() + ".dct";
+}
+
+// Everything a user keeps in the file, as texts: every record by type, with its notes and links, the
+// header, and the file's settings.
+using Model = std::map<std::string, std::string>;
+
+Model Snapshot(const char* path = kPath)
+{
+    Model model;
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+    CopyText(open.path, path);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    const short file = open.file;
+    xio_file_def definition{};
+    knio_get_def(file, &definition);
+    model["code"] = std::to_string(definition.file_code);
+    model["security"] = std::string(TextOf(definition.security_id));
+    model["password"] = std::string(TextOf(definition.password));
+    xio_key_def key{};
+    for (short number = 1; number <= definition.keys; ++number)
+        if (knio_get_key_def(file, number, &key, 0) == Status::Ok)
+            model[Format("key %d", number)] = std::to_string(key.inactive);
+    const auto fields = [&](short owner, short kind) {
+        std::string row;
+        for (short field = 1; field <= definition.fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
+                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
+                continue;
+            row += std::string(TextOf(def.name)) + "=" +
+                   (def.type == FieldType::Alpha && def.long_text
+                        ? std::string(TextOrEmpty(value.text))
+                        : Format("%s|%.4f|%d|%d-%d-%d", value.alpha, value.num, value.yes_no, value.date.year,
+                                 value.date.month, value.date.day)) +
+                   ";";
+        }
+        return row;
+    };
+    if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
+        model["header"] = fields(1, OwnerKind::Header);
+    for (short type = 1; type <= definition.record_types; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            std::string row = fields(type, OwnerKind::Record);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row += " notes:" + std::string(TextOrEmpty(text));
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row += " links:" + std::string(TextOrEmpty(text));
+            model[Format("%d ", type) + row.substr(0, 40)] = row;
+        }
+    knio_cls_file(file);
+    return model;
+}
+
+// For looking at a report by eye.
+void PutFileOutside(const char* hostPath, const std::string& contents)
+{
+    if (FILE* out = std::fopen(hostPath, "wb")) {
+        std::fwrite(contents.data(), 1, contents.size(), out);
+        std::fclose(out);
+    }
+}
+
+std::vector<std::string> WorkFiles()
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
+        names.push_back(std::string(R"(C:\)") + entry.name);
+    return names;
+}
+
+class Fix : public CheckFile {
+protected:
+    Fix() { MakeFile(); }
+
+    bool RunFix(const char* dictionary = nullptr)
+    {
+        const std::string dct = dictionary ? std::string(dictionary) : DictionaryFile("tsk");
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dct.c_str(), kFixMode);
+        return run.Run();
+    }
+
+    // A check after the fix finds nothing.
+    void ExpectClean()
+    {
+        Recorder again;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        for (const Seen& seen : again.seen)
+            EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
+                        seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
+                        seen.kind == EventKind::FreeText)
+                << seen;
+    }
+
+    std::string Dump() const
+    {
+        std::ostringstream out;
+        for (const Seen& seen : recorder.seen)
+            out << seen << "\n";
+        return out.str();
+    }
+
+    int Ends() const
+    {
+        return int(std::ranges::count_if(recorder.seen, [](const Seen& seen) {
+            return seen.phase == Phase::FixEnds && seen.kind == EventKind::Run;
+        }));
+    }
+};
+
+TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
+{
+    const Model before = Snapshot();
+    ASSERT_EQ(before.at("password"), Snapshot().at("password"));
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Ends(), 1);
+    for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
+        EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
+            return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
+        })) << phase;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_NE(recorder.Find(EventKind::FreeText), nullptr);
+    ExpectClean();
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+}
+
+TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
+{
+    short deactivated = 0;
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_rd_first(open.file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(open.file, kInvoice), Status::Ok);
+        xio_file_def definition{};
+        knio_get_def(open.file, &definition);
+        for (short key = 1; key <= definition.keys && !deactivated; ++key) {
+            xio_key_def def{};
+            if (knio_get_key_def(open.file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
+                !def.inactive)
+                deactivated = key;
+        }
+        ASSERT_NE(deactivated, 0);
+        ASSERT_EQ(knio_deactivate_key(open.file, deactivated), Status::Ok);
+        ASSERT_EQ(knio_chg_file_code(open.file, 5), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    const Model before = Snapshot();
+    ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A user-defined field of the custom-fields record type, and a changed description, go into the new file.
+TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
+{
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        xio_fld_def field{
+            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+        field.display_length = 8;
+        CopyText(field.name, "MYFIELD");
+        CopyText(field.description, "My field");
+        mark::UserDefined(field) = 1;
+        ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+        short company = 0;
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+        xio_fld_def header{};
+        ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+        CopyText(header.description, "Firm");
+        ASSERT_EQ(knio_chg_field_def(open.file, company, &header), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Snapshot(), before);
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    short number = 0;
+    EXPECT_EQ(knio_num(open.file, OwnerKind::Record, kExtras, "MYFIELD", &number), Status::Ok);
+    EXPECT_NE(number, 0);
+    short company = 0;
+    ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+    xio_fld_def header{};
+    ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+    EXPECT_STREQ(header.description, "Firm");
+    knio_cls_file(open.file);
+}
+
+// A file cut short loses what was in its lost blocks, and nothing else.
+TEST_F(Fix, ACutFileKeepsWhatCouldBeRead)
+{
+    const Model before = Snapshot();
+    const std::string image = Contents(kPath);
+    PutFile(kPath, image.substr(0, image.size() * 3 / 4));
+    ASSERT_TRUE(RunFix());
+    ExpectClean();
+    const Model after = Snapshot();
+    for (const auto& [key, row] : after) {
+        if (key.size() > 2 && key[0] >= '1' && key[0] <= '9' && key[1] == ' ') {
+            EXPECT_EQ(before.count(key), 1u) << key;
+        }
+    }
+    EXPECT_EQ(after.at("password"), before.at("password"));
+    EXPECT_EQ(after.at("security"), before.at("security"));
+}
+
+// Damage as disks and programs do it: a fix either mends it, keeping every record that could be read and
+// every setting, or stops with the original untouched.
+TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool fixed;
+        bool keepsAll; // no record was in the damaged part
+    };
+    const std::vector<Case> cases = {
+        {"a root in the header", [] { Flip(kPath, 315, 3); }, true, true},
+        {"the header's check word", [] { Flip(kPath, 52, 1); }, true, true},
+        {"a leaf's entry count", [] { Flip(kPath, 2 * 1024 + 1023, 1); }, true, false},
+        {"a cut file", [] { PutFile(kPath, Contents(kPath).substr(0, 20000)); }, true, false},
+        {"a header one byte short",
+         [] {
+             EngineFile file(kPath);
+             file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+         },
+         true, false},
+        {"a lost key record",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, false,
+         false},
+    };
+    const std::string sound = Contents(kPath);
+    const Model before = Snapshot();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        EXPECT_EQ(Ends(), 1);
+        ASSERT_EQ(fixed, test.fixed) << Dump();
+        if (!fixed) {
+            EXPECT_TRUE(Contents(kPath) == damaged);
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+            continue;
+        }
+        ExpectClean();
+        const Model after = Snapshot();
+        for (const char* setting : {"code", "password", "security"})
+            EXPECT_EQ(after.at(setting), before.at(setting)) << setting;
+        size_t records = 0;
+        for (const auto& [key, row] : after) {
+            if (key.size() > 2 && key[0] >= '1' && key[0] <= '9' && key[1] == ' ') {
+                ++records;
+                ASSERT_EQ(before.count(key), 1u) << key;
+                EXPECT_EQ(row, before.at(key));
+            }
+        }
+        if (test.keepsAll) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_GT(records, 0u);
+        }
+        // Whatever could not be saved is kept in the rejects file, which the report names.
+        for (const std::string& left : WorkFiles())
+            EXPECT_NE(Dump().find(left), std::string::npos) << left;
+        for (const std::string& left : WorkFiles())
+            DeleteFile(left);
+    }
+}
+
+// Notes end before their first control byte; a list of links with one goes whole.
+TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
+{
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        const short file = open.file;
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Kept\rtoo\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, "C:\\a.txt\x02"), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+        knio_cls_file(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_TRUE(recorder.Has(EventKind::NoteCut));
+    EXPECT_TRUE(recorder.Has(EventKind::AttachmentDeleted));
+    const Model after = Snapshot();
+    const auto first =
+        std::ranges::find_if(after, [](const auto& entry) { return entry.first.starts_with("1 "); });
+    ASSERT_NE(first, after.end());
+    EXPECT_NE(first->second.find(" notes:Kept\rtoo"), std::string::npos) << first->second;
+    EXPECT_EQ(first->second.find("lost"), std::string::npos);
+    EXPECT_EQ(first->second.find("links:"), std::string::npos);
+}
+
+// The printed report of a fix: each phase, the records that were cut or dropped, and the end.
+TEST_F(Fix, PrintsItsReport)
+{
+    NameCompany();
+    {
+        EngineFile file(kPath);
+        file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+    }
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(open.file, "Kept\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        // The version test needs the application catalogue, which this file's type is not in.
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FixVersions
+                       ? 0
+                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+        };
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    std::string text;
+    for (const PdfPage& page : ReadPdf(kReportPdf))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    for (const char* words : {"Fixing file completed.", "examined/saved", "customer"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        PutFileOutside(keep, Contents(kReportPdf));
+}
+
+// Records that the new dictionary will not take are listed with their fields and kept, as stored, with their
+// notes and links, in the rejects file that the report names.
+TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
+{
+    InstallBuiltDictionary("tskunique");
+    {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        x_value_def code{};
+        CopyText(code.alpha, "C0004");
+        ASSERT_EQ(knio_put_field(open.file, kCustomer, 5, &code), Status::Ok);
+        x_value_def branch{.num = 0};
+        ASSERT_EQ(knio_put_field(open.file, kCustomer, 6, &branch), Status::Ok);
+        ASSERT_EQ(knio_rd_record(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(open.file, "Dropped but kept"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+        knio_cls_file(open.file);
+    }
+    ASSERT_TRUE(RunFix(DictionaryFile("tskunique").c_str())) << Dump();
+    // Fifteen customers share the tag "T": the first is saved.
+    const auto drops = std::ranges::count_if(recorder.seen, [](const Seen& seen) {
+        return seen.kind == EventKind::RecordDeleted && seen.text.starts_with("Duplicate alternate key");
+    });
+    EXPECT_EQ(drops, 14) << Dump();
+    EXPECT_EQ(std::ranges::count_if(recorder.seen,
+                                    [](const Seen& seen) { return seen.kind == EventKind::RejectedFields; }),
+              14);
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(Dump().find(left[0]), std::string::npos);
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    int kept = 0;
+    char buffer[4096];
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    for (int result = ixf_first(&cb, index, buffer, sizeof buffer); result >= 0;
+         result = ixf_next(&cb, index, buffer, sizeof buffer))
+        ++kept;
+    EXPECT_EQ(kept, 14);
+    knio_close_engine(&cb);
+    // C0004, the second with tag "T", is one of them, with its note.
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    EXPECT_EQ(ixf_find(&cb, datafile::kAttachmentIndex, "C0004 1000", kCustomer, buffer, sizeof buffer), 0);
+    knio_close_engine(&cb);
+}
+
+TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
+{
+    InstallBuiltDictionary("customers");
+    const std::string original = Contents(kPath);
+    EXPECT_FALSE(RunFix(DictionaryFile("customers").c_str()));
+    EXPECT_TRUE(Contents(kPath) == original) << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+}
+
+// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
+TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    for (const DiskOperation operation :
+         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            PutFile(kPath, original);
+            for (const std::string& left : WorkFiles())
+                DeleteFile(left);
+            Child fixer([&] {
+                const ScopedFault kill(operation, n, FaultEffect::Kill);
+                RunFix();
+                return kill.Struck() ? 1 : 0;
+            });
+            const int result = fixer.Wait();
+            if (result == 0)
+                break;
+            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+            if (Contents(kPath) != original) {
+                ExpectClean();
+                EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+            }
+            // A later fix leaves the other run's work files alone.
+            const std::vector<std::string> left = WorkFiles();
+            std::map<std::string, std::string> kept;
+            for (const std::string& name : left)
+                kept[name] = Contents(name);
+            ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+            for (const auto& [name, contents] : kept)
+                EXPECT_EQ(Contents(name), contents) << name;
+        }
+    }
+}
+
+// A full disk from any write on fails the fix and leaves the original as it was, and no work file.
+TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    for (int n = 1;; ++n) {
+        recorder.seen.clear();
+        bool fixed = false;
+        bool struck = false;
+        {
+            const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
+            fixed = RunFix();
+            struck = full.Struck();
+        }
+        if (!struck) {
+            EXPECT_TRUE(fixed);
+            break;
+        }
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
+        EXPECT_EQ(Ends(), 1) << n;
+        if (fixed) {
+            // Only a write to the discarded copy can fail after the new file is whole.
+            EXPECT_EQ(Snapshot(), before) << n;
+            PutFile(kPath, original);
+            continue;
+        }
+        EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
+            << n << Dump();
+        EXPECT_TRUE(Contents(kPath) == original) << n;
+    }
+}
+
+TEST_F(Fix, ReadErrorsKeepTheOriginal)
+{
+    const std::string original = Contents(kPath);
+    for (int n = 1; n < 400; n += 7) {
+        bool fixed = false;
+        {
+            const ScopedFault bad(DiskOperation::Read, n, FaultEffect::FailFromOn, ERROR_CRC);
+            fixed = RunFix();
+            if (!bad.Struck())
+                break;
+        }
+        if (!fixed) {
+            EXPECT_TRUE(Contents(kPath) == original) << n;
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
+        }
+        PutFile(kPath, original);
+    }
+}
+
+// An answer of 1 or 2 to any event: one end, no file left open, and the original replaced only whole.
+TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix());
+    const size_t events = recorder.seen.size();
+    for (const int answer : {1, 2}) {
+        for (size_t at = 0; at < events; ++at) {
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            size_t count = 0;
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Kind() == EventKind::Progress)
+                    return 0;
+                return count++ == at ? answer : 0;
+            };
+            const bool fixed = RunFix();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            EXPECT_EQ(Ends(), 1) << answer << " at " << at;
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << answer << " at " << at;
+            if (Contents(kPath) != original) {
+                EXPECT_TRUE(fixed) << answer << " at " << at;
+                EXPECT_EQ(Snapshot(), before) << answer << " at " << at;
+            }
+            // Nothing holds the file.
+            const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+            EXPECT_TRUE(bool(own)) << answer << " at " << at;
+        }
+    }
+}
+
+TEST_F(Fix, VerifyAndMarkDamaged)
+{
+    {
+        xio_open_def held{.share = Share::Shared};
+        CopyText(held.path, kPath);
+        ASSERT_EQ(knio_open_file(&held, 0, 0, nullptr, nullptr), Status::Ok);
+        EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::InUse);
+        knio_cls_file(held.file);
+    }
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::Ok);
+    const auto stop = [](ixf_control_block* cb, int32_t, intptr_t) { knCkRbldAbortProgress(cb, -501); };
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, stop), Status::Cancelled);
+
+    knCkRbldMarkDamaged(kPath);
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, kPath);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
+    EXPECT_TRUE(RunFix());
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    knio_cls_file(open.file);
+
+    // A damaged file is marked by the test itself.
+    Flip(kPath, 315, 3);
+    EXPECT_EQ(knCkRbldVerifyFile(kPath, nullptr), Status::Corrupt);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
+
+    char name[261] = {};
+    ASSERT_TRUE(knCkRbldTempName(kPath, name));
+    EXPECT_STREQ(name, R"(C:\00000001)");
+}
+
+} // namespace
+} // namespace kn::test
