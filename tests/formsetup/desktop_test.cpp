@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace kn::test {
@@ -107,6 +108,74 @@ TEST(FormulaSetupOnADesktop, AFormulaIsTypedIntoTheEditor)
     camera.Take();
     camera.done.Set();
     EXPECT_EQ(program.Wait(), 0);
+}
+
+// Waits in the program until a formula of that name is stored, then ends it.
+void EndWhenStored(const char* name, bool& stored, int tries = 5000)
+{
+    PostCall([name, &stored, tries] {
+        stored = xf_formula_exists(INVALID_HANDLE_VALUE, name) != 0;
+        if (!stored && tries > 0)
+            return EndWhenStored(name, stored, tries - 1);
+        _xw_close_all_windows();
+    });
+}
+
+int StoreFromTheKeyboard(const ProgramLines& lines, const char* name)
+{
+    Application application;
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    bool stored = false;
+    std::thread([&lines, &stored, name] {
+        if (lines.Hear() == "named")
+            EndWhenStored(name, stored);
+    }).detach();
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    xf_setup_def setup{.task_group = 7, .task_option = 100, .text_attribute = 8192};
+    xf_formula_setup(&setup);
+    xw_refresh();
+    MessageLoop(_xw_get_hwnd(xw_active_window())).Run();
+    if (!stored) {
+        std::fprintf(stderr, "No formula was stored\n");
+        return 1;
+    }
+    const short formula = xf_load_formula(name, nullptr);
+    const std::string text = formula ? xf_get_formula_text(formula, 0) : "";
+    if (text == "IF(\"M\xfcller\" = \"M\", 1, 0)")
+        return 0;
+    std::fprintf(stderr, "Stored %s\n", testing::PrintToString(text).c_str());
+    return 1;
+}
+
+// F2 and Alt+O are the OK of the entry window while its editor has the keys.
+TEST(FormulaSetupOnADesktop, OkFromTheKeyboardStoresTheFormula)
+{
+    // Each its own formula, since the system stays between the two.
+    for (const auto& [ok, name] : {std::pair{"F2", "Bonus"}, std::pair{"alt+o", "Extra"}}) {
+        SCOPED_TRACE(ok);
+        InstallSystem();
+        const Desktop desktop;
+        // A keyboard that has the letter, which xdotool would otherwise lend a spare key for a moment.
+        ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+        const ProgramLines lines;
+        Child program([&] { return StoreFromTheKeyboard(lines, name); });
+        desktop.AwaitActive("Example");
+        desktop.Press({"alt+n"});
+        desktop.AwaitActive("Formula Entry");
+        desktop.Type("IF(\"M\u00fcller\" = \"M\", 1, 0)");
+        desktop.Press({ok});
+        desktop.AwaitActive("Save");
+        desktop.Type(name);
+        desktop.Press({"Return"});
+        lines.Tell("named");
+        EXPECT_EQ(program.Wait(), 0);
+    }
 }
 
 } // namespace

@@ -10,12 +10,16 @@
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/jobs/job.h"
+#include "print/jobs/preview.h"
 #include "screen/buttons.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 #include "tests/support/pdf.h"
+#include "tests/support/photograph.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,33 @@ TEST_F(SetupTest, NewChangeCopyAndDelete)
     knAction* print = application.FindAction(1210);
     EXPECT_EQ(std::string(print->Name()), "Print Formulas");
     print->Invoke();
+    const short hub = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(hub);
+    ASSERT_NE(state, nullptr) << "Print goes through the print hub";
+    EXPECT_EQ(std::string(print->Name()), "Print") << "given back while it prints";
+    EXPECT_FALSE(IsWindowEnabled(_xw_get_hwnd(window))) << "the setup waits for the printout";
+
+    // The preview prints on its worker, which loads each formula with its files.
+    const short job = state->args.jobs[0];
+    xw_send_message(hub, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    xp_join_preview_worker(job);
+    user.Settle();
+    const short preview = print::LockedJob(job)->preview.window;
+    ASSERT_NE(preview, 0);
+    EXPECT_EQ(print::LockedJob(job)->preview.pages.size(), 1u);
+    Photograph(_xw_get_hwnd(preview), "print_formulas_preview");
+    xp_job_def* const previewed = xp_lock_job(job, 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    user.Settle();
+    EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window))) << "the end of the run gives the setup back";
+    EXPECT_NE(xio_file_open(*ledger), 0) << "the application's file stays open";
+
+    // Then to the destination the preferences name.
+    print->Invoke();
+    xw_send_message(xw_active_window(), InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window)));
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     const std::string pdf = JoinPath(kPrintoutsFolder, printed[0].name);

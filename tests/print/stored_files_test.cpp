@@ -53,6 +53,9 @@ protected:
         xm_put_options(task, entry, sizeof entry, 1, 1);
         xm_print_def printer{.kind = destination};
         CopyText(printer.file_name, output);
+        // The job's "no headings" leads the reserved words: a stored file recorded through the hub keeps it.
+        constexpr short kNoHeadings = 1;
+        std::memcpy(printer.reserved1, &kNoHeadings, sizeof kNoHeadings);
         xm_put_printer(task, 1, &printer);
     }
 
@@ -99,6 +102,7 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
     const auto pages = ReadPdf(kPdf);
     ASSERT_EQ(pages.size(), 2u) << "the form feed starts a page";
     EXPECT_NO_THROW(pages[0].Word("April"));
+    EXPECT_THROW(pages[0].Word("Page"), std::exception) << "the file's own lines, without a heading";
     EXPECT_NO_THROW(pages[1].Word("two"));
     if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
         std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);

@@ -48,12 +48,14 @@ protected:
     void ExpectOldOrNew(bool killed) const
     {
         RecordFile file;
-        if (file.Open(share_) == kUpdateInterrupted) {
+        const int opened = file.Open(share_);
+        if (opened == kUpdateInterrupted) {
             ASSERT_FALSE(killed) << "a file that a kill left could not be put back";
             const Records recovered = Recover();
             ASSERT_TRUE(recovered == old_ || recovered == new_);
             return;
         }
+        ASSERT_EQ(opened, kOk);
         ASSERT_EQ(ixf_check_file_quiet(&file), kOk) << file.check_code << " at block " << file.check_block;
         const Records all = file.All();
         ASSERT_TRUE(all == old_ || all == new_);

@@ -1,8 +1,6 @@
 // Print Formulas: while the setup window shows a group of formulas, the application's Print commands print
-// that group, each formula as its name and then its text in lines of 70 columns.
-//
-// The common print selection is not part of the library yet, so both commands print through a job of their
-// own: Print to the destination that the preferences name, the quick print to the default printer.
+// that group, each formula as its name and then its text in lines of 70 columns. Both go through the print
+// hub: Print shows its window, the quick print starts at once on the default printer.
 
 #include "appframe/action.h"
 #include "appframe/application.h"
@@ -11,6 +9,7 @@
 #include "formula/entry.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "print/hub/hub.h"
 #include "print/report/report.h"
 #include "screen/window.h"
 
@@ -25,6 +24,9 @@ constexpr short kFormulasTask = 7100;
 constexpr int kPrintWidth = 70;
 constexpr short kTextColumn = 5;
 constexpr uint32_t kFormulaPrintOptions = 321;
+
+// The one printout of formulas that runs, if any; its setup window outlives it unless the application ends.
+PrintFormulas* printing = nullptr;
 
 knAction* ActionOf(unsigned short id)
 {
@@ -52,6 +54,8 @@ PrintFormulas::PrintFormulas(SetupWindow& setup) : setup_(setup)
 PrintFormulas::~PrintFormulas()
 {
     RestoreActions();
+    if (printing == this)
+        printing = nullptr;
 }
 
 void PrintFormulas::SetActions()
@@ -103,61 +107,84 @@ void PrintFormulas::RestoreActions()
 short PrintFormulas::Print(bool quick)
 {
     const short group = setup_.CurrentGroup();
-    if (group <= 0 || setup_.GroupIsEmpty(group))
-        return 1;
+    if (printing || group <= 0 || setup_.GroupIsEmpty(group))
+        return 0;
     const short kind = setup_.GroupKindOf(group);
     std::string title = setup_.GroupName(group);
-    std::vector<short> design;
+    design_.clear();
+    application_.clear();
     if (kind == SetupGroupKind::Application) {
+        application_ = setup_.GroupCode(group);
         char name[64] = {};
-        if (xa_get_appl_name(setup_.GroupCode(group).c_str(), name) && name[0])
+        if (xa_get_appl_name(application_.c_str(), name) && name[0])
             title = std::string(name) + " Formulas";
     } else if (kind == SetupGroupKind::Design) {
         title = "Design Formulas";
         for (short item = 1; item <= xle_num_items(setup_.PickList(), group); ++item) {
             xle_item_def entry{};
             xle_get_item_def(setup_.PickList(), group, item, &entry);
-            if (entry.number > 0 && std::ranges::find(design, entry.number) == design.end())
-                design.push_back(entry.number);
+            if (entry.number > 0 && std::ranges::find(design_, entry.number) == design_.end())
+                design_.push_back(entry.number);
         }
     }
-    xp_setup_def destination{.task = kFormulasTask,
-                             .no_cover_page = 1,
-                             .no_files_line = 1,
-                             .options = kFormulaPrintOptions,
-                             .kind = quick ? print::Destination::Printer : print::Destination::NotChosen};
-    CopyText(destination.title, title);
+    designRun_ = kind == SetupGroupKind::Design;
+    destination_ = xp_setup_def{.task = kFormulasTask,
+                                .no_cover_page = 1,
+                                .no_files_line = 1,
+                                .options = kFormulaPrintOptions,
+                                .kind = quick ? print::Destination::Printer : print::Destination::NotChosen};
+    CopyText(destination_.title, title);
+    hub_ = xh_hub_def{};
+    hub_.task_id = kFormulasTask;
+    CopyText(hub_.title, "Print Formulas");
+    CopyText(hub_.report_word, "printout");
+    hub_.destinations[0] = &destination_;
+    hub_.print_fn = PrintFunction;
+    hub_.end_fn = EndFunction;
+    hub_.user_data = reinterpret_cast<intptr_t>(this);
+    hub_.start_at_once = quick ? 1 : 0;
+    printing = this;
     if (!quick)
         xw_disable_window(setup_.Window());
-    xp_init_printer(&destination);
-    const short job = xp_open_printer(&destination);
-    short status = print::JobStatus::Failed;
-    if (job != 0) {
-        if (kind == SetupGroupKind::Design) {
-            for (const short formula : design)
-                PrintFormula(job, formula);
-        } else {
-            xf_find_def wanted{.list_all = 1};
-            CopyText(wanted.application, kind == SetupGroupKind::Application ? setup_.GroupCode(group) : "");
-            const short listing = xf_init_formula_find(&wanted);
-            xf_formula_def found{};
-            while (listing > 0 && xf_find_formula(listing, &found) &&
-                   xp_status(job) == print::JobStatus::Ok) {
-                // One that cannot be loaded is left out.
-                if (const short formula = setup_.LoadWithFiles(found.name)) {
-                    PrintFormula(job, formula);
-                    setup_.FreeWithFiles(formula);
-                }
-            }
-            if (listing > 0)
-                xf_term_formula_find(listing);
-        }
-        status = xp_status(job);
-        xp_cls_printer(job);
+    // The run may have ended, with its end function called, when this returns.
+    return xh_process_hub(&hub_);
+}
+
+// On the primary thread, or on the preview's worker: it touches no window, only the run's own state.
+short PrintFormulas::PrintFunction(xh_print_args* args)
+{
+    auto* self = reinterpret_cast<PrintFormulas*>(args->user_data);
+    const short job = args->jobs[0];
+    if (self->designRun_) {
+        for (const short formula : self->design_)
+            self->PrintFormula(job, formula);
+        return 1;
     }
-    xw_enable_window(setup_.Window());
-    xw_set_active_window(setup_.Window());
-    return status;
+    xf_find_def wanted{.list_all = 1};
+    CopyText(wanted.application, self->application_);
+    const short listing = xf_init_formula_find(&wanted);
+    xf_formula_def found{};
+    while (listing > 0 && xf_find_formula(listing, &found) && xp_status(job) == print::JobStatus::Ok) {
+        // One that cannot be loaded is left out.
+        if (const short formula = self->setup_.LoadWithFiles(found.name)) {
+            self->PrintFormula(job, formula);
+            self->setup_.FreeWithFiles(formula);
+        }
+    }
+    if (listing > 0)
+        xf_term_formula_find(listing);
+    return 1;
+}
+
+void PrintFormulas::EndFunction(intptr_t user_data)
+{
+    auto* self = reinterpret_cast<PrintFormulas*>(user_data);
+    if (printing != self)
+        return; // its setup window has gone
+    printing = nullptr;
+    self->design_.clear();
+    xw_enable_window(self->setup_.Window());
+    xw_set_active_window(self->setup_.Window());
 }
 
 void PrintFormulas::PrintFormula(short job, short formula)

@@ -6,6 +6,7 @@
 #include "formula/detail/setup/entry_window.h"
 #include "formula/formula.h"
 #include "formula/setup.h"
+#include "print/hub/hub.h"
 
 #include <map>
 #include <memory>
@@ -123,10 +124,12 @@ public:
     virtual ~PrintFormulas();
     void SetActions();
     void RestoreActions();
-    // Answers what the printout's status was: 0 when it was printed.
+    // Runs the printout through the print hub; answers the hub's window, 0 when the run has ended.
     short Print(bool quick);
 
 private:
+    static short PrintFunction(xh_print_args* args);
+    static void EndFunction(intptr_t user_data);
     void PrintFormula(short job, short formula);
 
     SetupWindow& setup_;
@@ -136,6 +139,12 @@ private:
     };
     std::vector<Kept> actions_;
     bool taken_ = false;
+    // The running printout's own state: the hub keeps pointers to the first two.
+    xp_setup_def destination_{};
+    xh_hub_def hub_{};
+    std::vector<short> design_;
+    std::string application_;
+    bool designRun_ = false;
 };
 
 } // namespace kn::formula
