@@ -27,6 +27,9 @@ public:
     // Phase 20 of a fix, on the work copy (filecheck/fix_run.cpp).
     bool Rebuild(const char* dictionary);
     int Recover(const char* dictionary);
+    bool RecreateControlRecord(const char* dictionary);
+    bool RebuildShortFieldRecords();
+    bool RebuildItemLists(bool& userListReplaced);
 
     int32_t DamagedPart() const { return damaged_; }
     knCkRbldEvent& Event() { return event_; }
@@ -49,6 +52,9 @@ private:
     bool OwnerFilled(const Walk& walk) const;
     bool CheckItemList(Walk& walk, int number, const knio_fld_entry& field);
     bool IsKeyField(int recordType, int number) const;
+    int32_t StoredLength(int32_t sequence);
+    void Attempt(const char* how);
+    void Outcome(bool recovered);
 
     ixf_control_block* cb_ = nullptr;
     std::unique_ptr<ixf_control_block> ownBlock_;

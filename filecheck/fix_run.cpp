@@ -444,22 +444,6 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
     return true;
 }
 
-// A sound dictionary passes as it is. The repairs of a damaged one from the dictionary file are not part of
-// this fix yet: it stops, and the original stays as it was.
-int knDictCkRbld::Recover(const char*)
-{
-    if (CheckRecords(cb_))
-        return Answer::GoOn;
-    event_.SetKind(EventKind::DictionaryRecordRecreated);
-    event_.SetText("from .DCT file");
-    Send(sink_, event_);
-    event_.SetKind(EventKind::DictionaryRebuilt);
-    event_.SetText("Attempt failed");
-    Send(sink_, event_);
-    event_.SetText({});
-    return Answer::Stop;
-}
-
 bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
 {
     newFile_ = &newFile;

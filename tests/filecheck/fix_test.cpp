@@ -249,7 +249,8 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
         const char* name;
         std::function<void()> damage;
         bool fixed;
-        bool keepsAll; // no record was in the damaged part
+        bool keepsAll;             // no record was in the damaged part
+        bool settingsLost = false; // they were only in the lost control record
     };
     const std::vector<Case> cases = {
         {"a root in the header", [] { Flip(kPath, 315, 3); }, true, true},
@@ -262,6 +263,32 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
              file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
          },
          true, false},
+        {"a lost control record",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kControlSection); }, true,
+         true, true},
+        {"a control record with impossible counts",
+         [] {
+             EngineFile file(kPath);
+             std::string control = file.Section(datafile::kControlSection);
+             control[42] = char(99); // headers
+             file.PutSection(datafile::kControlSection, control);
+         },
+         true, true},
+        {"lost short field records",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kFirstPackedSection); },
+         true, true},
+        {"a missing item list",
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::ItemSection(16)); }, true,
+         true},
+        {"a stray item list", [] { EngineFile(kPath).PutSection(1500, std::string("X\0Y\0", 4)); }, true,
+         true},
+        {"a short field record one entry short",
+         [] {
+             EngineFile file(kPath);
+             file.PutSection(datafile::kFirstPackedSection,
+                             file.Section(datafile::kFirstPackedSection).substr(datafile::kPackedFieldSize));
+         },
+         false, false},
         {"a lost key record",
          [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, false,
          false},
@@ -283,9 +310,12 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
             continue;
         }
         ExpectClean();
-        const Model after = Snapshot();
-        for (const char* setting : {"code", "password", "security"})
+        Model after = Snapshot();
+        for (const char* setting : {"code", "password", "security"}) {
+            if (test.settingsLost)
+                after.at(setting) = before.at(setting);
             EXPECT_EQ(after.at(setting), before.at(setting)) << setting;
+        }
         size_t records = 0;
         for (const auto& [key, row] : after) {
             if (key.size() > 2 && key[0] >= '1' && key[0] <= '9' && key[1] == ' ') {
@@ -429,6 +459,86 @@ TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
     ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
     EXPECT_EQ(ixf_find(&cb, datafile::kAttachmentIndex, "C0004 1000", kCustomer, buffer, sizeof buffer), 0);
     knio_close_engine(&cb);
+}
+
+// Lost dictionary records are made again, and the report tells each attempt; the short field records come
+// back as the data layer wrote them.
+TEST_F(Fix, RemakesALostControlRecordOrLostShortFieldRecords)
+{
+    const std::string sound = Contents(kPath);
+    const std::string packed = EngineFile(kPath).Section(datafile::kFirstPackedSection);
+    const std::string list = EngineFile(kPath).Section(datafile::ItemSection(16));
+    for (const auto& [section, attempt] :
+         {std::pair{datafile::kControlSection, "from .DCT file definition"},
+          std::pair{datafile::kFirstPackedSection, "internally"},
+          std::pair{datafile::ItemSection(16), "by adding radio/list/combo items"}}) {
+        SCOPED_TRACE(attempt);
+        PutFile(kPath, sound);
+        EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", section);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        const auto seen = [&](int32_t kind, const char* text) {
+            return std::ranges::count(recorder.seen, Seen{Phase::DictionaryRebuild, kind, text, {}});
+        };
+        EXPECT_EQ(seen(EventKind::DictionaryRecordRecreated, attempt), 1) << Dump();
+        EXPECT_EQ(seen(EventKind::DictionaryRebuilt, "Dictionary Successfully Recovered"), 1);
+        EXPECT_EQ(seen(EventKind::DictionaryRebuilt, "Attempt failed"), 0);
+        ExpectClean();
+        if (section != datafile::ItemSection(16)) {
+            EXPECT_TRUE(EngineFile(kPath).Section(datafile::kFirstPackedSection) == packed);
+            continue;
+        }
+        // The copy's list was numbered anew; the rebuilt file takes the application's own.
+        EXPECT_EQ(EngineFile(kPath).Section(section), list);
+    }
+}
+
+// Item lists that belong to no choice field go, wherever they lie, and nothing else does.
+TEST_F(Fix, DropsStrayItemLists)
+{
+    const std::string region = EngineFile(kPath).Section(datafile::ItemSection(17));
+    {
+        EngineFile file(kPath);
+        file.PutSection(datafile::ItemSection(16) + 500, std::string("X\0Y\0", 4));
+        file.PutSection(datafile::ItemSection(2), std::string("X\0Y\0", 4));
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(std::ranges::count(recorder.seen, Seen{Phase::DictionaryRebuild,
+                                                     EventKind::DictionaryRebuilt,
+                                                     "Dictionary Successfully Recovered",
+                                                     {}}),
+              1)
+        << Dump();
+    ExpectClean();
+    EngineFile file(kPath);
+    char buffer[8];
+    for (const int32_t gone : {datafile::ItemSection(16) + 500, datafile::ItemSection(2)})
+        EXPECT_NE(ixf_find(file.Block(), datafile::kDictionaryIndex, "", gone, buffer, sizeof buffer),
+                  recmgr::kOk);
+    EXPECT_EQ(file.Section(datafile::ItemSection(17)), region);
+}
+
+// Nothing is changed before the dictionary file is known to be usable: a fix that cannot remake the control
+// record stops with the original as it was.
+TEST_F(Fix, AControlRecordThatCannotBeRemadeKeepsTheOriginal)
+{
+    InstallBuiltDictionary("customers");
+    EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kControlSection);
+    const std::string damaged = Contents(kPath);
+    for (const std::string& dictionary : {DictionaryFile("missing"), DictionaryFile("customers")}) {
+        SCOPED_TRACE(dictionary);
+        recorder.seen.clear();
+        EXPECT_FALSE(RunFix(dictionary.c_str()));
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_EQ(std::ranges::count(recorder.seen, Seen{Phase::DictionaryRebuild,
+                                                         EventKind::DictionaryRebuilt,
+                                                         "Dictionary Successfully Recovered",
+                                                         {}}),
+                  0)
+            << Dump();
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
 }
 
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
