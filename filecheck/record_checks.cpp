@@ -197,27 +197,24 @@ int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, shor
 
 int knRecordCkRbld::FirstRecord(short type, const knio_rec_entry& entry)
 {
-    knio_file_block& block = *file_.FileBlock();
-    ixf_control_block* cb = block.engine.get();
-    const int result = ixf_first(cb, Definitions::RecordIndex(type), block.stored.data(), entry.length);
-    if (result == kOk) {
-        recordProblems_ = 0;
-        keyText_ = CursorKey(cb, Definitions::RecordIndex(type));
-        storedLength_ = cb->record_size;
-        readLength_ = cb->length;
-        identifier_ = cb->number;
-    }
-    return result;
+    return ReadEntry(type, entry, true);
 }
 
 int knRecordCkRbld::NextRecord(short type, const knio_rec_entry& entry)
 {
+    return ReadEntry(type, entry, false);
+}
+
+// Reads the first or next record of the type, and keeps what the entry says of it.
+int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, bool first)
+{
     knio_file_block& block = *file_.FileBlock();
     ixf_control_block* cb = block.engine.get();
-    const int result = ixf_next(cb, Definitions::RecordIndex(type), block.stored.data(), entry.length);
+    const int index = Definitions::RecordIndex(type);
+    const int result = (first ? ixf_first : ixf_next)(cb, index, block.stored.data(), entry.length);
     if (result == kOk) {
         recordProblems_ = 0;
-        keyText_ = CursorKey(cb, Definitions::RecordIndex(type));
+        keyText_ = CursorKey(cb, index);
         storedLength_ = cb->record_size;
         readLength_ = cb->length;
         identifier_ = cb->number;

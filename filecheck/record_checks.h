@@ -47,6 +47,7 @@ private:
     int CheckAll();
     int CheckType(short type);
     int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
+    int ReadEntry(short type, const knio_rec_entry& entry, bool first);
     void AddKeyLines(knCkRbldEvent& event, short type, bool fromRecord);
     int ReportStatusHere(short status);
     int Sent() { return kn::check::Send(sink_, event_); }

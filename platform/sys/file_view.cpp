@@ -5,10 +5,12 @@
 #include "platform/sys/detail/shared_file.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 #include <utility>
 
 using namespace kn;
@@ -33,7 +35,14 @@ std::unique_ptr<FileView> FileView::Open(HANDLE file)
     const int descriptor = DescriptorOf(file);
     if (descriptor < 0 || IsOnNetwork(descriptor))
         return nullptr;
-    std::unique_ptr<FileView> view(new FileView(descriptor));
+    // A mapping keeps its open file description alive, and anyone who reads this process's memory from
+    // outside (as a listing of processes does) may keep the mapping past its death. The locks on the
+    // handle's description must not wait for that: the view maps through a description of its own.
+    const std::string own = "/proc/self/fd/" + std::to_string(descriptor);
+    const int reopened = Uninterrupted([&] { return open(own.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+    if (reopened < 0)
+        return nullptr;
+    std::unique_ptr<FileView> view(new FileView(reopened));
     return view->Follow() ? std::move(view) : nullptr;
 }
 
@@ -41,6 +50,7 @@ FileView::~FileView()
 {
     if (base_)
         munmap(const_cast<char*>(base_), size_);
+    close(descriptor_);
 }
 
 bool FileView::Follow()

@@ -29,7 +29,7 @@ public:
 private:
     FileView(int descriptor) : descriptor_(descriptor) {}
 
-    int descriptor_;
+    int descriptor_; // its own, which takes no locks
     const char* base_ = nullptr;
     int64_t size_ = 0;
 };

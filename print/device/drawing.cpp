@@ -41,7 +41,8 @@ void xp_move_to_position(xp_job_def& job)
         CheckWritten(job, xp_pf_put_position(job.print_file.get(), job.x, job.y));
     } else if (job.ToFile()) {
         job.text_page.column = std::max(MulDiv(job.x - job.margins.left, 1, kTextColumnWidth), 0);
-        job.text_page.line = std::max(MulDiv(job.top_start - job.y, kTextLinesPerInch, kUnitsPerInch), 0);
+        // By the height a line moves down, so that no two lines in a row land on the same text line.
+        job.text_page.line = std::max(MulDiv(job.top_start - job.y, 1, kTextLineHeight), 0);
     } else if (job.device) {
         job.device->page.MoveTo({ToDots(job.x), ToDots(DistanceFromTop(job, job.y))});
     }

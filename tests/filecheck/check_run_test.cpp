@@ -221,6 +221,38 @@ TEST_F(Checking, PrintsTheReportOfADamagedFileToAPdf)
     EXPECT_GT(pages[0].Word("lost").left, 0);
 }
 
+TEST_F(Checking, PrintsTheReportOfADamagedFileToATextFile)
+{
+    MakeFile();
+    {
+        EngineFile file(kPath);
+        file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+        file.Write(datafile::kAttachmentIndex, "C7777   0", kCustomer, "lost");
+    }
+    Report report;
+    recorder.next = report.Sink();
+    EXPECT_TRUE(RunCheck(sink));
+    recorder.next = {};
+    const auto lines = report.Close();
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::StartsWith("Acme Tools"));
+    EXPECT_THAT(
+        std::vector(lines.begin() + 1, lines.end()),
+        ElementsAre("", R"(Checking C:\BOOKS.TSK of Acme Tools.)",
+                    "Versions: File 5.0.10, TSK.DCT Unknown, KN DLL 5.0.10",
+                    "Initial data check completed successfully.", "Dictionary check completed successfully.",
+                    "Potential problems discovered during header checking:",
+                    "  ...Potential problems found in Header Record: settings.",
+                    "     Header record wrong size.", "Header check completed.",
+                    "Record check completed successfully.", "Alternate key check completed successfully.",
+                    "Potential problems discovered during note and attachment checking:", "",
+                    "  ...Potential problems found in Record Type: notes for customer.......",
+                    "  Code: C7777 , Branch: UNKNOWN", "     This note is not attached to a record:",
+                    "  ...notes are:", "lost", "", "Note and attachment check completed.",
+                    "CHECKING FOUND ERRORS. USE VAVO VEDAVU TO FIX THIS FILE."));
+    EXPECT_EQ(report.outcome, Outcome::Errors);
+}
+
 bool WrongCode(const char*, short, short code, bool, short* proper)
 {
     *proper = code == 3 ? 5 : -1;

@@ -66,6 +66,8 @@ TEST_F(Reporting, LimitsTheLinesOfARecordAndOfARecordType)
     EXPECT_EQ(count("problem 1."), 30) << "the 31st record prints nothing";
     EXPECT_EQ(count("Code: 7"), 30);
     EXPECT_EQ(count("PLUS MORE POTENTIAL PROBLEMS WITH THIS RECORD TYPE."), 1);
+    EXPECT_THAT(lines, Contains("Record check completed."));
+    EXPECT_THAT(lines, Contains("Checking completed."));
     EXPECT_EQ(report->outcome, Outcome::Warnings);
 }
 

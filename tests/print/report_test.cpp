@@ -73,6 +73,29 @@ TEST_F(Report, ComesOutAsText)
                                    "Unaudited\r\n");
 }
 
+// Lines move down by whole text lines, and skips by parts of one: no line may land on the one before it.
+TEST_F(Report, LosesNoLineToTheOneBeforeItAsText)
+{
+    const short job = Open(Destination::TextFile, kText);
+    ASSERT_NE(job, 0);
+    int number = 0;
+    for (int skips = 0; skips < 5; ++skips) {
+        for (int skip = 0; skip < skips; ++skip)
+            xpf_ptr_vertical_skip(job, 100);
+        for (int room = 1000; room > 200;) {
+            _print_line line;
+            _field_desc field{{.font = xpf_font_default(job)}, Format("line %d", ++number)};
+            xpf_pl_insert_field(&line, &field);
+            room = xpf_ptr_line_print(job, &line);
+        }
+        xpf_ptr_new_page(job);
+    }
+    xp_cls_printer(job);
+    const std::string text = Contents(kText);
+    for (int line = 1; line <= number; ++line)
+        EXPECT_THAT(text, HasSubstr(Format("line %d\r\n", line)));
+}
+
 TEST_F(Report, ReplaysFromAPrintFileAsItPrintsDirectly)
 {
     for (const short columns : {80, 132}) {

@@ -6,6 +6,7 @@
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -260,6 +261,41 @@ TEST(Files, AViewFollowsTheFileAndNeverReadsPastItsEnd)
     const ScopedFault fault(DiskOperation::Read, 1);
     EXPECT_FALSE(view->Read(0, read, 1));
     EXPECT_TRUE(view->Read(0, read, 1));
+}
+
+// The share modes of a process that dies go with it, even while another process holds on to its view: a
+// child that it forked does, and so, for a moment, does anyone who reads its memory, as process listings do.
+TEST(Files, ADeadOpenersViewKeepsNoShareModes)
+{
+    File made("data", kReadWrite, kShareAll, CREATE_NEW);
+    ASSERT_TRUE(made.Write(AsBytes("abcd")) && made.Close());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    test::Child opener([&] {
+        const File file("data", kReadWrite, kShareNone);
+        const auto view = FileView::Open(file.Handle());
+        if (!file || !view)
+            return 1;
+        if (fork() == 0) {
+            for (int descriptor = 3; descriptor < 1024; ++descriptor)
+                if (descriptor != ready[1])
+                    close(descriptor);
+            const pid_t self = getpid();
+            if (write(ready[1], &self, sizeof self) == sizeof self)
+                test::WaitForever();
+            _exit(1);
+        }
+        test::WaitForever();
+    });
+    close(ready[1]);
+    pid_t keeper = 0;
+    const bool kept = read(ready[0], &keeper, sizeof keeper) == sizeof keeper;
+    close(ready[0]);
+    ASSERT_TRUE(kept);
+    opener.Kill();
+    const bool opened = bool(File("data", kReadWrite, kShareNone));
+    kill(keeper, SIGKILL);
+    EXPECT_TRUE(opened);
 }
 
 TEST(Files, AReplacementThatFailsOrDiesLeavesOneWholeFile)
