@@ -9,6 +9,7 @@
 #include "platform/sys/detail/thread_end.h"
 #include "platform/sys/threads.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
 #include <map>
@@ -76,6 +77,8 @@ private:
     Descriptor file_;
 };
 
+// Ownership is an atomic owner id, so that taking a free mutex, taking it again and giving it back lock
+// nothing; only a thread that has to wait, and the one that frees the mutex for it, use the lock.
 class Mutex {
 public:
     explicit Mutex(std::unique_ptr<MutexFile> file) : file_(std::move(file)) {}
@@ -83,17 +86,17 @@ public:
     DWORD Take(DWORD milliseconds)
     {
         const DWORD self = GetCurrentThreadId();
-        std::unique_lock lock(state_);
-        const auto available = [&] { return depth_ == 0 || owner_ == self; };
-        if (milliseconds == INFINITE)
-            freed_.wait(lock, available);
-        else if (!freed_.wait_for(lock, std::chrono::milliseconds(milliseconds), available))
+        // Only the owner sets or clears its own id, and only it changes the depth.
+        if (owner_.load(std::memory_order_relaxed) == self) {
+            ++depth_;
+            return WAIT_OBJECT_0;
+        }
+        if (!Claim(self, milliseconds))
             return WAIT_TIMEOUT;
-        owner_ = self;
-        if (++depth_ > 1 || !file_)
+        depth_ = 1;
+        if (!file_)
             return WAIT_OBJECT_0;
 
-        lock.unlock();
         const DWORD result = file_->Take(milliseconds);
         if (result != WAIT_OBJECT_0)
             Give(Levels::All);
@@ -104,24 +107,51 @@ public:
 
     bool Give(Levels levels)
     {
-        const std::lock_guard lock(state_);
-        if (depth_ == 0 || owner_ != GetCurrentThreadId())
+        if (owner_.load(std::memory_order_relaxed) != GetCurrentThreadId())
             return false;
         depth_ = levels == Levels::All ? 0 : depth_ - 1;
         if (depth_ == 0) {
             if (file_)
                 file_->Give();
-            freed_.notify_one();
+            // Against Claim: either the waiter's count is seen here, or its claim sees the mutex free.
+            owner_.store(0, std::memory_order_seq_cst);
+            if (waiting_.load(std::memory_order_seq_cst) != 0) {
+                const std::lock_guard lock(state_);
+                freed_.notify_one();
+            }
         }
         return true;
     }
 
 private:
+    bool TryClaim(DWORD self)
+    {
+        DWORD free = 0;
+        return owner_.compare_exchange_strong(free, self, std::memory_order_seq_cst);
+    }
+
+    bool Claim(DWORD self, DWORD milliseconds)
+    {
+        if (TryClaim(self))
+            return true;
+        std::unique_lock lock(state_);
+        waiting_.fetch_add(1, std::memory_order_seq_cst);
+        const auto claimed = [&] { return TryClaim(self); };
+        bool result = true;
+        if (milliseconds == INFINITE)
+            freed_.wait(lock, claimed);
+        else
+            result = freed_.wait_for(lock, std::chrono::milliseconds(milliseconds), claimed);
+        waiting_.fetch_sub(1, std::memory_order_seq_cst);
+        return result;
+    }
+
     std::unique_ptr<MutexFile> file_;
+    std::atomic<DWORD> owner_ = 0;
+    int depth_ = 0;
+    std::atomic<int> waiting_ = 0;
     std::mutex state_;
     std::condition_variable freed_;
-    DWORD owner_ = 0;
-    int depth_ = 0;
 };
 
 class MutexTable {

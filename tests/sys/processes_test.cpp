@@ -80,6 +80,35 @@ TEST(Mutexes, ExcludeThreadsAndProcessesThatComeAndGo)
     EXPECT_EQ(Load<int32_t>(Contents("count").data()), 1500);
 }
 
+TEST(Mutexes, ExcludeThreadsThatTakeThemNestedOrOnlyIfFree)
+{
+    const HANDLE mutex = CreateMutex("", MutexScope::Process);
+    int count = 0; // guarded by the mutex alone
+    const auto add = [&](bool onlyIfFree) {
+        for (int round = 0; round < 20'000; ++round) {
+            if (onlyIfFree) {
+                while (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0)
+                    std::this_thread::yield();
+            } else {
+                ASSERT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+            }
+            ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+            ++count;
+            ASSERT_TRUE(ReleaseMutex(mutex) && ReleaseMutex(mutex));
+        }
+    };
+    {
+        const std::jthread first(add, false), second(add, false), third(add, true), fourth(add, true);
+    }
+    EXPECT_EQ(count, 80'000);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+
+    // A handle used a moment ago is no use once it is closed.
+    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+}
+
 TEST(Threads, OneCanEndInsideCodeThatMayNotThrow)
 {
     Child process([] {
