@@ -299,16 +299,15 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
                 return answer;
         }
-        // A value is only taken back from a key text that is sound; a bad one would put its damage in.
-        if (!keySound_ && !replace) {
-            if (report) {
-                event_.SetKind(EventKind::WarningKept);
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+        // The reporting pass only tells a warning about a key whose text is bad; the silent pass tries the
+        // key text all the same, and keeps the value unless the key gives a valid one.
+        if (!keySound_ && !replace && report) {
+            event_.SetKind(EventKind::WarningKept);
+            if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                return answer;
             continue;
         }
-        if (!keySound_) {
+        if (!keySound_ && replace) {
             Drop(drop, "Key and key field are both bad");
             if (report) {
                 event_.SetKind(EventKind::RecordDeleted);
@@ -380,9 +379,11 @@ bool knRecordRbld::TakeFieldFromKey(short type, const knio_rec_entry& newEntry,
         if (before < place)
             continue;
         if (IsText(newType)) {
-            const std::string_view text = TextOf(decoded.alpha);
-            const size_t start = std::min(text.find_first_not_of(' '), text.size());
-            CopyText(value.alpha, text.substr(start, kAlphaLength));
+            // A key text pads its fields with blanks, which were never part of the value.
+            std::string_view text = TextOf(decoded.alpha);
+            text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+            text = text.substr(0, text.find_last_not_of(' ') + 1);
+            CopyText(value.alpha, text.substr(0, kAlphaLength));
         } else {
             value.yes_no = decoded.yes_no;
             value.date = decoded.date;
