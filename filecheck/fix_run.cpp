@@ -84,7 +84,7 @@ bool knFileRbld::Run()
         return false;
     }
     {
-        knDictCkRbld dictionary(sink_, structure.CopyPath());
+        knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
         if (!dictionary.Rebuild(dictionary_))
             return false;
     }
@@ -436,113 +436,12 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
     if (!cb_)
         return false; // the copy did not open: nothing can be repaired
     const int recovered = Recover(dictionary);
-    if (PhaseEnded(Close(), result) || PhaseEnded(recovered, result))
-        return result;
+    if (PhaseEnded(Close(), result) || closeFailed_ || PhaseEnded(recovered, result))
+        return result && !closeFailed_;
     if (PhaseEnded(send(EventKind::PhaseEnds), result) ||
         PhaseEnded(send(EventKind::Progress, "dictionary rebuild", 100), result))
         return result;
     return true;
-}
-
-bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
-{
-    newFile_ = &newFile;
-    event_.SetPhase(Phase::HeaderRebuild);
-    const auto send = [&](int32_t kind, const char* text = "", short percent = 0) {
-        event_.SetKind(kind);
-        event_.SetText(text);
-        event_.SetPercent(percent);
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
-        return answer;
-    };
-    bool result = false;
-    return !(Ended(send(EventKind::PhaseBegins), result) ||
-             Ended(send(EventKind::Progress, "header rebuild", 0), result) || Ended(RebuildAll(), result) ||
-             Ended(send(EventKind::PhaseEnds), result) ||
-             Ended(send(EventKind::Progress, "header rebuild", 100), result));
-}
-
-int knHeaderCkRbld::RebuildAll()
-{
-    xio_file_def definition{};
-    if ((status_ = knio_get_def(file_.FileNumber(), &definition)) != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    for (short index = 0; index < definition.headers; ++index) {
-        if (const int answer = RebuildHeader(index))
-            return answer;
-        event_.SetKind(EventKind::Progress);
-        event_.SetText("header rebuild");
-        event_.SetPercent(static_cast<short>((index + 1) * 100 / definition.headers));
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
-        if (answer != Answer::GoOn)
-            return answer;
-    }
-    return Answer::GoOn;
-}
-
-// Field by field by name, so that a header whose layout changed keeps every value that still has a field.
-int knHeaderCkRbld::RebuildHeader(short index)
-{
-    const short header = index + 1;
-    const short oldFile = file_.FileNumber();
-    const short newFile = newFile_->FileNumber();
-    status_ = knio_rd_header(oldFile, header, kNoLock);
-    if (status_ == Status::NotFound || status_ == Status::Corrupt || status_ == Status::BadStorageSize) {
-        status_ = Status::Ok;
-        event_.SetKind(EventKind::HeaderReplaced);
-        short count = 0;
-        return Report(header, 0, count, nullptr, nullptr);
-    }
-    if (status_ != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    xio_file_def newDef{};
-    xio_file_def oldDef{};
-    if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok ||
-        (status_ = knio_get_def(oldFile, &oldDef)) != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    if (newDef.headers < header)
-        return Answer::GoOn;
-    if ((status_ = knio_rd_header(newFile, header, kLock)) != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    short count = 0;
-    for (short field = 1; field <= oldDef.fields && status_ == Status::Ok; ++field) {
-        xio_fld_def definition{};
-        if ((status_ = knio_get_fld_def(oldFile, field, &definition, 1)) != Status::Ok)
-            break;
-        if (definition.owner_kind != OwnerKind::Header || definition.owner != header)
-            continue;
-        short number = 0;
-        if (knio_num(newFile, OwnerKind::Header, header, definition.name, &number) != Status::Ok ||
-            number == 0)
-            continue;
-        xio_fld_def target{};
-        if ((status_ = knio_get_fld_def(newFile, number, &target, 0)) != Status::Ok)
-            break;
-        if (target.owner_kind != OwnerKind::Header || target.owner != header)
-            continue;
-        x_value_def value{};
-        if ((status_ = knio_get_field(oldFile, header, field, &value)) != Status::Ok)
-            break;
-        knFieldCheckOptions options;
-        options.FillFrom(definition);
-        if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
-            const uint8_t replaces = event_.Flag();
-            if (const int answer = Report(header, field, count, &definition, &value))
-                return answer;
-            if (replaces)
-                continue; // the new file's default stands
-        }
-        if (definition.type == FieldType::Numeric && target.type == FieldType::Numeric &&
-            definition.decimals != target.decimals && value.num != 0)
-            value.num = ScaleDecimals(definition.decimals, target.decimals, value.num);
-        status_ = knio_put_field(newFile, header, number, &value);
-    }
-    if (status_ == Status::Ok)
-        status_ = knio_wr_header(newFile, header);
-    knio_free_header(oldFile, header);
-    return status_ == Status::Ok ? +Answer::GoOn : StopAfter(status_, event_, sink_);
 }
 
 bool knCkRbldTempName(const char* path, char* out)

@@ -179,10 +179,9 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
              file.PutSection(datafile::kFirstPackedSection,
                              file.Section(datafile::kFirstPackedSection).substr(datafile::kPackedFieldSize));
          },
-         false, false},
+         true, true},
         {"a lost key record",
-         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, false,
-         false},
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, true, true},
     };
     const std::string sound = Contents(kPath);
     const Model before = Snapshot();

@@ -194,7 +194,7 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
          .damage = [] { BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005")); },
          .lost = {"C0005"},
          .rejected = {{kCustomer, "C0005"}},
-         .told = {Phase::None, EventKind::FreeText, "     1 record with broken segment chains", ""}},
+         .told = {Phase::Rejects, EventKind::RejectedRecordType, "", ""}},
         {.name = "a user-defined record without its parent",
          .prepare = [] { AddExtras("C0010", "0"); },
          .damage =
