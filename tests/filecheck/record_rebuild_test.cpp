@@ -2,12 +2,14 @@
 // is listed and kept, as stored, in the rejects file that the report names.
 
 #include "datafile/file_block.h"
+#include "platform/sys/faults.h"
 #include "recmgr/ixf.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/fix_file.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
+#include <optional>
 #include <set>
 
 namespace kn::test {
@@ -304,6 +306,39 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
                                         }),
                   test.listed);
     }
+}
+
+// A read that fails while the records are copied is no end of them: the fix fails and the original stays,
+// or the read is tried again and every record is there.
+TEST_F(RecordRebuild, AReadErrorDuringTheCopyIsNoEnd)
+{
+    const std::string original = Contents(kPath);
+    const Model before = Snapshot();
+    int n = 1;
+    for (;; n += 3) {
+        SCOPED_TRACE(n);
+        PutFile(kPath, original);
+        recorder.seen.clear();
+        std::optional<ScopedFault> fault;
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::RecordRebuild && event.Kind() == EventKind::PhaseBegins)
+                fault.emplace(DiskOperation::Read, n, FaultEffect::FailOnce, ERROR_CRC);
+            return 0;
+        };
+        const bool fixed = RunFix();
+        ASSERT_TRUE(fault.has_value());
+        const bool struck = fault->Struck();
+        fault.reset();
+        if (!struck)
+            break;
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+        if (fixed)
+            EXPECT_EQ(Differences(Snapshot(), before), "");
+        else
+            EXPECT_TRUE(Contents(kPath) == original);
+    }
+    EXPECT_GT(n, 10) << "the copy hardly read from the disk";
 }
 
 } // namespace
