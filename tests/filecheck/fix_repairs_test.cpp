@@ -601,5 +601,76 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
     }
 }
 
+// An answer of 1 or 2 to any event of such a fix: one end, no file left open, the original replaced only by
+// a whole copy, and work files left only by a fix that went through, named in its report.
+TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
+{
+    const std::string sound = Contents(kPath);
+    for (const Damage& test : kWritingRepairs) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix());
+        const Records fixed = ReadRecords();
+        const size_t events = recorder.seen.size();
+        for (const int answer : {1, 2}) {
+            for (size_t at = 0; at < events; ++at) {
+                PutFile(kPath, damaged);
+                for (const std::string& left : WorkFiles())
+                    DeleteFile(left);
+                recorder.seen.clear();
+                size_t count = 0;
+                recorder.answer = [&](const knCkRbldEvent& event) {
+                    return event.Kind() != EventKind::Progress && count++ == at ? answer : 0;
+                };
+                const bool done = RunFix();
+                recorder.answer = [](const knCkRbldEvent&) { return 0; };
+                EXPECT_EQ(Ends(), 1) << answer << " at " << at;
+                if (Contents(kPath) != damaged) {
+                    EXPECT_TRUE(done) << answer << " at " << at;
+                    EXPECT_EQ(ReadRecords(), fixed) << answer << " at " << at;
+                }
+                for (const std::string& left : WorkFiles())
+                    EXPECT_TRUE(done && Named(left)) << left << ": " << answer << " at " << at;
+                const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+                EXPECT_TRUE(bool(own)) << answer << " at " << at;
+            }
+        }
+    }
+}
+
+// The values of a rejected record as its listing shows them.
+TEST_F(FixRepairs, ListsRejectedValuesAsStored)
+{
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    const std::string longText(120, 'x');
+    struct Case {
+        short type;
+        short decimals;
+        double stored;
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& test :
+         {Case{FieldType::Numeric, 2, 0, nullptr, ".00"}, Case{FieldType::Numeric, 2, 5, nullptr, ".05"},
+          Case{FieldType::Numeric, 2, 1000000, nullptr, "10,000.00"},
+          Case{FieldType::Numeric, 0, -1000000, nullptr, "-1,000,000"},
+          Case{FieldType::Numeric, 0, 2e17, nullptr, "99999999999999999"},
+          Case{FieldType::Numeric, 3, -1e17, nullptr, "-99999999999999999"},
+          Case{FieldType::Alpha, 0, 0, longText.c_str(), nullptr}}) {
+        xio_fld_def field{.type = test.type, .length = 120};
+        field.decimals = test.decimals;
+        field.long_text = test.text != nullptr;
+        x_value_def value{.text = const_cast<char*>(test.text), .num = test.stored};
+        structure.FormatValue(field, value, 0);
+        EXPECT_STREQ(value.alpha, test.shown ? test.shown : longText.substr(0, kAlphaLength).c_str())
+            << test.stored;
+        EXPECT_EQ(value.text, nullptr);
+    }
+}
+
 } // namespace
 } // namespace kn::test
