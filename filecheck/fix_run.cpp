@@ -612,29 +612,13 @@ int knRecordRbld::RebuildType(short type, const xio_rec_def& oldType)
     return Answer::GoOn;
 }
 
+// Only a parent of a lower type is looked for: the types are copied in order, so a higher one is not there
+// yet.
 short knRecordRbld::ParentType(short type) const
 {
     const knio_file_block& block = *new_.FileBlock();
-    const knio_rec_entry& entry = block.RecordType(type);
-    if (!mark::CustomFields(entry))
-        return 0;
-    const auto qualifies = [&](short candidate) {
-        const knio_rec_entry& other = block.RecordType(candidate);
-        if (mark::CustomFields(other) || other.key_field_count != entry.key_field_count)
-            return false;
-        for (int place = 0; place < entry.key_field_count; ++place) {
-            const knio_fld_entry& mine = block.Field(entry.first_field + place);
-            const knio_fld_entry& theirs = block.Field(other.first_field + place);
-            if (mine.key_format != theirs.key_format || mine.uses_key_format != theirs.uses_key_format ||
-                mine.key_part != theirs.key_part)
-                return false;
-        }
-        return true;
-    };
-    for (short candidate = type - 1; candidate >= 1; --candidate)
-        if (qualifies(candidate))
-            return candidate;
-    return 0;
+    const short parent = UserDefinedParent(block, type, block.RecordType(type));
+    return parent < type ? parent : 0;
 }
 
 int knRecordRbld::WriteRecord(short type, bool& drop)
@@ -688,39 +672,63 @@ bool Printable(unsigned char c)
     return c >= 0x20 && c != 0x7f;
 }
 
+// The calls that read and write one of the texts a record carries: its notes or its list of file links.
+struct RecordText {
+    short (*read)(short file, short type, short lock);
+    short (*buffer)(short file, const char** text);
+    short (*put)(short file, const char* text);
+    short (*write)(short file, short type);
+    short (*release)(short file);
+};
+
+constexpr RecordText kNotes{knio_rd_notes, knio_notes_buffer, knio_put_notes, knio_wr_notes, knio_free_notes};
+constexpr RecordText kLinks{knio_rd_file_links, knio_file_links_buffer, knio_put_file_links,
+                            knio_wr_file_links, knio_free_file_links};
+
+// False when the record has no such text (status 0) or it cannot be read (the status).
+bool ReadText(const RecordText& calls, short file, short type, std::string& text, short& status)
+{
+    status = calls.read(file, type, kNoLock);
+    if (status == Status::NotFound) {
+        status = Status::Ok;
+        return false;
+    }
+    const char* stored = nullptr;
+    if (status == Status::Ok)
+        status = calls.buffer(file, &stored);
+    if (status != Status::Ok)
+        return false;
+    text = TextOrEmpty(stored);
+    calls.release(file);
+    return true;
+}
+
+// Replaces the record's text in the new file.
+short WriteText(const RecordText& calls, short file, short type, const std::string& text)
+{
+    short status = calls.read(file, type, kLock);
+    if (status == Status::NotFound)
+        status = Status::Ok;
+    if (status == Status::Ok)
+        status = calls.put(file, text.c_str());
+    if (status == Status::Ok)
+        status = calls.write(file, type);
+    return status;
+}
+
 } // namespace
 
 // Notes end before their first character that is neither printable nor a line break.
 int knRecordRbld::CopyNotes(short type)
 {
-    const short oldFile = old_.FileNumber();
-    const short newFile = new_.FileNumber();
-    status_ = knio_rd_notes(oldFile, type, kNoLock);
-    if (status_ == Status::NotFound) {
-        status_ = Status::Ok;
-        return Answer::GoOn;
-    }
-    const char* text = nullptr;
-    if (status_ == Status::Ok)
-        status_ = knio_notes_buffer(oldFile, &text);
-    if (status_ != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    std::string kept(TextOrEmpty(text));
+    std::string kept;
+    if (!ReadText(kNotes, old_.FileNumber(), type, kept, status_))
+        return status_ == Status::Ok ? +Answer::GoOn : StopAfter(status_, event_, sink_);
     const auto cut = std::ranges::find_if(kept, [](unsigned char c) { return !Printable(c) && c != '\r'; });
     const bool wasCut = cut != kept.end();
     kept.erase(cut, kept.end());
-    if (!kept.empty()) {
-        status_ = knio_rd_notes(newFile, type, kLock);
-        if (status_ == Status::NotFound)
-            status_ = Status::Ok;
-        if (status_ == Status::Ok)
-            status_ = knio_put_notes(newFile, kept.c_str());
-        if (status_ == Status::Ok)
-            status_ = knio_wr_notes(newFile, type);
-        if (status_ != Status::Ok)
-            return StopAfter(status_, event_, sink_);
-    }
-    knio_free_notes(oldFile);
+    if (!kept.empty() && (status_ = WriteText(kNotes, new_.FileNumber(), type, kept)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
     if (!wasCut)
         return Answer::GoOn;
     event_.SetKind(EventKind::NoteCut);
@@ -730,32 +738,12 @@ int knRecordRbld::CopyNotes(short type)
 // A list of links with any character that is neither printable, a line break nor a separator goes whole.
 int knRecordRbld::CopyFileLinks(short type)
 {
-    const short oldFile = old_.FileNumber();
-    const short newFile = new_.FileNumber();
-    status_ = knio_rd_file_links(oldFile, type, kNoLock);
-    if (status_ == Status::NotFound) {
-        status_ = Status::Ok;
-        return Answer::GoOn;
-    }
-    const char* text = nullptr;
-    if (status_ == Status::Ok)
-        status_ = knio_file_links_buffer(oldFile, &text);
-    if (status_ != Status::Ok)
-        return StopAfter(status_, event_, sink_);
-    const std::string links(TextOrEmpty(text));
+    std::string links;
+    if (!ReadText(kLinks, old_.FileNumber(), type, links, status_))
+        return status_ == Status::Ok ? +Answer::GoOn : StopAfter(status_, event_, sink_);
     const bool bad = std::ranges::any_of(links, [](unsigned char c) { return !Printable(c) && c != '\r'; });
-    if (!bad && !links.empty()) {
-        status_ = knio_rd_file_links(newFile, type, kLock);
-        if (status_ == Status::NotFound)
-            status_ = Status::Ok;
-        if (status_ == Status::Ok)
-            status_ = knio_put_file_links(newFile, links.c_str());
-        if (status_ == Status::Ok)
-            status_ = knio_wr_file_links(newFile, type);
-        if (status_ != Status::Ok)
-            return StopAfter(status_, event_, sink_);
-    }
-    knio_free_file_links(oldFile);
+    if (!bad && !links.empty() && (status_ = WriteText(kLinks, new_.FileNumber(), type, links)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
     if (!bad)
         return Answer::GoOn;
     event_.SetKind(EventKind::AttachmentDeleted);

@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+struct knio_file_block;
 struct knio_rec_entry;
+
+namespace kn::check {
+
+// The parent of a user-defined record type: the nearest type below it, else the nearest from the last type
+// down, that is not user-defined and whose key fields have the same sectioned formats and parts. 0 for a type
+// that is not user-defined or when no type qualifies.
+short UserDefinedParent(const knio_file_block& block, short type, const knio_rec_entry& entry);
+
+} // namespace kn::check
 
 class knRecordCkRbld {
 public:
