@@ -369,7 +369,8 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
 }
 
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
-// taken is listed with all its fields and stays in the rejects file.
+// taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
+// lost file code.
 TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
 {
     const int index = datafile::Definitions::RecordIndex(kCustomer);
@@ -394,12 +395,21 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     ASSERT_TRUE(structure.RebuildStructure()) << Dump();
     const std::string rejects = structure.RejectsPath();
     ASSERT_FALSE(rejects.empty());
+    const auto withCode = [](std::string control, short code) {
+        std::memcpy(control.data() + 54, &code, sizeof code);
+        return control;
+    };
     {
-        // C0007 was lost from the copy, and both it and C0006 turn up among the rejects.
-        EngineFile(structure.CopyPath()).Delete(index, freeKey, 0);
+        // C0007 was lost from the copy, and both it and C0006 turn up among the rejects; so does the control
+        // record of before the file code was lost.
+        EngineFile copy(structure.CopyPath());
+        copy.Delete(index, freeKey, 0);
+        const std::string control = copy.Section(datafile::kControlSection);
+        copy.PutSection(datafile::kControlSection, withCode(control, 0));
         EngineFile file(rejects.c_str());
         file.Write(index, freeKey, 0, free);
         file.Write(index, takenKey, 0, taken);
+        file.PutSection(datafile::kControlSection, withCode(control, 8));
     }
     recorder.seen.clear();
     ASSERT_TRUE(structure.HandleRejects(xio_expand_description)) << Dump();
@@ -409,7 +419,13 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectedFields), 1);
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 1);
 
-    EXPECT_EQ(EngineFile(structure.CopyPath()).Read(index, freeKey, 0), free);
+    {
+        EngineFile copy(structure.CopyPath());
+        EXPECT_EQ(copy.Read(index, freeKey, 0), free);
+        short code = 0;
+        std::memcpy(&code, copy.Section(datafile::kControlSection).data() + 54, sizeof code);
+        EXPECT_EQ(code, 8);
+    }
     ASSERT_EQ(structure.RejectsPath(), rejects);
     EngineFile kept(rejects.c_str());
     std::vector<std::string> keys;
@@ -455,8 +471,9 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
     }
 }
 
-// Headers are filled by field name: a value follows its field into a new layout, one that a fix replaces
-// leaves the default, a questionable one stays, and a header of the wrong size keeps all its defaults.
+// Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
+// its default, a value that a fix replaces leaves the default, a questionable one stays, and a header of the
+// wrong size keeps all its defaults.
 TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
 {
     InstallBuiltDictionary("tskwide");
@@ -474,6 +491,8 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
         ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
         ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
         ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok); // not closed
         ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
         ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
         knio_cls_file(open.file);
@@ -488,12 +507,12 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
         {"a new layout",
          [&] { setHeader("York", 7); },
          DictionaryFile("tskwide"),
-         {{"COMPANY", "Acme"}, {"TOWN", "York"}, {"NEXT", "70"}, {"CLOSED", "1"}},
+         {{"COMPANY", "Acme"}, {"TOWN", "York"}, {"NEXT", "70"}, {"SHUT", "1"}},
          {}},
         {"an unprintable and a questionable value",
          [&] { setHeader("Yo\x01rk", -5); },
          DictionaryFile("tsk"),
-         {{"COMPANY", "Acme"}, {"TOWN", "Leeds"}, {"NEXT", "-5"}, {"CLOSED", "1"}},
+         {{"COMPANY", "Acme"}, {"TOWN", "Leeds"}, {"NEXT", "-5"}, {"CLOSED", "0"}},
          {EventKind::HeaderProblems, EventKind::FieldInvalid, EventKind::FieldDefaulted,
           EventKind::FieldQuestionable, EventKind::WarningKept}},
         {"a header one byte short",
