@@ -539,6 +539,24 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     }
 }
 
+// A long text that a header field kept outside its record comes into a shorter field in the record as its
+// first characters.
+TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
+{
+    InstallBuiltDictionary("tskwide");
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tskwide", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"TOWN", std::string(50, 't')}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
+}
+
 void BreakTheChainOfC0005()
 {
     BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
