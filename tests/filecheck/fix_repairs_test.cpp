@@ -78,7 +78,7 @@ private:
     short file_ = 0;
 };
 
-// Every record of the file with every field, by record type.
+// Every record of the file with every field, its notes and its links, by record type.
 using Records = std::set<std::pair<short, Row>>;
 
 Records ReadRecords()
@@ -89,8 +89,17 @@ Records ReadRecords()
     knio_get_def(file, &definition);
     for (short type = 1; type <= definition.record_types; ++type)
         for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
-             status = knio_rd_next(file, type, kPrimaryKey, kNoLock))
-            records.emplace(type, file.Fields(OwnerKind::Record, type));
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = file.Fields(OwnerKind::Record, type);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row["(notes)"] = TextOrEmpty(text);
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row["(links)"] = TextOrEmpty(text);
+            records.emplace(type, std::move(row));
+        }
     return records;
 }
 
@@ -220,6 +229,9 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
 {
     const std::string sound = Contents(kPath);
     const Records records = ReadRecords();
+    ASSERT_TRUE(std::ranges::any_of(records, [](const auto& record) {
+        return record.second.contains("(notes)") && record.second.contains("(links)");
+    }));
     const std::string settings = Settings();
     const struct {
         const char* name;
