@@ -152,10 +152,11 @@ int knFileCkRbld::ExamineRejects()
     }
     if (!left && DeleteFile(rejectsPath_))
         rejectsPath_.clear();
-    // The records that went back must reach the copy whole.
+    // The records that went back must reach the copy whole, whatever the sink answers.
     const int answer = copy_->Close(event_);
+    const bool copyClosed = copy_->LastStatus() == Status::Ok;
     copy_ = nullptr;
-    return answer == Answer::GoOn ? +Answer::GoOn : +Answer::Stop;
+    return answer == Answer::GoOn && copyClosed ? +Answer::GoOn : +Answer::Stop;
 }
 
 // Whether anything but dictionary records is still in the rejects file.
@@ -434,7 +435,7 @@ void knFileCkRbld::FormatValue(const xio_fld_def& definition, x_value_def& value
         text = NumberText(value.num, definition.decimals);
     } else if (IsChoice(definition.type)) {
         const double item = value.num;
-        if (!(item > 0 && item < definition.items))
+        if (!copy_ || !(item > 0 && item < definition.items))
             return;
         char description[kItemTextSize + 1] = {};
         if (knio_get_item_alpha(copy_->FileNumber(), field, static_cast<short>(item), nullptr, description) ==

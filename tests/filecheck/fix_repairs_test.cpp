@@ -78,7 +78,7 @@ private:
     short file_ = 0;
 };
 
-// Every record of the file with every field, by record type.
+// Every record of the file with every field, its notes and its links, by record type.
 using Records = std::set<std::pair<short, Row>>;
 
 Records ReadRecords()
@@ -89,8 +89,17 @@ Records ReadRecords()
     knio_get_def(file, &definition);
     for (short type = 1; type <= definition.record_types; ++type)
         for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
-             status = knio_rd_next(file, type, kPrimaryKey, kNoLock))
-            records.emplace(type, file.Fields(OwnerKind::Record, type));
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = file.Fields(OwnerKind::Record, type);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row["(notes)"] = TextOrEmpty(text);
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row["(links)"] = TextOrEmpty(text);
+            records.emplace(type, std::move(row));
+        }
     return records;
 }
 
@@ -220,6 +229,9 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
 {
     const std::string sound = Contents(kPath);
     const Records records = ReadRecords();
+    ASSERT_TRUE(std::ranges::any_of(records, [](const auto& record) {
+        return record.second.contains("(notes)") && record.second.contains("(links)");
+    }));
     const std::string settings = Settings();
     const struct {
         const char* name;
@@ -369,7 +381,8 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
 }
 
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
-// taken is listed with all its fields and stays in the rejects file.
+// taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
+// lost file code.
 TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
 {
     const int index = datafile::Definitions::RecordIndex(kCustomer);
@@ -394,12 +407,21 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     ASSERT_TRUE(structure.RebuildStructure()) << Dump();
     const std::string rejects = structure.RejectsPath();
     ASSERT_FALSE(rejects.empty());
+    const auto withCode = [](std::string control, short code) {
+        std::memcpy(control.data() + 54, &code, sizeof code);
+        return control;
+    };
     {
-        // C0007 was lost from the copy, and both it and C0006 turn up among the rejects.
-        EngineFile(structure.CopyPath()).Delete(index, freeKey, 0);
+        // C0007 was lost from the copy, and both it and C0006 turn up among the rejects; so does the control
+        // record of before the file code was lost.
+        EngineFile copy(structure.CopyPath());
+        copy.Delete(index, freeKey, 0);
+        const std::string control = copy.Section(datafile::kControlSection);
+        copy.PutSection(datafile::kControlSection, withCode(control, 0));
         EngineFile file(rejects.c_str());
         file.Write(index, freeKey, 0, free);
         file.Write(index, takenKey, 0, taken);
+        file.PutSection(datafile::kControlSection, withCode(control, 8));
     }
     recorder.seen.clear();
     ASSERT_TRUE(structure.HandleRejects(xio_expand_description)) << Dump();
@@ -409,7 +431,13 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectedFields), 1);
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 1);
 
-    EXPECT_EQ(EngineFile(structure.CopyPath()).Read(index, freeKey, 0), free);
+    {
+        EngineFile copy(structure.CopyPath());
+        EXPECT_EQ(copy.Read(index, freeKey, 0), free);
+        short code = 0;
+        std::memcpy(&code, copy.Section(datafile::kControlSection).data() + 54, sizeof code);
+        EXPECT_EQ(code, 8);
+    }
     ASSERT_EQ(structure.RejectsPath(), rejects);
     EngineFile kept(rejects.c_str());
     std::vector<std::string> keys;
@@ -455,8 +483,9 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
     }
 }
 
-// Headers are filled by field name: a value follows its field into a new layout, one that a fix replaces
-// leaves the default, a questionable one stays, and a header of the wrong size keeps all its defaults.
+// Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
+// its default, a value that a fix replaces leaves the default, a questionable one stays, and a header of the
+// wrong size keeps all its defaults.
 TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
 {
     InstallBuiltDictionary("tskwide");
@@ -474,6 +503,8 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
         ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
         ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
         ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok); // not closed
         ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
         ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
         knio_cls_file(open.file);
@@ -488,12 +519,12 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
         {"a new layout",
          [&] { setHeader("York", 7); },
          DictionaryFile("tskwide"),
-         {{"COMPANY", "Acme"}, {"TOWN", "York"}, {"NEXT", "70"}, {"CLOSED", "1"}},
+         {{"COMPANY", "Acme"}, {"TOWN", "York"}, {"NEXT", "70"}, {"SHUT", "1"}},
          {}},
         {"an unprintable and a questionable value",
          [&] { setHeader("Yo\x01rk", -5); },
          DictionaryFile("tsk"),
-         {{"COMPANY", "Acme"}, {"TOWN", "Leeds"}, {"NEXT", "-5"}, {"CLOSED", "1"}},
+         {{"COMPANY", "Acme"}, {"TOWN", "Leeds"}, {"NEXT", "-5"}, {"CLOSED", "0"}},
          {EventKind::HeaderProblems, EventKind::FieldInvalid, EventKind::FieldDefaulted,
           EventKind::FieldQuestionable, EventKind::WarningKept}},
         {"a header one byte short",
@@ -518,6 +549,24 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
         EXPECT_EQ(kinds, test.kinds) << Dump();
         EXPECT_EQ(Header(), test.header);
     }
+}
+
+// A long text that a header field kept outside its record comes into a shorter field in the record as its
+// first characters.
+TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
+{
+    InstallBuiltDictionary("tskwide");
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tskwide", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"TOWN", std::string(50, 't')}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
 }
 
 void BreakTheChainOfC0005()
@@ -598,6 +647,77 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
                 << n << Dump();
             EXPECT_TRUE(Contents(kPath) == damaged) << n;
         }
+    }
+}
+
+// An answer of 1 or 2 to any event of such a fix: one end, no file left open, the original replaced only by
+// a whole copy, and work files left only by a fix that went through, named in its report.
+TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
+{
+    const std::string sound = Contents(kPath);
+    for (const Damage& test : kWritingRepairs) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix());
+        const Records fixed = ReadRecords();
+        const size_t events = recorder.seen.size();
+        for (const int answer : {1, 2}) {
+            for (size_t at = 0; at < events; ++at) {
+                PutFile(kPath, damaged);
+                for (const std::string& left : WorkFiles())
+                    DeleteFile(left);
+                recorder.seen.clear();
+                size_t count = 0;
+                recorder.answer = [&](const knCkRbldEvent& event) {
+                    return event.Kind() != EventKind::Progress && count++ == at ? answer : 0;
+                };
+                const bool done = RunFix();
+                recorder.answer = [](const knCkRbldEvent&) { return 0; };
+                EXPECT_EQ(Ends(), 1) << answer << " at " << at;
+                if (Contents(kPath) != damaged) {
+                    EXPECT_TRUE(done) << answer << " at " << at;
+                    EXPECT_EQ(ReadRecords(), fixed) << answer << " at " << at;
+                }
+                for (const std::string& left : WorkFiles())
+                    EXPECT_TRUE(done && Named(left)) << left << ": " << answer << " at " << at;
+                const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+                EXPECT_TRUE(bool(own)) << answer << " at " << at;
+            }
+        }
+    }
+}
+
+// The values of a rejected record as its listing shows them.
+TEST_F(FixRepairs, ListsRejectedValuesAsStored)
+{
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    const std::string longText(120, 'x');
+    struct Case {
+        short type;
+        short decimals;
+        double stored;
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& test :
+         {Case{FieldType::Numeric, 2, 0, nullptr, ".00"}, Case{FieldType::Numeric, 2, 5, nullptr, ".05"},
+          Case{FieldType::Numeric, 2, 1000000, nullptr, "10,000.00"},
+          Case{FieldType::Numeric, 0, -1000000, nullptr, "-1,000,000"},
+          Case{FieldType::Numeric, 0, 2e17, nullptr, "99999999999999999"},
+          Case{FieldType::Numeric, 3, -1e17, nullptr, "-99999999999999999"},
+          Case{FieldType::Alpha, 0, 0, longText.c_str(), nullptr}}) {
+        xio_fld_def field{.type = test.type, .length = 120};
+        field.decimals = test.decimals;
+        field.long_text = test.text != nullptr;
+        x_value_def value{.text = const_cast<char*>(test.text), .num = test.stored};
+        structure.FormatValue(field, value, 0);
+        EXPECT_STREQ(value.alpha, test.shown ? test.shown : longText.substr(0, kAlphaLength).c_str())
+            << test.stored;
+        EXPECT_EQ(value.text, nullptr);
     }
 }
 
