@@ -308,6 +308,39 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
     }
 }
 
+// A dictionary file with fewer record types takes a file only when it holds no record of the others.
+TEST_F(RecordRebuild, ADictionaryWithoutATypeTheFileUsesStopsTheFix)
+{
+    InstallBuiltDictionary("tsknarrow");
+    const std::string dictionary = DictionaryFile("tsknarrow");
+    const std::string original = Contents(kPath);
+    EXPECT_FALSE(RunFix(dictionary.c_str()));
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_TRUE(std::ranges::any_of(recorder.seen, [](const Seen& seen) {
+        return seen.phase == Phase::RecordRebuild && seen.kind == EventKind::DictionaryRebuilt &&
+               seen.text == "Critical error occured. File has more record types than defined in '.dct' file.";
+    })) << Dump();
+    EXPECT_TRUE(Contents(kPath) == original);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+
+    // Without its invoice the file goes into it whole.
+    {
+        EngineFile file(kPath);
+        const int index = Definitions::RecordIndex(kInvoice);
+        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+        const std::string key = file.Block()->cursors[index].KeyText();
+        file.Delete(index, key, 0);
+    }
+    Model before = Snapshot();
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix(dictionary.c_str())) << Dump();
+    const Model after = Snapshot();
+    // The invoices' two keys are gone with them.
+    before.erase("key 5");
+    before.erase("key 6");
+    EXPECT_EQ(Differences(after, before), "");
+}
+
 // A read that fails while the records are copied is no end of them: the fix fails and the original stays,
 // or the read is tried again and every record is there.
 TEST_F(RecordRebuild, AReadErrorDuringTheCopyIsNoEnd)
