@@ -6,6 +6,7 @@
 #include "recmgr/ixf.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/fix_file.h"
+#include "tests/filecheck/report.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
@@ -115,6 +116,37 @@ void ChangeStored(const std::string& key, const std::function<void(std::string&,
     file.Write(index, key, number, data);
 }
 
+// The damage that the record rebuild mends or lists, one customer at a time.
+void DeleteCustomer(const char* code)
+{
+    const std::string key = StoredKey(kCustomer, code);
+    EngineFile(kPath).Delete(Definitions::RecordIndex(kCustomer), key, 0);
+}
+
+void RenumberCustomer(const char* code)
+{
+    ChangeStored(StoredKey(kCustomer, code), [](std::string&, int32_t& number) { number = 5; });
+}
+
+// A control byte in the record's code, which its key text still holds as it was.
+void BreakCode(const char* code)
+{
+    ChangeStored(StoredKey(kCustomer, code), [&](std::string& data, int32_t&) {
+        const size_t at = data.find(code);
+        ASSERT_NE(at, std::string::npos);
+        data[at + 1] = '\x01';
+    });
+}
+
+// The customer again under its code and a control byte: the key made from its fields is the first one's.
+void CopyUnderBrokenKey(const char* code)
+{
+    const std::string key = StoredKey(kCustomer, code);
+    EngineFile file(kPath);
+    const int index = Definitions::RecordIndex(kCustomer);
+    file.Write(index, std::string(code) + "\x7f", 0, file.Read(index, key, 0));
+}
+
 // Hundreds of customers, for the customer index to have branch levels.
 void AddCustomers(int count)
 {
@@ -199,41 +231,20 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
          .told = {Phase::Rejects, EventKind::RejectedRecordType, "", ""}},
         {.name = "a user-defined record without its parent",
          .prepare = [] { AddExtras("C0010", "0"); },
-         .damage =
-             [] {
-                 const std::string key = StoredKey(kCustomer, "C0010");
-                 EngineFile(kPath).Delete(Definitions::RecordIndex(kCustomer), key, 0);
-             },
+         .damage = [] { DeleteCustomer("C0010"); },
          .lost = {"C0010"},
          .rejected = {{kExtras, "C0010"}},
          .listed = 1,
          .told = {Phase::RecordRebuild, EventKind::RecordDeleted,
                   "Unable to find parent record of this user defined record", ""}},
         {.name = "a record under number 5",
-         .damage =
-             [] {
-                 ChangeStored(StoredKey(kCustomer, "C0007"),
-                              [](std::string&, int32_t& number) { number = 5; });
-             },
+         .damage = [] { RenumberCustomer("C0007"); },
          .told = {Phase::RecordRebuild, EventKind::BadIdentifier, "", ""}},
         {.name = "a key field damaged in the record",
-         .damage =
-             [] {
-                 ChangeStored(StoredKey(kCustomer, "C0008"), [](std::string& data, int32_t&) {
-                     const size_t at = data.find("C0008");
-                     ASSERT_NE(at, std::string::npos);
-                     data[at + 1] = '\x01';
-                 });
-             },
+         .damage = [] { BreakCode("C0008"); },
          .told = {Phase::RecordRebuild, EventKind::ValueReplaced, "", ""}},
         {.name = "two records whose repaired keys collide",
-         .damage =
-             [] {
-                 const std::string key = StoredKey(kCustomer, "C0004");
-                 EngineFile file(kPath);
-                 const int index = Definitions::RecordIndex(kCustomer);
-                 file.Write(index, "C0004\x7f", 0, file.Read(index, key, 0));
-             },
+         .damage = [] { CopyUnderBrokenKey("C0004"); },
          .rejected = {{kCustomer, "C0004\x7f"}},
          .listed = 1,
          .told = {Phase::RecordRebuild, EventKind::RecordDeleted, "Duplicate primary key", ""}},
@@ -305,6 +316,55 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
                                                    seen.kind == EventKind::RejectedFields;
                                         }),
                   test.listed);
+    }
+}
+
+// The report tells, under each record's keys, what the fix found and did: the record written under number 0,
+// the key field taken back from the key, and each record dropped, with its reason and its fields.
+TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
+{
+    NameCompany();
+    AddExtras("C0010", "0");
+    DeleteCustomer("C0010");
+    RenumberCustomer("C0007");
+    BreakCode("C0008");
+    CopyUnderBrokenKey("C0004");
+    Report report;
+    // The version test needs the application catalogue, which this file's type is not in.
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        return event.Kind() == EventKind::FixVersions
+                   ? 0
+                   : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+    };
+    ASSERT_TRUE(RunFix()) << Dump();
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const std::vector<std::string> lines = report.Close();
+    auto line = lines.begin();
+    for (const char* expected : {"Potential problems discovered during record rebuild:",
+                                 "...Potential problems found in Record Type: customer",
+                                 "Code: C0004",
+                                 "Record deleted. Duplicate primary key.",
+                                 "...The fields are:",
+                                 "Customer 4",
+                                 "Code: C0007 , Branch: 0",
+                                 "Corrupt record identifier number changed to zero.",
+                                 "Code: C0008 , Branch: 1",
+                                 "Fields did not compose to old key.",
+                                 "Field \"Code\" with",
+                                 "Replaced with \"C0008\".",
+                                 "29 customer records examined/saved",
+                                 "...Potential problems found in Record Type: extras",
+                                 "Code: C0010 , Branch: 0",
+                                 "Record deleted. Unable to find parent record of this user defined record.",
+                                 "...The fields are:",
+                                 "orphan",
+                                 "1 extras record examined/saved",
+                                 "Record rebuild completed successfully.",
+                                 "Records that could not be saved are kept in"}) {
+        line = std::find_if(line, lines.end(), [&](const std::string& text) {
+            return text.find(expected) != std::string::npos;
+        });
+        ASSERT_NE(line, lines.end()) << expected << "\n" << testing::PrintToString(lines);
     }
 }
 
