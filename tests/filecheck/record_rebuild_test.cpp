@@ -368,6 +368,23 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
     }
 }
 
+// Only a complete copy replaces the original: an answer of 1 to the copy's progress stops the fix as 2 does.
+TEST_F(RecordRebuild, AnAnswerToItsProgressStopsTheFix)
+{
+    const std::string original = Contents(kPath);
+    for (const int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Phase() == Phase::RecordRebuild && event.Kind() == EventKind::Progress ? answer : 0;
+        };
+        EXPECT_FALSE(RunFix());
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_TRUE(Contents(kPath) == original);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
+}
+
 // A dictionary file with fewer record types takes a file only when it holds no record of the others.
 TEST_F(RecordRebuild, ADictionaryWithoutATypeTheFileUsesStopsTheFix)
 {
