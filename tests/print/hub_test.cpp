@@ -82,6 +82,23 @@ protected:
         return hub;
     }
 
+    // A ledger of codes and amounts.
+    static DataFile CreateLedger()
+    {
+        InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+        return DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    }
+    // Conditions on the ledger's entries.
+    static xh_hub_def LedgerConditions(xh_hub_def hub, short ledger)
+    {
+        hub.condition_file = ledger;
+        hub.condition_record_type = 1;
+        return hub;
+    }
+
     // As a recorded step holds them.
     static void Record(short position, short kind, const char* file)
     {
@@ -209,11 +226,7 @@ short PrintFourPages(xh_print_args* args)
 // holds job 1, and then by a background process: the same selection, the same pages, the same page.
 TEST_F(Hub, ARecordedSelectionAndPageArePlayedAsChosen)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     calls.rangeField = ledger.Field("CODE");
     // A page of the report's own size takes the report's orientation: this one takes the printer's.
     const auto definition = [&](xp_setup_def* setup) {
@@ -452,15 +465,9 @@ short OwnPanelEvent(short window, short message, short a1, short, short, short, 
 // The Conditions button opens the Condition Selection window, whose OK the hub hears.
 TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
-    xh_hub_def hub = Definition({&setup});
-    hub.condition_file = ledger;
-    hub.condition_record_type = 1;
+    xh_hub_def hub = LedgerConditions(Definition({&setup}), ledger);
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     print::hub::HubState* state = print::hub::StateOf(window);
@@ -482,15 +489,9 @@ TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
 // While the Condition Selection window is open, what would print from a choice not yet made only beeps.
 TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
-    xh_hub_def hub = Definition({&setup});
-    hub.condition_file = ledger;
-    hub.condition_record_type = 1;
+    xh_hub_def hub = LedgerConditions(Definition({&setup}), ledger);
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     user.Then([&] { // in the Add Condition window of the empty set
@@ -515,11 +516,7 @@ TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
 TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
 {
     PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     const short screens = xw_open_screen_file("TH");
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
     xh_hub_def hub = Definition({&setup});
