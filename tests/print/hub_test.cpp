@@ -714,5 +714,48 @@ TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
     EXPECT_NO_THROW(pages.back().Word("e110"));
 }
 
+// Lines that fill more than a page run on over further cover pages, each block centred; the report's list
+// of its own lines holds 200.
+TEST_F(Printing, ACoverPageRunsOnAndTakes200OwnLines)
+{
+    const short job = Open(SetupFor(Destination::DeviceFile, kPdf, PrintOption::CoverPage));
+    ASSERT_NE(job, 0);
+    for (int n = 1; n <= 201; ++n) {
+        _print_line* line = xpf_pl_construct();
+        _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000},
+                         Format("Note%d", n)};
+        xpf_pl_insert_field(line, &text);
+        EXPECT_EQ(xp_coverpage_append(job, line), n <= 200 ? 1 : 0) << n;
+        if (n > 200)
+            xpf_pl_destruct(line);
+    }
+    PrintLedger(job, 10);
+
+    const auto pages = ReadPdf(kPdf);
+    std::vector<std::string> notes;
+    size_t coverPages = 0;
+    for (const PdfPage& page : pages) {
+        std::vector<const PdfWord*> own;
+        for (const PdfWord& word : page.words)
+            if (word.text.starts_with("Note"))
+                own.push_back(&word);
+        if (own.empty())
+            continue;
+        ++coverPages;
+        // Centred: as much room above the block as below it.
+        const double above = own.front()->top, below = page.height - own.back()->bottom;
+        if (&page != &pages.front()) {
+            EXPECT_NEAR(above, below, page.height / 20) << "cover page " << coverPages;
+        }
+        for (const PdfWord* word : own)
+            notes.push_back(word->text);
+    }
+    EXPECT_GE(coverPages, 2u);
+    ASSERT_EQ(notes.size(), 200u);
+    EXPECT_EQ(notes.front(), "Note1");
+    EXPECT_EQ(notes.back(), "Note200");
+    EXPECT_NO_THROW(pages.back().Word("Entry"));
+}
+
 } // namespace
 } // namespace kn::test

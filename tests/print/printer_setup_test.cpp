@@ -133,6 +133,19 @@ TEST_F(PrinterSetupWindow, AFixedPitchReportStartsFromAFixedPitchFont)
     EXPECT_TRUE(chosen.kind & FontKind::FixedPitch) << chosen.face;
 }
 
+// What the printer's properties were given is shown again the next time, and goes to the job.
+TEST_F(PrinterSetupWindow, PropertiesKeepWhatTheyWereGivenBefore)
+{
+    user.Then([&] { Click("Properties..."); });
+    user.Then([&] { user.Type("{Alt+l}{Enter}"); });
+    user.Then([&] { Click("Properties..."); });
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] { Click("OK"); });
+    ASSERT_EQ(xp_select_printer(job, 0), 1);
+    ASSERT_TRUE(Job().printer.mode);
+    EXPECT_EQ(Job().printer.mode->dmOrientation, DMORIENT_LANDSCAPE);
+}
+
 TEST_F(PrinterSetupWindow, CancelLeavesTheJobAsItWas)
 {
     user.Then([&] {
