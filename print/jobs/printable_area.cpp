@@ -7,13 +7,12 @@
 #include "print/jobs/services.h"
 #include "print/messages.h"
 #include "print/report/layout.h"
+#include "print/units.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/message_box.h"
 #include "screen/read.h"
 #include "screen/window.h"
-
-#include <cmath>
 
 using namespace kn;
 using namespace kn::print;
@@ -24,11 +23,6 @@ namespace {
 constexpr short kRows = 9, kColumns = 72, kHelpId = 9460;
 constexpr short kSummaryColumns = 35, kValueColumn = 13;
 constexpr int kLetterLength = 11000, kLegalLength = 14000, kSmallPage = 8000;
-
-bool RatioClose(int a, int b, double tolerance)
-{
-    return b > 0 && std::fabs(static_cast<double>(a) / b - 1) <= tolerance;
-}
 
 // To the nearest multiple of the step, ties downward, in inches.
 double Rounded(int units, int step)
@@ -54,15 +48,15 @@ Fit FitOf(const xp_job_def& job)
     const int printableWidth = xp_print_area_width(job), printableHeight = xp_print_area_height(job);
     const int printHeight = job.page_length - job.margins.top - job.margins.bottom;
     Fit fit;
-    if (!RatioClose(printHeight, printableHeight, 0.02) &&
+    if (!xp_ratio_close(printHeight, printableHeight, 0.02) &&
         !((printHeight == kLetterLength || printHeight == kLegalLength) &&
-          RatioClose(printHeight, job.paper.height, 0.02))) {
+          xp_ratio_close(printHeight, job.paper.height, 0.02))) {
         fit.fits = false;
         fit.taller = printHeight > printableHeight;
     }
     if ((job.options & PrintOption::OwnPageSize) && job.page_width > 0) {
         const int printWidth = job.page_width - job.margins.left - job.margins.right;
-        if (!RatioClose(printWidth, printableWidth, 0.15)) {
+        if (!xp_ratio_close(printWidth, printableWidth, 0.15)) {
             fit.fits = false;
             fit.wider = printWidth > printableWidth;
         }

@@ -257,7 +257,9 @@ TEST_F(PrintableArea, AJobOfAnotherLengthIsToldWhichWayItMisses)
         xp_job_def& opened = *LockedJob(job);
         opened.paper = {.width = 8500, .height = 11000};
         user.Then([&] {
-            ASSERT_NE(gui::TestDriver::Find("Printer Setup Confirmation - Ledger"), nullptr);
+            const HWND box = gui::TestDriver::Find("Printer Setup Confirmation - Ledger");
+            ASSERT_NE(box, nullptr);
+            Photograph(box, Format("printable-area-%d", length));
             std::string shown = Shown();
             std::ranges::replace(shown, '\n', ' ');
             shown.erase(
