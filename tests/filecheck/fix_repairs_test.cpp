@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
+#include "datafile/marks.h"
 #include "filecheck/initial_check.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
@@ -237,15 +238,36 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
         const char* name;
         void (*damage)();
         bool settingsKept;
+        bool fieldsChanged; // the dictionary file has other fields than the file had
     } cases[] = {
-        {"every dictionary record lost", LoseEveryDictionaryRecord, false},
-        {"the key record lost", LoseTheKeyRecord, true},
+        {"every dictionary record lost", LoseEveryDictionaryRecord, false, true},
+        {"the key record lost", LoseTheKeyRecord, true, false},
         {"a record type's entry cut short",
          [] {
              EngineFile file(kPath);
              file.PutSection(datafile::kRecordSection, file.Section(datafile::kRecordSection).substr(1));
          },
-         true},
+         true, false},
+        {"the key record lost after a user-defined field was added",
+         [] {
+             {
+                 xio_open_def open{.share = Share::Exclusive};
+                 CopyText(open.path, kPath);
+                 ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+                 xio_fld_def field{.type = FieldType::Alpha,
+                                   .length = 8,
+                                   .owner_kind = OwnerKind::Record,
+                                   .owner = kExtras};
+                 field.display_length = 8;
+                 CopyText(field.name, "MYFIELD");
+                 CopyText(field.description, "My field");
+                 mark::UserDefined(field) = 1;
+                 ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+                 knio_cls_file(open.file);
+             }
+             LoseTheKeyRecord();
+         },
+         true, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -266,7 +288,7 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
                          EventKind::DictionaryRebuilt,
                          "   But user defined fields may have been lost or modified",
                          {}}),
-                  test.settingsKept ? 0 : 1);
+                  test.fieldsChanged ? 1 : 0);
         ExpectClean();
         EXPECT_EQ(ReadRecords(), records);
         if (test.settingsKept) {
@@ -293,6 +315,7 @@ TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
         void (*damage)();
         std::string dictionary;
         std::vector<std::string> told;
+        int32_t kind = EventKind::DictionaryRebuilt; // the problem that stops it
     } cases[] = {
         {"another application",
          LoseTheKeyRecord,
@@ -309,8 +332,8 @@ TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
          next,
          {next + " file, version 5.0.11, doesn't match C:\\books.tsk, version 5.0.10",
           "Replace dct file with version 5.0.10 and try again"}},
-        {"a broken dictionary file", LoseTheKeyRecord, DictionaryFile("tskbad"), {}},
-        {"no dictionary file", LoseTheKeyRecord, DictionaryFile("missing"), {}},
+        {"a broken dictionary file", LoseTheKeyRecord, DictionaryFile("tskbad"), {}, EventKind::TooCorrupt},
+        {"no dictionary file", LoseTheKeyRecord, DictionaryFile("missing"), {}, EventKind::NotFound},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -329,6 +352,7 @@ TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
             if (seen.kind == EventKind::DictionaryRebuilt && seen.text != "Attempt failed")
                 told.push_back(seen.text);
         EXPECT_EQ(told, test.told) << Dump();
+        EXPECT_EQ(CountKind(Phase::DictionaryRebuild, test.kind), long(test.told.size()) + 1) << Dump();
     }
 }
 
