@@ -42,6 +42,8 @@ public:
 
 private:
     int SendKind(int32_t kind);
+    // Opens the file alone in the record manager, for update or only to read, and tells an old format.
+    int OpenAs(int access);
     int CountRejects(int32_t& count);
 
     std::unique_ptr<ixf_control_block> cb_;
