@@ -1,6 +1,7 @@
 #include "datafile/dictionary.h"
 #include "filecheck/dictionary_check.h"
 #include "folders/security/scrambler.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"
@@ -44,12 +45,12 @@ protected:
     }
 
     // Runs the check with a report writer answering, and answers the problems' lines.
-    std::vector<std::string> Reported(bool* completed = nullptr)
+    std::vector<std::string> Reported(bool* completed = nullptr, const char* path = kPath)
     {
         Report report;
         recorder.seen.clear();
         recorder.next = report.Sink();
-        const bool result = RunCheck(sink);
+        const bool result = RunCheck(sink, path);
         if (completed)
             *completed = result;
         recorder.next = {};
@@ -340,6 +341,43 @@ TEST_F(Checking, RefusesAReadOnlyFile)
     EXPECT_THAT(Reported(), Contains("  ...File is in use or read only, processing terminated."));
     EXPECT_EQ(recorder.Find(EventKind::InUse)->phase, Phase::InitialData);
     ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0644), 0);
+}
+
+// A medium that takes no writes: the file cannot be opened for the check, and a write that fails on it is
+// told as such, not as a full disk.
+TEST_F(Checking, RefusesAFileOnAWriteProtectedMedium)
+{
+    MakeFile();
+    {
+        // Nothing can be printed either: the events tell.
+        const ScopedFault protectedMedium(DiskOperation::Write, 1, FaultEffect::FailFromOn,
+                                          ERROR_WRITE_PROTECT);
+        RunCheck(sink);
+    }
+    EXPECT_TRUE(recorder.Has(EventKind::CannotWrite)) << "the update word";
+    const Seen* closing = recorder.Find(EventKind::WriteProtected);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->phase, Phase::Closing);
+    EXPECT_FALSE(recorder.Has(EventKind::OutOfDiskSpace));
+
+    AddDrive('D');
+    constexpr char kProtected[] = R"(D:\books.tsk)";
+    PutFile(kProtected, Contents(kPath));
+    const std::string folder = HostPathOf("D:\\");
+    Child child([&] {
+        if (!MountReadOnly(folder))
+            return 77;
+        bool completed = true;
+        const auto lines = Reported(&completed, kProtected);
+        const Seen* refused = recorder.Find(EventKind::WriteProtected);
+        const bool told =
+            std::ranges::count(lines, "  ...File is write protected, processing terminated.") == 1;
+        return !completed && refused && refused->phase == Phase::InitialData && told ? 0 : 1;
+    });
+    const int code = child.Wait();
+    if (code == 77)
+        GTEST_SKIP() << "this system makes no read-only mount for a test";
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
