@@ -116,6 +116,18 @@ TEST_F(Checking, ASoundFileIsReportedPhaseByPhaseAndLosesAStaleUpdateWord)
                             "Note and attachment check completed successfully.", "Checking completed."));
     EXPECT_EQ(UpdateWord(), std::string(2, '\0'));
     EXPECT_EQ(TryOpen(), Status::Ok);
+
+    // A text file loses the empty line that ends a run, unless the job goes on: two runs on one job show it.
+    Report both;
+    recorder.next = both.Sink();
+    EXPECT_TRUE(RunCheck(sink));
+    EXPECT_TRUE(RunCheck(sink));
+    recorder.next = {};
+    const auto twice = both.Close();
+    const auto end = std::ranges::find(twice, "Checking completed.");
+    ASSERT_GT(std::distance(end, twice.end()), 2) << "the first run's end, and two lines after it";
+    EXPECT_EQ(end[1], "");
+    EXPECT_EQ(end[2], R"(Checking C:\BOOKS.TSK of Acme Tools.)");
 }
 
 TEST_F(Checking, ADamagedTreeLeavesTheFileMarkedSoThatOrdinaryOpensRefuseIt)
@@ -311,8 +323,10 @@ TEST_F(Checking, EndsOnceAndLeavesTheFileAsItWasWhateverTheSinkAnswers)
 
 TEST_F(Checking, PassesEveryDictionaryThatTheTreeBuilds)
 {
-    for (const auto& [name, path] :
-         {std::pair{"tsm", R"(C:\a.tsm)"}, {"tsk", R"(C:\a.tsk)"}, {"customers", R"(C:\a.cus)"}}) {
+    for (const auto& [name, path] : {std::pair{"tsm", R"(C:\a.tsm)"},
+                                     {"tsk", R"(C:\a.tsk)"},
+                                     {"tskunique", R"(C:\a.tsu)"},
+                                     {"customers", R"(C:\a.cus)"}}) {
         InstallBuiltDictionary(name);
         DataFile::Create(path, Upper(name)).Close();
         recorder.seen.clear();
