@@ -271,6 +271,7 @@ TEST_F(Damage, IsReportedByKindAndPhase)
                  Put(file, "PHONE", Text("555\x7f"));
                  Put(file, "SSN", {.num = 2e9});
                  Put(file, "SIZE", {.num = 3});
+                 Put(file, "REGION", {.num = 5});
              });
          },
          {{Phase::Records, 41, "Unprintable characters found", ""},
@@ -280,7 +281,26 @@ TEST_F(Damage, IsReportedByKindAndPhase)
           {Phase::Records, 41, "Time invalid", ""},
           {Phase::Records, 41, "Unprintable characters found", ""},
           {Phase::Records, 41, "Social security number invalid", ""},
+          {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
           {Phase::Records, 41, "Radio/List/Combo field out of range", ""}}},
+        {"a questionable value",
+         [] {
+             xio_open_def open{.share = Share::Exclusive};
+             CopyText(open.path, kPath);
+             ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+             ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+             ASSERT_EQ(knio_rd_header(open.file, 1, kLock), Status::Ok);
+             short next = 0;
+             ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &next), Status::Ok);
+             x_value_def value{.num = -5};
+             ASSERT_EQ(knio_put_field(open.file, 0, next, &value), Status::Ok);
+             ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
+             ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+             ASSERT_EQ(knio_cls_file(open.file), Status::Ok);
+         },
+         // The heading goes out on the problem's own event, which carries its text already.
+         {{Phase::Headers, 38, "Warning, negative value may be an error", ""},
+          {Phase::Headers, 42, "Warning, negative value may be an error", ""}}},
         {"a key its fields do not make",
          [] { ChangeCustomer("C0003", [](short file) { Put(file, "CODE", Text("C9999")); }); },
          {{Phase::Records, 49, "", ""}}},
