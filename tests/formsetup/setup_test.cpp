@@ -215,5 +215,86 @@ TEST_F(SetupTest, AFailedStoreKeepsTheTextInTheEntryWindow)
     Press(window, 1);
 }
 
+// The name of a new formula is refused while it is empty, and while the public formula file cannot be read
+// for someone who writes it; one who reads it beside us does not hide the names that it holds.
+TEST_F(SetupTest, ANameIsFreeOnlyWhenTheFileSaysSo)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Held");
+    const HANDLE reader = xf_open_formula_file("", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    HANDLE writer = INVALID_HANDLE_VALUE;
+    const auto nameShows = [] { return gui::TestDriver::Find("Save Public Formula") != nullptr; };
+
+    Press(window, 11);
+    user.Type("2");
+    user.Settle();
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(), "Type a name for the formula.");
+        user.Type("Held{Enter}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(), "A formula named Held already exists in this group.")
+            << "a reader beside us does not make the name free";
+        CloseHandle(reader);
+        writer = xf_open_formula_file("", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+        user.Type("{Home}{Delete}{Delete}{Delete}{Delete}Busy{Enter}");
+    });
+    user.Then([&] {
+        EXPECT_NE(user.BoxTexts().back().find("Formula file"), std::string::npos) << user.BoxTexts().back();
+        EXPECT_TRUE(nameShows()) << "the name is asked again, the text is not stored";
+        CloseHandle(writer);
+        user.Type("{Enter}");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+    EXPECT_FALSE(nameShows());
+    EXPECT_EQ(Text("Busy"), "2");
+    EXPECT_EQ(Text("Held"), "1");
+    Press(window, 1);
+}
+
+// A formula that has gone from its file since the list was made is reported, and nothing goes on with it.
+TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
+{
+    Open();
+    Press(window, 11);
+    Enter("5", "Gone");
+    ASSERT_TRUE(xf_delete_formula("Gone"));
+    const size_t before = user.Boxes().size();
+    Press(window, 12);
+    EXPECT_EQ(xw_active_window(), window) << "no entry window";
+    Press(window, 13);
+    EXPECT_EQ(xw_active_window(), window) << "no copy dialog";
+    user.AnswerBox(IDYES);
+    Press(window, 14);
+    EXPECT_EQ(user.Boxes().size(), before + 4) << testing::PrintToString(user.BoxTexts());
+    EXPECT_EQ(user.BoxTexts()[before], user.BoxTexts()[before + 1]);
+    Press(window, 1);
+    EXPECT_EQ(xw_num_windows(7100), 0);
+}
+
+// Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.
+TEST_F(SetupTest, ACopyThatCannotBeStoredKeepsTheFormulaItWouldReplace)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Total");
+    Press(window, 11);
+    Enter("7", "Other");
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Type("Total{Enter}"); });
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        Press(window, 13);
+    }
+    EXPECT_EQ(xw_active_window(), window);
+    EXPECT_EQ(Text("Total"), "1");
+    EXPECT_EQ(Text("Other"), "7");
+    Press(window, 1);
+}
+
 } // namespace
 } // namespace kn::test
