@@ -14,6 +14,7 @@
 #include "print/jobs/job.h"
 #include "print/jobs/preview.h"
 #include "screen/buttons.h"
+#include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
@@ -212,6 +213,32 @@ TEST_F(SetupTest, AFailedStoreKeepsTheTextInTheEntryWindow)
     EXPECT_EQ(user.Boxes().size(), 1u);
     Press(xw_active_window(), ButtonId::Ok);
     EXPECT_EQ(Text("Kept"), "40 + 2");
+    Press(window, 1);
+}
+
+// While the list is used from another window, a mark in the editor shows where a pick would go.
+TEST_F(SetupTest, TheInsertionPointShowsWhileTheListIsUsedFromElsewhere)
+{
+    Open();
+    Press(window, 11);
+    user.Type("12");
+    user.Settle();
+    const short editor = xw_active_window();
+    const HWND shown = _xw_get_hwnd(editor);
+    // The mark's upright stroke crosses the lower left corner of the cell at the cursor.
+    const POINT edge = screen::Checked(editor)->HalfCellPoint(2, 2 * 4 - 2);
+    const auto marked = [&] {
+        user.Settle();
+        for (int dx = -2; dx <= 2; ++dx)
+            if (gui::TestDriver::Pixel(shown, {edge.x + dx, edge.y}) == RGB(0xB0, 0x3A, 0x2E))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(marked());
+    xw_send_message(editor, PickerMessage::MayUseInput);
+    EXPECT_TRUE(marked());
+    xw_send_message(editor, PickerMessage::Key, 0, 0, KeyCode::Tab);
+    EXPECT_FALSE(marked()) << "back in the editor";
     Press(window, 1);
 }
 

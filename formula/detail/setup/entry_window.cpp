@@ -325,6 +325,7 @@ void EntryWindow::Activate(short formula)
         CopyText(entry_.application, TextOf(definition.application).substr(0, 2));
         xf_build_formula_text(&entry_, 0);
     }
+    RemoveInsertionPoint();
     editor_.Load();
     xw_show_window(information_);
     xw_show_window(editorWindow_);
@@ -340,6 +341,7 @@ void EntryWindow::Activate(short formula)
 
 void EntryWindow::Hide()
 {
+    RemoveInsertionPoint();
     hidden_ = true;
     xle_hide_list(list_);
     xw_hide_window(editorWindow_);
@@ -353,7 +355,28 @@ void EntryWindow::ActivateEditor(bool help)
         return;
     if (help)
         ShowHelp(kKeyboardHelp);
+    RemoveInsertionPoint();
+    xw_refresh();
     xw_set_active_window(editorWindow_);
+}
+
+void EntryWindow::ShowInsertionPoint()
+{
+    if (editorWindow_ == 0 || insertionIcon_ != 0)
+        return;
+    // Centred on the lower left corner of the cell at the cursor, where the pick goes in; the window keeps
+    // the first cells' edges for itself.
+    const TextPosition cursor = editor_.Cursor();
+    insertionIcon_ = xw_draw_icon(editorWindow_, static_cast<short>(2 * cursor.row),
+                                  static_cast<short>(std::max(2 * cursor.column - 2, 4)), kInsertionIcon,
+                                  IconDisplay::Plain, IconExtent::NotClickable);
+}
+
+void EntryWindow::RemoveInsertionPoint()
+{
+    if (editorWindow_ != 0 && insertionIcon_ != 0)
+        xw_clr_icon(editorWindow_, insertionIcon_);
+    insertionIcon_ = 0;
 }
 
 bool EntryWindow::Accept()
@@ -691,7 +714,10 @@ short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, sh
         else if (a2 == PickerChange::Find)
             ShowHelp(kFindHelp);
         return 1;
-    case PickerMessage::MayUseInput: ShowHelp(kListHelp); return 1;
+    case PickerMessage::MayUseInput:
+        ShowHelp(kListHelp);
+        ShowInsertionPoint();
+        return 1;
     case PickerMessage::ReadEnded:
         if (a3 == KeyCode::Enter || a2 == InputEvent::DoubleClick) {
             InsertChosen();
