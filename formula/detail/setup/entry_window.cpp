@@ -655,8 +655,10 @@ short EntryWindow::OnEntryMessage(short window, short message, short a1, short a
         return 1;
     switch (message) {
     case WindowMessage::Activated:
-        if (self->hidden_)
+        if (self->hidden_) {
             xw_hide_window(window);
+            xw_disable_window(window);
+        }
         return 1;
     case WindowMessage::Resized: self->Relayout(a3, a4); return 1;
     case InputEvent::Button:
@@ -709,8 +711,8 @@ short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, sh
     case PickerMessage::MayChange:
         if (a2 == PickerChange::Activate)
             ShowHelp(kListHelp);
-        else if (a2 == PickerChange::OpenIndex && functionsStale_)
-            BuildFunctionGroups();
+        else if (a2 == PickerChange::OpenIndex)
+            OpeningIndex();
         else if (a2 == PickerChange::Find)
             ShowHelp(kFindHelp);
         return 1;
@@ -728,6 +730,20 @@ short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, sh
     (void)a1;
     (void)a5;
     return 1;
+}
+
+// The chooser grows to show every group, up to a height, and offers what Add Records brought.
+void EntryWindow::OpeningIndex()
+{
+    constexpr short kTallestIndex = 14;
+    xle_window_def index{};
+    xle_get_window_defs(list_, &index, nullptr);
+    if (index.rows < kTallestIndex) {
+        index.rows = static_cast<short>(std::min(xle_num_groups(list_) + 2, int{kTallestIndex}));
+        xle_chg_windows(list_, &index, nullptr);
+    }
+    if (functionsStale_)
+        BuildFunctionGroups();
 }
 
 void EntryWindow::Relayout(short rows, short columns)

@@ -71,6 +71,7 @@ private:
     void ActivateEditor(bool help);
     // Where a pick would go, while the list is used from another window.
     void ShowInsertionPoint();
+    void OpeningIndex();
     void RemoveInsertionPoint();
     void InsertChosen();
     std::optional<xf_entry_item> ItemOfChoice(std::string& name, bool& call);
