@@ -319,6 +319,43 @@ TEST_F(CustomDescriptions, TheListScrollsOverEveryField)
     user.Settle();
 }
 
+// The application's format dialog divides field 24 into sections of 3, 2 and 4 with a separator after the
+// first two: the field is 11 wide, a width that the user no longer types.
+TEST_F(CustomDescriptions, TheFormatDialogGivesASectionedFieldItsWidth)
+{
+    std::string sectioned = FieldLine(24, "TS", "account", "YY");
+    sectioned[25] = 'M';
+    PutFieldTable({sectioned});
+    constexpr short kDescription = 1, kWidth = 2;
+    const std::string before = Kept();
+
+    // Cancelled, what the dialog stored is dropped.
+    Open();
+    Keys(kDescription, "{Alt+F}");
+    user.AnswerBox(IDYES); // "Cancel changes?"
+    Finish("{Esc}");
+    EXPECT_EQ(Kept(), before);
+    xc_section_def first{};
+    xc_get_section_def(24, 1, &first);
+    EXPECT_STREQ(first.description, "") << "the copy is read again";
+
+    Open();
+    Keys(kDescription, "{Alt+F}");
+    user.Then([&] {
+        EXPECT_EQ(ValueOf(list, kWidth).num, 11);
+        xw_set_active_field(list, kWidth);
+        user.Type("{Delete}{Delete}5");
+    });
+    user.Then([&] {
+        EXPECT_EQ(ValueOf(list, kWidth).num, 11) << "the sections give the width";
+        user.Type("{F2}");
+    });
+    user.Settle();
+    EXPECT_EQ(+Stored(24).width, 11);
+    xc_get_section_def(24, 3, &first);
+    EXPECT_STREQ(first.description, "Number");
+}
+
 TEST_F(CustomDescriptions, WithoutFieldsToChangeThereIsNoWindow)
 {
     PutFieldTable({FieldLine(21, "TS", "fixed", "NNNN")});
