@@ -6,18 +6,13 @@
 #include "folders/custom_descriptions.h"
 
 #include "appframe/application.h"
-#include "base/abort.h"
-#include "base/library_table.h"
-#include "base/path.h"
 #include "base/text_utilities.h"
 #include "base/values/key_format.h"
 #include "folders/control.h"
-#include "folders/detail/columns.h"
+#include "folders/detail/description_rows.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
-#include "platform/sys/file.h"
 #include "platform/sys/text.h"
-#include "resources/messages/folders.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -30,16 +25,14 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 using namespace kn;
 using namespace kn::folders;
 
 namespace {
 
-constexpr size_t kRowColumns = 44;
-constexpr size_t kLongestLine = 2047;
 constexpr short kListColumns = 17;
-constexpr short kDefaultStyle = 6;
 
 // Where the parts of a line begin in the list.
 struct Column {
@@ -48,95 +41,12 @@ struct Column {
 constexpr short kDescriptionLength = 15, kListWidth = 15, kListLines = 6;
 // Of the frame: the heading over the custom lists.
 constexpr short kHeadingRow = 2, kListHeadingColumn = 51;
-
-struct Style {
-    enum : short { ChooseInLine = 2, EditList = 4 };
-};
 enum Button : short { kFormat = 11, kCustomList = 12 };
-
-using FormatFn = short (*)(short task);
-using StyleFn = short (*)(short task);
-
-struct Form {
-    std::string description;
-    short width = 0;
-    bool right = false;
-    bool capitals = false;
-    bool operator==(const Form&) const = default;
-};
-
-// The fields of a line, 0 where it has none.
-struct LineFields {
-    short description = 0, width = 0, right = 0, capitals = 0, list = 0;
-};
-
-struct Row {
-    short number = 0;
-    std::string application;
-    char type = 'A';
-    bool sectioned = false;
-    short maxWidth = 0;
-    bool mayDescribe = false, mayWiden = false, mayJustify = false, mayCapitalise = false;
-    FormatFn format = nullptr;
-    short style = kDefaultStyle;
-    bool hasList = false;
-    Form defaults, current;
-    LineFields fields;
-    bool changed = false;
-
-    bool ChoosesInLine() const { return hasList && (style & Style::ChooseInLine); }
-    bool EditsList() const { return hasList && (style & Style::EditList); }
-};
 
 std::string Capitalised(std::string text)
 {
     x_init_caps(text.data());
     return text;
-}
-
-// The application's library, "<code>COMMON", and one of its functions "<code>_<field>_<what>".
-void* ApplicationFunction(const std::string& code, short field, const char* what)
-{
-    if (code.size() != 2)
-        return nullptr;
-    const short library = xdll_load_dll((code + "COMMON").c_str());
-    if (library <= 0)
-        return nullptr;
-    return xdll_get_function(library, Format("%s_%hd_%s", code.c_str(), field, what).c_str());
-}
-
-Row ParseRow(std::string_view line)
-{
-    const Columns columns(line);
-    if (!columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
-        x_abort_message(0, Fault::BadFieldLine);
-    const auto number = [&](size_t first, size_t last) {
-        return static_cast<short>(ParseInt(columns.Text(first, last)));
-    };
-    Row row{.number = number(0, 2),
-            .type = columns.At(23),
-            .sectioned = AsciiUpper(columns.At(25)) == 'M',
-            .maxWidth = number(27, 28),
-            .mayDescribe = columns.At(37) == 'Y',
-            .mayWiden = columns.At(39) == 'Y',
-            .mayJustify = columns.At(41) == 'Y',
-            .mayCapitalise = columns.At(43) == 'Y'};
-    const std::string_view code = columns.Text(4, 5);
-    row.application = code == "  " ? std::string() : std::string(TrimRight(code, " "));
-    row.defaults = {.description = std::string(TrimRight(columns.Text(7, 21), " ")),
-                    .width = number(30, 31),
-                    .right = columns.At(33) == 'R' || row.type == 'N',
-                    .capitals = columns.At(35) == 'U'};
-    if (columns.At(25) == 'M')
-        row.format = reinterpret_cast<FormatFn>(ApplicationFunction(row.application, row.number, "FORMAT"));
-    return row;
-}
-
-bool HasSections(short field)
-{
-    xc_section_def first{};
-    xc_get_section_def(field, 1, &first);
-    return first.description[0] != '\0';
 }
 
 class DescriptionsWindow {
@@ -160,17 +70,15 @@ private:
     void Load()
     {
         xw_start_wait("");
-        LoadRows();
+        DescriptionRows loaded = LoadDescriptionRows(task_);
+        rows_ = std::move(loaded.rows);
+        lists_ = std::move(loaded.lists);
         if (rows_.empty()) {
             xw_stop_wait();
             xw_cls_window(parent_); // which ends all of this
             xw_wr_message(0, MessageKind::Warning, "No applications installed.");
             return;
         }
-        std::ranges::stable_sort(rows_, [](const Row& a, const Row& b) {
-            return std::tie(a.application, a.defaults.description) <
-                   std::tie(b.application, b.defaults.description);
-        });
         for (size_t index = 0; index < rows_.size(); ++index)
             DrawRow(index);
         DrawLines();
@@ -178,44 +86,6 @@ private:
         ready_ = true;
         xw_set_active_field(list_, 1);
         xw_stop_wait();
-    }
-
-    void LoadRows()
-    {
-        const std::string contents = ReadWholeFile(knPath::Miscellaneous("kn.fld")).value_or("");
-        for (std::string_view line : SplitLines(contents)) {
-            if (line.empty())
-                break;
-            line = line.substr(0, kLongestLine);
-            if (line.size() < kRowColumns)
-                continue;
-            Row row = ParseRow(line);
-            CString list;
-            xk_get_custom_list(row.number, list);
-            if (!row.mayDescribe && !row.mayWiden && !row.mayJustify && !row.mayCapitalise &&
-                list.IsEmpty() && !(row.sectioned && row.format))
-                continue;
-            row.current = row.defaults;
-            xc_section_def stored{};
-            xc_get_section_def(row.number, 0, &stored);
-            if (stored.description[0])
-                row.current = {.description = stored.description,
-                               .width = stored.width,
-                               .right = stored.right_justify != 0,
-                               .capitals = stored.capitals != 0};
-            rows_.push_back(std::move(row));
-        }
-        for (Row& row : rows_) {
-            CString list;
-            xk_get_custom_list(row.number, list);
-            if (list.IsEmpty())
-                continue;
-            lists_[row.number] = list.c_str();
-            row.hasList = true;
-            if (auto style = reinterpret_cast<StyleFn>(
-                    ApplicationFunction(row.application, row.number, "display_style")))
-                row.style = style(task_);
-        }
     }
 
     // Drawing
@@ -230,7 +100,7 @@ private:
 
     void DrawRow(size_t index)
     {
-        Row& row = rows_[index];
+        DescriptionRow& row = rows_[index];
         const auto line = static_cast<short>(index + 1);
         const std::string label = row.application.empty() ? row.defaults.description
                                                           : row.application + ' ' + row.defaults.description;
@@ -275,7 +145,7 @@ private:
     }
 
     // In the field, or written where it would be.
-    void PutWidth(const Row& row) const
+    void PutWidth(const DescriptionRow& row) const
     {
         if (row.fields.width) {
             const x_value_def value{.num = static_cast<double>(row.current.width)};
@@ -306,8 +176,9 @@ private:
 
     void FitWindows()
     {
-        anyFormat_ = std::ranges::any_of(rows_, [](const Row& row) { return row.format != nullptr; });
-        anyList_ = std::ranges::any_of(rows_, &Row::hasList);
+        anyFormat_ =
+            std::ranges::any_of(rows_, [](const DescriptionRow& row) { return row.format != nullptr; });
+        anyList_ = std::ranges::any_of(rows_, &DescriptionRow::hasList);
         if (!anyFormat_)
             xw_clr_button(parent_, kFormat);
         xw_wind_def list, parent;
@@ -336,23 +207,23 @@ private:
 
     int Count() const { return static_cast<int>(rows_.size()); }
 
-    Row* RowOf(short field)
+    DescriptionRow* RowOf(short field)
     {
-        for (Row& row : rows_)
+        for (DescriptionRow& row : rows_)
             if (field >= row.fields.description &&
                 field <= std::max({row.fields.description, row.fields.width, row.fields.right,
                                    row.fields.capitals, row.fields.list}))
                 return &row;
         return nullptr;
     }
-    int IndexOf(const Row& row) const { return static_cast<int>(&row - rows_.data()); }
+    int IndexOf(const DescriptionRow& row) const { return static_cast<int>(&row - rows_.data()); }
 
     // The same kind of field in another line, or its description when it has none of that kind that the
     // user may enter.
-    short Counterpart(const Row& from, short field, const Row& to) const
+    short Counterpart(const DescriptionRow& from, short field, const DescriptionRow& to) const
     {
-        for (short LineFields::*part :
-             {&LineFields::width, &LineFields::right, &LineFields::capitals, &LineFields::list}) {
+        for (short RowFields::*part :
+             {&RowFields::width, &RowFields::right, &RowFields::capitals, &RowFields::list}) {
             if (field != from.fields.*part || !(to.fields.*part))
                 continue;
             xw_field_def definition;
@@ -385,7 +256,7 @@ private:
     void FollowScroll()
     {
         const short field = xw_active_field(list_);
-        Row* const row = RowOf(field);
+        DescriptionRow* const row = RowOf(field);
         if (!row)
             return;
         const int line = std::clamp(IndexOf(*row), Top() - 1, Top() - 1 + lines_ - 1);
@@ -404,14 +275,14 @@ private:
     void Step(int direction)
     {
         const short field = xw_active_field(list_);
-        const Row* const row = RowOf(field);
+        const DescriptionRow* const row = RowOf(field);
         const int target = row ? IndexOf(*row) + direction : -1;
         if (target < 0 || target >= Count())
             return xw_beep();
         xw_set_active_field(list_, Counterpart(*row, field, rows_[static_cast<size_t>(target)]));
     }
 
-    void ShowLineOf(const Row& row)
+    void ShowLineOf(const DescriptionRow& row)
     {
         const int line = IndexOf(row) + 1;
         if (line < Top())
@@ -420,7 +291,7 @@ private:
             ScrollTo(line - lines_ + 1);
     }
 
-    void EnableButtons(const Row& row) const
+    void EnableButtons(const DescriptionRow& row) const
     {
         if (anyFormat_)
             (row.sectioned && row.format ? xw_enable_button : xw_disable_button)(parent_, kFormat);
@@ -429,7 +300,7 @@ private:
     }
 
     // While the sections of a field give its width, the user does not type it.
-    void LockWidth(const Row& row, bool lock) const
+    void LockWidth(const DescriptionRow& row, bool lock) const
     {
         xw_field_def definition;
         xw_get_field_def(list_, row.fields.width, &definition);
@@ -440,15 +311,15 @@ private:
         xw_chg_field(list_, row.fields.width, &definition);
     }
 
-    bool WidthIsLocked(const Row& row) const
+    bool WidthIsLocked(const DescriptionRow& row) const
     {
         return row.fields.width && row.sectioned && row.format && HasSections(row.number);
     }
 
     // What the line shows, of what may be changed.
-    Form Typed(const Row& row) const
+    FieldForm Typed(const DescriptionRow& row) const
     {
-        Form form = row.current;
+        FieldForm form = row.current;
         if (row.mayDescribe)
             form.description = FieldText(list_, row.fields.description);
         if (row.fields.width) {
@@ -466,7 +337,7 @@ private:
 
     bool AnyRowDiffers() const
     {
-        return std::ranges::any_of(rows_, [this](const Row& row) {
+        return std::ranges::any_of(rows_, [this](const DescriptionRow& row) {
             if (!row.changed)
                 return false;
             if (Typed(row) != row.current)
@@ -517,7 +388,7 @@ private:
         case InputEvent::Close: OnCloseRequest(); return 0;
         case WindowMessage::FieldEntered: OnEntered(a1); return 1;
         case WindowMessage::FieldLeft:
-            if (Row* const row = RowOf(a1); row && a1 == row->fields.width)
+            if (DescriptionRow* const row = RowOf(a1); row && a1 == row->fields.width)
                 LockWidth(*row, false);
             return 1;
         case WindowMessage::FieldChanged: OnChanged(a1); return 1;
@@ -528,7 +399,7 @@ private:
     short OnKey(short key)
     {
         const short field = xw_active_field(list_);
-        const Row* const row = RowOf(field);
+        const DescriptionRow* const row = RowOf(field);
         const bool typing = key == KeyCode::Character || key == KeyCode::Backspace ||
                             key == KeyCode::Delete || key == KeyCode::CtrlDelete || key == KeyCode::Insert;
         if (typing && row && field == row->fields.description && !row->mayDescribe) {
@@ -557,7 +428,7 @@ private:
 
     void OnEntered(short field)
     {
-        Row* const row = RowOf(field);
+        DescriptionRow* const row = RowOf(field);
         if (!row)
             return;
         ShowLineOf(*row);
@@ -568,7 +439,7 @@ private:
 
     void OnChanged(short field)
     {
-        Row* const row = RowOf(field);
+        DescriptionRow* const row = RowOf(field);
         if (!row)
             return;
         listsChanged_ = row->changed = true;
@@ -588,7 +459,7 @@ private:
 
     short OnButton(short button)
     {
-        Row* const row = RowOf(xw_active_field(list_));
+        DescriptionRow* const row = RowOf(xw_active_field(list_));
         switch (button) {
         case kFormat:
             if (row)
@@ -604,7 +475,7 @@ private:
         }
     }
 
-    void RunFormat(Row& row)
+    void RunFormat(DescriptionRow& row)
     {
         if (!row.sectioned || !row.format || !row.format(task_))
             return;
@@ -631,7 +502,7 @@ private:
             LockWidth(row, HasSections(row.number));
     }
 
-    void EditList(Row& row)
+    void EditList(DescriptionRow& row)
     {
         if (!row.EditsList())
             return;
@@ -684,10 +555,10 @@ private:
     void Save()
     {
         bool stored = false;
-        for (Row& row : rows_) {
+        for (DescriptionRow& row : rows_) {
             if (!row.changed)
                 continue;
-            if (const Form typed = Typed(row); typed != row.current) {
+            if (const FieldForm typed = Typed(row); typed != row.current) {
                 if (typed.capitals != row.current.capitals)
                     xw_wr_message(list_, MessageKind::Warning,
                                   ("Changing the " + Capitalised(typed.description) +
@@ -722,7 +593,7 @@ private:
     }
 
     // Back at the field table's own list, the company keeps none.
-    bool StoreList(const Row& row) const
+    bool StoreList(const DescriptionRow& row) const
     {
         const std::string& edited = lists_.at(row.number);
         CString before, defaults;
@@ -764,7 +635,7 @@ private:
     // The buttons that are there.
     bool anyFormat_ = false;
     bool anyList_ = false;
-    std::vector<Row> rows_;
+    std::vector<DescriptionRow> rows_;
     std::map<short, std::string> lists_; // by field, as edited
     knTask::StatusType status_ = knTask::Idle;
 };
