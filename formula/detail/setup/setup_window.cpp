@@ -193,6 +193,10 @@ void SetupWindow::Build()
     textViewOn_ = true;
     xle_set_active_list(list_, 1, 1, 0);
     ShowSelected(true);
+    if (resizePending_) {
+        xw_get_window_def(window_, &frame);
+        Resize(frame.rows, frame.columns);
+    }
 }
 
 void SetupWindow::DrawButtons(short column)
@@ -636,9 +640,13 @@ void SetupWindow::Resize(short rows, short columns)
     xw_chg_window(textView_, &text);
     textRows_ = text.rows;
     textWidth_ = static_cast<short>(text.columns - 2);
-    xle_window_def group{};
-    xle_get_window_defs(list_, nullptr, &group);
-    DrawButtons(static_cast<short>(2 * group.half_column_offset / 2 + 2 * group.columns + 18));
+    // The list keeps its width, and it and the buttons stand in the middle, in half columns.
+    xle_window_def index{}, group{};
+    xle_get_window_defs(list_, &index, &group);
+    const auto column = static_cast<short>(std::max((2 * columns - 2 * group.columns - 28) / 2, 4));
+    index.half_column_offset = group.half_column_offset = column;
+    xle_chg_windows(list_, &index, &group);
+    DrawButtons(static_cast<short>(column + 2 * group.columns + 18));
     shownName_.clear();
     if (!entryActive_)
         ShowSelected(true);
