@@ -2,6 +2,7 @@
 #include "appframe/action.h"
 #include "datafile/xio.h"
 #include "formula/detail/setup/entry_window.h"
+#include "formula/detail/setup/setup_window.h"
 #include "formula/formula.h"
 #include "formula/setup.h"
 #include "formula/store.h"
@@ -280,6 +281,44 @@ TEST_F(SetupTest, ANameIsFreeOnlyWhenTheFileSaysSo)
     EXPECT_FALSE(nameShows());
     EXPECT_EQ(Text("Busy"), "2");
     EXPECT_EQ(Text("Held"), "1");
+    Press(window, 1);
+}
+
+// In a design tool an application's names take its code in front, and the code counts towards the length.
+TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Seed");
+    const short seed = xf_load_formula("Seed", nullptr);
+    const short copy = xf_duplicate_formula(seed, "TS Seed");
+    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, copy));
+    xf_free_formula(copy);
+    xf_free_formula(seed);
+    Press(window, 1);
+
+    application.SetName("KN R8 Designer");
+    Open();
+    // The pick list is active, in the setup's window.
+    xw_wind_def list;
+    xw_get_window_def(window, &list);
+    const auto& setup = *static_cast<formula::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
+    ASSERT_EQ(setup.GroupName(2), "TS Formulas");
+    xle_set_active_list(setup.PickList(), 2, 1, 0);
+    Press(window, 11);
+    user.Type("2");
+    user.Settle();
+    user.Then([&] { user.Type(std::string(25, 'n') + "{Enter}"); });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(),
+                  "The name is too long.\rWith its application's code it has at most 25 characters.");
+        std::string keys = "{Home}";
+        for (int i = 0; i < 25; ++i)
+            keys += "{Delete}";
+        user.Type(keys + "Short{Enter}");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+    EXPECT_EQ(Text("TS Short"), "2");
     Press(window, 1);
 }
 
