@@ -39,6 +39,7 @@ void PutFieldTable(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         table += line + "\r\n";
     PutFile(std::string(kSystemFolder) + R"(\misc\kn.fld)", table);
+    x_free_knfield_table();
     x_load_knfield_table();
 }
 
@@ -354,6 +355,32 @@ TEST_F(CustomDescriptions, TheFormatDialogGivesASectionedFieldItsWidth)
     EXPECT_EQ(+Stored(24).width, 11);
     xc_get_section_def(24, 3, &first);
     EXPECT_STREQ(first.description, "Number");
+}
+
+// The application's display style says whether a list is chosen from in the line, edited, or both.
+TEST_F(CustomDescriptions, TheDisplayStyleOffersTheComboAndTheListButton)
+{
+    PutFieldTable(
+        {FieldLine(26, "TS", "chosen", "YY", "A,A,B"), FieldLine(27, "TS", "edited", "YY", "X,X,Y")});
+    constexpr short kChosen = 1, kEdited = 6;
+    const auto dialog = [] { return gui::TestDriver::Find("Custom List Setup"); };
+    Open();
+    user.Then([&] {
+        EXPECT_EQ(xw_num_fields(list), 9) << "a combo box for the first only";
+        xw_set_active_field(list, kChosen);
+        user.Type("{Alt+L}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(dialog(), nullptr);
+        xw_set_active_field(list, kEdited);
+        user.Type("{Alt+L}");
+    });
+    user.Then([&] {
+        ASSERT_NE(dialog(), nullptr);
+        user.Click(GetDlgItem(dialog(), IDOK));
+    });
+    Finish("{Esc}");
+    EXPECT_EQ(task->Status(), knTask::Idle);
 }
 
 TEST_F(CustomDescriptions, WithoutFieldsToChangeThereIsNoWindow)

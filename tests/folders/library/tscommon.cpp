@@ -23,3 +23,14 @@ extern "C" short ts_24_format(short)
     PutSection(3, "Number", 4, '\0');
     return 1;
 }
+
+// Field 26 chooses its default in the line only, field 27 has its list edited only.
+extern "C" short ts_26_display_style(short)
+{
+    return 2;
+}
+
+extern "C" short ts_27_display_style(short)
+{
+    return 4;
+}
