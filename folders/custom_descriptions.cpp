@@ -112,16 +112,13 @@ private:
                                               .width = kDescriptionLength,
                                               .text_length = kDescriptionLength});
         PutFieldText(list_, row.fields.description, row.current.description);
-        if (row.mayWiden) {
+        if (row.mayWiden)
             row.fields.width = AppendField({.type = FieldType::Numeric,
                                             .row = line,
                                             .column = Column::Width,
                                             .width = 2,
                                             .maximum = row.maxWidth});
-            PutWidth(row);
-        } else {
-            PutWidth(row);
-        }
+        PutWidth(row);
         row.fields.right = AppendField({.type = FieldType::YesNo,
                                         .row = line,
                                         .column = Column::Right,
