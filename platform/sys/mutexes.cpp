@@ -205,6 +205,15 @@ struct AbandonAtThreadEnd {
     ~AbandonAtThreadEnd() { AbandonMutexes(); }
 };
 
+// Whether the thread has had the above set up, asked on every take in a single load.
+[[gnu::tls_model("initial-exec")]] thread_local bool abandonsAtEnd = false;
+
+[[gnu::noinline]] void AbandonAtEnd()
+{
+    thread_local const AbandonAtThreadEnd abandon;
+    abandonsAtEnd = true;
+}
+
 } // namespace
 
 class kn::sys::MutexHandle final : public Object {
@@ -213,7 +222,8 @@ public:
 
     DWORD Wait(DWORD milliseconds) override
     {
-        thread_local const AbandonAtThreadEnd abandon;
+        if (!abandonsAtEnd)
+            AbandonAtEnd();
         return mutex_->Take(milliseconds);
     }
 
