@@ -115,6 +115,30 @@ TEST(Mutexes, ExcludeThreadsThatTakeThemNestedOrOnlyIfFreeOrWithinALimit)
     EXPECT_TRUE(kept.Release());
 }
 
+TEST(Mutexes, AWaitThatAnotherProcessOutlastsLeavesTheMutexToTheNextThread)
+{
+    const Event owned, release;
+    Child owner([&]() -> int {
+        const HANDLE mutex = CreateMutex("shared");
+        WaitForSingleObject(mutex, INFINITE);
+        owned.Set();
+        release.Wait();
+        ReleaseMutex(mutex);
+        WaitForever();
+    });
+    owned.Wait();
+
+    const HANDLE mutex = OpenMutex("shared");
+    for (const DWORD limit : {DWORD{0}, DWORD{20}})
+        EXPECT_EQ(WaitForSingleObject(mutex, limit), WAIT_TIMEOUT);
+    release.Set();
+    std::thread([&] {
+        EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(mutex));
+    }).join();
+    EXPECT_FALSE(ReleaseMutex(mutex));
+}
+
 TEST(Threads, OneCanEndInsideCodeThatMayNotThrow)
 {
     Child process([] {
