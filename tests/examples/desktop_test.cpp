@@ -20,16 +20,6 @@ using testing::IsSupersetOf;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
 
-Child StartExample()
-{
-    return Child([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
-}
-
 // Where xdotool says the window is on the screen: "x,y".
 std::string PlaceOf(const std::string& window)
 {

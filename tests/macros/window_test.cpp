@@ -384,11 +384,13 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     for (const char* expected :
          {"Example Invoices", "Additional options: Amount 10", "continue with remaining steps",
           "Example Statements",
-          "Data files:", "ZT Customer File name: C:\\ACME\\CUST.DAT (change at run time)",
-          "Ranges selected (ID): From 100 To 250", "No conditions selected",
-          "Print options:", "Send to text file C:\\out.txt", "Margins: Top .50", "Left 1.25",
-          "Include system date in headings", "Period end date: 21-06-30", "terminate immediately"})
+          "Data files:", "ZT Customer file name: C:\\ACME\\CUST.DAT (change at run time)",
+          "Ranges selected (ID): From 100 To 250", "Print options:", "Send to text file C:\\out.txt",
+          "Margins: Top .50", "Left 1.25", "Include system date in headings", "Period end date: 21-06-30",
+          "terminate immediately"})
         EXPECT_THAT(text, HasSubstr(expected));
+    // The step recorded no conditions: it has no block for them.
+    EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
 }
 
 // View Log prints the macro's log through the common print run, named after the log; the window's task
