@@ -167,10 +167,11 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
         EXPECT_EQ(RunUpgrade(test.mode), test.status) << test.what;
         EXPECT_TRUE(Contents(kPath) == unchanged) << test.what;
         holder.reset();
-        if (test.line)
+        if (test.line) {
             EXPECT_THAT(Lines(), Contains(test.line)) << test.what;
-        else
+        } else {
             EXPECT_THAT(recorder.seen, IsEmpty()) << test.what;
+        }
         EXPECT_THAT(WorkFiles(), IsEmpty()) << test.what;
     }
 }
