@@ -3,6 +3,7 @@
 //   version=TEXT   the data version it gives (5.0.10 without one)
 //   refuse=STAGE:NUMBER  answers 7 to that call (stage header, record or final; number 0 for any)
 //   tag            writes "LIB" into the TAG field of every record of type 1
+//   least=TEXT     the least data version it reads
 // Every call is told in the report, as "library STAGE NUMBER TYPE".
 #include "datafile/xio.h"
 #include "filecheck/upgrade.h"
@@ -59,6 +60,12 @@ extern "C" short x_upgrade_dllcall(knUpgradeDllCall* call)
 }
 
 #ifdef KN_WITH_VERSION
+// least=TEXT: the least data version whose files it reads.
+extern "C" void x_min_data_version(char* version)
+{
+    std::strcpy(version, Option("least").substr(0, 11).c_str());
+}
+
 extern "C" void x_dll_version(char* description, char* version)
 {
     std::strcpy(description, "Test library");
