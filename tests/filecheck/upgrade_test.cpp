@@ -234,3 +234,23 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+TEST_F(UpgradeWithWindow, OneFileThroughThePrintHub)
+{
+    user.AnswerBox(IDYES); // a current backup
+    user.Then([&] { user.Click(gui::TestDriver::Find("Cancel")); });
+    EXPECT_EQ(x_upgrade_file(0, kPath, kn::UpgradeMode::AskForBackup), Status::Cancelled)
+        << "closed unstarted";
+    EXPECT_TRUE(Contents(kPath) == original);
+
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Click(gui::TestDriver::Find("Start")); });
+    EXPECT_EQ(x_upgrade_file(0, kPath, kn::UpgradeMode::AskForBackup), Status::Ok);
+    EXPECT_EQ(Snapshot().at("file").at("version"), "5.1.2");
+}
+
+} // namespace
+} // namespace kn::test
