@@ -93,6 +93,15 @@ char DriveOf(const std::string& path)
     return current.empty() ? 'C' : AsciiUpper(current[0]);
 }
 
+// Files from before version 4 must first go through a version 4 that reads them. An application whose own
+// versions are below 4 has no such generation behind it.
+bool TooOld(const xio_file_def& file)
+{
+    const knVersion first("4.0.0");
+    const knApplication* application = Application();
+    return knVersion(file.version) < first && !(application && application->Version() < first);
+}
+
 std::string OpenFailure(short status)
 {
     switch (status) {
@@ -336,7 +345,7 @@ short UpgradeRun::OpenOld()
             CloseOld();
             Application()->Terminate();
         }
-        if (status == Status::Ok && knVersion(oldDef_.version) < knVersion("4.0.0")) {
+        if (status == Status::Ok && TooOld(oldDef_)) {
             status = kTooOld;
             if (mode_ == RunMode::Window)
                 xw_wr_message(0, MessageKind::Warning,

@@ -1,5 +1,6 @@
 // The application libraries that take part in an upgrade, and the files that an upgrade puts away.
 
+#include "filecheck/detail/upgrade_run.h"
 #include "filecheck/upgrade_paths.h"
 #include "tests/filecheck/upgrade_file.h"
 
@@ -174,6 +175,19 @@ TEST(OldFiles, AreMovedAndNeverOverwrite)
     for (auto [path, shown] :
          {std::pair{R"(C:\DATA\ABC.ZVM)", "ABC.ZVM"}, {"C:ABC.ZVM", "ABC.ZVM"}, {"", ""}})
         EXPECT_EQ(knPathFileName(path), shown) << path;
+}
+
+TEST(UpgradeNames, LibrariesAndTypesComeOnlyFromWhatNamesThem)
+{
+    for (auto [type, library] :
+         {std::pair{"TSK", "TSCOMMON"}, {"vls", "VLCOMMON"}, {"T$K", ""}, {"./K", ""}, {"A", ""}})
+        EXPECT_EQ(LibraryName(type), library) << type;
+    for (auto [path, type] : {std::pair{R"(C:\BOOKS.TSK)", "TSK"}, {"a.tsk", "TSK"}, {"TSK", ""}, {"", ""}})
+        EXPECT_EQ(FileType(path), type) << path;
+    for (auto [number, text] : {std::pair{2200001, "2,200,001"}, {999, "999"}, {1000, "1,000"}})
+        EXPECT_EQ(WithCommas(number), text);
+    EXPECT_EQ(PaddedVersion("5.0.9"), "5.0.09");
+    EXPECT_EQ(PaddedVersion("5.0.10"), "5.0.10");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -176,27 +177,39 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
     }
 }
 
-// Killed at any write, flush or rename, an upgrade leaves a whole file under the name: the old one, or the
-// upgraded one.
+// The upgrade and the compact, at each kind of disk operation.
+std::vector<std::pair<short, DiskOperation>> Runs()
+{
+    std::vector<std::pair<short, DiskOperation>> runs;
+    for (const short mode : {RunMode::Silent, RunMode::Compact})
+        for (const DiskOperation operation :
+             {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename})
+            runs.emplace_back(mode, operation);
+    return runs;
+}
+
+// Killed at any write, flush or rename, an upgrade or a compact leaves a whole file under the name: the old
+// one, or the upgraded one.
 TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
 {
     const Model before = Snapshot();
-    for (const DiskOperation operation :
-         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+    for (const auto& [mode, operation] : Runs()) {
+        InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+        const Model upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
             for (const std::string& left : WorkFiles())
                 DeleteFile(left);
             const int result = Child([&] {
                                    const ScopedFault kill(operation, n, FaultEffect::Kill);
-                                   RunUpgrade(RunMode::Silent);
+                                   RunUpgrade(mode);
                                    return kill.Struck() ? 1 : 0;
                                }).Wait();
             if (result == 0)
                 break;
             ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
             const Model now = Snapshot();
-            EXPECT_TRUE(now == before || now == Upgraded(before)) << int(operation) << " " << n;
+            EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
         }
     }
 }
@@ -205,15 +218,16 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
 TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 {
     const Model before = Snapshot();
-    for (const DiskOperation operation :
-         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+    for (const auto& [mode, operation] : Runs()) {
+        InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+        const Model upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
             short status = Status::Ok;
             bool struck = false;
             {
                 const ScopedFault full(operation, n, FaultEffect::FailOnce);
-                status = RunUpgrade(RunMode::Silent);
+                status = RunUpgrade(mode);
                 struck = full.Struck();
             }
             if (!struck) {
@@ -223,11 +237,10 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
             EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
             const Model now = Snapshot();
             if (status == Status::Ok)
-                EXPECT_EQ(now, Upgraded(before)) << int(operation) << " " << n;
+                EXPECT_EQ(now, upgraded) << mode << " " << int(operation) << " " << n;
             else
                 EXPECT_TRUE(Contents(kPath) == original)
-                    << int(operation) << " " << n << " status " << status << " upgraded "
-                    << (now == Upgraded(before)) << " before " << (now == before);
+                    << mode << " " << int(operation) << " " << n << " status " << status;
         }
     }
 }
@@ -237,6 +250,21 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 
 namespace kn::test {
 namespace {
+
+TEST_F(UpgradeWithWindow, CancelInTheWindowKeepsTheFile)
+{
+    PutBuiltFile(knPath::System("tscommon.so"), "bin/upgradestub.so");
+    setenv("KN_TEST_LIBRARY", "version=5.1.2 cancel", 1);
+    knStatusWindowData data;
+    CopyText(data.path, kPath);
+    StatusWindow window(data, 0);
+    EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Cancelled);
+    unsetenv("KN_TEST_LIBRARY");
+    EXPECT_EQ(data.cancel, 1);
+    EXPECT_TRUE(Contents(kPath) == original);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    EXPECT_EQ(recorder.seen.back().text, " ") << "a blank line in place of the end";
+}
 
 TEST_F(UpgradeWithWindow, OneFileThroughThePrintHub)
 {

@@ -4,9 +4,12 @@
 //   refuse=STAGE:NUMBER  answers 7 to that call (stage header, record or final; number 0 for any)
 //   tag            writes "LIB" into the TAG field of every record of type 1
 //   least=TEXT     the least data version it reads
+//   cancel         presses Cancel in the progress window at the first record
 // Every call is told in the report, as "library STAGE NUMBER TYPE".
 #include "datafile/xio.h"
 #include "filecheck/upgrade.h"
+#include "screen/events.h"
+#include "screen/window.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,8 @@ extern "C" short x_upgrade_dllcall(knUpgradeDllCall* call)
         if (stage == StageName(call->stage) && (number == 0 || number == call->number))
             return 7;
     }
+    if (call->stage == knUpgradeDllCall::Stage::Record && call->window != 0 && !Option("cancel").empty())
+        xw_post_message(call->window, kn::InputEvent::Button, 0, 0, 11);
     if (call->stage == knUpgradeDllCall::Stage::Record && call->number == 1 && !Option("tag").empty()) {
         x_value_def value{};
         std::strcpy(value.alpha, "LIB");
