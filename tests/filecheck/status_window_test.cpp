@@ -1,4 +1,6 @@
+#include "datafile/status.h"
 #include "filecheck/status_window.h"
+#include "filecheck/upgrade.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/text.h"
@@ -110,9 +112,11 @@ TEST_F(ProgressWindow, CancelAndTheCloseQuestionStopTheRun)
     {
         knStatusWindowData data;
         StatusWindow window(data, 0);
-        user.AnswerBox(IDNO);
+        user.Then([&] {
+            Photograph(GetActiveWindow(), "progress_close_question");
+            user.Type("{Enter}"); // No is the default
+        });
         xw_send_message(window.Number(), InputEvent::Close);
-        EXPECT_EQ(user.BoxTexts().back(), "OK to stop upgrade?");
         EXPECT_EQ(std::tuple(data.cancel, knStatusWindowCancelled), std::tuple(0, 0)) << "No goes on";
         xw_send_message(window.Number(), InputEvent::Button, 0, 0, 1);
         EXPECT_EQ(data.cancel, 0) << "another button";
@@ -133,6 +137,20 @@ TEST_F(ProgressWindow, CancelAndTheCloseQuestionStopTheRun)
     EXPECT_EQ(user.BoxTexts().back(), "OK to stop update?");
     EXPECT_EQ(data.cancel, 1);
     EXPECT_EQ(knStatusWindowCancelled, 1);
+}
+
+TEST_F(ProgressWindow, LibraryProgressShowsItsTextAndTellsOfACancel)
+{
+    knStatusWindowData data;
+    StatusWindow window(data, 0);
+    EXPECT_EQ(knUpgradeProgress("Converting rates", "Rates", 0, window.Number()), Status::Ok);
+    EXPECT_EQ(Row(window.Number(), 3), "Converting rates");
+    EXPECT_EQ(knUpgradeProgress("Converting rates", "Rates", 100, window.Number()), Status::Ok);
+    EXPECT_GT(data.percent, 0);
+    EXPECT_EQ(knUpgradeProgress("Converting rates", "Rates", 50, 0), Status::Ok)
+        << "no window, nothing to stop";
+    data.cancel = 1;
+    EXPECT_EQ(knUpgradeProgress("Converting rates", "Rates", 60, window.Number()), Status::Cancelled);
 }
 
 TEST_F(ProgressWindow, PassProgressMovesTheBarAndStopsThePassOnCancel)
