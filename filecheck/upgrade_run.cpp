@@ -19,7 +19,9 @@
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace kn::check {
@@ -216,15 +218,12 @@ short UpgradeRun::Run()
     if (type_ == kParameterType)
         return LibraryFile();
 
-    for (const auto step : {&UpgradeRun::Precheck, &UpgradeRun::OpenOld}) {
-        if (step == &UpgradeRun::OpenOld) {
-            const short verified = knUpgradeVerify(sink_, path_.c_str(), mode_);
-            if (Cancelled())
-                return Status::Cancelled;
-            if (verified != Status::Ok)
-                return verified;
-        }
-        const short status = (this->*step)();
+    // The entry tests: a cancel comes before a failure.
+    const std::array<std::function<short()>, 3> tests = {
+        [this] { return Precheck(); }, [this] { return knUpgradeVerify(sink_, path_.c_str(), mode_); },
+        [this] { return OpenOld(); }};
+    for (const auto& test : tests) {
+        const short status = test();
         if (Cancelled()) {
             CloseOld();
             return Status::Cancelled;

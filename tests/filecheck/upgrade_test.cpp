@@ -47,6 +47,9 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         CopyText(field.description, "My field");
         mark::UserDefined(field) = 1;
         ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+        CopyText(field.name, "GONE");
+        field.hidden = 1;
+        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
         ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
         file.Put({{"MYFIELD", "mine"}});
         ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
@@ -54,7 +57,9 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     const Model before = Snapshot();
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
     const Model after = Snapshot();
-    EXPECT_EQ(after, Upgraded(before));
+    Model expected = Upgraded(before);
+    expected.at("2.001").erase("GONE"); // a hidden user-defined field is not carried into a new file
+    EXPECT_EQ(after, expected);
     EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
     EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
     EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
