@@ -192,3 +192,40 @@ TEST(UpgradeNames, LibrariesAndTypesComeOnlyFromWhatNamesThem)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The files of a retired module go to the module that took it over, under its extension.
+TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
+{
+    std::string retired = Replace(OldDictionary(), "dictionary TS K 5.0.10", "dictionary UY I 5.0.10");
+    InstallDictionary("uyi", retired);
+    std::string successor = Replace(NewDictionary(), "dictionary TS K 5.1.2", "dictionary UJ I 5.1.2");
+    successor = Replace(successor, "field CODE    \"Code\"", "field KCODE   \"Code\"");
+    successor = Replace(successor, "key \"tag\" TAG", "key \"tag\" TAG KCODE");
+    InstallDictionary("uji", successor);
+    {
+        DataFile file = DataFile::Create(R"(C:\BOOKS.UYI)", "UYI");
+        ASSERT_EQ(file.Add(kCustomer, {{"CODE", "A1"}, {"NAME", "Alpha"}, {"SSN", "1"}, {"BALANCE", "-15"}}),
+                  Status::Ok);
+    }
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok) << "without the successor";
+    EXPECT_TRUE(knFileExists(R"(C:\BOOKS.UYI)"));
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Successor\n");
+    recorder.seen.clear();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok)
+        << testing::PrintToString(recorder.seen);
+    EXPECT_FALSE(knFileExists(R"(C:\BOOKS.UYI)"));
+    const Row customer = Snapshot(R"(C:\books.uji)").at("1.001");
+    EXPECT_EQ(customer.at("KCODE"), "A1") << "a key field by its place";
+    EXPECT_EQ(customer.at("NAME"), "Alpha");
+    EXPECT_EQ(customer.at("BALANCE").substr(0, 5), "-150|");
+    EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
+    EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
+} // namespace
+} // namespace kn::test
