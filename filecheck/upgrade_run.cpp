@@ -299,18 +299,25 @@ short UpgradeRun::Precheck()
         }
     }
     if (status == Status::Ok) {
-        // A work file must be creatable beside the data file, where the new file will be made.
-        long number = 1;
-        const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
-        File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
-        if (!file || !file.Close()) {
-            status = Status::IoError;
-            Send(Phase::None, EventKind::IoError);
-            if (file || (!probe.empty() && knFileExists(probe)))
-                DeleteFile(probe);
-        } else if (!DeleteFile(probe)) {
-            status = Status::IoError;
-            Send(Phase::None, EventKind::CannotDeleteWorkFiles);
+        // A work file must be creatable beside the data file, where the new file will be made. A name that
+        // another run took first is theirs: the next is tried, and only our own probe is deleted.
+        for (long number = 1;; ++number) {
+            const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
+            File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
+            if (!file && !probe.empty() && GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            const bool created = static_cast<bool>(file);
+            const bool closed = created && file.Close();
+            if (created && !DeleteFile(probe)) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::CannotDeleteWorkFiles);
+                break;
+            }
+            if (!closed) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::IoError);
+            }
+            break;
         }
     }
     if (status == Status::Ok) {

@@ -114,6 +114,16 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     EXPECT_EQ(data.percent, 100);
 }
 
+TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
+{
+    PutFile(R"(C:\00000001)", "theirs");
+    PutFile(R"(C:\00000002)", "theirs too");
+    ASSERT_EQ(RunUpgrade(RunMode::Silent), Status::Ok);
+    EXPECT_EQ(Contents(R"(C:\00000001)"), "theirs");
+    EXPECT_EQ(Contents(R"(C:\00000002)"), "theirs too");
+    EXPECT_EQ(WorkFiles().size(), 2u);
+}
+
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 {
     InstallDictionary("tsk", OldDictionary());
