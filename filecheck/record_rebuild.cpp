@@ -675,9 +675,10 @@ int knRecordRbld::KeepDropped(short type)
     const int index = datafile::Definitions::RecordIndex(type);
     const std::string key = oldChecker_->KeyText();
     std::vector<char> data(1 << 16);
+    // Under its own number too: records of one key text that collide with each other are told apart by it.
     int result = ixf_read_current(cb, index, data.data(), int(data.size()));
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), index, key.c_str(), 0, data.data(), cb->length);
+        result = ixf_add(rejects_.get(), index, key.c_str(), cb->number, data.data(), cb->length);
     // Its notes and links, under the same key.
     for (const int32_t number : {int32_t(type), int32_t(type + kLinksNumberOffset)}) {
         if (result < kOk)
