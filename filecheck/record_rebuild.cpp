@@ -30,22 +30,6 @@ namespace {
 constexpr int kProgressEvery = 10;
 constexpr int32_t kLinksNumberOffset = 49;
 
-// Only 0 goes on: an answer of 1 stops as 2 does, since a partial copy must never replace the original.
-bool Ended(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = false;
-    return true;
-}
-
-// A failure stops the fix whatever the sink answers: the new file must be whole.
-int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
-{
-    ReportStatus(status, event, sink);
-    return Answer::Stop;
-}
-
 ixf_control_block* EngineOf(const knCkRbldFile& file)
 {
     return file.FileBlock()->engine.get();
@@ -114,7 +98,7 @@ bool knRecordRbld::Rebuild()
 {
     event_.SetKind(EventKind::PhaseBegins);
     bool result = false;
-    if (Ended(Send(sink_, event_), result) || Ended(RebuildAll(), result))
+    if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
         return result;
     event_.SetKind(EventKind::PhaseEnds);
     return Send(sink_, event_) == Answer::GoOn;

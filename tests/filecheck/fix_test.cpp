@@ -455,14 +455,19 @@ TEST_F(Fix, AControlRecordThatCannotBeRemadeKeepsTheOriginal)
     }
 }
 
+// The original keeps its damage mark too: only the rebuilt file's taking its place ends it.
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
     InstallBuiltDictionary("customers");
+    knCkRbldMarkDamaged(kPath);
     const std::string original = Contents(kPath);
     EXPECT_FALSE(RunFix(DictionaryFile("customers").c_str()));
     EXPECT_TRUE(Contents(kPath) == original) << Dump();
     EXPECT_EQ(Ends(), 1);
     EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, kPath);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
 }
 
 // Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
@@ -582,6 +587,67 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             EXPECT_TRUE(bool(own)) << answer << " at " << at;
         }
     }
+}
+
+// The new file's code, offered to the application: a doubtful one is told (kind 8), a better one is put in by
+// the application and told (kind 9); a stop answer to either leaves the original.
+TEST_F(Fix, TellsADoubtfulOrChangedFileCode)
+{
+    static short proper = -1;
+    const auto check = [](const char*, short file, short, bool change, short* out) {
+        if (proper != -1 && change)
+            knio_chg_file_code(file, proper);
+        *out = proper;
+        return false;
+    };
+    const std::string original = Contents(kPath);
+    for (const auto& [better, answer] : {std::pair{-1, 0}, {4, 0}, {4, 2}}) {
+        SCOPED_TRACE(Format("%d %d", better, answer));
+        proper = short(better);
+        PutFile(kPath, original);
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FileCodeDoubtful || event.Kind() == EventKind::FileCodeChanged
+                       ? answer
+                       : 0;
+        };
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, check, kPath,
+                        DictionaryFile("tsk").c_str(), check::kFixMode);
+        const bool fixed = run.Run();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const Seen told = better == -1 ? Seen{Phase::None, EventKind::FileCodeDoubtful, "3", ""}
+                                       : Seen{Phase::None, EventKind::FileCodeChanged, "3", "4"};
+        EXPECT_EQ(std::ranges::count(recorder.seen, told), 1) << Dump();
+        EXPECT_EQ(Ends(), 1);
+        if (answer != 0) {
+            EXPECT_FALSE(fixed);
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_EQ(Snapshot().at("code"), better == -1 ? "3" : "4");
+    }
+}
+
+// What the progress of a raw pass shows: the share of the file's blocks passed, and the file's name.
+TEST_F(Fix, ProgressOfARawPass)
+{
+    PutFile(R"(C:\empty)", "");
+    const File empty(R"(C:\empty)", GENERIC_READ, 0);
+    ixf_control_block cb{};
+    cb.handle = empty.Handle();
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, 5), 0);
+
+    ASSERT_EQ(ixf_open_unchecked(&cb, kPath, recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    const int32_t blocks = int32_t(Contents(kPath).size() / 1024);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, 0), 0);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, blocks / 2), 50);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, blocks * 3), 100);
+    char name[MAX_PATH] = {};
+    knCkRbldProgressFileName(&cb, name);
+    EXPECT_STREQ(name, kPath);
+    knio_close_engine(&cb);
 }
 
 TEST_F(Fix, VerifyAndMarkDamaged)
