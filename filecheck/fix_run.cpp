@@ -80,8 +80,9 @@ bool knFileRbld::Run()
     knFileCkRbld structure(sink_, path_, progress_);
     if (!structure.RebuildStructure())
         return false;
-    // From the salvage on, nobody else may open the original: what they wrote would be lost with it. The
-    // handle is handed over to the rebuilt file at the end.
+    // Once the salvage has read it, nobody else may open the original: what they wrote would be lost with
+    // it. The salvage opens it alone itself, so the hold begins here. The handle is handed over to the
+    // rebuilt file at the end.
     File original(path_, GENERIC_READ, 0);
     if (!original) {
         event_.SetKind(x_io_status() == IoStatus::InUse ? EventKind::InUse : EventKind::IoError);

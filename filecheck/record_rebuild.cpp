@@ -4,12 +4,14 @@
 // and each replacement. A record that cannot be made sound is listed with all its fields and kept, as
 // stored, in the rejects file.
 
+#include "base/io_error.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
@@ -33,6 +35,12 @@ constexpr int32_t kLinksNumberOffset = 49;
 ixf_control_block* EngineOf(const knCkRbldFile& file)
 {
     return file.FileBlock()->engine.get();
+}
+
+// Whether the write that just failed found the disk full.
+bool DiskFull()
+{
+    return GetLastError() == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull;
 }
 
 bool IsText(short type)
@@ -649,9 +657,15 @@ int knRecordRbld::KeepDropped(short type)
             result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
         }
         if (result != kOk) {
-            rejects_.reset();
+            // A file made part way is closed, for the fix's end to remove it.
+            const bool full = DiskFull();
+            CloseAndFree(rejects_);
+            if (full)
+                return StopAfter(IoStatus::DiskFull, event_, sink_);
             event_.SetKind(EventKind::RejectsUnopened);
+            event_.SetText(rejectsPath_);
             Send(sink_, event_);
+            event_.SetText({});
             return Answer::Stop;
         }
     }
@@ -674,7 +688,5 @@ int knRecordRbld::KeepDropped(short type)
     }
     if (result >= kOk)
         return Answer::GoOn;
-    event_.SetKind(EventKind::IoError);
-    Send(sink_, event_);
-    return Answer::Stop;
+    return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
 }

@@ -406,6 +406,45 @@ TEST_F(RecordRebuild, KeepsEveryRecordThatCollidesUnderOneKey)
     EXPECT_EQ(numbers, (std::set<int32_t>{5, 6}));
 }
 
+// A disk that fills while dropped records are kept fails the fix and tells it, with the original as it was
+// and no work file.
+TEST_F(RecordRebuild, ADiskThatFillsWhileDroppedRecordsAreKept)
+{
+    CopyUnderBrokenKey("C0004");
+    const std::string damaged = Contents(kPath);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        PutFile(kPath, damaged);
+        recorder.seen.clear();
+        std::optional<ScopedFault> full;
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Kind() == EventKind::RecordDeleted && !full)
+                full.emplace(DiskOperation::Write, n, FaultEffect::FailFromOn);
+            return 0;
+        };
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        ASSERT_TRUE(full.has_value());
+        const bool struck = full->Struck();
+        full.reset();
+        if (!struck) {
+            EXPECT_TRUE(fixed);
+            break;
+        }
+        EXPECT_EQ(Ends(), 1);
+        if (fixed) {
+            // Only a write to the discarded copy failed.
+            for (const std::string& left : WorkFiles())
+                DeleteFile(left);
+            continue;
+        }
+        EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
+            << Dump();
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
+}
+
 // The printed report of a fix, looked at: each phase, the rejected record with its keys, each dropped record
 // with its reason and fields, where they are kept, and the end.
 TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
