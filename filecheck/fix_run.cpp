@@ -405,7 +405,10 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
                                          : !ReplaceOpenFile(original, newPath_)) {
         event_.SetKind(EventKind::IoError);
         Send(sink_, event_);
-        return false;
+        // A new file gone from its work name has taken the data file's: only the folder's flush failed, and
+        // what the fix kept aside must stay with it.
+        if (GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
+            return false;
     }
     newPath_.clear();
     return true;

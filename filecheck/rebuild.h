@@ -66,7 +66,8 @@ public:
     int CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy);
     int CheckNewDictionary(knCkRbldFile& newFile);
     // Both files are closed whatever happens. `original` is our own handle of the data file, which the new
-    // file takes over, so that nobody can open the name in between.
+    // file takes over, so that nobody can open the name in between. True when the new file holds the data
+    // file's name, also when only the flush of its folder failed, which is told.
     bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode,
                 HANDLE original = INVALID_HANDLE_VALUE);
 

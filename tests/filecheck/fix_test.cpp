@@ -538,6 +538,54 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
     }
 }
 
+// A flush or a rename that fails, the replacement's too, fails the fix and tells it, with the original as it
+// was and no work file; or the data file's name holds the fixed file, and the rejects file is kept and named.
+TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
+{
+    {
+        // A second customer whose key text is broken: its key from its fields is the first one's.
+        EngineFile file(kPath);
+        const int index = datafile::Definitions::RecordIndex(kCustomer);
+        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+        const std::string key = file.Block()->cursors[index].KeyText();
+        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
+    }
+    const std::string original = Contents(kPath);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    for (const std::string& left : WorkFiles())
+        DeleteFile(left);
+    for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("%d %d", int(operation), n));
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            bool fixed = false;
+            bool struck = false;
+            {
+                const ScopedFault failed(operation, n, FaultEffect::FailOnce, ERROR_ACCESS_DENIED);
+                fixed = RunFix();
+                struck = failed.Struck();
+            }
+            EXPECT_EQ(Ends(), 1);
+            const std::vector<std::string> left = WorkFiles();
+            if (fixed) {
+                EXPECT_EQ(Snapshot(), fixedModel);
+                ASSERT_EQ(left.size(), 1u) << Dump();
+                EXPECT_NE(Dump().find(left[0]), std::string::npos);
+                DeleteFile(left[0]);
+                if (!struck)
+                    break;
+                continue;
+            }
+            EXPECT_TRUE(struck);
+            EXPECT_THAT(left, testing::IsEmpty());
+            EXPECT_FALSE(std::ranges::all_of(recorder.seen, IsClean)) << Dump();
+            EXPECT_TRUE(Contents(kPath) == original);
+        }
+    }
+}
+
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
