@@ -227,6 +227,41 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
+// The salvage: a file of which nothing could be read is not put in place (kind 21); one with a leaf that
+// cannot be read loses only that leaf's entries and goes on with a warning (kind 22).
+TEST_F(Fix, ASalvageThatKeptNothingOrLostALeaf)
+{
+    const std::string sound = Contents(kPath);
+    const Model before = Snapshot();
+    PutFile(kPath,
+            sound.substr(0, recmgr::kBlockSize) + std::string(sound.size() - recmgr::kBlockSize, '\0'));
+    const std::string blank = Contents(kPath);
+    EXPECT_FALSE(RunFix());
+    EXPECT_EQ(std::ranges::count(recorder.seen,
+                                 Seen{Phase::InitialDataRebuild, EventKind::InitialRebuildFailed, {}, {}}),
+              1)
+        << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_TRUE(Contents(kPath) == blank);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+
+    // The last block is a leaf of records: its entry count beyond what a block can hold.
+    std::string image = sound;
+    const size_t last = image.size() - recmgr::kBlockSize;
+    image[last + 14] = char(0x7f);
+    image[last + 15] = char(0x7f);
+    PutFile(kPath, image);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(std::ranges::count(recorder.seen,
+                                 Seen{Phase::InitialDataRebuild, EventKind::CorruptDataRemoved, {}, {}}),
+              1)
+        << Dump();
+    ExpectClean();
+    for (const auto& [key, row] : Snapshot())
+        EXPECT_EQ(row, before.at(key)) << key;
+}
+
 // Notes end before their first control byte; a list of links with one goes whole, and a list without keeps
 // every link.
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
