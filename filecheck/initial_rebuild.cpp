@@ -83,21 +83,7 @@ bool knFileCkRbld::RebuildInitialData()
 
 int knFileCkRbld::OpenForSalvage()
 {
-    cb_.reset(new (std::nothrow) ixf_control_block{});
-    if (!cb_)
-        return ReportStatus(Status::OutOfMemory, event_, sink_);
-    result_ = ixf_open_unchecked(cb_.get(), path_, kExclusive, kReadAccess);
-    if (result_ == kOk) {
-        char format[6] = {};
-        if (ixf_find(cb_.get(), datafile::kDictionaryIndex, datafile::kSectionKey, 0, format,
-                     sizeof format) != kOk ||
-            std::strncmp(format, "1.0", sizeof format) != 0)
-            return Answer::GoOn;
-        return SendKind(EventKind::OldFormat);
-    }
-    const int32_t kind = OpenFailureKind(result_);
-    cb_.reset();
-    return SendKind(kind);
+    return OpenAs(kReadAccess);
 }
 
 // The copy needs room beside the original, and the folder must let work files be made and deleted. The

@@ -37,6 +37,8 @@ TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
     ASSERT_EQ(before.at("password"), Snapshot().at("password"));
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Ends(), 1);
+    ASSERT_GT(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[1], (Seen{Phase::None, EventKind::FixVersions, "5.0.10", "5.0.10"}));
     for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
         EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
             return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
