@@ -654,11 +654,7 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             PutFile(kPath, original);
             recorder.seen.clear();
             size_t count = 0;
-            recorder.answer = [&](const knCkRbldEvent& event) {
-                if (event.Kind() == EventKind::Progress)
-                    return 0;
-                return count++ == at ? answer : 0;
-            };
+            recorder.answer = [&](const knCkRbldEvent&) { return count++ == at ? answer : 0; };
             const bool fixed = RunFix();
             recorder.answer = [](const knCkRbldEvent&) { return 0; };
             EXPECT_EQ(Ends(), 1) << answer << " at " << at;
