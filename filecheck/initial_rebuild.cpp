@@ -72,8 +72,12 @@ bool knFileCkRbld::RebuildInitialData()
     event_.SetPercent(0);
     const int progress = SendKind(EventKind::Progress);
     event_.SetText({});
-    if (RepairEnded(progress, result) || RepairEnded(OpenForSalvage(), result))
+    if (RepairEnded(progress, result))
         return result;
+    if (RepairEnded(OpenForSalvage(), result)) {
+        CloseAndFree(cb_); // the original, when an answer ended the phase at once
+        return result;
+    }
     if (RepairEnded(CheckWorkSpace(), result))
         return result;
     if (RepairEnded(Close(), result) || RepairEnded(RecreateFile(), result))

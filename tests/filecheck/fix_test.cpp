@@ -264,6 +264,31 @@ TEST_F(Fix, ASalvageThatKeptNothingOrLostALeaf)
         EXPECT_EQ(row, before.at(key)) << key;
 }
 
+// A file of the old format that the salvage is told to leave is left closed, as it was.
+TEST_F(Fix, AnOldFormatFileLeftAloneIsLeftClosed)
+{
+    {
+        EngineFile file(kPath);
+        std::string control = file.Section(datafile::kControlSection);
+        std::memcpy(control.data(), "1.0\0", 4);
+        file.PutSection(datafile::kControlSection, control);
+    }
+    const std::string old = Contents(kPath);
+    recorder.answer = [](const knCkRbldEvent& event) {
+        return event.Phase() == Phase::InitialDataRebuild && event.Kind() == EventKind::OldFormat ? 2 : 0;
+    };
+    EXPECT_FALSE(RunFix());
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen, Seen{Phase::InitialDataRebuild, EventKind::OldFormat, {}, {}}), 1)
+        << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_TRUE(Contents(kPath) == old);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_TRUE(bool(own));
+}
+
 // Notes end before their first control byte; a list of links with one goes whole, and a list without keeps
 // every link.
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
