@@ -58,7 +58,8 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
         x_value_def folder{};
         xw_get_field(xw_active_window(), 2, &folder);
         EXPECT_EQ(Trim(folder.alpha), ToUpper(kSystemFolder));
-        // Test libraries of other suites may lie beside the program too; those without a version are not listed.
+        // Test libraries of other suites may lie beside the program too; those without a version are not
+        // listed.
         std::vector<std::string> libraries;
         for (short item = 1; item <= xw_num_list_items(xw_active_window(), 3); ++item) {
             xw_list_def library;
