@@ -179,6 +179,8 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
 
 // One printout: the customer file stays open for the hub's ranges and conditions until the run ends.
 struct CustomerListTask::Run {
+    explicit Run(CustomerListTask* task) : task(task), customers(static_cast<short>(task->ID())) {}
+
     CustomerListTask* task;
     CustomerFile customers;
     xp_setup_def setup;
