@@ -1,0 +1,186 @@
+// The maintenance program over a members file, driven from the keyboard: adding by code, saving, cancelling,
+// deleting, stepping through the file, a member that another user holds, and the ends of the program.
+#include "tests/recmaint/fixture.h"
+
+#include "base/path.h"
+#include "tests/support/application.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+bool Exists(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    return file.Read(kMember, {{"CODE", code}}) == Status::Ok;
+}
+
+TEST_F(Maintenance, ANewCodeAddsTheMemberAtOnceAndLockedAndSaveWritesTheFieldsAndFreesIt)
+{
+    Run();
+    EXPECT_TRUE(Running());
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_TRUE(Exists("AB1")) << "written before anything is typed";
+    EXPECT_FALSE(Lockable("AB1"));
+
+    user.Type("Abel{Enter}Leeds{Enter}12.5{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1"), "Abel");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
+    EXPECT_TRUE(Lockable("AB1"));
+
+    user.Type("{Alt+S}"); // Close
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, CancellingAnAdditionDeletesItAndCancellingChangesKeepsTheFile)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    user.Type("zz9{Enter}Zed{Enter}");
+    user.Settle();
+    ASSERT_TRUE(Exists("ZZ9"));
+    user.AnswerBox(IDYES);
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_FALSE(Exists("ZZ9"));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel this member?"));
+
+    user.Type("ab1{Enter}{Enter}York{Esc}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Cancel changes?");
+}
+
+TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
+{
+    {
+        const DataFile file = Other();
+        for (const char* code : {"AA1", "BB2", "CC3"})
+            AddMember(file, code, (std::string("Name of ") + code).c_str());
+    }
+    Run();
+    const short key = xw_active_window();
+    user.Type("b{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "BB2") << "the first at or after what was typed";
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "Name of CC3");
+    user.AcknowledgeBoxes();
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "CC3");
+    user.Type("{Alt+P}{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "AA1");
+    user.Type("{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "AA1");
+    const std::string ends = StatusText() + "|" + (user.BoxTexts().empty() ? "" : user.BoxTexts().back());
+    EXPECT_THAT(ends, HasSubstr("First member"));
+}
+
+TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
+{
+    AddMember(Other(), "AB1", "Abel", "500");
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_TRUE(Exists("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Cannot delete member with balance.");
+
+    user.Type("{Tab}0{F2}ab1{Enter}{Enter}");
+    user.AnswerBox(IDYES);
+    user.Type("{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
+}
+
+// What another user changed while the program waited is what it shows, and what it saves over.
+TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
+{
+    AddMember(Other(), "AB1", "Abel");
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    Run();
+    const short key = xw_active_window();
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(), ElementsAre("Member record in use."));
+        other.Put({{"NAME", "Abel and Sons"}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+        other.Close();
+        user.Type("{Enter}"); // Retry
+    });
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "Abel and Sons");
+    user.Type("{Enter}Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1"), "Abel and Sons");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+}
+
+TEST_F(Maintenance, AnOpenThatRefusesEndsTheTaskAfterOnClose)
+{
+    static std::vector<std::string> called;
+    called.clear();
+    definition.on_open = [](x_setup_client_def* client) {
+        called.push_back("open " + std::to_string(client->window) + " " + std::to_string(client->show_page));
+        return short{0};
+    };
+    definition.on_close = [](x_setup_client_def* client) {
+        called.push_back(xio_file_open(client->file) ? "close while open" : "close after");
+        return short{1};
+    };
+    Run();
+    EXPECT_THAT(called, ElementsAre("open 0 1", "close while open"));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
+{
+    const auto ends = testing::ExitedWithCode(1);
+    user.AcknowledgeBoxes();
+    definition.page_count = 60;
+    EXPECT_EXIT(Run(), ends, "");
+    EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+    definition.page_count = 1;
+    definition.record_type = 2;
+    EXPECT_EXIT(Run(), ends, "");
+    EXPECT_THAT(Log(), HasSubstr("Screen R2 not found"));
+}
+
+TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    AddMember(Other(), "AB1", "Abel", "250");
+    Run();
+    user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
+    user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("ab1{Enter}{Enter}{Alt+D}");
+    user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
+    user.Settle();
+    const std::string log = Log();
+    for (const char* line : {"File C:\\BOOKS\\STANDARD.TSR modified", "Code ZZ9 Added", "New City: Hull",
+                             "Code AB1 Changed", "Old Balance: 2.50", "New Balance: .00", "Code AB1 Deleted",
+                             "Old Name: Abel", "*** Addition cancelled by operator ***"})
+        EXPECT_THAT(log, HasSubstr(line));
+}
+
+} // namespace
+} // namespace kn::test
