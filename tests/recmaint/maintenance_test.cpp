@@ -3,7 +3,10 @@
 #include "tests/recmaint/fixture.h"
 
 #include "base/path.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/sys/paths.h"
 #include "tests/support/application.h"
+#include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
 
@@ -180,6 +183,102 @@ TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
                              "Code AB1 Changed", "Old Balance: 2.50", "New Balance: .00", "Code AB1 Deleted",
                              "Old Name: Abel", "*** Addition cancelled by operator ***"})
         EXPECT_THAT(log, HasSubstr(line));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The window of the caller of x_setup_record, which hears how the program ended.
+short OwnerWindow(Session& session)
+{
+    return session.Open({.rows = 3, .columns = 20, .button_rows = 1, .border = 1, .caption = 1, .tall_rows = 1, .title = "Owner"});
+}
+
+TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBack)
+{
+    AddMember(Other(), "AB1", "Abel");
+    const DataFile callers = Other();
+    ASSERT_EQ(callers.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    const short owner = OwnerWindow(*this);
+
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.Type("Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_FALSE(Lockable("AB1")) << "still the caller's";
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildAccepted));
+
+    told.clear();
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.AnswerBox(IDYES);
+    user.Type("York{Esc}");
+    user.Settle();
+    EXPECT_EQ(callers.Get("CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_FALSE(Lockable("AB1"));
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
+}
+
+std::string HeaderText(short field)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    x_value_def value{};
+    if (xio_rd_header(file, 1, kNoLock) != Status::Ok)
+        return "unreadable";
+    xio_get_field(file, 1, field, &value);
+    return std::string(TrimRight(value.alpha, " ")) + (value.num ? std::to_string(int(value.num)) : "");
+}
+
+TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
+    EXPECT_FALSE(Running());
+
+    const DataFile other = Other();
+    ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+    user.AnswerBox(IDCANCEL);
+    Run();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Settings information in use."));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
+    AddMember(Other(), "AB1", "Abel", "250");
+    Run();
+    ASSERT_NE(xw_active_window(), 0);
+    user.Type("{F2}"); // Start, in the Audit Print Selection window
+    user.Settle();
+    ASSERT_TRUE(Running());
+    user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
+    user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::string lines;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            lines += word.text + " ";
+    for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
+                                 "AB1 Changed", "2.50", "Changes cancelled by operator"})
+        EXPECT_THAT(lines, HasSubstr(expected));
 }
 
 } // namespace
