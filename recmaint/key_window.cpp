@@ -278,6 +278,10 @@ void ListOnKeyField(Program& program, short i)
     const short answer = AskList(program, program.keyWindow, i);
     const bool last = i >= KeysOnScreen(program);
     if (answer == ListAnswer::Library) {
+        // The list opens at what was typed.
+        xio_clr_record(program.file, program.record);
+        PutKeysFromScreen(program);
+        xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
         if (!ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program))) {
             xw_set_active_field(program.keyWindow, i);
             return;

@@ -6,6 +6,8 @@
 
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "filecheck/check_run.h"
+#include "filecheck/event.h"
 #include "platform/sys/file.h"
 #include "tests/support/desktop.h"
 
@@ -19,6 +21,16 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
+constexpr char kRecords[] = "Customer Records";
+
+// The whole screen, when KN_SCREENSHOTS names a folder.
+void Shoot(const std::string& name)
+{
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"); folder && (sleep(1), true))
+        std::system(("xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
+                     std::string(folder) + "/" + name + ".png")
+                        .c_str());
+}
 
 Child StartExample()
 {
@@ -60,9 +72,9 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         Child example = StartExample();
         const std::string frame = desktop.AwaitActive(kFrame);
         desktop.Press({"alt+c", "c"});
-        desktop.AwaitActive("Customer Details");
+        desktop.AwaitActive(kRecords);
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
-        desktop.Press({"F2", "Escape"});
+        desktop.Press({"F2", "alt+s"});
         desktop.AwaitActive(kFrame);
 
         desktop.Press({"alt+r", "l"});
@@ -107,13 +119,13 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
     Child example = StartExample();
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive("Customer Details");
+    desktop.AwaitActive(kRecords);
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
         desktop.Type(customer);
         desktop.Press({"F2"});
     }
-    desktop.Press({"Escape"});
+    desktop.Press({"alt+s"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -150,7 +162,7 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]),
-                IsSupersetOf({"Customers", "Customer List", "Files Used", "EXCUST.DAT", "Ranges Selected",
+                IsSupersetOf({"Customers", "Customer List", "Files Used", "STANDARD.EXC", "Ranges Selected",
                               "(Code)", "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
@@ -183,7 +195,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     Child example = StartExample();
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive("Customer Details");
+    desktop.AwaitActive(kRecords);
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
@@ -195,7 +207,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Type("ß");
     // One that the code page lacks arrives as a question mark.
     TypeSlowly(desktop, "→");
-    desktop.Press({"F2", "Escape"});
+    desktop.Press({"F2", "alt+s"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -216,6 +228,131 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     }
     xio_terminate();
     EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The customer by code, as "name city balance", or "none".
+std::string Customer(const char* code)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    std::string found = "none";
+    {
+        const ex::CustomerFile customers;
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, customers.Field("CODE"), &key);
+        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
+            found = customers.Text("NAME") + " " + customers.Text("CITY") + " " +
+                    std::to_string(static_cast<long>(customers.Number("BALANCE")));
+    }
+    xio_terminate();
+    return found;
+}
+
+// Whatever the file check reports beyond its phases and progress.
+std::vector<int32_t> Problems()
+{
+    xio_initialize();
+    std::vector<int32_t> kinds;
+    knCkRbldSink sink{[&](knCkRbldEvent* event) {
+        const int32_t kind = event->Kind();
+        if (kind > check::EventKind::Versions && kind != check::EventKind::DataVersion)
+            kinds.push_back(kind);
+        return 0;
+    }};
+    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr,
+                    R"(C:\Acme\STANDARD.EXC)", "", 1);
+    if (!run.Run())
+        kinds.push_back(-1);
+    xio_terminate();
+    return kinds;
+}
+
+TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    {
+        Child example = StartExample();
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+c", "c"});
+        const std::string records = desktop.AwaitActive(kRecords);
+        Shoot("maintenance-key-window");
+        desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
+        Shoot("maintenance-general");
+        desktop.Click(records, 109, 125); // the tab "Contact"
+        desktop.Type("Ann Abel\t30");
+        Shoot("maintenance-contact");
+        desktop.Press({"F2"});
+        for (const char* customer :
+             {"ba2\tBaker\tYork\t0", "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500"}) {
+            desktop.Type(customer);
+            desktop.Press({"F2"});
+        }
+
+        // Balance GT 0 leaves out Baker, both ways.
+        desktop.Press({"alt+c"});
+        desktop.AwaitActive("Add Condition");
+        desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
+        desktop.Type("0");
+        desktop.Press({"F2"});
+        desktop.AwaitActive("Condition Selection");
+        Shoot("maintenance-condition");
+        desktop.Press({"F2"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("a");
+        desktop.Press({"alt+n", "alt+n"});
+        Shoot("maintenance-next");
+        desktop.Type("\t\tBeverley");
+        desktop.Press({"F2", "alt+p"});
+        desktop.Type("\tAbel and Sons\t");
+        desktop.Press({"F2"});
+
+        // Picked from the list, which opens at the code typed and shows those that meet the conditions.
+        desktop.Type("a");
+        desktop.Press({"alt+l"});
+        desktop.AwaitActive("List");
+        Shoot("maintenance-list");
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("\tRipon");
+        desktop.Press({"F2"});
+
+        // An addition given up is gone again.
+        desktop.Type("zz9\tZed\t");
+        desktop.Press({"Escape"});
+        Shoot("maintenance-cancel-question");
+        desktop.Press({"Left", "Return"});
+        desktop.AwaitActive(kRecords);
+
+        // Refused while the balance is not 0, then done.
+        desktop.Type("de4\t\t");
+        desktop.Press({"alt+d"});
+        Shoot("maintenance-delete-refused");
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("\t0");
+        desktop.Press({"F2"});
+        desktop.Type("de4\t\t");
+        desktop.Press({"alt+d", "Left", "Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Press({"alt+s"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+F4"});
+        EXPECT_EQ(example.Wait(), 0);
+    }
+    EXPECT_EQ(Customer("AC1"), "Abel and Sons Ripon 123450");
+    EXPECT_EQ(Customer("BA2"), "Baker York 0");
+    EXPECT_EQ(Customer("CU3"), "Curtis Beverley 9900");
+    EXPECT_EQ(Customer("DE4"), "none");
+    EXPECT_EQ(Customer("ZZ9"), "none");
+    EXPECT_THAT(Problems(), testing::IsEmpty());
 }
 
 } // namespace

@@ -194,7 +194,13 @@ namespace {
 // The window of the caller of x_setup_record, which hears how the program ended.
 short OwnerWindow(Session& session)
 {
-    return session.Open({.rows = 3, .columns = 20, .button_rows = 1, .border = 1, .caption = 1, .tall_rows = 1, .title = "Owner"});
+    return session.Open({.rows = 3,
+                         .columns = 20,
+                         .button_rows = 1,
+                         .border = 1,
+                         .caption = 1,
+                         .tall_rows = 1,
+                         .title = "Owner"});
 }
 
 TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBack)
