@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/field_table.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/printers.h"
@@ -93,6 +94,7 @@ protected:
         EXPECT_EQ(RunSetup().first, 0);
         SetCurrentDirectory(kCompany);
         xc_open_control_file(ControlFileMode::Read);
+        x_load_knfield_table();
         xd_read_date_format();
         xio_initialize();
         frame->LoadFrame(0);
@@ -239,8 +241,8 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
     ASSERT_EQ(pages.size(), 2u);
     const std::vector<std::string> cover = Lines(pages[0]);
     EXPECT_THAT(cover, testing::IsSupersetOf({"Customers", "Customer List", "Printed On", "Files Used",
-                                              "STANDARD.EXC", "Ranges Selected", "(Code)", "From: AC1",
-                                              "To: BA2", "Conditions"}));
+                                              R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
+                                              "From: AC1", "To: BA2", "Conditions"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, testing::Contains("AC1 Abel Ltd Leeds 1,234.50"));
     EXPECT_THAT(list, testing::Contains("Total 1,234.50"));

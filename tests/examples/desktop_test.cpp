@@ -161,9 +161,9 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
                                    std::string(folder) + "/chosen.pdf",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_THAT(Lines(pages[0]),
-                IsSupersetOf({"Customers", "Customer List", "Files Used", "STANDARD.EXC", "Ranges Selected",
-                              "(Code)", "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+    EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
+                                               R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
+                                               "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
