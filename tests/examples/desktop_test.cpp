@@ -357,3 +357,52 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Two programs on one customer: the second waits with Retry, and then shows and keeps what the first saved.
+TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    Child first = StartExample();
+    const std::string firstFrame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive(kRecords);
+    desktop.Type("ac1\tAbel Ltd\tLeeds");
+    desktop.Press({"F2"});
+    desktop.Type("ac1\tAbel and Sons\t");
+
+    Child second = StartExample();
+    const std::string secondFrame = desktop.AwaitActive(kFrame);
+    ASSERT_NE(secondFrame, firstFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive(kRecords);
+    desktop.Type("ac1\t");
+    Shoot("in-use");
+    desktop.AwaitActive("Customers"); // the message, under the application's name
+
+    // The first saves and leaves; the second tries again.
+    const std::string found =
+        desktop.Xdotool({"search", "--pid", std::to_string(first.Id()), "--name", kRecords});
+    desktop.Xdotool({"windowactivate", "--sync", found.substr(0, found.find('\n'))});
+    desktop.Press({"F2", "alt+s"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(first.Wait(), 0);
+
+    desktop.AwaitActive("Customers");
+    desktop.Press({"Return"}); // Retry
+    desktop.AwaitActive(kRecords);
+    Shoot("after-retry");
+    desktop.Type("\tYork");
+    desktop.Press({"F2", "alt+s"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
+}
+
+} // namespace
+} // namespace kn::test
