@@ -54,8 +54,8 @@ void MakeCompany()
 // Until the key window takes keys.
 double OpenProgram(gui::TestDriver& user, short screens)
 {
-    x_setup_def setup{.task_id = kTask, .file_type = "tsr", .record_type = 1, .page_count = 1,
-                      .screen_file = screens};
+    x_setup_def setup{
+        .task_id = kTask, .file_type = "tsr", .record_type = 1, .page_count = 1, .screen_file = screens};
     const double seconds = Seconds([&] {
         x_setup_file(&setup);
         user.Settle();

@@ -226,6 +226,16 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
         }
         return 1;
     }
+    case InputEvent::Close: {
+        // The frame's close box is that of the window in use.
+        const short active = xw_active_window();
+        const short target = active == program->pageWindow || active == program->customWindow
+                                 ? program->pageWindow
+                                 : program->keyWindow;
+        if (target != 0)
+            xw_send_message(target, InputEvent::Close);
+        return 0;
+    }
     case WindowMessage::Closing:
         if (program->auditHub != 0) {
             xw_show_window(program->auditHub);

@@ -3,8 +3,11 @@
 #include "tests/recmaint/fixture.h"
 
 #include "base/path.h"
+#include "datafile/access/attachments.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/paths.h"
+#include "recmaint/detail/program.h"
+#include "screen/layer.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
@@ -285,6 +288,62 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
                                  "AB1 Changed", "2.50", "Changes cancelled by operator"})
         EXPECT_THAT(lines, HasSubstr(expected));
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    user.Type("ab1{Enter}{Enter}");
+    user.Settle();
+    ASSERT_FALSE(Lockable("AB1"));
+    user.ClickCloseBox(_xw_get_hwnd(recmaint::Program::Of(key)->frame));
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
+{
+    PutFile(kMembersFile, std::string(3000, 'x'));
+    user.AcknowledgeBoxes();
+    Run();
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AB1", "Abel");
+        AddMember(file, "CD2", "Cole");
+        ASSERT_EQ(file.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        knioAttachments attachments(file, kMember);
+        attachments.Notes().SetText("Pays late");
+        ASSERT_EQ(attachments.Write(), knioStatus::Ok);
+    }
+    Run();
+    const short key = xw_active_window();
+    const auto icon = [&] { return recmaint::Program::Of(key)->iconResource; };
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::Attachments);
+    user.Type("{Shift+Tab}cd2{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::NoAttachments);
+    user.Type("{Shift+Tab}zz9{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::NoAttachments) << "a new record has none";
 }
 
 } // namespace
