@@ -273,6 +273,15 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
         }
         return 1;
     case WindowMessage::Closing:
+        if (program->headerWindow == window) {
+            // Closed from outside the program, as when the application ends.
+            program->headerWindow = program->pageWindow = 0;
+            if (xio_file_open(program->file))
+                CloseFile(*program, 0);
+            if (program->auditHub == 0)
+                program->Free();
+            return 1;
+        }
         if (program->auditHub != 0) {
             xw_show_window(program->auditHub);
             if (program->lastButton != Button::Cancel) {

@@ -13,6 +13,7 @@
 #include "screen/fields.h"
 #include "screen/panels.h"
 #include "screen/read.h"
+#include "select/conditions.h"
 
 #include "base/abort.h"
 
@@ -237,6 +238,17 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
         return 0;
     }
     case WindowMessage::Closing:
+        if (program->frame == window) {
+            // Closed from outside the program, as when the application ends: its windows go with the frame.
+            program->frame = program->keyWindow = program->pageWindow = program->customWindow = 0;
+            if (program->conditions != 0)
+                xc_term_conditions(std::exchange(program->conditions, 0));
+            if (xio_file_open(program->file))
+                CloseFile(*program, 0);
+            if (program->auditHub == 0)
+                program->Free();
+            return 1;
+        }
         if (program->auditHub != 0) {
             xw_show_window(program->auditHub);
             if (program->lastButton != Button::Cancel) {

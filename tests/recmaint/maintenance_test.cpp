@@ -11,7 +11,10 @@
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
+#include <cmath>
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <map>
 
 namespace kn::test {
 namespace {
@@ -281,6 +284,10 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     EXPECT_FALSE(Running());
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
+                                   std::string(folder) + "/audit.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
     std::string lines;
     for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
         for (const PdfWord& word : page.words)
@@ -288,6 +295,32 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
                                  "AB1 Changed", "2.50", "Changes cancelled by operator"})
         EXPECT_THAT(lines, HasSubstr(expected));
+}
+
+TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = 0;
+    Run();
+    user.Type("{F2}Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::map<long, std::map<double, std::string>> rows;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            rows[std::lround(word.top)][word.left] = word.text;
+    std::vector<std::string> lines;
+    for (const auto& [top, words] : rows) {
+        std::string& line = lines.emplace_back();
+        for (const auto& [left, text] : words)
+            line += (line.empty() ? "" : " ") + text;
+    }
+    EXPECT_THAT(
+        lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
 }
 
 } // namespace
