@@ -8,6 +8,11 @@ public:
     knCustomFieldsTask() : knTask("Custom Fields", Flag::AllowSecurity | Flag::Common, 1155) {}
     void Start() override;
     bool IsEnabled() const override;
+
+private:
+    // Opens the dictionary of the type for itself, and the current folder's data file of the type, and lets
+    // the user add, change and delete the record type's custom fields in both.
+    void EditFields(const CString& fileType, short recordType, const CString& description);
 };
 
 struct xw_wind_def;
