@@ -130,8 +130,8 @@ TEST_F(CustomFields, AnAddGoesToTheDictionaryAndTheDataFileWithItsItems)
         EXPECT_EQ(TextOf(Field(file, "AWEBSIT").description), "Web site");
         EXPECT_EQ(Field(file, "AWEBSIT").length, 60);
         EXPECT_EQ(Field(file, "AWEBSIT").display_length, 31);
-        EXPECT_EQ(Field(file, "NCRDTLM").display_length, 13);
-        EXPECT_EQ(Field(file, "NCRDTLM").decimals, 2);
+        EXPECT_EQ(Field(file, "NCREDIT").display_length, 13);
+        EXPECT_EQ(Field(file, "NCREDIT").decimals, 2);
         EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bttr=Better", "Bsto=Best of all"));
         EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(file, kExtras)), 5);
     }
