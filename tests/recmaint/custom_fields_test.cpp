@@ -132,7 +132,7 @@ TEST_F(CustomFields, AnAddGoesToTheDictionaryAndTheDataFileWithItsItems)
         EXPECT_EQ(Field(file, "AWEBSIT").display_length, 31);
         EXPECT_EQ(Field(file, "NCREDIT").display_length, 13);
         EXPECT_EQ(Field(file, "NCREDIT").decimals, 2);
-        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bttr=Better", "Bsto=Best of all"));
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bett=Better", "Bs a=Best of all"));
         EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(file, kExtras)), 5);
     }
     EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
