@@ -45,33 +45,44 @@ double Cents(int line)
     return line * 1237 % 10'000'000;
 }
 
-void PrintReport(short kind)
+// The report's letter page, of its own size and margins.
+xp_setup_def ReportSetup(short kind)
 {
-    xp_setup_def setup{.page_length = 11000,
-                       .top_margin = 500,
-                       .bottom_margin = 500,
-                       .no_headings = 1,
-                       .report_margins = 1,
-                       .options = PrintOption::Given | PrintOption::OwnPageSize,
-                       .kind = kind};
-    CopyText(setup.file_name, kOutput);
-    const short job = xp_open_printer(&setup);
+    return {.page_length = 11000,
+            .top_margin = 500,
+            .bottom_margin = 500,
+            .no_headings = 1,
+            .report_margins = 1,
+            .options = PrintOption::Given | PrintOption::OwnPageSize,
+            .kind = kind};
+}
+
+// One line of the report: its number, the customer, the note and an amount.
+short WriteReportLine(short job, int line, bool newPage)
+{
     xp_field_def number{.type = FieldType::Numeric, .column = 1, .width = 6};
     xp_field_def name{.column = 9}, note{.column = 42};
     xp_field_def amount{.type = FieldType::Numeric, .column = 60, .width = 12, .decimals = 2};
     x_value_def value{};
-    for (int line = 0; line < kLines; ++line) {
-        value.num = line;
-        xp_put_field(job, &number, &value);
-        std::strcpy(value.alpha, kName);
-        xp_put_field(job, &name, &value);
-        std::strcpy(value.alpha, kNote);
-        xp_put_field(job, &note, &value);
-        value.num = Cents(line);
-        xp_put_field(job, &amount, &value);
-        if (xp_wr_line(job, 1, false, line % kLinesOnPage == 0) != JobStatus::Ok)
+    value.num = line;
+    xp_put_field(job, &number, &value);
+    std::strcpy(value.alpha, kName);
+    xp_put_field(job, &name, &value);
+    std::strcpy(value.alpha, kNote);
+    xp_put_field(job, &note, &value);
+    value.num = Cents(line);
+    xp_put_field(job, &amount, &value);
+    return xp_wr_line(job, 1, false, newPage);
+}
+
+void PrintReport(short kind)
+{
+    xp_setup_def setup = ReportSetup(kind);
+    CopyText(setup.file_name, kOutput);
+    const short job = xp_open_printer(&setup);
+    for (int line = 0; line < kLines; ++line)
+        if (WriteReportLine(job, line, line % kLinesOnPage == 0) != JobStatus::Ok)
             std::abort();
-    }
     xp_cls_printer(job);
 }
 
@@ -157,30 +168,11 @@ void PutLogLines()
 // One page of the report, as the preview keeps it.
 std::string RecordPreviewPage()
 {
-    xp_setup_def setup{.page_length = 11000,
-                       .top_margin = 500,
-                       .bottom_margin = 500,
-                       .no_headings = 1,
-                       .report_margins = 1,
-                       .options = PrintOption::Given | PrintOption::OwnPageSize,
-                       .kind = Destination::Preview};
+    xp_setup_def setup = ReportSetup(Destination::Preview);
     xp_init_printer(&setup);
     const short job = xp_open_printer(&setup);
-    xp_field_def number{.type = FieldType::Numeric, .column = 1, .width = 6};
-    xp_field_def name{.column = 9}, note{.column = 42};
-    xp_field_def amount{.type = FieldType::Numeric, .column = 60, .width = 12, .decimals = 2};
-    x_value_def value{};
-    for (int line = 0; line < kLinesOnPage; ++line) {
-        value.num = line;
-        xp_put_field(job, &number, &value);
-        std::strcpy(value.alpha, kName);
-        xp_put_field(job, &name, &value);
-        std::strcpy(value.alpha, kNote);
-        xp_put_field(job, &note, &value);
-        value.num = Cents(line);
-        xp_put_field(job, &amount, &value);
-        xp_wr_line(job, 1, false, false);
-    }
+    for (int line = 0; line < kLinesOnPage; ++line)
+        WriteReportLine(job, line, false);
     xpf_ptr_new_page(job);
     std::string records;
     {

@@ -5,9 +5,10 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "recmaint/custom_field_window.h"
+#include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/fields.h"
+#include "screen/message_box.h"
 
 namespace kn::recmaint {
 
@@ -25,6 +26,46 @@ bool HoldsValue(const x_value_def& value, const xw_field_def& shown)
     }
 }
 
+// The program's answers to its custom-fields page.
+class Host : public CustomPageHost {
+public:
+    explicit Host(Program& program) : program_(program) {}
+
+    void PageButton(short button) override
+    {
+        const Program::Entry entry(&program_);
+        program_.eventType = InputEvent::Button;
+        program_.eventCode = button;
+        program_.lastButton = button;
+        switch (button) {
+        case Button::Save: Save(program_); return;
+        case Button::Cancel: Cancel(program_); return;
+        case Button::Delete:
+            if (!program_.newRecord && !program_.def.no_additions && program_.kind == Kind::File)
+                Delete(program_);
+            return;
+        case Button::Attachments:
+        case InputEvent::IconClick: OpenAttachments(program_, program_.keyWindow); return;
+        default: xw_beep(); return;
+        }
+    }
+    void PageActivated() override { SetIconFromRecord(program_); }
+    bool RecordChanged() const override { return program_.changed; }
+    void PageClosed(bool save) override
+    {
+        const Program::Entry entry(&program_);
+        program_.closePending = true;
+        const bool done = save ? Save(program_) : (Cancel(program_), program_.mode == Mode::KeyEntry);
+        if (!program_.Freed())
+            program_.closePending = false;
+        if (done && !program_.Freed() && program_.kind == Kind::File)
+            EndProgram(program_);
+    }
+
+private:
+    Program& program_;
+};
+
 short CustomFirst(const Program& program)
 {
     const xio_rec_def& custom = program.records[program.customType - 1];
@@ -36,8 +77,7 @@ short CustomFirst(const Program& program)
 void FindCustomRecordType(Program& program)
 {
     program.customType = 0;
-    if (program.kind != Kind::File || program.header != 0 || program.record == 0 ||
-        !CustomFieldWindowAvailable())
+    if (program.kind != Kind::File || program.header != 0 || program.record == 0)
         return;
     const xio_rec_def& own = program.records[program.record - 1];
     for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
@@ -93,13 +133,15 @@ void ReadCustomRecord(Program& program, bool lock)
     }
 }
 
-void ShowCustomPage(Program& program)
+void ShowCustomFieldsPage(Program& program)
 {
     if (program.customType == 0)
         return;
-    if (!program.customRead)
+    // With no record open the page shows what the buffer holds, and nothing is locked.
+    const bool recordOpen = program.mode == Mode::Pages || program.mode == Mode::OnKeyWindow;
+    if (recordOpen && !program.customRead)
         ReadCustomRecord(program, true);
-    if (!program.customRead)
+    if (recordOpen && !program.customRead)
         return;
     if (!program.customAudited && Recording(program)) {
         program.customAudited = true;
@@ -107,7 +149,26 @@ void ShowCustomPage(Program& program)
         MakeAuditFields(program, CustomFirst(program),
                         static_cast<short>(custom.field_count - custom.key_field_count), true);
     }
-    program.customWindow = ShowCustomFieldWindow(program);
+    if (program.customWindow != 0) {
+        xw_show_window(program.customWindow);
+        if (program.pageWindow != 0)
+            xw_hide_window(program.pageWindow);
+        RefreshCustomPage(program.customWindow);
+        return;
+    }
+    if (!program.customHost)
+        program.customHost = std::make_unique<Host>(program);
+    const short keyRows = program.keyDef.rows;
+    const CustomPagePlace place{.file = program.file,
+                                .recordType = program.customType,
+                                .owner = program.task,
+                                .keyWindow = program.frame,
+                                .pageWindow = program.pageWindow,
+                                .row = static_cast<short>(keyRows + 2),
+                                .column = 2,
+                                .rows = static_cast<short>(std::max(program.frameRows - keyRows, 1)),
+                                .columns = static_cast<short>(std::max(program.frameColumns - 1, 1))};
+    program.customWindow = ShowCustomPage(place, *program.customHost);
 }
 
 void ReadCustomWindow(Program& program)
@@ -185,9 +246,17 @@ void UnlockCustomRecord(Program& program)
     program.customChanged = false;
 }
 
+void BlankCustomPage(Program& program)
+{
+    if (program.customType == 0 || program.customWindow == 0)
+        return;
+    xio_clr_record(program.file, program.customType);
+    RefreshCustomPage(program.customWindow);
+}
+
 void HideCustomPage(Program& program)
 {
-    if (program.customWindow != 0)
+    if (program.customWindow != 0 && !program.Freed())
         xw_hide_window(program.customWindow);
 }
 

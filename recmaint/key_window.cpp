@@ -546,6 +546,7 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
     }
     program.mode = Mode::Pages;
     if (program.IsCustomPage(program.page)) {
+        DrawPageButtons(program);
         ShowCurrentPage(program);
         return;
     }
@@ -793,7 +794,12 @@ bool FindOrAdd(Program& program, Reached reached)
     }
     if (!HasNameField(program)) {
         program.mode = Mode::Pages;
-        xw_set_active_window(program.pageWindow);
+        if (program.IsCustomPage(program.page)) {
+            DrawPageButtons(program);
+            ShowCurrentPage(program);
+        } else {
+            xw_set_active_window(program.pageWindow);
+        }
     } else {
         EnterOnKeyWindow(program);
     }
@@ -819,7 +825,7 @@ void ShowRecord(Program& program)
     if (program.client.show_page != 0)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {
-        ShowCustomPage(program);
+        ShowCustomFieldsPage(program);
         return;
     }
     program.redraw = true;

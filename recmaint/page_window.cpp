@@ -52,19 +52,6 @@ bool Blank(const xio_fld_def& def, const x_value_def& value)
     }
 }
 
-void DrawPageButtons(Program& program)
-{
-    const short w = program.pageWindow;
-    xw_clr_button(w, 0);
-    xw_draw_button(w, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xw_draw_button(w, Button::Save, 0, 0, 0, 0, "~Save", 1);
-    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
-    if (program.attachments)
-        xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
-    if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
-        xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
-}
-
 void ActivateTarget(Program& program, short window, short target)
 {
     if (target == 0) {
@@ -110,6 +97,29 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
 }
 
 } // namespace
+
+void DrawPageButtons(Program& program)
+{
+    const short w = program.pageWindow;
+    xw_clr_button(w, 0);
+    xw_draw_button(w, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
+    xw_draw_button(w, Button::Save, 0, 0, 0, 0, "~Save", 1);
+    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
+    if (program.attachments)
+        xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
+    if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
+        xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
+}
+
+void BlankPage(Program& program)
+{
+    if (program.IsCustomPage(program.page) && program.customWindow != 0) {
+        BlankCustomPage(program);
+        return;
+    }
+    xw_init_panel(program.pageWindow);
+    xw_wr_panel(program.pageWindow);
+}
 
 bool FieldChecks(Program& program, short window, short i, short& target, bool forward)
 {
@@ -295,15 +305,12 @@ bool Save(Program& program)
         EndProgram(program);
         return true;
     }
-    xw_init_panel(window);
-    xw_wr_panel(window);
+    BlankPage(program);
     if (program.keyWindowFields > program.KeyFieldCount()) {
         const short name = static_cast<short>(program.KeyFieldCount() + 1);
         xw_init_fields(program.keyWindow, name, name);
         xw_wr_fields(program.keyWindow, name, name);
     }
-    program.page = program.keyPage;
-    program.pageFirstField = program.keyPageFirstField;
     EnterKeyEntry(program);
     return true;
 }
@@ -329,8 +336,7 @@ void Cancel(Program& program)
                 return;
         }
     }
-    xw_init_panel(window);
-    xw_wr_panel(window);
+    BlankPage(program);
     if (program.keyWindowFields > program.KeyFieldCount()) {
         const short name = static_cast<short>(program.KeyFieldCount() + 1);
         xw_init_fields(program.keyWindow, name, name);
@@ -359,8 +365,6 @@ void Cancel(Program& program)
         EndProgram(program);
         return;
     }
-    program.page = program.keyPage;
-    program.pageFirstField = program.keyPageFirstField;
     EnterKeyEntry(program);
 }
 
@@ -412,10 +416,7 @@ void Delete(Program& program)
     }
     RemoveIcon(program);
     program.browsePosition = false;
-    xw_init_panel(program.pageWindow);
-    xw_wr_panel(program.pageWindow);
-    program.page = program.keyPage;
-    program.pageFirstField = program.keyPageFirstField;
+    BlankPage(program);
     EnterKeyEntry(program);
 }
 
@@ -751,6 +752,8 @@ void StartPrefills(Program& program)
 {
     if (program.prefills.empty())
         program.prefills.resize(std::max<short>(program.Rec().field_count, 0));
+    HideCustomPage(program);
+    xw_show_window(program.pageWindow);
     xw_init_panel(program.pageWindow);
     xw_wr_panel(program.pageWindow);
     RemoveIcon(program);

@@ -1,13 +1,8 @@
-// Temporary definitions, until custom fields are built: the task stays disabled, and the maintenance program
-// offers no custom-fields page.
+// Temporary definitions, until renaming a field's description is built.
 
 #include "base/abort.h"
-#include "recmaint/custom_field_window.h"
-#include "recmaint/custom_fields.h"
+#include "recmaint/custom_page.h"
 
 // clang-format off
-void knCustomFieldsTask::Start() { kn::Fatal("Custom fields are not built yet"); }
-bool knCustomFieldsTask::IsEnabled() const { return false; }
-bool kn::recmaint::CustomFieldWindowAvailable() { return false; }
-short kn::recmaint::ShowCustomFieldWindow(Program&) { kn::Fatal("The custom-field window is not built yet"); }
+void kn::recmaint::ChangeFieldDescription(short, const char*, short, short, short, short) { kn::Fatal("Changing a field's description is not built yet"); }
 // clang-format on

@@ -5,6 +5,7 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
+#include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"
@@ -211,8 +212,20 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
     case InputEvent::TabChanging: return TabChangeAllowed(*program, window);
     case InputEvent::TabSelected: {
         const short active = xw_active_window();
-        const bool custom = active != 0 && active == program->customWindow;
-        if (custom || (active == program->pageWindow && xw_active_field(active) == 0)) {
+        if (active != 0 && active == program->customWindow) {
+            // Leaving the custom-fields page for another: its values go into the record first.
+            if (!ValidateCustomPage(active))
+                return 0;
+            ReadCustomWindow(*program);
+            program->page = PageOfTab(*program, a3);
+            program->pageFirstField = FirstFieldOf(*program, program->page, program->firstPageField);
+            program->afterTab = true;
+            HideCustomPage(*program);
+            xw_show_window(program->pageWindow);
+            xw_set_active_window(program->pageWindow);
+            return 0;
+        }
+        if (active == program->pageWindow && xw_active_field(active) == 0) {
             xw_send_message(active, WindowMessage::FieldLeft, 0, InputEvent::TabSelected, a3, 0, active);
             return 0;
         }
@@ -392,7 +405,7 @@ void ShowCurrentPage(Program& program)
 {
     const short window = program.header != 0 ? program.pageWindow : program.pageWindow;
     if (program.IsCustomPage(program.page) && program.mode != Mode::Prefills) {
-        ShowCustomPage(program);
+        ShowCustomFieldsPage(program);
         return;
     }
     HideCustomPage(program);

@@ -28,11 +28,8 @@ constexpr int kSectionGap = 500;
 constexpr short kListedFiles = 10; // the handles that the cover page looks at
 constexpr short kConditionText = 256;
 
-enum class Section { Heading, PrintedBy, Files, Ranges, Conditions };
-
 struct CoverLine {
     _print_line line;
-    Section section;
     bool startsSection;
 };
 
@@ -47,7 +44,8 @@ class CoverLines {
 public:
     CoverLines(xp_job_def& job, Fonts fonts) : job_(job), fonts_(fonts) {}
 
-    void Section(enum Section section) { section_ = section, starts_ = true; }
+    // The next line starts a section: heading, printed by, files used, ranges or conditions.
+    void StartSection() { starts_ = true; }
 
     void Centred(std::string_view text, short font, short advance = 1)
     {
@@ -84,14 +82,10 @@ private:
         return field;
     }
 
-    void Add(_print_line line)
-    {
-        lines_.push_back({std::move(line), section_, std::exchange(starts_, false)});
-    }
+    void Add(_print_line line) { lines_.push_back({std::move(line), std::exchange(starts_, false)}); }
 
     xp_job_def& job_;
     Fonts fonts_;
-    enum Section section_ = Section::Heading;
     bool starts_ = true;
     std::vector<CoverLine> lines_;
 };
@@ -107,7 +101,7 @@ std::string OperatorName()
 void AddHeading(CoverLines& lines, const xp_job_def& job, const Fonts& fonts, short saved_from,
                 short saved_to)
 {
-    lines.Section(Section::Heading);
+    lines.StartSection();
     const knApplication* application = KNGetApplication();
     lines.Centred(application ? std::string(application->Name()) : std::string(), fonts.bold);
     lines.Centred(job.title, fonts.bold);
@@ -121,7 +115,7 @@ void AddHeading(CoverLines& lines, const xp_job_def& job, const Fonts& fonts, sh
 
 void AddPrintedBy(CoverLines& lines, const Fonts& fonts)
 {
-    lines.Section(Section::PrintedBy);
+    lines.StartSection();
     const std::string name = OperatorName();
     lines.Centred(name.empty() ? "Printed On" : "Printed By " + name, fonts.underlined);
     x_date_type date;
@@ -143,7 +137,7 @@ void AddFiles(CoverLines& lines, const Fonts& fonts)
         if (name.size() >= 4 && EqualNoCase(std::string_view(name).substr(name.size() - 4), ".DCT"))
             continue;
         if (std::exchange(first, false)) {
-            lines.Section(Section::Files);
+            lines.StartSection();
             lines.Centred("Files Used", fonts.underlined);
         }
         lines.Centred(name, fonts.base);
@@ -155,7 +149,7 @@ void AddRanges(CoverLines& lines, xp_job_def& job, const Fonts& fonts)
     const short ranges = job.range_set;
     if (ranges == 0 || !xr_ranges_selected(ranges))
         return;
-    lines.Section(Section::Ranges);
+    lines.StartSection();
     lines.Centred("Ranges Selected", fonts.underlined);
     std::string names;
     size_t room = 0;
@@ -188,7 +182,7 @@ void AddConditions(CoverLines& lines, const xp_job_def& job, const Fonts& fonts)
     const short conditions = job.condition_set;
     if (conditions == 0 || !xc_conditions_exist(conditions, 0, 0))
         return;
-    lines.Section(Section::Conditions);
+    lines.StartSection();
     lines.Centred("Conditions", fonts.underlined);
     xc_reset_conditions(conditions);
     char text[kConditionText];

@@ -7,13 +7,12 @@
 #include "print/jobs/services.h"
 #include "print/messages.h"
 #include "print/report/layout.h"
+#include "print/units.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/message_box.h"
 #include "screen/read.h"
 #include "screen/window.h"
-
-#include <cmath>
 
 using namespace kn;
 using namespace kn::print;
@@ -24,11 +23,6 @@ namespace {
 constexpr short kRows = 9, kColumns = 72, kHelpId = 9460;
 constexpr short kSummaryColumns = 35, kValueColumn = 13;
 constexpr int kLetterLength = 11000, kLegalLength = 14000, kSmallPage = 8000;
-
-bool RatioClose(int a, int b, double tolerance)
-{
-    return b > 0 && std::fabs(static_cast<double>(a) / b - 1) <= tolerance;
-}
 
 // To the nearest multiple of the step, ties downward, in inches.
 double Rounded(int units, int step)
@@ -42,7 +36,9 @@ std::string Size(int width, int widthStep, int height, int heightStep)
     return Format("%1.2f by %1.2f inches", Rounded(width, widthStep), Rounded(height, heightStep));
 }
 
+// A job that does not fit may be larger than the printable area, or smaller.
 struct Fit {
+    bool fits = true;
     bool wider = false;
     bool taller = false;
 };
@@ -52,12 +48,18 @@ Fit FitOf(const xp_job_def& job)
     const int printableWidth = xp_print_area_width(job), printableHeight = xp_print_area_height(job);
     const int printHeight = job.page_length - job.margins.top - job.margins.bottom;
     Fit fit;
-    if (!RatioClose(printHeight, printableHeight, 0.02))
-        fit.taller = !((printHeight == kLetterLength || printHeight == kLegalLength) &&
-                       RatioClose(printHeight, job.paper.height, 0.02));
+    if (!xp_ratio_close(printHeight, printableHeight, 0.02) &&
+        !((printHeight == kLetterLength || printHeight == kLegalLength) &&
+          xp_ratio_close(printHeight, job.paper.height, 0.02))) {
+        fit.fits = false;
+        fit.taller = printHeight > printableHeight;
+    }
     if ((job.options & PrintOption::OwnPageSize) && job.page_width > 0) {
         const int printWidth = job.page_width - job.margins.left - job.margins.right;
-        fit.wider = !RatioClose(printWidth, printableWidth, 0.15);
+        if (!xp_ratio_close(printWidth, printableWidth, 0.15)) {
+            fit.fits = false;
+            fit.wider = printWidth > printableWidth;
+        }
     }
     return fit;
 }
@@ -88,20 +90,11 @@ public:
     {
         const std::string title =
             job_.title.empty() ? "Printer Setup Confirmation" : "Printer Setup Confirmation - " + job_.title;
-        xw_wind_def definition{.rows = kRows,
-                               .columns = kColumns,
-                               .button_rows = 1,
-                               .border = 1,
-                               .caption = 1,
-                               .system_menu = 1,
-                               .popup = 1,
-                               .attribute = Attribute::OnButtonFace,
-                               .help_id = kHelpId,
-                               .title = title.c_str(),
-                               .owner = job_.task};
+        xw_wind_def definition = JobWindow(job_, kRows, kColumns, kHelpId, title.c_str());
         window_ = xw_open_window(&definition);
         Draw();
         xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, 15, "~OK", 0);
+        xw_highlight_button(window_, ButtonId::Ok);
         xw_draw_button(window_, ButtonId::Cancel, 0, 0, 0, 15, "Cancel", 0);
         xw_stop_wait();
         const bool ok = Answered();
@@ -117,6 +110,8 @@ private:
             xw_rd_key(&read);
             if (read.type == InputEvent::Close)
                 return false;
+            if (read.type == InputEvent::Key && read.key == KeyCode::Enter) // OK is the default
+                return true;
             if (read.type == InputEvent::Button &&
                 (read.button == ButtonId::Ok || read.button == ButtonId::Cancel))
                 return read.button == ButtonId::Ok;
@@ -210,8 +205,7 @@ short xp_check_printable_area(xp_job_def& job)
         return 0;
     }
     const Fit fit = FitOf(job);
-    if (!(job.options & PrintOption::OwnPageSize) || job.page_length <= 0 || Unattended() ||
-        (!fit.wider && !fit.taller))
+    if (!(job.options & PrintOption::OwnPageSize) || job.page_length <= 0 || Unattended() || fit.fits)
         return 1;
     if (Confirmation(job, fit).Ask())
         return 1;

@@ -42,7 +42,7 @@ struct Button {
     enum : short { Properties = 12, ChangeFont = 13, SelectFile = 14 };
 };
 
-constexpr short kEnterFrom = 1101; // a message of our own
+constexpr short kEnterField = 1101; // a message of our own: a1 the field to go on in
 constexpr short kRows = 8, kColumns = 60, kHelpId = 9400;
 constexpr short kFieldColumn = 10, kFieldWidth = 32, kFontNameLength = 25;
 // A button is placed by its centre, in half cells: these lie clear of the printer list's drop arrow.
@@ -65,12 +65,11 @@ public:
         if (job_.printer.device.empty())
             xp_complete_printer_id(&job_.printer);
         xp_list_printers(&printers_, job_.printer.device.c_str(), 1);
-        kind_ = job_.kind;
-        fileName_ = job_.file_name;
-        if (!xpf_font_get_spec(xp_job_default_font(job_), &font_)) {
-            font_ = {};
-            CopyText(font_.face, "<FALSE FONTS>");
-        }
+        xp_font_state start;
+        xp_setup_font_state(&start, job_);
+        kind_ = start.kind;
+        fileName_ = std::move(start.file_name);
+        font_ = start.font;
         Open(title ? title : "Printer Setup");
     }
     PrinterSetup(const PrinterSetup&) = delete;
@@ -79,8 +78,7 @@ public:
     {
         if (window_ != 0)
             xw_cls_window(window_);
-        if (fontJob_)
-            xp_delete_printer_dc(*fontJob_);
+        CloseFontJob();
     }
 
     short Run()
@@ -114,21 +112,11 @@ private:
 
     void Open(const std::string& title)
     {
-        xw_wind_def definition{.rows = kRows,
-                               .columns = kColumns,
-                               .button_rows = 1,
-                               .border = 1,
-                               .caption = 1,
-                               .system_menu = 1,
-                               .popup = 1,
-                               .context_help = 1,
-                               .attribute = Attribute::OnButtonFace,
-                               .help_id = kHelpId,
-                               .title = title.c_str(),
-                               .subtitle = job_.title.empty() ? nullptr : job_.title.c_str(),
-                               .owner = job_.task,
-                               .message_fun = OnMessage,
-                               .user_data = this};
+        xw_wind_def definition = JobWindow(job_, kRows, kColumns, kHelpId, title.c_str());
+        definition.context_help = 1;
+        definition.subtitle = job_.title.empty() ? nullptr : job_.title.c_str();
+        definition.message_fun = OnMessage;
+        definition.user_data = this;
         window_ = xw_open_window(&definition);
         job_.setup_window = window_;
         Label(1, 2, "Printer");
@@ -182,6 +170,7 @@ private:
             xw_draw_button(window_, Button::SelectFile, 12, kButtonColumn, 2, kButtonWidth, "Select ~File...",
                            0);
         xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, 15, "~OK", 1);
+        xw_highlight_button(window_, ButtonId::Ok);
         xw_draw_button(window_, ButtonId::Cancel, 0, 0, 0, 15, "Cancel", 0);
         Fill();
     }
@@ -232,11 +221,14 @@ private:
         xw_wr_fields(window_, Field::Font, Field::Font);
     }
 
+    // The printer of the list, with the settings its properties were last given here.
     xp_printer_id Chosen() const
     {
         const int index = HasPrinters() ? Get(Field::Printer) - 1 : -1;
         if (index < 0 || index >= static_cast<int>(printers_.names.size()))
             return job_.printer;
+        if (const auto changed = chosenModes_.find(printers_.names[index]); changed != chosenModes_.end())
+            return changed->second;
         if (printers_.names[index] == job_.printer.device)
             return job_.printer;
         xp_printer_id id{.device = printers_.names[index]};
@@ -268,8 +260,8 @@ private:
             return 1;
         if (message == WindowMessage::FieldChanged)
             setup->Changed(field);
-        if (message == kEnterFrom)
-            xw_set_active_field(window, Field::From);
+        if (message == kEnterField)
+            xw_set_active_field(window, field);
         if (message == WindowMessage::FieldLeft)
             return setup->Leaving(field, a2, a3);
         return 1;
@@ -282,7 +274,7 @@ private:
         case Field::Range:
             if (Get(Field::Range) == RangeChoice::Pages) {
                 // After the choice has been made, which would put the user back into the radio group.
-                xw_post_message(window_, kEnterFrom);
+                xw_post_message(window_, kEnterField, Field::From);
             } else {
                 Put(Field::From, {});
                 Put(Field::To, {});
@@ -306,9 +298,9 @@ private:
         if (Get(Field::Range) != RangeChoice::All)
             return 1;
         if (field == Field::Range && (key == KeyCode::Tab || key == KeyCode::Down || key == KeyCode::Enter))
-            next_ = Field::PrinterFonts;
+            xw_set_active_field(window_, Field::PrinterFonts);
         if (field == Field::PrinterFonts && (key == KeyCode::ShiftTab || key == KeyCode::Up))
-            next_ = Field::Range;
+            xw_set_active_field(window_, Field::Range);
         return 1;
     }
 
@@ -325,12 +317,18 @@ private:
         chosenModes_[id.device] = id;
     }
 
+    void CloseFontJob()
+    {
+        if (fontJob_)
+            xp_delete_printer_dc(*fontJob_);
+        fontJob_.reset();
+    }
+
     void ChangeFont()
     {
+        CloseFontJob();
         fontJob_ = std::make_unique<xp_job_def>();
         fontJob_->printer = Chosen();
-        if (const auto changed = chosenModes_.find(fontJob_->printer.device); changed != chosenModes_.end())
-            fontJob_->printer = changed->second;
         fontJob_->kind = Destination::Printer;
         fontJob_->fixed_pitch_only = job_.fixed_pitch_only;
         fontJob_->options = job_.options;
@@ -362,15 +360,12 @@ private:
         const bool pages = Get(Field::Range) == RangeChoice::Pages;
         if (pages && Get(Field::From) <= 0)
             return Refuse(Field::From, "When you select \"Pages\", provide a positive \"From\" value.");
-        if (pages && Get(Field::To) != 0 && Get(Field::To) < Get(Field::From))
+        if (pages && Get(Field::To) < Get(Field::From))
             return Refuse(Field::To, "The \"To\" value must be greater or equal to the \"From\" value.");
         job_.from_page = pages ? static_cast<short>(Get(Field::From)) : 0;
         job_.to_page = pages ? static_cast<short>(Get(Field::To)) : 0;
 
-        xp_printer_id printer = Chosen();
-        if (const auto changed = chosenModes_.find(printer.device); changed != chosenModes_.end())
-            printer = changed->second;
-        job_.printer = std::move(printer);
+        job_.printer = Chosen();
         xp_complete_printer_id(&job_.printer);
 
         if (Forbidden(PrinterSetupBit::PrinterForced) || !Checked(Field::PrintToFile))
@@ -408,6 +403,22 @@ private:
 };
 
 } // namespace
+
+xw_wind_def kn::print::JobWindow(const xp_job_def& job, short rows, short columns, short help_id,
+                                 const char* title)
+{
+    return {.rows = rows,
+            .columns = columns,
+            .button_rows = 1,
+            .border = 1,
+            .caption = 1,
+            .system_menu = 1,
+            .popup = 1,
+            .attribute = Attribute::OnButtonFace,
+            .help_id = help_id,
+            .title = title,
+            .owner = job.task};
+}
 
 short xp_printer_setup(xp_job_def& job, const char* title)
 {

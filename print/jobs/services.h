@@ -2,6 +2,7 @@
 #pragma once
 
 #include "print/jobs/printer.h"
+#include "screen/window.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct ChooseMode {
         OpenAnyKind = 4, // the kind follows the type of file chosen
     };
 };
+
+// A window of a job's own dialog, over the job's task, on the colour of buttons.
+xw_wind_def JobWindow(const xp_job_def& job, short rows, short columns, short help_id, const char* title);
 
 } // namespace kn::print
 

@@ -45,6 +45,9 @@ void DrawKeyButtons(Program& program);
 // The pages (page_window.cpp)
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void StartPageEditing(Program& program);
+void DrawPageButtons(Program& program);
+// Empties the page shown, after its record was saved, given up or deleted.
+void BlankPage(Program& program);
 bool Save(Program& program);
 void Cancel(Program& program);
 void Delete(Program& program);
@@ -58,11 +61,13 @@ void StartRecordOfCaller(Program& program);
 void FindCustomRecordType(Program& program);
 void CopyKeyToCustom(Program& program);
 void ReadCustomRecord(Program& program, bool lock);
-void ShowCustomPage(Program& program);
+void ShowCustomFieldsPage(Program& program);
 void ReadCustomWindow(Program& program);
 void WriteCustomRecord(Program& program);
 void UnlockCustomRecord(Program& program);
 void HideCustomPage(Program& program);
+// Empties the page of the record given up.
+void BlankCustomPage(Program& program);
 
 // Header maintenance (header_program.cpp)
 short HeaderMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);

@@ -20,6 +20,8 @@ struct xp_setup_def;
 
 namespace kn::recmaint {
 
+class CustomPageHost;
+
 enum class Kind : short { File = 1, Record = 2 };
 
 enum class Mode : short {
@@ -210,6 +212,7 @@ public:
     // The linked custom-fields record type
     short customType = 0;
     short customWindow = 0;
+    std::unique_ptr<CustomPageHost> customHost;
     bool customRead = false;
     bool customNew = false;
     bool customHasValue = false;

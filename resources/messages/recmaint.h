@@ -5,6 +5,7 @@ namespace kn::recmaint {
 
 struct Fault {
     enum : short {
+        NotCustomRecord = 4902,
         RunFile = 5102,
         TooManySorts = 5104,
         BadSection = 5106,

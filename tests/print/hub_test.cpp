@@ -82,6 +82,23 @@ protected:
         return hub;
     }
 
+    // A ledger of codes and amounts.
+    static DataFile CreateLedger()
+    {
+        InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field AMOUNT Amount numeric 8 decimals=2 signed)");
+        return DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    }
+    // Conditions on the ledger's entries.
+    static xh_hub_def LedgerConditions(xh_hub_def hub, short ledger)
+    {
+        hub.condition_file = ledger;
+        hub.condition_record_type = 1;
+        return hub;
+    }
+
     // As a recorded step holds them.
     static void Record(short position, short kind, const char* file)
     {
@@ -209,11 +226,7 @@ short PrintFourPages(xh_print_args* args)
 // holds job 1, and then by a background process: the same selection, the same pages, the same page.
 TEST_F(Hub, ARecordedSelectionAndPageArePlayedAsChosen)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     calls.rangeField = ledger.Field("CODE");
     // A page of the report's own size takes the report's orientation: this one takes the printer's.
     const auto definition = [&](xp_setup_def* setup) {
@@ -452,15 +465,9 @@ short OwnPanelEvent(short window, short message, short a1, short, short, short, 
 // The Conditions button opens the Condition Selection window, whose OK the hub hears.
 TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
-    xh_hub_def hub = Definition({&setup});
-    hub.condition_file = ledger;
-    hub.condition_record_type = 1;
+    xh_hub_def hub = LedgerConditions(Definition({&setup}), ledger);
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     print::hub::HubState* state = print::hub::StateOf(window);
@@ -482,15 +489,9 @@ TEST_F(Hub, ConditionsChosenInTheirWindowReachTheHub)
 // While the Condition Selection window is open, what would print from a choice not yet made only beeps.
 TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
 {
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
-    xh_hub_def hub = Definition({&setup});
-    hub.condition_file = ledger;
-    hub.condition_record_type = 1;
+    xh_hub_def hub = LedgerConditions(Definition({&setup}), ledger);
     const short window = xh_process_hub(&hub);
     ASSERT_NE(window, 0);
     user.Then([&] { // in the Add Condition window of the empty set
@@ -515,11 +516,7 @@ TEST_F(Hub, WhileAConditionIsChosenTheHubPrintsNothingAndBeeps)
 TEST_F(Hub, AnOwnPanelLiesAboveThePrinterBoxAndChangesTheCriteria)
 {
     PutBuiltFile(knPath::Screens("TH.scr"), "tests/print/TH.scr");
-    InstallDictionary("tsl", R"(dictionary TS L 1.0.0 Ledger
-        record entry id=1
-          field CODE   Code   alpha 6 key
-          field AMOUNT Amount numeric 8 decimals=2 signed)");
-    const DataFile ledger = DataFile::Create(R"(C:\LEDGER.DAT)", "tsl");
+    const DataFile ledger = CreateLedger();
     const short screens = xw_open_screen_file("TH");
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
     xh_hub_def hub = Definition({&setup});
@@ -715,6 +712,49 @@ TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
     });
     EXPECT_EQ(ledger, 2) << "pages 2 and 3 of the ledger";
     EXPECT_NO_THROW(pages.back().Word("e110"));
+}
+
+// Lines that fill more than a page run on over further cover pages, each block centred; the report's list
+// of its own lines holds 200.
+TEST_F(Printing, ACoverPageRunsOnAndTakes200OwnLines)
+{
+    const short job = Open(SetupFor(Destination::DeviceFile, kPdf, PrintOption::CoverPage));
+    ASSERT_NE(job, 0);
+    for (int n = 1; n <= 201; ++n) {
+        _print_line* line = xpf_pl_construct();
+        _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000},
+                         Format("Note%d", n)};
+        xpf_pl_insert_field(line, &text);
+        EXPECT_EQ(xp_coverpage_append(job, line), n <= 200 ? 1 : 0) << n;
+        if (n > 200)
+            xpf_pl_destruct(line);
+    }
+    PrintLedger(job, 10);
+
+    const auto pages = ReadPdf(kPdf);
+    std::vector<std::string> notes;
+    size_t coverPages = 0;
+    for (const PdfPage& page : pages) {
+        std::vector<const PdfWord*> own;
+        for (const PdfWord& word : page.words)
+            if (word.text.starts_with("Note"))
+                own.push_back(&word);
+        if (own.empty())
+            continue;
+        ++coverPages;
+        // Centred: as much room above the block as below it.
+        const double above = own.front()->top, below = page.height - own.back()->bottom;
+        if (&page != &pages.front()) {
+            EXPECT_NEAR(above, below, page.height / 20) << "cover page " << coverPages;
+        }
+        for (const PdfWord* word : own)
+            notes.push_back(word->text);
+    }
+    EXPECT_GE(coverPages, 2u);
+    ASSERT_EQ(notes.size(), 200u);
+    EXPECT_EQ(notes.front(), "Note1");
+    EXPECT_EQ(notes.back(), "Note200");
+    EXPECT_NO_THROW(pages.back().Word("Entry"));
 }
 
 } // namespace

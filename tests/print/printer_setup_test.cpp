@@ -2,6 +2,8 @@
 
 #include "platform/gui/classes/file_dialogs.h"
 #include "platform/sys/paths.h"
+#include "print/fonts/font_spec.h"
+#include "print/fonts/job_fonts.h"
 #include "print/jobs/services.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
@@ -87,6 +89,61 @@ TEST_F(PrinterSetupWindow, TakesPagesAndCopiesAndRefusesARangeThatRunsBackward)
     EXPECT_EQ(Job().copies, 3);
     EXPECT_EQ(Job().kind, Destination::Printer);
     EXPECT_EQ(Job().setup_window, 0);
+}
+
+// With "All" the keys pass the pages by, both ways; "Pages" asks for both ends.
+TEST_F(PrinterSetupWindow, AllPassesThePagesByAndPagesWantAnEndPage)
+{
+    user.Then([&] {
+        Into(Field::Range);
+        user.Type("{Tab}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(xw_active_field(Window()), Field::PrinterFonts);
+        user.Type("{Shift+Tab}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(xw_active_field(Window()), Field::Range);
+        Into(Field::From);
+        user.Type("5");
+    });
+    user.Then([&] { Click("OK"); });
+    user.Then([&] {
+        EXPECT_THAT(Messages(),
+                    ElementsAre("The \"To\" value must be greater or equal to the \"From\" value."));
+        EXPECT_EQ(xw_active_field(Window()), Field::To);
+        Click("Cancel");
+    });
+    EXPECT_EQ(xp_select_printer(job, 0), 0);
+    EXPECT_EQ(Job().from_page, 0);
+}
+
+// A report that wants fixed pitch is offered a fixed-pitch font in place of its proportional one.
+TEST_F(PrinterSetupWindow, AFixedPitchReportStartsFromAFixedPitchFont)
+{
+    _font_spec proportional{};
+    CopyText(proportional.face, "Helvetica");
+    proportional.height = 10;
+    xp_take_default_font(Job(), proportional);
+    Job().fixed_pitch_only = true;
+    user.Then([&] { Click("OK"); });
+    ASSERT_EQ(xp_select_printer(job, 0), 1);
+    _font_spec chosen{};
+    ASSERT_TRUE(xpf_font_get_spec(xp_job_default_font(Job()), &chosen));
+    EXPECT_TRUE(chosen.kind & FontKind::FixedPitch) << chosen.face;
+}
+
+// What the printer's properties were given is shown again the next time, and goes to the job.
+TEST_F(PrinterSetupWindow, PropertiesKeepWhatTheyWereGivenBefore)
+{
+    user.Then([&] { Click("Properties..."); });
+    user.Then([&] { user.Type("{Alt+l}{Enter}"); });
+    user.Then([&] { Click("Properties..."); });
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] { Click("OK"); });
+    ASSERT_EQ(xp_select_printer(job, 0), 1);
+    ASSERT_TRUE(Job().printer.mode);
+    EXPECT_EQ(Job().printer.mode->dmOrientation, DMORIENT_LANDSCAPE);
 }
 
 TEST_F(PrinterSetupWindow, CancelLeavesTheJobAsItWas)
@@ -180,6 +237,40 @@ TEST_F(PrintableArea, ALandscapeJobOnAPortraitPageIsConfirmedOrClosed)
         EXPECT_EQ(xp_check_printable_area(opened), answer == std::string_view("OK")) << answer;
     }
     xp_cls_printer(job);
+}
+
+// The warning tells which way the job misses the printer's page; Enter gives the default, OK.
+TEST_F(PrintableArea, AJobOfAnotherLengthIsToldWhichWayItMisses)
+{
+    const struct {
+        int length;
+        const char* warning;
+    } cases[] = {
+        {6000, "Notice that the printer's print area exceeds the print area needed by this print job."},
+        {15000, "Notice that the printer may not be able to handle a job this tall."},
+    };
+    for (const auto& [length, warning] : cases) {
+        xp_setup_def setup = SetupFor(Destination::Printer, "");
+        setup.page_length = static_cast<short>(length);
+        const short job = Open(setup);
+        ASSERT_NE(job, 0);
+        xp_job_def& opened = *LockedJob(job);
+        opened.paper = {.width = 8500, .height = 11000};
+        user.Then([&] {
+            const HWND box = gui::TestDriver::Find("Printer Setup Confirmation - Ledger");
+            ASSERT_NE(box, nullptr);
+            Photograph(box, Format("printable-area-%d", length));
+            std::string shown = Shown();
+            std::ranges::replace(shown, '\n', ' ');
+            shown.erase(
+                std::unique(shown.begin(), shown.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                shown.end());
+            EXPECT_THAT(shown, HasSubstr(warning));
+            user.Type("{Enter}");
+        });
+        EXPECT_EQ(xp_check_printable_area(opened), 1) << length;
+        xp_cls_printer(job);
+    }
 }
 
 TEST_F(PrintableArea, AJobThatFitsIsNotAskedAbout)

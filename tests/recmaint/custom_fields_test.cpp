@@ -1,0 +1,350 @@
+#include "base/abbreviate.h"
+#include "base/path.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/text.h"
+#include "recmaint/custom_fields.h"
+#include "recmaint/detail/custom_definitions.h"
+#include "recmaint/detail/custom_window.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/data_file.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace kn::recmaint;
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr short kClient = 1;
+constexpr short kExtras = 2;
+constexpr std::string_view kPath = R"(C:\CLIENTS.TSC)";
+
+// A client file whose custom fields share the client's key format. One custom field is there from the
+// start, one is described through the format's placeholder, and the client has a field named "Name".
+constexpr std::string_view kDictionary = R"(dictionary TS C 5.0.0 "Clients"
+record "client" "client code" id=1
+  field CODE "Code" alpha 6 key format=30 part=1
+  field NAME "Name" alpha 30
+record "client custom fields" "client code" custom-fields
+  field XCODE  "Code"      alpha 6 key format=30 part=1
+  field XNOTE  "Remark"    alpha 10 user-defined
+  field XOWNER "%30 owner" alpha 10 user-defined
+)";
+
+class CustomFields : public testing::Test {
+protected:
+    CustomFields()
+    {
+        InstallSystem();
+        PutFile(knPath::Miscellaneous("kn.fld"), " 30    client          A   6  6\r\n");
+        x_load_knfield_table();
+        xc_init_control_file();
+        InstallDictionary("tsc", kDictionary);
+        xio_initialize();
+        data = DataFile::Create(kPath, "tsc");
+        dictionary = DataFile::OpenDictionary("tsc", false);
+        target = {.dictionary = *dictionary, .dataFile = *data, .recordType = kExtras};
+        target.dictionaryLength = custom::RecordLength(*dictionary, kExtras);
+        target.dataFileLength = custom::RecordLength(*data, kExtras);
+    }
+    ~CustomFields() override
+    {
+        data.reset();
+        dictionary.reset();
+        xio_terminate();
+    }
+
+    static xio_fld_def Alpha(const char* description, short length)
+    {
+        xio_fld_def d{};
+        CopyText(d.description, description);
+        d.type = FieldType::Alpha;
+        d.length = length;
+        d.display_length = std::min(length, custom::kMaxShownAlpha);
+        return d;
+    }
+    static xio_fld_def Choice(const char* description, short items)
+    {
+        xio_fld_def d{};
+        CopyText(d.description, description);
+        d.type = FieldType::Combo;
+        d.display_length = 6;
+        d.items = items;
+        d.initial = 1;
+        return d;
+    }
+    static xio_fld_def Field(short file, const char* name)
+    {
+        xio_fld_def d{};
+        xio_get_fld_def(file, xio_num(file, OwnerKind::Record, kExtras, name), &d, kFull);
+        return d;
+    }
+    static std::vector<std::string> Items(short file, const char* name)
+    {
+        std::vector<std::string> items;
+        const short field = xio_num(file, OwnerKind::Record, kExtras, name);
+        xio_fld_def d{};
+        xio_get_fld_def(file, field, &d, kBrief);
+        for (short item = 1; item <= d.items; ++item) {
+            char code[kItemCodeSize]{}, text[kItemTextSize]{};
+            xio_get_item_alpha(file, field, item, code, text);
+            items.push_back(std::string(code) + "=" + text);
+        }
+        return items;
+    }
+
+    std::optional<DataFile> data, dictionary;
+    custom::Target target;
+};
+
+TEST_F(CustomFields, AnAddGoesToTheDictionaryAndTheDataFileWithItsItems)
+{
+    xio_fld_def numeric{};
+    CopyText(numeric.description, "Credit limit");
+    numeric.type = FieldType::Numeric;
+    numeric.length = 9;
+    numeric.decimals = 2;
+    numeric.is_signed = 1;
+    mark::Commas(numeric) = 1;
+    numeric.display_length = custom::NumericWidth(9, 2, true, true);
+    const short before = target.dictionaryLength;
+
+    EXPECT_GT(custom::AddDefinition(target, Alpha("Web site", 60), {}), 0);
+    EXPECT_GT(custom::AddDefinition(target, numeric, {}), 0);
+    EXPECT_GT(custom::AddDefinition(target, Choice("Rating", 3), {"Good", "Better", "Best of all"}), 0);
+
+    for (const short file : {short{*dictionary}, short{*data}}) {
+        SCOPED_TRACE(file == *data ? "data file" : "dictionary");
+        EXPECT_EQ(TextOf(Field(file, "AWEBSIT").description), "Web site");
+        EXPECT_EQ(Field(file, "AWEBSIT").length, 60);
+        EXPECT_EQ(Field(file, "AWEBSIT").display_length, 31);
+        EXPECT_EQ(Field(file, "NCREDIT").display_length, 13);
+        EXPECT_EQ(Field(file, "NCREDIT").decimals, 2);
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bett=Better", "Bs a=Best of all"));
+        EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(file, kExtras)), 5);
+    }
+    EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
+    EXPECT_EQ(target.dataFileLength, custom::RecordLength(*data, kExtras));
+    EXPECT_GT(target.dictionaryLength, before + 60);
+}
+
+TEST_F(CustomFields, NamesAreShortUpperCaseAndFreeInBothFiles)
+{
+    for (const char* description : {"Date of last visit!", "x", "Über-größe 2", "Remark"}) {
+        const std::string name = custom::MakeFieldName(target, description, FieldType::Date);
+        SCOPED_TRACE(description);
+        EXPECT_EQ(name[0], 'D');
+        EXPECT_LE(name.size(), 7u);
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(),
+                                [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z'); }));
+    }
+    // Taken in the dictionary, and in the data file alone: each gets a counter at its end.
+    EXPECT_GT(custom::AddDefinition(target, Alpha("Region", 8), {}), 0);
+    EXPECT_EQ(custom::MakeFieldName(target, "Region", FieldType::Alpha), "AREGIO1");
+    xio_fld_def only = Alpha("Zone", 4);
+    CopyText(only.name, "AZONE");
+    only.owner_kind = OwnerKind::Record;
+    only.owner = kExtras;
+    ASSERT_EQ(xio_add_field(*data, &only), Status::Ok);
+    EXPECT_EQ(custom::MakeFieldName(target, "Zone", FieldType::Alpha), "AZONE01");
+}
+
+TEST_F(CustomFields, ARenameReachesBothFilesAlsoForADescriptionWithAPlaceholder)
+{
+    xio_fld_def owner = Field(*dictionary, "XOWNER");
+    ASSERT_TRUE(owner.expanded);
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "XOWNER");
+    CopyText(owner.description, "Account manager");
+    ASSERT_TRUE(custom::ChangeDefinition(target, field, owner, {}, {}));
+    EXPECT_EQ(TextOf(Field(*dictionary, "XOWNER").description), "Account manager");
+    EXPECT_EQ(TextOf(Field(*data, "XOWNER").description), "Account manager");
+
+    // Unchanged, the placeholder stays.
+    xio_fld_def note = Field(*dictionary, "XNOTE");
+    note.capitals = 1;
+    ASSERT_TRUE(custom::ChangeDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE"),
+                                         note, {}, {}));
+    EXPECT_EQ(Field(*data, "XNOTE").capitals, 1);
+    EXPECT_EQ(TextOf(Field(*data, "XNOTE").description), "Remark");
+}
+
+TEST_F(CustomFields, ChangedItemsReachBothFilesAndNewOnesAreAppended)
+{
+    ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "ORATING");
+    ASSERT_TRUE(custom::ChangeDefinition(target, field, Field(*dictionary, "ORATING"),
+                                         {"Good", "Poor", "Unknown"}, {"Good", "Bad"}));
+    for (const short file : {short{*dictionary}, short{*data}})
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Poor=Poor", "Unkn=Unknown"));
+}
+
+TEST_F(CustomFields, ADeleteHidesTheFieldInBothFilesAndKeepsItsStorage)
+{
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE");
+    const short length = custom::RecordLength(*dictionary, kExtras);
+    ASSERT_TRUE(custom::DeleteDefinition(target, field));
+    EXPECT_TRUE(Field(*dictionary, "XNOTE").hidden);
+    EXPECT_TRUE(Field(*data, "XNOTE").hidden);
+    EXPECT_EQ(custom::RecordLength(*dictionary, kExtras), length);
+    // Its description is free again for the custom fields.
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "remark", 0));
+}
+
+TEST_F(CustomFields, DescriptionsOfTheRecordTypeAndOfItsParentAreTaken)
+{
+    const short self = xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE");
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "REMARK", 0));
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "Remark", self));
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "name", 0)); // the parent's
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "Code", 0));
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "Names", 0));
+}
+
+TEST_F(CustomFields, NumericWidths)
+{
+    struct Case {
+        short digits, decimals;
+        bool commas, isSigned;
+        short width;
+    };
+    for (const Case c : {Case{9, 2, true, true, 13}, Case{5, 5, true, false, 6}, Case{15, 0, true, false, 19},
+                         Case{3, 0, false, false, 3}, Case{7, 1, true, false, 9}})
+        EXPECT_EQ(custom::NumericWidth(c.digits, c.decimals, c.commas, c.isSigned), c.width)
+            << c.digits << "," << c.decimals;
+}
+
+TEST_F(CustomFields, AdoptionCopiesTheDataFilesOwnFieldsWithTheirItems)
+{
+    xio_fld_def size = Choice("Size", 0);
+    CopyText(size.name, "OSIZE");
+    size.owner_kind = OwnerKind::Record;
+    size.owner = kExtras;
+    ASSERT_EQ(xio_add_field(*data, &size), Status::Ok);
+    const short there = xio_num(*data, OwnerKind::Record, kExtras, "OSIZE");
+    ASSERT_EQ(xio_add_item_alpha(*data, there, "S", "Small"), Status::Ok);
+    ASSERT_EQ(xio_add_item_alpha(*data, there, "L", "Large"), Status::Ok);
+
+    const std::vector<short> missing = custom::FieldsToAdopt(target);
+    ASSERT_THAT(missing, ElementsAre(there));
+    ASSERT_TRUE(custom::Adopt(target, missing));
+    EXPECT_THAT(Items(*dictionary, "OSIZE"), ElementsAre("S=Small", "L=Large"));
+    EXPECT_TRUE(custom::FieldsToAdopt(target).empty());
+    EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
+}
+
+TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
+{
+    ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
+    data.reset();
+    dictionary.reset();
+    const int answer = Child([] {
+                           xio_initialize();
+                           DataFile file = DataFile::Open(kPath);
+                           DataFile master = DataFile::OpenDictionary("tsc");
+                           const bool same = Items(file, "ORATING") == Items(master, "ORATING") &&
+                                             Items(file, "ORATING").size() == 2;
+                           return same ? 0 : 1;
+                       }).Wait();
+    EXPECT_EQ(answer, 0);
+}
+
+// The custom values of one client in a window of their own.
+class CustomRecord : public CustomFields {
+protected:
+    CustomRecord() : frame(new CMDIFrameWnd)
+    {
+        custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"});
+        xio_fld_def flag{};
+        CopyText(flag.description, "Preferred");
+        flag.type = FieldType::YesNo;
+        flag.display_length = 1;
+        custom::AddDefinition(target, flag, {});
+        dictionary.reset();
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xw_wind_def owner{.rows = 5, .columns = 40, .popup = 1, .message_fun = Owner};
+        parent = xw_open_window(&owner);
+        told = 0;
+        data->Add(kExtras, {{"XCODE", "ACME"}, {"XNOTE", "old"}, {"ORATING", "2"}});
+        data->Read(kExtras, {{"XCODE", "ACME"}});
+    }
+    ~CustomRecord() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    static short Owner(short, short message, short, short, short, short, short)
+    {
+        if (message == WindowMessage::ChildAccepted || message == WindowMessage::ChildCancelled)
+            told = message;
+        return 1;
+    }
+
+    short Open()
+    {
+        xw_wind_def window{.rows = 6, .columns = 50, .title = "Client Extras"};
+        x_setup_custom_record(1, parent, *data, kExtras, &window);
+        return window.window;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    short parent = 0;
+    static inline short told = 0;
+};
+
+TEST_F(CustomRecord, OkStoresTheTypedValuesIntoTheBufferAndTellsTheOwner)
+{
+    const short window = Open();
+    ASSERT_EQ(xw_num_fields(window), 4);
+    EXPECT_EQ(xw_get_field(window, 3, nullptr), 2); // the stored choice
+    user.Type("new{Tab}");
+    user.Type("{Alt+o}");
+    user.Settle();
+    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    EXPECT_EQ(data->Get("XNOTE"), "new");
+    EXPECT_EQ(data->Get("ORATING"), "2");
+}
+
+TEST_F(CustomRecord, CancelLeavesTheBufferAsItWas)
+{
+    Open();
+    user.Type("new{Tab}{Esc}");
+    user.Settle();
+    EXPECT_EQ(told, WindowMessage::ChildCancelled);
+    EXPECT_EQ(data->Get("XNOTE"), "old");
+}
+
+TEST_F(CustomRecord, ARecordTypeWithoutCustomFieldsEndsTheProgram)
+{
+    user.AcknowledgeBoxes();
+    const Outcome outcome = Watch([&] {
+        xw_wind_def window{.rows = 6, .columns = 50};
+        x_setup_custom_record(1, parent, *data, kClient, &window);
+    });
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("Custom fields were asked for of a record type"))
+        << outcome.exitCode;
+}
+
+} // namespace
+} // namespace kn::test
