@@ -7,8 +7,10 @@
 #include "platform/sys/text.h"
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
+#include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
+#include "screen/window.h"
 
 namespace kn::recmaint {
 
@@ -65,6 +67,14 @@ public:
 private:
     Program& program_;
 };
+
+void EmptyPageWindow(Program& program)
+{
+    for (short field = xw_num_fields(program.pageWindow); field >= 1; --field)
+        xw_del_field(program.pageWindow, field);
+    xw_clr_window(program.pageWindow);
+    xw_show_window(program.pageWindow);
+}
 
 short CustomFirst(const Program& program)
 {
@@ -150,24 +160,26 @@ void ShowCustomFieldsPage(Program& program)
                         static_cast<short>(custom.field_count - custom.key_field_count), true);
     }
     if (program.customWindow != 0) {
+        EmptyPageWindow(program);
         xw_show_window(program.customWindow);
-        if (program.pageWindow != 0)
-            xw_hide_window(program.pageWindow);
         RefreshCustomPage(program.customWindow);
         return;
     }
     if (!program.customHost)
         program.customHost = std::make_unique<Host>(program);
-    const short keyRows = program.keyDef.rows;
+    // The page lies where the data pages do, in the page window, which is emptied meanwhile.
+    EmptyPageWindow(program);
+    xw_wind_def page{};
+    xw_get_window_def(program.pageWindow, &page);
     const CustomPagePlace place{.file = program.file,
                                 .recordType = program.customType,
                                 .owner = program.task,
-                                .keyWindow = program.frame,
-                                .pageWindow = program.pageWindow,
-                                .row = static_cast<short>(keyRows + 2),
-                                .column = 2,
-                                .rows = static_cast<short>(std::max(program.frameRows - keyRows, 1)),
-                                .columns = static_cast<short>(std::max(program.frameColumns - 1, 1))};
+                                .keyWindow = program.pageWindow,
+                                .parent = program.frame,
+                                .row = 1,
+                                .column = 1,
+                                .rows = page.rows,
+                                .columns = page.columns};
     program.customWindow = ShowCustomPage(place, *program.customHost);
 }
 

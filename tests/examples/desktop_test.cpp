@@ -289,7 +289,11 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.Click(records, 109, 125); // the tab "Contact"
         desktop.Type("Ann Abel\t30");
         Shoot("maintenance-contact");
+        desktop.Click(records, 197, 125); // the tab "Custom Fields"
+        Shoot("maintenance-custom");
         desktop.Press({"F2"});
+        // The page stays the one last shown; the next customers are typed on the first.
+        desktop.Click(records, 40, 125);
         for (const char* customer :
              {"ba2\tBaker\tYork\t0", "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500"}) {
             desktop.Type(customer);
