@@ -22,6 +22,7 @@ const Resource<IconResource> kIcons[] = {
     {kFirstLibraryIcon + 5, {{kTick}}},
     {kAttachmentIcons, {{kNoAttachments}}},
     {kAttachmentIcons + 1, {{kAttachments}}},
+    {kFirstLibraryIcon + 504, {{kInsertionPoint}}},
 };
 
 } // namespace
