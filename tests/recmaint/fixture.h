@@ -14,6 +14,7 @@ namespace kn::test {
 
 inline constexpr short kMembersTask = 3010;
 inline constexpr short kMember = 1;
+inline constexpr short kMemberFields = 2;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -27,7 +28,8 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field BALANCE "Balance" numeric 8 decimals=2 signed must-be-empty
       key "name" NAME duplicates
     record "member fields" "member code" custom-fields
-      field XCODE   "Code"    alpha 6 key capitals format=40)";
+      field XCODE   "Code"    alpha 6 key capitals format=40
+      field XTEXT   "Remark"  alpha 10)";
 
 class Maintenance : public Screens {
 protected:

@@ -381,3 +381,58 @@ TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The custom-fields record of the member, as "remark" or "none".
+std::string CustomHeld(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    if (file.Read(kMemberFields, {{"XCODE", code}}) != Status::Ok)
+        return "none";
+    return file.Get("XTEXT");
+}
+
+bool CustomLockable(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    const short status = file.Read(kMemberFields, {{"XCODE", code}}, kPrimaryKey, kLock);
+    return status != Status::InUse;
+}
+
+TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesItWhenEmptied)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const short frame = recmaint::Program::Of(key)->frame;
+    const auto customTab = [&] { ClickCell(frame, 4, 14); };
+
+    const auto onTheCustomPage = [&](std::string keys) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&, keys] {
+            customTab();
+            user.Type(keys);
+        });
+        user.Settle();
+    };
+    onTheCustomPage("Pays late{F2}");
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go after the save";
+
+    onTheCustomPage("");
+    Photograph(_xw_get_hwnd(frame), "custom-page");
+    EXPECT_FALSE(CustomLockable("AB1")) << "held while it is shown";
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go when the record is given up";
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+
+    onTheCustomPage("{Backspace}{F2}");
+    EXPECT_EQ(CustomHeld("AB1"), "none") << "an emptied page deletes its record";
+    EXPECT_EQ(Held("AB1"), "Abel");
+}
+
+} // namespace
+} // namespace kn::test
