@@ -15,6 +15,7 @@ namespace kn::test {
 inline constexpr short kMembersTask = 3010;
 inline constexpr short kMember = 1;
 inline constexpr short kMemberFields = 2;
+inline constexpr short kClub = 3;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -29,7 +30,13 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       key "name" NAME duplicates
     record "member fields" "member code" custom-fields
       field XCODE   "Code"    alpha 6 key capitals format=40
-      field XTEXT   "Remark"  alpha 10)";
+      field XTEXT   "Remark"  alpha 10
+    record "club" "club code"
+      field CLUB    "Club"    alpha 4 key capitals
+      field TITLE   "Title"   alpha 30
+      field FIRST   "First"   alpha 10
+      field SECOND  "Second"  alpha 10
+      field THIRD   "Third"   alpha 10)";
 
 class Maintenance : public Screens {
 protected:

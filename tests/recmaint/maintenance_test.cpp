@@ -436,3 +436,55 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.
+TEST_F(Maintenance, APageWithoutACaptionHasNoTabAndTheNextPageCountsItsFields)
+{
+    definition.record_type = kClub;
+    definition.page_count = 3;
+    definition.on_page_caption = [](x_setup_client_def* client, char* caption) {
+        if (client->page != 2)
+            std::snprintf(caption, 32, "Part %d", client->page);
+        return short{1};
+    };
+    Run();
+    const short key = xw_active_window();
+    const short frame = recmaint::Program::Of(key)->frame;
+    user.Type("c1{Enter}Chess{Enter}one");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(frame), "captions");
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("three{F2}");
+    });
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kClub, {{"CLUB", "C1"}}), Status::Ok);
+    EXPECT_EQ(file.Get("TITLE"), "Chess");
+    EXPECT_EQ(file.Get("FIRST"), "one");
+    EXPECT_EQ(file.Get("SECOND"), "");
+    EXPECT_EQ(file.Get("THIRD"), "three");
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+TEST_F(Maintenance, PrefilledValuesGoIntoEveryNewRecordAndNotIntoThoseThatAreThere)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    user.Type("{Alt+R}Leeds{F2}");
+    user.Type("zz9{Enter}Zed{Enter}{F2}");
+    user.Type("ab1{Enter}{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+}
+
+} // namespace
+} // namespace kn::test
