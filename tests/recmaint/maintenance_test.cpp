@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "datafile/access/attachments.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "recmaint/detail/program.h"
 #include "screen/layer.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <map>
+#include <optional>
 
 namespace kn::test {
 namespace {
@@ -191,12 +193,6 @@ TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
         EXPECT_THAT(log, HasSubstr(line));
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // The window of the caller of x_setup_record, which hears how the program ended.
 short OwnerWindow(Session& session)
 {
@@ -323,12 +319,6 @@ TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
         lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
 {
     AddMember(Other(), "AB1", "Abel");
@@ -379,12 +369,6 @@ TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
     EXPECT_EQ(icon(), recmaint::Icon::NoAttachments) << "a new record has none";
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // The custom-fields record of the member, as "remark" or "none".
 std::string CustomHeld(const char* code)
 {
@@ -434,12 +418,6 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     EXPECT_EQ(Held("AB1"), "Abel");
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.
 TEST_F(Maintenance, APageWithoutACaptionHasNoTabAndTheNextPageCountsItsFields)
 {
@@ -468,12 +446,6 @@ TEST_F(Maintenance, APageWithoutACaptionHasNoTabAndTheNextPageCountsItsFields)
     EXPECT_EQ(file.Get("THIRD"), "three");
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 TEST_F(Maintenance, PrefilledValuesGoIntoEveryNewRecordAndNotIntoThoseThatAreThere)
 {
     AddMember(Other(), "AB1", "Abel");
@@ -484,6 +456,65 @@ TEST_F(Maintenance, PrefilledValuesGoIntoEveryNewRecordAndNotIntoThoseThatAreThe
     user.Settle();
     EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
     EXPECT_EQ(Held("AB1", "CITY"), "");
+}
+
+HWND ControlOf(HWND window, int id)
+{
+    for (const HWND child : GetChildWindows(window)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (const HWND inside = ControlOf(child, id))
+            return inside;
+    }
+    return nullptr;
+}
+
+HWND AttachmentsSheet()
+{
+    for (const HWND window : GetChildWindows(nullptr))
+        if (IsWindowVisible(window) && GetWindowText(window).ends_with("Attachments"))
+            return window;
+    return nullptr;
+}
+
+// Notes typed into the attachments dialog, confirmed with OK; the disk fills up first, when asked.
+void TypeNotes(gui::TestDriver& user, const std::string& text, std::optional<ScopedFault>* full = nullptr)
+{
+    constexpr int kNotes = 1014;
+    user.Then([&user, text, full] {
+        const HWND sheet = AttachmentsSheet();
+        ASSERT_NE(sheet, nullptr);
+        if (full)
+            full->emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        SetFocus(ControlOf(sheet, kNotes));
+        user.Type("{Ctrl+End}" + text + "{Alt+O}");
+    });
+}
+
+TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReported)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const auto icon = [&] { return recmaint::Program::Of(key)->iconResource; };
+    user.Type("ab1{Enter}");
+    user.Settle();
+    ASSERT_EQ(icon(), recmaint::Icon::NoAttachments);
+
+    user.Type("{Alt+A}");
+    TypeNotes(user, "Pays late");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::Attachments);
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+
+    user.AcknowledgeBoxes();
+    std::optional<ScopedFault> full;
+    user.Type("{Alt+A}");
+    TypeNotes(user, " again", &full);
+    user.Settle();
+    full.reset();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr(R"(C:\BOOKS\STANDARD.TSR)")))
+        << "the failed write is told";
 }
 
 } // namespace
