@@ -11,6 +11,8 @@
 #include "platform/sys/file.h"
 #include "tests/support/desktop.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -23,13 +25,18 @@ using testing::IsSupersetOf;
 constexpr char kFrame[] = "Customers - Acme Trading";
 constexpr char kRecords[] = "Customer Records";
 
-// The whole screen, when KN_SCREENSHOTS names a folder.
+// The active window, when KN_SCREENSHOTS names a folder, once what was typed has been painted.
 void Shoot(const std::string& name)
 {
-    if (const char* folder = std::getenv("KN_SCREENSHOTS"); folder && (sleep(1), true))
-        std::system(("xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
-                     std::string(folder) + "/" + name + ".png")
-                        .c_str());
+    const char* folder = std::getenv("KN_SCREENSHOTS");
+    if (!folder)
+        return;
+    sleep(1);
+    const std::string command =
+        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
+        std::string(folder) + "/" + name + ".png";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
 Child StartExample()
@@ -230,12 +237,6 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 // The customer by code, as "name city balance", or "none".
 std::string Customer(const char* code)
 {
@@ -358,12 +359,6 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     EXPECT_EQ(Customer("ZZ9"), "none");
     EXPECT_THAT(Problems(), testing::IsEmpty());
 }
-
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
 
 // Two programs on one customer: the second waits with Retry, and then shows and keeps what the first saved.
 TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
