@@ -143,7 +143,7 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
         return;
     }
     if (type == InputEvent::Button && code == Button::List) {
-        PageList(program, window, i, program.header);
+        PageList(program, window, i);
         return;
     }
     const bool forward = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);

@@ -130,14 +130,14 @@ bool Meets(const Program& program)
            xc_meets_conditions(program.conditions, program.file, program.record, 0, 0, 1);
 }
 
-// Steps from the position in the file while records do not meet the conditions. Answers the last status.
-short Step(Program& program, bool next)
+// Steps from the position in the file while records do not meet the conditions; the record at the position is
+// taken first when asked, and by Next when the at-record flag is set. Answers the last status.
+short Step(Program& program, bool next, bool takeCurrent = false)
 {
     short status = 0;
     bool waiting = false;
     for (int steps = 0;; ++steps) {
-        if (next && program.atRecord) {
-            program.atRecord = false;
+        if (std::exchange(takeCurrent, false) || (next && std::exchange(program.atRecord, false))) {
             status = Status::Ok;
         } else {
             status = next ? xio_rd_next(program.file, program.record, program.keyIndex, kNoLock)
@@ -162,26 +162,27 @@ void BrowseInKeyEntry(Program& program, bool next)
     else
         PutKeysFromScreen(program);
     short status = Status::Ok;
+    bool takeCurrent = false;
     if (program.browsePosition && next) {
         status = xio_rd_record(program.file, program.record, program.keyIndex, kNoLock);
         if (status != Status::Ok)
             program.browsePosition = false;
     }
     if (!program.browsePosition || !next) {
+        const bool hadPosition = program.browsePosition;
         status = xio_rd_ge(program.file, program.record, program.keyIndex, kNoLock);
-        // Next from no position shows the record at or after the key itself.
-        program.atRecord = !program.browsePosition && next && status == Status::Ok;
-        if (!next && status != Status::Ok)
-            status = xio_rd_last(program.file, program.record, program.keyIndex, kNoLock),
-            program.atRecord = false;
-        else if (!next)
-            program.atRecord = false;
-        program.browsePosition = true;
-        if (!next && status == Status::Ok && program.atRecord == false) {
-            // Previous from the record at or after the key: it is the one before.
+        if (next) {
+            // Next from no position shows the record at or after the key itself.
+            takeCurrent = !hadPosition && status == Status::Ok;
+        } else if (status != Status::Ok) {
+            // Previous from beyond the last record shows the last.
+            status = xio_rd_last(program.file, program.record, program.keyIndex, kNoLock);
+            takeCurrent = status == Status::Ok;
         }
+        program.atRecord = false;
+        program.browsePosition = true;
     }
-    status = Step(program, next);
+    status = Step(program, next, takeCurrent);
     program.keyIndex = 0;
     if (status != Status::Ok) {
         TellBrowseEnd(program, status);

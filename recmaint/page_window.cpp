@@ -171,7 +171,7 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
     return true;
 }
 
-void PageList(Program& program, short window, short i, short owner)
+void PageList(Program& program, short window, short i)
 {
     program.Client(window).field = i;
     const short answer = program.Call(program.def.on_list, window, ListAnswer::Library);
@@ -230,7 +230,6 @@ void PageList(Program& program, short window, short i, short owner)
     xw_chg_field(window, i, &shown);
     xw_wr_fields(window, i, i);
     program.changed = true;
-    (void)owner;
     const short count = xw_num_fields(window);
     short next = i;
     for (short later = static_cast<short>(i + 1); later <= count; ++later) {
@@ -579,7 +578,7 @@ void PrefillEvent(Program& program, short window, short i, short type, short cod
         return;
     }
     if (type == InputEvent::Button && code == Button::List) {
-        PageList(program, window, i, 0);
+        PageList(program, window, i);
         return;
     }
     if (type == InputEvent::TabSelected) {
@@ -632,7 +631,7 @@ void PagesEvent(Program& program, short window, short i, short type, short code,
             if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
                 Delete(program);
             return;
-        case Button::List: PageList(program, window, i, 0); return;
+        case Button::List: PageList(program, window, i); return;
         case Button::Save:
             if (FieldChecks(program, window, i, target, false))
                 Save(program);

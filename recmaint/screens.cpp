@@ -403,7 +403,7 @@ void GoToShownPage(Program& program, short firstField)
 
 void ShowCurrentPage(Program& program)
 {
-    const short window = program.header != 0 ? program.pageWindow : program.pageWindow;
+    const short window = program.pageWindow;
     if (program.IsCustomPage(program.page) && program.mode != Mode::Prefills) {
         ShowCustomFieldsPage(program);
         return;

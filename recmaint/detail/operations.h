@@ -52,7 +52,7 @@ bool Save(Program& program);
 void Cancel(Program& program);
 void Delete(Program& program);
 bool FieldChecks(Program& program, short window, short field, short& target, bool forward);
-void PageList(Program& program, short window, short field, short owner);
+void PageList(Program& program, short window, short field);
 void ApplyPrefills(Program& program);
 void StartPrefills(Program& program);
 void StartRecordOfCaller(Program& program);

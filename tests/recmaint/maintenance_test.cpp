@@ -100,6 +100,9 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "AA1");
     const std::string ends = StatusText() + "|" + (user.BoxTexts().empty() ? "" : user.BoxTexts().back());
     EXPECT_THAT(ends, HasSubstr("First member"));
+    user.Type("zz{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
 TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
