@@ -8,8 +8,10 @@
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
+#include "recmaint/custom_page.h"
 #include "recmaint/detail/custom_definitions.h"
 #include "recmaint/detail/custom_window.h"
+#include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
 #include "screen/window.h"
@@ -344,6 +346,23 @@ TEST_F(CustomRecord, ARecordTypeWithoutCustomFieldsEndsTheProgram)
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("Custom fields were asked for of a record type"))
         << outcome.exitCode;
+}
+
+TEST_F(CustomRecord, ARenameRefusesADuplicateAndThenReachesTheFileAndTheDictionary)
+{
+    const short window = Open();
+    const short field = xio_num(*data, OwnerKind::Record, kExtras, "XNOTE");
+    user.AcknowledgeBoxes();
+    user.Type("{Home}{Ctrl+Delete}name{Enter}");
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}Comment{Enter}"); });
+    ChangeFieldDescription(*data, "tsc", field, window, 1, 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate field description."));
+    EXPECT_EQ(TextOf(Field(*data, "XNOTE").description), "Comment");
+    const DataFile master = DataFile::OpenDictionary("tsc");
+    EXPECT_EQ(TextOf(Field(master, "XNOTE").description), "Comment");
+    char label[26]{};
+    xw_get_alpha(window, 1, 1, 25, label);
+    EXPECT_THAT(label, HasSubstr("Comment"));
 }
 
 } // namespace
