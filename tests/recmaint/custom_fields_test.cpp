@@ -11,9 +11,11 @@
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/custom_definitions.h"
 #include "recmaint/detail/custom_window.h"
+#include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/layer.h"
+#include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
@@ -363,6 +365,122 @@ TEST_F(CustomRecord, ARenameRefusesADuplicateAndThenReachesTheFileAndTheDictiona
     char label[26]{};
     xw_get_alpha(window, 1, 1, 25, label);
     EXPECT_THAT(label, HasSubstr("Comment"));
+}
+
+// The Custom Fields task's window over the dictionary, and its editor.
+class Definitions : public CustomFields {
+public:
+    Definitions() : frame(new CMDIFrameWnd), state(CustomUse::Task, *dictionary, kExtras, 1)
+    {
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        state.target = target;
+        const short outer = state.OpenOuter("Client");
+        xw_wind_def inner{.rows = 12,
+                          .columns = 59,
+                          .relative_window = outer,
+                          .vertical_placement = Placement::Start,
+                          .horizontal_placement = Placement::Start,
+                          .half_row_offset = 2,
+                          .related = 1,
+                          .parent = outer,
+                          .owner = 1};
+        state.Open(inner);
+        user.AcknowledgeBoxes();
+    }
+    ~Definitions() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    void Put(short window, short field, double number, const char* text = "")
+    {
+        x_value_def value{};
+        value.num = number;
+        value.yes_no = static_cast<short>(number);
+        CopyText(value.alpha, text);
+        xw_put_field(window, field, &value);
+        xw_send_message(window, WindowMessage::FieldChanged, field);
+    }
+    short Options(short type) const { return state.optionWindows[type]; }
+    // Fills the editor for an add and presses OK.
+    void Add(const char* description, short typeValue, const std::function<void()>& options)
+    {
+        state.OpenEditor(false);
+        Put(state.editorWindow, 1, 0, description);
+        Put(state.editorWindow, 2, typeValue);
+        options();
+        xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    CustomFieldWindow state;
+};
+
+TEST_F(Definitions, TheEditorRefusesWhatTheFilesCannotHold)
+{
+    struct Case {
+        const char* description;
+        short typeValue;
+        std::function<void(Definitions&)> options;
+        const char* refusal;
+    };
+    const std::vector<Case> cases{
+        {"Web site", 1, [](Definitions& t) { t.Put(t.Options(FieldType::Alpha), 1, 90); },
+         "Length cannot exceed 80."},
+        {"Count", 2, [](Definitions& t) { t.Put(t.Options(FieldType::Numeric), 1, 16); },
+         "Number of digits cannot exceed 15."},
+        {"Count", 2,
+         [](Definitions& t) {
+             t.Put(t.Options(FieldType::Numeric), 1, 5);
+             t.Put(t.Options(FieldType::Numeric), 9, 6);
+         },
+         "Decimal places cannot exceed length."},
+        {"REMARK", 1, [](Definitions& t) { t.Put(t.Options(FieldType::Alpha), 1, 10); },
+         "Duplicate field description."},
+        {"Rating", 8, [](Definitions&) {}, "No items defined."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const size_t shown = user.Boxes().size();
+        Add(c.description, c.typeValue, [&] { c.options(*this); });
+        ASSERT_EQ(user.Boxes().size(), shown + 1);
+        EXPECT_EQ(user.Boxes().back().text, c.refusal);
+        EXPECT_NE(state.editorWindow, 0); // still open
+        xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Cancel);
+        EXPECT_EQ(state.editorWindow, 0);
+    }
+    EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(*dictionary, kExtras)), 2);
+    EXPECT_FALSE(state.definitionsChanged);
+}
+
+TEST_F(Definitions, AnAddedFieldGetsARowAndATypedItemIsTaken)
+{
+    const short rows = state.visible;
+    Add("Web site", 1, [&] { Put(Options(FieldType::Alpha), 1, 40); });
+    EXPECT_EQ(state.editorWindow, 0);
+    EXPECT_EQ(Field(*dictionary, "AWEBSIT").length, 40);
+    EXPECT_EQ(Field(*data, "AWEBSIT").display_length, 31);
+    Add("Rating", 8, [&] { Put(Options(FieldType::Combo), 1, 0, "Top"); });
+    EXPECT_THAT(Items(*dictionary, "ORATING"), ElementsAre("Top=Top"));
+    EXPECT_EQ(state.visible, rows + 2);
+    EXPECT_TRUE(state.definitionsChanged);
+    EXPECT_EQ(xw_active_field(state.window), custom::CustomFieldCount(state.type));
+
+    // Deleting the active one takes its row away, and the one before becomes active.
+    user.AnswerBox(IDYES);
+    xw_send_message(state.outer, InputEvent::Button, 0, 0, 13);
+    EXPECT_EQ(state.visible, rows + 1);
+    EXPECT_TRUE(Field(*data, "ORATING").hidden);
+    EXPECT_EQ(xw_active_field(state.window), custom::CustomFieldCount(state.type) - 1);
 }
 
 } // namespace
