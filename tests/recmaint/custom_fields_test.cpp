@@ -367,6 +367,48 @@ TEST_F(CustomRecord, ARenameRefusesADuplicateAndThenReachesTheFileAndTheDictiona
     EXPECT_THAT(label, HasSubstr("Comment"));
 }
 
+// The page of a maintenance program: what its buttons and its close box hand back.
+class Host : public CustomPageHost {
+public:
+    void PageButton(short button) override { buttons.push_back(button); }
+    void PageActivated() override {}
+    bool RecordChanged() const override { return false; }
+    void PageClosed(bool save) override { closed.push_back(save); }
+    std::vector<short> buttons;
+    std::vector<bool> closed;
+};
+
+TEST_F(CustomRecord, APageShowsTheBufferAndHandsItsButtonsToTheProgram)
+{
+    xw_wind_def key{.rows = 14, .columns = 60, .button_rows = 1, .popup = 1, .title = "Clients"};
+    const short keyWindow = xw_open_window(&key);
+    xw_draw_button(keyWindow, ButtonId::Ok, 0, 0, 0, 0, "~Save", 1);
+    Host host;
+    const short page = ShowCustomPage(
+        {.file = *data, .recordType = kExtras, .owner = 1, .keyWindow = keyWindow, .rows = 8, .columns = 54},
+        host);
+    x_value_def value{};
+    xw_get_field(page, 1, &value);
+    EXPECT_STREQ(value.alpha, "old");
+    EXPECT_FALSE(CustomPageChanged(page));
+    user.Type("new{Tab}{F2}");
+    user.Settle();
+    EXPECT_TRUE(CustomPageChanged(page));
+    EXPECT_THAT(host.buttons, ElementsAre(ButtonId::Ok));
+    // The program reads the typed values itself; the buffer is the program's to change.
+    EXPECT_EQ(data->Get("XNOTE"), "old");
+
+    user.AnswerBox(IDNO);
+    xw_send_message(page, InputEvent::Close);
+    EXPECT_THAT(host.closed, ElementsAre(false));
+
+    data->Put({{"XNOTE", "other"}});
+    RefreshCustomPage(page);
+    xw_get_field(page, 1, &value);
+    EXPECT_STREQ(value.alpha, "other");
+    CloseCustomPage(page);
+}
+
 // The Custom Fields task's window over the dictionary, and its editor.
 class Definitions : public CustomFields {
 public:
