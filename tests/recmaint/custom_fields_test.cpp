@@ -525,5 +525,78 @@ TEST_F(Definitions, AnAddedFieldGetsARowAndATypedItemIsTaken)
     EXPECT_EQ(xw_active_field(state.window), custom::CustomFieldCount(state.type) - 1);
 }
 
+// The task over a catalogue of one type with two custom-fields record types that are listed alike.
+class Task : public testing::Test {
+protected:
+    Task() : frame(new CMDIFrameWnd)
+    {
+        InstallSystem();
+        PutFile(knPath::Miscellaneous("kn.nam"), "exg grant grants\n");
+        InstallDictionary("exg", R"(dictionary EX G 1.2.3 "Grants"
+record "grant" "grant code" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+record "grant custom fields" "grant code" custom-fields
+  field XCODE "Code" alpha 6 key
+  field FIRST "First kind" alpha 10 user-defined
+record "grant cstm flds" "grant code" custom-fields
+  field YCODE "Code" alpha 6 key
+  field SECOND "Second kind" alpha 10 user-defined
+)");
+        xio_initialize();
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~Task() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+        xio_terminate();
+    }
+
+    // Chooses a line of the list, and answers the label of the first row that the task then shows.
+    std::string Edit(const std::string& keys)
+    {
+        std::string label;
+        user.Type(keys);
+        user.Then([&] {
+            char text[26]{};
+            const short fields = xw_active_window();
+            xw_get_alpha(fields, 1, 1, 25, text);
+            label = Trim(text, " ");
+            user.Type("{Alt+c}");
+        });
+        auto* task = new knCustomFieldsTask;
+        task->Start();
+        return label;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+};
+
+TEST_F(Task, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
+{
+    EXPECT_EQ(Edit("{Enter}"), "First kind");
+    EXPECT_EQ(Edit("{Down}{Enter}"), "Second kind");
+}
+
+TEST_F(Task, WithoutCustomFieldsNothingIsListed)
+{
+    InstallDictionary("exg", "dictionary EX G 1.2.3 Grants\nrecord grant code id=1\n  field CODE Code alpha "
+                             "6 key\n  field NAME Name alpha 9\n");
+    user.AcknowledgeBoxes();
+    auto* task = new knCustomFieldsTask;
+    task->Start();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("No custom records available."));
+    EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
+}
+
 } // namespace
 } // namespace kn::test
