@@ -60,7 +60,9 @@ struct knDictCkRbld::Walk {
     Bytes full;
 };
 
-knDictCkRbld::knDictCkRbld(const knCkRbldSink& sink, const char* path) : path_(path), sink_(sink) {}
+knDictCkRbld::knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath)
+    : path_(path), dataPath_(dataPath ? dataPath : path), sink_(sink)
+{}
 
 knDictCkRbld::~knDictCkRbld()
 {
@@ -129,8 +131,11 @@ int knDictCkRbld::Close()
         return Send(sink_, event_);
     }
     cb_ = nullptr;
-    CloseAndFree(ownBlock_);
-    return Answer::GoOn;
+    const short status = ownBlock_ && ownBlock_->state == 'O' ? knio_close_engine(ownBlock_.get()) : short{0};
+    ownBlock_.reset();
+    // What a repair wrote must have reached the file.
+    closeFailed_ = status != Status::Ok;
+    return closeFailed_ ? ReportStatus(status, event_, sink_) : +Answer::GoOn;
 }
 
 bool knDictCkRbld::Fail(int32_t kind, const char* text, int32_t part)

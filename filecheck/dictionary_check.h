@@ -6,6 +6,7 @@
 #include "datafile/dictionary.h"
 #include "filecheck/check_run.h"
 
+#include <string>
 #include <vector>
 
 class knDictCkRbld {
@@ -13,7 +14,8 @@ public:
     // What CheckRecords found damaged.
     enum DamagedPart : int32_t { NoneOrEntries = 0, ControlPart = 1, ShortFields = 2, ItemLists = 3 };
 
-    knDictCkRbld(const knCkRbldSink& sink, const char* path);
+    // `dataPath` is the file that the report and the type code speak of, when `path` is its work copy.
+    knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath = nullptr);
     knDictCkRbld(const knDictCkRbld&) = delete;
     knDictCkRbld& operator=(const knDictCkRbld&) = delete;
     virtual ~knDictCkRbld();
@@ -30,8 +32,11 @@ public:
     bool RecreateControlRecord(const char* dictionary);
     bool RebuildShortFieldRecords();
     bool RebuildItemLists(bool& userListReplaced);
+    bool RebuildFromDictFile(const char* dictionary);
 
     int32_t DamagedPart() const { return damaged_; }
+    // As the last CheckRecords decoded it.
+    const kn::datafile::ControlRecord& Control() const { return control_; }
     knCkRbldEvent& Event() { return event_; }
 
 private:
@@ -55,10 +60,13 @@ private:
     int32_t StoredLength(int32_t sequence);
     void Attempt(const char* how);
     void Outcome(bool recovered);
+    void Say(const std::string& text);
+    bool MatchesDictionaryFile(const knDictCkRbld& made, const char* dictionary);
 
     ixf_control_block* cb_ = nullptr;
     std::unique_ptr<ixf_control_block> ownBlock_;
     const char* path_;
+    const char* dataPath_;
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     int result_ = 0;
     kn::datafile::ControlRecord control_{};
@@ -68,5 +76,6 @@ private:
     std::vector<std::array<char, 8>> names_;
     int32_t damaged_ = NoneOrEntries;
     int32_t expectedItems_ = 0;
+    bool closeFailed_ = false;
     knCkRbldSink sink_;
 };

@@ -1,7 +1,9 @@
 // The repairs of a damaged dictionary in the work copy of a fix: the narrowest first, each told to the sink
 // as an attempt and its outcome. The original is never touched here.
 #include "datafile/dictionary.h"
+#include "datafile/file_block.h"
 #include "datafile/status.h"
+#include "datafile/work_files.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/initial_check.h"
 #include "platform/sys/files.h"
@@ -25,6 +27,75 @@ constexpr size_t kFileCodeAt = 54;
 constexpr size_t kSecurityIdAt = 58;
 constexpr size_t kSecretsEnd = 90;
 
+void CarrySettings(uint8_t* into, const uint8_t* from)
+{
+    std::memcpy(into + kFileCodeAt, from + kFileCodeAt, sizeof(short));
+    std::memcpy(into + kSecurityIdAt, from + kSecurityIdAt, kSecretsEnd - kSecurityIdAt);
+}
+
+// Room for the largest record of a dictionary index.
+constexpr int kLargestDictionaryRecord = 31104;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = AsciiUpper(c);
+    return text;
+}
+
+// The type code that a data file's name ends in: its application code and file-type letter.
+std::string TypeCodeOf(std::string_view path)
+{
+    return Upper(std::string(path.size() >= 3 ? path.substr(path.size() - 3) : path));
+}
+
+// A data file made from the dictionary file beside the work copy, closed and removed whatever happens.
+class MadeFile {
+public:
+    MadeFile() = default;
+    MadeFile(const MadeFile&) = delete;
+    MadeFile& operator=(const MadeFile&) = delete;
+    ~MadeFile()
+    {
+        if (file)
+            knio_cls_file(file);
+        if (!path.empty())
+            DeleteFile(path);
+    }
+
+    ixf_control_block* Engine() const
+    {
+        knio_file_block* block = nullptr;
+        return knio_get_file(file, 1, 0, &block) == Status::Ok ? block->engine.get() : nullptr;
+    }
+
+    std::string path;
+    short file = 0;
+};
+
+struct Entry {
+    std::string key;
+    int32_t number = 0;
+    Bytes data;
+};
+
+// Every record of the dictionary index, or false when the walk ends in an error.
+bool ReadDictionaryRecords(ixf_control_block* cb, std::vector<Entry>& entries, bool withData)
+{
+    Bytes buffer(withData ? kLargestDictionaryRecord : 0);
+    const int room = int(buffer.size());
+    int result = ixf_first(cb, kDictionaryIndex, buffer.data(), room);
+    for (; result >= kOk || (!withData && result == kBufferTooShort);
+         result = ixf_next(cb, kDictionaryIndex, buffer.data(), room)) {
+        Entry& entry = entries.emplace_back();
+        entry.key = cb->cursors[kDictionaryIndex].KeyText();
+        entry.number = cb->number;
+        if (withData)
+            entry.data.assign(buffer.begin(), buffer.begin() + cb->length);
+    }
+    return result == kNotFound;
+}
+
 } // namespace
 
 // The stored length of a dictionary record, or -1 when there is none.
@@ -46,8 +117,13 @@ void knDictCkRbld::Attempt(const char* how)
 
 void knDictCkRbld::Outcome(bool recovered)
 {
+    Say(recovered ? "Dictionary Successfully Recovered" : "Attempt failed");
+}
+
+void knDictCkRbld::Say(const std::string& text)
+{
     event_.SetKind(EventKind::DictionaryRebuilt);
-    event_.SetText(recovered ? "Dictionary Successfully Recovered" : "Attempt failed");
+    event_.SetText(text);
     Send(sink_, event_);
     event_.SetText({});
 }
@@ -82,9 +158,17 @@ int knDictCkRbld::Recover(const char* dictionary)
     }
     if (repaired)
         return Answer::GoOn;
+
+    const short fields = damaged_ == ControlPart ? short{0} : control_.fields;
     Attempt("from .DCT file");
-    Outcome(false);
-    return Answer::Stop;
+    if (!RebuildFromDictFile(dictionary)) {
+        Outcome(false);
+        return Answer::Stop;
+    }
+    Outcome(true);
+    if (control_.fields != fields)
+        Say("   But user defined fields may have been lost or modified");
+    return Answer::GoOn;
 }
 
 // The dictionary file's head becomes the control record, with the file's own code, security id and
@@ -125,15 +209,21 @@ bool knDictCkRbld::RecreateControlRecord(const char* dictionary)
     uint8_t old[kControlRecordSize] = {};
     const int found = ixf_find(cb_, kDictionaryIndex, kSectionKey, kControlSection, old, sizeof old);
     const bool present = found == kOk || found == kBufferTooShort;
+    const int32_t oldLength = present ? std::min(cb_->length, int32_t(sizeof old)) : 0;
     if (present && cb_->length >= int32_t(kSecretsEnd) && cb_->record_size >= int32_t(kSecretsEnd)) {
-        std::memcpy(bytes + kFileCodeAt, old + kFileCodeAt, sizeof(short));
-        std::memcpy(bytes + kSecurityIdAt, old + kSecurityIdAt, kSecretsEnd - kSecurityIdAt);
+        CarrySettings(bytes, old);
     }
     if (present && ixf_delete(cb_, kDictionaryIndex, kSectionKey, kControlSection) != kOk)
         return false;
     if (ixf_add(cb_, kDictionaryIndex, kSectionKey, kControlSection, bytes, sizeof bytes) != kOk)
         return false;
-    return CheckRecords(cb_);
+    if (CheckRecords(cb_))
+        return true;
+    // A head that does not fit goes again, so that the next attempt sees the copy as it was.
+    if (ixf_delete(cb_, kDictionaryIndex, kSectionKey, kControlSection) == kOk && present)
+        ixf_add(cb_, kDictionaryIndex, kSectionKey, kControlSection, old, oldLength);
+    CheckRecords(cb_);
+    return false;
 }
 
 // The short field records follow from the long ones, packed as the data layer packs them. They are all
@@ -267,4 +357,129 @@ bool knDictCkRbld::RebuildItemLists(bool& userListReplaced)
             return false;
     }
     return std::ranges::find(changed, true) == changed.end() ? CheckRecords(cb_) : RebuildShortFieldRecords();
+}
+
+// The last resort: every dictionary record of the copy replaced by those of a file made new from the
+// dictionary file. That file must pass the dictionary check and be of the copy's application, file type,
+// format and version before anything of the copy changes.
+bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
+{
+    const std::string type = TypeCodeOf(TextOrEmpty(dataPath_));
+    MadeFile made;
+    for (long number = 1;; ++number) {
+        made.path = FreeWorkName(path_, number);
+        if (made.path.empty()) {
+            event_.SetKind(EventKind::IoError);
+            Send(sink_, event_);
+            return false;
+        }
+        xio_create_def create{.share = Share::Exclusive};
+        CopyText(create.path, made.path);
+        CopyText(create.dictionary, type);
+        const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, nullptr)
+                                        : short(Status::FileNotFound);
+        if (status == Status::Ok) {
+            made.file = create.file;
+            break;
+        }
+        // The create is create-new: a name that another run took first gives "exists".
+        const bool taken =
+            status == Status::FileExists && GetFileAttributes(made.path) != INVALID_FILE_ATTRIBUTES;
+        if (!taken) {
+            made.path.clear(); // a failed create removes its own file
+            ReportStatus(status, event_, sink_);
+            return false;
+        }
+    }
+
+    knDictCkRbld check(sink_, made.path.c_str());
+    ixf_control_block* source = made.Engine();
+    if (!source || !check.CheckRecords(source)) {
+        event_.SetKind(EventKind::DictionaryMismatch);
+        event_.SetText(type);
+        Send(sink_, event_);
+        event_.SetText({});
+        return false;
+    }
+    CheckRecords(cb_);
+    if (!MatchesDictionaryFile(check, dictionary))
+        return false;
+
+    // The file's own code, security id and password, as stored, wherever its old record can still be read.
+    uint8_t old[kControlRecordSize] = {};
+    const int found = ixf_find(cb_, kDictionaryIndex, kSectionKey, kControlSection, old, sizeof old);
+    const bool settingsReadable = (found == kOk || found == kBufferTooShort) &&
+                                  cb_->length >= int32_t(kSecretsEnd) &&
+                                  cb_->record_size >= int32_t(kSecretsEnd);
+
+    std::vector<Entry> replacement;
+    std::vector<Entry> current;
+    try {
+        if (!ReadDictionaryRecords(source, replacement, true) || !ReadDictionaryRecords(cb_, current, false))
+            return false;
+    } catch (const std::bad_alloc&) {
+        event_.SetKind(EventKind::LowLevel);
+        event_.SetText("3802");
+        Send(sink_, event_);
+        event_.SetText({});
+        return false;
+    }
+    for (Entry& entry : replacement)
+        if (entry.number == kControlSection && settingsReadable && entry.data.size() >= kSecretsEnd)
+            CarrySettings(entry.data.data(), old);
+
+    const auto failed = [&](int result) {
+        ReportStatus(knio_map_engine_status(result), event_, sink_);
+        return false;
+    };
+    for (const Entry& entry : current)
+        if (const int result = ixf_delete(cb_, kDictionaryIndex, entry.key.c_str(), entry.number);
+            result != kOk)
+            return failed(result);
+    for (const Entry& entry : replacement)
+        if (const int result = ixf_add(cb_, kDictionaryIndex, entry.key.c_str(), entry.number,
+                                       entry.data.data(), int(entry.data.size()));
+            result != kOk)
+            return failed(result);
+    return CheckRecords(cb_);
+}
+
+// The dictionary file must describe the file that the copy was made of. Without the copy's own control
+// record only the file's name tells its type: a dictionary of another type would read every record wrongly.
+bool knDictCkRbld::MatchesDictionaryFile(const knDictCkRbld& made, const char* dictionary)
+{
+    const ControlRecord& mine = control_;
+    const ControlRecord& theirs = made.control_;
+    const std::string data(TextOrEmpty(dataPath_));
+    const std::string dct(TextOrEmpty(dictionary));
+    const auto endsIn = [&](const ControlRecord& control) {
+        return TypeCodeOf(data) == Upper(control.FileKind());
+    };
+    const auto mismatch = [&](const std::string& path, const ControlRecord& control) {
+        Say(Format("file %s has internal file extension %s%c", path.c_str(), control.application,
+                   control.file_type));
+        Say("Recovery cannot be made unless extensions match");
+        return false;
+    };
+    if (damaged_ == ControlPart)
+        return endsIn(theirs) || mismatch(dct, theirs);
+
+    if (std::strncmp(mine.format, theirs.format, sizeof mine.format) != 0) {
+        Say(Format("%s file, format %s, doesn't match %s, format %s", dct.c_str(), theirs.format,
+                   data.c_str(), mine.format));
+        if (mine.IsOld() || theirs.IsOld())
+            Say("Recovery can't be made with previous Wendmarrow file format files");
+        Say("Contact customer support for help recovering this file");
+        return false;
+    }
+    if (std::strncmp(mine.application, theirs.application, sizeof mine.application) != 0 ||
+        AsciiUpper(mine.file_type) != AsciiUpper(theirs.file_type))
+        return endsIn(mine) ? mismatch(dct, theirs) : mismatch(data, mine);
+    if (std::strncmp(mine.version, theirs.version, sizeof mine.version) != 0) {
+        Say(Format("%s file, version %s, doesn't match %s, version %s", dct.c_str(), theirs.version,
+                   data.c_str(), mine.version));
+        Say(Format("Replace dct file with version %s and try again", mine.version));
+        return false;
+    }
+    return true;
 }

@@ -16,14 +16,18 @@ public:
     // A status; a header that is missing or of another size clears `sound` and leaves its kind in the event.
     short LoadHeader(short index, short size, bool& sound);
     void FreeHeader(short index);
-    // Phase 23 of a fix: the headers of the new file filled by field name (filecheck/fix_run.cpp).
+    // Phase 23 of a fix: the headers of the new file filled by field name (filecheck/header_rebuild.cpp).
     bool Rebuild(knCkRbldFile& newFile);
     int RebuildAll();
     int RebuildHeader(short index);
+    // Kind 44: the new file keeps its default for the field.
+    int ReportReplaced(short field, const xio_fld_def& definition, x_value_def& value);
 
     knCkRbldEvent& Event() { return event_; }
 
 private:
+    int RebuildFields(short index);
+
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
     knCkRbldFile& file_;

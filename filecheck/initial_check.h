@@ -33,7 +33,18 @@ public:
     int RecreateFile();
     bool RebuildRecordLengths();
     int SeparateIncompleteRecords();
+    // Phase 21 (filecheck/rejected_records.cpp): rejected records go back into the copy where their keys
+    // are free; the rest are listed with their fields and stay in the rejects file.
     bool HandleRejects(kn::check::DescriptionFn describe);
+    bool RestoreFileCode();
+    bool ReportRejectedHeaders();
+    bool RestoreRejectedRecords();
+    // The key fields of the rejects file's current entry of `index`, as kind 30; false when the sink
+    // answered 2.
+    bool ReportRejectedKey(short recordType, int index);
+    bool ReportRejectedNotes();
+    // The value's text as the listing of a rejected record shows it.
+    void FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const;
     const char* CopyPath() const { return copyPath_.c_str(); }
     const std::string& RejectsPath() const { return rejectsPath_; }
     std::string& Rejects() { return rejectsPath_; }
@@ -42,7 +53,14 @@ public:
 
 private:
     int SendKind(int32_t kind);
-    int CountRejects(int32_t& count);
+    int ExamineRejects();
+    // Lists every field of `owner` whose place lies within `length` bytes of its buffer.
+    void AddFieldLines(short ownerKind, short owner, size_t length);
+    bool LeftInRejects();
+    // Reports a failed write of the record manager; false.
+    bool WriteFailed(int result);
+    // Opens the file alone in the record manager, for update or only to read, and tells an old format.
+    int OpenAs(int access);
 
     std::unique_ptr<ixf_control_block> cb_;
     const char* path_;
@@ -53,6 +71,9 @@ private:
     std::string copyPath_;
     std::string rejectsPath_;
     bool keepRejects_ = false;
+    // While phase 21 works.
+    std::unique_ptr<ixf_control_block> rejectsCb_;
+    knCkRbldFile* copy_ = nullptr;
 };
 
 namespace kn::check {

@@ -1,5 +1,5 @@
-// Phases 18, 19 and 21 of a fix: the salvage of a damaged file into a work copy, the removal of records whose
-// segment chains are broken into a rejects file, and the account of those rejects. The original is only read.
+// Phases 18 and 19 of a fix: the salvage of a damaged file into a work copy, and the removal of records whose
+// segment chains are broken into a rejects file. The original is only read.
 
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
@@ -92,21 +92,7 @@ bool knFileCkRbld::RebuildInitialData()
 
 int knFileCkRbld::OpenForSalvage()
 {
-    cb_.reset(new (std::nothrow) ixf_control_block{});
-    if (!cb_)
-        return ReportStatus(Status::OutOfMemory, event_, sink_);
-    result_ = ixf_open_unchecked(cb_.get(), path_, kExclusive, kReadAccess);
-    if (result_ == kOk) {
-        char format[6] = {};
-        if (ixf_find(cb_.get(), datafile::kDictionaryIndex, datafile::kSectionKey, 0, format,
-                     sizeof format) != kOk ||
-            std::strncmp(format, "1.0", sizeof format) != 0)
-            return Answer::GoOn;
-        return SendKind(EventKind::OldFormat);
-    }
-    const int32_t kind = OpenFailureKind(result_);
-    cb_.reset();
-    return SendKind(kind);
+    return OpenAs(kReadAccess);
 }
 
 // The copy needs room beside the original, and the folder must let work files be made and deleted. The
@@ -255,43 +241,4 @@ int knFileCkRbld::SeparateIncompleteRecords()
         return Stops(SendKind(WriteFailureKind() == EventKind::NoDiskSpace ? EventKind::NoDiskSpace
                                                                            : EventKind::RecordCheckFailed));
     }
-}
-
-// How many records went into the rejects file, of every index but the dictionary.
-int knFileCkRbld::CountRejects(int32_t& count)
-{
-    count = 0;
-    auto cb = std::make_unique<ixf_control_block>();
-    if (ixf_open_unchecked(cb.get(), rejectsPath_.c_str(), kExclusive, kReadAccess) != kOk)
-        return Stops(SendKind(EventKind::RejectsUnopened));
-    std::vector<char> buffer(32768);
-    for (int index = 2; index <= datafile::kAttachmentIndex; ++index)
-        for (int result = ixf_first(cb.get(), index, buffer.data(), int(buffer.size()));
-             result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
-             result = ixf_next(cb.get(), index, buffer.data(), int(buffer.size())))
-            ++count;
-    knio_close_engine(cb.get());
-    return Answer::GoOn;
-}
-
-// The rejected records are kept, in stored form, in their work file: the report names it at the end of a
-// fix that succeeded.
-bool knFileCkRbld::HandleRejects(DescriptionFn)
-{
-    event_.SetPhase(Phase::Rejects);
-    bool result = false;
-    if (Ended(SendKind(EventKind::PhaseBegins), result))
-        return result;
-    if (!rejectsPath_.empty()) {
-        int32_t count = 0;
-        if (Ended(CountRejects(count), result))
-            return result;
-        knCkRbldEvent line(
-            Phase::None, EventKind::FreeText,
-            Format("%6ld %s with broken segment chains", long(count), count == 1 ? "record" : "records"), {},
-            0, 0, 0, 1);
-        if (Ended(Send(sink_, line), result))
-            return result;
-    }
-    return SendKind(EventKind::PhaseEnds) != Answer::Stop;
 }

@@ -166,13 +166,10 @@ short knRecordCkRbld::LoadFieldChecks(const knio_rec_entry& entry)
     return Status::Ok;
 }
 
-int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, short& parent)
+short kn::check::UserDefinedParent(const knio_file_block& block, short type, const knio_rec_entry& entry)
 {
-    parent = 0;
     if (!mark::CustomFields(entry))
-        return Answer::GoOn;
-    const knio_file_block& block = *file_.FileBlock();
-    const short types = block.control.record_types;
+        return 0;
     const auto qualifies = [&](short candidate) {
         const knio_rec_entry& other = block.RecordType(candidate);
         if (mark::CustomFields(other) || other.key_field_count != entry.key_field_count)
@@ -188,10 +185,16 @@ int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, shor
     };
     for (short candidate = type - 1; candidate >= 1; --candidate)
         if (qualifies(candidate))
-            return parent = candidate, Answer::GoOn;
-    for (short candidate = types; candidate > type; --candidate)
+            return candidate;
+    for (short candidate = block.control.record_types; candidate > type; --candidate)
         if (qualifies(candidate))
-            return parent = candidate, Answer::GoOn;
+            return candidate;
+    return 0;
+}
+
+int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, short& parent)
+{
+    parent = UserDefinedParent(*file_.FileBlock(), type, entry);
     return Answer::GoOn;
 }
 

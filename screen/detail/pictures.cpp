@@ -20,6 +20,7 @@ const Resource<IconResource> kIcons[] = {
     {kFirstLibraryIcon + 3, {{kArrowRight}}},
     {kFirstLibraryIcon + 4, {{kNote}}},
     {kFirstLibraryIcon + 5, {{kTick}}},
+    {kFirstLibraryIcon + 504, {{kInsertionPoint}}},
 };
 
 } // namespace

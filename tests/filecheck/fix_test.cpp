@@ -8,8 +8,8 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "recmgr/ixf.h"
-#include "tests/filecheck/check_file.h"
 #include "tests/filecheck/engine_file.h"
+#include "tests/filecheck/fix_file.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
 #include "tests/support/pdf.h"
@@ -22,67 +22,6 @@ namespace {
 
 using namespace check;
 
-std::string DictionaryFile(std::string_view name)
-{
-    return knPath::Dictionaries(name).str() + ".dct";
-}
-
-// Everything a user keeps in the file, as texts: every record by type, with its notes and links, the
-// header, and the file's settings.
-using Model = std::map<std::string, std::string>;
-
-Model Snapshot(const char* path = kPath)
-{
-    Model model;
-    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
-    CopyText(open.path, path);
-    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
-    xio_file_def definition{};
-    knio_get_def(file, &definition);
-    model["code"] = std::to_string(definition.file_code);
-    model["security"] = std::string(TextOf(definition.security_id));
-    model["password"] = std::string(TextOf(definition.password));
-    xio_key_def key{};
-    for (short number = 1; number <= definition.keys; ++number)
-        if (knio_get_key_def(file, number, &key, 0) == Status::Ok)
-            model[Format("key %d", number)] = std::to_string(key.inactive);
-    const auto fields = [&](short owner, short kind) {
-        std::string row;
-        for (short field = 1; field <= definition.fields; ++field) {
-            xio_fld_def def{};
-            x_value_def value{};
-            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
-                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
-                continue;
-            row += std::string(TextOf(def.name)) + "=" +
-                   (def.type == FieldType::Alpha && def.long_text
-                        ? std::string(TextOrEmpty(value.text))
-                        : Format("%s|%.4f|%d|%d-%d-%d", value.alpha, value.num, value.yes_no, value.date.year,
-                                 value.date.month, value.date.day)) +
-                   ";";
-        }
-        return row;
-    };
-    if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
-        model["header"] = fields(1, OwnerKind::Header);
-    for (short type = 1; type <= definition.record_types; ++type)
-        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
-             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
-            std::string row = fields(type, OwnerKind::Record);
-            const char* text = nullptr;
-            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
-                knio_notes_buffer(file, &text) == Status::Ok)
-                row += " notes:" + std::string(TextOrEmpty(text));
-            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
-                knio_file_links_buffer(file, &text) == Status::Ok)
-                row += " links:" + std::string(TextOrEmpty(text));
-            model[Format("%d ", type) + row.substr(0, 40)] = row;
-        }
-    knio_cls_file(file);
-    return model;
-}
-
 // For looking at a report by eye.
 void PutFileOutside(const char* hostPath, const std::string& contents)
 {
@@ -92,60 +31,14 @@ void PutFileOutside(const char* hostPath, const std::string& contents)
     }
 }
 
-std::vector<std::string> WorkFiles()
-{
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
-        names.push_back(std::string(R"(C:\)") + entry.name);
-    return names;
-}
-
-class Fix : public CheckFile {
-protected:
-    Fix() { MakeFile(); }
-
-    bool RunFix(const char* dictionary = nullptr)
-    {
-        const std::string dct = dictionary ? std::string(dictionary) : DictionaryFile("tsk");
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
-                        dct.c_str(), kFixMode);
-        return run.Run();
-    }
-
-    // A check after the fix finds nothing.
-    void ExpectClean()
-    {
-        Recorder again;
-        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
-        for (const Seen& seen : again.seen)
-            EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
-                        seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
-                        seen.kind == EventKind::FreeText)
-                << seen;
-    }
-
-    std::string Dump() const
-    {
-        std::ostringstream out;
-        for (const Seen& seen : recorder.seen)
-            out << seen << "\n";
-        return out.str();
-    }
-
-    int Ends() const
-    {
-        return int(std::ranges::count_if(recorder.seen, [](const Seen& seen) {
-            return seen.phase == Phase::FixEnds && seen.kind == EventKind::Run;
-        }));
-    }
-};
-
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
     ASSERT_EQ(before.at("password"), Snapshot().at("password"));
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Ends(), 1);
+    ASSERT_GT(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[1], (Seen{Phase::None, EventKind::FixVersions, "5.0.10", "5.0.10"}));
     for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
         EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
             return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
@@ -288,10 +181,9 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
              file.PutSection(datafile::kFirstPackedSection,
                              file.Section(datafile::kFirstPackedSection).substr(datafile::kPackedFieldSize));
          },
-         false, false},
+         true, true},
         {"a lost key record",
-         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, false,
-         false},
+         [] { EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection); }, true, true},
     };
     const std::string sound = Contents(kPath);
     const Model before = Snapshot();
@@ -337,7 +229,8 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
-// Notes end before their first control byte; a list of links with one goes whole.
+// Notes end before their first control byte; a list of links with one goes whole, and a list without keeps
+// every link.
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
 {
     {
@@ -353,19 +246,42 @@ TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
         ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
         ASSERT_EQ(knio_put_file_links(file, "C:\\a.txt\x02"), Status::Ok);
         ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        for (const char* link : {"C:\\one.txt", "C:\\two.txt", "C:\\three.txt"})
+            ASSERT_EQ(knio_put_file_links(file, link), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
         knio_cls_file(file);
     }
+    Model before = Snapshot();
     ASSERT_TRUE(RunFix()) << Dump();
-    EXPECT_TRUE(recorder.Has(EventKind::NoteCut));
-    EXPECT_TRUE(recorder.Has(EventKind::AttachmentDeleted));
+    for (const int32_t kind : {EventKind::NoteCut, EventKind::AttachmentDeleted})
+        EXPECT_EQ(std::ranges::count_if(recorder.seen,
+                                        [&](const Seen& seen) {
+                                            return seen.phase == Phase::RecordRebuild && seen.kind == kind;
+                                        }),
+                  1)
+            << kind << "\n"
+            << Dump();
+    ExpectClean();
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
     const Model after = Snapshot();
     const auto first =
-        std::ranges::find_if(after, [](const auto& entry) { return entry.first.starts_with("1 "); });
-    ASSERT_NE(first, after.end());
-    EXPECT_NE(first->second.find(" notes:Kept\rtoo"), std::string::npos) << first->second;
-    EXPECT_EQ(first->second.find("lost"), std::string::npos);
-    EXPECT_EQ(first->second.find("links:"), std::string::npos);
+        std::ranges::find_if(before, [](const auto& entry) { return entry.first.starts_with("1 "); });
+    ASSERT_NE(first, before.end());
+    const std::string cut = first->first;
+    const std::string second = std::next(first)->first;
+    ASSERT_TRUE(after.contains(cut));
+    EXPECT_NE(after.at(cut).find(" notes:Kept\rtoo"), std::string::npos) << after.at(cut);
+    EXPECT_EQ(after.at(cut).find("lost"), std::string::npos);
+    EXPECT_EQ(after.at(cut).find("links:"), std::string::npos);
+    // Everything else as it was, the second customer's three links too.
+    EXPECT_NE(before.at(second).find("links:C:\\one.txt|C:\\two.txt|C:\\three.txt|"), std::string::npos);
+    Model rest = after;
+    rest.erase(cut);
+    before.erase(cut);
+    EXPECT_EQ(rest, before);
 }
 
 // The printed report of a fix: each phase, the records that were cut or dropped, and the end.

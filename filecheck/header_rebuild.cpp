@@ -1,0 +1,194 @@
+// Phase 23 of a fix: the headers of the new file, made with the dictionary file's defaults, take the values
+// of the repaired copy field by field and by name, so that a header whose layout changed keeps every value
+// that still has a field. A value passes the field validation on its way: one that a fix replaces leaves
+// the default in place, and any other is kept with a warning. A header that is missing or of the wrong size
+// keeps its defaults whole.
+
+#include "datafile/file_block.h"
+#include "filecheck/header_check.h"
+#include "platform/sys/text.h"
+
+#include <algorithm>
+
+using namespace kn;
+using namespace kn::check;
+
+namespace {
+
+// Only 0 goes on: a partial copy must never replace the original, so an answer of 1 stops as 2 does.
+bool Ended(int answer, bool& result)
+{
+    if (answer == Answer::GoOn)
+        return false;
+    result = false;
+    return true;
+}
+
+// A failure stops the fix whatever the sink answers.
+int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
+{
+    ReportStatus(status, event, sink);
+    return Answer::Stop;
+}
+
+// The old value in the form of the new field: its decimals, and its text in or outside the record.
+void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
+{
+    if (from.type == FieldType::Numeric && to.type == FieldType::Numeric && from.decimals != to.decimals &&
+        value.num != 0) {
+        value.num = ScaleDecimals(from.decimals, to.decimals, value.num);
+    } else if (from.type == FieldType::Alpha && to.type == FieldType::Alpha && !from.long_text &&
+               to.long_text) {
+        value.text = value.alpha; // the value must not be copied from here on
+    } else if (from.type == FieldType::Alpha && to.type == FieldType::Alpha && from.long_text &&
+               !to.long_text) {
+        const size_t most = static_cast<size_t>(std::clamp<short>(to.length, 0, kAlphaLength));
+        const std::string_view text = TextOrEmpty(value.text);
+        CopyText(std::span(value.alpha, kAlphaLength + 1), text.substr(0, most));
+        value.text = nullptr;
+    }
+}
+
+} // namespace
+
+bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
+{
+    newFile_ = &newFile;
+    event_.SetPhase(Phase::HeaderRebuild);
+    const auto send = [&](int32_t kind, const char* text = "", short percent = 0) {
+        event_.SetKind(kind);
+        event_.SetText(text);
+        event_.SetPercent(percent);
+        const int answer = Send(sink_, event_);
+        event_.SetText({});
+        return answer;
+    };
+    bool result = false;
+    return !(Ended(send(EventKind::PhaseBegins), result) ||
+             Ended(send(EventKind::Progress, "header rebuild", 0), result) || Ended(RebuildAll(), result) ||
+             Ended(send(EventKind::PhaseEnds), result) ||
+             Ended(send(EventKind::Progress, "header rebuild", 100), result));
+}
+
+int knHeaderCkRbld::RebuildAll()
+{
+    xio_file_def definition{};
+    if ((status_ = knio_get_def(file_.FileNumber(), &definition)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    for (short index = 0; index < definition.headers; ++index) {
+        if (const int answer = RebuildHeader(index))
+            return answer;
+        event_.SetKind(EventKind::Progress);
+        event_.SetText("header rebuild");
+        event_.SetPercent(static_cast<short>((index + 1) * 100 / definition.headers));
+        const int answer = Send(sink_, event_);
+        event_.SetText({});
+        if (answer != Answer::GoOn)
+            return answer;
+    }
+    return Answer::GoOn;
+}
+
+int knHeaderCkRbld::RebuildHeader(short index)
+{
+    const int answer = RebuildFields(index);
+    event_.SetText({});
+    event_.SetText2({});
+    return answer;
+}
+
+int knHeaderCkRbld::RebuildFields(short index)
+{
+    const short header = static_cast<short>(index + 1);
+    const short oldFile = file_.FileNumber();
+    const short newFile = newFile_->FileNumber();
+    const knio_head_entry* entry = nullptr;
+    if ((status_ = knio_get_head_entry(file_.FileBlock(), header, 1, &entry)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    bool sound = true;
+    if ((status_ = LoadHeader(index, entry->length, sound)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    short count = 0;
+    if (!sound) {
+        event_.SetKind(EventKind::HeaderReplaced);
+        return Report(header, 0, count, nullptr, nullptr);
+    }
+    const auto fail = [&] {
+        FreeHeader(index);
+        knio_free_header(newFile, header);
+        return StopAfter(status_, event_, sink_);
+    };
+    xio_file_def newDef{};
+    if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok)
+        return fail();
+    if (newDef.headers < header) {
+        FreeHeader(index);
+        return Answer::GoOn;
+    }
+    if ((status_ = knio_rd_header(newFile, header, kLock)) != Status::Ok)
+        return fail();
+
+    const knio_file_block& target = *newFile_->FileBlock();
+    for (short field = entry->first_field; field < entry->first_field + entry->field_count; ++field) {
+        xio_fld_def definition{};
+        if ((status_ = knio_get_fld_def(oldFile, field, &definition, 1)) != Status::Ok)
+            return fail();
+        short number = 0;
+        if (knio_num(newFile, OwnerKind::Header, header, definition.name, &number) != Status::Ok ||
+            !target.HasField(number))
+            continue;
+        const knio_fld_entry& newField = target.Field(number);
+        if (newField.owner_kind != OwnerKind::Header || newField.owner != header)
+            continue;
+        x_value_def value{};
+        if ((status_ = knio_get_field(oldFile, header, field, &value)) != Status::Ok)
+            return fail();
+        knFieldCheckOptions options;
+        options.FillFrom(definition);
+        if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
+            const bool replaced = event_.Flag() != 0;
+            x_value_def shown = value;
+            Report(header, field, count, &definition, &shown);
+            if (!replaced) {
+                event_.SetKind(EventKind::WarningKept);
+                event_.SetNumber1(reinterpret_cast<intptr_t>(&definition));
+                event_.SetNumber2(reinterpret_cast<intptr_t>(&shown));
+                Send(sink_, event_);
+                event_.SetNumber1(0);
+                event_.SetNumber2(0);
+            } else {
+                // The new file keeps its default, and the report says which.
+                xio_fld_def newDefinition{};
+                x_value_def standing{};
+                if ((status_ = knio_get_fld_def(newFile, number, &newDefinition, 1)) != Status::Ok ||
+                    (status_ = knio_get_field(newFile, header, number, &standing)) != Status::Ok)
+                    return fail();
+                if (const int answer = ReportReplaced(number, newDefinition, standing)) {
+                    FreeHeader(index);
+                    knio_free_header(newFile, header);
+                    return answer;
+                }
+                continue;
+            }
+        }
+        Convert(definition, newField, value);
+        if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok)
+            return fail();
+    }
+    if ((status_ = knio_wr_header(newFile, header)) != Status::Ok)
+        return fail();
+    FreeHeader(index);
+    return Answer::GoOn;
+}
+
+int knHeaderCkRbld::ReportReplaced(short field, const xio_fld_def& definition, x_value_def& value)
+{
+    event_.SetKind(EventKind::FieldDefaulted);
+    newFile_->ValueText(definition, value, field);
+    event_.SetNumber1(reinterpret_cast<intptr_t>(&definition));
+    event_.SetNumber3(reinterpret_cast<intptr_t>(&value));
+    const int answer = Send(sink_, event_);
+    event_.SetNumber1(0);
+    event_.SetNumber3(0);
+    return answer;
+}

@@ -1,0 +1,450 @@
+// Phase 21 of a fix: the records whose segment chains were broken, which the record-length pass moved out of
+// the work copy into the rejects file. A record goes back into the copy when its key is still free; what
+// cannot go back is listed with its keys and fields, so that it can be entered again, and stays in the
+// rejects file, which a fix that succeeds leaves under its name. A rejected control record may give back a
+// lost file code. Rejected headers and notes are only listed.
+
+#include "datafile/dictionary.h"
+#include "datafile/file_block.h"
+#include "filecheck/initial_check.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
+#include "recmgr/ixf.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace kn;
+using namespace kn::check;
+using namespace kn::datafile;
+using namespace kn::recmgr;
+
+namespace {
+
+// Room for any record of the rejects file.
+constexpr int kRecordRoom = 1 << 16;
+constexpr size_t kLongestRestorableKey = 99;
+constexpr int kNoteWidth = 100;
+constexpr double kLargest = 1e17;
+
+constexpr size_t kApplicationAt = 6;
+constexpr size_t kFileTypeAt = 20;
+constexpr size_t kFileCodeAt = 54;
+// A control record of the old format is 78 bytes long.
+constexpr int32_t kShortestCurrentControl = 79;
+
+// An entry that the walk stands on, whether or not its record could be read whole.
+bool OnEntry(int result)
+{
+    return result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
+}
+
+// The stored whole number with its sign, commas in the whole part and the point before the decimals.
+std::string NumberText(double stored, short decimals)
+{
+    if (stored >= kLargest)
+        return "99999999999999999";
+    if (stored <= -kLargest)
+        return "-99999999999999999";
+    const bool negative = stored < 0;
+    std::string digits = Format("%.0f", std::trunc(std::fabs(stored)));
+    const size_t places = static_cast<size_t>(std::max<short>(decimals, 0));
+    if (digits.size() < places)
+        digits.insert(0, places - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - places);
+    for (size_t at = whole.size(); at > 3; at -= 3)
+        whole.insert(at - 3, ",");
+    std::string text = (negative ? "-" : "") + whole;
+    if (places > 0)
+        text += "." + digits.substr(digits.size() - places);
+    return text;
+}
+
+// Closes the rejects file and the copy, whatever ends the phase.
+class OpenRejects {
+public:
+    OpenRejects(std::unique_ptr<ixf_control_block>& rejects, knCkRbldFile*& copy, knCkRbldFile& file)
+        : rejects_(rejects), copy_(copy)
+    {
+        copy_ = &file;
+    }
+    OpenRejects(const OpenRejects&) = delete;
+    OpenRejects& operator=(const OpenRejects&) = delete;
+    ~OpenRejects()
+    {
+        if (rejects_ && rejects_->state == 'O')
+            knio_close_engine(rejects_.get());
+        rejects_.reset();
+        if (copy_) {
+            knCkRbldEvent ignored;
+            copy_->Close(ignored);
+        }
+        copy_ = nullptr;
+    }
+
+private:
+    std::unique_ptr<ixf_control_block>& rejects_;
+    knCkRbldFile*& copy_;
+};
+
+} // namespace
+
+bool knFileCkRbld::HandleRejects(DescriptionFn describe)
+{
+    event_.SetPhase(Phase::Rejects);
+    // An answer of 1 passes the phase: the rejected records stay in their file, which a fix that succeeds
+    // keeps and names.
+    const int begun = SendKind(EventKind::PhaseBegins);
+    if (begun != Answer::GoOn)
+        return begun != Answer::Stop;
+    event_.SetText("Handle rejects");
+    event_.SetPercent(0);
+    const int progress = SendKind(EventKind::Progress);
+    event_.SetText({});
+    if (progress != Answer::GoOn)
+        return progress != Answer::Stop;
+
+    if (!rejectsPath_.empty() && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
+        rejectsPath_.clear();
+    if (!rejectsPath_.empty()) {
+        knCkRbldFile copy(sink_, describe, nullptr, false);
+        const OpenRejects open(rejectsCb_, copy_, copy);
+        const int answer = ExamineRejects();
+        if (answer != Answer::GoOn)
+            return answer == Answer::LeavePhase;
+    }
+    return SendKind(EventKind::PhaseEnds) != Answer::Stop;
+}
+
+// Answers 0 when the phase goes on to its end, 1 when it passes at once and 2 when it fails.
+int knFileCkRbld::ExamineRejects()
+{
+    rejectsCb_.reset(new (std::nothrow) ixf_control_block{});
+    if (!rejectsCb_)
+        return ReportStatus(Status::OutOfMemory, event_, sink_) == Answer::LeavePhase ? +Answer::LeavePhase
+                                                                                      : +Answer::Stop;
+    if (ixf_open(rejectsCb_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess, nullptr) != kOk) {
+        rejectsCb_.reset();
+        event_.SetText(rejectsPath_);
+        const int answer = SendKind(EventKind::RejectsUnopened);
+        event_.SetText({});
+        // The records stay in their file all the same.
+        return answer == Answer::GoOn ? +Answer::LeavePhase : +Answer::Stop;
+    }
+    const int opened = copy_->Open(copyPath_.c_str(), nullptr, event_);
+    if (opened != Answer::GoOn || copy_->LastStatus() != Status::Ok)
+        return opened == Answer::LeavePhase ? +Answer::LeavePhase : +Answer::Stop;
+
+    if (!RestoreFileCode() || !ReportRejectedHeaders() || !RestoreRejectedRecords())
+        return Answer::Stop;
+    ReportRejectedNotes();
+
+    const bool left = LeftInRejects();
+    const short closed = knio_close_engine(rejectsCb_.get());
+    rejectsCb_.reset();
+    // The records that stay there must be whole.
+    if (closed != Status::Ok) {
+        ReportStatus(closed, event_, sink_);
+        return Answer::Stop;
+    }
+    if (!left && DeleteFile(rejectsPath_))
+        rejectsPath_.clear();
+    // The records that went back must reach the copy whole, whatever the sink answers.
+    const int answer = copy_->Close(event_);
+    const bool copyClosed = copy_->LastStatus() == Status::Ok;
+    copy_ = nullptr;
+    return answer == Answer::GoOn && copyClosed ? +Answer::GoOn : +Answer::Stop;
+}
+
+// Whether anything but dictionary records is still in the rejects file.
+bool knFileCkRbld::LeftInRejects()
+{
+    for (int index = kHeaderIndex; index <= kAttachmentIndex; ++index)
+        if (OnEntry(ixf_first(rejectsCb_.get(), index, nullptr, 0)))
+            return true;
+    return false;
+}
+
+// A file code that was lost with the file's control record comes back from the rejected one, when that one
+// is of this file's type and its code is a single bit.
+bool knFileCkRbld::RestoreFileCode()
+{
+    uint8_t rejected[kControlRecordSize] = {};
+    ixf_control_block* cb = rejectsCb_.get();
+    const int found = ixf_find(cb, kDictionaryIndex, kSectionKey, kControlSection, rejected, sizeof rejected);
+    if (found < kOk || cb->length < kShortestCurrentControl)
+        return true;
+    const knio_file_block& block = *copy_->FileBlock();
+    short code = 0;
+    std::memcpy(&code, rejected + kFileCodeAt, sizeof code);
+    const ControlRecord& control = block.control;
+    const bool sameType = std::strncmp(reinterpret_cast<const char*>(rejected + kApplicationAt),
+                                       control.application, sizeof control.application) == 0 &&
+                          static_cast<char>(rejected[kFileTypeAt]) == control.file_type;
+    if (code <= 0 || control.file_code != 0 || !sameType || !std::has_single_bit(static_cast<uint16_t>(code)))
+        return true;
+    // Only the code is taken: the rest of the rejected record may describe a dictionary that is gone.
+    if (knio_chg_file_code(copy_->FileNumber(), code) == Status::Ok)
+        return true;
+    event_.SetKind(EventKind::DictionaryRebuilt);
+    event_.SetText("Critical error occured while replacing file_code. Please run rebuild again");
+    Send(sink_, event_);
+    event_.SetText({});
+    return false;
+}
+
+void knFileCkRbld::AddFieldLines(short ownerKind, short owner, size_t length)
+{
+    const knio_file_block& block = *copy_->FileBlock();
+    const short first = ownerKind == OwnerKind::Header ? block.Header(owner).first_field
+                                                       : block.RecordType(owner).first_field;
+    const short count = ownerKind == OwnerKind::Header ? block.Header(owner).field_count
+                                                       : block.RecordType(owner).field_count;
+    for (short field = first; field < first + count; ++field) {
+        const knio_fld_entry& entry = block.Field(field);
+        if (size_t(entry.offset) + size_t(entry.storage) > length)
+            continue;
+        xio_fld_def definition{};
+        x_value_def value{};
+        if (knio_get_fld_def(copy_->FileNumber(), field, &definition, 1) != Status::Ok ||
+            knio_get_field(copy_->FileNumber(), owner, field, &value) != Status::Ok)
+            continue;
+        FormatValue(definition, value, field);
+        event_.AddLine(copy_->Label(definition.description, definition.name, 25).c_str(), definition.type,
+                       value, 0);
+    }
+}
+
+bool knFileCkRbld::ReportRejectedHeaders()
+{
+    ixf_control_block* cb = rejectsCb_.get();
+    if (!OnEntry(ixf_first(cb, kHeaderIndex, nullptr, 0)))
+        return true;
+    event_.SetText("Headers");
+    const int answer = SendKind(EventKind::DuplicatesDeleted);
+    event_.SetText({});
+    if (answer == Answer::Stop)
+        return false;
+
+    knio_file_block& block = *copy_->FileBlock();
+    std::vector<uint8_t> record(kRecordRoom);
+    for (int result = ixf_first(cb, kHeaderIndex, record.data(), kRecordRoom); OnEntry(result);
+         result = ixf_next(cb, kHeaderIndex, record.data(), kRecordRoom)) {
+        const int32_t header = cb->number;
+        if (std::strcmp(cb->cursors[kHeaderIndex].KeyText(), kHeaderKey) != 0 || !block.HasHeader(header))
+            continue;
+        const knio_head_entry& entry = block.Header(header);
+        Bytes buffer;
+        try {
+            buffer.assign(size_t(std::max<short>(entry.length, 0)), 0);
+        } catch (const std::bad_alloc&) {
+            event_.SetText("3802");
+            SendKind(EventKind::LowLevel);
+            event_.SetText({});
+            return false;
+        }
+        const bool read = result >= kOk;
+        const size_t length = read ? std::min(buffer.size(), size_t(cb->length)) : 0;
+        std::memcpy(buffer.data(), record.data(), length);
+        if (!read) {
+            event_.SetText2("unknown header number");
+        } else {
+            const std::string described = copy_->Describe(entry.name, 25);
+            event_.SetText2(described.empty() ? Format("header %d", int(header)) : described);
+            // The fields are read from the rejected record, through the header's own buffer.
+            std::swap(block.headerBuffers[header], buffer);
+            AddFieldLines(OwnerKind::Header, short(header), length);
+            std::swap(block.headerBuffers[header], buffer);
+        }
+        const int listed = SendKind(EventKind::RejectedHeaderType);
+        event_.ClearLines();
+        event_.SetText2({});
+        if (listed == Answer::Stop)
+            return false;
+    }
+    return true;
+}
+
+bool knFileCkRbld::RestoreRejectedRecords()
+{
+    ixf_control_block* cb = rejectsCb_.get();
+    knio_file_block& block = *copy_->FileBlock();
+    ixf_control_block* copy = block.engine.get();
+    std::vector<uint8_t> stored(kRecordRoom);
+    for (short type = 1; type <= block.control.record_types; ++type) {
+        const int index = Definitions::RecordIndex(type);
+        if (!OnEntry(ixf_first(cb, index, nullptr, 0)))
+            continue;
+        event_.SetText("handle rejects");
+        event_.SetPercent(ixf_get_position(cb, index) == kOk ? short(std::clamp(cb->rel_position, 0, 100))
+                                                             : short{0});
+        const int progress = SendKind(EventKind::Progress);
+        event_.SetText({});
+        if (progress == Answer::Stop)
+            return false;
+
+        const knio_rec_entry& entry = block.RecordType(type);
+        std::vector<std::pair<std::string, int32_t>> restored;
+        bool headingSent = false;
+        for (int result = ixf_first(cb, index, stored.data(), kRecordRoom); OnEntry(result);
+             result = ixf_next(cb, index, stored.data(), kRecordRoom)) {
+            const std::string key = cb->cursors[index].KeyText();
+            const int32_t number = cb->number;
+            // A record that lacks its last segment is listed, never put back in part.
+            if (result >= kOk && key.size() <= kLongestRestorableKey) {
+                const int added = ixf_add_unique(copy, index, key.c_str(), number, stored.data(), cb->length);
+                if (added == kOk) {
+                    restored.emplace_back(key, number);
+                    continue;
+                }
+                if (added != kDuplicate)
+                    return WriteFailed(added);
+            }
+            if (!headingSent) {
+                headingSent = true;
+                event_.SetText("Records");
+                const int answer = SendKind(EventKind::DuplicatesDeleted);
+                event_.SetText({});
+                if (answer == Answer::Stop)
+                    return false;
+            }
+            const std::string described = copy_->Describe(entry.name, 25);
+            event_.SetText2(described.empty() ? Format("record type %d", int(type)) : described);
+            if (!ReportRejectedKey(type, index))
+                return false;
+            if (number != 0 || result < kOk)
+                continue;
+            Bytes record;
+            try {
+                record.assign(size_t(std::max<short>(entry.length, 0)), 0);
+            } catch (const std::bad_alloc&) {
+                event_.SetText("3802");
+                SendKind(EventKind::LowLevel);
+                event_.SetText({});
+                return false;
+            }
+            if (knio_expand_record(ByteView(stored.data(), size_t(cb->length)), record) != Status::Ok)
+                continue;
+            std::swap(block.recordBuffers[type], record);
+            AddFieldLines(OwnerKind::Record, type, size_t(entry.length));
+            std::swap(block.recordBuffers[type], record);
+            const int answer = SendKind(EventKind::RejectedFields);
+            event_.ClearLines();
+            if (answer == Answer::Stop)
+                return false;
+        }
+        event_.SetText2({});
+        // What went back is no longer a reject.
+        for (const auto& [key, number] : restored)
+            if (const int result = ixf_delete(cb, index, key.c_str(), number); result != kOk)
+                return WriteFailed(result);
+    }
+    return true;
+}
+
+bool knFileCkRbld::WriteFailed(int result)
+{
+    ReportStatus(knio_map_engine_status(result), event_, sink_);
+    return false;
+}
+
+bool knFileCkRbld::ReportRejectedKey(short recordType, int index)
+{
+    const knio_file_block& block = *copy_->FileBlock();
+    const knio_rec_entry& entry = block.RecordType(recordType);
+    const std::string key(std::string_view(rejectsCb_->cursors[index].KeyText()).substr(0, 100));
+    std::string_view rest = key;
+    for (short place = 0; place < entry.key_field_count; ++place) {
+        const short field = short(entry.first_field + place);
+        xio_fld_def definition{};
+        if (knio_get_fld_def(copy_->FileNumber(), field, &definition, 1) != Status::Ok)
+            continue;
+        if (definition.type > FieldType::Combo) {
+            event_.ClearLines();
+            return false;
+        }
+        const std::string label = copy_->Label(definition.description, definition.name, 25);
+        x_value_def value{};
+        if (rest.size() < size_t(knio_key_text_width(definition))) {
+            CopyText(value.alpha, "UNKNOWN");
+            event_.AddLine(label.c_str(), 0, value, 0);
+            rest = {};
+            continue;
+        }
+        knio_key_text_to_value(&block, rest, field, &value);
+        FormatValue(definition, value, field);
+        event_.AddLine(label.c_str(), definition.type, value, 0);
+    }
+    const int answer = SendKind(EventKind::RejectedRecordType);
+    event_.ClearLines();
+    return answer != Answer::Stop;
+}
+
+bool knFileCkRbld::ReportRejectedNotes()
+{
+    ixf_control_block* cb = rejectsCb_.get();
+    if (!OnEntry(ixf_first(cb, kAttachmentIndex, nullptr, 0)))
+        return true;
+    event_.SetText("Notes");
+    const int answer = SendKind(EventKind::DuplicatesDeleted);
+    event_.SetText({});
+    if (answer == Answer::Stop)
+        return false;
+
+    const knio_file_block& block = *copy_->FileBlock();
+    std::vector<char> stored(kRecordRoom + 1);
+    for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
+         result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
+        const int32_t type = cb->number;
+        if (!block.HasRecordType(type))
+            continue;
+        const std::string described = copy_->Describe(block.RecordType(type).name, 25);
+        event_.SetText2(described.empty() ? Format("notes for record %d", int(type))
+                                          : Format("notes for %s", described.c_str()));
+        if (!ReportRejectedKey(short(type), kAttachmentIndex))
+            return false;
+        const size_t length = result >= kOk ? size_t(std::clamp(cb->length, 0, kRecordRoom)) : 0;
+        const std::string note(stored.data(), strnlen(stored.data(), length));
+        for (size_t position = 0;;) {
+            const std::string_view line = knio_note_line(note, position, kNoteWidth);
+            if (line.empty())
+                break;
+            position += line.size();
+            const std::string shown(line.substr(0, line.find('\r')));
+            event_.AddLine(shown.c_str(), 0, x_value_def{}, 0);
+        }
+        const int listed = SendKind(EventKind::RejectedNote);
+        event_.ClearLines();
+        event_.SetText2({});
+        if (listed == Answer::Stop)
+            return false;
+    }
+    return true;
+}
+
+void knFileCkRbld::FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const
+{
+    std::string text;
+    if (definition.type == FieldType::Alpha) {
+        text = definition.long_text ? std::string(TextOrEmpty(value.text)) : std::string(TextOf(value.alpha));
+        value.text = nullptr; // it points into a buffer that is given back
+    } else if (definition.type == FieldType::Numeric) {
+        text = NumberText(value.num, definition.decimals);
+    } else if (IsChoice(definition.type)) {
+        const double item = value.num;
+        if (!copy_ || !(item > 0 && item < definition.items))
+            return;
+        char description[kItemTextSize + 1] = {};
+        if (knio_get_item_alpha(copy_->FileNumber(), field, static_cast<short>(item), nullptr, description) ==
+            Status::Ok)
+            text = copy_->Describe(description, kAlphaLength);
+        if (text.empty())
+            text = Format("Item %d", static_cast<int>(item));
+    } else {
+        return;
+    }
+    CopyText(std::span(value.alpha, kAlphaLength + 1), std::string_view(text).substr(0, kAlphaLength));
+}

@@ -1,0 +1,749 @@
+// What a fix mends on its way: a dictionary remade from the dictionary file, records whose segment chains
+// broke, and headers carried by field name into a new layout.
+
+#include "base/path.h"
+#include "datafile/dictionary.h"
+#include "datafile/file_block.h"
+#include "datafile/marks.h"
+#include "filecheck/initial_check.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "recmgr/ixf.h"
+#include "tests/filecheck/check_file.h"
+#include "tests/filecheck/engine_file.h"
+#include "tests/filecheck/report.h"
+#include "tests/support/child.h"
+
+#include <gmock/gmock.h>
+#include <set>
+#include <sstream>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+
+std::string DictionaryFile(std::string_view name)
+{
+    return knPath::Dictionaries(name).str() + ".dct";
+}
+
+// The file opened alone, without asking for its password.
+class OpenFile {
+public:
+    explicit OpenFile(const char* path = kPath)
+    {
+        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+        CopyText(open.path, path);
+        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        file_ = open.file;
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { knio_cls_file(file_); }
+    operator short() const { return file_; }
+
+    // Every field of an owner, as texts.
+    Row Fields(short ownerKind, short owner) const
+    {
+        xio_file_def definition{};
+        knio_get_def(file_, &definition);
+        Row row;
+        for (short field = 1; field <= definition.fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file_, field, &def, 0) != Status::Ok || def.owner_kind != ownerKind ||
+                def.owner != owner || knio_get_field(file_, owner, field, &value) != Status::Ok)
+                continue;
+            switch (def.type) {
+            case FieldType::Alpha:
+            case FieldType::Phone:
+                row[def.name] = def.long_text ? TextOrEmpty(value.text) : value.alpha;
+                break;
+            case FieldType::YesNo: row[def.name] = std::to_string(value.yes_no); break;
+            case FieldType::Date:
+                row[def.name] = Format("%04d-%02d-%02d", value.date.year, value.date.month, value.date.day);
+                break;
+            case FieldType::Time:
+                row[def.name] =
+                    Format("%02d:%02d:%02d", value.time.hour, value.time.minute, value.time.second);
+                break;
+            default: row[def.name] = Format("%.0f", value.num);
+            }
+        }
+        return row;
+    }
+
+private:
+    short file_ = 0;
+};
+
+// Every record of the file with every field, its notes and its links, by record type.
+using Records = std::set<std::pair<short, Row>>;
+
+Records ReadRecords()
+{
+    Records records;
+    const OpenFile file;
+    xio_file_def definition{};
+    knio_get_def(file, &definition);
+    for (short type = 1; type <= definition.record_types; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = file.Fields(OwnerKind::Record, type);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row["(notes)"] = TextOrEmpty(text);
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row["(links)"] = TextOrEmpty(text);
+            records.emplace(type, std::move(row));
+        }
+    return records;
+}
+
+// The file code, security id and password, as stored.
+std::string Settings()
+{
+    const OpenFile file;
+    xio_file_def definition{};
+    knio_get_def(file, &definition);
+    return Format("%d|%s|%s", definition.file_code, definition.security_id, definition.password);
+}
+
+Row Header()
+{
+    const OpenFile file;
+    EXPECT_EQ(knio_rd_header(file, 1, kNoLock), Status::Ok);
+    Row row = file.Fields(OwnerKind::Header, 1);
+    knio_free_header(file, 1);
+    return row;
+}
+
+std::vector<std::string> WorkFiles()
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
+        names.push_back(std::string(R"(C:\)") + entry.name);
+    return names;
+}
+
+// Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
+// its leaf: the record's chain of segments then has no end. Answers the record's key.
+std::string BreakChain(int index, std::string_view keyBegins)
+{
+    std::string image = Contents(kPath);
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+         block += recmgr::kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(image.data() + block);
+        int16_t level = 0;
+        int16_t count = 0;
+        std::memcpy(&level, node + 12, sizeof level);
+        std::memcpy(&count, node + 14, sizeof count);
+        if (level != 0 || count <= 0)
+            continue;
+        for (size_t at = 18, entry = 0; entry < size_t(count) && at < recmgr::kBlockSize;
+             ++entry, at += node[at] + 1u) {
+            uint8_t* bytes = node + at;
+            const std::string key(reinterpret_cast<const char*>(bytes + 7),
+                                  strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
+            if (bytes[1] == index && key.starts_with(keyBegins) && (bytes[2] & 0x80) &&
+                (bytes[2] & 0x7f) > 0) {
+                bytes[2] &= 0x7f;
+                PutFile(kPath, image);
+                return key;
+            }
+        }
+    }
+    ADD_FAILURE() << "no record " << keyBegins << " of more than one segment";
+    return {};
+}
+
+class FixRepairs : public CheckFile {
+protected:
+    FixRepairs() { MakeFile(); }
+
+    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"))
+    {
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dictionary.c_str(), kFixMode);
+        return run.Run();
+    }
+
+    // A check after the fix finds nothing.
+    void ExpectClean()
+    {
+        Recorder again;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        for (const Seen& seen : again.seen)
+            EXPECT_TRUE(seen.kind <= EventKind::Progress || seen.kind == EventKind::Versions ||
+                        seen.kind == EventKind::DataVersion || seen.kind == EventKind::Access ||
+                        seen.kind == EventKind::FreeText)
+                << seen;
+    }
+
+    std::string Dump() const
+    {
+        std::ostringstream out;
+        for (const Seen& seen : recorder.seen)
+            out << seen << "\n";
+        return out.str();
+    }
+
+    long Count(const Seen& wanted) const { return std::ranges::count(recorder.seen, wanted); }
+    long CountKind(int32_t phase, int32_t kind) const
+    {
+        return std::ranges::count_if(
+            recorder.seen, [&](const Seen& seen) { return seen.phase == phase && seen.kind == kind; });
+    }
+    int Ends() const { return int(CountKind(Phase::FixEnds, EventKind::Run)); }
+    bool Named(const std::string& name) const
+    {
+        return std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
+            return seen.kind == EventKind::FreeText && seen.text.find(name) != std::string::npos;
+        });
+    }
+};
+
+void LoseEveryDictionaryRecord()
+{
+    EngineFile file(kPath);
+    std::vector<int32_t> numbers;
+    for (int result = ixf_first(file.Block(), datafile::kDictionaryIndex, nullptr, 0);
+         result == recmgr::kOk || result == recmgr::kBufferTooShort;
+         result = ixf_next(file.Block(), datafile::kDictionaryIndex, nullptr, 0))
+        numbers.push_back(file.Block()->number);
+    for (const int32_t number : numbers)
+        file.Delete(datafile::kDictionaryIndex, "", number);
+}
+
+void LoseTheKeyRecord()
+{
+    EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kKeySection);
+}
+
+// What no narrower repair mends is remade from the dictionary file, and the file keeps every record and,
+// while its control record can still be read, its code, security id and password.
+TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
+{
+    const std::string sound = Contents(kPath);
+    const Records records = ReadRecords();
+    ASSERT_TRUE(std::ranges::any_of(records, [](const auto& record) {
+        return record.second.contains("(notes)") && record.second.contains("(links)");
+    }));
+    const std::string settings = Settings();
+    const struct {
+        const char* name;
+        void (*damage)();
+        bool settingsKept;
+        bool fieldsChanged; // the dictionary file has other fields than the file had
+    } cases[] = {
+        {"every dictionary record lost", LoseEveryDictionaryRecord, false, true},
+        {"the key record lost", LoseTheKeyRecord, true, false},
+        {"a record type's entry cut short",
+         [] {
+             EngineFile file(kPath);
+             file.PutSection(datafile::kRecordSection, file.Section(datafile::kRecordSection).substr(1));
+         },
+         true, false},
+        {"the key record lost after a user-defined field was added",
+         [] {
+             {
+                 xio_open_def open{.share = Share::Exclusive};
+                 CopyText(open.path, kPath);
+                 ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+                 xio_fld_def field{.type = FieldType::Alpha,
+                                   .length = 8,
+                                   .owner_kind = OwnerKind::Record,
+                                   .owner = kExtras};
+                 field.display_length = 8;
+                 CopyText(field.name, "MYFIELD");
+                 CopyText(field.description, "My field");
+                 mark::UserDefined(field) = 1;
+                 ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+                 knio_cls_file(open.file);
+             }
+             LoseTheKeyRecord();
+         },
+         true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(
+            Count({Phase::DictionaryRebuild, EventKind::DictionaryRecordRecreated, "from .DCT file", {}}), 1)
+            << Dump();
+        EXPECT_EQ(Count({Phase::DictionaryRebuild,
+                         EventKind::DictionaryRebuilt,
+                         "Dictionary Successfully Recovered",
+                         {}}),
+                  1);
+        // Without the control record the number of fields it had is unknown.
+        EXPECT_EQ(Count({Phase::DictionaryRebuild,
+                         EventKind::DictionaryRebuilt,
+                         "   But user defined fields may have been lost or modified",
+                         {}}),
+                  test.fieldsChanged ? 1 : 0);
+        ExpectClean();
+        EXPECT_EQ(ReadRecords(), records);
+        if (test.settingsKept) {
+            EXPECT_EQ(Settings(), settings);
+        }
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
+}
+
+// A dictionary file of another application, of another version, or one that is broken, changes nothing: the
+// fix stops with the original as it was and no work file.
+TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
+{
+    InstallBuiltDictionary("customers");
+    InstallBuiltDictionary("tsknext");
+    const std::string whole = Contents(DictionaryFile("tsk"));
+    PutFile(DictionaryFile("tskbad"), whole.substr(0, whole.size() / 2));
+
+    const std::string customers = DictionaryFile("customers");
+    const std::string next = DictionaryFile("tsknext");
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* name;
+        void (*damage)();
+        std::string dictionary;
+        std::vector<std::string> told;
+        int32_t kind = EventKind::DictionaryRebuilt; // the problem that stops it
+    } cases[] = {
+        {"another application",
+         LoseTheKeyRecord,
+         customers,
+         {"file " + customers + " has internal file extension EXC",
+          "Recovery cannot be made unless extensions match"}},
+        {"another application, with the control record lost",
+         LoseEveryDictionaryRecord,
+         customers,
+         {"file " + customers + " has internal file extension EXC",
+          "Recovery cannot be made unless extensions match"}},
+        {"another version",
+         LoseTheKeyRecord,
+         next,
+         {next + " file, version 5.0.11, doesn't match C:\\books.tsk, version 5.0.10",
+          "Replace dct file with version 5.0.10 and try again"}},
+        {"a broken dictionary file", LoseTheKeyRecord, DictionaryFile("tskbad"), {}, EventKind::TooCorrupt},
+        {"no dictionary file", LoseTheKeyRecord, DictionaryFile("missing"), {}, EventKind::NotFound},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        EXPECT_FALSE(RunFix(test.dictionary));
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+        EXPECT_EQ(Count({Phase::DictionaryRebuild, EventKind::DictionaryRebuilt, "Attempt failed", {}}), 1)
+            << Dump();
+        std::vector<std::string> told;
+        for (const Seen& seen : recorder.seen)
+            if (seen.kind == EventKind::DictionaryRebuilt && seen.text != "Attempt failed")
+                told.push_back(seen.text);
+        EXPECT_EQ(told, test.told) << Dump();
+        EXPECT_EQ(CountKind(Phase::DictionaryRebuild, test.kind), long(test.told.size()) + 1) << Dump();
+    }
+}
+
+// A record whose segment chain broke cannot be read whole: the fix lists its keys and keeps it in the rejects
+// file, which the report names; every other record is in the fixed file.
+TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
+{
+    Records records = ReadRecords();
+    std::erase_if(records, [](const auto& record) {
+        return record.first == kCustomer && record.second.at("CODE") == "C0005";
+    });
+    const std::string key = BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
+    {
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FixVersions
+                       ? 0
+                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+        };
+        recorder.next = {};
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const std::vector<std::string> lines = report.Close();
+        const auto has = [&](const std::string& text) {
+            return std::ranges::any_of(lines,
+                                       [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        for (const char* text :
+             {"...The following Records were deleted (duplicates with low level problems).",
+              "......Record type is customer. The keys are:", "C0005", "Fixing file completed."})
+            EXPECT_TRUE(has(text)) << text << "\n" << testing::PrintToString(lines);
+    }
+    EXPECT_EQ(Count({Phase::Rejects, EventKind::DuplicatesDeleted, "Records", {}}), 1) << Dump();
+    EXPECT_EQ(Count({Phase::Rejects, EventKind::RejectedRecordType, {}, "customer"}), 1);
+    ExpectClean();
+    EXPECT_EQ(ReadRecords(), records);
+
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(Named(left[0])) << Dump();
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    char buffer[4096];
+    const int found = ixf_first(&cb, index, buffer, sizeof buffer);
+    EXPECT_TRUE(found >= 0 || found == recmgr::kSegmentsOutOfSequence) << found;
+    EXPECT_EQ(cb.cursors[index].KeyText(), key);
+    knio_close_engine(&cb);
+}
+
+// Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
+// taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
+// lost file code.
+TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
+{
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    std::string free, taken, freeKey, takenKey;
+    {
+        EngineFile file(kPath);
+        for (int result = ixf_first(file.Block(), index, nullptr, 0); result >= 0;
+             result = ixf_next(file.Block(), index, nullptr, 0)) {
+            const std::string key = file.Block()->cursors[index].KeyText();
+            if (key.starts_with("C0007"))
+                freeKey = key;
+            if (key.starts_with("C0006"))
+                takenKey = key;
+        }
+        free = file.Read(index, freeKey, 0);
+        taken = file.Read(index, takenKey, 0);
+    }
+    BreakChain(index, "C0005");
+
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    ASSERT_TRUE(structure.RebuildStructure()) << Dump();
+    const std::string rejects = structure.RejectsPath();
+    ASSERT_FALSE(rejects.empty());
+    const auto withCode = [](std::string control, short code) {
+        std::memcpy(control.data() + 54, &code, sizeof code);
+        return control;
+    };
+    {
+        // C0007 was lost from the copy, and both it and C0006 turn up among the rejects; so does the control
+        // record of before the file code was lost.
+        EngineFile copy(structure.CopyPath());
+        copy.Delete(index, freeKey, 0);
+        const std::string control = copy.Section(datafile::kControlSection);
+        copy.PutSection(datafile::kControlSection, withCode(control, 0));
+        EngineFile file(rejects.c_str());
+        file.Write(index, freeKey, 0, free);
+        file.Write(index, takenKey, 0, taken);
+        file.PutSection(datafile::kControlSection, withCode(control, 8));
+    }
+    recorder.seen.clear();
+    ASSERT_TRUE(structure.HandleRejects(xio_expand_description)) << Dump();
+    EXPECT_EQ(Count({Phase::Rejects, EventKind::DuplicatesDeleted, "Records", {}}), 1) << Dump();
+    EXPECT_EQ(Count({Phase::Rejects, EventKind::RejectedRecordType, {}, "customer"}), 2);
+    // The fields of the one that could be read.
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectedFields), 1);
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 1);
+
+    {
+        EngineFile copy(structure.CopyPath());
+        EXPECT_EQ(copy.Read(index, freeKey, 0), free);
+        short code = 0;
+        std::memcpy(&code, copy.Section(datafile::kControlSection).data() + 54, sizeof code);
+        EXPECT_EQ(code, 8);
+    }
+    ASSERT_EQ(structure.RejectsPath(), rejects);
+    EngineFile kept(rejects.c_str());
+    std::vector<std::string> keys;
+    for (int result = ixf_first(kept.Block(), index, nullptr, 0);
+         result >= 0 || result == recmgr::kBufferTooShort || result == recmgr::kSegmentsOutOfSequence;
+         result = ixf_next(kept.Block(), index, nullptr, 0))
+        if (keys.empty() || keys.back() != kept.Block()->cursors[index].KeyText())
+            keys.push_back(kept.Block()->cursors[index].KeyText());
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(keys[0].starts_with("C0005"));
+    EXPECT_EQ(keys[1], takenKey);
+}
+
+// An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
+// original as it was.
+TEST_F(FixRepairs, TheRejectsPhaseAnswered)
+{
+    BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
+    const std::string damaged = Contents(kPath);
+    for (const int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        PutFile(kPath, damaged);
+        for (const std::string& left : WorkFiles())
+            DeleteFile(left);
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
+        };
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        EXPECT_EQ(Ends(), 1);
+        const std::vector<std::string> left = WorkFiles();
+        if (answer == 2) {
+            EXPECT_FALSE(fixed);
+            EXPECT_TRUE(Contents(kPath) == damaged);
+            EXPECT_THAT(left, testing::IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(fixed) << Dump();
+        ExpectClean();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(Named(left[0])) << Dump();
+    }
+}
+
+// Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
+// its default, a value that a fix replaces leaves the default, a questionable one stays, and a header of the
+// wrong size keeps all its defaults.
+TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
+{
+    InstallBuiltDictionary("tskwide");
+    const std::string sound = Contents(kPath);
+    const auto setHeader = [](const char* town, double next) {
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        ASSERT_EQ(knio_rd_header(open.file, 1, kLock), Status::Ok);
+        short field = 0;
+        x_value_def value{.num = next};
+        CopyText(value.alpha, town);
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "TOWN", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok); // not closed
+        ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
+        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+        knio_cls_file(open.file);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string dictionary;
+        Row header;
+        std::vector<int32_t> kinds; // of the header rebuild's problems
+    } cases[] = {
+        {"a new layout",
+         [&] { setHeader("York", 7); },
+         DictionaryFile("tskwide"),
+         {{"COMPANY", "Acme"}, {"TOWN", "York"}, {"NEXT", "70"}, {"SHUT", "1"}},
+         {}},
+        {"an unprintable and a questionable value",
+         [&] { setHeader("Yo\x01rk", -5); },
+         DictionaryFile("tsk"),
+         {{"COMPANY", "Acme"}, {"TOWN", "Leeds"}, {"NEXT", "-5"}, {"CLOSED", "0"}},
+         {EventKind::HeaderProblems, EventKind::FieldInvalid, EventKind::FieldDefaulted,
+          EventKind::FieldQuestionable, EventKind::WarningKept}},
+        {"a header one byte short",
+         [] {
+             EngineFile file(kPath);
+             file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
+         },
+         DictionaryFile("tsk"),
+         {{"COMPANY", "Acme Ltd"}, {"TOWN", "Leeds"}, {"NEXT", "100"}, {"CLOSED", "1"}},
+         {EventKind::HeaderProblems, EventKind::HeaderReplaced}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.change();
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix(test.dictionary)) << Dump();
+        std::vector<int32_t> kinds;
+        for (const Seen& seen : recorder.seen)
+            if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
+                kinds.push_back(seen.kind);
+        EXPECT_EQ(kinds, test.kinds) << Dump();
+        EXPECT_EQ(Header(), test.header);
+    }
+}
+
+// A long text that a header field kept outside its record comes into a shorter field in the record as its
+// first characters.
+TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
+{
+    InstallBuiltDictionary("tskwide");
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "tskwide", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"TOWN", std::string(50, 't')}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
+}
+
+void BreakTheChainOfC0005()
+{
+    BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
+}
+
+// The repairs that write: the dictionary remade from the dictionary file, and rejected records.
+const struct Damage {
+    const char* name;
+    void (*damage)();
+} kWritingRepairs[] = {{"the key record lost", LoseTheKeyRecord}, {"a broken chain", BreakTheChainOfC0005}};
+
+// Killed at any write or flush, such a fix leaves the original or the fixed file under the name.
+TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
+{
+    const std::string sound = Contents(kPath);
+    for (const Damage& test : kWritingRepairs) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        ASSERT_TRUE(RunFix());
+        const Records fixed = ReadRecords();
+        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
+            for (int n = 1;; ++n) {
+                PutFile(kPath, damaged);
+                for (const std::string& left : WorkFiles())
+                    DeleteFile(left);
+                Child fixer([&] {
+                    const ScopedFault kill(operation, n, FaultEffect::Kill);
+                    RunFix();
+                    return kill.Struck() ? 1 : 0;
+                });
+                const int result = fixer.Wait();
+                if (result == 0)
+                    break;
+                ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+                if (Contents(kPath) != damaged) {
+                    ExpectClean();
+                    EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
+                }
+            }
+        }
+    }
+}
+
+// A full disk from any write on fails such a fix, tells it, and leaves the original and no work file.
+TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
+{
+    const std::string sound = Contents(kPath);
+    for (const Damage& test : kWritingRepairs) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        for (int n = 1;; ++n) {
+            PutFile(kPath, damaged);
+            for (const std::string& left : WorkFiles())
+                DeleteFile(left);
+            recorder.seen.clear();
+            bool fixed = false;
+            bool struck = false;
+            {
+                const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
+                fixed = RunFix();
+                struck = full.Struck();
+            }
+            EXPECT_EQ(Ends(), 1) << n;
+            if (!struck) {
+                EXPECT_TRUE(fixed);
+                break;
+            }
+            if (fixed)
+                continue; // only a write to a discarded work file failed
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
+            EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
+                << n << Dump();
+            EXPECT_TRUE(Contents(kPath) == damaged) << n;
+        }
+    }
+}
+
+// An answer of 1 or 2 to any event of such a fix: one end, no file left open, the original replaced only by
+// a whole copy, and work files left only by a fix that went through, named in its report.
+TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
+{
+    const std::string sound = Contents(kPath);
+    for (const Damage& test : kWritingRepairs) {
+        SCOPED_TRACE(test.name);
+        PutFile(kPath, sound);
+        test.damage();
+        const std::string damaged = Contents(kPath);
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix());
+        const Records fixed = ReadRecords();
+        const size_t events = recorder.seen.size();
+        for (const int answer : {1, 2}) {
+            for (size_t at = 0; at < events; ++at) {
+                PutFile(kPath, damaged);
+                for (const std::string& left : WorkFiles())
+                    DeleteFile(left);
+                recorder.seen.clear();
+                size_t count = 0;
+                recorder.answer = [&](const knCkRbldEvent& event) {
+                    return event.Kind() != EventKind::Progress && count++ == at ? answer : 0;
+                };
+                const bool done = RunFix();
+                recorder.answer = [](const knCkRbldEvent&) { return 0; };
+                EXPECT_EQ(Ends(), 1) << answer << " at " << at;
+                if (Contents(kPath) != damaged) {
+                    EXPECT_TRUE(done) << answer << " at " << at;
+                    EXPECT_EQ(ReadRecords(), fixed) << answer << " at " << at;
+                }
+                for (const std::string& left : WorkFiles())
+                    EXPECT_TRUE(done && Named(left)) << left << ": " << answer << " at " << at;
+                const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+                EXPECT_TRUE(bool(own)) << answer << " at " << at;
+            }
+        }
+    }
+}
+
+// The values of a rejected record as its listing shows them.
+TEST_F(FixRepairs, ListsRejectedValuesAsStored)
+{
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    const std::string longText(120, 'x');
+    struct Case {
+        short type;
+        short decimals;
+        double stored;
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& test :
+         {Case{FieldType::Numeric, 2, 0, nullptr, ".00"}, Case{FieldType::Numeric, 2, 5, nullptr, ".05"},
+          Case{FieldType::Numeric, 2, 1000000, nullptr, "10,000.00"},
+          Case{FieldType::Numeric, 0, -1000000, nullptr, "-1,000,000"},
+          Case{FieldType::Numeric, 0, 2e17, nullptr, "99999999999999999"},
+          Case{FieldType::Numeric, 3, -1e17, nullptr, "-99999999999999999"},
+          Case{FieldType::Alpha, 0, 0, longText.c_str(), nullptr}}) {
+        xio_fld_def field{.type = test.type, .length = 120};
+        field.decimals = test.decimals;
+        field.long_text = test.text != nullptr;
+        x_value_def value{.text = const_cast<char*>(test.text), .num = test.stored};
+        structure.FormatValue(field, value, 0);
+        EXPECT_STREQ(value.alpha, test.shown ? test.shown : longText.substr(0, kAlphaLength).c_str())
+            << test.stored;
+        EXPECT_EQ(value.text, nullptr);
+    }
+}
+
+} // namespace
+} // namespace kn::test
