@@ -598,5 +598,35 @@ TEST_F(Task, WithoutCustomFieldsNothingIsListed)
     EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
 }
 
+TEST_F(Definitions, TheRowsScrollWithinTheirEndsAndAddShowsTheLastPageWithoutABeep)
+{
+    for (int n = 1; n <= 14; ++n)
+        custom::AddDefinition(state.target, Alpha(Format("Extra %d", n).c_str(), 5), {});
+    state.ChangeField(1, {}, {});
+    ASSERT_EQ(state.visible, 16);
+    const auto origin = [&] {
+        short row = 0, column = 0;
+        xw_get_origin(state.window, &row, &column);
+        return row;
+    };
+    const auto key = [&](short code) { xw_send_message(state.window, InputEvent::Key, 0, 0, code); };
+    key(KeyCode::CtrlEnd);
+    EXPECT_EQ(origin(), 16 - 12 + 1);
+    EXPECT_EQ(xw_active_field(state.window), 16);
+    key(KeyCode::Down);
+    EXPECT_EQ(user.Beeps(), 1);
+    key(KeyCode::CtrlHome);
+    EXPECT_EQ(origin(), 1);
+    EXPECT_EQ(xw_active_field(state.window), 1);
+    key(KeyCode::PageDown);
+    EXPECT_EQ(origin(), 5);
+    EXPECT_EQ(xw_active_field(state.window), 5); // the nearest row in view
+    key(KeyCode::CtrlHome);
+    xw_send_message(state.outer, InputEvent::Button, 0, 0, 11);
+    EXPECT_EQ(origin(), 5);
+    EXPECT_EQ(user.Beeps(), 1);
+    EXPECT_NE(state.editorWindow, 0);
+}
+
 } // namespace
 } // namespace kn::test
