@@ -530,6 +530,16 @@ short CustomFieldWindow::HandleEditor(short from, short message, short a1, short
             }
         } else if (from == optionWindows[FieldType::Time])
             TimeTexts();
+        else if (from == optionWindows[FieldType::Numeric] && a1 == Numeric::Digits) {
+            // One or two digits leave no room for a sign.
+            if (Number(from, Numeric::Digits) > 2)
+                xw_enable_fields(from, Numeric::Signed, Numeric::Signed);
+            else {
+                PutCheck(from, Numeric::Signed, false);
+                xw_wr_fields(from, Numeric::Signed, Numeric::Signed);
+                xw_disable_fields(from, Numeric::Signed, Numeric::Signed);
+            }
+        }
         return 1;
     case InputEvent::Key: return !EditorKey(from, xw_active_field(from), a3);
     case InputEvent::Button:
