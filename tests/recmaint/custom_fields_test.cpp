@@ -19,6 +19,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
+#include "tests/support/photograph.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
@@ -322,7 +323,10 @@ TEST_F(CustomRecord, OkStoresTheTypedValuesIntoTheBufferAndTellsTheOwner)
     ASSERT_EQ(xw_num_fields(window), 4);
     EXPECT_EQ(xw_get_field(window, 3, nullptr), 2); // the stored choice
     user.Type("new{Tab}");
-    user.Type("{Alt+o}");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "custom-record");
+        user.Type("{Alt+o}");
+    });
     user.Settle();
     EXPECT_EQ(told, WindowMessage::ChildAccepted);
     EXPECT_EQ(data->Get("XNOTE"), "new");
