@@ -575,7 +575,6 @@ record "grant cstm flds" "grant code" custom-fields
             label = Trim(text, " ");
             user.Type("{Alt+c}");
         });
-        auto* task = new knCustomFieldsTask;
         task->Start();
         return label;
     }
@@ -583,6 +582,7 @@ record "grant cstm flds" "grant code" custom-fields
     gui::TestDriver user;
     Application application;
     CMDIFrameWnd* frame;
+    knCustomFieldsTask* task = new knCustomFieldsTask; // the application's
 };
 
 TEST_F(Task, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
@@ -596,7 +596,6 @@ TEST_F(Task, WithoutCustomFieldsNothingIsListed)
     InstallDictionary("exg", "dictionary EX G 1.2.3 Grants\nrecord grant code id=1\n  field CODE Code alpha "
                              "6 key\n  field NAME Name alpha 9\n");
     user.AcknowledgeBoxes();
-    auto* task = new knCustomFieldsTask;
     task->Start();
     EXPECT_THAT(user.BoxTexts(), ElementsAre("No custom records available."));
     EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
