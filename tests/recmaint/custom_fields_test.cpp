@@ -601,6 +601,35 @@ TEST_F(Task, WithoutCustomFieldsNothingIsListed)
     EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
 }
 
+TEST_F(Definitions, AChoiceMayGainItemsButNotLoseThem)
+{
+    // Typed into the item field, and Enter.
+    const auto append = [&](const char* item) {
+        const short items = Options(FieldType::Combo);
+        xw_set_active_window(items);
+        xw_set_active_field(items, 1);
+        Put(items, 1, 0, item);
+        xw_send_message(items, InputEvent::Key, 0, 0, KeyCode::Enter);
+    };
+    Add("Rating", 8, [&] {
+        append("Good");
+        Put(Options(FieldType::Combo), 1, 0, "Bad"); // taken by OK
+    });
+    ASSERT_THAT(Items(*dictionary, "ORATING"), ElementsAre("Good=Good", "Bad=Bad"));
+
+    state.eventField = static_cast<short>(custom::CustomFieldCount(state.type));
+    state.OpenEditor(true);
+    xw_send_message(Options(FieldType::Combo), InputEvent::Button, 0, 0, 12); // Erase last
+    xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    EXPECT_EQ(user.Boxes().back().text, "Cannot decrease number of items.\r\rMust define at least 2 items.");
+    append("Bad");
+    append("Unknown");
+    xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    EXPECT_EQ(state.editorWindow, 0);
+    for (const short file : {short{*dictionary}, short{*data}})
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bad=Bad", "Unkn=Unknown"));
+}
+
 TEST_F(Definitions, TheRowsScrollWithinTheirEndsAndAddShowsTheLastPageWithoutABeep)
 {
     for (int n = 1; n <= 14; ++n)
