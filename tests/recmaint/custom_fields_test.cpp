@@ -342,6 +342,26 @@ TEST_F(CustomRecord, CancelLeavesTheBufferAsItWas)
     EXPECT_EQ(data->Get("XNOTE"), "old");
 }
 
+TEST_F(CustomRecord, TheCloseBoxAsksOnlyAfterAChange)
+{
+    xw_send_message(Open(), InputEvent::Close);
+    EXPECT_TRUE(user.Boxes().empty());
+    EXPECT_EQ(told, WindowMessage::ChildCancelled);
+
+    told = 0;
+    const short window = Open();
+    user.Type("new{Tab}");
+    user.Settle();
+    user.AnswerBox(IDCANCEL);
+    xw_send_message(window, InputEvent::Close);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to Custom Fields?"));
+    EXPECT_EQ(told, 0); // kept
+    user.AnswerBox(IDYES);
+    xw_send_message(window, InputEvent::Close);
+    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    EXPECT_EQ(data->Get("XNOTE"), "new");
+}
+
 TEST_F(CustomRecord, ARecordTypeWithoutCustomFieldsEndsTheProgram)
 {
     user.AcknowledgeBoxes();
@@ -628,6 +648,18 @@ TEST_F(Definitions, AChoiceMayGainItemsButNotLoseThem)
     EXPECT_EQ(state.editorWindow, 0);
     for (const short file : {short{*dictionary}, short{*data}})
         EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bad=Bad", "Unkn=Unknown"));
+}
+
+TEST_F(Definitions, AFileInUseElsewhereRefusesTheFieldAfterTheDictionaryTookIt)
+{
+    const DataFile other = DataFile::Open(kPath);
+    Add("Web site", 1, [&] { Put(Options(FieldType::Alpha), 1, 40); });
+    EXPECT_EQ(user.Boxes().back().text,
+              "File is being used by another task or workstation.\rField cannot be added.");
+    EXPECT_NE(state.editorWindow, 0);
+    EXPECT_NE(xio_num(*dictionary, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+    EXPECT_EQ(xio_num(*data, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+    EXPECT_TRUE(state.definitionsChanged);
 }
 
 TEST_F(Definitions, TheRowsScrollWithinTheirEndsAndAddShowsTheLastPageWithoutABeep)
