@@ -4,6 +4,7 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "folders/folder_list.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/text.h"
@@ -609,6 +610,22 @@ TEST_F(Task, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
 {
     EXPECT_EQ(Edit("{Enter}"), "First kind");
     EXPECT_EQ(Edit("{Down}{Enter}"), "Second kind");
+}
+
+TEST_F(Task, AfterAChangeTheOtherFoldersAreRecalled)
+{
+    x_rewrite_folder_list({R"(C:\)", R"(C:\Other)"});
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Alt+a}"); });
+    user.Then([&] { user.Type("Web site{Tab}{Tab}{Tab}12{F2}"); });
+    user.Then([&] { user.Type("{Alt+c}"); });
+    task->Start();
+    const DataFile master = DataFile::OpenDictionary("exg");
+    EXPECT_NE(xio_num(master, OwnerKind::Record, 2, "AWEBSIT"), 0);
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("To update Custom Fields for\rEX Grant files in other data folders,\ruse "
+                            "Upgrade Files in KN-Main."));
 }
 
 TEST_F(Task, WithoutCustomFieldsNothingIsListed)
