@@ -30,6 +30,7 @@ struct CustomPagePlace {
     short recordType = 0; // the custom-fields record type
     short owner = 0;      // the program's task, owner of the page's window
     short keyWindow = 0;  // the page opens inside it
+    short parent = 0;     // of the page's window, when it lies beside keyWindow rather than inside
     short pageWindow = 0; // hidden while the page shows
     short row = 4;        // of the key window
     short column = 1;

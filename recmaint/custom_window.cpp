@@ -663,7 +663,7 @@ short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host)
                            .half_row_offset = static_cast<short>(2 * (place.row - 1)),
                            .half_column_offset = static_cast<short>(2 * (place.column - 1)),
                            .related = 1,
-                           .parent = place.keyWindow,
+                           .parent = place.parent ? place.parent : place.keyWindow,
                            .owner = place.owner};
     const short window = state->Open(definition);
     if (place.pageWindow != 0)
