@@ -679,6 +679,22 @@ TEST_F(Definitions, AFileInUseElsewhereRefusesTheFieldAfterTheDictionaryTookIt)
     EXPECT_TRUE(state.definitionsChanged);
 }
 
+TEST_F(Definitions, AdoptionStopsAtTheRecordLimitAndKeepsWhatItAdded)
+{
+    for (const char* name : {"AONE", "ATWO"}) {
+        xio_fld_def only = Alpha(name, 60);
+        CopyText(only.name, name);
+        only.owner_kind = OwnerKind::Record;
+        only.owner = kExtras;
+        ASSERT_EQ(xio_add_field(*data, &only), Status::Ok);
+    }
+    state.target.dictionaryLength = custom::kMaxRecordLength - 100;
+    EXPECT_TRUE(custom::Adopt(state.target, custom::FieldsToAdopt(state.target)));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cannot add all custom fields."));
+    EXPECT_NE(xio_num(*dictionary, OwnerKind::Record, kExtras, "AONE"), 0);
+    EXPECT_EQ(xio_num(*dictionary, OwnerKind::Record, kExtras, "ATWO"), 0);
+}
+
 TEST_F(Definitions, TheRowsScrollWithinTheirEndsAndAddShowsTheLastPageWithoutABeep)
 {
     for (int n = 1; n <= 14; ++n)
