@@ -123,6 +123,7 @@ short ListValueOfType(short type)
 void CustomFieldWindow::OpenEditor(bool change)
 {
     changeMode = change;
+    itemsEdited = false;
     earlierItems.clear();
     if (change) {
         editing = FieldDef(eventField);
@@ -304,8 +305,9 @@ std::vector<std::string> CustomFieldWindow::ListedItems() const
 }
 
 // Appends the typed item; false when it is already there.
-static bool AppendItem(short w)
+bool CustomFieldWindow::AppendItem()
 {
+    const short w = optionWindows[FieldType::Combo];
     const std::string text = Text(w, Choice::Item);
     if (text.empty())
         return true;
@@ -320,6 +322,7 @@ static bool AppendItem(short w)
     const xw_list_def entry{.text = text.c_str()};
     const short count = static_cast<short>(xw_num_list_items(w, Choice::Items) + 1);
     xw_ins_list(w, Choice::Items, count, &entry, 1);
+    itemsEdited = true;
     PutText(w, Choice::Item, "");
     xw_wr_fields(w, Choice::Item, Choice::Items);
     xw_enable_button(w, kEraseLast);
@@ -331,8 +334,10 @@ void CustomFieldWindow::EraseLast()
 {
     const short w = optionWindows[FieldType::Combo];
     const short count = xw_num_list_items(w, Choice::Items);
-    if (count > 0)
+    if (count > 0) {
         xw_del_list(w, Choice::Items, count);
+        itemsEdited = true;
+    }
     if (count <= 1)
         xw_disable_button(w, kEraseLast);
     else
@@ -346,7 +351,7 @@ bool CustomFieldWindow::EditorOk()
 {
     const short main = editorWindow;
     const short w = optionWindow;
-    if (changeMode && !xw_panel_changed(main) && (w == 0 || !xw_panel_changed(w))) {
+    if (changeMode && !itemsEdited && !xw_panel_changed(main) && (w == 0 || !xw_panel_changed(w))) {
         CloseEditor();
         return true;
     }
@@ -387,7 +392,7 @@ bool CustomFieldWindow::EditorOk()
             return Refuse(w, Numeric::Decimals, MessageKind::Warning, "Decimal places cannot exceed length."),
                    false;
     } else if (type == FieldType::Combo) {
-        if (!AppendItem(w))
+        if (!AppendItem())
             return false;
         items = ListedItems();
         if (items.empty())
@@ -530,6 +535,16 @@ short CustomFieldWindow::HandleEditor(short from, short message, short a1, short
             }
         } else if (from == optionWindows[FieldType::Time])
             TimeTexts();
+        else if (from == optionWindows[FieldType::Numeric] && a1 == Numeric::Digits) {
+            // One or two digits leave no room for a sign.
+            if (Number(from, Numeric::Digits) > 2)
+                xw_enable_fields(from, Numeric::Signed, Numeric::Signed);
+            else {
+                PutCheck(from, Numeric::Signed, false);
+                xw_wr_fields(from, Numeric::Signed, Numeric::Signed);
+                xw_disable_fields(from, Numeric::Signed, Numeric::Signed);
+            }
+        }
         return 1;
     case InputEvent::Key: return !EditorKey(from, xw_active_field(from), a3);
     case InputEvent::Button:
@@ -541,7 +556,8 @@ short CustomFieldWindow::HandleEditor(short from, short message, short a1, short
             EraseLast();
         return a3 == ButtonId::Help;
     case InputEvent::Close: {
-        const bool changed = xw_panel_changed(main) || (optionWindow != 0 && xw_panel_changed(optionWindow));
+        const bool changed =
+            itemsEdited || xw_panel_changed(main) || (optionWindow != 0 && xw_panel_changed(optionWindow));
         if (!changed)
             return CloseEditor(), 0;
         const short answer = xw_wr_message(0, MessageKind::YesNoCancel,
@@ -597,7 +613,7 @@ bool CustomFieldWindow::EditorKey(short from, short field, short key)
     if (from == items && field == Choice::Item &&
         (forward || key == KeyCode::End || key == KeyCode::CtrlTab)) {
         if (!Text(items, Choice::Item).empty())
-            return AppendItem(items), true;
+            return AppendItem(), true;
     }
     const bool zeroLength =
         (from == optionWindows[FieldType::Alpha] || from == optionWindows[FieldType::Numeric]) &&

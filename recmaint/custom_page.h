@@ -38,8 +38,9 @@ struct CustomPagePlace {
     short columns = 0;
 };
 
-// Opens the page, or, when it is open already, puts the buffer's values into it again and activates it.
-// Answers its window, which stays the page's until CloseCustomPage. The host must outlive the window.
+// Opens the page over the record in the buffer, activates it and hides the page window. Answers its window,
+// which stays the page's until CloseCustomPage; RefreshCustomPage shows it again over another record. The
+// host must outlive the window. The page has no list: the program disables its List button (5) meanwhile.
 short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host);
 // Puts the buffer's values into the open page and shows them.
 void RefreshCustomPage(short window);

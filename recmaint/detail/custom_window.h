@@ -56,6 +56,7 @@ public:
     short optionWindow = 0;    // the one shown
     short optionWindows[10]{}; // by field type
     std::vector<std::string> earlierItems;
+    bool itemsEdited = false; // an item was appended or erased
     xio_fld_def editing{};
 
     short First() const { return custom::FirstCustomField(type); }
@@ -96,6 +97,7 @@ private:
     void ItemsKey(short key);
     void EraseLast();
     std::vector<std::string> ListedItems() const;
+    bool AppendItem();
     void TimeTexts();
 
     int depth_ = 0;
