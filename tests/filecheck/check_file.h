@@ -2,10 +2,13 @@
 // events are recorded.
 #pragma once
 
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "folders/security/operator.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
@@ -84,6 +87,85 @@ inline std::string Upper(std::string text)
         c = AsciiUpper(c);
     return text;
 }
+
+inline std::string DictionaryFile(std::string_view name)
+{
+    return knPath::Dictionaries(name).str() + ".dct";
+}
+
+// The work files in the folder that runs left.
+inline std::vector<std::string> WorkFiles(std::string_view folder = R"(C:\)")
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(std::string(folder) + "0*"))
+        names.push_back(std::string(folder) + entry.name);
+    return names;
+}
+
+inline void DeleteWorkFiles()
+{
+    for (const std::string& left : WorkFiles())
+        DeleteFile(left);
+}
+
+// Puts the image back under the test file's name, with no work file of an earlier run beside it.
+inline void PutBack(std::string_view image)
+{
+    PutFile(kPath, image);
+    DeleteWorkFiles();
+}
+
+// The file opened alone, without asking for its password.
+class OpenFile {
+public:
+    explicit OpenFile(const char* path = kPath)
+    {
+        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+        CopyText(open.path, path);
+        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        file_ = open.file;
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { knio_cls_file(file_); }
+    operator short() const { return file_; }
+
+    xio_file_def Definition() const
+    {
+        xio_file_def definition{};
+        knio_get_def(file_, &definition);
+        return definition;
+    }
+
+    // Calls `each` with the definition and value of every field of the owner that reads.
+    template <class Each>
+    void ForEachField(short fields, short ownerKind, short owner, Each&& each) const
+    {
+        for (short field = 1; field <= fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file_, field, &def, 0) != Status::Ok || def.owner_kind != ownerKind ||
+                def.owner != owner || knio_get_field(file_, owner, field, &value) != Status::Ok)
+                continue;
+            each(def, value);
+        }
+    }
+
+    // Adds the notes and the links of the record of the type last read to its row.
+    void AddNotesAndLinks(short type, Row& row) const
+    {
+        const char* text = nullptr;
+        if (knio_rd_notes(file_, type, kNoLock) == Status::Ok &&
+            knio_notes_buffer(file_, &text) == Status::Ok)
+            row["(notes)"] = TextOrEmpty(text);
+        if (knio_rd_file_links(file_, type, kNoLock) == Status::Ok &&
+            knio_file_links_buffer(file_, &text) == Status::Ok)
+            row["(links)"] = TextOrEmpty(text);
+    }
+
+private:
+    short file_ = 0;
+};
 
 inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "",
                      const check::ProgressFns& progress = {})

@@ -24,38 +24,12 @@ namespace {
 
 using namespace check;
 
-std::string DictionaryFile(std::string_view name)
+// Every field of an owner of the open file, as texts.
+Row Fields(const OpenFile& file, short ownerKind, short owner)
 {
-    return knPath::Dictionaries(name).str() + ".dct";
-}
-
-// The file opened alone, without asking for its password.
-class OpenFile {
-public:
-    explicit OpenFile(const char* path = kPath)
-    {
-        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
-        CopyText(open.path, path);
-        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        file_ = open.file;
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { knio_cls_file(file_); }
-    operator short() const { return file_; }
-
-    // Every field of an owner, as texts.
-    Row Fields(short ownerKind, short owner) const
-    {
-        xio_file_def definition{};
-        knio_get_def(file_, &definition);
-        Row row;
-        for (short field = 1; field <= definition.fields; ++field) {
-            xio_fld_def def{};
-            x_value_def value{};
-            if (knio_get_fld_def(file_, field, &def, 0) != Status::Ok || def.owner_kind != ownerKind ||
-                def.owner != owner || knio_get_field(file_, owner, field, &value) != Status::Ok)
-                continue;
+    Row row;
+    file.ForEachField(
+        file.Definition().fields, ownerKind, owner, [&](const xio_fld_def& def, const x_value_def& value) {
             switch (def.type) {
             case FieldType::Alpha:
             case FieldType::Phone:
@@ -71,13 +45,9 @@ public:
                 break;
             default: row[def.name] = Format("%.0f", value.num);
             }
-        }
-        return row;
-    }
-
-private:
-    short file_ = 0;
-};
+        });
+    return row;
+}
 
 // Every record of the file with every field, its notes and its links, by record type.
 using Records = std::set<std::pair<short, Row>>;
@@ -91,14 +61,8 @@ Records ReadRecords()
     for (short type = 1; type <= definition.record_types; ++type)
         for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
              status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
-            Row row = file.Fields(OwnerKind::Record, type);
-            const char* text = nullptr;
-            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
-                knio_notes_buffer(file, &text) == Status::Ok)
-                row["(notes)"] = TextOrEmpty(text);
-            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
-                knio_file_links_buffer(file, &text) == Status::Ok)
-                row["(links)"] = TextOrEmpty(text);
+            Row row = Fields(file, OwnerKind::Record, type);
+            file.AddNotesAndLinks(type, row);
             records.emplace(type, std::move(row));
         }
     return records;
@@ -117,17 +81,9 @@ Row Header()
 {
     const OpenFile file;
     EXPECT_EQ(knio_rd_header(file, 1, kNoLock), Status::Ok);
-    Row row = file.Fields(OwnerKind::Header, 1);
+    Row row = Fields(file, OwnerKind::Header, 1);
     knio_free_header(file, 1);
     return row;
-}
-
-std::vector<std::string> WorkFiles()
-{
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
-        names.push_back(std::string(R"(C:\)") + entry.name);
-    return names;
 }
 
 // Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
@@ -368,11 +324,7 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     {
         Report report;
         recorder.next = report.Sink();
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         recorder.next = {};
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
@@ -483,9 +435,7 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
     const std::string damaged = Contents(kPath);
     for (const int answer : {1, 2}) {
         SCOPED_TRACE(answer);
-        PutFile(kPath, damaged);
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        PutBack(damaged);
         recorder.seen.clear();
         recorder.answer = [&](const knCkRbldEvent& event) {
             return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
@@ -617,9 +567,7 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
         const Records fixed = ReadRecords();
         for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
             for (int n = 1;; ++n) {
-                PutFile(kPath, damaged);
-                for (const std::string& left : WorkFiles())
-                    DeleteFile(left);
+                PutBack(damaged);
                 Child fixer([&] {
                     const ScopedFault kill(operation, n, FaultEffect::Kill);
                     RunFix();
@@ -648,9 +596,7 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
         test.damage();
         const std::string damaged = Contents(kPath);
         for (int n = 1;; ++n) {
-            PutFile(kPath, damaged);
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
+            PutBack(damaged);
             recorder.seen.clear();
             bool fixed = false;
             bool struck = false;
@@ -690,9 +636,7 @@ TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
         const size_t events = recorder.seen.size();
         for (const int answer : {1, 2}) {
             for (size_t at = 0; at < events; ++at) {
-                PutFile(kPath, damaged);
-                for (const std::string& left : WorkFiles())
-                    DeleteFile(left);
+                PutBack(damaged);
                 recorder.seen.clear();
                 size_t count = 0;
                 recorder.answer = [&](const knCkRbldEvent&) { return count++ == at ? answer : 0; };

@@ -224,8 +224,7 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
         // Whatever could not be saved is kept in the rejects file, which the report names.
         for (const std::string& left : WorkFiles())
             EXPECT_NE(Dump().find(left), std::string::npos) << left;
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        DeleteWorkFiles();
     }
 }
 
@@ -366,12 +365,7 @@ TEST_F(Fix, PrintsItsReport)
     }
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        // The version test needs the application catalogue, which this file's type is not in.
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         report.writer.reset();
@@ -540,9 +534,7 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
         for (int n = 1;; ++n) {
-            PutFile(kPath, original);
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
+            PutBack(original);
             Child fixer([&] {
                 const ScopedFault kill(operation, n, FaultEffect::Kill);
                 RunFix();
@@ -615,8 +607,7 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
-    for (const std::string& left : WorkFiles())
-        DeleteFile(left);
+    DeleteWorkFiles();
     for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(Format("%d %d", int(operation), n));

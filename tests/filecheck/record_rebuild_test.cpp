@@ -276,9 +276,7 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
     const std::string made = Contents(kPath);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, made);
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        PutBack(made);
         if (test.prepare)
             test.prepare();
         const Model before = Snapshot();
@@ -341,12 +339,7 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
     BreakCode("C0008");
     CopyUnderBrokenKey("C0004");
     Report report;
-    // The version test needs the application catalogue, which this file's type is not in.
-    recorder.answer = [&](const knCkRbldEvent& event) {
-        return event.Kind() == EventKind::FixVersions
-                   ? 0
-                   : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-    };
+    recorder.answer = report.PassingVersions();
     ASSERT_TRUE(RunFix()) << Dump();
     recorder.answer = [](const knCkRbldEvent&) { return 0; };
     const std::vector<std::string> lines = report.Close();
@@ -434,8 +427,7 @@ TEST_F(RecordRebuild, ADiskThatFillsWhileDroppedRecordsAreKept)
         EXPECT_EQ(Ends(), 1);
         if (fixed) {
             // Only a write to the discarded copy failed.
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
+            DeleteWorkFiles();
             continue;
         }
         EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
@@ -456,12 +448,7 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
     BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005"));
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        // The version test needs the application catalogue, which this file's type is not in.
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         report.writer.reset();
