@@ -10,6 +10,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,7 @@ struct Camera {
 int RunCustomDescriptions(const Camera& camera)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
+    OpenFrame(application);
 
     // A field that may change in every way and has a list, and one whose description stays.
     const auto line = [](int number, const char* code, const char* description, const char* changes) {

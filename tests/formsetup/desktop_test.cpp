@@ -9,6 +9,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,9 @@ struct Camera {
 int RunFormulaSetup(const Camera& camera)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    auto* frame = OpenFrame(application);
     std::string typed;
     camera.Start(frame->m_hWnd, typed);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     xf_setup_def setup{.task_group = 7, .task_option = 100, .text_attribute = 8192};
     xf_formula_setup(&setup);
     xw_refresh();
@@ -124,19 +118,12 @@ void EndWhenStored(const char* name, bool& stored, int tries = 5000)
 int StoreFromTheKeyboard(const ProgramLines& lines, const char* name)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    OpenFrame(application);
     bool stored = false;
     std::thread([&lines, &stored, name] {
         if (lines.Hear() == "named")
             EndWhenStored(name, stored);
     }).detach();
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     xf_setup_def setup{.task_group = 7, .task_option = 100, .text_attribute = 8192};
     xf_formula_setup(&setup);
     xw_refresh();
