@@ -7,9 +7,11 @@
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "folders/security/operator.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "tests/support/child.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
@@ -113,6 +115,27 @@ inline void PutBack(std::string_view image)
 {
     PutFile(kPath, image);
     DeleteWorkFiles();
+}
+
+// Runs `run` in a child that is killed at the nth disk operation of the kind, from the image put back each
+// time, for n = 1, 2, ... until a run ends before it; `look` sees what each killed run left.
+inline void KillAtEach(DiskOperation operation, std::string_view image, const std::function<void()>& run,
+                       const std::function<void(int n)>& look)
+{
+    for (int n = 1;; ++n) {
+        PutBack(image);
+        const int result = Child([&] {
+                               const ScopedFault kill(operation, n, FaultEffect::Kill);
+                               run();
+                               return kill.Struck() ? 1 : 0;
+                           }).Wait();
+        if (result == 0)
+            return;
+        ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+        look(n);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 // The file opened alone, without asking for its password.

@@ -86,6 +86,14 @@ Row Header()
     return row;
 }
 
+// Puts the sound file back, damages it so, and answers the damaged file.
+std::string Damaged(std::string_view sound, void (*damage)())
+{
+    PutFile(kPath, sound);
+    damage();
+    return Contents(kPath);
+}
+
 // Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
 // its leaf: the record's chain of segments then has no end. Answers the record's key.
 std::string BreakChain(int index, std::string_view keyBegins)
@@ -293,9 +301,7 @@ TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         recorder.seen.clear();
         EXPECT_FALSE(RunFix(test.dictionary));
         EXPECT_EQ(Ends(), 1);
@@ -560,29 +566,18 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         ASSERT_TRUE(RunFix());
         const Records fixed = ReadRecords();
-        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
-            for (int n = 1;; ++n) {
-                PutBack(damaged);
-                Child fixer([&] {
-                    const ScopedFault kill(operation, n, FaultEffect::Kill);
-                    RunFix();
-                    return kill.Struck() ? 1 : 0;
-                });
-                const int result = fixer.Wait();
-                if (result == 0)
-                    break;
-                ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-                if (Contents(kPath) != damaged) {
-                    ExpectClean();
-                    EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
-                }
-            }
-        }
+        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush})
+            ASSERT_NO_FATAL_FAILURE(KillAtEach(
+                operation, damaged, [&] { RunFix(); },
+                [&](int n) {
+                    if (Contents(kPath) != damaged) {
+                        ExpectClean();
+                        EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
+                    }
+                }));
     }
 }
 
@@ -592,9 +587,7 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         for (int n = 1;; ++n) {
             PutBack(damaged);
             recorder.seen.clear();
@@ -627,9 +620,7 @@ TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         recorder.seen.clear();
         ASSERT_TRUE(RunFix());
         const Records fixed = ReadRecords();

@@ -533,30 +533,22 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     const Model before = Snapshot();
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
-        for (int n = 1;; ++n) {
-            PutBack(original);
-            Child fixer([&] {
-                const ScopedFault kill(operation, n, FaultEffect::Kill);
-                RunFix();
-                return kill.Struck() ? 1 : 0;
-            });
-            const int result = fixer.Wait();
-            if (result == 0)
-                break;
-            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-            if (Contents(kPath) != original) {
-                ExpectClean();
-                EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
-            }
-            // A later fix leaves the other run's work files alone.
-            const std::vector<std::string> left = WorkFiles();
-            std::map<std::string, std::string> kept;
-            for (const std::string& name : left)
-                kept[name] = Contents(name);
-            ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
-            for (const auto& [name, contents] : kept)
-                EXPECT_EQ(Contents(name), contents) << name;
-        }
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            operation, original, [&] { RunFix(); },
+            [&](int n) {
+                if (Contents(kPath) != original) {
+                    ExpectClean();
+                    EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+                }
+                // A later fix leaves the other run's work files alone.
+                const std::vector<std::string> left = WorkFiles();
+                std::map<std::string, std::string> kept;
+                for (const std::string& name : left)
+                    kept[name] = Contents(name);
+                ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+                for (const auto& [name, contents] : kept)
+                    EXPECT_EQ(Contents(name), contents) << name;
+            }));
     }
 }
 

@@ -211,19 +211,12 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
-        for (int n = 1;; ++n) {
-            PutBack(original);
-            const int result = Child([&] {
-                                   const ScopedFault kill(operation, n, FaultEffect::Kill);
-                                   RunUpgrade(mode);
-                                   return kill.Struck() ? 1 : 0;
-                               }).Wait();
-            if (result == 0)
-                break;
-            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-            const FileModel now = ModelOf();
-            EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
-        }
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            operation, original, [&] { RunUpgrade(mode); },
+            [&](int n) {
+                const FileModel now = ModelOf();
+                EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
+            }));
     }
 }
 
