@@ -4,6 +4,7 @@
 
 #include "base/path.h"
 #include "datafile/knio.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "folders/security/operator.h"
@@ -88,6 +89,18 @@ inline std::string Upper(std::string text)
     for (char& c : text)
         c = AsciiUpper(c);
     return text;
+}
+
+// "MYFIELD", a field that the user added to the custom-fields record type.
+inline xio_fld_def UserField()
+{
+    xio_fld_def field{
+        .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+    field.display_length = 8;
+    CopyText(field.name, "MYFIELD");
+    CopyText(field.description, "My field");
+    mark::UserDefined(field) = 1;
+    return field;
 }
 
 inline std::string DictionaryFile(std::string_view name)

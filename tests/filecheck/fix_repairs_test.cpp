@@ -218,14 +218,7 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
                  xio_open_def open{.share = Share::Exclusive};
                  CopyText(open.path, kPath);
                  ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-                 xio_fld_def field{.type = FieldType::Alpha,
-                                   .length = 8,
-                                   .owner_kind = OwnerKind::Record,
-                                   .owner = kExtras};
-                 field.display_length = 8;
-                 CopyText(field.name, "MYFIELD");
-                 CopyText(field.description, "My field");
-                 mark::UserDefined(field) = 1;
+                 xio_fld_def field = UserField();
                  ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
                  knio_cls_file(open.file);
              }

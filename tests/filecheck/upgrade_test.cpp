@@ -40,12 +40,7 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
 {
     {
         DataFile file = DataFile::Open(kPath, Share::Exclusive);
-        xio_fld_def field{
-            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
-        field.display_length = 8;
-        CopyText(field.name, "MYFIELD");
-        CopyText(field.description, "My field");
-        mark::UserDefined(field) = 1;
+        xio_fld_def field = UserField();
         ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
         CopyText(field.name, "GONE");
         field.hidden = 1;
