@@ -22,11 +22,8 @@ namespace {
 
 using namespace folders;
 
-// The frame with the list in it, pictured on the windows' thread when KN_SCREENSHOTS names a folder.
-struct Camera {
-    Event shoot, shot;
-    const char* folder = std::getenv("KN_SCREENSHOTS");
-
+// The frame with the list in it.
+struct ListCamera : Camera {
     void Start() const
     {
         if (!folder)
@@ -40,17 +37,9 @@ struct Camera {
             });
         }).detach();
     }
-
-    void Take() const
-    {
-        if (!folder)
-            return;
-        shoot.Set();
-        shot.Wait();
-    }
 };
 
-int RunCustomDescriptions(const Camera& camera)
+int RunCustomDescriptions(const ListCamera& camera)
 {
     Application application;
     OpenFrame(application);
@@ -102,7 +91,7 @@ TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
     // A keyboard that has the letter: otherwise xdotool maps it onto a spare key for a moment, and the
     // program may read that key before the map.
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
-    const Camera camera;
+    const ListCamera camera;
     Child program([&] { return RunCustomDescriptions(camera); });
     desktop.AwaitActive("Custom Descriptions");
     desktop.Type("x");

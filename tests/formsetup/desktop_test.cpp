@@ -33,9 +33,8 @@ void ReadWhenTyped(std::string& typed, int tries = 5000)
     });
 }
 
-struct Camera {
-    Event shoot, shot, done;
-    const char* folder = std::getenv("KN_SCREENSHOTS");
+struct FormulaCamera : Camera {
+    Event done;
 
     // In the program: a thread that has each picture taken on the windows' thread, and at the end the
     // editor's text read and every window closed.
@@ -59,18 +58,9 @@ struct Camera {
             ReadWhenTyped(typed);
         }).detach();
     }
-
-    // In the test.
-    void Take() const
-    {
-        if (!folder)
-            return;
-        shoot.Set();
-        shot.Wait();
-    }
 };
 
-int RunFormulaSetup(const Camera& camera)
+int RunFormulaSetup(const FormulaCamera& camera)
 {
     Application application;
     auto* frame = OpenFrame(application);
@@ -91,7 +81,7 @@ TEST(FormulaSetupOnADesktop, AFormulaIsTypedIntoTheEditor)
 {
     InstallSystem();
     const Desktop desktop;
-    const Camera camera;
+    const FormulaCamera camera;
     Child program([&] { return RunFormulaSetup(camera); });
     // The setup is a document of the frame, whose title is the application's.
     desktop.AwaitActive("Example");
