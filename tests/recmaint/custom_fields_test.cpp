@@ -156,6 +156,9 @@ TEST_F(CustomFields, NamesAreShortUpperCaseAndFreeInBothFiles)
         EXPECT_TRUE(std::all_of(name.begin(), name.end(),
                                 [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z'); }));
     }
+    const std::string letters = "ANCDTPSRLO";
+    for (short type = FieldType::Alpha; type <= FieldType::Combo; ++type)
+        EXPECT_EQ(custom::MakeFieldName(target, "Kind", type), letters.substr(type, 1) + "KIND");
     // Taken in the dictionary, and in the data file alone: each gets a counter at its end.
     EXPECT_GT(custom::AddDefinition(target, Alpha("Region", 8), {}), 0);
     EXPECT_EQ(custom::MakeFieldName(target, "Region", FieldType::Alpha), "AREGIO1");
