@@ -604,8 +604,18 @@ bool CustomFieldWindow::EditorKey(short from, short field, short key)
                 changeMode && (editing.type == FieldType::Alpha || editing.type == FieldType::Numeric);
             return go(w, firstDisabled ? short{2} : short{1});
         }
-        if (key == KeyCode::ShiftTab && field == Main::Description && w != 0)
+        // Without options of its type, the moves stay in this panel.
+        if (leavesMain)
+            return go(main, Main::Description);
+        if (key == KeyCode::ShiftTab && field == Main::Description)
+            return go(w != 0 ? w : main, w != 0                       ? lastOf(w)
+                                         : Checked(main, Main::Flag1) ? short{Main::Flag2}
+                                                                      : short{Main::Flag1});
+        const bool onFlags = field == Main::Flag1 || field == Main::Flag2;
+        if (onFlags && key == KeyCode::End && w != 0)
             return go(w, lastOf(w));
+        if (onFlags && key == KeyCode::CtrlTab && w != 0)
+            return go(w, 1);
         if (key == KeyCode::Home && field == Main::Description)
             return xw_beep(), true;
         return false;
@@ -628,6 +638,8 @@ bool CustomFieldWindow::EditorKey(short from, short field, short key)
         return go(main, Main::Description);
     if ((key == KeyCode::End || key == KeyCode::CtrlTab) && field == lastOf(from))
         return xw_beep(), true;
+    if (key == KeyCode::End && (from == optionWindows[FieldType::Time] || from == items))
+        return go(from, lastOf(from));
     return false;
 }
 
