@@ -171,7 +171,7 @@ void CustomFieldWindow::SetUpEditor()
     if (short w = optionWindows[FieldType::Time])
         xw_disable_fields(w, 4, 4);
     if (short w = optionWindows[FieldType::Combo]) {
-        xw_draw_button(w, kEraseLast, 14, 100, 3, 24, "~Erase last", 0);
+        xw_draw_button(w, kEraseLast, 7, 96, 3, 24, "~Erase last", 0);
         xw_disable_button(w, kEraseLast);
     }
 
