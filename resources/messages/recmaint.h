@@ -12,6 +12,8 @@ struct Fault {
         NotKept = 5108,
         NoCallback = 5110,
         BadHandle = 5112,
+        TooManyPages = 5114,
+        NoRecordType = 5116,
     };
 };
 
