@@ -1,6 +1,7 @@
 // The editor of one custom field's definition: the panel of its description, type and flags, and one panel
 // of options for each type, of which the chosen type's shows.
 
+#include "base/values/display.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -101,6 +102,21 @@ void PutText(short window, short field, std::string_view text)
     xw_put_field(window, field, &value);
 }
 
+// The widest value of a type in a width, as printouts show it.
+std::string Sample(short type, short width, bool fourDigitYear = false, bool monthYear = false,
+                   bool longHours = false)
+{
+    xp_field_def field{.type = type,
+                       .width = width,
+                       .month_year = monthYear,
+                       .four_digit_year = fourDigitYear,
+                       .long_hours = longHours,
+                       .sample = 1};
+    x_value_def value{};
+    xe_edit_field(&field, &value);
+    return std::string(Trim(value.alpha, " "));
+}
+
 void Refuse(short window, short field, short kind, const std::string& text)
 {
     xw_set_active_window(window);
@@ -159,14 +175,15 @@ void CustomFieldWindow::SetUpEditor()
     if (short w = optionWindows[FieldType::Numeric])
         xw_chg_checkbox_alpha(w, Numeric::Blank, "Leave blank if zero");
     if (short w = optionWindows[FieldType::Date]) {
-        const char* samples[] = {"12/31/99", "12/31/1999", "12/31", "12/99"};
+        const std::string samples[] = {Sample(FieldType::Date, 8), Sample(FieldType::Date, 10, true),
+                                       Sample(FieldType::Date, 5), Sample(FieldType::Date, 5, false, true)};
         for (short item = 1; item <= 4; ++item)
-            xw_chg_radio_alpha(w, 2, item, samples[item - 1]);
+            xw_chg_radio_alpha(w, 2, item, samples[item - 1].c_str());
     }
     if (short w = optionWindows[FieldType::Phone]) {
-        const char* samples[] = {"555-1234", "800-555-1234", "(800) 555-1234"};
+        const short widths[] = {8, 12, 13};
         for (short item = 1; item <= 3; ++item)
-            xw_chg_radio_alpha(w, 2, item, samples[item - 1]);
+            xw_chg_radio_alpha(w, 2, item, Sample(FieldType::Phone, widths[item - 1]).c_str());
     }
     if (short w = optionWindows[FieldType::Time])
         xw_disable_fields(w, 4, 4);
@@ -271,8 +288,8 @@ void CustomFieldWindow::TimeTexts()
     if (w == 0)
         return;
     const bool elapsed = Number(w, 3) == 2;
-    xw_chg_radio_alpha(w, 2, 1, elapsed ? "99:59" : "11:59 pm");
-    xw_chg_radio_alpha(w, 2, 2, elapsed ? "99:59:59" : "23:59:59");
+    xw_chg_radio_alpha(w, 2, 1, Sample(FieldType::Time, 5, false, false, elapsed).c_str());
+    xw_chg_radio_alpha(w, 2, 2, Sample(FieldType::Time, 8, false, false, elapsed).c_str());
     if (elapsed)
         xw_enable_fields(w, 4, 4);
     else {

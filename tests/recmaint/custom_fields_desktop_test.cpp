@@ -129,7 +129,9 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     desktop.Press({"alt+a"});
     desktop.AwaitActive("Add Field");
     desktop.Type("Count");
-    desktop.Press({"Tab", "N", "Tab", "Tab"});
+    desktop.Press({"Tab", "Down", "Down", "Down", "Down"});
+    Photograph("5b-time");
+    desktop.Press({"Up", "Up", "Up", "Tab", "Tab"});
     desktop.Type("5");
     desktop.Press({"F2"});
     desktop.AwaitActive("Custom Fields - Client");
