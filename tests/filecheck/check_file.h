@@ -151,6 +151,22 @@ inline void KillAtEach(DiskOperation operation, std::string_view image, const st
     }
 }
 
+// What a run answered under a fault, and whether the fault struck: it did not when the run made fewer
+// operations of the kind.
+template <class Result>
+struct Faulted {
+    Result result;
+    bool struck;
+};
+
+template <class Run>
+auto UnderFault(DiskOperation operation, int n, FaultEffect effect, Run&& run, DWORD error = ERROR_DISK_FULL)
+{
+    const ScopedFault fault(operation, n, effect, error);
+    auto result = run();
+    return Faulted<decltype(result)>{result, fault.Struck()};
+}
+
 // The file opened alone, without asking for its password.
 class OpenFile {
 public:

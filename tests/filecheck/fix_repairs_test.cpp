@@ -584,13 +584,8 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
         for (int n = 1;; ++n) {
             PutBack(damaged);
             recorder.seen.clear();
-            bool fixed = false;
-            bool struck = false;
-            {
-                const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
-                fixed = RunFix();
-                struck = full.Struck();
-            }
+            const auto [fixed, struck] =
+                UnderFault(DiskOperation::Write, n, FaultEffect::FailFromOn, [&] { return RunFix(); });
             EXPECT_EQ(Ends(), 1) << n;
             if (!struck) {
                 EXPECT_TRUE(fixed);

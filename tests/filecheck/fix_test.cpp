@@ -554,13 +554,8 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
     const Model before = Snapshot();
     for (int n = 1;; ++n) {
         recorder.seen.clear();
-        bool fixed = false;
-        bool struck = false;
-        {
-            const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
-            fixed = RunFix();
-            struck = full.Struck();
-        }
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailFromOn, [&] { return RunFix(); });
         if (!struck) {
             EXPECT_TRUE(fixed);
             break;
@@ -600,13 +595,8 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
             SCOPED_TRACE(Format("%d %d", int(operation), n));
             PutFile(kPath, original);
             recorder.seen.clear();
-            bool fixed = false;
-            bool struck = false;
-            {
-                const ScopedFault failed(operation, n, FaultEffect::FailOnce, ERROR_ACCESS_DENIED);
-                fixed = RunFix();
-                struck = failed.Struck();
-            }
+            const auto [fixed, struck] = UnderFault(
+                operation, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_ACCESS_DENIED);
             EXPECT_EQ(Ends(), 1);
             const std::vector<std::string> left = WorkFiles();
             if (fixed) {

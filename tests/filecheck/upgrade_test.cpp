@@ -224,13 +224,8 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
-            short status = Status::Ok;
-            bool struck = false;
-            {
-                const ScopedFault full(operation, n, FaultEffect::FailOnce);
-                status = RunUpgrade(mode);
-                struck = full.Struck();
-            }
+            const auto [status, struck] =
+                UnderFault(operation, n, FaultEffect::FailOnce, [&] { return RunUpgrade(mode); });
             if (!struck) {
                 EXPECT_EQ(status, Status::Ok);
                 break;
