@@ -167,12 +167,14 @@ auto UnderFault(DiskOperation operation, int n, FaultEffect effect, Run&& run, D
     return Faulted<decltype(result)>{result, fault.Struck()};
 }
 
+enum class Opened { ReadOnly, ForWrites };
+
 // The file opened alone, without asking for its password.
 class OpenFile {
 public:
-    explicit OpenFile(const char* path = kPath)
+    explicit OpenFile(const char* path = kPath, Opened how = Opened::ReadOnly)
     {
-        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+        xio_open_def open{.read_only = how == Opened::ReadOnly, .share = Share::Exclusive};
         CopyText(open.path, path);
         EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
         file_ = open.file;

@@ -215,12 +215,9 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
         {"the key record lost after a user-defined field was added",
          [] {
              {
-                 xio_open_def open{.share = Share::Exclusive};
-                 CopyText(open.path, kPath);
-                 ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+                 const OpenFile file(kPath, Opened::ForWrites);
                  xio_fld_def field = UserField();
-                 ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
-                 knio_cls_file(open.file);
+                 ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
              }
              LoseTheKeyRecord();
          },
@@ -464,23 +461,20 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     InstallBuiltDictionary("tskwide");
     const std::string sound = Contents(kPath);
     const auto setHeader = [](const char* town, double next) {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
-        ASSERT_EQ(knio_rd_header(open.file, 1, kLock), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_header(file, 1, kLock), Status::Ok);
         short field = 0;
         x_value_def value{.num = next};
         CopyText(value.alpha, town);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "TOWN", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok); // not closed
-        ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "TOWN", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok); // not closed
+        ASSERT_EQ(knio_wr_header(file, 1), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     };
     const struct {
         const char* name;

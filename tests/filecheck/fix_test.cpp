@@ -53,23 +53,20 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
 {
     short deactivated = 0;
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_rd_first(open.file, kInvoice, kPrimaryKey, kLock), Status::Ok);
-        ASSERT_EQ(knio_del_record(open.file, kInvoice), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
         xio_file_def definition{};
-        knio_get_def(open.file, &definition);
+        knio_get_def(file, &definition);
         for (short key = 1; key <= definition.keys && !deactivated; ++key) {
             xio_key_def def{};
-            if (knio_get_key_def(open.file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
+            if (knio_get_key_def(file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
                 !def.inactive)
                 deactivated = key;
         }
         ASSERT_NE(deactivated, 0);
-        ASSERT_EQ(knio_deactivate_key(open.file, deactivated), Status::Ok);
-        ASSERT_EQ(knio_chg_file_code(open.file, 5), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_deactivate_key(file, deactivated), Status::Ok);
+        ASSERT_EQ(knio_chg_file_code(file, 5), Status::Ok);
     }
     const Model before = Snapshot();
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
@@ -81,18 +78,15 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
 TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
 {
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
         xio_fld_def field = UserField();
-        ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+        ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
         short company = 0;
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
         xio_fld_def header{};
-        ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+        ASSERT_EQ(knio_get_fld_def(file, company, &header, 1), Status::Ok);
         CopyText(header.description, "Firm");
-        ASSERT_EQ(knio_chg_field_def(open.file, company, &header), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_chg_field_def(file, company, &header), Status::Ok);
     }
     const Model before = Snapshot();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -288,10 +282,7 @@ TEST_F(Fix, AnOldFormatFileLeftAloneIsLeftClosed)
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
 {
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        const short file = open.file;
+        const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_start_writes(file), Status::Ok);
         ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
         ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
@@ -306,7 +297,6 @@ TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
             ASSERT_EQ(knio_put_file_links(file, link), Status::Ok);
         ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
-        knio_cls_file(file);
     }
     Model before = Snapshot();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -347,16 +337,13 @@ TEST_F(Fix, PrintsItsReport)
         file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
     }
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
-        ASSERT_EQ(knio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(open.file, "Kept\x01lost"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Kept\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
@@ -382,21 +369,18 @@ TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
 {
     InstallBuiltDictionary("tskunique");
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
         x_value_def code{};
         CopyText(code.alpha, "C0004");
-        ASSERT_EQ(knio_put_field(open.file, kCustomer, 5, &code), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, kCustomer, 5, &code), Status::Ok);
         x_value_def branch{.num = 0};
-        ASSERT_EQ(knio_put_field(open.file, kCustomer, 6, &branch), Status::Ok);
-        ASSERT_EQ(knio_rd_record(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(open.file, "Dropped but kept"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_put_field(file, kCustomer, 6, &branch), Status::Ok);
+        ASSERT_EQ(knio_rd_record(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Dropped but kept"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     ASSERT_TRUE(RunFix(DictionaryFile("tskunique").c_str())) << Dump();
     // Fifteen customers share the tag "T": the first is saved.

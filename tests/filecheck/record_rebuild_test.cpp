@@ -161,10 +161,7 @@ void CopyUnderNumber(const char* code, int32_t number)
 // Hundreds of customers, for the customer index to have branch levels.
 void AddCustomers(int count)
 {
-    xio_open_def open{.share = Share::Exclusive};
-    CopyText(open.path, kPath);
-    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
+    const OpenFile file(kPath, Opened::ForWrites);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
     for (int number = 100; number < 100 + count; ++number) {
@@ -179,15 +176,11 @@ void AddCustomers(int count)
         ASSERT_EQ(knio_wr_record(file, kCustomer, &failed), Status::Ok) << number;
     }
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    knio_cls_file(file);
 }
 
 void AddExtras(const char* code, const char* branch)
 {
-    xio_open_def open{.share = Share::Exclusive};
-    CopyText(open.path, kPath);
-    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
+    const OpenFile file(kPath, Opened::ForWrites);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     for (const auto& [name, text] : {std::pair{"XCODE", code}, {"XBRANCH", branch}, {"XTEXT", "orphan"}}) {
         short field = 0;
@@ -200,7 +193,6 @@ void AddExtras(const char* code, const char* branch)
     short failed = 0;
     ASSERT_EQ(knio_wr_record(file, kExtras, &failed), Status::Ok);
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    knio_cls_file(file);
 }
 
 // The entries that differ, briefly.
