@@ -60,6 +60,35 @@ void AddCustomer(const ex::CustomerFile& customers, const char* code, const char
     ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
 }
 
+// Writes under way in the company's customer file, which others wait for where they open or read it.
+class WritesUnderWay {
+public:
+    WritesUnderWay()
+    {
+        xio_initialize();
+        xio_open_def open{};
+        CopyText(open.path, JoinPath(kCompany, ex::kCustomerFileName));
+        status_ = xio_open_file(&open);
+        file_ = open.file;
+        if (status_ == Status::Ok)
+            status_ = xio_start_writes(file_);
+    }
+    WritesUnderWay(const WritesUnderWay&) = delete;
+    WritesUnderWay& operator=(const WritesUnderWay&) = delete;
+    ~WritesUnderWay()
+    {
+        if (status_ == Status::Ok)
+            xio_end_writes(file_);
+        xio_terminate();
+    }
+
+    short Result() const { return status_; }
+
+private:
+    short file_ = 0;
+    short status_;
+};
+
 struct Ran {
     int exitCode;
     std::string printed;
@@ -103,6 +132,10 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     xio_terminate();
     SetCurrentDirectory("C:\\");
     const FakeTaskManager manager;
+    // The child opens the customer file after it has told its start, and waits there while writes are under
+    // way: until they end, it is there to be looked at.
+    std::optional<WritesUnderWay> writes(std::in_place);
+    ASSERT_EQ(writes->Result(), Status::Ok);
 
     const Ran parent = HandOverTheList();
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
@@ -115,10 +148,6 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     EXPECT_EQ(started->Abbreviation(), "EX");
     const DWORD process = started->ProcessId();
     {
-        // Held, the child waits at its next look for a pause.
-        const HANDLE pause = OpenMutex(Format("KN%lu.SEM", static_cast<unsigned long>(process)));
-        ASSERT_NE(pause, INVALID_HANDLE_VALUE) << "the child is still printing";
-        ASSERT_EQ(WaitForSingleObject(pause, INFINITE), WAIT_OBJECT_0);
         const std::vector<std::string> arguments = HostTexts(process, "cmdline");
         ASSERT_EQ(arguments.size(), 4u);
         EXPECT_EQ(arguments[1], "background");
@@ -126,9 +155,8 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
             << "one argument, blank and all";
         EXPECT_EQ(arguments[3], kOperator);
         EXPECT_THAT(HostTexts(process, "environ"), Not(Contains(HasSubstr(kPassword))));
-        ReleaseMutex(pause);
-        CloseHandle(pause);
     }
+    writes.reset();
 
     std::vector<Message> messages;
     while (messages.empty() || messages.back().Type() != MessageType::TaskEnded) {
