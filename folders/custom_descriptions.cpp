@@ -347,7 +347,7 @@ private:
 
     // Messages
 
-    static short Dispatch(short window, short message, short a1, short, short a3, short, short)
+    static short Dispatch(short window, short message, short a1, short, short a3, short a4, short)
     {
         auto* const self = static_cast<DescriptionsWindow*>(xw_get_data(window));
         if (!self)
@@ -360,10 +360,10 @@ private:
                 self->Finish();
             return 1;
         }
-        return self->ready_ && self->list_ ? self->OnMessage(window, message, a1, a3) : short{1};
+        return self->ready_ && self->list_ ? self->OnMessage(window, message, a1, a3, a4) : short{1};
     }
 
-    short OnMessage(short window, short message, short a1, short a3)
+    short OnMessage(short window, short message, short a1, short a3, short a4)
     {
         switch (message) {
         case InputEvent::Key: return OnKey(a3);
@@ -378,7 +378,8 @@ private:
             FollowScroll();
             return 0;
         case InputEvent::MouseDown:
-            if (window == list_ && a3 >= Column::Description && a3 <= Column::Right - 1)
+            // The column of the cell clicked.
+            if (window == list_ && a4 >= Column::Description && a4 <= Column::Right - 1)
                 xw_beep();
             return 1;
         case InputEvent::Button: return OnButton(a3);

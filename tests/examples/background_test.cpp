@@ -19,6 +19,7 @@
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 
+#include <future>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -60,33 +61,60 @@ void AddCustomer(const ex::CustomerFile& customers, const char* code, const char
     ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
 }
 
-// Writes under way in the company's customer file, which others wait for where they open or read it.
-class WritesUnderWay {
+struct Customer {
+    const char* code;
+    const char* name;
+    double balance;
+};
+
+// The company's customer file with these customers.
+void PutCustomers(std::initializer_list<Customer> list)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        for (const Customer& customer : list)
+            AddCustomer(customers, customer.code, customer.name, customer.balance);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+}
+
+// The company's customer file, open beside the example's processes, which wait for writes under way in it
+// wherever they open or read it.
+class CustomerFileBeside {
 public:
-    WritesUnderWay()
+    CustomerFileBeside()
     {
         xio_initialize();
         xio_open_def open{};
         CopyText(open.path, JoinPath(kCompany, ex::kCustomerFileName));
         status_ = xio_open_file(&open);
         file_ = open.file;
-        if (status_ == Status::Ok)
-            status_ = xio_start_writes(file_);
     }
-    WritesUnderWay(const WritesUnderWay&) = delete;
-    WritesUnderWay& operator=(const WritesUnderWay&) = delete;
-    ~WritesUnderWay()
+    CustomerFileBeside(const CustomerFileBeside&) = delete;
+    CustomerFileBeside& operator=(const CustomerFileBeside&) = delete;
+    ~CustomerFileBeside()
     {
-        if (status_ == Status::Ok)
-            xio_end_writes(file_);
+        EndWrites();
         xio_terminate();
     }
 
-    short Result() const { return status_; }
+    short Status() const { return status_; }
+    bool StartWrites() { return writing_ = xio_start_writes(file_) == Status::Ok; }
+    void EndWrites()
+    {
+        if (std::exchange(writing_, false))
+            xio_end_writes(file_);
+    }
+    bool OpenElsewhere() const { return xio_file_shared(file_) == 1; }
 
 private:
     short file_ = 0;
     short status_;
+    bool writing_ = false;
 };
 
 struct Ran {
@@ -132,14 +160,25 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     xio_terminate();
     SetCurrentDirectory("C:\\");
     const FakeTaskManager manager;
-    // The child opens the customer file after it has told its start, and waits there while writes are under
-    // way: until they end, it is there to be looked at.
-    std::optional<WritesUnderWay> writes(std::in_place);
-    ASSERT_EQ(writes->Result(), Status::Ok);
-
-    const Ran parent = HandOverTheList();
+    // Each process is held where the other is out of the way: the parent at the customer file, which it opens
+    // after its login, until the operator file is held; the child at its login, until writes to the
+    // customer file are under way again.
+    std::future<Ran> handingOver;
+    CustomerFileBeside customers;
+    ASSERT_EQ(customers.Status(), Status::Ok);
+    ASSERT_TRUE(customers.StartWrites());
+    handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+    OprFile operators;
+    ASSERT_TRUE(operators.Open(OprFile::Read, true));
+    operators.Lock();
+    customers.EndWrites();
+    const Ran parent = handingOver.get();
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
     EXPECT_EQ(parent.printed, HostPathOf(kPrintoutsFolder) + "\n");
+    // Until these writes end, the child waits where it opens the file, after it has told its start.
+    ASSERT_TRUE(customers.StartWrites());
+    operators.Unlock();
 
     ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
     const std::optional<Message> started = manager.Next();
@@ -156,7 +195,7 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
         EXPECT_EQ(arguments[3], kOperator);
         EXPECT_THAT(HostTexts(process, "environ"), Not(Contains(HasSubstr(kPassword))));
     }
-    writes.reset();
+    customers.EndWrites();
 
     std::vector<Message> messages;
     while (messages.empty() || messages.back().Type() != MessageType::TaskEnded) {
@@ -247,24 +286,10 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
 TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 {
     ASSERT_EQ(RunSetup().first, 0);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}, {"BA2", "Baker", -3450}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -283,26 +308,13 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 TEST(InTheBackground, TheBackgroundProcessPrintsTheCustomersChosenInTheHub)
 {
     ASSERT_EQ(RunSetup().first, 0);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-        AddCustomer(customers, "CU3", "Curtis", 9900);
-        AddCustomer(customers, "ZE9", "Zed", 7700);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450},
+                                          {"BA2", "Baker", -3450},
+                                          {"CU3", "Curtis", 9900},
+                                          {"ZE9", "Zed", 7700}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -346,24 +358,10 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
                  kTemporaryFolder);
     CreateFolders(kTemporaryFolder);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}, {"BA2", "Baker", -3450}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");

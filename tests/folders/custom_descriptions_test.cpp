@@ -273,6 +273,30 @@ TEST_F(CustomDescriptions, ADescriptionThatMayNotChangeRefusesTheKeys)
     EXPECT_EQ(task->Status(), knTask::Idle) << "nothing changed: nothing is asked";
 }
 
+// A click that no field takes, in the label it goes on quietly; from the description to the width it
+// beeps. The window hears it as the layer tells it: half row, half column, row and column.
+TEST_F(CustomDescriptions, AClickFromTheDescriptionToTheWidthBeeps)
+{
+    Open();
+    user.Then([&] {
+        xw_wind_def definition;
+        xw_get_window_def(list, &definition);
+        const auto click = [&](short row, short column) {
+            definition.message_fun(list, InputEvent::MouseDown, static_cast<short>(2 * row - 1),
+                                   static_cast<short>(2 * column - 1), row, column, 0);
+        };
+        click(1, 5);
+        click(3, 12);
+        EXPECT_EQ(user.Beeps(), 0);
+        click(1, 20);
+        click(2, 35);
+        click(1, 38);
+        EXPECT_EQ(user.Beeps(), 3);
+        user.Type("{Esc}");
+    });
+    user.Settle();
+}
+
 // More fields than the list has lines: it scrolls, and the user stays in the same column.
 TEST_F(CustomDescriptions, TheListScrollsOverEveryField)
 {

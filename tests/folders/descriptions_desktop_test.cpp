@@ -90,7 +90,8 @@ int RunCustomDescriptions(const Camera& camera)
     xc_section_def area{};
     if (LoadControlFile())
         xc_get_section_def(20, 0, &area);
-    if (TextOf(area.description) == "Area" && area.width == 12 && area.capitals == 1 &&
+    // The letter typed on the keyboard is kept in the file as the system's own character.
+    if (TextOf(area.description) == "M\xFCller" && area.width == 12 && area.capitals == 1 &&
         task->Status() == knTask::Idle)
         return 0;
     std::fprintf(stderr, "Stored \"%s\", width %d, capitals %d\n", area.description, area.width,
@@ -98,17 +99,21 @@ int RunCustomDescriptions(const Camera& camera)
     return 1;
 }
 
-// The lines sort by application: "locked" comes first, and Down goes to the same column of "region".
+// The lines sort by application: "locked" comes first, and Down goes to the same column of "region", whose
+// description becomes one with a letter beyond plain ASCII.
 TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
 {
     InstallSystem();
     const Desktop desktop;
+    // A keyboard that has the letter: otherwise xdotool maps it onto a spare key for a moment, and the
+    // program may read that key before the map.
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     const Camera camera;
     Child program([&] { return RunCustomDescriptions(camera); });
     desktop.AwaitActive("Custom Descriptions");
     desktop.Type("x");
     desktop.Press({"Down", "Delete", "Delete", "Delete", "Delete", "Delete", "Delete"});
-    desktop.Type("Area");
+    desktop.Type("Müller");
     desktop.Press({"Tab", "Delete", "Delete"});
     desktop.Type("12");
     desktop.Press({"Tab", "Tab", "space"});
