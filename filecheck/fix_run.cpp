@@ -819,24 +819,33 @@ std::unique_ptr<ixf_control_block> OpenRaw(const char* path)
 
 } // namespace
 
+// The trees are read with read access, which leaves a sound file as it was byte for byte; only a word left
+// by an interrupted update, or damage found, makes it be opened for a change.
 short knCkRbldVerifyFile(const char* path, ixf_progress_fn progress)
 {
-    const auto cb = OpenRaw(path);
-    if (!cb)
+    constexpr int64_t kUpdateWordOffset = 1010;
+    auto cb = std::make_unique<ixf_control_block>();
+    if (ixf_open_unchecked(cb.get(), path, kExclusive, kReadAccess) != kOk)
         return x_io_status() == IoStatus::InUse ? Status::InUse : Status::Corrupt;
     const int result = ixf_check_file(cb.get(), progress, 0);
-    short status = Status::Ok;
-    if (result == -501) {
-        status = Status::Cancelled;
-    } else if (result != kOk) {
-        // The bracket is never closed: the file stays marked.
-        knio_mark_damaged(cb.get());
-        return Status::Corrupt;
-    } else {
-        ixf_clear_update_marker(cb.get());
-    }
+    uint16_t updateWord = 0;
+    size_t read = 0;
+    const bool wordRead = ReadFileAt(cb->handle, kUpdateWordOffset, &updateWord, sizeof updateWord, &read) &&
+                          read == sizeof updateWord;
     knio_close_engine(cb.get());
-    return status;
+    if (result == -501)
+        return Status::Cancelled;
+    if (result != kOk) {
+        // The bracket is never closed: the file stays marked.
+        knCkRbldMarkDamaged(path);
+        return Status::Corrupt;
+    }
+    if (!wordRead || updateWord != 0)
+        if (const auto update = OpenRaw(path)) {
+            ixf_clear_update_marker(update.get());
+            knio_close_engine(update.get());
+        }
+    return Status::Ok;
 }
 
 void knCkRbldMarkDamaged(const char* path)
