@@ -629,6 +629,7 @@ short KeyUpdate::Refill(short data, short work, short recordType)
     knio_start_writes(work);
     if (result == Status::Ok)
         result = knio_rd_first(data, recordType, kPrimaryKey, kNoLock);
+    int32_t moved = 0;
     while (result == Status::Ok) {
         knio_move_record(data, recordType, work, recordType);
         // A record that cannot be written (a duplicate on a unique key, a full disk) fails the update.
@@ -644,9 +645,12 @@ short KeyUpdate::Refill(short data, short work, short recordType)
         }
         if (result != Status::Ok)
             break;
-        short percent = 0;
-        knio_get_relative_position(data, recordType, kPrimaryKey, &percent);
-        result = knUpgradeProgress(text.c_str(), "", percent, window_);
+        // The position is looked up every so many records, as in the emptying: it walks the index.
+        if (++moved % kProgressEvery == 0) {
+            short percent = 0;
+            knio_get_relative_position(data, recordType, kPrimaryKey, &percent);
+            result = knUpgradeProgress(text.c_str(), "", percent, window_);
+        }
         if (result == Status::Ok)
             result = knio_rd_next(data, recordType, kPrimaryKey, kNoLock);
     }

@@ -1,0 +1,184 @@
+#include "base/path.h"
+#include "filecheck/rebuild.h"
+#include "filecheck/vavo_vedavu.h"
+#include "platform/sys/paths.h"
+#include "tests/filecheck/report.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+short OpenStatus(const char* path = kPath)
+{
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, path);
+    const short status = knio_open_file(&open, 0, 0, nullptr, nullptr);
+    if (status == Status::Ok)
+        knio_cls_file(open.file);
+    return status;
+}
+
+class VavoVedavu : public CheckFile {
+protected:
+    VavoVedavu()
+    {
+        MakeFile();
+        // The one file of its type has the first file code.
+        xio_open_def open{.share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        CopyText(open.password, "SESAME");
+        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        EXPECT_EQ(knio_chg_file_code(open.file, 1), Status::Ok);
+        knio_cls_file(open.file);
+        PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books\n");
+        // Only an operator of full access compacts a file that has a password without giving it.
+        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+        CopyText(administrator.id, "ADMIN");
+        xs_set_oper_def(&administrator);
+        SetCurrentDirectory(R"(C:\)");
+        state.options.allFiles = 1;
+    }
+
+    // The run over the current folder, with its report as text lines.
+    std::vector<std::string> RunFolder()
+    {
+        Report report;
+        knVavoVedavuFolder(state, *report.writer);
+        return report.Close();
+    }
+
+    knVavoVedavuState state;
+};
+
+TEST_F(VavoVedavu, ListsTheFolderFilesOfTheCatalogue)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books current books\ntsx Extras\n");
+    knVavoVedavuFolderFiles(state);
+    ASSERT_EQ(state.folderFiles.size(), 1u);
+    EXPECT_EQ(state.folderFiles[0].text, "TS  Books Books file");
+    EXPECT_EQ(state.folderFiles[0].key, "books.tsk");
+    EXPECT_EQ(state.folderFilesEmpty, 0);
+    EXPECT_EQ(state.folderTop, 1);
+
+    DeleteFile(kPath);
+    knVavoVedavuFolderFiles(state);
+    ASSERT_EQ(state.folderFiles.size(), 1u);
+    EXPECT_EQ(state.folderFiles[0].text, "No files available");
+    EXPECT_EQ(state.folderFilesEmpty, 1);
+}
+
+// What follows each file's check: a clean file is compacted; a damaged one is marked and counts as an
+// error, or is fixed; a fix that fails leaves the file marked, and is an error too.
+TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
+{
+    struct Case {
+        const char* name;
+        int32_t compactGood, fixBad;
+        std::function<void()> damage;
+        uint8_t warnings, errors, fixes;
+        short opens; // the status of an ordinary open afterwards
+        const char* status;
+        const char* reported;
+    };
+    const std::vector<Case> cases = {
+        {"clean, compacted", 1, 0, [] {}, 0, 0, 0, Status::Ok, "", "Compact"},
+        {"damaged, not fixed", 1, 0, [] { Flip(kPath, 315, 3); }, 0, 1, 0, Status::Corrupt,
+         "Completed with Errors - See Printout", "ERROR"},
+        {"damaged, fixed", 1, 1, [] { Flip(kPath, 315, 3); }, 0, 0, 1, Status::Ok,
+         "Completed with Fixes - See Printout", "Fix"},
+        {"damaged, its fix fails", 0, 1,
+         [] {
+             Flip(kPath, 315, 3);
+             // No dictionary to fix it by.
+             DeleteFile(knPath::Dictionaries("tsk.dct"));
+         },
+         0, 1, 1, Status::Corrupt, "Completed with Fixes - See Printout", "ERROR"},
+    };
+    const std::string made = Contents(kPath);
+    for (const Case& c : cases) {
+        PutFile(kPath, made);
+        c.damage();
+        state = {};
+        state.options.allFiles = 1;
+        state.options.compactGood = c.compactGood;
+        state.options.fixBad = c.fixBad;
+        const std::vector<std::string> lines = RunFolder();
+        EXPECT_EQ(std::tuple(state.warnings, state.errors, state.fixes),
+                  std::tuple(c.warnings, c.errors, c.fixes))
+            << c.name;
+        EXPECT_EQ(OpenStatus(), c.opens) << c.name;
+        EXPECT_EQ(knVavoVedavuStatusMessage(state), c.status) << c.name;
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_THAT(text, HasSubstr(c.reported)) << c.name << "\n" << text;
+    }
+}
+
+TEST_F(VavoVedavu, ChosenFilesOnlyUnlessAllAreChosen)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books current books\n");
+    state.options.allFiles = 0;
+    state.keys = std::string("current.tsk") + '\0';
+    Report report;
+    knVavoVedavuFolder(state, *report.writer);
+    const std::vector<std::string> none = report.Close();
+    EXPECT_THAT(none, testing::Not(Contains(HasSubstr("BOOKS"))));
+
+    state.keys = std::string("BOOKS.TSK") + '\0';
+    const std::vector<std::string> lines = RunFolder();
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    EXPECT_THAT(text, HasSubstr(R"(Checking C:\BOOKS.TSK)")) << text;
+}
+
+TEST_F(VavoVedavu, FolderOfAType)
+{
+    struct Case {
+        const char* folder;
+        const char* expected;
+    };
+    SetCurrentDirectory(R"(C:\)");
+    for (const Case& c : std::vector<Case>{{"", R"(C:\)"},
+                                           {R"(\DATA)", R"(C:\DATA\)"},
+                                           {R"(D:\BOOKS\)", R"(D:\BOOKS\)"},
+                                           {R"(\\SERVER\BOOKS)", R"(\\SERVER\BOOKS\)"},
+                                           {"SUB", R"(C:\SUB\)"}}) {
+        xc_file_def location{.kind = "TSK"};
+        CopyText(location.directory, c.folder);
+        xc_put_file_control_def(&location);
+        char path[256] = {};
+        knFileLocationDir("tsk", path);
+        EXPECT_STREQ(path, c.expected) << c.folder;
+    }
+}
+
+TEST_F(VavoVedavu, FileCodeOfANamedFile)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books current history\n");
+    short proper = 0;
+    EXPECT_TRUE(knVavoVedavuFileCodeCheck(R"(C:\CURRENT.TSK)", 0, 1, false, &proper));
+    EXPECT_FALSE(knVavoVedavuFileCodeCheck(R"(C:\HISTORY.TSK)", 0, 1, false, &proper));
+    EXPECT_EQ(proper, 2);
+    EXPECT_TRUE(knVavoVedavuFileCodeCheck(R"(C:\OTHER.TSK)", 0, 1, false, &proper));
+    EXPECT_TRUE(knVavoVedavuFileCodeCheck("TSK", 0, 7, false, &proper));
+}
+
+TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
+{
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "");
+    state.warnings = 1;
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Warnings - See Printout");
+    state.errors = 1;
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
+    state.fixes = 1;
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Fixes - See Printout");
+}
+
+} // namespace
+} // namespace kn::test
