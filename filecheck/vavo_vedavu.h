@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class knTask;
 class knCkRbldEventHandler;
+struct xp_setup_def;
 
 // The choice of a run, stored in a macro step as option entry 1, version 0: exactly these 28 bytes.
 #pragma pack(push, 1)
@@ -49,10 +51,14 @@ struct knVavoVedavuState {
     uint8_t fixes = 0;
     // Set once a run went through every chosen file without an error, a cancel or a stop.
     uint8_t completed = 0;
+    // The hub's printer destination, which lives as long as the hub run.
+    std::shared_ptr<xp_setup_def> destination;
 };
 
 // The data files of the current folder as the options page lists them.
 void knVavoVedavuFolderFiles(knVavoVedavuState& state);
+// The applications whose data files the all-folders run can be given.
+void knVavoVedavuFileTypes(knVavoVedavuState& state);
 // The absolute folder of a type's files, ending with "\" (or empty), into a buffer of 256.
 void knFileLocationDir(const char* type, char* path);
 bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper);

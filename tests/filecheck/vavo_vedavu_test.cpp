@@ -182,3 +182,40 @@ TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
 
 } // namespace
 } // namespace kn::test
+
+#include "filecheck/check_task.h"
+#include "tests/screen/fixture.h"
+
+namespace kn::test {
+namespace {
+
+class VavoVedavuPage : public VavoVedavu, public Session {};
+
+// The task asks for a backup, shows its options page with the folder's files, and runs what is marked.
+TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
+{
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    EXPECT_TRUE(task.IsEnabled());
+    task.Start();
+    user.Settle();
+    const HWND start = gui::TestDriver::Find("Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(start)) << "nothing marked yet";
+    Photograph(GetParent(GetParent(start)), "vavo_vedavu_options");
+    user.Click(gui::TestDriver::Find("Mark All"));
+    user.Settle();
+    EXPECT_TRUE(IsWindowEnabled(start));
+    Photograph(GetParent(GetParent(start)), "vavo_vedavu_marked");
+    user.Click(gui::TestDriver::Find("Clear All"));
+    user.Settle();
+    EXPECT_FALSE(IsWindowEnabled(start));
+    user.Click(gui::TestDriver::Find("Mark All"));
+    user.Settle();
+    user.Click(start);
+    user.Settle();
+    EXPECT_EQ(task.Status(), knTask::Idle);
+}
+
+} // namespace
+} // namespace kn::test
