@@ -571,8 +571,14 @@ short KeyUpdate::Empty(short work, short recordType, short data, int32_t& counte
     const std::string text = Format("Preparing %s keys...", record.name);
     short result = knUpgradeProgress(text.c_str(), "", 0, window_);
     knio_start_writes(work);
-    while (result == Status::Ok) {
-        result = knio_rd_first(work, recordType, kPrimaryKey, kLock);
+    // Each record goes as it is read; the next one is read from where the deleted one was, so that the walk
+    // never passes again over the emptied start of the index.
+    for (bool first = true; result == Status::Ok; first = false) {
+        result = first ? knio_rd_first(work, recordType, kPrimaryKey, kLock)
+                       : knio_rd_next(work, recordType, kPrimaryKey, kLock);
+        // The end of the walk is only the end once the type is empty from its start.
+        if (result == Status::AtEnd && !first)
+            result = knio_rd_first(work, recordType, kPrimaryKey, kLock);
         if (result != Status::Ok)
             break;
         // A record that cannot go ends the update: reading it again would find it again.

@@ -4,6 +4,7 @@
 #include "platform/sys/paths.h"
 #include "tests/filecheck/report.h"
 
+#include <cstring>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -167,6 +168,41 @@ TEST_F(VavoVedavu, FileCodeOfANamedFile)
     EXPECT_EQ(proper, 2);
     EXPECT_TRUE(knVavoVedavuFileCodeCheck(R"(C:\OTHER.TSK)", 0, 1, false, &proper));
     EXPECT_TRUE(knVavoVedavuFileCodeCheck("TSK", 0, 7, false, &proper));
+}
+
+// The walk over the folder list gives this station its record of drives once, skips a folder without a
+// control file, checks the files of the others, and comes back to the folder it started in.
+TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
+{
+    for (const char* folder : {R"(C:\EMPTY)", R"(C:\START)", R"(C:\ACME)"})
+        CreateDirectory(folder);
+    PutFile(R"(C:\ACME\books.tsk)", Contents(kPath));
+    SetCurrentDirectory(R"(C:\ACME)");
+    xc_init_control_file();
+    xc_control_def company{.name = "Acme Tools"};
+    xc_put_control_def(&company);
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\EMPTY\r\n\\NOWHERE\r\n\\ACME\r\n");
+    SetCurrentDirectory(R"(C:\START)");
+    for (int run = 0; run < 2; ++run) {
+        Report report;
+        knVavoVedavuAllFolders(state, *report.writer);
+        const std::vector<std::string> lines = report.Close();
+        EXPECT_THAT(lines, Contains(HasSubstr(R"(Checking C:\ACME\BOOKS.TSK)")));
+        EXPECT_EQ(std::ranges::count_if(
+                      lines, [](const std::string& line) { return line.starts_with("Checking C:"); }),
+                  1)
+            << "only the folder with a company";
+        EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << GetCurrentDirectory();
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 20u) << "one record, however many runs";
+        int32_t mask = 0;
+        std::memcpy(&mask, drives.data() + 16, 4);
+        EXPECT_NE(mask & (1 << 2), 0) << "drive C";
+        EXPECT_EQ(mask & 3, 0) << "no floppy drives";
+    }
 }
 
 TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
