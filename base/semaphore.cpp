@@ -64,8 +64,10 @@ short x_close_sem(short slot)
     return Check(slot) && CloseHandle(slots[slot - 1].exchange(INVALID_HANDLE_VALUE));
 }
 
+// The slot's mutex is looked up once: the data-file layer takes and gives it on each of its calls.
 struct knSemaphore::Slot {
     short number;
+    kn::ResolvedMutex mutex = number != 0 ? kn::ResolvedMutex(slots[number - 1]) : kn::ResolvedMutex();
 
     ~Slot()
     {
@@ -88,7 +90,7 @@ knSemaphore& knSemaphore::operator=(const knSemaphore& other)
 
 bool knSemaphore::Request()
 {
-    if (!x_request_sem(slot_->number))
+    if (!(slot_->mutex ? slot_->mutex.Wait(INFINITE) != WAIT_FAILED : x_request_sem(slot_->number)))
         return false;
     status_.store(knsemStatus::Held, std::memory_order_relaxed);
     return true;
@@ -96,7 +98,7 @@ bool knSemaphore::Request()
 
 bool knSemaphore::Release()
 {
-    if (!x_clear_sem(slot_->number))
+    if (!(slot_->mutex ? slot_->mutex.Release() : x_clear_sem(slot_->number)))
         return false;
     status_.store(knsemStatus::Free, std::memory_order_relaxed);
     return true;

@@ -1,4 +1,5 @@
 // A shared data file against the same table and index in SQLite, with 2 MB of cache on both sides.
+#include "bench/customers.h"
 #include "bench/measure.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -25,23 +26,10 @@ constexpr char kOurPath[] = R"(C:\customers.bnm)";
 constexpr char kTheirPath[] = R"(C:\customers.db)";
 
 // The texts come first, then the numbers.
-enum Field : short { kCode = 1, kName, kStreet, kTown, kZone, kBalance, kFields = 12 };
+enum Field : short { kCode = 1, kName, kStreet, kTown, kZone, kBalance, kFields = bench::kCustomerFields };
 
-constexpr char kDictionary[] = R"(dictionary BN M 1.0.0 Customers
-    record customer code
-      field CODE    Code    alpha 10 key
-      field NAME    Name    alpha 30
-      field STREET  Street  alpha 30
-      field TOWN    Town    alpha 20
-      field ZONE    Zone    alpha 4
-      field BALANCE Balance numeric 12 decimals=2 signed
-      field CREDIT  Credit  numeric 12 decimals=2
-      field SALES   Sales   numeric 12 decimals=2
-      field ORDERS  Orders  numeric 9
-      field POINTS  Points  numeric 9
-      field SELLER  Seller  numeric 4
-      field TERMS   Terms   numeric 2
-      key name NAME duplicates)";
+const std::string kDictionary =
+    bench::CustomerDictionary("dictionary BN M 1.0.0 Customers", "", "      key name NAME duplicates");
 
 constexpr char kSchema[] = R"(
     CREATE TABLE customer(code TEXT PRIMARY KEY, name TEXT, street TEXT, town TEXT, zone TEXT, balance REAL,

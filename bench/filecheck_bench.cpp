@@ -6,6 +6,7 @@
 // The activation of the file's town key against the same copy: the key update copies the file, empties the
 // customers of the copy and writes them back, with their notes and links.
 #include "base/path.h"
+#include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
@@ -27,25 +28,13 @@ using bench::Seconds;
 constexpr int kRecords = 100'000;
 constexpr short kCacheBlocks = 2048;
 constexpr short kCustomer = 1;
-constexpr short kFields = 12;
+constexpr short kFields = bench::kCustomerFields;
 constexpr char kPath[] = R"(C:\customers.bck)";
 
-constexpr char kDictionary[] = R"(dictionary BC K 5.0.10 Customers
-    record customer code notes attachments
-      field CODE    Code    alpha 10 key
-      field NAME    Name    alpha 30
-      field STREET  Street  alpha 30
-      field TOWN    Town    alpha 20
-      field ZONE    Zone    alpha 4
-      field BALANCE Balance numeric 12 decimals=2 signed
-      field CREDIT  Credit  numeric 12 decimals=2
-      field SALES   Sales   numeric 12 decimals=2
-      field ORDERS  Orders  numeric 9
-      field POINTS  Points  numeric 9
-      field SELLER  Seller  numeric 4
-      field TERMS   Terms   numeric 2
-      key name NAME duplicates
-      key town TOWN ZONE duplicates)";
+const std::string kDictionary =
+    bench::CustomerDictionary("dictionary BC K 5.0.10 Customers", " notes attachments",
+                              "      key name NAME duplicates\n"
+                              "      key town TOWN ZONE duplicates");
 
 void Require(bool condition)
 {

@@ -97,13 +97,18 @@ bool knFileCkRbld::Check()
 
 int knFileCkRbld::Open()
 {
+    return OpenAs(kUpdateAccess);
+}
+
+int knFileCkRbld::OpenAs(int access)
+{
     if (!cb_) {
         cb_.reset(new (std::nothrow) ixf_control_block{});
         if (!cb_)
             return ReportStatus(Status::OutOfMemory, event_, sink_);
     }
     *cb_ = {};
-    result_ = ixf_open_unchecked(cb_.get(), path_, kExclusive, kUpdateAccess);
+    result_ = ixf_open_unchecked(cb_.get(), path_, kExclusive, access);
     if (result_ == kOk) {
         char format[6] = {};
         if (ixf_find(cb_.get(), datafile::kDictionaryIndex, datafile::kSectionKey, 0, format,

@@ -59,6 +59,8 @@ private:
     bool LeftInRejects();
     // Reports a failed write of the record manager; false.
     bool WriteFailed(int result);
+    // Opens the file alone in the record manager, for update or only to read, and tells an old format.
+    int OpenAs(int access);
 
     std::unique_ptr<ixf_control_block> cb_;
     const char* path_;

@@ -10,6 +10,22 @@
 #include <memory>
 #include <string>
 
+class knRecordCkRbld;
+struct knio_rec_entry;
+
+namespace kn::check {
+
+// How the phases of a fix read a step's answer; each is true when the phase ends here, with `result` its
+// outcome. The phases that repair the work copy pass on 1 and fail on 2.
+bool RepairEnded(int answer, bool& result);
+// The phases that fill the new file go on only on 0: 1 stops as 2 does, since a partial copy must never
+// replace the original.
+bool CopyEnded(int answer, bool& result);
+// Reports the status and stops the fix whatever the sink answers: what follows needs the step done.
+int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink);
+
+} // namespace kn::check
+
 class knFileRbld {
 public:
     knFileRbld(const knCkRbldSink& sink, xio_request_fn request, kn::check::DescriptionFn describe,
@@ -50,7 +66,8 @@ public:
     int CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy);
     int CheckNewDictionary(knCkRbldFile& newFile);
     // Both files are closed whatever happens. `original` is our own handle of the data file, which the new
-    // file takes over, so that nobody can open the name in between.
+    // file takes over, so that nobody can open the name in between. True when the new file holds the data
+    // file's name, also when only the flush of its folder failed, which is told.
     bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode,
                 HANDLE original = INVALID_HANDLE_VALUE);
 
@@ -75,7 +92,9 @@ private:
 };
 
 // Phase 24: every record of the repaired copy moved field by field into the new file, with its notes and
-// links; what cannot be written is listed with all its fields.
+// links. A silent pass repairs and writes each record; when it found anything, a reporting pass repeats the
+// checks so that the report tells each finding and the value put in its place. What cannot be written is
+// listed with all its fields.
 class knRecordRbld {
 public:
     // Records that are dropped go, as stored, with their notes and links, into the rejects file at
@@ -85,16 +104,32 @@ public:
     ~knRecordRbld();
 
     bool Rebuild();
+    // Each answers 0 or the answer that ended it.
     int RebuildAll();
-    int RebuildType(short type, const xio_rec_def& oldType);
+    int CheckKeyFields(short type, const knio_rec_entry& newEntry, const knio_rec_entry& oldEntry, bool& drop,
+                       bool& sound, bool report);
+    // The key field at `place` of the new record type decoded from the old record's key text, when the old
+    // record's own field agrees with `value`.
+    bool TakeFieldFromKey(short type, const knio_rec_entry& newEntry, const knio_rec_entry& oldEntry,
+                          int place, x_value_def& value);
+    int CheckDataFields(short type, const knio_rec_entry& newEntry, bool& sound, bool report);
+    int CheckParentRecord(short type, const knio_rec_entry& newEntry, short parent, bool& drop);
     int WriteRecord(short type, bool& drop);
-    int CopyNotes(short type);
-    int CopyFileLinks(short type);
+    int RepairKey(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry);
+    int CopyNotes(short type, bool report);
+    int CopyFileLinks(short type, bool report);
     int ReportDropped(short type);
-    int ReportProblem(short type, const char* reason);
+    // Sends the event under the record type's and the record's headings; with a field, its value and the
+    // replacement, when there is one.
+    int ReportProblem(short type, short field, const xio_fld_def* definition, const x_value_def* value,
+                      const x_value_def* replacement);
 
 private:
-    short ParentType(short type) const;
+    int RebuildType(short type);
+    int RebuildRecord(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry,
+                      short parent, bool& drop);
+    int CopyAttachment(short type, int32_t number, bool report);
+    void Drop(bool& drop, const char* reason);
     // The current record of the old file, as stored, into the rejects file.
     int KeepDropped(short type);
 
@@ -102,9 +137,21 @@ private:
     knCkRbldFile& new_;
     std::string& rejectsPath_;
     std::unique_ptr<ixf_control_block> rejects_;
+    // The checkers of both files, while the records are walked.
+    knRecordCkRbld* oldChecker_ = nullptr;
+    knRecordCkRbld* newChecker_ = nullptr;
     knCkRbldEvent event_{kn::check::Phase::RecordRebuild, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
+    // The current record: whether it is sound, could be expanded and has a sound key text; whether its notes
+    // were cut or its links dropped; and why it is dropped.
+    bool recordSound_ = true;
+    bool decompressed_ = true;
+    bool keySound_ = true;
+    bool notesCut_ = false;
+    bool linksDropped_ = false;
+    std::string dropReason_;
     bool typeHeadingSent_ = false;
+    bool recordHeadingSent_ = false;
     kn::check::DescriptionFn describe_;
     knCkRbldSink sink_;
 };

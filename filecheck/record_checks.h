@@ -52,13 +52,15 @@ public:
     void SetKeyText(std::string text) { keyText_ = std::move(text); }
     knCkRbldFile& File() { return file_; }
     knCkRbldEvent& Event() { return event_; }
+    // A line per key field: from the record's buffer, or decoded from the stored key text ("UNKNOWN" where
+    // it is too short for the field).
+    void AddKeyLines(knCkRbldEvent& event, short type, bool fromRecord);
 
 private:
     int CheckAll();
     int CheckType(short type);
     int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
     int ReadEntry(short type, const knio_rec_entry& entry, bool first);
-    void AddKeyLines(knCkRbldEvent& event, short type, bool fromRecord);
     int ReportStatusHere(short status);
     int Sent() { return kn::check::Send(sink_, event_); }
 
@@ -102,6 +104,8 @@ public:
     // A problem of a note (numbers up to 49) or of a list of links, with the owner's keys and the text.
     int Report(int32_t number, const std::string& ownerKey, const std::string& text);
     int ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text);
+    // The phase that its reports go out in.
+    void SetPhase(int32_t phase) { event_.SetPhase(phase); }
 
 private:
     int CheckAll();

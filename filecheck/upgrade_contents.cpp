@@ -110,6 +110,13 @@ short UpgradeRun::Headers()
     if (Reporting()) {
         Line(Format("   Upgrading from version %s to version %s", TextOf(oldDef_.version).data(),
                     TextOf(newDef_.version).data()));
+        if (moving_) {
+            target_ = CapitalFirst(target_);
+            std::string from = ToUpper(target_);
+            from.replace(from.size() - 3, 2, "UY"); // the old module's letters
+            Line(Format("   Changing file name from %s", from.c_str()));
+            Line(Format("      to %s", ToUpper(target_).c_str()));
+        }
         ReportKeyChanges();
     }
     const short headers = std::min(oldDef_.headers, newDef_.headers);
@@ -175,9 +182,47 @@ short UpgradeRun::Records()
     return status;
 }
 
+// Field by field by name, for a file that changes module (whose records the data layer does not relate):
+// a key field whose name changed takes the old one at its place when both keys have as many fields.
+short UpgradeRun::MoveRecordByName(short type)
+{
+    xio_rec_def from{}, to{};
+    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
+    if (status == Status::Ok)
+        status = knio_get_rec_def(newFile_, type, &to, kBrief);
+    if (status == Status::Ok)
+        status = knio_init_record(newFile_, type);
+    for (short field = to.first_field; status == Status::Ok && field < to.first_field + to.field_count;
+         ++field) {
+        xio_fld_def target{};
+        status = knio_get_fld_def(newFile_, field, &target, kBrief);
+        if (status != Status::Ok)
+            break;
+        short match = 0;
+        if (knio_num(oldFile_, OwnerKind::Record, type, target.name, &match) != Status::Ok)
+            match = 0;
+        const short place = static_cast<short>(field - to.first_field);
+        if (match == 0 && mark::KeyField(target) && from.key_field_count == to.key_field_count &&
+            place < from.field_count)
+            match = static_cast<short>(from.first_field + place);
+        if (match == 0)
+            continue;
+        xio_fld_def source{};
+        x_value_def value{};
+        status = knio_get_fld_def(oldFile_, match, &source, kBrief);
+        if (status == Status::Ok)
+            status = knio_get_field(oldFile_, 0, match, &value);
+        if (status == Status::Ok) {
+            Convert(source, target, value);
+            status = knio_put_field(newFile_, 0, field, &value);
+        }
+    }
+    return status;
+}
+
 short UpgradeRun::CopyRecord(short type)
 {
-    short status = knio_move_record(oldFile_, type, newFile_, type);
+    short status = moving_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
     if (status == Status::Ok && call_)
         status = CallLibrary(knUpgradeDllCall::Stage::Record, type);
     short failedKey = 0;

@@ -4,6 +4,7 @@
 #include "appframe/application.h"
 #include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
@@ -13,6 +14,8 @@
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
 #include "filecheck/upgrade_paths.h"
+#include "folders/catalogue.h"
+#include "folders/control.h"
 #include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -296,18 +299,25 @@ short UpgradeRun::Precheck()
         }
     }
     if (status == Status::Ok) {
-        // A work file must be creatable beside the data file, where the new file will be made.
-        long number = 1;
-        const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
-        File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
-        if (!file || !file.Close()) {
-            status = Status::IoError;
-            Send(Phase::None, EventKind::IoError);
-            if (file || (!probe.empty() && knFileExists(probe)))
-                DeleteFile(probe);
-        } else if (!DeleteFile(probe)) {
-            status = Status::IoError;
-            Send(Phase::None, EventKind::CannotDeleteWorkFiles);
+        // A work file must be creatable beside the data file, where the new file will be made. A name that
+        // another run took first is theirs: the next is tried, and only our own probe is deleted.
+        for (long number = 1;; ++number) {
+            const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
+            File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
+            if (!file && !probe.empty() && GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            const bool created = static_cast<bool>(file);
+            const bool closed = created && file.Close();
+            if (created && !DeleteFile(probe)) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::CannotDeleteWorkFiles);
+                break;
+            }
+            if (!closed) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::IoError);
+            }
+            break;
         }
     }
     if (status == Status::Ok) {
@@ -328,8 +338,48 @@ short UpgradeRun::Precheck()
     return status;
 }
 
+namespace {
+
+constexpr std::string_view kRetiredModule = "UY";
+constexpr std::string_view kSuccessorModule = "UJ";
+
+// Whether the module that took over the type's files is installed, with its dictionary for the type.
+bool SuccessorTakesOver(const std::string& type)
+{
+    if (!type.starts_with(kRetiredModule) || !xa_appl_installed(std::string(kSuccessorModule).c_str()))
+        return false;
+    const std::string successor = std::string(kSuccessorModule) + type.substr(2);
+    return knFileExists(knPath::Dictionaries(ToLower(successor)).str() + ".dct");
+}
+
+} // namespace
+
+// The company's folder for the retired type serves the successor's too; the new file is made from the
+// successor's dictionary, and stored under its extension.
+void UpgradeRun::MoveModule()
+{
+    const std::string successor = std::string(kSuccessorModule) + type_.substr(2);
+    xc_file_def location{};
+    CopyText(location.kind, ToLower(type_));
+    if (xc_get_file_control_def(&location)) {
+        const short control = xc_open_control_file(ControlFileMode::Write);
+        if (control != kControlFileNotOpen) {
+            CopyText(location.kind, ToLower(successor));
+            xc_put_file_control_def(&location);
+            xc_wr_control_file(control);
+            xc_cls_control_file(control);
+        }
+    }
+    moving_ = true;
+    type_ = successor;
+    target_.replace(target_.size() - 3, 2, ToLower(kSuccessorModule));
+}
+
 short UpgradeRun::OpenOld()
 {
+    target_ = path_;
+    if (mode_ != RunMode::Compact && SuccessorTakesOver(type_))
+        MoveModule();
     xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, path_);
     short status;
@@ -417,6 +467,21 @@ short UpgradeRun::Replace()
         CloseOld();
         Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         return status;
+    }
+    if (moving_) {
+        // The new file goes under the successor's name, which it never takes from another file; only then
+        // does the old one go.
+        if (!MoveFile(newPath_, target_)) {
+            Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
+            RemoveNew();
+            return Status::IoError;
+        }
+        newPath_.clear();
+        if (!DeleteFile(path_)) {
+            Line(Format("   Unable to replace old file with new file %s.", target_.c_str()));
+            return Status::IoError;
+        }
+        return Status::Ok;
     }
     // From the old file's close to its replacement our own handle holds it, so that nobody can open it in
     // between and write what the replacement would lose.

@@ -1,22 +1,18 @@
-// The Custom Descriptions window: a row for each shared field that a company may change, in a page of rows
-// that moves over them all. The rows come from "kn.fld" and the company's choices from the control file,
-// which the window holds for writing while it is open.
+// The Custom Descriptions window: a frame with the headings and the buttons, and inside it a list with a line
+// for each shared field that a company may change, which scrolls over them all. The lines come from
+// "kn.fld" and the company's choices from the control file, which the window holds for writing while it is
+// open. The window runs in the application's message loop; its task ends when it closes.
 
 #include "folders/custom_descriptions.h"
 
 #include "appframe/application.h"
-#include "base/abort.h"
-#include "base/library_table.h"
-#include "base/path.h"
 #include "base/text_utilities.h"
 #include "base/values/key_format.h"
 #include "folders/control.h"
-#include "folders/detail/columns.h"
+#include "folders/detail/description_rows.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
-#include "platform/sys/file.h"
 #include "platform/sys/text.h"
-#include "resources/messages/folders.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -29,48 +25,23 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 using namespace kn;
 using namespace kn::folders;
 
 namespace {
 
-constexpr size_t kRowColumns = 44;
-constexpr int kPageRows = 10;
 constexpr short kListColumns = 17;
-constexpr short kDefaultStyle = 6;
 
-enum Column : short { kLabel = 1, kDescription, kWidth, kRight, kCapitals, kList, kColumns = kList };
-struct Style {
-    enum : short { ChooseInLine = 2, EditList = 4 };
+// Where the parts of a line begin in the list.
+struct Column {
+    enum : short { Label = 2, Description = 20, Width = 36, Right = 39, Capitals = 41, List = 43 };
 };
+constexpr short kDescriptionLength = 15, kListWidth = 15, kListLines = 6;
+// Of the frame: the heading over the custom lists.
+constexpr short kHeadingRow = 2, kListHeadingColumn = 51;
 enum Button : short { kFormat = 11, kCustomList = 12 };
-
-using FormatFn = short (*)(short task);
-using StyleFn = short (*)(short task);
-
-struct Form {
-    std::string description;
-    short width = 0;
-    bool right = false;
-    bool capitals = false;
-    bool operator==(const Form&) const = default;
-};
-
-struct Row {
-    short number = 0;
-    std::string application;
-    char type = 'A';
-    bool sectioned = false;
-    short maxWidth = 0;
-    bool mayDescribe = false, mayWiden = false, mayJustify = false, mayCapitalise = false;
-    FormatFn format = nullptr;
-    short style = kDefaultStyle;
-    bool hasList = false;
-    Form defaults, current, edited;
-    std::string list; // as edited
-    bool changed = false;
-};
 
 std::string Capitalised(std::string text)
 {
@@ -78,262 +49,441 @@ std::string Capitalised(std::string text)
     return text;
 }
 
-// The application's library, "<code>COMMON", and one of its functions "<code>_<field>_<what>".
-void* ApplicationFunction(const std::string& code, short field, const char* what)
-{
-    if (code.size() != 2)
-        return nullptr;
-    const short library = xdll_load_dll((code + "COMMON").c_str());
-    if (library <= 0)
-        return nullptr;
-    return xdll_get_function(library, Format("%s_%hd_%s", code.c_str(), field, what).c_str());
-}
-
-std::optional<Row> ParseRow(std::string_view line)
-{
-    const Columns columns(line);
-    if (!columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
-        x_abort_message(0, Fault::BadFieldLine);
-    const auto number = [&](size_t first, size_t last) {
-        return static_cast<short>(ParseInt(columns.Text(first, last)));
-    };
-    Row row{.number = number(0, 2),
-            .type = columns.At(23),
-            .sectioned = AsciiUpper(columns.At(25)) == 'M',
-            .maxWidth = number(27, 28),
-            .mayDescribe = columns.At(37) == 'Y',
-            .mayWiden = columns.At(39) == 'Y',
-            .mayJustify = columns.At(41) == 'Y',
-            .mayCapitalise = columns.At(43) == 'Y'};
-    const std::string_view code = columns.Text(4, 5);
-    row.application = code == "  " ? std::string() : std::string(TrimRight(code, " "));
-    row.defaults = {.description = std::string(TrimRight(columns.Text(7, 21), " ")),
-                    .width = number(30, 31),
-                    .right = columns.At(33) == 'R' || row.type == 'N',
-                    .capitals = columns.At(35) == 'U'};
-    if (columns.At(25) == 'M')
-        row.format = reinterpret_cast<FormatFn>(ApplicationFunction(row.application, row.number, "FORMAT"));
-    return row;
-}
-
-std::vector<Row> LoadRows(short task)
-{
-    std::vector<Row> rows;
-    const std::string contents = ReadWholeFile(knPath::Miscellaneous("kn.fld")).value_or("");
-    for (std::string_view line : SplitLines(contents)) {
-        if (line.empty())
-            break;
-        if (line.size() < kRowColumns)
-            continue;
-        std::optional<Row> row = ParseRow(line.substr(0, 2047));
-        CString list;
-        xk_get_custom_list(row->number, list);
-        if (!row->mayDescribe && !row->mayWiden && !row->mayJustify && !row->mayCapitalise &&
-            list.IsEmpty() && !(row->sectioned && row->format))
-            continue;
-        row->current = row->defaults;
-        xc_section_def stored{};
-        xc_get_section_def(row->number, 0, &stored);
-        if (stored.description[0])
-            row->current = {.description = stored.description,
-                            .width = stored.width,
-                            .right = stored.right_justify != 0,
-                            .capitals = stored.capitals != 0};
-        row->edited = row->current;
-        if (!list.IsEmpty()) {
-            row->hasList = true;
-            row->list = list.c_str();
-            if (auto style = reinterpret_cast<StyleFn>(
-                    ApplicationFunction(row->application, row->number, "display_style")))
-                row->style = style(task);
-        }
-        rows.push_back(std::move(*row));
-    }
-    std::ranges::stable_sort(rows, [](const Row& a, const Row& b) {
-        return std::tie(a.application, a.defaults.description) <
-               std::tie(b.application, b.defaults.description);
-    });
-    return rows;
-}
-
 class DescriptionsWindow {
 public:
-    DescriptionsWindow(short task, short screens, std::vector<Row>& rows) : task_(task), rows_(rows)
+    // Answers the frame, which may be closed again already when there is nothing to show.
+    static short Open(short task, short screens, short file)
     {
-        window_ = xw_display_panel(screens, "FIELD", "PARENT", task, nullptr, nullptr);
-        xw_display_panel(screens, "FIELD", "CHILD", task, nullptr, nullptr);
-        anyFormat_ = std::ranges::any_of(rows_, [](const Row& row) { return row.format != nullptr; });
-        anyList_ = std::ranges::any_of(rows_, &Row::hasList);
-        if (!anyFormat_)
-            xw_clr_button(window_, kFormat);
-        xw_wind_def definition;
-        xw_get_window_def(window_, &definition);
-        if (!anyList_) {
-            xw_clr_button(window_, kCustomList);
-            xw_clr_part(window_, 1, 1, definition.columns - kListColumns, definition.columns, 0);
-            definition.columns = static_cast<short>(definition.columns - kListColumns);
-        }
-        if (Count() < kPageRows)
-            definition.rows = static_cast<short>(definition.rows - (kPageRows - Count()));
-        xw_chg_window(window_, &definition);
-        xw_allow_exit(window_, 1);
-        ShowPage();
+        auto* const self = new DescriptionsWindow(task, file);
+        const short parent = self->parent_ =
+            xw_display_panel(screens, "FIELD", "PARENT", task, Dispatch, self);
+        self->list_ = xw_display_panel(screens, "FIELD", "CHILD", task, Dispatch, self);
+        self->Load();
+        return parent;
     }
-    ~DescriptionsWindow() { xw_cls_window(window_); }
-
-    // Until OK (true) or Cancel.
-    bool Confirmed()
-    {
-        for (;;) {
-            EnableButtons();
-            xw_read_def read{.start_field = FieldOf(row_, column_)};
-            xw_rd_fields(&read, FieldOf(row_, kDescription), FieldOf(row_, kList));
-            StorePage();
-            short button = read.type == InputEvent::Button ? read.button : 0;
-            if (read.type == InputEvent::Close)
-                button = ButtonForClose(window_, Changed(), "Custom Descriptions");
-            if (button == ButtonId::Ok)
-                return true;
-            if (button == ButtonId::Cancel) {
-                if (read.type != InputEvent::Close && Changed() &&
-                    xw_wr_message(window_, MessageKind::NoYes, "Cancel changes?") != Answer::Yes)
-                    continue;
-                return false;
-            }
-            if (button == kFormat)
-                Format();
-            else if (button == kCustomList)
-                EditList();
-            else
-                Move(read);
-        }
-    }
-
-    bool SectionsChanged() const { return sectionsChanged_; }
 
 private:
+    DescriptionsWindow(short task, short file) : task_(task), file_(file) {}
+
+    // Loading
+
+    void Load()
+    {
+        xw_start_wait("");
+        DescriptionRows loaded = LoadDescriptionRows(task_);
+        rows_ = std::move(loaded.rows);
+        lists_ = std::move(loaded.lists);
+        if (rows_.empty()) {
+            xw_stop_wait();
+            xw_cls_window(parent_); // which ends all of this
+            xw_wr_message(0, MessageKind::Warning, "No applications installed.");
+            return;
+        }
+        for (size_t index = 0; index < rows_.size(); ++index)
+            DrawRow(index);
+        DrawLines();
+        FitWindows();
+        ready_ = true;
+        xw_set_active_field(list_, 1);
+        xw_stop_wait();
+    }
+
+    // Drawing
+
+    short AppendField(xw_field_def definition)
+    {
+        const auto number = static_cast<short>(xw_num_fields(list_) + 1);
+        xw_ins_field(list_, number, &definition);
+        lastField_ = number;
+        return number;
+    }
+
+    void DrawRow(size_t index)
+    {
+        DescriptionRow& row = rows_[index];
+        const auto line = static_cast<short>(index + 1);
+        const std::string label = row.application.empty() ? row.defaults.description
+                                                          : row.application + ' ' + row.defaults.description;
+        xw_wr_string(list_, line, Column::Label, TextKind::Left, 0, 0, Capitalised(label).c_str());
+
+        row.fields.description = AppendField({.type = FieldType::Alpha,
+                                              .row = line,
+                                              .column = Column::Description,
+                                              .width = kDescriptionLength,
+                                              .text_length = kDescriptionLength});
+        PutFieldText(list_, row.fields.description, row.current.description);
+        if (row.mayWiden)
+            row.fields.width = AppendField({.type = FieldType::Numeric,
+                                            .row = line,
+                                            .column = Column::Width,
+                                            .width = 2,
+                                            .maximum = row.maxWidth});
+        PutWidth(row);
+        row.fields.right = AppendField({.type = FieldType::YesNo,
+                                        .row = line,
+                                        .column = Column::Right,
+                                        .width = 1,
+                                        .disabled = !row.mayJustify});
+        PutFieldChoice(list_, row.fields.right, row.current.right);
+        row.fields.capitals = AppendField({.type = FieldType::YesNo,
+                                           .row = line,
+                                           .column = Column::Capitals,
+                                           .width = 1,
+                                           .disabled = !row.mayCapitalise});
+        PutFieldChoice(list_, row.fields.capitals, row.current.capitals);
+        if (row.ChoosesInLine()) {
+            row.fields.list = AppendField({.type = FieldType::Combo,
+                                           .row = line,
+                                           .column = Column::List,
+                                           .width = kListWidth,
+                                           .lines = kListLines});
+            x_fill_custom_list_combo(list_, row.fields.list, lists_[row.number].c_str());
+        }
+    }
+
+    // In the field, or written where it would be.
+    void PutWidth(const DescriptionRow& row) const
+    {
+        if (row.fields.width) {
+            const x_value_def value{.num = static_cast<double>(row.current.width)};
+            xw_put_field(list_, row.fields.width, &value);
+            xw_wr_fields(list_, row.fields.width, row.fields.width);
+        } else {
+            const auto line = static_cast<short>(&row - rows_.data() + 1);
+            xw_wr_string(list_, line, Column::Width, TextKind::Left, 0, 0,
+                         Format("%2hd", row.current.width).c_str());
+        }
+    }
+
+    // Between the label, the description, the width and the boxes, through the middle of the cells before
+    // them, and under every line.
+    void DrawLines() const
+    {
+        const auto bottom = static_cast<short>(2 * rows_.size());
+        for (const short column : {Column::Description - 1, Column::Width - 1, Column::Right - 1})
+            xw_draw_line(list_, 0, static_cast<short>(2 * column - 1), bottom,
+                         static_cast<short>(2 * column - 1), LineStyle::Grey, 0, LineLayer::UnderText, false);
+        xw_wind_def definition;
+        xw_get_window_def(list_, &definition);
+        for (short line = 1; line <= static_cast<short>(rows_.size()); ++line)
+            xw_draw_line(list_, static_cast<short>(2 * line), 0, static_cast<short>(2 * line),
+                         static_cast<short>(2 * definition.columns), LineStyle::Grey, 0, LineLayer::UnderText,
+                         false);
+    }
+
+    void FitWindows()
+    {
+        anyFormat_ =
+            std::ranges::any_of(rows_, [](const DescriptionRow& row) { return row.format != nullptr; });
+        anyList_ = std::ranges::any_of(rows_, &DescriptionRow::hasList);
+        if (!anyFormat_)
+            xw_clr_button(parent_, kFormat);
+        xw_wind_def list, parent;
+        xw_get_window_def(list_, &list);
+        xw_get_window_def(parent_, &parent);
+        if (anyList_) {
+            xw_wr_string(parent_, kHeadingRow, kListHeadingColumn, TextKind::Left, 0, 0, "Custom List");
+        } else {
+            xw_clr_button(parent_, kCustomList);
+            list.columns = static_cast<short>(list.columns - kListColumns);
+            parent.columns = static_cast<short>(parent.columns - kListColumns);
+        }
+        lines_ = list.rows;
+        if (Count() < lines_) {
+            parent.rows = static_cast<short>(parent.rows - (lines_ - Count()));
+            list.rows = lines_ = static_cast<short>(Count());
+        }
+        for (xw_wind_def* definition : {&parent, &list})
+            definition->vertical_placement = definition->horizontal_placement = Placement::Keep;
+        xw_chg_window(parent_, &parent);
+        xw_chg_window(list_, &list);
+        ShowScrollPosition(list_, 0, lines_, Count());
+    }
+
+    // Where the user is
+
     int Count() const { return static_cast<int>(rows_.size()); }
-    short FieldOf(int row, Column column) const
-    {
-        return static_cast<short>((row - top_) * kColumns + column);
-    }
-    bool Changed() const
-    {
-        return sectionsChanged_ || std::ranges::any_of(rows_, [](const Row& row) {
-                   return row.changed && (row.edited != row.current || row.hasList);
-               });
-    }
 
-    void ShowPage()
+    DescriptionRow* RowOf(short field)
     {
-        for (int row = top_; row < top_ + kPageRows; ++row) {
-            const short first = FieldOf(row, kLabel), last = FieldOf(row, kList);
-            if (row >= Count()) {
-                xw_hide_fields(window_, first, last);
+        for (DescriptionRow& row : rows_)
+            if (field >= row.fields.description &&
+                field <= std::max({row.fields.description, row.fields.width, row.fields.right,
+                                   row.fields.capitals, row.fields.list}))
+                return &row;
+        return nullptr;
+    }
+    int IndexOf(const DescriptionRow& row) const { return static_cast<int>(&row - rows_.data()); }
+
+    // The same kind of field in another line, or its description when it has none of that kind that the
+    // user may enter.
+    short Counterpart(const DescriptionRow& from, short field, const DescriptionRow& to) const
+    {
+        for (short RowFields::*part :
+             {&RowFields::width, &RowFields::right, &RowFields::capitals, &RowFields::list}) {
+            if (field != from.fields.*part || !(to.fields.*part))
                 continue;
-            }
-            xw_show_fields(window_, first, last);
-            const Row& shown = rows_[static_cast<size_t>(row)];
-            const std::string label = shown.application.empty()
-                                          ? shown.defaults.description
-                                          : shown.application + ' ' + shown.defaults.description;
-            PutFieldText(window_, first, Capitalised(label));
-            PutFieldText(window_, FieldOf(row, kDescription), shown.edited.description);
-            EnableField(window_, FieldOf(row, kDescription), shown.mayDescribe);
-            xw_field_def width;
-            xw_get_field_def(window_, FieldOf(row, kWidth), &width);
-            width.maximum = shown.maxWidth;
-            width.display_only = !shown.mayWiden || SectionsGiveWidth(shown);
-            xw_chg_field(window_, FieldOf(row, kWidth), &width);
-            x_value_def value{.num = static_cast<double>(shown.edited.width)};
-            xw_put_field(window_, FieldOf(row, kWidth), &value);
-            PutFieldChoice(window_, FieldOf(row, kRight), shown.edited.right);
-            EnableField(window_, FieldOf(row, kRight), shown.mayJustify);
-            PutFieldChoice(window_, FieldOf(row, kCapitals), shown.edited.capitals);
-            EnableField(window_, FieldOf(row, kCapitals), shown.mayCapitalise);
-            if (shown.hasList && (shown.style & Style::ChooseInLine))
-                x_fill_custom_list_combo(window_, FieldOf(row, kList), shown.list.c_str());
-            else
-                xw_hide_fields(window_, FieldOf(row, kList), FieldOf(row, kList));
+            xw_field_def definition;
+            xw_get_field_def(list_, to.fields.*part, &definition);
+            if (!definition.disabled)
+                return to.fields.*part;
         }
-        xw_wr_fields(window_, 1, static_cast<short>(kPageRows * kColumns));
-        ShowScrollPosition(window_, top_, kPageRows, Count());
+        return to.fields.description;
     }
 
-    static bool SectionsGiveWidth(const Row& row)
+    short Top() const
     {
-        if (!row.sectioned || !row.format)
+        short row = 1, column = 1;
+        xw_get_origin(list_, &row, &column);
+        return row;
+    }
+
+    // From 1; answers whether the list moved.
+    bool ScrollTo(int top)
+    {
+        top = std::clamp(top, 1, std::max(1, Count() - lines_ + 1));
+        if (top == Top())
             return false;
-        xc_section_def first{};
-        xc_get_section_def(row.number, 1, &first);
-        return first.description[0] != '\0';
+        xw_set_origin(list_, static_cast<short>(top), 1);
+        ShowScrollPosition(list_, top - 1, lines_, Count());
+        return true;
     }
 
-    // The fields hold what the user did to every row of the page.
-    void StorePage()
+    // The user goes along with the lines, in the same column.
+    void FollowScroll()
     {
-        for (int row = top_; row < std::min(top_ + kPageRows, Count()); ++row)
-            StoreRow(row);
+        const short field = xw_active_field(list_);
+        DescriptionRow* const row = RowOf(field);
+        if (!row)
+            return;
+        const int line = std::clamp(IndexOf(*row), Top() - 1, Top() - 1 + lines_ - 1);
+        if (line != IndexOf(*row))
+            xw_set_active_field(list_, Counterpart(*row, field, rows_[static_cast<size_t>(line)]));
     }
 
-    void StoreRow(int index)
+    void ScrollBy(int lines)
     {
-        Row& row = rows_[static_cast<size_t>(index)];
-        Form form = row.edited;
-        if (row.mayDescribe)
-            form.description = TrimRight(FieldText(window_, FieldOf(index, kDescription)), " ");
-        x_value_def value{};
-        xw_get_field(window_, FieldOf(index, kWidth), &value);
-        if (row.mayWiden && !SectionsGiveWidth(row))
-            form.width =
-                static_cast<short>(std::clamp<double>(value.num, 0, row.maxWidth ? row.maxWidth : 99));
-        if (row.mayJustify)
-            form.right = xw_get_field(window_, FieldOf(index, kRight), nullptr) != 0;
-        if (row.mayCapitalise)
-            form.capitals = xw_get_field(window_, FieldOf(index, kCapitals), nullptr) != 0;
-        if (form != row.edited) {
-            row.edited = form;
-            row.changed = true;
-        }
-        if (row.hasList && (row.style & Style::ChooseInLine)) {
-            // The item chosen in the line becomes the list's default.
-            cListContainer list;
-            cl_string_to_cListContainer(row.list.c_str(), list);
-            const short chosen = xw_get_field(window_, FieldOf(index, kList), nullptr);
-            if (chosen >= 1 && chosen < static_cast<short>(list.size()) &&
-                list[0] != list[static_cast<size_t>(chosen)]) {
-                list[0] = list[static_cast<size_t>(chosen)];
-                CString text;
-                cl_cListContainer_to_string(list, text);
-                row.list = text.c_str();
-                row.changed = true;
-            }
-        }
+        if (!ScrollTo(Top() + lines))
+            return xw_beep();
+        FollowScroll();
     }
 
-    void EnableButtons()
+    // Up and Down go to the line above or below, and scroll at the window's edge.
+    void Step(int direction)
     {
-        const Row& row = rows_[static_cast<size_t>(row_)];
+        const short field = xw_active_field(list_);
+        const DescriptionRow* const row = RowOf(field);
+        const int target = row ? IndexOf(*row) + direction : -1;
+        if (target < 0 || target >= Count())
+            return xw_beep();
+        xw_set_active_field(list_, Counterpart(*row, field, rows_[static_cast<size_t>(target)]));
+    }
+
+    void ShowLineOf(const DescriptionRow& row)
+    {
+        const int line = IndexOf(row) + 1;
+        if (line < Top())
+            ScrollTo(line);
+        else if (line >= Top() + lines_)
+            ScrollTo(line - lines_ + 1);
+    }
+
+    void EnableButtons(const DescriptionRow& row) const
+    {
         if (anyFormat_)
-            row.sectioned&& row.format ? xw_enable_button(window_, kFormat)
-                                       : xw_disable_button(window_, kFormat);
+            (row.sectioned && row.format ? xw_enable_button : xw_disable_button)(parent_, kFormat);
         if (anyList_)
-            row.hasList && (row.style & Style::EditList) ? xw_enable_button(window_, kCustomList)
-                                                         : xw_disable_button(window_, kCustomList);
+            (row.EditsList() ? xw_enable_button : xw_disable_button)(parent_, kCustomList);
     }
 
-    void Format()
+    // While the sections of a field give its width, the user does not type it.
+    void LockWidth(const DescriptionRow& row, bool lock) const
     {
-        Row& row = rows_[static_cast<size_t>(row_)];
-        if (!row.format || !row.format(task_))
+        xw_field_def definition;
+        xw_get_field_def(list_, row.fields.width, &definition);
+        if ((definition.display_only != 0) == lock)
+            return;
+        definition.display_only = lock;
+        definition.maximum = row.maxWidth;
+        xw_chg_field(list_, row.fields.width, &definition);
+    }
+
+    bool WidthIsLocked(const DescriptionRow& row) const
+    {
+        return row.fields.width && row.sectioned && row.format && HasSections(row.number);
+    }
+
+    // What the line shows, of what may be changed.
+    FieldForm Typed(const DescriptionRow& row) const
+    {
+        FieldForm form = row.current;
+        if (row.mayDescribe)
+            form.description = FieldText(list_, row.fields.description);
+        if (row.fields.width) {
+            x_value_def value{};
+            xw_get_field(list_, row.fields.width, &value);
+            form.width =
+                static_cast<short>(std::clamp<double>(value.num, 0, row.maxWidth > 0 ? row.maxWidth : 99));
+        }
+        if (row.mayJustify)
+            form.right = xw_get_field(list_, row.fields.right, nullptr) != 0;
+        if (row.mayCapitalise)
+            form.capitals = xw_get_field(list_, row.fields.capitals, nullptr) != 0;
+        return form;
+    }
+
+    bool AnyRowDiffers() const
+    {
+        return std::ranges::any_of(rows_, [this](const DescriptionRow& row) {
+            if (!row.changed)
+                return false;
+            if (Typed(row) != row.current)
+                return true;
+            CString list;
+            xk_get_custom_list(row.number, list);
+            return row.hasList && lists_.at(row.number) != list.c_str();
+        });
+    }
+
+    // Messages
+
+    static short Dispatch(short window, short message, short a1, short, short a3, short a4, short)
+    {
+        auto* const self = static_cast<DescriptionsWindow*>(xw_get_data(window));
+        if (!self)
+            return 1;
+        if (message == WindowMessage::Closing) {
+            xw_put_data(window, nullptr);
+            if (window == self->list_)
+                self->list_ = 0;
+            else if (window == self->parent_)
+                self->Finish();
+            return 1;
+        }
+        return self->ready_ && self->list_ ? self->OnMessage(window, message, a1, a3, a4) : short{1};
+    }
+
+    short OnMessage(short window, short message, short a1, short a3, short a4)
+    {
+        switch (message) {
+        case InputEvent::Key: return OnKey(a3);
+        case InputEvent::VerticalScroll:
+            ScrollBy(a3 == KeyCode::Up       ? -1
+                     : a3 == KeyCode::Down   ? 1
+                     : a3 == KeyCode::PageUp ? -lines_
+                                             : lines_);
+            return 0;
+        case InputEvent::VerticalThumb:
+            ScrollTo(TopAtThumb(a3, lines_, Count()) + 1);
+            FollowScroll();
+            return 0;
+        case InputEvent::MouseDown:
+            // The column of the cell clicked.
+            if (window == list_ && a4 >= Column::Description && a4 <= Column::Right - 1)
+                xw_beep();
+            return 1;
+        case InputEvent::Button: return OnButton(a3);
+        case InputEvent::Close: OnCloseRequest(); return 0;
+        case WindowMessage::FieldEntered: OnEntered(a1); return 1;
+        case WindowMessage::FieldLeft:
+            if (DescriptionRow* const row = RowOf(a1); row && a1 == row->fields.width)
+                LockWidth(*row, false);
+            return 1;
+        case WindowMessage::FieldChanged: OnChanged(a1); return 1;
+        default: return 1;
+        }
+    }
+
+    short OnKey(short key)
+    {
+        const short field = xw_active_field(list_);
+        const DescriptionRow* const row = RowOf(field);
+        const bool typing = key == KeyCode::Character || key == KeyCode::Backspace ||
+                            key == KeyCode::Delete || key == KeyCode::CtrlDelete || key == KeyCode::Insert;
+        if (typing && row && field == row->fields.description && !row->mayDescribe) {
+            xw_beep();
+            xw_wr_message(list_, MessageKind::StatusLine, "Cannot change the description for this field.");
+            return 0;
+        }
+        switch (key) {
+        case KeyCode::Up:
+        case KeyCode::Down:
+            // A combo box chooses with them.
+            if (row && field == row->fields.list)
+                return 1;
+            Step(key == KeyCode::Up ? -1 : 1);
+            return 0;
+        case KeyCode::PageUp:
+        case KeyCode::PageDown: ScrollBy(key == KeyCode::PageUp ? -lines_ : lines_); return 0;
+        case KeyCode::Enter:
+            if (field != lastField_)
+                return 1;
+            xw_beep();
+            return 0;
+        default: return 1;
+        }
+    }
+
+    void OnEntered(short field)
+    {
+        DescriptionRow* const row = RowOf(field);
+        if (!row)
+            return;
+        ShowLineOf(*row);
+        EnableButtons(*row);
+        if (field == row->fields.width && WidthIsLocked(*row))
+            LockWidth(*row, true);
+    }
+
+    void OnChanged(short field)
+    {
+        DescriptionRow* const row = RowOf(field);
+        if (!row)
+            return;
+        listsChanged_ = row->changed = true;
+        if (field != row->fields.list)
+            return;
+        // The item chosen in the line becomes the list's default.
+        cListContainer list;
+        cl_string_to_cListContainer(lists_[row->number].c_str(), list);
+        const short chosen = xw_get_field(list_, field, nullptr);
+        if (chosen >= 1 && chosen < static_cast<short>(list.size())) {
+            list[0] = list[static_cast<size_t>(chosen)];
+            CString text;
+            cl_cListContainer_to_string(list, text);
+            lists_[row->number] = text.c_str();
+        }
+    }
+
+    short OnButton(short button)
+    {
+        DescriptionRow* const row = RowOf(xw_active_field(list_));
+        switch (button) {
+        case kFormat:
+            if (row)
+                RunFormat(*row);
+            return 0;
+        case kCustomList:
+            if (row)
+                EditList(*row);
+            return 0;
+        case ButtonId::Ok: Accept(); return 0;
+        case ButtonId::Cancel: Cancel(true); return 0;
+        default: return 1;
+        }
+    }
+
+    void RunFormat(DescriptionRow& row)
+    {
+        if (!row.sectioned || !row.format || !row.format(task_))
             return;
         sectionsChanged_ = true;
         xc_section_def whole{};
         xc_get_section_def(row.number, 0, &whole);
         if (!whole.description[0]) {
-            CopyText(whole.description, row.edited.description);
-            whole.right_justify = row.edited.right;
-            whole.capitals = row.edited.capitals;
+            CopyText(whole.description, row.current.description);
+            whole.right_justify = row.current.right;
+            whole.capitals = row.current.capitals;
         }
         short width = 0;
         for (short section = 1; section <= 5; ++section) {
@@ -344,130 +494,149 @@ private:
         }
         whole.width = width;
         xc_put_section_def(row.number, 0, &whole);
-        row.current.width = row.edited.width = width;
-        ShowPage();
+        row.current.width = width;
+        PutWidth(row);
+        if (row.fields.width)
+            LockWidth(row, HasSections(row.number));
     }
 
-    void EditList()
+    void EditList(DescriptionRow& row)
     {
-        Row& row = rows_[static_cast<size_t>(row_)];
-        if (!row.hasList)
+        if (!row.EditsList())
             return;
         cListContainer list;
-        cl_string_to_cListContainer(row.list.c_str(), list);
+        cl_string_to_cListContainer(lists_[row.number].c_str(), list);
         const std::string caption = (row.application.empty() ? "" : row.application + ' ') +
-                                    Capitalised(row.edited.description) + ':';
+                                    Capitalised(FieldText(list_, row.fields.description)) + ':';
         xcl_run_custom_list_dialog(caption.c_str(), row.maxWidth, &list, row.application.c_str(), row.number);
         CString text;
         cl_cListContainer_to_string(list, text);
-        if (row.list != text.c_str()) {
-            row.list = text.c_str();
-            row.changed = true;
-        }
-        ShowPage();
+        lists_[row.number] = text.c_str();
+        if (row.fields.list)
+            x_fill_custom_list_combo(list_, row.fields.list, text);
+        listsChanged_ = row.changed = true;
     }
 
-    void Move(const xw_read_def& read)
+    // Closing
+
+    void Accept()
     {
-        const int oldTop = top_;
-        if (read.type == InputEvent::Key || read.type == InputEvent::VerticalScroll) {
-            const int direction = read.key == KeyCode::Up || read.key == KeyCode::PageUp ? -1 : 1;
-            switch (read.key) {
-            case KeyCode::Enter:
-                if (row_ + 1 >= Count())
-                    xw_beep();
-                else
-                    GoTo(row_ + 1);
-                break;
-            case KeyCode::Tab: GoTo(row_ + 1); break;
-            case KeyCode::ShiftTab: GoTo(row_ - 1); break;
-            case KeyCode::PageUp:
-            case KeyCode::PageDown: Scroll(direction * kPageRows); break;
-            case KeyCode::Up:
-            case KeyCode::Down:
-                read.type == InputEvent::VerticalScroll ? Scroll(direction) : GoTo(row_ + direction);
-                break;
-            }
-            if (read.left_field > 0)
-                column_ = static_cast<Column>((read.left_field - 1) % kColumns + 1);
-        } else if (read.type == InputEvent::VerticalThumb) {
-            xw_wind_def definition;
-            xw_get_window_def(window_, &definition);
-            top_ = TopAtThumb(definition.vertical_position, kPageRows, Count());
-            row_ = std::clamp(row_, top_, top_ + kPageRows - 1);
-        } else if (read.type == InputEvent::FieldChosen && read.chosen > 0) {
-            row_ = std::min(top_ + (read.chosen - 1) / kColumns, Count() - 1);
-            column_ = static_cast<Column>(std::max<int>((read.chosen - 1) % kColumns + 1, kDescription));
-        }
-        if (top_ != oldTop)
-            ShowPage();
+        if (listsChanged_ || sectionsChanged_)
+            Save();
+        Close(knTask::Idle);
     }
 
-    void GoTo(int row)
+    // With `asks`, changes that would be lost are asked about first.
+    void Cancel(bool asks)
     {
-        if (row < 0 || row >= Count())
-            return xw_beep();
-        row_ = row;
-        top_ = std::clamp(top_, row - kPageRows + 1, row);
+        if (asks && (sectionsChanged_ || AnyRowDiffers()) &&
+            xw_wr_message(list_, MessageKind::NoYes, "Cancel changes?") != Answer::Yes)
+            return;
+        // What the format functions changed is in the copy only.
+        if (sectionsChanged_)
+            xc_rd_control_file(file_);
+        Close(knTask::Cancelled);
     }
 
-    void Scroll(int rows)
+    void OnCloseRequest()
     {
-        const int top = std::clamp(top_ + rows, 0, std::max(0, Count() - kPageRows));
-        if (top == top_)
-            xw_beep();
-        row_ = std::clamp(row_ + top - top_, 0, Count() - 1);
-        top_ = top;
+        if (!listsChanged_)
+            return Cancel(true);
+        switch (xw_wr_message(list_, MessageKind::YesNoCancel,
+                              "Do you want to save changes to Custom Descriptions?")) {
+        case Answer::Yes: return Accept();
+        case Answer::No: return Cancel(false);
+        default: return;
+        }
     }
 
-    short task_;
-    short window_ = 0;
-    std::vector<Row>& rows_;
-    int top_ = 0;
-    int row_ = 0;
-    Column column_ = kDescription;
-    bool anyFormat_ = false;
-    bool anyList_ = false;
-    bool sectionsChanged_ = false;
-};
-
-bool Save(std::vector<Row>& rows, short window)
-{
-    bool stored = false;
-    for (Row& row : rows) {
-        if (!row.changed)
-            continue;
-        if (row.edited != row.current) {
-            if (row.edited.capitals != row.current.capitals)
-                xw_wr_message(window, MessageKind::Warning,
-                              ("Changing the " + Capitalised(row.edited.description) +
-                               " Capitals\roption may cause incompatibilities with existing data.")
-                                  .c_str());
-            row.current = row.edited;
-            // Back at the field table's own form, the company keeps no definition.
-            xc_section_def whole{};
-            if (row.current != row.defaults) {
-                CopyText(whole.description, row.current.description);
-                whole.width = row.current.width;
-                whole.right_justify = row.current.right;
-                whole.capitals = row.current.capitals;
-            }
-            xc_put_section_def(row.number, 0, &whole);
-            stored = true;
-        }
-        if (row.hasList) {
-            CString before, defaults;
-            xk_get_custom_list(row.number, before);
-            x_get_knfield_text(row.number, defaults);
-            if (row.list != before.c_str()) {
-                xc_put_custom_list(row.number,
-                                   row.list == defaults.c_str() ? CString() : CString(row.list.c_str()));
+    void Save()
+    {
+        bool stored = false;
+        for (DescriptionRow& row : rows_) {
+            if (!row.changed)
+                continue;
+            if (const FieldForm typed = Typed(row); typed != row.current) {
+                if (typed.capitals != row.current.capitals)
+                    xw_wr_message(list_, MessageKind::Warning,
+                                  ("Changing the " + Capitalised(typed.description) +
+                                   " Capitals\roption may cause incompatibilities with existing data.")
+                                      .c_str());
+                row.current = typed;
+                // Back at the field table's own form, the company keeps no definition.
+                xc_section_def whole{};
+                if (row.current != row.defaults) {
+                    CopyText(whole.description, row.current.description);
+                    whole.width = row.current.width;
+                    whole.right_justify = row.current.right;
+                    whole.capitals = row.current.capitals;
+                }
+                xc_put_section_def(row.number, 0, &whole);
                 stored = true;
             }
+            if (row.hasList)
+                stored |= StoreList(row);
+        }
+        if (!stored && !sectionsChanged_)
+            return;
+        knApplication* const application = KNGetApplication();
+        if (!application || application->ChangeCustomDescriptions(true)) {
+            // A write that fails must not leave the changes in the copy as if they were stored.
+            if (!xc_wr_control_file(file_))
+                xc_rd_control_file(file_);
+        } else {
+            xc_rd_control_file(file_);
+            application->ChangeCustomDescriptions(false);
         }
     }
-    return stored;
-}
+
+    // Back at the field table's own list, the company keeps none.
+    bool StoreList(const DescriptionRow& row) const
+    {
+        const std::string& edited = lists_.at(row.number);
+        CString before, defaults;
+        xk_get_custom_list(row.number, before);
+        if (edited == before.c_str())
+            return false;
+        x_get_knfield_text(row.number, defaults);
+        xc_put_custom_list(row.number, edited == defaults.c_str() ? CString() : CString(edited.c_str()));
+        return true;
+    }
+
+    void Close(knTask::StatusType status)
+    {
+        status_ = status;
+        xw_cls_window(parent_);
+    }
+
+    // The frame has closed, and the list with it.
+    void Finish()
+    {
+        xc_cls_control_file(file_);
+        const short task = task_;
+        const knTask::StatusType status = status_;
+        delete this;
+        if (knTask* const running = KNGetApplication() ? KNGetApplication()->FindTask(task) : nullptr)
+            running->End(status);
+    }
+
+    const short task_;
+    const short file_;
+    short parent_ = 0;
+    short list_ = 0;
+    bool ready_ = false;
+    // Any field was changed, and what the format functions changed.
+    bool listsChanged_ = false;
+    bool sectionsChanged_ = false;
+    short lastField_ = 0;
+    short lines_ = 0;
+    // The buttons that are there.
+    bool anyFormat_ = false;
+    bool anyList_ = false;
+    std::vector<DescriptionRow> rows_;
+    std::map<short, std::string> lists_; // by field, as edited
+    knTask::StatusType status_ = knTask::Idle;
+};
 
 } // namespace
 
@@ -476,48 +645,33 @@ short x_custom_descriptions(short task, short screen_file)
     const short file = xc_open_control_file(ControlFileMode::Write);
     if (file == kControlFileNotOpen)
         return -1;
-    xw_start_wait("");
-    std::vector<Row> rows = LoadRows(task);
-    xw_stop_wait();
-    if (rows.empty()) {
-        xw_wr_message(0, MessageKind::Warning, "No applications installed.");
-        xc_cls_control_file(file);
-        return 0;
-    }
-    bool confirmed = false, sectionsChanged = false;
-    short window = 0;
-    {
-        DescriptionsWindow descriptions(task, screen_file, rows);
-        confirmed = descriptions.Confirmed();
-        sectionsChanged = descriptions.SectionsChanged();
-        window = xw_active_window();
-        if (confirmed && (Save(rows, window) || sectionsChanged)) {
-            knApplication* application = KNGetApplication();
-            if (!application || application->ChangeCustomDescriptions(true)) {
-                // A write that fails must not leave the changes in the copy as if they were stored.
-                if (!xc_wr_control_file(file))
-                    xc_rd_control_file(file);
-            } else {
-                xc_rd_control_file(file);
-                application->ChangeCustomDescriptions(false);
-            }
-        } else if (!confirmed && sectionsChanged) {
-            xc_rd_control_file(file);
-        }
-    }
-    if (!confirmed)
-        CancelTask(task);
-    xc_cls_control_file(file);
-    return 0;
+    if (knTask* const running = KNGetApplication() ? KNGetApplication()->FindTask(task) : nullptr)
+        running->knTask::Start();
+    return DescriptionsWindow::Open(task, screen_file, file);
+}
+
+knCustomDescriptionsTask::~knCustomDescriptionsTask()
+{
+    if (screens_)
+        xw_cls_screen_file(screens_);
 }
 
 void knCustomDescriptionsTask::Start()
 {
-    knTask::Start();
-    const SystemScreens screens;
-    if (x_custom_descriptions(static_cast<short>(ID()), screens) < 0)
-        return End(Unsuccessful);
-    End();
+    if (Status() != Idle)
+        return;
+    screens_ = xw_open_screen_file("KN");
+    if (x_custom_descriptions(static_cast<short>(ID()), screens_) >= 0)
+        return;
+    xw_cls_screen_file(screens_);
+    screens_ = 0;
+}
+
+void knCustomDescriptionsTask::End(StatusType status)
+{
+    knTask::End(status);
+    if (screens_)
+        xw_cls_screen_file(std::exchange(screens_, short{0}));
 }
 
 bool knCustomDescriptionsTask::IsEnabled() const

@@ -25,7 +25,9 @@ short knio_map_engine_status(int result)
     case kEntriesMoved:
     case kDamagedTree:
     case kUpdateInterrupted: return Status::Corrupt;
-    case kWriteFailed: return Status::NoRoom;
+    // A write fails for want of room, unless the system tells that the medium takes none.
+    case kWriteFailed:
+        return x_io_status() == IoStatus::WriteProtected ? +Status::WriteProtected : +Status::NoRoom;
     case kFileExists: return Status::FileExists;
     case kReadOnly: return Status::OpenedReadOnly;
     case kBadArgument:

@@ -1,6 +1,7 @@
 #include "customer_file.h"
 
 #include "base/values/value_def.h"
+#include "datafile/file_choice.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -11,19 +12,20 @@ CustomerFile::CustomerFile()
 {
     xio_open_def open{};
     kn::CopyText(open.path, kCustomerFileName);
-    short status = xio_open_file(&open);
+    const short status = xio_open_file(&open);
     file_ = open.file;
-    if (status == kn::Status::FileNotFound) {
-        xio_create_def create{};
-        kn::CopyText(create.path, kCustomerFileName);
-        kn::CopyText(create.dictionary, kCustomerDictionary);
-        status = xio_create_file(&create);
-        file_ = create.file;
-    }
     if (status != kn::Status::Ok) {
         xio_io_error(0, status);
         file_ = 0;
     }
+}
+
+CustomerFile::CustomerFile(short task)
+{
+    xio_ask_def ask{.task = task, .mode = kn::AskFor::OneFile, .file_id = 1};
+    kn::CopyText(ask.file_kind, kCustomerFileType);
+    if (xio_ask_file(&ask) == kn::Status::Ok)
+        file_ = ask.file;
 }
 
 CustomerFile::~CustomerFile()

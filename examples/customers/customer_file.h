@@ -1,4 +1,4 @@
-// The customer file of the current company folder. It is made from the dictionary on first use.
+// The customer file of the current company folder, "Standard" of the type "exc", which set-up makes.
 #pragma once
 
 #include <string>
@@ -6,13 +6,15 @@
 namespace ex {
 
 inline constexpr short kCustomer = 1; // the record type
-inline constexpr char kCustomerFileName[] = "EXCUST.DAT";
-inline constexpr char kCustomerDictionary[] = "excust";
+inline constexpr char kCustomerFileType[] = "exc";
+inline constexpr char kCustomerFileName[] = "STANDARD.EXC";
 
 class CustomerFile {
 public:
-    // The user has been told when it cannot be opened.
+    // The file in the current folder. The user has been told when it cannot be opened.
     CustomerFile();
+    // The file as the task's file choice gives it.
+    explicit CustomerFile(short task);
     CustomerFile(const CustomerFile&) = delete;
     CustomerFile& operator=(const CustomerFile&) = delete;
     ~CustomerFile();

@@ -179,6 +179,8 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
 
 // One printout: the customer file stays open for the hub's ranges and conditions until the run ends.
 struct CustomerListTask::Run {
+    explicit Run(CustomerListTask* task) : task(task), customers(static_cast<short>(task->ID())) {}
+
     CustomerListTask* task;
     CustomerFile customers;
     xp_setup_def setup;
@@ -247,6 +249,9 @@ void CustomerListTask::Start()
             return End(Cancelled);
         SetAllowBackground(inBackground);
         if (inBackground && answer_) {
+            // The step records the file as the choice of files gives it, for the background process.
+            if (const CustomerFile customers(static_cast<short>(ID())); !customers)
+                return End(Unsuccessful);
             xp_setup_def setup = ListSetup(ID());
             xp_cls_printer(xp_init_printer(&setup));
             return End();

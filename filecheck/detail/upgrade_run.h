@@ -52,6 +52,8 @@ private:
     bool WalkReachedEnd(short type, int count, short saved);
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
+    void MoveModule();
+    short MoveRecordByName(short type);
     short CloseOld();
     short RemoveNew();
     knUpgradeDllCall MakeCall();
@@ -74,6 +76,8 @@ private:
     xio_file_def oldDef_{};
     xio_file_def newDef_{};
     std::string newPath_; // the work file, while it is ours to remove
+    std::string target_;  // the name the new file takes: the old one's, or the new module's
+    bool moving_ = false; // the file moves to the module that took over its own
     kndllFunction1wRet<knUpgradeDllCall*, short> library_;
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false; // the run's closing line or event is sent

@@ -9,6 +9,7 @@
 #include "platform/sys/detail/thread_end.h"
 #include "platform/sys/threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
@@ -91,12 +92,16 @@ public:
             ++depth_;
             return WAIT_OBJECT_0;
         }
+        const uint64_t start = milliseconds == INFINITE ? 0 : GetTickCount64();
         if (!Claim(self, milliseconds))
             return WAIT_TIMEOUT;
         depth_ = 1;
         if (!file_)
             return WAIT_OBJECT_0;
 
+        // The time limit is for the whole wait, not for each of its two halves.
+        if (milliseconds != INFINITE)
+            milliseconds -= static_cast<DWORD>(std::min<uint64_t>(GetTickCount64() - start, milliseconds));
         const DWORD result = file_->Take(milliseconds);
         if (result != WAIT_OBJECT_0)
             Give(Levels::All);
@@ -134,6 +139,9 @@ private:
     {
         if (TryClaim(self))
             return true;
+        // Taking only a free one needs no count that sends its owner to the lock.
+        if (milliseconds == 0)
+            return false;
         std::unique_lock lock(state_);
         waiting_.fetch_add(1, std::memory_order_seq_cst);
         const auto claimed = [&] { return TryClaim(self); };
@@ -197,13 +205,25 @@ struct AbandonAtThreadEnd {
     ~AbandonAtThreadEnd() { AbandonMutexes(); }
 };
 
-class MutexHandle final : public Object {
+// Whether the thread has had the above set up, asked on every take in a single load.
+[[gnu::tls_model("initial-exec")]] thread_local bool abandonsAtEnd = false;
+
+[[gnu::noinline]] void AbandonAtEnd()
+{
+    thread_local const AbandonAtThreadEnd abandon;
+    abandonsAtEnd = true;
+}
+
+} // namespace
+
+class kn::sys::MutexHandle final : public Object {
 public:
     explicit MutexHandle(std::shared_ptr<Mutex> mutex) : mutex_(std::move(mutex)) {}
 
     DWORD Wait(DWORD milliseconds) override
     {
-        thread_local const AbandonAtThreadEnd abandon;
+        if (!abandonsAtEnd)
+            AbandonAtEnd();
         return mutex_->Take(milliseconds);
     }
 
@@ -212,6 +232,8 @@ public:
 private:
     std::shared_ptr<Mutex> mutex_;
 };
+
+namespace {
 
 HANDLE OpenHandle(std::string_view name, MutexScope scope, bool create)
 {
@@ -240,4 +262,19 @@ bool ReleaseMutex(HANDLE handle)
 {
     const auto mutex = FindObject<MutexHandle>(handle);
     return mutex && mutex->Release();
+}
+
+ResolvedMutex::ResolvedMutex(HANDLE mutex) : mutex_(FindObject<MutexHandle>(mutex)) {}
+
+DWORD ResolvedMutex::Wait(DWORD milliseconds) const
+{
+    if (mutex_)
+        return mutex_->Wait(milliseconds);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+}
+
+bool ResolvedMutex::Release() const
+{
+    return mutex_ ? mutex_->Release() : Fail(ERROR_INVALID_HANDLE);
 }

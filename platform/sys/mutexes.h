@@ -4,6 +4,7 @@
 
 #include "platform/sys/errors.h"
 
+#include <memory>
 #include <string_view>
 
 namespace kn {
@@ -11,6 +12,26 @@ namespace kn {
 enum class MutexScope {
     Machine, // every process of this root
     Process, // this process only; costs no system call
+};
+
+namespace sys {
+class MutexHandle;
+}
+
+// A mutex's handle looked up once, for a caller that takes and gives the mutex on each of its own calls:
+// Wait and Release do what WaitForSingleObject and ReleaseMutex do with the handle. The mutex stays open
+// for it after the handle is closed.
+class ResolvedMutex {
+public:
+    ResolvedMutex() = default;
+    explicit ResolvedMutex(HANDLE mutex);
+
+    explicit operator bool() const { return mutex_ != nullptr; }
+    DWORD Wait(DWORD milliseconds) const;
+    bool Release() const;
+
+private:
+    std::shared_ptr<sys::MutexHandle> mutex_;
 };
 
 } // namespace kn

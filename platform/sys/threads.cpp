@@ -6,10 +6,14 @@
 #include <thread>
 #include <unistd.h>
 
+// Every named mutex asks for it on every take, so it is kept where the thread finds it in one load.
+[[gnu::tls_model("initial-exec")]] static thread_local DWORD currentThreadId = 0;
+
 DWORD GetCurrentThreadId()
 {
-    thread_local const DWORD id = gettid();
-    return id;
+    if (currentThreadId == 0)
+        currentThreadId = gettid();
+    return currentThreadId;
 }
 
 // Not by thread id, which a fork changes.

@@ -119,7 +119,8 @@ bool Press(HubState& hub, short button)
         }
         return true;
     case HubButton::Preview:
-        if (Busy(hub))
+        // A print function that opens windows cannot run on the preview's worker.
+        if (Busy(hub) || hub.noPreview)
             return xw_beep(), true;
         if (!Tell(hub, hub.window, InputEvent::Button, 0, 0, HubButton::Start, 0, 0))
             return true;

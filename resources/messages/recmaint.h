@@ -5,12 +5,15 @@ namespace kn::recmaint {
 
 struct Fault {
     enum : short {
+        NotCustomRecord = 4902,
         RunFile = 5102,
         TooManySorts = 5104,
         BadSection = 5106,
         NotKept = 5108,
         NoCallback = 5110,
         BadHandle = 5112,
+        TooManyPages = 5114,
+        NoRecordType = 5116,
     };
 };
 

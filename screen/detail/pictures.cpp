@@ -8,7 +8,7 @@ namespace kn::screen {
 
 namespace {
 
-constexpr unsigned short kProgramIcon = 1, kFirstLibraryIcon = 15000;
+constexpr unsigned short kProgramIcon = 1, kFirstLibraryIcon = 15000, kAttachmentIcons = 15500;
 
 #include "resources/pictures/screen_icons.xpm"
 
@@ -20,6 +20,9 @@ const Resource<IconResource> kIcons[] = {
     {kFirstLibraryIcon + 3, {{kArrowRight}}},
     {kFirstLibraryIcon + 4, {{kNote}}},
     {kFirstLibraryIcon + 5, {{kTick}}},
+    {kAttachmentIcons, {{kNoAttachments}}},
+    {kAttachmentIcons + 1, {{kAttachments}}},
+    {kFirstLibraryIcon + 504, {{kInsertionPoint}}},
 };
 
 } // namespace

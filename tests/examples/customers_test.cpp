@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/field_table.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/printers.h"
@@ -42,7 +43,7 @@ std::string System(std::string_view name)
 TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
 {
     EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
-    for (const char* file : {R"(screen\EX.scr)", R"(screen\KN.scr)", R"(misc\kn.err)", R"(dict\excust.dct)"})
+    for (const char* file : {R"(screen\EX.scr)", R"(screen\KN.scr)", R"(misc\kn.err)", R"(dict\exc.dct)"})
         EXPECT_TRUE(FileExists(System(file))) << file;
     OprFile operators;
     ASSERT_TRUE(operators.Open(OprFile::Read, true));
@@ -93,6 +94,7 @@ protected:
         EXPECT_EQ(RunSetup().first, 0);
         SetCurrentDirectory(kCompany);
         xc_open_control_file(ControlFileMode::Read);
+        x_load_knfield_table();
         xd_read_date_format();
         xio_initialize();
         frame->LoadFrame(0);
@@ -142,37 +144,42 @@ TEST_F(Customers, AFieldTakesNoMoreThanTheFileKeeps)
 {
     const ex::CustomerFile file;
     const short screens = xw_open_screen_file("EX");
-    const short window = xw_display_panel(screens, "CUST", "EDIT", 0, nullptr, nullptr);
-    for (const auto& [field, name] : {std::pair{1, "CODE"}, {2, "NAME"}, {3, "CITY"}}) {
-        xw_field_def shown{};
-        xw_get_field_def(window, static_cast<short>(field), &shown);
-        xio_fld_def kept{};
-        xio_get_fld_def(file, file.Field(name), &kept, 0);
-        EXPECT_EQ(shown.text_length ? shown.text_length : shown.width, kept.length) << name;
+    xw_wind_def page{.rows = 6, .columns = 64, .border = 1, .caption = 1, .tall_rows = 1};
+    xw_open_window(&page);
+    for (const auto& [panel, fields] : {std::pair{"K1", std::vector<const char*>{"CODE", "NAME"}},
+                                        {"D011", {"CITY"}},
+                                        {"D012", {"CONTACT"}}}) {
+        const short window = xw_display_panel(screens, "SC", panel, 0, nullptr, nullptr);
+        for (short field = 1; const char* name : fields) {
+            xw_field_def shown{};
+            xw_get_field_def(window, field++, &shown);
+            xio_fld_def kept{};
+            xio_get_fld_def(file, file.Field(name), &kept, 0);
+            EXPECT_EQ(shown.text_length ? shown.text_length : shown.width, kept.length) << name;
+        }
+        if (std::string_view(panel) == "K1")
+            xw_cls_window(window);
     }
-    xw_cls_window(window);
     xw_cls_screen_file(screens);
 }
 
 TEST_F(Customers, AreAddedFoundAndChangedWithTheKeyboard)
 {
-    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}");
-    user.Type("ba2{Tab}Baker{Tab}{Tab}-34.5{F2}");
-    user.Type("{Tab}Nobody{F2}");
-    user.Type("zz{Alt+F}");
-    // A field that is entered has its text selected, so typing replaces it.
-    user.Type("ac1{Alt+F}{Tab}York{F2}");
-    user.Type("{Esc}");
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}");
+    user.Type("ba2{Enter}Baker{Enter}{Tab}-34.5{F2}");
+    // A code that is there finds its customer; typing replaces the text of the field entered.
+    user.Type("ac1{Enter}{Enter}York{F2}");
+    user.Type("{Alt+S}");
     Run(ex::kCustomersId);
 
     EXPECT_THAT(Stored(), ElementsAre("AC1 Abel Ltd York 123450", "BA2 Baker  -3450"));
-    EXPECT_THAT(Shown(), ElementsAre("A customer needs a code and a name.", "There is no customer ZZ."));
+    EXPECT_THAT(Shown(), IsEmpty());
     EXPECT_EQ(customers->Status(), knTask::Idle);
 }
 
 TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
 {
-    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}{Esc}");
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}ba2{Enter}Baker{Enter}{Tab}-34.5{F2}{Alt+S}");
     Run(ex::kCustomersId);
     // In the foreground, and through the hub: Start.
     user.Type("{Space}{F2}{F2}");
@@ -189,8 +196,8 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
 // tells them.
 TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
 {
-    user.Type("ac1{Tab}Abel Ltd{Tab}Leeds{Tab}1234.5{F2}ba2{Tab}Baker{Tab}{Tab}-34.5{F2}");
-    user.Type("cu3{Tab}Curtis{Tab}Hull{Tab}99{F2}{Esc}");
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}ba2{Enter}Baker{Enter}{Tab}-34.5{F2}");
+    user.Type("cu3{Enter}Curtis{Enter}Hull{Enter}99{F2}{Alt+S}");
     Run(ex::kCustomersId);
     user.Type("{Space}{F2}");
     user.Then([&] {
@@ -233,9 +240,9 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
     const std::vector<std::string> cover = Lines(pages[0]);
-    EXPECT_THAT(cover,
-                testing::IsSupersetOf({"Customers", "Customer List", "Printed On", "Files Used", "EXCUST.DAT",
-                                       "Ranges Selected", "(Code)", "From: AC1", "To: BA2", "Conditions"}));
+    EXPECT_THAT(cover, testing::IsSupersetOf({"Customers", "Customer List", "Printed On", "Files Used",
+                                              R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
+                                              "From: AC1", "To: BA2", "Conditions"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, testing::Contains("AC1 Abel Ltd Leeds 1,234.50"));
     EXPECT_THAT(list, testing::Contains("Total 1,234.50"));

@@ -4,11 +4,17 @@
 #include "customer_file.h"
 #include "tests/examples/fixture.h"
 
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/step.h"
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "filecheck/check_run.h"
+#include "filecheck/event.h"
 #include "platform/sys/file.h"
 #include "tests/support/desktop.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -19,15 +25,20 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
+constexpr char kRecords[] = "Customer Records";
 
-Child StartExample()
+// The active window, when KN_SCREENSHOTS names a folder, once what was typed has been painted.
+void Shoot(const std::string& name)
 {
-    return Child([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    const char* folder = std::getenv("KN_SCREENSHOTS");
+    if (!folder)
+        return;
+    sleep(1);
+    const std::string command =
+        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
+        std::string(folder) + "/" + name + ".png";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
 // Where xdotool says the window is on the screen: "x,y".
@@ -60,9 +71,9 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         Child example = StartExample();
         const std::string frame = desktop.AwaitActive(kFrame);
         desktop.Press({"alt+c", "c"});
-        desktop.AwaitActive("Customer Details");
+        desktop.AwaitActive(kRecords);
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
-        desktop.Press({"F2", "Escape"});
+        desktop.Press({"F2", "alt+s"});
         desktop.AwaitActive(kFrame);
 
         desktop.Press({"alt+r", "l"});
@@ -107,13 +118,13 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
     Child example = StartExample();
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive("Customer Details");
+    desktop.AwaitActive(kRecords);
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
         desktop.Type(customer);
         desktop.Press({"F2"});
     }
-    desktop.Press({"Escape"});
+    desktop.Press({"alt+s"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -149,9 +160,9 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
                                    std::string(folder) + "/chosen.pdf",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_THAT(Lines(pages[0]),
-                IsSupersetOf({"Customers", "Customer List", "Files Used", "EXCUST.DAT", "Ranges Selected",
-                              "(Code)", "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+    EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
+                                               R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
+                                               "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
@@ -183,7 +194,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     Child example = StartExample();
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive("Customer Details");
+    desktop.AwaitActive(kRecords);
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
@@ -195,7 +206,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Type("ß");
     // One that the code page lacks arrives as a question mark.
     TypeSlowly(desktop, "→");
-    desktop.Press({"F2", "Escape"});
+    desktop.Press({"F2", "alt+s"});
     desktop.AwaitActive(kFrame);
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -216,6 +227,216 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     }
     xio_terminate();
     EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+}
+
+// The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
+// Closing the window asks to save the new macro, and Save As keeps it with its step.
+TEST(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
+{
+    constexpr char kMacro[] = R"(C:\Acme\List.mac)";
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    {
+        Child example = StartExample();
+        const std::string frame = desktop.AwaitActive(kFrame);
+        // Once the list has been shown, the menus are all there.
+        desktop.Press({"alt+r", "l"});
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"Escape"});
+        desktop.AwaitActive(kFrame);
+
+        desktop.Press({"alt+t", "m"}); // Macros
+        desktop.Press({"alt+a"});      // Add Step
+        // The list from the frame's menu: Alt+R would be the macros window's Run.
+        desktop.Click(frame, 181, 9);
+        desktop.Press({"l"});
+        desktop.AwaitActive("Print Selection");
+        desktop.Press({"F2"});
+        desktop.AwaitActive("Macro Step");
+        desktop.Press({"F2"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"Escape", "Return"}); // Close, and save the changes
+        desktop.AwaitActive("Save Macro As");
+        desktop.Type(kMacro);
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+F4"});
+        EXPECT_EQ(example.Wait(), 0);
+    }
+    const short file = xm_open_file(kMacro);
+    ASSERT_NE(file, -1);
+    int32_t offsets[macros::kMaxSteps];
+    xm_read_steps(file, offsets);
+    ASSERT_EQ(xm_step_count(), 1);
+    EXPECT_EQ(std::string(TextOf(xm_step_record(0)->task_name)), "Customer List");
+    xm_free_steps();
+    xm_close_file(file);
+}
+
+// The customer by code, as "name city balance", or "none".
+std::string Customer(const char* code)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    std::string found = "none";
+    {
+        const ex::CustomerFile customers;
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, customers.Field("CODE"), &key);
+        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
+            found = customers.Text("NAME") + " " + customers.Text("CITY") + " " +
+                    std::to_string(static_cast<long>(customers.Number("BALANCE")));
+    }
+    xio_terminate();
+    return found;
+}
+
+// Whatever the file check reports beyond its phases and progress.
+std::vector<int32_t> Problems()
+{
+    xio_initialize();
+    std::vector<int32_t> kinds;
+    knCkRbldSink sink{[&](knCkRbldEvent* event) {
+        const int32_t kind = event->Kind();
+        if (kind > check::EventKind::Versions && kind != check::EventKind::DataVersion)
+            kinds.push_back(kind);
+        return 0;
+    }};
+    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr,
+                    R"(C:\Acme\STANDARD.EXC)", "", 1);
+    if (!run.Run())
+        kinds.push_back(-1);
+    xio_terminate();
+    return kinds;
+}
+
+TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    {
+        Child example = StartExample();
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+c", "c"});
+        const std::string records = desktop.AwaitActive(kRecords);
+        Shoot("maintenance-key-window");
+        desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
+        Shoot("maintenance-general");
+        desktop.Click(records, 109, 125); // the tab "Contact"
+        desktop.Type("Ann Abel\t30");
+        Shoot("maintenance-contact");
+        desktop.Click(records, 197, 125); // the tab "Custom Fields"
+        Shoot("maintenance-custom");
+        desktop.Press({"F2"});
+        // The page stays the one last shown; the next customers are typed on the first.
+        desktop.Click(records, 40, 125);
+        for (const char* customer :
+             {"ba2\tBaker\tYork\t0", "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500"}) {
+            desktop.Type(customer);
+            desktop.Press({"F2"});
+        }
+
+        // Balance GT 0 leaves out Baker, both ways.
+        desktop.Press({"alt+c"});
+        desktop.AwaitActive("Add Condition");
+        desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
+        desktop.Type("0");
+        desktop.Press({"F2"});
+        desktop.AwaitActive("Condition Selection");
+        Shoot("maintenance-condition");
+        desktop.Press({"F2"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("a");
+        desktop.Press({"alt+n", "alt+n"});
+        Shoot("maintenance-next");
+        desktop.Type("\t\tBeverley");
+        desktop.Press({"F2", "alt+p"});
+        desktop.Type("\tAbel and Sons\t");
+        desktop.Press({"F2"});
+
+        // Picked from the list, which opens at the code typed and shows those that meet the conditions.
+        desktop.Type("a");
+        desktop.Press({"alt+l"});
+        desktop.AwaitActive("List");
+        Shoot("maintenance-list");
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("\tRipon");
+        desktop.Press({"F2"});
+
+        // An addition given up is gone again.
+        desktop.Type("zz9\tZed\t");
+        desktop.Press({"Escape"});
+        Shoot("maintenance-cancel-question");
+        desktop.Press({"Left", "Return"});
+        desktop.AwaitActive(kRecords);
+
+        // Refused while the balance is not 0, then done.
+        desktop.Type("de4\t\t");
+        desktop.Press({"alt+d"});
+        Shoot("maintenance-delete-refused");
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Type("\t0");
+        desktop.Press({"F2"});
+        desktop.Type("de4\t\t");
+        desktop.Press({"alt+d", "Left", "Return"});
+        desktop.AwaitActive(kRecords);
+        desktop.Press({"alt+s"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+F4"});
+        EXPECT_EQ(example.Wait(), 0);
+    }
+    EXPECT_EQ(Customer("AC1"), "Abel and Sons Ripon 123450");
+    EXPECT_EQ(Customer("BA2"), "Baker York 0");
+    EXPECT_EQ(Customer("CU3"), "Curtis Beverley 9900");
+    EXPECT_EQ(Customer("DE4"), "none");
+    EXPECT_EQ(Customer("ZZ9"), "none");
+    EXPECT_THAT(Problems(), testing::IsEmpty());
+}
+
+// Two programs on one customer: the second waits with Retry, and then shows and keeps what the first saved.
+TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    Child first = StartExample();
+    const std::string firstFrame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive(kRecords);
+    desktop.Type("ac1\tAbel Ltd\tLeeds");
+    desktop.Press({"F2"});
+    desktop.Type("ac1\tAbel and Sons\t");
+
+    Child second = StartExample();
+    const std::string secondFrame = desktop.AwaitActive(kFrame);
+    ASSERT_NE(secondFrame, firstFrame);
+    desktop.Press({"alt+c", "c"});
+    desktop.AwaitActive(kRecords);
+    desktop.Type("ac1\t");
+    Shoot("in-use");
+    desktop.AwaitActive("Customers"); // the message, under the application's name
+
+    // The first saves and leaves; the second tries again.
+    const std::string found =
+        desktop.Xdotool({"search", "--pid", std::to_string(first.Id()), "--name", kRecords});
+    desktop.Xdotool({"windowactivate", "--sync", found.substr(0, found.find('\n'))});
+    desktop.Press({"F2", "alt+s"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(first.Wait(), 0);
+
+    desktop.AwaitActive("Customers");
+    desktop.Press({"Return"}); // Retry
+    desktop.AwaitActive(kRecords);
+    Shoot("after-retry");
+    desktop.Type("\tYork");
+    desktop.Press({"F2", "alt+s"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
 }
 
 } // namespace

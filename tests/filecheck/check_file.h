@@ -85,9 +85,10 @@ inline std::string Upper(std::string text)
     return text;
 }
 
-inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "")
+inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "",
+                     const check::ProgressFns& progress = {})
 {
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
+    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, progress, nullptr, path,
                     dictionary, 1);
     return run.Run();
 }

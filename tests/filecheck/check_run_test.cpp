@@ -1,6 +1,7 @@
 #include "datafile/dictionary.h"
 #include "filecheck/dictionary_check.h"
 #include "folders/security/scrambler.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"
@@ -44,12 +45,12 @@ protected:
     }
 
     // Runs the check with a report writer answering, and answers the problems' lines.
-    std::vector<std::string> Reported(bool* completed = nullptr)
+    std::vector<std::string> Reported(bool* completed = nullptr, const char* path = kPath)
     {
         Report report;
         recorder.seen.clear();
         recorder.next = report.Sink();
-        const bool result = RunCheck(sink);
+        const bool result = RunCheck(sink, path);
         if (completed)
             *completed = result;
         recorder.next = {};
@@ -115,6 +116,18 @@ TEST_F(Checking, ASoundFileIsReportedPhaseByPhaseAndLosesAStaleUpdateWord)
                             "Note and attachment check completed successfully.", "Checking completed."));
     EXPECT_EQ(UpdateWord(), std::string(2, '\0'));
     EXPECT_EQ(TryOpen(), Status::Ok);
+
+    // A text file loses the empty line that ends a run, unless the job goes on: two runs on one job show it.
+    Report both;
+    recorder.next = both.Sink();
+    EXPECT_TRUE(RunCheck(sink));
+    EXPECT_TRUE(RunCheck(sink));
+    recorder.next = {};
+    const auto twice = both.Close();
+    const auto end = std::ranges::find(twice, "Checking completed.");
+    ASSERT_GT(std::distance(end, twice.end()), 2) << "the first run's end, and two lines after it";
+    EXPECT_EQ(end[1], "");
+    EXPECT_EQ(end[2], R"(Checking C:\BOOKS.TSK of Acme Tools.)");
 }
 
 TEST_F(Checking, ADamagedTreeLeavesTheFileMarkedSoThatOrdinaryOpensRefuseIt)
@@ -310,8 +323,10 @@ TEST_F(Checking, EndsOnceAndLeavesTheFileAsItWasWhateverTheSinkAnswers)
 
 TEST_F(Checking, PassesEveryDictionaryThatTheTreeBuilds)
 {
-    for (const auto& [name, path] :
-         {std::pair{"tsm", R"(C:\a.tsm)"}, {"tsk", R"(C:\a.tsk)"}, {"customers", R"(C:\a.cus)"}}) {
+    for (const auto& [name, path] : {std::pair{"tsm", R"(C:\a.tsm)"},
+                                     {"tsk", R"(C:\a.tsk)"},
+                                     {"tskunique", R"(C:\a.tsu)"},
+                                     {"customers", R"(C:\a.cus)"}}) {
         InstallBuiltDictionary(name);
         DataFile::Create(path, Upper(name)).Close();
         recorder.seen.clear();
@@ -340,6 +355,44 @@ TEST_F(Checking, RefusesAReadOnlyFile)
     EXPECT_THAT(Reported(), Contains("  ...File is in use or read only, processing terminated."));
     EXPECT_EQ(recorder.Find(EventKind::InUse)->phase, Phase::InitialData);
     ASSERT_EQ(chmod(HostPathOf(kPath).c_str(), 0644), 0);
+}
+
+// A medium that takes no writes: the file cannot be opened for the check, and a write that fails on it is
+// told as such, not as a full disk.
+TEST_F(Checking, RefusesAFileOnAWriteProtectedMedium)
+{
+    MakeFile();
+    {
+        // Nothing can be printed either: the events tell.
+        const ScopedFault protectedMedium(DiskOperation::Write, 1, FaultEffect::FailFromOn,
+                                          ERROR_WRITE_PROTECT);
+        RunCheck(sink);
+    }
+    EXPECT_TRUE(recorder.Has(EventKind::CannotWrite)) << "the update word";
+    // The dictionary check is the first to close what it opened for update, and its close writes.
+    const Seen* closing = recorder.Find(EventKind::WriteProtected);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->phase, Phase::Dictionary);
+    EXPECT_FALSE(recorder.Has(EventKind::OutOfDiskSpace));
+
+    AddDrive('D');
+    constexpr char kProtected[] = R"(D:\books.tsk)";
+    PutFile(kProtected, Contents(kPath));
+    const std::string folder = HostPathOf("D:\\");
+    Child child([&] {
+        if (!MountReadOnly(folder))
+            return 77;
+        bool completed = true;
+        const auto lines = Reported(&completed, kProtected);
+        const Seen* refused = recorder.Find(EventKind::WriteProtected);
+        const bool told =
+            std::ranges::count(lines, "  ...File is write protected, processing terminated.") == 1;
+        return !completed && refused && refused->phase == Phase::InitialData && told ? 0 : 1;
+    });
+    const int code = child.Wait();
+    if (code == 77)
+        GTEST_SKIP() << "this system makes no read-only mount for a test";
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "datafile/file_block.h"
 #include "datafile/marks.h"
+#include "filecheck/rebuild.h"
+#include "platform/sys/faults.h"
+#include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/report.h"
 
@@ -89,16 +92,94 @@ Entry FirstEntry(EngineFile& file, int index)
 
 constexpr int kTaxNumberIndex = datafile::kHeaderIndex + kInvoice + 1;
 
+// A node block of the file, in its image, as the record manager lays it out.
+struct NodeAt {
+    std::string& image;
+    size_t at;
+
+    int Word(size_t offset) const
+    {
+        int16_t word = 0;
+        std::memcpy(&word, image.data() + at + offset, sizeof word);
+        return word;
+    }
+    int32_t Next() const
+    {
+        int32_t next = 0;
+        std::memcpy(&next, image.data() + at + 4, sizeof next);
+        return next;
+    }
+    int Level() const { return Word(12); }
+    int Count() const { return Word(14); }
+    size_t Entry(int slot) const
+    {
+        size_t entry = at + 18;
+        for (; slot > 0; --slot)
+            entry += static_cast<unsigned char>(image[entry]) + 1;
+        return entry;
+    }
+    int FirstIndex() const { return static_cast<unsigned char>(image[Entry(0) + 1]); }
+    bool EndsRecords() const { return (image[Entry(Count() - 1) + 2] & 0x80) != 0; }
+    int32_t Block() const { return static_cast<int32_t>(at / recmgr::kBlockSize) - 1; }
+};
+
+// Changes the first node of the customers' tree that `wanted` picks, in the file itself.
+void ChangeNode(const std::function<bool(NodeAt node)>& wanted,
+                const std::function<void(NodeAt node)>& change)
+{
+    std::string image = Contents(kPath);
+    for (size_t at = 2 * recmgr::kBlockSize; at + recmgr::kBlockSize <= image.size();
+         at += recmgr::kBlockSize) {
+        const NodeAt node{image, at};
+        if (node.Level() >= 0 && node.Count() > 0 &&
+            node.FirstIndex() == datafile::Definitions::RecordIndex(kCustomer) && wanted(node)) {
+            change(node);
+            PutFile(kPath, image);
+            return;
+        }
+    }
+    FAIL() << "no such node";
+}
+
+// The tree check, stopped by the operator at once.
+const check::ProgressFns kTreeCheckStopped{
+    .examining = [](ixf_control_block* cb, int32_t, intptr_t) { knCkRbldAbortProgress(cb, -501); }};
+
 struct Case {
     const char* name;
     std::function<void()> damage;
     std::vector<Seen> problems;
     bool completes = true; // the run goes on to its end
+    check::ProgressFns progress = {};
 };
 
 TEST_F(Damage, IsReportedByKindAndPhase)
 {
     const std::vector<Case> cases = {
+        {"a flipped byte in a branch's child",
+         [] {
+             ChangeNode([](NodeAt node) { return node.Level() == 1; },
+                        [](NodeAt branch) {
+                            const size_t entry = branch.at + 18;
+                            const size_t child =
+                                entry + static_cast<unsigned char>(branch.image[entry]) + 1 - 4;
+                            branch.image[child] = static_cast<char>(branch.Block()); // its own parent
+                        });
+         },
+         {{Phase::InitialData, 16, "bad tree level pointer", ""}},
+         false},
+        // Only a walk that the stopped tree check let through can meet a chain of leaves cut short.
+        {"a last entry that is not the walk's last",
+         [] {
+             ChangeNode(
+                 [](NodeAt node) {
+                     return node.Level() == 0 && node.Next() != recmgr::kNoBlock && node.EndsRecords();
+                 },
+                 [](NodeAt leaf) { leaf.image.replace(leaf.at + 4, 4, "\xff\xff\xff\xff"); });
+         },
+         {{Phase::Records, 53, "", ""}},
+         false,
+         kTreeCheckStopped},
         {"a root in the header",
          [] { Flip(kPath, 315, 3); },
          {{Phase::InitialData, 16, "bad root", ""}},
@@ -190,6 +271,7 @@ TEST_F(Damage, IsReportedByKindAndPhase)
                  Put(file, "PHONE", Text("555\x7f"));
                  Put(file, "SSN", {.num = 2e9});
                  Put(file, "SIZE", {.num = 3});
+                 Put(file, "REGION", {.num = 5});
              });
          },
          {{Phase::Records, 41, "Unprintable characters found", ""},
@@ -199,7 +281,26 @@ TEST_F(Damage, IsReportedByKindAndPhase)
           {Phase::Records, 41, "Time invalid", ""},
           {Phase::Records, 41, "Unprintable characters found", ""},
           {Phase::Records, 41, "Social security number invalid", ""},
+          {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
           {Phase::Records, 41, "Radio/List/Combo field out of range", ""}}},
+        {"a questionable value",
+         [] {
+             xio_open_def open{.share = Share::Exclusive};
+             CopyText(open.path, kPath);
+             ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+             ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+             ASSERT_EQ(knio_rd_header(open.file, 1, kLock), Status::Ok);
+             short next = 0;
+             ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &next), Status::Ok);
+             x_value_def value{.num = -5};
+             ASSERT_EQ(knio_put_field(open.file, 0, next, &value), Status::Ok);
+             ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
+             ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
+             ASSERT_EQ(knio_cls_file(open.file), Status::Ok);
+         },
+         // The heading goes out on the problem's own event, which carries its text already.
+         {{Phase::Headers, 38, "Warning, negative value may be an error", ""},
+          {Phase::Headers, 42, "Warning, negative value may be an error", ""}}},
         {"a key its fields do not make",
          [] { ChangeCustomer("C0003", [](short file) { Put(file, "CODE", Text("C9999")); }); },
          {{Phase::Records, 49, "", ""}}},
@@ -230,7 +331,7 @@ TEST_F(Damage, IsReportedByKindAndPhase)
         recorder.seen.clear();
         Report report;
         recorder.next = report.Sink();
-        EXPECT_EQ(RunCheck(sink), c.completes) << c.name;
+        EXPECT_EQ(RunCheck(sink, kPath, "", c.progress), c.completes) << c.name;
         report.Close();
         EXPECT_EQ(Problems(recorder), c.problems) << c.name;
         EXPECT_EQ(recorder.Kinds().back(), EventKind::PhaseBegins) << c.name;
@@ -259,6 +360,76 @@ TEST_F(Damage, ABlankPrimaryKeyIsOnlyAWarning)
     EXPECT_THAT(lines, testing::Contains("     Warning, a blank primary key is often an error..."));
     EXPECT_THAT(lines, testing::Contains("Record check completed."));
     EXPECT_EQ(report.outcome, check::Outcome::Warnings);
+}
+
+// The walks read the file as they go: a read that fails is no end of the records, keys or notes.
+TEST_F(Damage, AReadErrorInAWalkFailsItsPhase)
+{
+    MakeFile();
+    ixf_set_plain_reads(true);
+    for (const int32_t phase : {Phase::Records, Phase::AlternateKeys, Phase::Notes}) {
+        std::optional<ScopedFault> fault;
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == phase && event.Kind() == EventKind::PhaseBegins)
+                fault.emplace(DiskOperation::Read, 1, FaultEffect::FailFromOn, ERROR_IO_DEVICE);
+            return 0;
+        };
+        EXPECT_FALSE(RunCheck(sink)) << phase;
+        EXPECT_TRUE(fault && fault->Struck()) << phase;
+        fault.reset();
+        EXPECT_THAT(recorder.seen, testing::Contains(Seen{phase, EventKind::LowLevel, "10041", ""})) << phase;
+        EXPECT_THAT(recorder.seen, testing::Not(testing::Contains(Seen{phase, EventKind::PhaseEnds, "", ""})))
+            << phase;
+    }
+    ixf_set_plain_reads(false);
+}
+
+// The dictionary check does not measure a record type's key; the record check does, before it reads a record.
+TEST_F(Damage, AKeyTooLongForItsTextIsReported)
+{
+    InstallDictionary("tsq", R"(dictionary TS Q 5.0.10 "Long keys"
+        record "entry" "entry name"
+          field FIRST  "First"  alpha 60 key
+          field SECOND "Second" alpha 50
+          field THIRD  "Third"  alpha 5)");
+    constexpr char kLong[] = R"(C:\long.tsq)";
+    {
+        DataFile file = DataFile::Create(kLong, "TSQ");
+        ASSERT_EQ(file.Add(1, {{"FIRST", "one"}, {"SECOND", "two"}, {"THIRD", "3"}}), Status::Ok);
+    }
+    {
+        // The second field joins the key: 110 characters, in every word that the dictionary check tests.
+        EngineFile file(kLong);
+        std::string type = file.Section(datafile::kRecordSection);
+        const auto put = [&](size_t at, int16_t word) { std::memcpy(type.data() + at, &word, sizeof word); };
+        put(82, 2);
+        put(84, 1);
+        put(88, 110);
+        put(90, 5);
+        file.PutSection(datafile::kRecordSection, type);
+        std::string full = file.Section(datafile::kFirstFullSection);
+        const size_t second = datafile::kFullFieldSize;
+        uint32_t word = 0;
+        std::memcpy(&word, full.data() + second + 34, sizeof word);
+        word |= 1u << 19;
+        std::memcpy(full.data() + second + 34, &word, sizeof word);
+        file.PutSection(datafile::kFirstFullSection, full);
+        const Bytes packed = datafile::EncodePackedField(datafile::DecodeFullField(
+            ByteView(reinterpret_cast<const uint8_t*>(full.data()) + second, datafile::kFullFieldSize)));
+        file.PutSection(datafile::kFirstPackedSection,
+                        Replaced(file.Section(datafile::kFirstPackedSection), datafile::kPackedFieldSize,
+                                 {reinterpret_cast<const char*>(packed.data()), packed.size()}));
+    }
+    Report report;
+    recorder.next = report.Sink();
+    EXPECT_FALSE(RunCheck(sink, kLong));
+    recorder.next = {};
+    const auto lines = report.Close();
+    EXPECT_EQ(Problems(recorder), (std::vector<Seen>{{Phase::Records, EventKind::LowLevel, "2616", ""}}));
+    EXPECT_THAT(lines, testing::Contains("Dictionary check completed successfully."));
+    EXPECT_THAT(lines, testing::Contains("  ...Low level error (the control record of a data file cannot be "
+                                         "read.), processing terminated."));
 }
 
 } // namespace

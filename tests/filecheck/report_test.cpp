@@ -1,3 +1,4 @@
+#include "base/path.h"
 #include "tests/filecheck/report.h"
 
 #include <gmock/gmock.h>
@@ -101,6 +102,8 @@ TEST_F(Reporting, AnswersAndWordsEachKind)
              Case{EventKind::FileCodeWrong, "3", 0, "...File code of 3 is wrong.", Outcome::Errors},
              {EventKind::InUse, "", 2, "...File is in use or read only, processing terminated.",
               Outcome::Stopped},
+             {EventKind::WriteProtected, "", 2, "...File is write protected, processing terminated.",
+              Outcome::Stopped},
              {EventKind::DictionaryCorrupt, "Key Record", 2,
               "...The data dictionary information is corrupt (Key Record).", Outcome::Errors},
              {EventKind::LowLevel, "3802", 2,
@@ -115,6 +118,75 @@ TEST_F(Reporting, AnswersAndWordsEachKind)
         EXPECT_THAT(lines, Contains(std::string("  ") + c.line)) << c.kind;
         EXPECT_EQ(fresh.outcome, c.outcome) << c.kind;
     }
+}
+
+// The application's library, which lies beside the programs, tells its own version and the oldest data
+// version that it fixes, for the file types whose catalogue entry asks for it.
+TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
+{
+    report.reset();
+    const std::string catalogue = knPath::Miscellaneous("kn.nam").str();
+    struct Case {
+        const char* path;
+        const char* types; // the catalogue, or none
+        const char* fileVersion;
+        const char* dictionaryVersion;
+        int answer;
+        std::vector<std::string> lines; // after the begin line
+    };
+    const std::vector<std::string> none;
+    for (const Case& c : {
+             Case{R"(C:\books.tbk)",
+                  nullptr,
+                  "5.0.9",
+                  "5.0.10",
+                  2,
+                  {"...File type is not listed in kn.nam file, processing terminated."}},
+             {R"(C:\books.tbk)", "tbk Books\n", "5.0.9", "5.0.10", 0, none},
+             {R"(C:\books.qqk)",
+              "qqk Books DLL_REQ\n",
+              "5.0.9",
+              "5.0.10",
+              2,
+              {"...Unable to load min data version from required DLL QQCOMMON.DLL, processing terminated."}},
+             {R"(C:\books.tbk)",
+              "tbk Books DLL_REQ\n",
+              "5.0.9",
+              "5.0.10",
+              2,
+              {"...File is too old to fix with your current software.",
+               "...Load an earlier version of the software (5.0.9) to fix this file.",
+               "...Processing terminated."}},
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0.9", "5.0.9", 0,
+              none}, // the dictionary is as old
+             {R"(C:\books.tbk)", "tbk Books DLL_REQ\n", "5.0.10", "5.0.11", 0, none},
+         }) {
+        DeleteFile(catalogue);
+        if (c.types)
+            PutFile(catalogue, c.types);
+        const std::string name =
+            Format("%s %s %s/%s", c.path, c.types ? c.types : "-", c.fileVersion, c.dictionaryVersion);
+        Report fresh;
+        knCkRbldEvent begin(Phase::FixBegins, EventKind::Run, c.path, "", 0, 0, 0, 1);
+        fresh.writer->HandleEvent(&begin);
+        knCkRbldEvent versions(Phase::None, EventKind::FixVersions, c.fileVersion, c.dictionaryVersion, 0, 0,
+                               0, 1);
+        EXPECT_EQ(fresh.writer->HandleEvent(&versions), c.answer) << name;
+        std::vector<std::string> lines = fresh.Close();
+        std::erase(lines, "");
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.lines) << name;
+        EXPECT_EQ(fresh.outcome, c.answer == 2 ? Outcome::Stopped : Outcome::Clean) << name;
+    }
+
+    Report fresh;
+    knCkRbldEvent begin(Phase::CheckBegins, EventKind::Run, R"(C:\books.tbk)", "", 0, 0, 0, 1);
+    fresh.writer->HandleEvent(&begin);
+    knCkRbldEvent versions(Phase::None, EventKind::Versions, "5.0.10", "5.0.11", 0, 0, 0, 1);
+    EXPECT_EQ(fresh.writer->HandleEvent(&versions), Answer::GoOn);
+    EXPECT_THAT(
+        fresh.Close(),
+        Contains("Versions: File 5.0.10, TBK.DCT 5.0.11, TB DLL 5.1.2, TB Min Data 5.0.10, KN DLL 5.0.10"));
 }
 
 TEST_F(Reporting, LooksUpLowLevelErrorsByWholeLines)

@@ -48,11 +48,11 @@ inline std::string NewDictionary()
 
 // Everything a user keeps in a file, by record: its fields as texts, its notes and links; and the header
 // and the file's settings.
-using Model = std::map<std::string, Row>;
+using FileModel = std::map<std::string, Row>;
 
-inline Model Snapshot(const char* path = kPath)
+inline FileModel ModelOf(const char* path = kPath)
 {
-    Model model;
+    FileModel model;
     xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, path);
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
@@ -101,7 +101,7 @@ inline Model Snapshot(const char* path = kPath)
     return model;
 }
 
-inline std::vector<std::string> WorkFiles(std::string_view folder = R"(C:\)")
+inline std::vector<std::string> LeftWorkFiles(std::string_view folder = R"(C:\)")
 {
     std::vector<std::string> names;
     for (const FolderEntry& entry : FindFiles(std::string(folder) + "0*"))

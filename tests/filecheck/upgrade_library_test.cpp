@@ -47,7 +47,7 @@ TEST_F(Library, IsCalledForEachHeaderAndRecordAndAtTheEnd)
     EXPECT_EQ(Told("library record 3 TSK"), 1);
     EXPECT_EQ(Told("library "), 1 + 30 + 1 + 1 + 1) << "with the custom fields' record";
     EXPECT_EQ(Lines().at(Lines().size() - 1), "library final 0 TSK done") << "the final call comes last";
-    EXPECT_EQ(Snapshot().at("1.001").at("TAG"), "LIB") << "its changes are written";
+    EXPECT_EQ(ModelOf().at("1.001").at("TAG"), "LIB") << "its changes are written";
 }
 
 TEST_F(Library, AnyRefusalOrMismatchLeavesTheFileAsItWas)
@@ -70,7 +70,7 @@ TEST_F(Library, AnyRefusalOrMismatchLeavesTheFileAsItWas)
         recorder.seen.clear();
         Tell(words);
         EXPECT_EQ(RunUpgrade(RunMode::Reported), status) << words;
-        EXPECT_THAT(WorkFiles(), IsEmpty()) << words;
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << words;
         if (status != Status::Ok) {
             EXPECT_TRUE(Contents(kPath) == original) << words;
         }
@@ -95,7 +95,7 @@ TEST_F(Library, AMissingLibraryFailsOnlyWhereTheCatalogueRequiresIt)
     EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::FileNotFound);
     EXPECT_THAT(Lines(), Contains("   Upgrade failed because it cannot load the required dll TSCOMMON.DLL."));
     EXPECT_TRUE(Contents(kPath) == original);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 
     PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books\n");
     EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "field by field only";
@@ -140,7 +140,7 @@ TEST_F(Library, AnUpgradedModuleFileIsPutAway)
         << testing::PrintToString(recorder.seen);
     EXPECT_EQ(GetFileAttributes(R"(C:\DATA\BOOKS.VLG)"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\BOOKS.VLG)"), "taken");
-    EXPECT_EQ(Snapshot(R"(C:\DATA\oldfiles\BOOKS.VLG2)").at("1.001").at("NAME"), "Alpha");
+    EXPECT_EQ(ModelOf(R"(C:\DATA\oldfiles\BOOKS.VLG2)").at("1.001").at("NAME"), "Alpha");
 }
 
 TEST(OldFiles, AreMovedAndNeverOverwrite)
@@ -188,6 +188,43 @@ TEST(UpgradeNames, LibrariesAndTypesComeOnlyFromWhatNamesThem)
         EXPECT_EQ(WithCommas(number), text);
     EXPECT_EQ(PaddedVersion("5.0.9"), "5.0.09");
     EXPECT_EQ(PaddedVersion("5.0.10"), "5.0.10");
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The files of a retired module go to the module that took it over, under its extension.
+TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
+{
+    std::string retired = Replace(OldDictionary(), "dictionary TS K 5.0.10", "dictionary UY I 5.0.10");
+    InstallDictionary("uyi", retired);
+    std::string successor = Replace(NewDictionary(), "dictionary TS K 5.1.2", "dictionary UJ I 5.1.2");
+    successor = Replace(successor, "field CODE    \"Code\"", "field KCODE   \"Code\"");
+    successor = Replace(successor, "key \"tag\" TAG", "key \"tag\" TAG KCODE");
+    InstallDictionary("uji", successor);
+    {
+        DataFile file = DataFile::Create(R"(C:\BOOKS.UYI)", "UYI");
+        ASSERT_EQ(file.Add(kCustomer, {{"CODE", "A1"}, {"NAME", "Alpha"}, {"SSN", "1"}, {"BALANCE", "-15"}}),
+                  Status::Ok);
+    }
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok) << "without the successor";
+    EXPECT_TRUE(knFileExists(R"(C:\BOOKS.UYI)"));
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Successor\n");
+    recorder.seen.clear();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok)
+        << testing::PrintToString(recorder.seen);
+    EXPECT_FALSE(knFileExists(R"(C:\BOOKS.UYI)"));
+    const Row customer = ModelOf(R"(C:\books.uji)").at("1.001");
+    EXPECT_EQ(customer.at("KCODE"), "A1") << "a key field by its place";
+    EXPECT_EQ(customer.at("NAME"), "Alpha");
+    EXPECT_EQ(customer.at("BALANCE").substr(0, 5), "-150|");
+    EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
+    EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using testing::Contains;
 using testing::IsEmpty;
 
 // What the old model becomes in the new dictionary.
-Model Upgraded(Model model)
+FileModel Upgraded(FileModel model)
 {
     for (auto& [key, row] : model) {
         if (!key.starts_with("1."))
@@ -54,16 +54,16 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         file.Put({{"MYFIELD", "mine"}});
         ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
     }
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
-    const Model after = Snapshot();
-    Model expected = Upgraded(before);
+    const FileModel after = ModelOf();
+    FileModel expected = Upgraded(before);
     expected.at("2.001").erase("GONE"); // a hidden user-defined field is not carried into a new file
     EXPECT_EQ(after, expected);
     EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
     EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
     EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 
     EXPECT_EQ(recorder.seen.front(), (Seen{Phase::UpgradeBegins, EventKind::Run, Upper(kPath), ""}));
     EXPECT_EQ(recorder.seen.back(), (Seen{Phase::UpgradeEnds, EventKind::Run, "", ""}));
@@ -79,7 +79,7 @@ class UpgradeWithWindow : public UpgradeFile, public Session {};
 
 TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
 {
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
     const std::string upgraded = Contents(kPath);
     InstallDictionary("tsk", OldDictionary());
@@ -95,7 +95,7 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
             testing::ElementsAre("Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version "
                                  "5.0.10."));
         EXPECT_TRUE(Contents(kPath) == upgraded) << "the file is as it was";
-        EXPECT_THAT(WorkFiles(), IsEmpty());
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty());
         EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "no question without a window";
     }
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok); // to 5.0.10 again, from the same version
@@ -106,20 +106,30 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     StatusWindow window(data, 0);
     user.AnswerBox(IDYES);
     ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok);
-    Model back = before;
+    FileModel back = before;
     for (auto& [key, row] : back)
         if (key.starts_with("1."))
             row["REMARKS"] = row["REMARKS"].substr(0, 30); // what the short field could not hold
-    EXPECT_EQ(Snapshot(), back);
+    EXPECT_EQ(ModelOf(), back);
     EXPECT_EQ(data.percent, 100);
+}
+
+TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
+{
+    PutFile(R"(C:\00000001)", "theirs");
+    PutFile(R"(C:\00000002)", "theirs too");
+    ASSERT_EQ(RunUpgrade(RunMode::Silent), Status::Ok);
+    EXPECT_EQ(Contents(R"(C:\00000001)"), "theirs");
+    EXPECT_EQ(Contents(R"(C:\00000002)"), "theirs too");
+    EXPECT_EQ(LeftWorkFiles().size(), 2u);
 }
 
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 {
     InstallDictionary("tsk", OldDictionary());
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelOf(), before);
     EXPECT_THAT(Lines(), Contains("    30 Customer records successfully compacted"));
     EXPECT_EQ(recorder.seen.back(), (Seen{Phase::CompactEnds, EventKind::Run, "", ""}));
     EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << "the caller sent the begin";
@@ -139,7 +149,7 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         Lines(),
         Contains("   Critical error occured. File has more record types than defined in '.dct' file."));
     EXPECT_TRUE(Contents(kPath) == filled);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
     EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1);
 }
 
@@ -178,7 +188,7 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
         } else {
             EXPECT_THAT(recorder.seen, IsEmpty()) << test.what;
         }
-        EXPECT_THAT(WorkFiles(), IsEmpty()) << test.what;
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << test.what;
     }
 }
 
@@ -197,13 +207,13 @@ std::vector<std::pair<short, DiskOperation>> Runs()
 // one, or the upgraded one.
 TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
 {
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
-        const Model upgraded = mode == RunMode::Compact ? before : Upgraded(before);
+        const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
-            for (const std::string& left : WorkFiles())
+            for (const std::string& left : LeftWorkFiles())
                 DeleteFile(left);
             const int result = Child([&] {
                                    const ScopedFault kill(operation, n, FaultEffect::Kill);
@@ -213,7 +223,7 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
             if (result == 0)
                 break;
             ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-            const Model now = Snapshot();
+            const FileModel now = ModelOf();
             EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
         }
     }
@@ -222,10 +232,10 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
 // A full disk at any write, flush or rename fails the upgrade and keeps the old file, with no work file.
 TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 {
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
-        const Model upgraded = mode == RunMode::Compact ? before : Upgraded(before);
+        const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
             short status = Status::Ok;
@@ -239,8 +249,8 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
                 EXPECT_EQ(status, Status::Ok);
                 break;
             }
-            EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
-            const Model now = Snapshot();
+            EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
+            const FileModel now = ModelOf();
             if (status == Status::Ok)
                 EXPECT_EQ(now, upgraded) << mode << " " << int(operation) << " " << n;
             else
@@ -267,7 +277,7 @@ TEST_F(UpgradeWithWindow, CancelInTheWindowKeepsTheFile)
     unsetenv("KN_TEST_LIBRARY");
     EXPECT_EQ(data.cancel, 1);
     EXPECT_TRUE(Contents(kPath) == original);
-    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), testing::IsEmpty());
     EXPECT_EQ(recorder.seen.back().text, " ") << "a blank line in place of the end";
 }
 
@@ -282,7 +292,7 @@ TEST_F(UpgradeWithWindow, OneFileThroughThePrintHub)
     user.AnswerBox(IDYES);
     user.Then([&] { user.Click(gui::TestDriver::Find("Start")); });
     EXPECT_EQ(x_upgrade_file(0, kPath, kn::UpgradeMode::AskForBackup), Status::Ok);
-    EXPECT_EQ(Snapshot().at("file").at("version"), "5.1.2");
+    EXPECT_EQ(ModelOf().at("file").at("version"), "5.1.2");
 }
 
 } // namespace

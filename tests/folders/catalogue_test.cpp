@@ -1,5 +1,6 @@
 #include "base/path.h"
 #include "folders/catalogue.h"
+#include "folders/detail/description_rows.h"
 #include "folders/field_table.h"
 #include "tests/support/application.h"
 #include "tests/support/root.h"
@@ -89,6 +90,10 @@ TEST(Catalogue, AMalformedLineEndsTheProgramWithItsMessage)
         {"kn.fld",
          " 20 GL Region          N M 10  4     Y Y Y Y\n 21 GL Region          N M 10  4     Y YxY Y\n",
          [] { x_load_knfield_table(); }, "(kn.fld) is damaged"},
+        // Read again by the window of the company's descriptions, after the start.
+        {"kn.fld",
+         " 20 GL Region          N M 10  4     Y Y Y Y\n 21 GL Region          N M 10  4     Y YxY Y\n",
+         [] { folders::LoadDescriptionRows(0); }, "(kn.fld) is damaged"},
     };
     for (const auto& [file, contents, read, shown] : cases) {
         PutCatalogue(file, contents);

@@ -2,6 +2,7 @@
 #include "appframe/action.h"
 #include "datafile/xio.h"
 #include "formula/detail/setup/entry_window.h"
+#include "formula/detail/setup/setup_window.h"
 #include "formula/formula.h"
 #include "formula/setup.h"
 #include "formula/store.h"
@@ -14,6 +15,7 @@
 #include "print/jobs/job.h"
 #include "print/jobs/preview.h"
 #include "screen/buttons.h"
+#include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
@@ -212,6 +214,151 @@ TEST_F(SetupTest, AFailedStoreKeepsTheTextInTheEntryWindow)
     EXPECT_EQ(user.Boxes().size(), 1u);
     Press(xw_active_window(), ButtonId::Ok);
     EXPECT_EQ(Text("Kept"), "40 + 2");
+    Press(window, 1);
+}
+
+// While the list is used from another window, a mark in the editor shows where a pick would go.
+TEST_F(SetupTest, TheInsertionPointShowsWhileTheListIsUsedFromElsewhere)
+{
+    Open();
+    Press(window, 11);
+    user.Type("12");
+    user.Settle();
+    const short editor = xw_active_window();
+    const HWND shown = _xw_get_hwnd(editor);
+    // The mark's upright stroke crosses the lower left corner of the cell at the cursor.
+    const POINT edge = screen::Checked(editor)->HalfCellPoint(2, 2 * 4 - 2);
+    const auto marked = [&] {
+        user.Settle();
+        for (int dx = -2; dx <= 2; ++dx)
+            if (gui::TestDriver::Pixel(shown, {edge.x + dx, edge.y}) == RGB(0xB0, 0x3A, 0x2E))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(marked());
+    xw_send_message(editor, PickerMessage::MayUseInput);
+    EXPECT_TRUE(marked());
+    xw_send_message(editor, PickerMessage::Key, 0, 0, KeyCode::Tab);
+    EXPECT_FALSE(marked()) << "back in the editor";
+    Press(window, 1);
+}
+
+// The name of a new formula is refused while it is empty, and while the public formula file cannot be read
+// for someone who writes it; one who reads it beside us does not hide the names that it holds.
+TEST_F(SetupTest, ANameIsFreeOnlyWhenTheFileSaysSo)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Held");
+    const HANDLE reader = xf_open_formula_file("", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    HANDLE writer = INVALID_HANDLE_VALUE;
+    const auto nameShows = [] { return gui::TestDriver::Find("Save Public Formula") != nullptr; };
+
+    Press(window, 11);
+    user.Type("2");
+    user.Settle();
+    user.Then([&] { user.Type("{Enter}"); });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(), "Type a name for the formula.");
+        user.Type("Held{Enter}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(), "A formula named Held already exists in this group.")
+            << "a reader beside us does not make the name free";
+        CloseHandle(reader);
+        writer = xf_open_formula_file("", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+        user.Type("{Home}{Delete}{Delete}{Delete}{Delete}Busy{Enter}");
+    });
+    user.Then([&] {
+        EXPECT_NE(user.BoxTexts().back().find("Formula file"), std::string::npos) << user.BoxTexts().back();
+        EXPECT_TRUE(nameShows()) << "the name is asked again, the text is not stored";
+        CloseHandle(writer);
+        user.Type("{Enter}");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+    EXPECT_FALSE(nameShows());
+    EXPECT_EQ(Text("Busy"), "2");
+    EXPECT_EQ(Text("Held"), "1");
+    Press(window, 1);
+}
+
+// In a design tool an application's names take its code in front, and the code counts towards the length.
+TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Seed");
+    const short seed = xf_load_formula("Seed", nullptr);
+    const short copy = xf_duplicate_formula(seed, "TS Seed");
+    ASSERT_TRUE(xf_store_formula(INVALID_HANDLE_VALUE, copy));
+    xf_free_formula(copy);
+    xf_free_formula(seed);
+    Press(window, 1);
+
+    application.SetName("KN R8 Designer");
+    Open();
+    // The pick list is active, in the setup's window.
+    xw_wind_def list;
+    xw_get_window_def(window, &list);
+    const auto& setup = *static_cast<formula::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
+    ASSERT_EQ(setup.GroupName(2), "TS Formulas");
+    xle_set_active_list(setup.PickList(), 2, 1, 0);
+    Press(window, 11);
+    user.Type("2");
+    user.Settle();
+    user.Then([&] { user.Type(std::string(25, 'n') + "{Enter}"); });
+    user.Then([&] {
+        EXPECT_EQ(user.BoxTexts().back(),
+                  "The name is too long.\rWith its application's code it has at most 25 characters.");
+        std::string keys = "{Home}";
+        for (int i = 0; i < 25; ++i)
+            keys += "{Delete}";
+        user.Type(keys + "Short{Enter}");
+    });
+    Press(xw_active_window(), ButtonId::Ok);
+    EXPECT_EQ(Text("TS Short"), "2");
+    Press(window, 1);
+}
+
+// A formula that has gone from its file since the list was made is reported, and nothing goes on with it.
+TEST_F(SetupTest, AFormulaThatCannotBeLoadedIsReportedAndLeftAlone)
+{
+    Open();
+    Press(window, 11);
+    Enter("5", "Gone");
+    ASSERT_TRUE(xf_delete_formula("Gone"));
+    const size_t before = user.Boxes().size();
+    Press(window, 12);
+    EXPECT_EQ(xw_active_window(), window) << "no entry window";
+    Press(window, 13);
+    EXPECT_EQ(xw_active_window(), window) << "no copy dialog";
+    user.AnswerBox(IDYES);
+    Press(window, 14);
+    EXPECT_EQ(user.Boxes().size(), before + 4) << testing::PrintToString(user.BoxTexts());
+    EXPECT_EQ(user.BoxTexts()[before], user.BoxTexts()[before + 1]);
+    Press(window, 1);
+    EXPECT_EQ(xw_num_windows(7100), 0);
+}
+
+// Copying over a name replaces the old formula in one step: a store that fails leaves it as it was.
+TEST_F(SetupTest, ACopyThatCannotBeStoredKeepsTheFormulaItWouldReplace)
+{
+    Open();
+    Press(window, 11);
+    Enter("1", "Total");
+    Press(window, 11);
+    Enter("7", "Other");
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Type("Total{Enter}"); });
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        Press(window, 13);
+    }
+    EXPECT_EQ(xw_active_window(), window);
+    EXPECT_EQ(Text("Total"), "1");
+    EXPECT_EQ(Text("Other"), "7");
     Press(window, 1);
 }
 

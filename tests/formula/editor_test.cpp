@@ -142,6 +142,10 @@ TEST_F(EditorTest, KeysMoveAsTheirNamesSay)
     editor->Key(KeyCode::End, 0);
     EXPECT_EQ(editor->Cursor(), (TextPosition{2, 11}))
         << "a line followed by another ends on its last character";
+
+    Load("[Sum]() + 1");
+    editor->Key(KeyCode::CtrlRight, 0);
+    EXPECT_EQ(editor->Cursor(), (TextPosition{1, 8})) << "a function's parentheses belong to its word";
 }
 
 TEST_F(EditorTest, ReferencesAreEditedWhole)

@@ -11,6 +11,6 @@ cmake --build "$work/build" >/dev/null
 test -x "$work/build/bin/customers"
 export KNROOT=$work/root QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 test "$("$work/build/bin/customers-setup" 2>/dev/null)" = 'C:\Acme'
-for file in screen/EX.scr screen/KN.scr dict/excust.dct misc/kn.err; do
+for file in screen/EX.scr screen/KN.scr dict/exc.dct misc/kn.err; do
     test -s "$KNROOT/drives/c/Program Files/Wendmarrow/$file"
 done

@@ -56,6 +56,11 @@ int RunBuiltProgram(std::vector<std::string> arguments, const std::string& error
 // What a process of this machine was started with ("cmdline") or has in its environment ("environ").
 std::vector<std::string> HostTexts(unsigned long process, const char* what);
 
+// Makes a host folder, for this process alone and from now on, what a write-protected medium is: a read-only
+// bind mount in mount and user namespaces of its own. Only a process with one thread may ask, as a Child
+// does; false where the system gives no such namespaces.
+bool MountReadOnly(const std::string& hostFolder);
+
 // For a child that is there to be killed.
 [[noreturn]] void WaitForever();
 

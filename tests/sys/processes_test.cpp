@@ -80,32 +80,62 @@ TEST(Mutexes, ExcludeThreadsAndProcessesThatComeAndGo)
     EXPECT_EQ(Load<int32_t>(Contents("count").data()), 1500);
 }
 
-TEST(Mutexes, ExcludeThreadsThatTakeThemNestedOrOnlyIfFree)
+TEST(Mutexes, ExcludeThreadsThatTakeThemNestedOrOnlyIfFreeOrWithinALimit)
 {
     const HANDLE mutex = CreateMutex("", MutexScope::Process);
     int count = 0; // guarded by the mutex alone
-    const auto add = [&](bool onlyIfFree) {
+    const auto add = [&](DWORD limit) {
+        const ResolvedMutex resolved(mutex);
         for (int round = 0; round < 20'000; ++round) {
-            if (onlyIfFree) {
-                while (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0)
+            // Waits that time out must not swallow the wake-up of a thread that waits without limit.
+            while (WaitForSingleObject(mutex, limit) != WAIT_OBJECT_0) {
+                ASSERT_NE(limit, INFINITE);
+                if (limit == 0)
                     std::this_thread::yield();
-            } else {
-                ASSERT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
             }
-            ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+            ASSERT_EQ(resolved.Wait(0), WAIT_OBJECT_0);
             ++count;
-            ASSERT_TRUE(ReleaseMutex(mutex) && ReleaseMutex(mutex));
+            ASSERT_TRUE(resolved.Release() && ReleaseMutex(mutex));
         }
     };
     {
-        const std::jthread first(add, false), second(add, false), third(add, true), fourth(add, true);
+        const std::jthread first(add, INFINITE), second(add, INFINITE), third(add, 0), fourth(add, 0),
+            fifth(add, 1), sixth(add, 1);
     }
-    EXPECT_EQ(count, 80'000);
+    EXPECT_EQ(count, 120'000);
     EXPECT_FALSE(ReleaseMutex(mutex));
 
-    // A handle used a moment ago is no use once it is closed.
+    // A handle used a moment ago is no use once it is closed; the mutex looked up through it still is.
+    const ResolvedMutex kept(mutex);
     EXPECT_TRUE(CloseHandle(mutex));
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+    EXPECT_FALSE(ResolvedMutex(mutex));
+    EXPECT_EQ(kept.Wait(0), WAIT_OBJECT_0);
+    EXPECT_TRUE(kept.Release());
+}
+
+TEST(Mutexes, AWaitThatAnotherProcessOutlastsLeavesTheMutexToTheNextThread)
+{
+    const Event owned, release;
+    Child owner([&]() -> int {
+        const HANDLE mutex = CreateMutex("shared");
+        WaitForSingleObject(mutex, INFINITE);
+        owned.Set();
+        release.Wait();
+        ReleaseMutex(mutex);
+        WaitForever();
+    });
+    owned.Wait();
+
+    const HANDLE mutex = OpenMutex("shared");
+    for (const DWORD limit : {DWORD{0}, DWORD{20}})
+        EXPECT_EQ(WaitForSingleObject(mutex, limit), WAIT_TIMEOUT);
+    release.Set();
+    std::thread([&] {
+        EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(mutex));
+    }).join();
     EXPECT_FALSE(ReleaseMutex(mutex));
 }
 

@@ -3,6 +3,7 @@
 // folder and an empty operator file. Data that is there already is never touched; program files are brought
 // up to date. Prints the company folder, which the example then opens.
 
+#include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
 #include "folders/security/operator_file.h"
@@ -25,6 +26,9 @@ constexpr char kSystemValue[] = "System Directory";
 constexpr char kStandardSystemFolder[] = R"(C:\Program Files\Wendmarrow)";
 constexpr char kCompanyFolder[] = R"(C:\Acme)";
 constexpr char kCompanyName[] = "Acme Trading";
+constexpr char kCustomerFile[] = R"(C:\Acme\STANDARD.EXC)";
+// The customer code's key format in the field table.
+constexpr char kCustomerCodeLine[] = " 40    customer code   A   12  8   U";
 constexpr const char* kSystemSubfolders[] = {"screen", "formula", "dict",   "winhelp", "tree",    "wininst",
                                              "misc",   "inquiry", "report", "default", "security"};
 
@@ -104,6 +108,36 @@ void MakeCompanyFolder()
     Check(written, "cannot write kn.ctl");
 }
 
+// The customer file, and the company's entry that says where files of its type lie. The maintenance program
+// opens it through the file choice, which asks nothing once it is there.
+void MakeCustomerFile()
+{
+    const short control = xc_open_control_file(kn::ControlFileMode::Write);
+    Check(control != kn::kControlFileNotOpen, "cannot open kn.ctl");
+    xc_file_def location{};
+    kn::CopyText(location.kind, "exc");
+    if (!xc_get_file_control_def(&location)) {
+        kn::CopyText(location.directory, std::string(kCompanyFolder) + "\\");
+        xc_put_file_control_def(&location);
+        const bool written = xc_wr_control_file(control);
+        xc_cls_control_file(control);
+        Check(written, "cannot write kn.ctl");
+    } else {
+        xc_cls_control_file(control);
+    }
+    if (kn::FileExists(kCustomerFile))
+        return;
+    xio_initialize();
+    xio_create_def create{};
+    kn::CopyText(create.path, kCustomerFile);
+    kn::CopyText(create.dictionary, "exc");
+    const short status = xio_create_file(&create);
+    if (status == 0)
+        xio_cls_file(create.file);
+    xio_terminate();
+    Check(status == 0, "cannot make " + std::string(kCustomerFile));
+}
+
 // The operator file of a system without operators; nothing else makes it. Operators are added later by
 // the security window.
 void MakeOperatorFile(const std::string& system)
@@ -140,11 +174,13 @@ int main()
             Check(kn::CreateFolders(kn::JoinPath(system, folder)), "cannot make the system folder " + system);
         CopyProgramFiles(KNCORE_SHARE_DIR, system);
         CopyProgramFile(CUSTOMERS_SHARE_DIR "/EX.scr", kn::JoinPath(system, R"(screen\EX.scr)"));
-        CopyProgramFile(CUSTOMERS_SHARE_DIR "/excust.dct", kn::JoinPath(system, R"(dict\excust.dct)"));
+        CopyProgramFile(CUSTOMERS_SHARE_DIR "/exc.dct", kn::JoinPath(system, R"(dict\exc.dct)"));
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
+        EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.fld)"), " 40 ", kCustomerCodeLine);
         Check(xp_have_printer_pref(), "no printer is known");
         MakeCompanyFolder();
+        MakeCustomerFile();
         MakeOperatorFile(system);
         CheckWindowsFolder();
         CheckTaskManager();

@@ -509,11 +509,11 @@ void FormulaEditor::WordRight()
     int offset = OffsetAtCursor();
     const int length = layout_.Length();
     const char* text = entry_.text;
+    // A reference is part of the word that it stands in: "()" after a function's name too.
     if (layout_.IsReference(offset))
         offset = layout_.TokenAt(offset).start + 2;
-    else
-        while (offset < length && !IsBlank(text[offset]))
-            offset += static_cast<unsigned char>(text[offset]) == 0xFF ? 2 : 1;
+    while (offset < length && !IsBlank(text[offset]))
+        offset += static_cast<unsigned char>(text[offset]) == 0xFF ? 2 : 1;
     while (offset < length && IsBlank(text[offset]))
         ++offset;
     if (offset >= length)

@@ -325,6 +325,7 @@ void EntryWindow::Activate(short formula)
         CopyText(entry_.application, TextOf(definition.application).substr(0, 2));
         xf_build_formula_text(&entry_, 0);
     }
+    RemoveInsertionPoint();
     editor_.Load();
     xw_show_window(information_);
     xw_show_window(editorWindow_);
@@ -340,6 +341,7 @@ void EntryWindow::Activate(short formula)
 
 void EntryWindow::Hide()
 {
+    RemoveInsertionPoint();
     hidden_ = true;
     xle_hide_list(list_);
     xw_hide_window(editorWindow_);
@@ -353,7 +355,28 @@ void EntryWindow::ActivateEditor(bool help)
         return;
     if (help)
         ShowHelp(kKeyboardHelp);
+    RemoveInsertionPoint();
+    xw_refresh();
     xw_set_active_window(editorWindow_);
+}
+
+void EntryWindow::ShowInsertionPoint()
+{
+    if (editorWindow_ == 0 || insertionIcon_ != 0)
+        return;
+    // Centred on the lower left corner of the cell at the cursor, where the pick goes in; the window keeps
+    // the first cells' edges for itself.
+    const TextPosition cursor = editor_.Cursor();
+    insertionIcon_ = xw_draw_icon(editorWindow_, static_cast<short>(2 * cursor.row),
+                                  static_cast<short>(std::max(2 * cursor.column - 2, 4)), kInsertionIcon,
+                                  IconDisplay::Plain, IconExtent::NotClickable);
+}
+
+void EntryWindow::RemoveInsertionPoint()
+{
+    if (editorWindow_ != 0 && insertionIcon_ != 0)
+        xw_clr_icon(editorWindow_, insertionIcon_);
+    insertionIcon_ = 0;
 }
 
 bool EntryWindow::Accept()
@@ -632,8 +655,10 @@ short EntryWindow::OnEntryMessage(short window, short message, short a1, short a
         return 1;
     switch (message) {
     case WindowMessage::Activated:
-        if (self->hidden_)
+        if (self->hidden_) {
             xw_hide_window(window);
+            xw_disable_window(window);
+        }
         return 1;
     case WindowMessage::Resized: self->Relayout(a3, a4); return 1;
     case InputEvent::Button:
@@ -686,12 +711,15 @@ short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, sh
     case PickerMessage::MayChange:
         if (a2 == PickerChange::Activate)
             ShowHelp(kListHelp);
-        else if (a2 == PickerChange::OpenIndex && functionsStale_)
-            BuildFunctionGroups();
+        else if (a2 == PickerChange::OpenIndex)
+            OpeningIndex();
         else if (a2 == PickerChange::Find)
             ShowHelp(kFindHelp);
         return 1;
-    case PickerMessage::MayUseInput: ShowHelp(kListHelp); return 1;
+    case PickerMessage::MayUseInput:
+        ShowHelp(kListHelp);
+        ShowInsertionPoint();
+        return 1;
     case PickerMessage::ReadEnded:
         if (a3 == KeyCode::Enter || a2 == InputEvent::DoubleClick) {
             InsertChosen();
@@ -702,6 +730,20 @@ short EntryWindow::EditorMessage(short message, short a1, short a2, short a3, sh
     (void)a1;
     (void)a5;
     return 1;
+}
+
+// The chooser grows to show every group, up to a height, and offers what Add Records brought.
+void EntryWindow::OpeningIndex()
+{
+    constexpr short kTallestIndex = 14;
+    xle_window_def index{};
+    xle_get_window_defs(list_, &index, nullptr);
+    if (index.rows < kTallestIndex) {
+        index.rows = static_cast<short>(std::min(xle_num_groups(list_) + 2, int{kTallestIndex}));
+        xle_chg_windows(list_, &index, nullptr);
+    }
+    if (functionsStale_)
+        BuildFunctionGroups();
 }
 
 void EntryWindow::Relayout(short rows, short columns)

@@ -69,6 +69,10 @@ private:
     void Finish(bool ok);
     void CloseRequested();
     void ActivateEditor(bool help);
+    // Where a pick would go, while the list is used from another window.
+    void ShowInsertionPoint();
+    void OpeningIndex();
+    void RemoveInsertionPoint();
     void InsertChosen();
     std::optional<xf_entry_item> ItemOfChoice(std::string& name, bool& call);
     void BuildFunctionGroups();
@@ -92,6 +96,7 @@ private:
     bool hidden_ = true;
     bool functionsStale_ = false;
     short shownHelp_ = 0;
+    short insertionIcon_ = 0;
     int shownItem_ = -1;
     short informationWidth_ = 47;
     std::string titlePrefix_;

@@ -96,23 +96,23 @@ short SetupWindow::NameExists(const std::string& name, short group, bool load, s
     replaced = 0;
     const bool wantLoad = load && setup_.owner_window != 0;
     if (GroupKindOf(group) == SetupGroupKind::Public) {
-        if (xf_formula_exists(INVALID_HANDLE_VALUE, name.c_str())) {
-            if (wantLoad)
-                replaced = xf_load_formula(name.c_str(), nullptr);
-            return 1;
-        }
-        // A file that someone else holds says nothing about the name.
+        // Read beside others who read it: a file that is held for writing says nothing about the name.
         const HANDLE file =
             xf_open_formula_file("", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            return 0;
+        if (file == INVALID_HANDLE_VALUE) {
+            if (const DWORD error = GetLastError();
+                error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return 0;
+            x_io_error("Formula file");
+            return -1;
         }
-        if (const DWORD error = GetLastError();
-            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        const bool found = xf_formula_exists(file, name.c_str()) != 0;
+        CloseHandle(file);
+        if (!found)
             return 0;
-        x_io_error("Formula file");
-        return -1;
+        if (wantLoad)
+            replaced = xf_load_formula(name.c_str(), nullptr);
+        return 1;
     }
     const bool design = GroupKindOf(group) == SetupGroupKind::Design;
     for (short item = 1; item <= xle_num_items(list_, group); ++item) {
@@ -366,7 +366,6 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
         xf_free_formula(copy);
     } else {
         made.design = true;
-        fileInfo_.formula = copy;
         if (exists > 0)
             for (short item = 1; item <= xle_num_items(list_, target); ++item) {
                 xle_item_def entry{};
@@ -377,7 +376,7 @@ bool SetupWindow::CopyAs(short panel, short source, const std::vector<short>& ta
                 }
             }
         if (xf_status(copy) == FormulaStatus::FilesNotBound)
-            xf_put_file_info(&fileInfo_);
+            xf_put_file_info(&OfferedFiles(copy));
         InsertItem(name, target, copy);
         Ask(EntryNotice::Copied, target, copy, replaced);
     }

@@ -187,13 +187,16 @@ void SetupWindow::Build()
     for (const std::string& code : codes)
         InsertFormulaGroup(code);
     Ask(EntryNotice::ListBuilt, 1, 0, 0);
-    fileInfo_ = {.file_count = static_cast<short>(entries_.size() - 2), .files = entries_.data()};
 
     xf_hide_formula_setup(entry_->Window());
     xw_set_active_window(window_);
     textViewOn_ = true;
     xle_set_active_list(list_, 1, 1, 0);
     ShowSelected(true);
+    if (resizePending_) {
+        xw_get_window_def(window_, &frame);
+        Resize(frame.rows, frame.columns);
+    }
 }
 
 void SetupWindow::DrawButtons(short column)
@@ -285,12 +288,17 @@ bool SetupWindow::GroupIsEmpty(short group) const
 
 // Loading a formula with the data files it needs
 
+xf_put_file_def& SetupWindow::OfferedFiles(short formula)
+{
+    // Add Records grows the entries: the block is made afresh each time, never kept.
+    fileInfo_ = {
+        .formula = formula, .file_count = static_cast<short>(entries_.size()), .files = entries_.data()};
+    return fileInfo_;
+}
+
 short SetupWindow::LoadWithFiles(const char* name)
 {
-    fileInfo_.formula = 0;
-    fileInfo_.file_count = static_cast<short>(std::max<size_t>(entries_.size(), 2) - 2);
-    fileInfo_.files = entries_.data();
-    const short formula = xf_load_formula(name, &fileInfo_);
+    const short formula = xf_load_formula(name, &OfferedFiles(0));
     if (formula == 0)
         return 0;
     if (xf_status(formula) == FormulaStatus::Ok)
@@ -416,14 +424,19 @@ void SetupWindow::SetTextScroll(short top)
 {
     textTop_ = top;
     xw_set_origin(textView_, top, 1);
+    const bool scrolls = textLines_ > textRows_;
     const short position =
-        textLines_ > textRows_ ? static_cast<short>((top - 1) * 100 / (textLines_ - textRows_)) : short{-1};
-    if (position == scrollPosition_)
+        scrolls ? static_cast<short>((top - 1) * 100 / (textLines_ - textRows_)) : short{-1};
+    const short size = scrolls ? static_cast<short>(textRows_ * 100 / textLines_) : short{100};
+    if (position == scrollPosition_ && size == scrollSize_)
         return;
     scrollPosition_ = position;
+    scrollSize_ = size;
     xw_wind_def definition;
     xw_get_window_def(textView_, &definition);
     definition.vertical_position = position;
+    definition.vertical_extra = size;
+    definition.vertical_placement = definition.horizontal_placement = Placement::Keep;
     xw_chg_window(textView_, &definition);
 }
 
@@ -549,10 +562,8 @@ short SetupWindow::Finished(short handle, short ok)
         xf_get_formula_def(handle, &definition);
         if (newFormula_)
             InsertItem(definition.name, currentGroup_, designGroup_ ? handle : short{0});
-        else if (designGroup_ && xf_status(handle) == FormulaStatus::FilesNotBound) {
-            fileInfo_.formula = handle;
-            xf_put_file_info(&fileInfo_);
-        }
+        else if (designGroup_ && xf_status(handle) == FormulaStatus::FilesNotBound)
+            xf_put_file_info(&OfferedFiles(handle));
         if (!designGroup_)
             xle_formula_changed(EntryNotice::Compiled, handle, nullptr);
         FormulaOf(handle).design = designGroup_;
@@ -629,9 +640,13 @@ void SetupWindow::Resize(short rows, short columns)
     xw_chg_window(textView_, &text);
     textRows_ = text.rows;
     textWidth_ = static_cast<short>(text.columns - 2);
-    xle_window_def group{};
-    xle_get_window_defs(list_, nullptr, &group);
-    DrawButtons(static_cast<short>(2 * group.half_column_offset / 2 + 2 * group.columns + 18));
+    // The list keeps its width, and it and the buttons stand in the middle, in half columns.
+    xle_window_def index{}, group{};
+    xle_get_window_defs(list_, &index, &group);
+    const auto column = static_cast<short>(std::max((2 * columns - 2 * group.columns - 28) / 2, 4));
+    index.half_column_offset = group.half_column_offset = column;
+    xle_chg_windows(list_, &index, &group);
+    DrawButtons(static_cast<short>(column + 2 * group.columns + 18));
     shownName_.clear();
     if (!entryActive_)
         ShowSelected(true);

@@ -41,6 +41,8 @@ public:
     short CurrentGroup() const;
     bool GroupIsEmpty(short group) const;
 
+    // The data files that the setup offers to a formula.
+    xf_put_file_def& OfferedFiles(short formula);
     // 0 when it cannot be loaded; the formula error has been shown then.
     short LoadWithFiles(const char* name);
     void FreeWithFiles(short formula);
@@ -108,6 +110,7 @@ private:
     bool textViewOn_ = false;
     bool entryActive_ = false;
     short scrollPosition_ = -1;
+    short scrollSize_ = 100;
     bool deleteEnabled_ = false;
     bool resizePending_ = false;
     bool filesAdded_ = false;

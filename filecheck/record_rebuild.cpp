@@ -1,0 +1,692 @@
+// The record rebuild of a fix: every record of the repaired copy moved, field by field, into the new file
+// with its notes and links. Each record is checked twice: a silent pass repairs what it can and writes, and
+// only when it found something does a reporting pass repeat the checks so that the report tells each finding
+// and each replacement. A record that cannot be made sound is listed with all its fields and kept, as
+// stored, in the rejects file.
+
+#include "base/io_error.h"
+#include "datafile/dictionary.h"
+#include "datafile/file_block.h"
+#include "datafile/knio.h"
+#include "datafile/marks.h"
+#include "datafile/status.h"
+#include "datafile/work_files.h"
+#include "filecheck/initial_check.h"
+#include "filecheck/rebuild.h"
+#include "filecheck/record_checks.h"
+#include "platform/sys/text.h"
+#include "recmgr/ixf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace kn;
+using namespace kn::check;
+using namespace kn::recmgr;
+
+namespace {
+
+constexpr int kProgressEvery = 10;
+constexpr int32_t kLinksNumberOffset = 49;
+
+ixf_control_block* EngineOf(const knCkRbldFile& file)
+{
+    return file.FileBlock()->engine.get();
+}
+
+// Whether the write that just failed found the disk full.
+bool DiskFull()
+{
+    return GetLastError() == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull;
+}
+
+bool IsText(short type)
+{
+    return type == FieldType::Alpha || type == FieldType::Phone;
+}
+
+// Whether two values of a field of that type are the same.
+bool SameValue(short type, const x_value_def& one, const x_value_def& other)
+{
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return std::strcmp(one.alpha, other.alpha) == 0;
+    case FieldType::YesNo: return one.yes_no == other.yes_no;
+    case FieldType::Date: return one.date == other.date;
+    case FieldType::Time: return one.time == other.time;
+    default: return one.num == other.num;
+    }
+}
+
+// A line for every field of the record in the type's buffer, as the report lists a record.
+void AddFieldLines(knCkRbldFile& file, short type, knCkRbldEvent& event)
+{
+    const knio_rec_entry& entry = file.FileBlock()->RecordType(type);
+    for (short field = entry.first_field; field < entry.first_field + entry.field_count; ++field) {
+        xio_fld_def definition{};
+        x_value_def value{};
+        if (knio_get_fld_def(file.FileNumber(), field, &definition, 1) != Status::Ok ||
+            knio_get_field(file.FileNumber(), type, field, &value) != Status::Ok)
+            continue;
+        file.ValueText(definition, value, field);
+        event.AddLine(file.Label(definition.description, definition.name, 25).c_str(), definition.type, value,
+                      static_cast<uint8_t>(definition.hidden));
+    }
+}
+
+// Notes end before their first character that is neither printable nor a line break. Lists of links keep
+// their separators, and go whole for any other such character.
+bool BadNoteCharacter(char c)
+{
+    return !IsPrintable(c) && c != '\r';
+}
+
+bool BadLinkCharacter(char c)
+{
+    return BadNoteCharacter(c) && c != '\0';
+}
+
+} // namespace
+
+knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
+                           knCkRbldFile& newFile, std::string& rejectsPath)
+    : old_(oldFile), new_(newFile), rejectsPath_(rejectsPath), describe_(describe), sink_(sink)
+{}
+
+knRecordRbld::~knRecordRbld()
+{
+    if (rejects_ && rejects_->state == 'O')
+        knio_close_engine(rejects_.get());
+}
+
+bool knRecordRbld::Rebuild()
+{
+    event_.SetKind(EventKind::PhaseBegins);
+    bool result = false;
+    if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
+        return result;
+    event_.SetKind(EventKind::PhaseEnds);
+    return Send(sink_, event_) == Answer::GoOn;
+}
+
+int knRecordRbld::RebuildAll()
+{
+    xio_file_def oldDef{};
+    xio_file_def newDef{};
+    if ((status_ = knio_get_def(old_.FileNumber(), &oldDef)) != Status::Ok ||
+        (status_ = knio_get_def(new_.FileNumber(), &newDef)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
+        if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
+            event_.SetKind(EventKind::DictionaryRebuilt);
+            event_.SetText("Critical error occured. File has more record types than defined in '.dct' file.");
+            Send(sink_, event_);
+            event_.SetText({});
+            return Answer::Stop;
+        }
+
+    knRecordCkRbld oldChecker(sink_, nullptr, describe_, old_);
+    knRecordCkRbld newChecker(sink_, nullptr, describe_, new_);
+    oldChecker.Event().SetPhase(Phase::RecordRebuild);
+    newChecker.Event().SetPhase(Phase::RecordRebuild);
+    oldChecker_ = &oldChecker;
+    newChecker_ = &newChecker;
+
+    // The old file is read at the lowest version, so that its records are taken as they are stored.
+    knio_file_block& block = *old_.FileBlock();
+    char version[sizeof block.control.version];
+    std::memcpy(version, block.control.version, sizeof version);
+    CopyText(block.control.version, "0.0.1");
+    int answer = Answer::GoOn;
+    for (short type = 1; type <= std::min(oldDef.record_types, newDef.record_types) && answer == Answer::GoOn;
+         ++type)
+        answer = RebuildType(type);
+    std::memcpy(block.control.version, version, sizeof version);
+    oldChecker_ = nullptr;
+    newChecker_ = nullptr;
+
+    if (rejects_ && knio_close_engine(rejects_.get()) != Status::Ok && answer == Answer::GoOn)
+        answer = StopAfter(Status::IoError, event_, sink_);
+    rejects_.reset();
+    return answer;
+}
+
+int knRecordRbld::RebuildType(short type)
+{
+    typeHeadingSent_ = false;
+    const knio_rec_entry* oldEntry = nullptr;
+    const knio_rec_entry* newEntry = nullptr;
+    if ((status_ = knio_get_rec_entry(old_.FileBlock(), type, &oldEntry)) != Status::Ok ||
+        (status_ = knio_get_rec_entry(new_.FileBlock(), type, &newEntry)) != Status::Ok ||
+        (status_ = oldChecker_->KeyLength(*oldEntry)) != Status::Ok ||
+        (status_ = newChecker_->LoadFieldChecks(*newEntry)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+
+    xio_rec_def definition{};
+    knio_get_rec_def(old_.FileNumber(), type, &definition, 1);
+    const std::string described = old_.Describe(definition.name, 25);
+    const std::string name = described.empty() ? Format("record type %d", type) : described;
+    const std::string title = described.empty() ? name : Format("%s record", described.c_str());
+    short parent = 0;
+    if (const int answer = newChecker_->FindParentType(type, *newEntry, parent))
+        return answer;
+
+    ixf_control_block* cb = EngineOf(old_);
+    const int index = datafile::Definitions::RecordIndex(type);
+    long saved = 0;
+    long counter = 0;
+    int result = oldChecker_->FirstRecord(type, *oldEntry);
+    for (; result == kOk; result = oldChecker_->NextRecord(type, *oldEntry)) {
+        if (counter++ % kProgressEvery == 0) {
+            ixf_get_position(cb, index);
+            event_.SetKind(EventKind::Progress);
+            event_.SetText(title);
+            event_.SetPercent(static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
+            const int answer = Send(sink_, event_);
+            event_.SetText({});
+            if (answer != Answer::GoOn)
+                return answer;
+        }
+        bool drop = false;
+        if (const int answer = RebuildRecord(type, *oldEntry, *newEntry, parent, drop))
+            return answer;
+        if (!drop)
+            ++saved;
+    }
+    // A read error is no end: the rest of the records would be lost unseen. Nor is an end before the last
+    // record of the index.
+    if (result != kNotFound)
+        return StopAfter(knio_map_engine_status(result), event_, sink_);
+    if (const int answer = oldChecker_->CheckLastRecord(type, counter > 0))
+        return answer;
+    if (saved > 0) {
+        knCkRbldEvent line(
+            Phase::None, EventKind::FreeText,
+            Format("%6ld %s %s examined/saved", saved, name.c_str(), saved == 1 ? "record" : "records"), {},
+            0, 0, 0, 1);
+        return Send(sink_, line);
+    }
+    return Answer::GoOn;
+}
+
+int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry,
+                                short parent, bool& drop)
+{
+    recordSound_ = decompressed_ = keySound_ = true;
+    notesCut_ = linksDropped_ = false;
+    recordHeadingSent_ = false;
+    dropReason_.clear();
+    const short oldFile = old_.FileNumber();
+    const short newFile = new_.FileNumber();
+
+    // A record that cannot be expanded leaves empty fields, not those of the record before it.
+    knio_clr_record(oldFile, type);
+    int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
+    if (answer == Answer::GoOn)
+        answer = oldChecker_->CheckKeyText(type, oldEntry, keySound_, false);
+    if (answer == Answer::GoOn)
+        answer = oldChecker_->CheckIdentifier(type, recordSound_, false);
+    if (answer == Answer::GoOn && recordSound_ && keySound_)
+        answer = oldChecker_->CheckKeyCompose(type, oldEntry, recordSound_, false);
+    event_.SetText({});
+    if (answer != Answer::GoOn)
+        return answer;
+
+    if ((status_ = knio_clr_record(newFile, type)) != Status::Ok ||
+        (status_ = knio_move_record(oldFile, type, newFile, type)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    if ((answer = CheckKeyFields(type, newEntry, oldEntry, drop, recordSound_, false)))
+        return answer;
+    if (!drop && (answer = CheckDataFields(type, newEntry, recordSound_, false)))
+        return answer;
+    if (!drop && (answer = CheckParentRecord(type, newEntry, parent, drop)))
+        return answer;
+    if (!drop && (answer = WriteRecord(type, drop)))
+        return answer;
+    if (drop) {
+        event_.SetKind(EventKind::RecordDeleted);
+        event_.SetText(dropReason_);
+        if ((answer = ReportProblem(type, 0, nullptr, nullptr, nullptr)) || (answer = ReportDropped(type)))
+            return answer;
+        return KeepDropped(type);
+    }
+    if ((!recordSound_ || !decompressed_ || !keySound_) && (answer = RepairKey(type, oldEntry, newEntry)))
+        return answer;
+    if (notesCut_ && (answer = CopyNotes(type, true)))
+        return answer;
+    if (linksDropped_ && (answer = CopyFileLinks(type, true)))
+        return answer;
+    return Answer::GoOn;
+}
+
+void knRecordRbld::Drop(bool& drop, const char* reason)
+{
+    drop = true;
+    if (dropReason_.empty())
+        dropReason_ = reason;
+}
+
+int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, const knio_rec_entry& oldEntry,
+                                 bool& drop, bool& sound, bool report)
+{
+    const short newFile = new_.FileNumber();
+    for (int place = 0; place < newEntry.key_field_count; ++place) {
+        const short field = static_cast<short>(newEntry.first_field + place);
+        const knFieldCheckOptions& options = newChecker_->FieldOptions(place);
+        x_value_def value{};
+        x_value_def corrected{};
+        short replace = 0;
+        if ((status_ = knio_get_field(newFile, type, field, &value)) != Status::Ok)
+            return StopAfter(status_, event_, sink_);
+        if (new_.ValidateField(field, value, options, event_, &corrected, &replace))
+            continue;
+        sound = false;
+        xio_fld_def definition{};
+        knio_get_fld_def(newFile, field, &definition, 1);
+        x_value_def shown = value;
+        if (report) {
+            if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                return answer;
+        }
+        // The reporting pass only tells a warning about a key whose text is bad; the silent pass tries the
+        // key text all the same, and keeps the value unless the key gives a valid one.
+        if (!keySound_ && !replace && report) {
+            event_.SetKind(EventKind::WarningKept);
+            if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                return answer;
+            continue;
+        }
+        if (!keySound_ && replace) {
+            Drop(drop, "Key and key field are both bad");
+            if (report) {
+                event_.SetKind(EventKind::RecordDeleted);
+                event_.SetText("Key and key field are both bad");
+                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                    return answer;
+            }
+            continue;
+        }
+        const bool taken = TakeFieldFromKey(type, newEntry, oldEntry, place, value);
+        if (!taken && replace) {
+            Drop(drop, "Unable to replace field from key");
+            if (report) {
+                event_.SetKind(EventKind::RecordDeleted);
+                event_.SetText("Unable to replace field from key");
+                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                    return answer;
+            }
+            continue;
+        }
+        knCkRbldEvent scratch;
+        if (new_.ValidateField(field, value, options, scratch, nullptr, nullptr)) {
+            if ((status_ = knio_put_field(newFile, type, field, &value)) != Status::Ok)
+                return StopAfter(status_, event_, sink_);
+            if (report) {
+                event_.SetKind(EventKind::ValueReplaced);
+                if (const int answer = ReportProblem(type, field, &definition, &shown, &value))
+                    return answer;
+            }
+        } else if (replace) {
+            Drop(drop, "Unable to get valid value from key");
+            if (report) {
+                event_.SetKind(EventKind::RecordDeleted);
+                event_.SetText("Unable to get valid value from key");
+                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                    return answer;
+            }
+        } else if (report) {
+            event_.SetKind(EventKind::WarningKept);
+            if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
+                return answer;
+        }
+    }
+    return Answer::GoOn;
+}
+
+// The n-th key field of the new record, from the old record's key text: only when the old record's own
+// field holds the same value, so that the key text vouches for the damaged one.
+bool knRecordRbld::TakeFieldFromKey(short type, const knio_rec_entry& newEntry,
+                                    const knio_rec_entry& oldEntry, int place, x_value_def& value)
+{
+    if (place >= oldEntry.key_field_count)
+        return false;
+    const knio_file_block& oldBlock = *old_.FileBlock();
+    const short oldField = static_cast<short>(oldEntry.first_field + place);
+    x_value_def stored{};
+    if (knio_get_field(old_.FileNumber(), type, oldField, &stored) != Status::Ok)
+        return false;
+    const short newType = new_.FileBlock()->Field(newEntry.first_field + place).type;
+    if (!SameValue(newType, stored, value))
+        return false;
+    std::string_view rest = oldChecker_->KeyText();
+    for (int before = 0; before <= place; ++before) {
+        const short field = static_cast<short>(oldEntry.first_field + before);
+        if (!oldChecker_->KeyFieldAt(field, oldChecker_->KeyText().size() - rest.size()))
+            return false;
+        x_value_def decoded{};
+        knio_key_text_to_value(&oldBlock, rest, field, &decoded);
+        if (before < place)
+            continue;
+        if (IsText(newType)) {
+            // A key text pads its fields with blanks, which were never part of the value.
+            std::string_view text = TextOf(decoded.alpha);
+            text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+            text = text.substr(0, text.find_last_not_of(' ') + 1);
+            CopyText(value.alpha, text.substr(0, kAlphaLength));
+        } else {
+            value.yes_no = decoded.yes_no;
+            value.date = decoded.date;
+            value.time = decoded.time;
+            value.num = decoded.num;
+        }
+    }
+    return true;
+}
+
+int knRecordRbld::CheckDataFields(short type, const knio_rec_entry& newEntry, bool& sound, bool report)
+{
+    const short newFile = new_.FileNumber();
+    for (int place = newEntry.key_field_count; place < newEntry.field_count; ++place) {
+        const short field = static_cast<short>(newEntry.first_field + place);
+        x_value_def value{};
+        x_value_def corrected{};
+        if ((status_ = knio_get_field(newFile, type, field, &value)) != Status::Ok)
+            return StopAfter(status_, event_, sink_);
+        if (new_.ValidateField(field, value, newChecker_->FieldOptions(place), event_, &corrected, nullptr))
+            continue;
+        sound = false;
+        xio_fld_def definition{};
+        knio_get_fld_def(newFile, field, &definition, 1);
+        const bool replaces = event_.Flag() == 1;
+        if (report) {
+            if (const int answer = ReportProblem(type, field, &definition, &value, nullptr))
+                return answer;
+        }
+        if (replaces) {
+            x_value_def stored = corrected;
+            if ((status_ = knio_put_field(newFile, type, field, &stored)) != Status::Ok)
+                return StopAfter(status_, event_, sink_);
+        }
+        if (report) {
+            event_.SetKind(replaces ? EventKind::ValueReplaced : EventKind::ValueKept);
+            if (const int answer =
+                    ReportProblem(type, field, &definition, &value, replaces ? &corrected : nullptr))
+                return answer;
+        }
+    }
+    return Answer::GoOn;
+}
+
+// A user-defined record needs its parent, whose records were copied before it.
+int knRecordRbld::CheckParentRecord(short type, const knio_rec_entry& newEntry, short parent, bool& drop)
+{
+    if (parent <= 0 || parent >= type)
+        return Answer::GoOn;
+    const std::string key = knio_build_record_key(new_.FileBlock(), type);
+    const int found =
+        ixf_find(EngineOf(new_), datafile::Definitions::RecordIndex(parent), key.c_str(), 0, nullptr, 0);
+    if (found == kNotFound || found == kGreaterKey || found == kGreaterNumber)
+        Drop(drop, "Unable to find parent record of this user defined record");
+    else if (found < kOk)
+        return StopAfter(knio_map_engine_status(found), event_, sink_);
+    else if (newEntry.field_count <= newEntry.key_field_count)
+        Drop(drop, "User defined record has key fields but no data fields");
+    return Answer::GoOn;
+}
+
+int knRecordRbld::WriteRecord(short type, bool& drop)
+{
+    const short newFile = new_.FileNumber();
+    short failedKey = 0;
+    status_ = knio_wr_record(newFile, type, &failedKey);
+    if (status_ == Status::DuplicateKey) {
+        status_ = Status::Ok;
+        if (failedKey == 0) {
+            Drop(drop, "Duplicate primary key");
+            return Answer::GoOn;
+        }
+        xio_key_def key{};
+        knio_get_key_def(newFile, failedKey, &key, 1);
+        const std::string described = new_.Describe(key.name, 50);
+        Drop(drop, (described.empty() ? Format("Duplicate alternate key , key number %d", failedKey)
+                                      : Format("Duplicate alternate key %s", described.c_str()))
+                       .c_str());
+        return Answer::GoOn;
+    }
+    if (status_ != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    if (const int answer = CopyNotes(type, false))
+        return answer;
+    return CopyFileLinks(type, false);
+}
+
+// The reporting pass: what the silent pass found and did, told field by field.
+int knRecordRbld::RepairKey(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry)
+{
+    if (!decompressed_) {
+        event_.SetKind(EventKind::CannotExpand);
+        event_.SetFlag(1);
+        if (const int answer = ReportProblem(type, 0, nullptr, nullptr, nullptr))
+            return answer;
+    }
+    if (!keySound_) {
+        event_.SetKind(EventKind::KeyRecreated);
+        AddFieldLines(new_, type, event_);
+        const int answer = ReportProblem(type, 0, nullptr, nullptr, nullptr);
+        event_.ClearLines();
+        if (answer)
+            return answer;
+    }
+    if (recordSound_)
+        return Answer::GoOn;
+    bool identifier = true;
+    oldChecker_->CheckIdentifier(type, identifier, false);
+    if (!identifier) {
+        event_.SetKind(EventKind::BadIdentifier);
+        event_.SetFlag(1);
+        if (const int answer = ReportProblem(type, 0, nullptr, nullptr, nullptr))
+            return answer;
+    }
+    if (keySound_) {
+        bool composed = true;
+        if (const int answer = oldChecker_->CheckKeyCompose(type, oldEntry, composed, false))
+            return answer;
+        if (!composed) {
+            event_.SetKind(EventKind::KeyNotComposed);
+            event_.SetFlag(1);
+            AddFieldLines(old_, type, event_);
+            const int answer = ReportProblem(type, 0, nullptr, nullptr, nullptr);
+            event_.ClearLines();
+            if (answer)
+                return answer;
+        }
+    }
+    // The record again as it came, for the checks to find and tell what the silent pass mended.
+    if ((status_ = knio_clr_record(new_.FileNumber(), type)) != Status::Ok ||
+        (status_ = knio_move_record(old_.FileNumber(), type, new_.FileNumber(), type)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    bool drop = false;
+    bool sound = true;
+    const std::string reason = dropReason_;
+    if (const int answer = CheckKeyFields(type, newEntry, oldEntry, drop, sound, true))
+        return answer;
+    if (const int answer = CheckDataFields(type, newEntry, sound, true))
+        return answer;
+    dropReason_ = reason;
+    return Answer::GoOn;
+}
+
+// The record's notes, keyed by the key text that the old record is stored under, go under the new
+// record's key; with `report`, only the cut is told.
+int knRecordRbld::CopyNotes(short type, bool report)
+{
+    return CopyAttachment(type, type, report);
+}
+
+int knRecordRbld::CopyFileLinks(short type, bool report)
+{
+    return CopyAttachment(type, type + kLinksNumberOffset, report);
+}
+
+int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
+{
+    const bool links = number > kLinksNumberOffset;
+    ixf_control_block* cb = EngineOf(old_);
+    const std::string& ownerKey = oldChecker_->KeyText();
+    std::string text;
+    char probe = 0;
+    int result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
+    if (result == kNotFound || result == kGreaterKey || result == kGreaterNumber)
+        return Answer::GoOn;
+    if (result >= kOk && cb->record_size == 0)
+        return Answer::GoOn;
+    if (result >= kOk) {
+        try {
+            text.assign(static_cast<size_t>(cb->record_size) + 1, '\0');
+        } catch (const std::bad_alloc&) {
+            return StopAfter(Status::OutOfMemory, event_, sink_);
+        }
+        result = ixf_read_current(cb, datafile::kAttachmentIndex, text.data(), cb->record_size);
+        text.resize(static_cast<size_t>(std::clamp(cb->length, 0, cb->record_size)));
+    }
+    if (result < kOk)
+        return StopAfter(knio_map_engine_status(result), event_, sink_);
+
+    if (report) {
+        knNoteCkRbld notes(sink_, describe_, old_);
+        notes.SetPhase(Phase::RecordRebuild);
+        return notes.ReportUnprintable(number, ownerKey, text);
+    }
+    if (links) {
+        if (std::ranges::any_of(text, BadLinkCharacter)) {
+            linksDropped_ = true;
+            return Answer::GoOn;
+        }
+    } else if (const auto cut = std::ranges::find_if(text, BadNoteCharacter); cut != text.end()) {
+        notesCut_ = true;
+        text.erase(cut, text.end());
+    }
+    if (text.empty())
+        return Answer::GoOn;
+    const std::string key = knio_build_record_key(new_.FileBlock(), type);
+    result = ixf_add(EngineOf(new_), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
+                     static_cast<int>(text.size()));
+    if (result < kOk)
+        return StopAfter(knio_map_engine_status(result), event_, sink_);
+    return Answer::GoOn;
+}
+
+int knRecordRbld::ReportDropped(short type)
+{
+    knCkRbldEvent listing(Phase::RecordRebuild, EventKind::RejectedFields, {}, {}, 0, 0, 0, 1);
+    AddFieldLines(old_, type, listing);
+    return Send(sink_, listing);
+}
+
+// A finding of the current record, under the record type's heading and the record's keys as its key text
+// tells them; with a field, its value and the replacement, when there is one.
+int knRecordRbld::ReportProblem(short type, short field, const xio_fld_def* definition,
+                                const x_value_def* value, const x_value_def* replacement)
+{
+    if (!typeHeadingSent_) {
+        typeHeadingSent_ = true;
+        xio_rec_def typeDef{};
+        knio_get_rec_def(old_.FileNumber(), type, &typeDef, 1);
+        const std::string described = old_.Describe(typeDef.name, 25);
+        const int32_t kind = event_.Kind();
+        const std::string text = event_.Text();
+        event_.SetKind(EventKind::RecordTypeProblems);
+        event_.SetText({});
+        event_.SetText2(described.empty() ? Format("record %d", type) : described);
+        const int answer = Send(sink_, event_);
+        event_.SetText2({});
+        event_.SetKind(kind);
+        event_.SetText(text);
+        if (answer != Answer::GoOn)
+            return answer;
+    }
+    if (!recordHeadingSent_) {
+        recordHeadingSent_ = true;
+        knCkRbldEvent keys(Phase::RecordRebuild, EventKind::RecordKeys, {}, {}, 0, 0, 0, 1);
+        oldChecker_->AddKeyLines(keys, type, false);
+        if (const int answer = Send(sink_, keys))
+            return answer;
+    }
+    x_value_def shown{};
+    x_value_def replaced{};
+    if (field != 0 && definition && value) {
+        shown = *value;
+        new_.ValueText(*definition, shown, field);
+        event_.SetNumber1(reinterpret_cast<intptr_t>(definition));
+        event_.SetNumber2(reinterpret_cast<intptr_t>(&shown));
+        if (replacement) {
+            replaced = *replacement;
+            new_.ValueText(*definition, replaced, field);
+            event_.SetNumber3(reinterpret_cast<intptr_t>(&replaced));
+        }
+    }
+    const int answer = Send(sink_, event_);
+    event_.SetNumber1(0);
+    event_.SetNumber2(0);
+    event_.SetNumber3(0);
+    event_.SetText({});
+    return answer;
+}
+
+int knRecordRbld::KeepDropped(short type)
+{
+    if (!rejects_) {
+        rejects_ = std::make_unique<ixf_control_block>();
+        int result = kFileExists;
+        if (rejectsPath_.empty()) {
+            for (long number = 1; result == kFileExists; ++number) {
+                rejectsPath_ = datafile::FreeWorkName(old_.Path(), number);
+                if (rejectsPath_.empty())
+                    break;
+                *rejects_ = {};
+                result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
+            }
+            if (result == kOk)
+                result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
+            for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
+                result = ixf_add_index(rejects_.get(), index, index);
+        } else {
+            result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
+        }
+        if (result != kOk) {
+            // A file made part way is closed, for the fix's end to remove it.
+            const bool full = DiskFull();
+            CloseAndFree(rejects_);
+            if (full)
+                return StopAfter(IoStatus::DiskFull, event_, sink_);
+            event_.SetKind(EventKind::RejectsUnopened);
+            event_.SetText(rejectsPath_);
+            Send(sink_, event_);
+            event_.SetText({});
+            return Answer::Stop;
+        }
+    }
+    ixf_control_block* cb = EngineOf(old_);
+    const int index = datafile::Definitions::RecordIndex(type);
+    const std::string key = oldChecker_->KeyText();
+    std::vector<char> data(1 << 16);
+    // Under its own number too: records of one key text that collide with each other are told apart by it.
+    int result = ixf_read_current(cb, index, data.data(), int(data.size()));
+    if (result >= kOk)
+        result = ixf_add(rejects_.get(), index, key.c_str(), cb->number, data.data(), cb->length);
+    // Its notes and links, under the same key.
+    for (const int32_t number : {int32_t(type), int32_t(type + kLinksNumberOffset)}) {
+        if (result < kOk)
+            break;
+        if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
+            kOk)
+            result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
+                             cb->length);
+    }
+    if (result >= kOk)
+        return Answer::GoOn;
+    return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
+}

@@ -1,0 +1,275 @@
+// The record of the linked custom-fields record type: the custom values of the maintained record, kept under
+// the same key, shown on the last page. It is held with its lock from its read to the end of the record, and
+// written only while that lock is held.
+#include "datafile/marks.h"
+#include "datafile/status.h"
+#include "datafile/xio.h"
+#include "platform/sys/text.h"
+#include "recmaint/custom_page.h"
+#include "recmaint/detail/operations.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/message_box.h"
+#include "screen/window.h"
+
+namespace kn::recmaint {
+
+namespace {
+
+bool HoldsValue(const x_value_def& value, const xw_field_def& shown)
+{
+    switch (shown.type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return !Trim(value.text ? value.text : value.alpha, " ").empty();
+    case FieldType::YesNo: return value.yes_no != 0;
+    case FieldType::Date: return value.date.month != 0;
+    case FieldType::Time: return value.time.hour != 0 || value.time.minute != 0 || value.time.second != 0;
+    default: return value.num != 0;
+    }
+}
+
+// The program's answers to its custom-fields page.
+class Host : public CustomPageHost {
+public:
+    explicit Host(Program& program) : program_(program) {}
+
+    void PageButton(short button) override
+    {
+        const Program::Entry entry(&program_);
+        program_.eventType = InputEvent::Button;
+        program_.eventCode = button;
+        program_.lastButton = button;
+        switch (button) {
+        case Button::Save: Save(program_); return;
+        case Button::Cancel: Cancel(program_); return;
+        case Button::Delete:
+            if (!program_.newRecord && !program_.def.no_additions && program_.kind == Kind::File)
+                Delete(program_);
+            return;
+        case Button::Attachments:
+        case InputEvent::IconClick: OpenAttachments(program_, program_.keyWindow); return;
+        default: xw_beep(); return;
+        }
+    }
+    void PageActivated() override { SetIconFromRecord(program_); }
+    bool RecordChanged() const override { return program_.changed; }
+    void PageClosed(bool save) override
+    {
+        const Program::Entry entry(&program_);
+        program_.closePending = true;
+        const bool done = save ? Save(program_) : (Cancel(program_), program_.mode == Mode::KeyEntry);
+        if (!program_.Freed())
+            program_.closePending = false;
+        if (done && !program_.Freed() && program_.kind == Kind::File)
+            EndProgram(program_);
+    }
+
+private:
+    Program& program_;
+};
+
+void EmptyPageWindow(Program& program)
+{
+    for (short field = xw_num_fields(program.pageWindow); field >= 1; --field)
+        xw_del_field(program.pageWindow, field);
+    xw_clr_window(program.pageWindow);
+    xw_show_window(program.pageWindow);
+}
+
+short CustomFirst(const Program& program)
+{
+    const xio_rec_def& custom = program.records[program.customType - 1];
+    return static_cast<short>(custom.first_field + custom.key_field_count);
+}
+
+} // namespace
+
+void FindCustomRecordType(Program& program)
+{
+    program.customType = 0;
+    if (program.kind != Kind::File || program.header != 0 || program.record == 0)
+        return;
+    const xio_rec_def& own = program.records[program.record - 1];
+    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
+        const xio_rec_def& other = program.records[type - 1];
+        if (type == program.record || !mark::CustomFields(other) ||
+            other.key_field_count != own.key_field_count)
+            continue;
+        bool same = own.key_field_count > 0;
+        for (short k = 0; same && k < own.key_field_count; ++k) {
+            const xio_fld_def a = program.FieldDef(static_cast<short>(own.first_field + k), kBrief);
+            const xio_fld_def b = program.FieldDef(static_cast<short>(other.first_field + k), kBrief);
+            same = a.uses_key_format && b.uses_key_format && a.key_format == b.key_format &&
+                   a.key_part == b.key_part;
+        }
+        if (same) {
+            program.customType = type;
+            return;
+        }
+    }
+}
+
+void CopyKeyToCustom(Program& program)
+{
+    if (program.customType == 0)
+        return;
+    const xio_rec_def& custom = program.records[program.customType - 1];
+    xio_clr_record(program.file, program.customType);
+    for (short k = 0; k < program.KeyFieldCount(); ++k) {
+        x_value_def key{};
+        xio_get_field(program.file, 0, static_cast<short>(program.FirstField() + k), &key);
+        xio_put_field(program.file, 0, static_cast<short>(custom.first_field + k), &key);
+    }
+}
+
+void ReadCustomRecord(Program& program, bool lock)
+{
+    if (program.customType == 0)
+        return;
+    CopyKeyToCustom(program);
+    const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, lock ? kLock : kNoLock);
+    program.customChanged = false;
+    if (status == Status::Ok) {
+        program.customRead = lock;
+        program.customNew = false;
+    } else if (status == Status::NotFound) {
+        CopyKeyToCustom(program);
+        program.customRead = lock;
+        program.customNew = true;
+    } else {
+        // Without the record and its lock, nothing of the page may be written.
+        program.customRead = false;
+        xio_io_error(program.file, status);
+    }
+}
+
+void ShowCustomFieldsPage(Program& program)
+{
+    if (program.customType == 0)
+        return;
+    // With no record open the page shows what the buffer holds, and nothing is locked.
+    const bool recordOpen = program.mode == Mode::Pages || program.mode == Mode::OnKeyWindow;
+    if (recordOpen && !program.customRead)
+        ReadCustomRecord(program, true);
+    if (recordOpen && !program.customRead)
+        return;
+    if (!program.customAudited && Recording(program)) {
+        program.customAudited = true;
+        const xio_rec_def& custom = program.records[program.customType - 1];
+        MakeAuditFields(program, CustomFirst(program),
+                        static_cast<short>(custom.field_count - custom.key_field_count), true);
+    }
+    if (program.customWindow != 0) {
+        EmptyPageWindow(program);
+        xw_show_window(program.customWindow);
+        RefreshCustomPage(program.customWindow);
+        return;
+    }
+    if (!program.customHost)
+        program.customHost = std::make_unique<Host>(program);
+    // The page lies where the data pages do, in the page window, which is emptied meanwhile.
+    EmptyPageWindow(program);
+    xw_wind_def page{};
+    xw_get_window_def(program.pageWindow, &page);
+    const CustomPagePlace place{.file = program.file,
+                                .recordType = program.customType,
+                                .owner = program.task,
+                                .keyWindow = program.pageWindow,
+                                .parent = program.frame,
+                                .row = 1,
+                                .column = 1,
+                                .rows = page.rows,
+                                .columns = page.columns};
+    program.customWindow = ShowCustomPage(place, *program.customHost);
+}
+
+void ReadCustomWindow(Program& program)
+{
+    const short window = program.customWindow;
+    if (program.customType == 0 || window == 0 || !program.customRead)
+        return;
+    program.customHasValue = false;
+    const short count = xw_num_fields(window);
+    const short first = CustomFirst(program);
+    const short base = static_cast<short>(program.Rec().field_count);
+    for (short i = 1; i <= count; ++i) {
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        if (shown.hidden)
+            continue;
+        x_value_def typed{};
+        xw_get_field(window, i, &typed);
+        program.customHasValue = program.customHasValue || HoldsValue(typed, shown);
+        if (!shown.changed && !(program.customNew && shown.type == FieldType::Combo))
+            continue;
+        const short field = static_cast<short>(first + i - 1);
+        const short entry = static_cast<short>(base + i);
+        if (Recording(program))
+            FieldBefore(program, field, entry, program.customNew);
+        xio_put_field(program.file, 0, field, &typed);
+        if (Recording(program))
+            FieldAfter(program, field, entry);
+        program.customChanged = true;
+    }
+}
+
+void WriteCustomRecord(Program& program)
+{
+    if (program.customType == 0 || !program.customRead) {
+        UnlockCustomRecord(program);
+        return;
+    }
+    if (!program.customChanged) {
+        UnlockCustomRecord(program);
+        return;
+    }
+    short kind = 0;
+    short status = Status::Ok;
+    if (!program.customNew) {
+        kind = program.customHasValue ? CustomWrite::Replaced : CustomWrite::Deleted;
+        status = program.customHasValue ? xio_rep_record(program.file, program.customType, nullptr)
+                                        : xio_del_record(program.file, program.customType);
+        if (status == Status::Ok && program.customHasValue)
+            xio_unlock_record(program.file, program.customType);
+    } else if (program.customHasValue) {
+        kind = CustomWrite::Added;
+        status = xio_wr_record(program.file, program.customType, nullptr);
+    }
+    const bool wasNew = program.customNew;
+    program.customRead = false;
+    program.customChanged = false;
+    if (status != Status::Ok) {
+        xio_io_error(program.file, status);
+        return;
+    }
+    if (kind != 0) {
+        program.client.custom_write = kind;
+        program.Client(program.customWindow).new_record = wasNew;
+        if (program.def.on_custom_written)
+            program.def.on_custom_written(&program.client);
+    }
+}
+
+void UnlockCustomRecord(Program& program)
+{
+    if (program.customType != 0 && program.customRead && !program.customNew)
+        xio_unlock_record(program.file, program.customType);
+    program.customRead = false;
+    program.customChanged = false;
+}
+
+void BlankCustomPage(Program& program)
+{
+    if (program.customType == 0 || program.customWindow == 0)
+        return;
+    xio_clr_record(program.file, program.customType);
+    RefreshCustomPage(program.customWindow);
+}
+
+void HideCustomPage(Program& program)
+{
+    if (program.customWindow != 0 && !program.Freed())
+        xw_hide_window(program.customWindow);
+}
+
+} // namespace kn::recmaint

@@ -1,0 +1,90 @@
+// What the parts of the maintenance program ask of each other.
+#pragma once
+
+#include "recmaint/detail/program.h"
+
+namespace kn::recmaint {
+
+// Life (setup.cpp)
+void StartRecords(Program& program, short job);
+void StartHeader(Program& program, short job);
+// Close, the close box, or the end of x_setup_record.
+void EndProgram(Program& program);
+void CloseFile(Program& program, short window);
+
+// Screens (screens.cpp)
+short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+void CountPages(Program& program);
+void MakeTabs(Program& program, short window, bool headers);
+std::string PagePanel(const Program& program, short page);
+void ShowCurrentPage(Program& program);
+// Loads the panels of the pages before it to find where the page's fields begin.
+short FirstFieldOf(Program& program, short page, short firstField);
+short PageOfTab(const Program& program, short tab);
+void SetUpFields(Program& program, short window, short firstRecordField);
+void WriteCustomDescriptions(Program& program, short window, short firstRecordField);
+void WriteRecordIntoPage(Program& program, short owner);
+void ReadPageIntoRecord(Program& program, short window, short owner);
+short FieldToActivate(short window);
+bool TabChangeAllowed(Program& program, short window);
+void GoToShownPage(Program& program, short firstField);
+
+// The key window (key_window.cpp)
+short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+void EnterKeyEntry(Program& program, bool byClick = false);
+void EnterOnKeyWindow(Program& program);
+bool FindOrAdd(Program& program, Reached reached);
+void ShowRecord(Program& program);
+void ShowIcon(Program& program, bool withAttachments);
+void SetIconFromRecord(Program& program);
+void RemoveIcon(Program& program);
+void OpenAttachments(Program& program, short window);
+void CreateDropTarget(Program& program);
+void DrawKeyButtons(Program& program);
+
+// The pages (page_window.cpp)
+short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+void StartPageEditing(Program& program);
+void DrawPageButtons(Program& program);
+// Empties the page shown, after its record was saved, given up or deleted.
+void BlankPage(Program& program);
+bool Save(Program& program);
+void Cancel(Program& program);
+void Delete(Program& program);
+bool FieldChecks(Program& program, short window, short field, short& target, bool forward);
+void PageList(Program& program, short window, short field);
+void ApplyPrefills(Program& program);
+void StartPrefills(Program& program);
+void StartRecordOfCaller(Program& program);
+
+// The custom-fields record (custom_record.cpp)
+void FindCustomRecordType(Program& program);
+void CopyKeyToCustom(Program& program);
+void ReadCustomRecord(Program& program, bool lock);
+void ShowCustomFieldsPage(Program& program);
+void ReadCustomWindow(Program& program);
+void WriteCustomRecord(Program& program);
+void UnlockCustomRecord(Program& program);
+void HideCustomPage(Program& program);
+// Empties the page of the record given up.
+void BlankCustomPage(Program& program);
+
+// Header maintenance (header_program.cpp)
+short HeaderMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+short HeaderPageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
+
+// The audit trail and the log (audit.cpp)
+void StartAuditRun(Program& program);
+void MakeAuditFields(Program& program, short first, short count, bool append);
+void MakeHeadings(Program& program);
+void RecordHeading(Program& program, const char* word);
+void FieldBefore(Program& program, short field, short entry, bool nameOnly);
+void FieldAfter(Program& program, short field, short entry);
+void DeletedRecord(Program& program);
+void Cancelled(Program& program, const char* what);
+void AuditText(Program& program, short column, const std::string& text, bool log);
+bool Recording(const Program& program);
+// The entry of a field of the maintained record type or header.
+short AuditEntry(const Program& program, short field);
+
+} // namespace kn::recmaint

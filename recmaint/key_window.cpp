@@ -1,0 +1,896 @@
+// The key window: the user names a record by its key, picks it from a list, or steps to it with Previous and
+// Next under the program's conditions. A key that is not there adds the record at once. The record that is
+// reached is read with its lock, so that what is shown and saved is what the file holds.
+#include "appframe/application.h"
+#include "appframe/frame/app_frame.h"
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/status.h"
+#include "datafile/xio.h"
+#include "dialogs/attachments_dialog.h"
+#include "dialogs/drop_target.h"
+#include "platform/sys/text.h"
+#include "recmaint/detail/operations.h"
+#include "screen/buttons.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/message_box.h"
+#include "screen/read.h"
+#include "select/conditions.h"
+#include "select/lookup_list.h"
+
+namespace kn::recmaint {
+
+namespace {
+
+short KeysOnScreen(const Program& program)
+{
+    return std::min(program.KeyFieldCount(), program.keyWindowFields);
+}
+
+bool HasNameField(const Program& program)
+{
+    return program.keyWindowFields > program.KeyFieldCount();
+}
+
+short NameField(const Program& program)
+{
+    return static_cast<short>(program.KeyFieldCount() + 1);
+}
+
+// Reads a key field from the screen into the record buffer. False, with the user told, when it does not fit
+// its format.
+bool PutKeyField(Program& program, short i)
+{
+    const short field = static_cast<short>(program.FirstField() + i - 1);
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    x_value_def typed{};
+    xw_get_field(program.keyWindow, i, &typed);
+    if (def.uses_key_format) {
+        short position = 0;
+        if (!xk_valid(def.key_format, def.key_part, nullptr, &position, &typed)) {
+            xw_set_active_field(program.keyWindow, i);
+            xw_move_entry_cursor(program.keyWindow, i, position);
+            return false;
+        }
+        xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+    }
+    xio_put_field(program.file, 0, field, &typed);
+    return true;
+}
+
+void PutKeysFromScreen(Program& program)
+{
+    for (short i = 1; i <= KeysOnScreen(program); ++i) {
+        x_value_def typed{};
+        const short field = static_cast<short>(program.FirstField() + i - 1);
+        xw_get_field(program.keyWindow, i, &typed);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        if (def.uses_key_format)
+            xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        xio_put_field(program.file, 0, field, &typed);
+    }
+}
+
+std::string FieldName(const Program& program, short field)
+{
+    return std::string(TextOf(program.FieldDef(field, kBrief).name));
+}
+
+std::string KeyFieldNames(const Program& program)
+{
+    std::string names;
+    for (short i = 0; i < program.KeyFieldCount(); ++i)
+        names +=
+            (names.empty() ? "" : ",") + FieldName(program, static_cast<short>(program.FirstField() + i));
+    return names;
+}
+
+// The field after the key, when it is the name that the record is known by.
+std::string DisplayName(const Program& program)
+{
+    const short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+    if (field > program.LastField())
+        return {};
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    return def.type == FieldType::Alpha && def.length >= 30 ? FieldName(program, field) : std::string();
+}
+
+void FindNameKey(Program& program)
+{
+    const short name = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+    for (short key = 1; key <= program.fileDef.keys; ++key) {
+        xio_key_def def{};
+        xio_get_key_def(program.file, key, &def, kBrief);
+        if (def.record_type == program.record && def.key_field_count == 1 && def.key_fields[0] == name &&
+            !def.inactive) {
+            program.nameKey = key;
+            return;
+        }
+    }
+}
+
+void TellBrowseEnd(Program& program, short status)
+{
+    const std::string text =
+        Format(status == Status::AtStart ? "First %s" : "Last %s", program.RecordDescription(false).c_str());
+    knApplication* application = KNGetApplication();
+    knAppFrame* frame = application ? application->MainWindow() : nullptr;
+    if (frame && frame->StatusBar().m_hWnd && IsWindowVisible(frame->StatusBar().m_hWnd)) {
+        xw_beep();
+        xw_wr_message(0, MessageKind::StatusLine, text.c_str());
+    } else {
+        xw_wr_message(0, MessageKind::Warning, text.c_str());
+    }
+}
+
+bool Meets(const Program& program)
+{
+    return program.conditions == 0 ||
+           xc_meets_conditions(program.conditions, program.file, program.record, 0, 0, 1);
+}
+
+// Steps from the position in the file while records do not meet the conditions; the record at the position is
+// taken first when asked, and by Next when the at-record flag is set. Answers the last status.
+short Step(Program& program, bool next, bool takeCurrent = false)
+{
+    short status = 0;
+    bool waiting = false;
+    for (int steps = 0;; ++steps) {
+        if (std::exchange(takeCurrent, false) || (next && std::exchange(program.atRecord, false))) {
+            status = Status::Ok;
+        } else {
+            status = next ? xio_rd_next(program.file, program.record, program.keyIndex, kNoLock)
+                          : xio_rd_previous(program.file, program.record, program.keyIndex, kNoLock);
+        }
+        if (status != Status::Ok || Meets(program))
+            break;
+        if (steps == 1 && !waiting) {
+            xw_start_wait("Searching.");
+            waiting = true;
+        }
+    }
+    if (waiting)
+        xw_stop_wait();
+    return status;
+}
+
+void BrowseInKeyEntry(Program& program, bool next)
+{
+    if (program.keyIndex != 0 && program.keyIndex == program.nameKey)
+        PutKeyField(program, NameField(program));
+    else
+        PutKeysFromScreen(program);
+    short status = Status::Ok;
+    bool takeCurrent = false;
+    if (program.browsePosition && next) {
+        status = xio_rd_record(program.file, program.record, program.keyIndex, kNoLock);
+        if (status != Status::Ok)
+            program.browsePosition = false;
+    }
+    if (!program.browsePosition || !next) {
+        const bool hadPosition = program.browsePosition;
+        status = xio_rd_ge(program.file, program.record, program.keyIndex, kNoLock);
+        if (next) {
+            // Next from no position shows the record at or after the key itself.
+            takeCurrent = !hadPosition && status == Status::Ok;
+        } else if (status != Status::Ok) {
+            // Previous from beyond the last record shows the last.
+            status = xio_rd_last(program.file, program.record, program.keyIndex, kNoLock);
+            takeCurrent = status == Status::Ok;
+        }
+        program.atRecord = false;
+        program.browsePosition = true;
+    }
+    status = Step(program, next, takeCurrent);
+    program.keyIndex = 0;
+    if (status != Status::Ok) {
+        TellBrowseEnd(program, status);
+        program.atRecord = status == Status::NotFound;
+        xw_set_active_field(program.keyWindow, 1);
+        return;
+    }
+    SetIconFromRecord(program);
+    if (program.IsCustomPage(program.page)) {
+        CopyKeyToCustom(program);
+        ReadCustomRecord(program, false);
+    }
+    ShowRecord(program);
+    program.atRecord = false;
+    xw_set_active_window(program.keyWindow);
+    xw_set_active_field(program.keyWindow, KeysOnScreen(program));
+}
+
+// Lets go of the record on the key window, to step or list from it by its name.
+void LeaveForBrowsing(Program& program)
+{
+    if (program.newRecord) {
+        xio_del_record(program.file, program.record);
+        program.newRecord = false;
+    } else {
+        xio_unlock_record(program.file, program.record);
+        UnlockCustomRecord(program);
+    }
+}
+
+void BrowseFromRecord(Program& program, bool next)
+{
+    LeaveForBrowsing(program);
+    program.keyIndex = program.nameKey;
+    PutKeyField(program, NameField(program));
+    PutKeysFromScreen(program);
+    short status = xio_rd_record(program.file, program.record, kPrimaryKey, kNoLock);
+    const short saved = status == Status::Ok ? xio_save_record(program.file, program.record) : short{0};
+    if (status == Status::Ok && program.nameKey != 0)
+        status = xio_rd_ge(program.file, program.record, program.nameKey, kNoLock);
+    program.atRecord = false;
+    if (status == Status::Ok)
+        status = Step(program, next);
+    program.keyIndex = 0;
+    if (status != Status::Ok) {
+        TellBrowseEnd(program, status);
+        if (saved != 0)
+            xio_restore_record(program.file, saved, 1, 0);
+    } else if (saved != 0) {
+        xio_unsave_record(program.file, saved);
+    }
+    FindOrAdd(program, Reached::Current);
+}
+
+// The answer of on_list, 1 without it.
+short AskList(Program& program, short window, short field)
+{
+    program.Client(window).field = field;
+    return program.Call(program.def.on_list, window, ListAnswer::Library);
+}
+
+bool ListRecords(Program& program, short key, const std::string& display, const std::string& extra)
+{
+    const xl_record_def view{.task_id = program.task,
+                             .file = program.file,
+                             .record_type = program.record,
+                             .key = key,
+                             .lines = 10,
+                             .placement = {program.frame, 0, 0, 0, 0},
+                             .modal = 1,
+                             .conditions = program.conditions,
+                             .display_fields = display.c_str(),
+                             .extra_fields = extra.empty() ? nullptr : extra.c_str()};
+    return xl_list_records(&view) != 0;
+}
+
+void TakeChosenValue(Program& program, short i, short answer)
+{
+    const short field = static_cast<short>(program.FirstField() + i - 1);
+    program.value = {};
+    if (answer == ListAnswer::Chosen)
+        xio_get_field(program.client.list_file, 0, program.client.list_field, &program.value);
+    else
+        xio_get_field(program.file, 0, field, &program.value);
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    if (def.uses_key_format)
+        xk_format_field(def.key_format, def.key_part, program.value.alpha);
+    xw_put_field(program.keyWindow, i, &program.value);
+    xw_wr_fields(program.keyWindow, i, i);
+}
+
+void ListOnKeyField(Program& program, short i)
+{
+    const short answer = AskList(program, program.keyWindow, i);
+    const bool last = i >= KeysOnScreen(program);
+    if (answer == ListAnswer::Library) {
+        // The list opens at what was typed.
+        xio_clr_record(program.file, program.record);
+        PutKeysFromScreen(program);
+        xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
+        if (!ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program))) {
+            xw_set_active_field(program.keyWindow, i);
+            return;
+        }
+        if (last) {
+            FindOrAdd(program, Reached::Current);
+            return;
+        }
+    } else if (answer != ListAnswer::Chosen) {
+        if (answer == ListAnswer::Nothing)
+            program.atRecord = false;
+        xw_set_active_field(program.keyWindow, i);
+        return;
+    }
+    if (last && answer == ListAnswer::Chosen) {
+        TakeChosenValue(program, i, answer);
+        FindOrAdd(program, Reached::ByKey);
+        return;
+    }
+    TakeChosenValue(program, i, answer);
+    for (short later = static_cast<short>(i + 1); later <= program.keyWindowFields; ++later)
+        xw_init_fields(program.keyWindow, later, later);
+    xw_wr_panel(program.keyWindow);
+    program.atRecord = true;
+    RemoveIcon(program);
+    program.browsePosition = false;
+    xw_set_active_field(program.keyWindow, static_cast<short>(i + 1));
+}
+
+void ListByName(Program& program)
+{
+    const short answer = AskList(program, program.keyWindow, NameField(program));
+    if (answer == ListAnswer::Library) {
+        LeaveForBrowsing(program);
+        const std::string name =
+            FieldName(program, static_cast<short>(program.FirstField() + program.KeyFieldCount()));
+        if (ListRecords(program, program.nameKey, name, KeyFieldNames(program))) {
+            FindOrAdd(program, Reached::Current);
+            return;
+        }
+        PutKeysFromScreen(program);
+        FindOrAdd(program, Reached::ByKey);
+        return;
+    }
+    if (answer == ListAnswer::Chosen) {
+        LeaveForBrowsing(program);
+        FindOrAdd(program, Reached::Current);
+        return;
+    }
+    xw_send_message(program.keyWindow, WindowMessage::FieldLeft, NameField(program), InputEvent::Button,
+                    Button::Cancel, 0, program.keyWindow);
+}
+
+// The record type keyed by that format alone, other than the maintained one; 0 when none.
+short KeyedByFormat(const Program& program, const xio_fld_def& def)
+{
+    if (!def.uses_key_format)
+        return 0;
+    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
+        const xio_rec_def& other = program.records[type - 1];
+        if (type == program.record || other.key_field_count != 1)
+            continue;
+        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
+        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
+            return type;
+    }
+    return 0;
+}
+
+// False, after telling the user, when the field names a record of another type that is not there.
+bool RelatedRecordExists(Program& program, const xio_fld_def& def, const x_value_def& typed)
+{
+    const short type = mark::MustExist(def) ? KeyedByFormat(program, def) : short{0};
+    if (type == 0 || Trim(typed.alpha, " ").empty())
+        return true;
+    const xio_rec_def& other = program.records[type - 1];
+    xio_clr_record(program.file, type);
+    x_value_def key = typed;
+    xk_unformat_field(def.key_format, def.key_part, key.alpha);
+    xio_put_field(program.file, 0, other.first_field, &key);
+    if (xio_find_record(program.file, type, kPrimaryKey) == Status::Ok)
+        return true;
+    const std::string text = Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
+    xw_wr_message(0, MessageKind::Warning, text.c_str());
+    return false;
+}
+
+void KeyEntryEvent(Program& program, short i, short type, short code, short target)
+{
+    const short keys = KeysOnScreen(program);
+    if (type == InputEvent::Key) {
+        if (code == KeyCode::Home || code == KeyCode::End || code == KeyCode::Up || code == KeyCode::Down ||
+            (code == KeyCode::ShiftTab && i <= 1)) {
+            xw_beep();
+            xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
+            return;
+        }
+        if (code == KeyCode::ShiftTab) {
+            xw_set_active_field(program.keyWindow, static_cast<short>(i - 1));
+            return;
+        }
+    }
+    if (type == InputEvent::Button) {
+        if (code == Button::Close || code == Button::Cancel) {
+            program.Client(program.keyWindow).field = i;
+            program.Call(program.def.on_field_exit, program.keyWindow);
+            EndProgram(program);
+            return;
+        }
+        switch (code) {
+        case Button::List: ListOnKeyField(program, std::max<short>(i, 1)); return;
+        case Button::Conditions:
+            xc_select_conditions(program.conditions, 2, Placement::Centre, "Search for", program.frame);
+            return;
+        case Button::Previous:
+        case Button::Next: BrowseInKeyEntry(program, code == Button::Next); return;
+        case Button::Prefills:
+            if (!program.def.no_additions)
+                StartPrefills(program);
+            return;
+        default:
+            if (code >= 11 && code <= 99) {
+                program.Client(program.keyWindow).field = i;
+                program.Call(program.def.on_field_exit, program.keyWindow);
+            }
+            xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
+            return;
+        }
+    }
+    if (type == InputEvent::TabSelected) {
+        program.page = PageOfTab(program, code);
+        program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
+        program.redraw = true;
+        ShowCurrentPage(program);
+        xw_set_active_window(program.keyWindow);
+        xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
+        return;
+    }
+    const bool enter = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
+    const bool click = type == InputEvent::FieldChosen;
+    if (!enter && !click) {
+        xw_set_active_field(program.keyWindow, std::max<short>(i, 1));
+        return;
+    }
+    if (i >= 1 && i <= keys) {
+        const short field = static_cast<short>(program.FirstField() + i - 1);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        x_value_def typed{};
+        xw_get_field(program.keyWindow, i, &typed);
+        if (!PutKeyField(program, i))
+            return;
+        const bool forward = enter || target > i;
+        if (forward && !RelatedRecordExists(program, def, typed)) {
+            xw_set_active_field(program.keyWindow, i);
+            return;
+        }
+        xio_get_field(program.file, 0, field, &typed);
+        program.Client(program.keyWindow).field = enter ? static_cast<short>(i + 1) : target;
+        if (program.Call(program.def.on_field_exit, program.keyWindow) == 0) {
+            xw_set_active_field(program.keyWindow, i);
+            return;
+        }
+        target = program.client.field;
+    }
+    if (target >= 1 && target <= keys) {
+        program.Client(program.keyWindow).field = target;
+        program.Call(program.def.on_field_enter, program.keyWindow, 0);
+        xw_set_active_field(program.keyWindow, target);
+        return;
+    }
+    for (short k = 1; k <= keys; ++k)
+        if (!PutKeyField(program, k))
+            return;
+    FindOrAdd(program, Reached::ByKey);
+}
+
+// Gives up the record on the key window, as a click on a key field does.
+void GiveUpOnKeyWindow(Program& program)
+{
+    const short name = NameField(program);
+    if (xw_panel_changed(program.keyWindow)) {
+        x_value_def back{};
+        CopyText(back.alpha, program.nameText);
+        xw_put_field(program.keyWindow, name, &back);
+        xw_wr_fields(program.keyWindow, name, name);
+    }
+    Cancelled(program, program.newRecord ? "Addition" : "Changes");
+    if (program.newRecord)
+        xio_del_record(program.file, program.record);
+    else if (program.kind == Kind::File)
+        xio_unlock_record(program.file, program.record);
+    UnlockCustomRecord(program);
+    if (program.kind == Kind::Record) {
+        program.endButton = Button::Cancel;
+        EndProgram(program);
+        return;
+    }
+    RemoveIcon(program);
+    if (program.newRecord)
+        program.browsePosition = false;
+    EnterKeyEntry(program);
+}
+
+void OnKeyWindowEvent(Program& program, short, short type, short code, short target)
+{
+    const short name = NameField(program);
+    if (type == InputEvent::Key && (code == KeyCode::Up || code == KeyCode::Down)) {
+        xw_beep();
+        xw_set_active_field(program.keyWindow, name);
+        return;
+    }
+    if ((type == InputEvent::FieldChosen && target >= 1 && target <= KeysOnScreen(program)) ||
+        (type == InputEvent::Key && (code == KeyCode::ShiftTab || code == KeyCode::Home))) {
+        GiveUpOnKeyWindow(program);
+        return;
+    }
+    if (type == InputEvent::Button) {
+        switch (code) {
+        case Button::Delete: Delete(program); return;
+        case Button::Cancel: GiveUpOnKeyWindow(program); return;
+        case Button::List:
+            if (program.nameKey != 0)
+                ListByName(program);
+            return;
+        case Button::Previous:
+        case Button::Next:
+            if (program.nameKey != 0 && !program.newRecord)
+                BrowseFromRecord(program, code == Button::Next);
+            return;
+        case Button::Attachments: OpenAttachments(program, program.keyWindow); return;
+        default: xw_set_active_field(program.keyWindow, name); return;
+        }
+    }
+    const bool enter = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
+    if (!enter && type != InputEvent::TabSelected) {
+        xw_set_active_field(program.keyWindow, name);
+        return;
+    }
+    program.Client(program.keyWindow).field = name;
+    if (program.Call(program.def.on_field_exit, program.keyWindow) == 0 || program.client.field != name) {
+        xw_set_active_field(program.keyWindow, program.client.field != 0 ? program.client.field : name);
+        return;
+    }
+    xw_field_def shown{};
+    xw_get_field_def(program.keyWindow, name, &shown);
+    if (shown.changed) {
+        const short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+        x_value_def typed{};
+        xw_get_field(program.keyWindow, name, &typed);
+        const short entry = AuditEntry(program, field);
+        if (Recording(program))
+            FieldBefore(program, field, entry, false);
+        xio_put_field(program.file, 0, field, &typed);
+        if (Recording(program))
+            FieldAfter(program, field, entry);
+        program.changed = true;
+    }
+    if (type == InputEvent::TabSelected) {
+        program.page = PageOfTab(program, code);
+        program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
+        program.afterTab = true;
+    }
+    program.mode = Mode::Pages;
+    if (program.IsCustomPage(program.page)) {
+        DrawPageButtons(program);
+        ShowCurrentPage(program);
+        return;
+    }
+    xw_set_active_window(program.pageWindow);
+}
+
+short KeyEvent(Program& program, short field, short type, short code, short target, short window)
+{
+    program.eventField = field;
+    program.eventType = type;
+    program.eventCode = code;
+    program.targetField = target;
+    program.eventWindow = window;
+    if (type == InputEvent::Button)
+        program.lastButton = code;
+    if (type == InputEvent::Key && code == KeyCode::Tab)
+        code = KeyCode::Enter;
+    if (type == InputEvent::Button && code == ButtonId::Help)
+        return 1;
+    if (type == InputEvent::Button && code == Button::Attachments) {
+        OpenAttachments(program, program.keyWindow);
+        xw_set_active_field(program.keyWindow, std::max<short>(field, 1));
+        return 0;
+    }
+    if (program.mode == Mode::KeyEntry)
+        KeyEntryEvent(program, field, type, code, target);
+    else if (program.mode == Mode::OnKeyWindow)
+        OnKeyWindowEvent(program, field, type, code, target);
+    return 0;
+}
+
+} // namespace
+
+short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    Program* program = Program::Of(window);
+    const Program::Entry entry(program);
+    if (!program || program->Freed())
+        return 1;
+    switch (message) {
+    case WindowMessage::PanelShown:
+        program->keyWindow = window;
+        xw_get_window_def(window, &program->keyDef);
+        if (program->tabbed) {
+            program->keyDef.columns += 3;
+            xw_chg_window(window, &program->keyDef);
+        }
+        SetUpFields(*program, window, program->FirstField());
+        FindNameKey(*program);
+        return 1;
+    case WindowMessage::Activated:
+        if (program->quiet == 0 && a3 == Activation::ByProgram) {
+            if (std::exchange(program->clickActivated, false)) {
+            } else if (program->mode == Mode::None) {
+                StartRecordOfCaller(*program);
+            } else {
+                DrawKeyButtons(*program);
+            }
+        }
+        if (program->def.on_message && !program->Freed())
+            program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
+        return 1;
+    case WindowMessage::FieldLeft:
+        if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
+            a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
+            return 1;
+        return KeyEvent(*program, a1, a2 == InputEvent::MouseDown ? short{InputEvent::FieldChosen} : a2, a3,
+                        a4, a5);
+    case InputEvent::Button:
+        if (xw_active_window() == window && xw_active_field(window) == 0) {
+            KeyEvent(*program, 0, InputEvent::Button, a3, 0, window);
+            return 0;
+        }
+        return 1;
+    case 2: // a click asks to activate the window
+        if (program->customWindow != 0 && xw_active_window() == program->customWindow)
+            return 0;
+        if (program->mode == Mode::Pages || program->mode == Mode::Prefills) {
+            xw_beep();
+            return 0;
+        }
+        return 1;
+    case InputEvent::FieldChosen:
+        if (program->mode == Mode::KeyEntry || program->mode == Mode::OnKeyWindow)
+            return 1;
+        xw_beep();
+        return 0;
+    case InputEvent::IconClick:
+        if (program->iconNumber != 0 && a3 == program->iconNumber) {
+            OpenAttachments(*program, window);
+            return 0;
+        }
+        break;
+    case InputEvent::Close:
+        if (program->mode == Mode::OnKeyWindow || program->mode == Mode::Pages)
+            KeyEvent(*program, xw_active_field(window), InputEvent::Button, Button::Cancel, 0, window);
+        if (!program->Freed() && program->mode == Mode::KeyEntry)
+            KeyEvent(*program, xw_active_field(window), InputEvent::Button, Button::Close, 0, window);
+        return 0;
+    case WindowMessage::ChildAccepted:
+    case WindowMessage::ChildCancelled:
+        xw_set_active_window(program->keyWindow);
+        xw_set_active_field(program->keyWindow, 1);
+        return 1;
+    case 4: return 0;
+    default: break;
+    }
+    if (program->def.on_message)
+        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
+    return 1;
+}
+
+void DrawKeyButtons(Program& program)
+{
+    const short w = program.keyWindow;
+    xw_clr_button(w, 0);
+    const bool keyEntry = program.mode == Mode::KeyEntry;
+    xw_draw_button(w, Button::Close, 0, 0, 0, 0, "Clo~se", 0);
+    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
+    xw_draw_button(w, Button::Conditions, 0, 0, 0, 0, "~Conditions...", 0);
+    xw_draw_button(w, Button::Previous, 0, 0, 0, 0, "~Previous", 0);
+    xw_draw_button(w, Button::Next, 0, 0, 0, 0, "~Next", 0);
+    if (program.attachments)
+        xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
+    const bool deletable = !program.newRecord && !program.def.no_additions && program.kind == Kind::File;
+    if (deletable)
+        xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 0);
+    if (!program.def.no_additions && program.kind == Kind::File)
+        xw_draw_button(w, Button::Prefills, 0, 0, 0, 0, "P~refills", 0);
+    const auto enable = [w](short id, bool on) { on ? xw_enable_button(w, id) : xw_disable_button(w, id); };
+    if (keyEntry) {
+        if (program.attachments)
+            enable(Button::Attachments, program.iconNumber != 0);
+        if (deletable)
+            enable(Button::Delete, false);
+    } else {
+        enable(Button::Close, false);
+        enable(Button::Conditions, false);
+        const bool byName = program.nameKey != 0;
+        enable(Button::List, byName);
+        enable(Button::Previous, byName && !program.newRecord);
+        enable(Button::Next, byName && !program.newRecord);
+        if (!program.def.no_additions && program.kind == Kind::File)
+            enable(Button::Prefills, false);
+    }
+}
+
+void EnterKeyEntry(Program& program, bool byClick)
+{
+    program.mode = Mode::KeyEntry;
+    program.newRecord = false;
+    program.changed = false;
+    DrawKeyButtons(program);
+    if (xw_active_window() != program.keyWindow)
+        xw_set_active_window(program.keyWindow);
+    if (!byClick) {
+        program.Client(program.keyWindow).field = 1;
+        program.Call(program.def.on_field_enter, program.keyWindow, 0);
+        xw_set_active_field(program.keyWindow, 1);
+    }
+}
+
+void EnterOnKeyWindow(Program& program)
+{
+    program.mode = Mode::OnKeyWindow;
+    DrawKeyButtons(program);
+    const short name = NameField(program);
+    x_value_def shown{};
+    xw_get_field(program.keyWindow, name, &shown);
+    program.nameText = std::string(TextOf(shown.alpha));
+    if (xw_active_window() != program.keyWindow)
+        xw_set_active_window(program.keyWindow);
+    program.Client(program.keyWindow).field = name;
+    program.Call(program.def.on_field_enter, program.keyWindow, 0);
+    xw_set_active_field(program.keyWindow, name);
+}
+
+bool FindOrAdd(Program& program, Reached reached)
+{
+    short status = Status::Ok;
+    for (;;) {
+        program.newRecord = false;
+        if (reached == Reached::ByKey) {
+            xio_clr_record(program.file, program.record);
+            PutKeysFromScreen(program);
+            const bool adding = program.kind == Kind::Record && program.mode == Mode::None;
+            status = adding ? short{Status::NotFound}
+                            : xio_rd_record(program.file, program.record, program.keyIndex, kLock);
+            if (adding || (status == Status::NotFound && !program.def.no_additions)) {
+                xio_clr_record(program.file, program.record);
+                xio_init_record(program.file, program.record);
+                PutKeysFromScreen(program);
+                status = xio_wr_record(program.file, program.record, nullptr);
+                if (status == Status::Ok)
+                    status = xio_rd_record(program.file, program.record, kPrimaryKey, kLock);
+                program.newRecord = status == Status::Ok;
+            }
+        } else {
+            // Reached by browsing or listing: read again with the lock, for what another may have changed.
+            status = xio_rd_current(program.file, program.record, program.keyIndex, kLock);
+        }
+        if (status == Status::Ok)
+            break;
+        program.keyIndex = 0;
+        if (status == Status::NotFound && program.def.no_additions) {
+            const std::string text = program.RecordDescription(true) + " record not found.";
+            xw_wr_message(0, MessageKind::Warning, text.c_str());
+        } else if (status == Status::InUse) {
+            const std::string text = program.RecordDescription(true) + " record in use.";
+            if (xw_wr_message(0, MessageKind::RetryCancel, text.c_str()) == Answer::Retry)
+                continue;
+        } else {
+            xio_io_error(program.file, status);
+        }
+        if (program.mode == Mode::Pages)
+            xw_set_active_window(program.pageWindow);
+        else if (program.kind == Kind::Record)
+            EndProgram(program);
+        else
+            EnterKeyEntry(program);
+        return false;
+    }
+    program.keyIndex = 0;
+    program.browsePosition = true;
+    if (program.attachments)
+        ShowIcon(program, program.newRecord ? false : knioAttachments(program.file, program.record).Find());
+    program.customRead = false;
+    if (program.IsCustomPage(program.page)) {
+        CopyKeyToCustom(program);
+        ReadCustomRecord(program, true);
+    }
+    if (Recording(program))
+        RecordHeading(program, program.newRecord ? "Added" : "Changed");
+    if (program.newRecord)
+        ApplyPrefills(program);
+    ShowRecord(program);
+    program.changed = false;
+    if (program.kind == Kind::Record) {
+        program.mode = Mode::Pages;
+        program.savedRecord = xio_save_record(program.file, program.record);
+        xw_set_active_window(program.pageWindow);
+        if (xw_active_window() == program.pageWindow)
+            StartPageEditing(program);
+        return true;
+    }
+    if (!HasNameField(program)) {
+        program.mode = Mode::Pages;
+        if (program.IsCustomPage(program.page)) {
+            DrawPageButtons(program);
+            ShowCurrentPage(program);
+        } else {
+            xw_set_active_window(program.pageWindow);
+        }
+    } else {
+        EnterOnKeyWindow(program);
+    }
+    return true;
+}
+
+void ShowRecord(Program& program)
+{
+    program.client.show_page = 0;
+    CopyText(program.client.show_field_name, "");
+    program.Call(program.def.on_record_shown, program.keyWindow, 0);
+    const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
+    for (short i = 1; i <= last; ++i) {
+        const short field = static_cast<short>(program.FirstField() + i - 1);
+        program.value = {};
+        xio_get_field(program.file, 0, field, &program.value);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        if (def.uses_key_format)
+            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        xw_put_field(program.keyWindow, i, &program.value);
+    }
+    xw_wr_panel(program.keyWindow);
+    if (program.client.show_page != 0)
+        GoToShownPage(program, program.firstPageField);
+    if (program.IsCustomPage(program.page)) {
+        ShowCustomFieldsPage(program);
+        return;
+    }
+    program.redraw = true;
+    ShowCurrentPage(program);
+    WriteRecordIntoPage(program, 0);
+}
+
+void CreateDropTarget(Program& program)
+{
+    program.dropTarget = std::make_unique<knAttachmentsDropTarget>();
+    program.dropTarget->SetData(&program);
+    program.dropTarget->SetDropRecord(program.file, program.record);
+    program.dropTarget->SetDropNotifyCB({[](knAttachmentsDropTarget* target) {
+        auto* program = static_cast<Program*>(target->Data());
+        if (program && !program->Freed() && knioAttachments(program->file, program->record).Find())
+            ShowIcon(*program, true);
+    }});
+}
+
+void ShowIcon(Program& program, bool withAttachments)
+{
+    if (!program.attachments || program.keyWindow == 0)
+        return;
+    const unsigned short icon = withAttachments ? Icon::Attachments : Icon::NoAttachments;
+    if (program.iconNumber == 0) {
+        program.iconNumber =
+            xw_draw_icon(program.keyWindow, 3, static_cast<short>(2 * program.keyDef.columns - 6), icon,
+                         IconDisplay::Plain, IconExtent::Whole);
+        if (program.dropTarget) {
+            program.dropTarget->SetDropRecord(program.file, program.record);
+            program.dropTarget->RegisterIcon(program.keyWindow, program.iconNumber);
+        }
+    } else if (icon != program.iconResource) {
+        xw_chg_icon(program.keyWindow, program.iconNumber, icon, IconDisplay::Plain, IconExtent::Whole);
+    }
+    program.iconResource = icon;
+    xw_enable_button(program.keyWindow, Button::Attachments);
+}
+
+void SetIconFromRecord(Program& program)
+{
+    if (program.attachments)
+        ShowIcon(program, knioAttachments(program.file, program.record).Find());
+}
+
+void RemoveIcon(Program& program)
+{
+    if (program.iconNumber == 0)
+        return;
+    xw_clr_icon(program.keyWindow, std::exchange(program.iconNumber, 0));
+    program.iconResource = 0;
+    if (program.dropTarget)
+        program.dropTarget->Revoke();
+}
+
+void OpenAttachments(Program& program, short window)
+{
+    if (!program.attachments || program.iconNumber == 0)
+        return;
+    const knAttachmentsDlg dialog(window, program.file, program.record, "", knAttachmentsDlg::UpdateOnOK);
+    if (dialog.Status() != knioStatus::Ok)
+        xio_io_error(program.file, knioStatus::ConvertToXio(dialog.Status()));
+    else if (dialog.Accepted())
+        SetIconFromRecord(program);
+}
+
+} // namespace kn::recmaint

@@ -1,0 +1,827 @@
+// The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
+// Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/status.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/control_records.h"
+#include "platform/sys/text.h"
+#include "recmaint/detail/operations.h"
+#include "screen/buttons.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/message_box.h"
+#include "screen/read.h"
+#include "select/lookup_list.h"
+
+namespace kn::recmaint {
+
+namespace {
+
+short RecordFieldOf(const Program& program, short i)
+{
+    return static_cast<short>(program.pageFirstField + i - 1);
+}
+
+// Another record type whose key is this field's format alone; 0 when none.
+short LookUpType(const Program& program, const xio_fld_def& def)
+{
+    if (!def.uses_key_format)
+        return 0;
+    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
+        const xio_rec_def& other = program.records[type - 1];
+        if (type == program.record || other.key_field_count != 1)
+            continue;
+        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
+        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
+            return type;
+    }
+    return 0;
+}
+
+bool Blank(const xio_fld_def& def, const x_value_def& value)
+{
+    switch (def.type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return Trim(value.text ? value.text : value.alpha, " ").empty();
+    case FieldType::YesNo: return value.yes_no == 0;
+    case FieldType::Date: return value.date.month == 0;
+    case FieldType::Time: return value.time.hour == 0 && value.time.minute == 0 && value.time.second == 0;
+    default: return value.num == 0;
+    }
+}
+
+void ActivateTarget(Program& program, short window, short target)
+{
+    if (target == 0) {
+        program.pageWithoutInput = window;
+        xw_disable_button(window, Button::List);
+        return;
+    }
+    program.pageWithoutInput = 0;
+    const short field = RecordFieldOf(program, target);
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    if (LookUpType(program, def) != 0 || program.def.on_list)
+        xw_enable_button(window, Button::List);
+    else
+        xw_disable_button(window, Button::List);
+    program.Client(window).field = target;
+    program.Call(program.def.on_field_enter, window, 0);
+    xw_set_active_field(window, target);
+}
+
+// Asks to widen the format of a custom key that the value overruns. False keeps the user in the field.
+bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, const x_value_def& typed)
+{
+    const std::string text(Trim(typed.alpha, " "));
+    const short width = xk_width(def.key_format, def.key_part);
+    if (def.type != FieldType::Alpha || width <= 0 || static_cast<short>(text.size()) <= width)
+        return true;
+    if (xw_wr_message(window, MessageKind::NoYes,
+                      "You have exceeded the default width for this custom field.\rDo you want to change the "
+                      "width permanently?") != Answer::Yes)
+        return false;
+    const short control = xc_open_control_file(1);
+    if (control < 0)
+        return false;
+    xc_section_def section{};
+    xc_get_section_def(def.key_format, def.key_part, &section);
+    section.width = static_cast<short>(text.size());
+    xc_put_section_def(def.key_format, def.key_part, &section);
+    const bool written = xc_wr_control_file(control) != 0;
+    xc_cls_control_file(control);
+    if (written)
+        xk_set_field(def.key_format, def.key_part, i, window);
+    return written;
+}
+
+} // namespace
+
+void DrawPageButtons(Program& program)
+{
+    const short w = program.pageWindow;
+    xw_clr_button(w, 0);
+    xw_draw_button(w, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
+    xw_draw_button(w, Button::Save, 0, 0, 0, 0, "~Save", 1);
+    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
+    if (program.attachments)
+        xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
+    if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
+        xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
+}
+
+void BlankPage(Program& program)
+{
+    if (program.IsCustomPage(program.page) && program.customWindow != 0) {
+        BlankCustomPage(program);
+        return;
+    }
+    xw_init_panel(program.pageWindow);
+    xw_wr_panel(program.pageWindow);
+}
+
+bool FieldChecks(Program& program, short window, short i, short& target, bool forward)
+{
+    if (i < 1 || i > xw_num_fields(window))
+        return true;
+    const short field = RecordFieldOf(program, i);
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    x_value_def typed{};
+    xw_get_field(window, i, &typed);
+    if (def.uses_key_format) {
+        short position = 0;
+        if (!Trim(typed.alpha, " ").empty()) {
+            if (!WidenKeyFormat(program, window, i, def, typed)) {
+                xw_set_active_field(window, i);
+                return false;
+            }
+            if (!xk_valid(def.key_format, def.key_part, nullptr, &position, &typed)) {
+                xw_set_active_field(window, i);
+                xw_move_entry_cursor(window, i, position);
+                return false;
+            }
+            xw_put_field(window, i, &typed);
+            xw_wr_fields(window, i, i);
+        }
+    }
+    const short type = mark::MustExist(def) ? LookUpType(program, def) : short{0};
+    if (forward && type != 0 && !Trim(typed.alpha, " ").empty()) {
+        const xio_rec_def& other = program.records[type - 1];
+        x_value_def key = typed;
+        xk_unformat_field(def.key_format, def.key_part, key.alpha);
+        xio_clr_record(program.file, type);
+        xio_put_field(program.file, 0, other.first_field, &key);
+        if (xio_find_record(program.file, type, kPrimaryKey) != Status::Ok) {
+            const std::string text =
+                Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
+            xw_wr_message(window, MessageKind::Warning, text.c_str());
+            xw_set_active_field(window, i);
+            return false;
+        }
+    }
+    program.Client(window).field = target;
+    if (program.def.on_field_exit && program.def.on_field_exit(&program.client) == 0) {
+        program.Client(window).field = program.client.field != 0 ? program.client.field : i;
+        program.Call(program.def.on_field_enter, window, 0);
+        xw_set_active_field(window, program.client.field);
+        return false;
+    }
+    target = program.client.field;
+    return true;
+}
+
+void PageList(Program& program, short window, short i)
+{
+    program.Client(window).field = i;
+    const short answer = program.Call(program.def.on_list, window, ListAnswer::Library);
+    if (i < 1)
+        return;
+    const short field = RecordFieldOf(program, i);
+    const xio_fld_def def = program.FieldDef(field, kBrief);
+    const short type = LookUpType(program, def);
+    if (program.mode == Mode::Prefills && answer == ListAnswer::Library && !program.def.on_list)
+        return;
+    x_value_def chosen{};
+    if (answer == ListAnswer::Library) {
+        if (type == 0) {
+            xw_set_active_field(window, i);
+            return;
+        }
+        const xio_rec_def& other = program.records[type - 1];
+        x_value_def typed{};
+        xw_get_field(window, i, &typed);
+        xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        xio_clr_record(program.file, type);
+        xio_put_field(program.file, 0, other.first_field, &typed);
+        xio_rd_ge(program.file, type, kPrimaryKey, kNoLock);
+        const std::string key(TextOf(program.FieldDef(other.first_field, kBrief).name));
+        std::string extra;
+        if (other.field_count >= 2) {
+            const xio_fld_def second = program.FieldDef(static_cast<short>(other.first_field + 1), kBrief);
+            if (second.type == FieldType::Alpha && second.length >= 30)
+                extra = std::string(TextOf(second.name));
+        }
+        const xl_record_def view{.task_id = program.task,
+                                 .file = program.file,
+                                 .record_type = type,
+                                 .lines = 10,
+                                 .placement = {program.frame, 0, 0, 0, 0},
+                                 .modal = 1,
+                                 .display_fields = key.c_str(),
+                                 .extra_fields = extra.empty() ? nullptr : extra.c_str()};
+        if (xl_list_records(&view) == 0) {
+            xw_set_active_field(window, i);
+            return;
+        }
+        xio_get_field(program.file, 0, other.first_field, &chosen);
+    } else if (answer == ListAnswer::Chosen) {
+        xio_get_field(program.client.list_file, 0, program.client.list_field, &chosen);
+    } else {
+        xw_set_active_field(window, i);
+        return;
+    }
+    if (def.uses_key_format)
+        xk_format_field(def.key_format, def.key_part, chosen.alpha);
+    xw_put_field(window, i, &chosen);
+    xw_field_def shown{};
+    xw_get_field_def(window, i, &shown);
+    shown.changed = 1;
+    xw_chg_field(window, i, &shown);
+    xw_wr_fields(window, i, i);
+    program.changed = true;
+    const short count = xw_num_fields(window);
+    short next = i;
+    for (short later = static_cast<short>(i + 1); later <= count; ++later) {
+        xw_field_def candidate{};
+        xw_get_field_def(window, later, &candidate);
+        if (!candidate.display_only && !candidate.hidden && !candidate.disabled) {
+            next = later;
+            break;
+        }
+    }
+    ActivateTarget(program, window, next);
+}
+
+void StartPageEditing(Program& program)
+{
+    const short window = program.pageWindow;
+    DrawPageButtons(program);
+    if (std::exchange(program.afterTab, false)) {
+        program.redraw = true;
+        ShowCurrentPage(program);
+        if (program.IsCustomPage(program.page))
+            return;
+        WriteRecordIntoPage(program, program.header);
+        ActivateTarget(program, window, program.client.field);
+        return;
+    }
+    if (program.IsCustomPage(program.page))
+        return;
+    ActivateTarget(program, window, FieldToActivate(window));
+}
+
+bool Save(Program& program)
+{
+    const short window = program.pageWindow;
+    const bool custom = program.IsCustomPage(program.page);
+    if (!custom) {
+        short failed = 0, position = 0;
+        if (!xw_edit_panel(window, &failed, &position)) {
+            program.Client(window).field = failed;
+            program.Call(program.def.on_field_enter, window, 0);
+            xw_set_active_field(window, failed);
+            xw_move_entry_cursor(window, failed, position);
+            return false;
+        }
+        ReadPageIntoRecord(program, window, 0);
+    } else {
+        ReadCustomWindow(program);
+    }
+    if (program.Call(program.def.on_before_save, window) == 0)
+        return false;
+    short failedKey = 0;
+    const short status = xio_rep_record(program.file, program.record, &failedKey);
+    if (status == Status::NotFound && failedKey > 0) {
+        xio_key_def key{};
+        xio_get_key_def(program.file, failedKey, &key, kFull);
+        const std::string text = Format("Duplicate %s.", ToLower(TextOf(key.name)).c_str());
+        xw_wr_message(window, MessageKind::Warning, text.c_str());
+        return false;
+    }
+    if (status != Status::Ok) {
+        xio_io_error(program.file, status);
+        return false;
+    }
+    program.Call(program.def.on_after_save, window, 0);
+    if (program.kind == Kind::File)
+        xio_unlock_record(program.file, program.record);
+    WriteCustomRecord(program);
+    if (program.kind == Kind::Record) {
+        if (program.savedRecord != 0)
+            xio_unsave_record(program.file, std::exchange(program.savedRecord, 0));
+        program.endButton = Button::Save;
+        EndProgram(program);
+        return true;
+    }
+    BlankPage(program);
+    if (program.keyWindowFields > program.KeyFieldCount()) {
+        const short name = static_cast<short>(program.KeyFieldCount() + 1);
+        xw_init_fields(program.keyWindow, name, name);
+        xw_wr_fields(program.keyWindow, name, name);
+    }
+    EnterKeyEntry(program);
+    return true;
+}
+
+void Cancel(Program& program)
+{
+    const short window = program.pageWindow;
+    if (program.changed && !program.closePending) {
+        const std::string question = program.newRecord
+                                         ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
+                                         : std::string("Cancel changes?");
+        if (xw_wr_message(window, MessageKind::NoYes, question.c_str()) != Answer::Yes) {
+            ActivateTarget(program, window, std::max<short>(program.eventField, 1));
+            return;
+        }
+    }
+    if (!program.IsCustomPage(program.page)) {
+        program.Client(window).button = Button::Cancel;
+        program.client.field = program.eventField;
+        if (program.def.on_field_exit) {
+            program.def.on_field_exit(&program.client);
+            if (program.client.button != Button::Cancel)
+                return;
+        }
+    }
+    BlankPage(program);
+    if (program.keyWindowFields > program.KeyFieldCount()) {
+        const short name = static_cast<short>(program.KeyFieldCount() + 1);
+        xw_init_fields(program.keyWindow, name, name);
+        xw_wr_fields(program.keyWindow, name, name);
+    }
+    RemoveIcon(program);
+    if (program.newRecord)
+        program.browsePosition = false;
+    if (program.kind == Kind::Record && !program.newRecord) {
+        Cancelled(program, "Changes");
+        // The caller's record stays locked: only its buffer goes back.
+        if (program.savedRecord != 0)
+            xio_restore_record(program.file, std::exchange(program.savedRecord, 0), 0, 0);
+        program.endButton = Button::Cancel;
+        EndProgram(program);
+        return;
+    }
+    Cancelled(program, program.newRecord ? "Addition" : "Changes");
+    if (program.newRecord)
+        xio_del_record(program.file, program.record);
+    else
+        xio_unlock_record(program.file, program.record);
+    UnlockCustomRecord(program);
+    if (program.kind == Kind::Record) {
+        program.endButton = Button::Cancel;
+        EndProgram(program);
+        return;
+    }
+    EnterKeyEntry(program);
+}
+
+void Delete(Program& program)
+{
+    const short window = program.mode == Mode::Pages ? program.pageWindow : program.keyWindow;
+    if (program.Call(program.def.on_before_delete, window) == 0)
+        return;
+    for (short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+         field <= program.LastField(); ++field) {
+        const xio_fld_def def = program.FieldDef(field);
+        if (!mark::MustBeEmpty(def))
+            continue;
+        x_value_def held{};
+        xio_get_field(program.file, 0, field, &held);
+        if (!Blank(def, held)) {
+            const std::string text =
+                Format("Cannot delete %s with %s.", program.RecordDescription(false).c_str(),
+                       ToLower(TextOf(def.description)).c_str());
+            xw_wr_message(window, MessageKind::Warning, text.c_str());
+            return;
+        }
+    }
+    const std::string question = Format("Delete this %s?", program.RecordDescription(false).c_str());
+    if (xw_wr_message(window, MessageKind::NoYes, question.c_str()) != Answer::Yes)
+        return;
+    CopyKeyToCustom(program);
+    if (const short status = xio_del_record(program.file, program.record); status != Status::Ok) {
+        xio_io_error(program.file, status);
+        return;
+    }
+    if (program.customType != 0) {
+        const short status = xio_rd_record(program.file, program.customType, kPrimaryKey, kLock);
+        if (status == Status::Ok) {
+            if (const short deleted = xio_del_record(program.file, program.customType); deleted != Status::Ok)
+                xio_io_error(program.file, deleted);
+        } else if (status != Status::NotFound) {
+            xio_io_error(program.file, status);
+        }
+        program.customRead = false;
+    }
+    program.Call(program.def.on_after_delete, window, 0);
+    if (Recording(program))
+        DeletedRecord(program);
+    if (program.keyWindowFields > program.KeyFieldCount()) {
+        const short name = static_cast<short>(program.KeyFieldCount() + 1);
+        xw_init_fields(program.keyWindow, name, name);
+        xw_wr_fields(program.keyWindow, name, name);
+    }
+    RemoveIcon(program);
+    program.browsePosition = false;
+    BlankPage(program);
+    EnterKeyEntry(program);
+}
+
+namespace {
+
+void CloseBox(Program& program)
+{
+    program.closePending = true;
+    short answer = Answer::No;
+    if (program.changed) {
+        const std::string question = Format(program.newRecord ? "Do you want to save this %s?"
+                                                              : "Do you want to save changes to this %s?",
+                                            program.RecordDescription(false).c_str());
+        answer = xw_wr_message(program.pageWindow, MessageKind::YesNoCancel, question.c_str());
+    }
+    if (answer != Answer::Yes && answer != Answer::No) {
+        program.closePending = false;
+        return;
+    }
+    const bool done =
+        answer == Answer::Yes ? Save(program) : (Cancel(program), program.mode == Mode::KeyEntry);
+    program.closePending = false;
+    if (done && !program.Freed() && program.kind == Kind::File)
+        EndProgram(program);
+}
+
+void TabInPages(Program& program, short window, short tab)
+{
+    if (!program.IsCustomPage(program.page)) {
+        short failed = 0, position = 0;
+        if (!xw_edit_panel(window, &failed, &position)) {
+            program.Client(window).field = failed;
+            program.Call(program.def.on_field_enter, window, 0);
+            xw_set_active_field(window, failed);
+            xw_move_entry_cursor(window, failed, position);
+            return;
+        }
+        ReadPageIntoRecord(program, window, 0);
+    } else {
+        ReadCustomWindow(program);
+    }
+    program.page = PageOfTab(program, tab);
+    program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
+    program.afterTab = true;
+    if (program.IsCustomPage(program.page)) {
+        ShowCurrentPage(program);
+        return;
+    }
+    if (xw_active_window() == window) {
+        StartPageEditing(program);
+        return;
+    }
+    xw_set_active_window(window);
+}
+
+// Prefilled values
+
+void WritePrefills(Program& program, short window)
+{
+    const short count = xw_num_fields(window);
+    for (short i = 1; i <= count; ++i) {
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        shown.required = 0;
+        shown.non_blank = 0;
+        xw_chg_field(window, i, &shown);
+        const short index = static_cast<short>(RecordFieldOf(program, i) - program.FirstField());
+        if (index < 0 || index >= static_cast<short>(program.prefills.size()) || !program.prefills[index])
+            continue;
+        const PrefillValue& held = *program.prefills[index];
+        x_value_def value{};
+        CopyText(value.alpha, held.text);
+        std::string longText = held.longText;
+        if (shown.lines > 1 || shown.text_length > kAlphaLength)
+            value.text = longText.data();
+        value.num = held.number;
+        value.yes_no = held.checked;
+        value.date = held.date;
+        value.time = held.time;
+        xw_put_field(window, i, &value);
+    }
+    xw_wr_panel(window);
+    program.Client(window).field = FieldToActivate(window);
+    if (program.def.on_fields_shown)
+        program.def.on_fields_shown(&program.client);
+}
+
+void ReadPrefills(Program& program, short window)
+{
+    const short count = xw_num_fields(window);
+    for (short i = 1; i <= count; ++i) {
+        const short field = RecordFieldOf(program, i);
+        const short index = static_cast<short>(field - program.FirstField());
+        if (index < 0 || index >= static_cast<short>(program.prefills.size()))
+            continue;
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        x_value_def typed{};
+        xw_get_field(window, i, &typed);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        xio_fld_def asShown = def;
+        asShown.type = shown.type == FieldType::YesNo ? short{FieldType::YesNo} : def.type;
+        if (Blank(asShown, typed)) {
+            program.prefills[index].reset();
+            continue;
+        }
+        if (!program.prefills[index])
+            program.prefills[index].emplace();
+        if (!shown.changed)
+            continue;
+        PrefillValue& held = *program.prefills[index];
+        held.text = std::string(TextOf(typed.alpha));
+        held.longText = typed.text ? typed.text : "";
+        held.number = typed.num;
+        held.checked = typed.yes_no;
+        held.date = typed.date;
+        held.time = typed.time;
+    }
+}
+
+void PrefillsShown(Program& program)
+{
+    const short window = program.pageWindow;
+    xw_clr_button(window, 0);
+    xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
+    xw_draw_button(window, Button::Save, 0, 0, 0, 0, "~Save", 1);
+    xw_draw_button(window, Button::List, 0, 0, 0, 0, "~List", 0);
+    xw_disable_button(window, Button::List);
+    char title[64] = "", subtitle[64] = "";
+    xw_get_title(window, title, subtitle);
+    program.savedTitle = title;
+    program.savedSubtitle = subtitle;
+    program.redraw = true;
+    ShowCurrentPage(program);
+    xw_chg_title(window, "", "Prefilled Values");
+    WritePrefills(program, window);
+    const short target = program.client.field != 0 ? program.client.field : FieldToActivate(window);
+    program.Client(window).field = target;
+    program.Call(program.def.on_field_enter, window, 0);
+    xw_set_active_field(window, target);
+}
+
+void EndPrefills(Program& program)
+{
+    xw_chg_title(program.pageWindow, program.savedTitle.c_str(), program.savedSubtitle.c_str());
+    xw_init_panel(program.pageWindow);
+    xw_wr_panel(program.pageWindow);
+    program.page = program.keyPage;
+    program.pageFirstField = program.keyPageFirstField;
+    program.redraw = true;
+    program.mode = Mode::KeyEntry;
+    ShowCurrentPage(program);
+    EnterKeyEntry(program);
+}
+
+void PrefillEvent(Program& program, short window, short i, short type, short code, short target)
+{
+    if (type == InputEvent::Button && code == Button::Cancel) {
+        EndPrefills(program);
+        return;
+    }
+    if (type == InputEvent::Button && code == Button::List) {
+        PageList(program, window, i);
+        return;
+    }
+    if (type == InputEvent::TabSelected) {
+        const short page = PageOfTab(program, code);
+        if (program.IsCustomPage(page)) {
+            xw_beep();
+            short tab = 0;
+            for (short p = 1; p <= program.page; ++p)
+                tab = static_cast<short>(tab + program.present[p]);
+            xw_select_tab(program.frame, tab);
+            xw_set_active_field(window, std::max<short>(i, 1));
+            return;
+        }
+        ReadPrefills(program, window);
+        program.page = page;
+        program.pageFirstField = FirstFieldOf(program, page, program.firstPageField);
+        PrefillsShown(program);
+        return;
+    }
+    const bool forward = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
+    if (type != InputEvent::Button || code == Button::Save)
+        if (!FieldChecks(program, window, i, target, forward))
+            return;
+    if (type == InputEvent::Button && code == Button::Save) {
+        ReadPrefills(program, window);
+        EndPrefills(program);
+        return;
+    }
+    if (target < 1 || target > xw_num_fields(window))
+        target = FieldToActivate(window);
+    xw_set_active_field(window, target);
+}
+
+void PagesEvent(Program& program, short window, short i, short type, short code, short target, short from)
+{
+    if (type != InputEvent::Key && type != InputEvent::Button && type != InputEvent::TabSelected &&
+        from != 0 && from != window) {
+        xw_beep();
+        xw_set_active_field(window, std::max<short>(i, 1));
+        return;
+    }
+    if (type == InputEvent::Button) {
+        switch (code) {
+        case Button::Cancel: Cancel(program); return;
+        case Button::Attachments:
+            OpenAttachments(program, window);
+            ActivateTarget(program, window, std::max<short>(i, 1));
+            return;
+        case Button::Delete:
+            if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
+                Delete(program);
+            return;
+        case Button::List: PageList(program, window, i); return;
+        case Button::Save:
+            if (FieldChecks(program, window, i, target, false))
+                Save(program);
+            return;
+        default:
+            if (FieldChecks(program, window, i, target, false))
+                xw_set_active_field(window, std::max<short>(i, 1));
+            return;
+        }
+    }
+    if (type == InputEvent::TabSelected) {
+        TabInPages(program, window, code);
+        return;
+    }
+    const bool forward = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
+    const short before = target;
+    if (!FieldChecks(program, window, i, target, forward))
+        return;
+    if (target == before && target > xw_num_fields(window))
+        target = FieldToActivate(window);
+    if (target < 1 || target > xw_num_fields(window))
+        target = FieldToActivate(window);
+    ActivateTarget(program, window, target);
+}
+
+short PageEvent(Program& program, short window, short field, short type, short code, short target, short from)
+{
+    program.eventField = field;
+    program.eventType = type;
+    program.eventCode = code;
+    program.targetField = target;
+    program.eventWindow = from;
+    if (type == InputEvent::Button)
+        program.lastButton = code;
+    if (type == InputEvent::Key && code == KeyCode::Tab)
+        code = KeyCode::Enter;
+    if (type == InputEvent::Button && code == ButtonId::Help)
+        return 1;
+    if (program.mode == Mode::Pages)
+        PagesEvent(program, window, field, type, code, target, from);
+    else if (program.mode == Mode::Prefills)
+        PrefillEvent(program, window, field, type, code, target);
+    return 0;
+}
+
+} // namespace
+
+short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    Program* program = Program::Of(window);
+    const Program::Entry entry(program);
+    if (!program || program->Freed())
+        return 1;
+    if (program->header != 0)
+        return HeaderPageMessage(window, message, a1, a2, a3, a4, a5);
+    switch (message) {
+    case WindowMessage::Opened: return 1;
+    case WindowMessage::PanelShown:
+        program->pageFields[program->page] = xw_num_fields(window);
+        if (program->redraw) {
+            SetUpFields(*program, window, program->pageFirstField);
+            WriteCustomDescriptions(*program, window, program->pageFirstField);
+            program->Call(program->def.on_page_shown, window, 0);
+            program->redraw = false;
+        }
+        return 1;
+    case WindowMessage::Activated:
+        if (program->quiet == 0 && a3 == Activation::ByProgram) {
+            if (program->customWindow != 0 && a1 != program->customWindow)
+                HideCustomPage(*program);
+            if (std::exchange(program->clickActivated, false)) {
+            } else if (program->mode == Mode::Pages) {
+                StartPageEditing(*program);
+            } else if (program->mode == Mode::Prefills) {
+                PrefillsShown(*program);
+            }
+        }
+        break;
+    case WindowMessage::FieldLeft:
+        if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
+            a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
+            return 1;
+        return PageEvent(*program, window, a1,
+                         a2 == InputEvent::MouseDown ? short{InputEvent::FieldChosen} : a2, a3, a4, a5);
+    case InputEvent::Button:
+        if (xw_active_window() == window && xw_active_field(window) == 0) {
+            PageEvent(*program, window, 1, InputEvent::Button, a3, 0, window);
+            return 0;
+        }
+        return 1;
+    case WindowMessage::FieldChanged:
+        program->Client(window).field = a1;
+        program->Call(program->def.on_field_changed, window, 0);
+        program->changed = true;
+        return 1;
+    case 2: return program->mode == Mode::Pages || program->mode == Mode::Prefills;
+    case InputEvent::FieldChosen:
+        if (xw_active_window() == window)
+            return 1;
+        xw_beep();
+        return 0;
+    case InputEvent::Close:
+        if (program->mode == Mode::Pages)
+            CloseBox(*program);
+        else if (program->mode == Mode::Prefills)
+            EndPrefills(*program);
+        return 0;
+    case 4: return 0;
+    default: break;
+    }
+    if (program->def.on_message && !program->Freed())
+        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
+    return 1;
+}
+
+void StartPrefills(Program& program)
+{
+    if (program.prefills.empty())
+        program.prefills.resize(std::max<short>(program.Rec().field_count, 0));
+    HideCustomPage(program);
+    xw_show_window(program.pageWindow);
+    xw_init_panel(program.pageWindow);
+    xw_wr_panel(program.pageWindow);
+    RemoveIcon(program);
+    program.browsePosition = false;
+    program.page = program.keyPage;
+    program.pageFirstField = program.keyPageFirstField;
+    program.mode = Mode::Prefills;
+    xw_clr_button(program.keyWindow, 0);
+    if (xw_active_window() == program.pageWindow)
+        PrefillsShown(program);
+    else
+        xw_set_active_window(program.pageWindow);
+}
+
+void ApplyPrefills(Program& program)
+{
+    if (program.prefills.empty())
+        return;
+    for (short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
+         field <= program.LastField(); ++field) {
+        const short index = static_cast<short>(field - program.FirstField());
+        if (index >= static_cast<short>(program.prefills.size()) || !program.prefills[index])
+            continue;
+        const PrefillValue& held = *program.prefills[index];
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        x_value_def value{};
+        std::string longText = held.longText;
+        switch (def.type) {
+        case FieldType::Alpha:
+        case FieldType::Phone:
+            CopyText(value.alpha, held.text);
+            if (def.long_text && !longText.empty())
+                value.text = longText.data();
+            if (def.uses_key_format)
+                xk_unformat_field(def.key_format, def.key_part, value.alpha);
+            break;
+        case FieldType::YesNo: value.yes_no = held.checked; break;
+        case FieldType::Date: value.date = held.date; break;
+        case FieldType::Time: value.time = held.time; break;
+        default: value.num = held.number; break;
+        }
+        const short entry = AuditEntry(program, field);
+        if (Recording(program))
+            FieldBefore(program, field, entry, true);
+        xio_put_field(program.file, 0, field, &value);
+        if (Recording(program))
+            FieldAfter(program, field, entry);
+    }
+}
+
+void StartRecordOfCaller(Program& program)
+{
+    DrawKeyButtons(program);
+    program.def.no_additions = 0;
+    if (program.newRecord) {
+        FindOrAdd(program, Reached::ByKey);
+        return;
+    }
+    SetIconFromRecord(program);
+    program.savedRecord = xio_save_record(program.file, program.record);
+    if (Recording(program))
+        RecordHeading(program, "Changed");
+    program.mode = Mode::Pages;
+    program.redraw = true;
+    ShowCurrentPage(program);
+    WriteRecordIntoPage(program, 0);
+    xw_set_active_window(program.pageWindow);
+    if (xw_active_window() == program.pageWindow)
+        StartPageEditing(program);
+}
+
+} // namespace kn::recmaint

@@ -1,0 +1,595 @@
+// The record screens: the frame from panel "R", the key window from panel "K" over its top, and the page
+// window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
+// begins where page p - 1 ends, whether or not that page is shown.
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "platform/sys/text.h"
+#include "recmaint/custom_page.h"
+#include "recmaint/detail/operations.h"
+#include "resources/messages/recmaint.h"
+#include "screen/buttons.h"
+#include "screen/choices.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/panels.h"
+#include "screen/read.h"
+#include "select/conditions.h"
+
+#include "base/abort.h"
+
+namespace kn::recmaint {
+
+namespace {
+
+constexpr short kCaptionSize = 32;
+
+// Activations that the program makes for itself, to draw into a window, are no user's.
+class Quietly {
+public:
+    explicit Quietly(Program& program) : program_(program), active_(xw_active_window()) { ++program_.quiet; }
+    ~Quietly()
+    {
+        if (active_ != 0 && active_ != xw_active_window() && !program_.Freed())
+            xw_set_active_window(active_);
+        --program_.quiet;
+    }
+    Quietly(const Quietly&) = delete;
+    Quietly& operator=(const Quietly&) = delete;
+
+private:
+    Program& program_;
+    short active_;
+};
+
+// A hidden window to load panels into, for the number of their fields.
+class Scratch {
+public:
+    Scratch(Program& program, short rows, short columns) : quietly_(program), program_(program)
+    {
+        xw_wind_def def{
+            .rows = rows, .columns = columns, .caption = 1, .popup = 1, .hidden = 1, .owner = program.task};
+        window_ = xw_open_window(&def);
+    }
+    ~Scratch() { xw_cls_window(window_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    short Fields(const std::string& panel)
+    {
+        xw_set_active_window(window_);
+        xw_display_panel(program_.screenFile, program_.screen.c_str(), panel.c_str(), program_.task, nullptr,
+                         nullptr);
+        return xw_num_fields(window_);
+    }
+    void Subtitle(char* subtitle) const
+    {
+        char title[64] = "";
+        xw_get_title(window_, title, subtitle);
+    }
+
+private:
+    Quietly quietly_;
+    Program& program_;
+    short window_ = 0;
+};
+
+std::string PanelNameAfter(Program& program, std::string panel, short window)
+{
+    x_setup_client_def& client = program.Client(window);
+    CopyText(client.panel, panel);
+    if (program.def.on_page_panel) {
+        program.def.on_page_panel(&client);
+        panel = std::string(TextOf(client.panel));
+    }
+    return panel;
+}
+
+short ToOn(Program& program, short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    if (program.def.on_message)
+        program.def.on_message(window, message, a1, a2, a3, a4, a5, &program.Client(window));
+    return 1;
+}
+
+void Enlarge(Program& program)
+{
+    xw_wind_def& def = program.frameDef;
+    program.frameRows = def.rows;
+    program.frameColumns = def.columns;
+    if (program.tabbed) {
+        def.columns += 3;
+        const short more = def.rows >= 16 ? 2 : def.rows == 15 ? 3 : 4;
+        def.rows += more;
+        program.topOffset = static_cast<short>(more + 1);
+    } else {
+        const short more = def.rows <= 16 ? 2 : 1;
+        def.rows += more;
+        program.topOffset = more;
+    }
+    xw_chg_window(program.frame, &def);
+}
+
+void OpenPageWindow(Program& program)
+{
+    const short keyRows = program.keyDef.rows;
+    xw_wind_def page{.rows = static_cast<short>(std::max(program.frameRows - keyRows, 1)),
+                     .columns = program.frameColumns,
+                     .relative_window = program.keyWindow,
+                     .vertical_placement = Placement::After,
+                     .horizontal_placement = Placement::Start,
+                     .half_row_offset = static_cast<short>(program.tabbed ? 2 : 1),
+                     .half_column_offset = static_cast<short>(program.tabbed ? 3 : 0),
+                     .related = 1,
+                     .parent = program.frame,
+                     .tall_rows = 1,
+                     .attribute = program.frameDef.attribute,
+                     .owner = program.task,
+                     .message_fun = PageMessage,
+                     .user_data = &program};
+    program.pageWindow = xw_open_window(&page);
+}
+
+void ShowKeysOfCallersRecord(Program& program)
+{
+    const short keys = std::min(program.KeyFieldCount(), xw_num_fields(program.keyWindow));
+    short last = keys;
+    if (!program.newRecord && program.keyWindowFields > keys)
+        last = static_cast<short>(keys + 1);
+    for (short i = 1; i <= last; ++i) {
+        const short field = static_cast<short>(program.FirstField() + i - 1);
+        xio_get_field(program.file, 0, field, &program.value);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        if (def.uses_key_format)
+            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        xw_put_field(program.keyWindow, i, &program.value);
+    }
+    xw_wr_panel(program.keyWindow);
+}
+
+void BuildScreens(Program& program, short frame)
+{
+    program.frame = frame;
+    xw_get_window_def(frame, &program.frameDef);
+    CountPages(program);
+    program.tabbed = program.presentPages >= 2 || program.def.on_extra_pages != nullptr;
+    Enlarge(program);
+
+    const std::string key = "K" + std::to_string(program.record);
+    xw_display_panel(program.screenFile, program.screen.c_str(), key.c_str(), program.task, KeyMessage,
+                     &program);
+    if (program.Freed() || program.keyWindow == 0)
+        return;
+    const short keyRows = program.keyDef.rows, keyColumns = program.keyDef.columns;
+    if (program.tabbed)
+        xw_draw_tab_control(frame, static_cast<short>(2 * keyRows), 1,
+                            static_cast<short>(2 * (program.frameDef.rows - keyRows)),
+                            static_cast<short>(2 * program.frameDef.columns - 2));
+    else
+        xw_draw_line(program.keyWindow, static_cast<short>(2 * keyRows), 0, static_cast<short>(2 * keyRows),
+                     static_cast<short>(2 * keyColumns), LineStyle::Solid, 0, LineLayer::UnderText, 1);
+
+    program.keyWindowFields = xw_num_fields(program.keyWindow);
+    program.firstPageField = static_cast<short>(program.FirstField() + program.keyWindowFields);
+
+    OpenPageWindow(program);
+    if (program.tabbed)
+        MakeTabs(program, frame, false);
+
+    program.page = 1;
+    program.pageFirstField = program.firstPageField;
+    if (program.kind == Kind::Record) {
+        ShowKeysOfCallersRecord(program);
+        program.client.show_page = 0;
+        CopyText(program.client.show_field_name, "");
+        program.Call(program.def.on_record_shown, program.keyWindow, 0);
+        if (program.client.show_page != 0)
+            GoToShownPage(program, program.firstPageField);
+    }
+    program.keyPage = program.page;
+    program.keyPageFirstField = program.pageFirstField;
+    program.redraw = true;
+    ShowCurrentPage(program);
+    if (program.kind == Kind::File)
+        program.mode = Mode::KeyEntry;
+    xw_set_active_window(program.keyWindow);
+    if (program.kind == Kind::File && xw_active_window() == program.keyWindow)
+        EnterKeyEntry(program);
+    // The program returns to the caller's message loop: its windows show now.
+    xw_refresh();
+}
+
+} // namespace
+
+short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    Program* program = Program::Of(window);
+    const Program::Entry entry(program);
+    if (!program || program->Freed())
+        return message == InputEvent::TabChanging ? 0 : 1;
+    switch (message) {
+    case WindowMessage::PanelShown: BuildScreens(*program, window); return 1;
+    case InputEvent::TabChanging: return TabChangeAllowed(*program, window);
+    case InputEvent::TabSelected: {
+        const short active = xw_active_window();
+        if (active != 0 && active == program->customWindow) {
+            // Leaving the custom-fields page for another: its values go into the record first.
+            if (!ValidateCustomPage(active))
+                return 0;
+            ReadCustomWindow(*program);
+            program->page = PageOfTab(*program, a3);
+            program->pageFirstField = FirstFieldOf(*program, program->page, program->firstPageField);
+            program->afterTab = true;
+            HideCustomPage(*program);
+            xw_show_window(program->pageWindow);
+            xw_set_active_window(program->pageWindow);
+            return 0;
+        }
+        if (active == program->pageWindow && xw_active_field(active) == 0) {
+            xw_send_message(active, WindowMessage::FieldLeft, 0, InputEvent::TabSelected, a3, 0, active);
+            return 0;
+        }
+        return 1;
+    }
+    case InputEvent::Button: {
+        // A button of a window in which no field takes input is its first field's.
+        const short active = xw_active_window();
+        if ((active == program->pageWindow || active == program->keyWindow) && xw_active_field(active) == 0) {
+            xw_send_message(active, WindowMessage::FieldLeft, 1, InputEvent::Button, a3, 0, active);
+            return 0;
+        }
+        return 1;
+    }
+    case InputEvent::Close: {
+        // The frame's close box is that of the window in use.
+        const short active = xw_active_window();
+        const short target = active == program->pageWindow || active == program->customWindow
+                                 ? program->pageWindow
+                                 : program->keyWindow;
+        if (target != 0)
+            xw_send_message(target, InputEvent::Close);
+        return 0;
+    }
+    case WindowMessage::Closing:
+        if (program->frame == window) {
+            // Closed from outside the program, as when the application ends: its windows go with the frame.
+            program->frame = program->keyWindow = program->pageWindow = program->customWindow = 0;
+            if (program->conditions != 0)
+                xc_term_conditions(std::exchange(program->conditions, 0));
+            if (xio_file_open(program->file))
+                CloseFile(*program, 0);
+            if (program->auditHub == 0)
+                program->Free();
+            return 1;
+        }
+        if (program->auditHub != 0) {
+            xw_show_window(program->auditHub);
+            if (program->lastButton != Button::Cancel) {
+                xw_post_message(program->auditHub, 204);
+                xw_post_message(program->auditHub, WindowMessage::Activated);
+            }
+        }
+        return 1;
+    case WindowMessage::ChildAccepted:
+    case WindowMessage::ChildCancelled:
+        // The Condition Selection window has closed.
+        xw_set_active_window(program->keyWindow);
+        xw_set_active_field(program->keyWindow, 1);
+        return ToOn(*program, window, message, a1, a2, a3, a4, a5);
+    case 4: return 0;
+    default: return ToOn(*program, window, message, a1, a2, a3, a4, a5);
+    }
+}
+
+void CountPages(Program& program)
+{
+    program.present.fill(false);
+    program.pageFields.fill(0);
+    program.pageCount = std::max<short>(program.def.page_count, 1);
+    if (program.header != 0)
+        program.pageCount = std::max<short>(program.def.page_count, 1);
+    if (program.pageCount < 2) {
+        program.present[1] = true;
+        program.presentPages = 1;
+    } else {
+        program.presentPages = 0;
+        for (short page = 1; page <= program.pageCount; ++page) {
+            bool present = true;
+            if (program.def.on_page_caption) {
+                char caption[kCaptionSize] = "";
+                program.Client(0).page = page;
+                program.def.on_page_caption(&program.client, caption);
+                present = caption[0] != 0;
+            }
+            program.present[page] = present;
+            program.presentPages += present;
+        }
+    }
+    if (program.customType != 0 && program.header == 0) {
+        if (program.pageCount + 1 > kMaxPages)
+            Fatal(Fault::TooManyPages);
+        ++program.presentPages;
+    }
+}
+
+std::string PagePanel(const Program& program, short page)
+{
+    if (program.header != 0)
+        return Format("H%02d%d", program.header, page);
+    return Format("D%02d%d", program.record, page);
+}
+
+void MakeTabs(Program& program, short window, bool headers)
+{
+    const short dataPages = program.pageCount;
+    {
+        Scratch scratch(program, program.frameRows, program.frameColumns);
+        for (short page = 1; page <= dataPages; ++page) {
+            const std::string panel = PanelNameAfter(program, PagePanel(program, page), window);
+            program.pageFields[page] = scratch.Fields(panel);
+            if (!program.present[page])
+                continue;
+            char caption[kCaptionSize] = "";
+            if (program.def.on_page_caption) {
+                program.Client(window).page = page;
+                program.def.on_page_caption(&program.client, caption);
+            } else {
+                char subtitle[64] = "";
+                scratch.Subtitle(subtitle);
+                CopyText(caption, TextOf(subtitle));
+            }
+            if (caption[0] == 0)
+                CopyText(caption, Format("Page %hd", page));
+            xw_add_tab(window, caption);
+        }
+    }
+    const short extras = program.Call(program.def.on_extra_pages, window, 0);
+    if (extras > 0) {
+        if (program.pageCount + extras + (program.customType != 0) > kMaxPages)
+            Fatal(Fault::TooManyPages);
+        for (short page = 1; page <= extras; ++page)
+            program.present[program.pageCount + page] = true;
+        program.pageCount = static_cast<short>(program.pageCount + extras);
+        program.presentPages = static_cast<short>(program.presentPages + extras);
+    }
+    if (program.customType != 0 && !headers) {
+        ++program.pageCount;
+        program.present[program.pageCount] = true;
+        xw_add_tab(window, "Custom Fields");
+    }
+}
+
+short FirstFieldOf(Program& program, short page, short firstField)
+{
+    for (short before = 1; before < page; ++before) {
+        if (program.pageFields[before] == 0 && !program.IsCustomPage(before)) {
+            Scratch scratch(program, program.frameRows, program.frameColumns);
+            const std::string panel = PanelNameAfter(program, PagePanel(program, before),
+                                                     program.frame ? program.frame : program.headerWindow);
+            program.pageFields[before] = scratch.Fields(panel);
+        }
+        firstField = static_cast<short>(firstField + program.pageFields[before]);
+    }
+    return firstField;
+}
+
+short PageOfTab(const Program& program, short tab)
+{
+    short counted = 0;
+    for (short page = 1; page <= program.pageCount; ++page)
+        if (program.present[page] && ++counted == tab)
+            return page;
+    return program.page;
+}
+
+void GoToShownPage(Program& program, short firstField)
+{
+    const short wanted = program.client.show_page;
+    if (wanted < 1 || wanted > program.pageCount)
+        return;
+    program.page = wanted;
+    const std::string name(TextOf(program.client.show_field_name));
+    const short owner = program.header != 0 ? short{OwnerKind::Header} : short{OwnerKind::Record};
+    const short ownerNumber = program.header != 0 ? program.header : program.record;
+    if (wanted == 1)
+        program.pageFirstField = firstField;
+    else if (const short named =
+                 name.empty() ? short{0} : xio_num(program.file, owner, ownerNumber, name.c_str()))
+        program.pageFirstField = named;
+    else
+        program.pageFirstField = FirstFieldOf(program, wanted, firstField);
+    program.redraw = true;
+}
+
+void ShowCurrentPage(Program& program)
+{
+    const short window = program.pageWindow;
+    if (program.IsCustomPage(program.page) && program.mode != Mode::Prefills) {
+        ShowCustomFieldsPage(program);
+        return;
+    }
+    HideCustomPage(program);
+    if (program.presentPages > 1 && program.pageFields[program.page] == 0 &&
+        program.page > (program.def.page_count < 1 ? 1 : program.def.page_count))
+        return; // one that the application shows itself
+    const Quietly quietly(program);
+    if (program.redraw)
+        xw_clr_window(window);
+    if (program.mode != Mode::Prefills) {
+        char title[64] = "", subtitle[64] = "";
+        xw_get_title(window, title, subtitle);
+        xw_chg_title(window, title, "");
+    }
+    const std::string panel = PanelNameAfter(program, PagePanel(program, program.page), window);
+    xw_show_window(window);
+    xw_set_active_window(window);
+    xw_display_panel(program.screenFile, program.screen.c_str(), panel.c_str(), program.task,
+                     program.header != 0 ? HeaderPageMessage : PageMessage, &program);
+    if (program.Freed())
+        return;
+    program.pageFields[program.page] = xw_num_fields(window);
+    char title[64] = "", subtitle[64] = "";
+    xw_get_title(window, title, subtitle);
+    if (subtitle[0] != 0 && program.mode != Mode::Prefills)
+        xw_chg_title(window, title, "");
+    if (program.presentPages >= 2) {
+        short tab = 0;
+        for (short page = 1; page <= program.page; ++page)
+            tab = static_cast<short>(tab + program.present[page]);
+        xw_select_tab(program.header != 0 ? program.headerWindow : program.frame, tab);
+    }
+}
+
+void SetUpFields(Program& program, short window, short firstRecordField)
+{
+    const short count = xw_num_fields(window);
+    const short last = program.header != 0
+                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
+                           : program.LastField();
+    for (short i = 1; i <= count; ++i) {
+        const short field = static_cast<short>(firstRecordField + i - 1);
+        if (field > last)
+            break;
+        const xio_fld_def def = program.FieldDef(field);
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        if (mark::AuditOnly(def) && !program.auditing) {
+            shown.display_only = 1;
+            xw_chg_field(window, i, &shown);
+        }
+        if (def.uses_key_format)
+            xk_set_field(def.key_format, def.key_part, i, window);
+        const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
+        if ((emptyList || shown.type == FieldType::Combo) && IsChoice(def.type)) {
+            if (shown.type == FieldType::Combo)
+                while (xw_num_combo_items(window, i) > 0)
+                    xw_del_combo(window, i, 1);
+            for (short item = 1; item <= def.items; ++item) {
+                char text[kItemTextSize] = "";
+                xio_get_item_alpha(program.file, field, item, nullptr, text);
+                if (shown.type == FieldType::List) {
+                    const xw_list_def entry{.text = text, .value = item};
+                    xw_ins_list(window, i, static_cast<short>(item), &entry, 1);
+                } else {
+                    xw_ins_combo(window, i, static_cast<short>(item), text);
+                }
+            }
+        }
+    }
+}
+
+void WriteCustomDescriptions(Program& program, short window, short firstRecordField)
+{
+    const short count = xw_num_fields(window);
+    for (short i = 1; i <= count; ++i) {
+        const xio_fld_def def = program.FieldDef(static_cast<short>(firstRecordField + i - 1));
+        if (def.type >= FieldType::Radio || !mark::Customizable(def))
+            continue;
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        if (shown.type == FieldType::YesNo)
+            xw_chg_checkbox_alpha(window, i, def.description);
+        else if (shown.column > 2)
+            xw_wr_string(window, shown.row, static_cast<short>(shown.column - 2), TextKind::Right, 8192, 0,
+                         def.description);
+    }
+}
+
+void WriteRecordIntoPage(Program& program, short owner)
+{
+    const short window = program.pageWindow;
+    const short count = xw_num_fields(window);
+    const short last = owner != 0
+                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
+                           : program.LastField();
+    for (short i = 1; i <= count; ++i) {
+        const short field = static_cast<short>(program.pageFirstField + i - 1);
+        if (field > last)
+            break;
+        program.value = {};
+        xio_get_field(program.file, owner, field, &program.value);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        if (def.uses_key_format && shown.type == FieldType::Combo) {
+            xk_custom_list_put_field(window, i, def.key_format, &program.value);
+            continue;
+        }
+        if (def.uses_key_format)
+            xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        xw_put_field(window, i, &program.value);
+    }
+    xw_wr_panel(window);
+    program.Client(window).field = FieldToActivate(window);
+    if (program.def.on_fields_shown)
+        program.def.on_fields_shown(&program.client);
+}
+
+void ReadPageIntoRecord(Program& program, short window, short owner)
+{
+    const short count = xw_num_fields(window);
+    const short last = owner != 0
+                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
+                           : program.LastField();
+    for (short i = 1; i <= count; ++i) {
+        const short field = static_cast<short>(program.pageFirstField + i - 1);
+        if (field > last)
+            break;
+        xw_field_def shown{};
+        xw_get_field_def(window, i, &shown);
+        if (!shown.changed)
+            continue;
+        x_value_def typed{};
+        xw_get_field(window, i, &typed);
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        if (def.uses_key_format)
+            xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        const short entry = AuditEntry(program, field);
+        if (Recording(program))
+            FieldBefore(program, field, entry, false);
+        xio_put_field(program.file, owner, field, &typed);
+        if (Recording(program))
+            FieldAfter(program, field, entry);
+    }
+}
+
+short FieldToActivate(short window)
+{
+    short first = 0;
+    const short count = xw_num_fields(window);
+    for (short i = 1; i <= count; ++i) {
+        xw_field_def def{};
+        xw_get_field_def(window, i, &def);
+        if (def.display_only || def.hidden || def.disabled)
+            continue;
+        if (def.group_start)
+            return i;
+        if (first == 0)
+            first = i;
+    }
+    return first;
+}
+
+bool TabChangeAllowed(Program& program, short window)
+{
+    if (!program.IsCustomPage(program.page)) {
+        const short active = xw_active_window();
+        program.Client(window).field = active ? xw_active_field(active) : short{0};
+        if (program.def.on_tab_change && program.def.on_tab_change(&program.client) == 0)
+            return false;
+    }
+    const short page = program.pageWindow;
+    if (page != 0 && xw_active_window() == page) {
+        short failed = 0, position = 0;
+        if (!xw_edit_panel(page, &failed, &position)) {
+            program.Client(page).field = failed;
+            program.Call(program.def.on_field_enter, page, 0);
+            xw_set_active_field(page, failed);
+            xw_move_entry_cursor(page, failed, position);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kn::recmaint

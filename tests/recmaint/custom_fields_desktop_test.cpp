@@ -1,0 +1,145 @@
+#include "base/path.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/sys/text.h"
+#include "recmaint/custom_fields.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/data_file.h"
+#include "tests/support/desktop.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace kn::test {
+namespace {
+
+constexpr short kExtras = 2;
+constexpr std::string_view kBooks = R"(C:\Books)";
+constexpr std::string_view kPath = R"(C:\Books\CLIENTS.EXF)";
+
+// The example's kind of file: clients with their custom fields, in a company folder, with a fixed name.
+void InstallClients()
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "exf client clients PRENAMED\n");
+    PutFile(knPath::Miscellaneous("kn.fld"), " 30    client          A   6  6\r\n");
+    x_load_knfield_table();
+    InstallDictionary("exf", R"(dictionary EX F 1.2.3 "Clients"
+record "client" "client code" id=1
+  field CODE "Code" alpha 6 key format=30 part=1
+  field NAME "Name" alpha 30
+record "client custom fields" "client code" custom-fields
+  field XCODE "Code"   alpha 6 key format=30 part=1
+  field XNOTE "Remark" alpha 10 user-defined
+)");
+    CreateFolders(kBooks);
+    SetCurrentDirectory(kBooks);
+    xc_init_control_file();
+    xc_control_def company{.folder_setting = 1};
+    CopyText(company.name, "Books Ltd");
+    xc_put_control_def(&company);
+    xc_file_def location{};
+    CopyText(location.kind, "exf");
+    CopyText(location.directory, kBooks);
+    xc_put_file_control_def(&location);
+    const short handle = xc_create_control_file(ControlFileMode::Write);
+    xc_wr_control_file(handle);
+    xc_cls_control_file(handle);
+
+    xio_initialize();
+    const DataFile file = DataFile::Create(kPath, "exf");
+    // A field that only this folder's file has, from an earlier definition.
+    xio_fld_def zone{};
+    CopyText(zone.name, "AZONE");
+    CopyText(zone.description, "Zone");
+    zone.type = FieldType::Alpha;
+    zone.length = 4;
+    zone.display_length = 4;
+    zone.owner_kind = OwnerKind::Record;
+    zone.owner = kExtras;
+    xio_add_field(file, &zone);
+    file.Add(1, {{"CODE", "ACME"}, {"NAME", "Acme Trading"}});
+    file.Add(kExtras, {{"XCODE", "ACME"}, {"XNOTE", "good payer"}, {"AZONE", "N1"}});
+    xio_terminate();
+}
+
+void Photograph(const std::string& name)
+{
+    const std::string path = std::string(std::getenv("KN_SCREENSHOTS") ? std::getenv("KN_SCREENSHOTS") : "");
+    if (path.empty())
+        return;
+    // Only to look at: the program paints after the window shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string command =
+        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " + path + "/" +
+        name + ".png";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+int RunTheTask()
+{
+    Application application;
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    MoveWindow(frame->m_hWnd, {0, 0, 1000, 700});
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    xio_initialize();
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    auto* task = new knCustomFieldsTask;
+    task->Start();
+    _xw_close_all_windows();
+    xio_terminate();
+    return task->Status() == knTask::Idle ? 0 : 1;
+}
+
+TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
+{
+    InstallSystem();
+    InstallClients();
+    const Desktop desktop;
+    Child program(RunTheTask);
+    desktop.AwaitActive("Custom Fields");
+    Photograph("0-first");
+    desktop.AwaitActive("Record Selection");
+    Photograph("1-selection");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Example");
+    Photograph("2-adoption");
+    desktop.Press({"Return"}); // Yes
+    desktop.AwaitActive("Custom Fields - Client");
+    Photograph("3-fields");
+    desktop.Press({"alt+a"});
+    desktop.AwaitActive("Add Field");
+    desktop.Type("Web site");
+    desktop.Press({"Tab", "Tab", "Tab"});
+    desktop.Type("40");
+    Photograph("4-editor");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Custom Fields - Client");
+    Photograph("5-added");
+    desktop.Press({"alt+c"});
+    ASSERT_EQ(program.Wait(), 0);
+
+    xio_initialize();
+    const DataFile dictionary = DataFile::OpenDictionary("exf");
+    const DataFile file = DataFile::Open(kPath);
+    for (const short opened : {short{dictionary}, short{file}}) {
+        EXPECT_NE(xio_num(opened, OwnerKind::Record, kExtras, "AZONE"), 0);
+        EXPECT_NE(xio_num(opened, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+    }
+    // The records keep their values.
+    EXPECT_EQ(file.Read(kExtras, {{"XCODE", "ACME"}}), Status::Ok);
+    EXPECT_EQ(file.Get("XNOTE"), "good payer");
+    EXPECT_EQ(file.Get("AZONE"), "N1");
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,729 @@
+#include "base/abbreviate.h"
+#include "base/path.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "folders/folder_list.h"
+#include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/test_driver.h"
+#include "platform/sys/text.h"
+#include "recmaint/custom_fields.h"
+#include "recmaint/custom_page.h"
+#include "recmaint/detail/custom_definitions.h"
+#include "recmaint/detail/custom_window.h"
+#include "screen/buttons.h"
+#include "screen/drawing.h"
+#include "screen/fields.h"
+#include "screen/layer.h"
+#include "screen/read.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/data_file.h"
+#include "tests/support/photograph.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace kn::recmaint;
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr short kClient = 1;
+constexpr short kExtras = 2;
+constexpr std::string_view kPath = R"(C:\CLIENTS.TSC)";
+
+// A client file whose custom fields share the client's key format. One custom field is there from the
+// start, one is described through the format's placeholder, and the client has a field named "Name".
+constexpr std::string_view kDictionary = R"(dictionary TS C 5.0.0 "Clients"
+record "client" "client code" id=1
+  field CODE "Code" alpha 6 key format=30 part=1
+  field NAME "Name" alpha 30
+record "client custom fields" "client code" custom-fields
+  field XCODE  "Code"      alpha 6 key format=30 part=1
+  field XNOTE  "Remark"    alpha 10 user-defined
+  field XOWNER "%30 owner" alpha 10 user-defined
+)";
+
+class CustomFields : public testing::Test {
+protected:
+    CustomFields()
+    {
+        InstallSystem();
+        PutFile(knPath::Miscellaneous("kn.fld"), " 30    client          A   6  6\r\n");
+        x_load_knfield_table();
+        xc_init_control_file();
+        InstallDictionary("tsc", kDictionary);
+        xio_initialize();
+        data = DataFile::Create(kPath, "tsc");
+        dictionary = DataFile::OpenDictionary("tsc", false);
+        target = {.dictionary = *dictionary, .dataFile = *data, .recordType = kExtras};
+        target.dictionaryLength = custom::RecordLength(*dictionary, kExtras);
+        target.dataFileLength = custom::RecordLength(*data, kExtras);
+    }
+    ~CustomFields() override
+    {
+        data.reset();
+        dictionary.reset();
+        xio_terminate();
+    }
+
+    static xio_fld_def Alpha(const char* description, short length)
+    {
+        xio_fld_def d{};
+        CopyText(d.description, description);
+        d.type = FieldType::Alpha;
+        d.length = length;
+        d.display_length = std::min(length, custom::kMaxShownAlpha);
+        return d;
+    }
+    static xio_fld_def Choice(const char* description, short items)
+    {
+        xio_fld_def d{};
+        CopyText(d.description, description);
+        d.type = FieldType::Combo;
+        d.display_length = 6;
+        d.items = items;
+        d.initial = 1;
+        return d;
+    }
+    static xio_fld_def Field(short file, const char* name)
+    {
+        xio_fld_def d{};
+        xio_get_fld_def(file, xio_num(file, OwnerKind::Record, kExtras, name), &d, kFull);
+        return d;
+    }
+    static std::vector<std::string> Items(short file, const char* name)
+    {
+        std::vector<std::string> items;
+        const short field = xio_num(file, OwnerKind::Record, kExtras, name);
+        xio_fld_def d{};
+        xio_get_fld_def(file, field, &d, kBrief);
+        for (short item = 1; item <= d.items; ++item) {
+            char code[kItemCodeSize]{}, text[kItemTextSize]{};
+            xio_get_item_alpha(file, field, item, code, text);
+            items.push_back(std::string(code) + "=" + text);
+        }
+        return items;
+    }
+
+    std::optional<DataFile> data, dictionary;
+    custom::Target target;
+};
+
+TEST_F(CustomFields, AnAddGoesToTheDictionaryAndTheDataFileWithItsItems)
+{
+    xio_fld_def numeric{};
+    CopyText(numeric.description, "Credit limit");
+    numeric.type = FieldType::Numeric;
+    numeric.length = 9;
+    numeric.decimals = 2;
+    numeric.is_signed = 1;
+    mark::Commas(numeric) = 1;
+    numeric.display_length = custom::NumericWidth(9, 2, true, true);
+    const short before = target.dictionaryLength;
+
+    EXPECT_GT(custom::AddDefinition(target, Alpha("Web site", 60), {}), 0);
+    EXPECT_GT(custom::AddDefinition(target, numeric, {}), 0);
+    EXPECT_GT(custom::AddDefinition(target, Choice("Rating", 3), {"Good", "Better", "Best of all"}), 0);
+
+    for (const short file : {short{*dictionary}, short{*data}}) {
+        SCOPED_TRACE(file == *data ? "data file" : "dictionary");
+        EXPECT_EQ(TextOf(Field(file, "AWEBSIT").description), "Web site");
+        EXPECT_EQ(Field(file, "AWEBSIT").length, 60);
+        EXPECT_EQ(Field(file, "AWEBSIT").display_length, 31);
+        EXPECT_EQ(Field(file, "NCREDIT").display_length, 13);
+        EXPECT_EQ(Field(file, "NCREDIT").decimals, 2);
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bett=Better", "Bs a=Best of all"));
+        EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(file, kExtras)), 5);
+    }
+    EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
+    EXPECT_EQ(target.dataFileLength, custom::RecordLength(*data, kExtras));
+    EXPECT_GT(target.dictionaryLength, before + 60);
+}
+
+TEST_F(CustomFields, NamesAreShortUpperCaseAndFreeInBothFiles)
+{
+    for (const char* description : {"Date of last visit!", "x", "Über-größe 2", "Remark"}) {
+        const std::string name = custom::MakeFieldName(target, description, FieldType::Date);
+        SCOPED_TRACE(description);
+        EXPECT_EQ(name[0], 'D');
+        EXPECT_LE(name.size(), 7u);
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(),
+                                [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z'); }));
+    }
+    // Taken in the dictionary, and in the data file alone: each gets a counter at its end.
+    EXPECT_GT(custom::AddDefinition(target, Alpha("Region", 8), {}), 0);
+    EXPECT_EQ(custom::MakeFieldName(target, "Region", FieldType::Alpha), "AREGIO1");
+    xio_fld_def only = Alpha("Zone", 4);
+    CopyText(only.name, "AZONE");
+    only.owner_kind = OwnerKind::Record;
+    only.owner = kExtras;
+    ASSERT_EQ(xio_add_field(*data, &only), Status::Ok);
+    EXPECT_EQ(custom::MakeFieldName(target, "Zone", FieldType::Alpha), "AZONE01");
+}
+
+TEST_F(CustomFields, ARenameReachesBothFilesAlsoForADescriptionWithAPlaceholder)
+{
+    xio_fld_def owner = Field(*dictionary, "XOWNER");
+    ASSERT_TRUE(owner.expanded);
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "XOWNER");
+    CopyText(owner.description, "Account manager");
+    ASSERT_TRUE(custom::ChangeDefinition(target, field, owner, {}, {}));
+    EXPECT_EQ(TextOf(Field(*dictionary, "XOWNER").description), "Account manager");
+    EXPECT_EQ(TextOf(Field(*data, "XOWNER").description), "Account manager");
+
+    // Unchanged, the placeholder stays.
+    xio_fld_def note = Field(*dictionary, "XNOTE");
+    note.capitals = 1;
+    ASSERT_TRUE(custom::ChangeDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE"),
+                                         note, {}, {}));
+    EXPECT_EQ(Field(*data, "XNOTE").capitals, 1);
+    EXPECT_EQ(TextOf(Field(*data, "XNOTE").description), "Remark");
+}
+
+TEST_F(CustomFields, ChangedItemsReachBothFilesAndNewOnesAreAppended)
+{
+    ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "ORATING");
+    ASSERT_TRUE(custom::ChangeDefinition(target, field, Field(*dictionary, "ORATING"),
+                                         {"Good", "Poor", "Unknown"}, {"Good", "Bad"}));
+    for (const short file : {short{*dictionary}, short{*data}})
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Poor=Poor", "Unkn=Unknown"));
+}
+
+TEST_F(CustomFields, ADeleteHidesTheFieldInBothFilesAndKeepsItsStorage)
+{
+    const short field = xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE");
+    const short length = custom::RecordLength(*dictionary, kExtras);
+    ASSERT_TRUE(custom::DeleteDefinition(target, field));
+    EXPECT_TRUE(Field(*dictionary, "XNOTE").hidden);
+    EXPECT_TRUE(Field(*data, "XNOTE").hidden);
+    EXPECT_EQ(custom::RecordLength(*dictionary, kExtras), length);
+    // Its description is free again for the custom fields.
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "remark", 0));
+}
+
+TEST_F(CustomFields, DescriptionsOfTheRecordTypeAndOfItsParentAreTaken)
+{
+    const short self = xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE");
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "REMARK", 0));
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "Remark", self));
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "name", 0)); // the parent's
+    EXPECT_TRUE(custom::DuplicateDescription(*dictionary, kExtras, "Code", 0));
+    EXPECT_FALSE(custom::DuplicateDescription(*dictionary, kExtras, "Names", 0));
+}
+
+TEST_F(CustomFields, NumericWidths)
+{
+    struct Case {
+        short digits, decimals;
+        bool commas, isSigned;
+        short width;
+    };
+    for (const Case c : {Case{9, 2, true, true, 13}, Case{5, 5, true, false, 6}, Case{15, 0, true, false, 19},
+                         Case{3, 0, false, false, 3}, Case{7, 1, true, false, 9}})
+        EXPECT_EQ(custom::NumericWidth(c.digits, c.decimals, c.commas, c.isSigned), c.width)
+            << c.digits << "," << c.decimals;
+}
+
+TEST_F(CustomFields, AdoptionCopiesTheDataFilesOwnFieldsWithTheirItems)
+{
+    xio_fld_def size = Choice("Size", 0);
+    CopyText(size.name, "OSIZE");
+    size.owner_kind = OwnerKind::Record;
+    size.owner = kExtras;
+    ASSERT_EQ(xio_add_field(*data, &size), Status::Ok);
+    const short there = xio_num(*data, OwnerKind::Record, kExtras, "OSIZE");
+    ASSERT_EQ(xio_add_item_alpha(*data, there, "S", "Small"), Status::Ok);
+    ASSERT_EQ(xio_add_item_alpha(*data, there, "L", "Large"), Status::Ok);
+
+    const std::vector<short> missing = custom::FieldsToAdopt(target);
+    ASSERT_THAT(missing, ElementsAre(there));
+    ASSERT_TRUE(custom::Adopt(target, missing));
+    EXPECT_THAT(Items(*dictionary, "OSIZE"), ElementsAre("S=Small", "L=Large"));
+    EXPECT_TRUE(custom::FieldsToAdopt(target).empty());
+    EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
+}
+
+TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
+{
+    ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
+    data.reset();
+    dictionary.reset();
+    const int answer = Child([] {
+                           xio_initialize();
+                           DataFile file = DataFile::Open(kPath);
+                           DataFile master = DataFile::OpenDictionary("tsc");
+                           const bool same = Items(file, "ORATING") == Items(master, "ORATING") &&
+                                             Items(file, "ORATING").size() == 2;
+                           return same ? 0 : 1;
+                       }).Wait();
+    EXPECT_EQ(answer, 0);
+}
+
+// The custom values of one client in a window of their own.
+class CustomRecord : public CustomFields {
+protected:
+    CustomRecord() : frame(new CMDIFrameWnd)
+    {
+        custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"});
+        xio_fld_def flag{};
+        CopyText(flag.description, "Preferred");
+        flag.type = FieldType::YesNo;
+        flag.display_length = 1;
+        custom::AddDefinition(target, flag, {});
+        dictionary.reset();
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        xw_wind_def owner{.rows = 5, .columns = 40, .popup = 1, .message_fun = Owner};
+        parent = xw_open_window(&owner);
+        told = 0;
+        data->Add(kExtras, {{"XCODE", "ACME"}, {"XNOTE", "old"}, {"ORATING", "2"}});
+        data->Read(kExtras, {{"XCODE", "ACME"}});
+    }
+    ~CustomRecord() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    static short Owner(short, short message, short, short, short, short, short)
+    {
+        if (message == WindowMessage::ChildAccepted || message == WindowMessage::ChildCancelled)
+            told = message;
+        return 1;
+    }
+
+    short Open()
+    {
+        xw_wind_def window{.rows = 6, .columns = 50, .title = "Client Extras"};
+        x_setup_custom_record(1, parent, *data, kExtras, &window);
+        return window.window;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    short parent = 0;
+    static inline short told = 0;
+};
+
+TEST_F(CustomRecord, OkStoresTheTypedValuesIntoTheBufferAndTellsTheOwner)
+{
+    const short window = Open();
+    ASSERT_EQ(xw_num_fields(window), 4);
+    EXPECT_EQ(xw_get_field(window, 3, nullptr), 2); // the stored choice
+    user.Type("new{Tab}");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "custom-record");
+        user.Type("{Alt+o}");
+    });
+    user.Settle();
+    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    EXPECT_EQ(data->Get("XNOTE"), "new");
+    EXPECT_EQ(data->Get("ORATING"), "2");
+}
+
+TEST_F(CustomRecord, CancelLeavesTheBufferAsItWas)
+{
+    Open();
+    user.Type("new{Tab}{Esc}");
+    user.Settle();
+    EXPECT_EQ(told, WindowMessage::ChildCancelled);
+    EXPECT_EQ(data->Get("XNOTE"), "old");
+}
+
+TEST_F(CustomRecord, TheCloseBoxAsksOnlyAfterAChange)
+{
+    xw_send_message(Open(), InputEvent::Close);
+    EXPECT_TRUE(user.Boxes().empty());
+    EXPECT_EQ(told, WindowMessage::ChildCancelled);
+
+    told = 0;
+    const short window = Open();
+    user.Type("new{Tab}");
+    user.Settle();
+    user.AnswerBox(IDCANCEL);
+    xw_send_message(window, InputEvent::Close);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Do you want to save changes to Custom Fields?"));
+    EXPECT_EQ(told, 0); // kept
+    user.AnswerBox(IDYES);
+    xw_send_message(window, InputEvent::Close);
+    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    EXPECT_EQ(data->Get("XNOTE"), "new");
+}
+
+TEST_F(CustomRecord, ARecordTypeWithoutCustomFieldsEndsTheProgram)
+{
+    user.AcknowledgeBoxes();
+    const Outcome outcome = Watch([&] {
+        xw_wind_def window{.rows = 6, .columns = 50};
+        x_setup_custom_record(1, parent, *data, kClient, &window);
+    });
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("Custom fields were asked for of a record type"))
+        << outcome.exitCode;
+}
+
+TEST_F(CustomRecord, ARenameRefusesADuplicateAndThenReachesTheFileAndTheDictionary)
+{
+    const short window = Open();
+    const short field = xio_num(*data, OwnerKind::Record, kExtras, "XNOTE");
+    user.AcknowledgeBoxes();
+    user.Type("{Home}{Ctrl+Delete}name{Enter}");
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}Comment{Enter}"); });
+    ChangeFieldDescription(*data, "tsc", field, window, 1, 0);
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate field description."));
+    EXPECT_EQ(TextOf(Field(*data, "XNOTE").description), "Comment");
+    const DataFile master = DataFile::OpenDictionary("tsc");
+    EXPECT_EQ(TextOf(Field(master, "XNOTE").description), "Comment");
+    char label[26]{};
+    xw_get_alpha(window, 1, 1, 25, label);
+    EXPECT_THAT(label, HasSubstr("Comment"));
+}
+
+// The page of a maintenance program: what its buttons and its close box hand back.
+class Host : public CustomPageHost {
+public:
+    void PageButton(short button) override { buttons.push_back(button); }
+    void PageActivated() override {}
+    bool RecordChanged() const override { return false; }
+    void PageClosed(bool save) override { closed.push_back(save); }
+    std::vector<short> buttons;
+    std::vector<bool> closed;
+};
+
+TEST_F(CustomRecord, APageShowsTheBufferAndHandsItsButtonsToTheProgram)
+{
+    xw_wind_def key{.rows = 14, .columns = 60, .button_rows = 1, .popup = 1, .title = "Clients"};
+    const short keyWindow = xw_open_window(&key);
+    xw_draw_button(keyWindow, ButtonId::Ok, 0, 0, 0, 0, "~Save", 1);
+    Host host;
+    const short page = ShowCustomPage(
+        {.file = *data, .recordType = kExtras, .owner = 1, .keyWindow = keyWindow, .rows = 8, .columns = 54},
+        host);
+    x_value_def value{};
+    xw_get_field(page, 1, &value);
+    EXPECT_STREQ(value.alpha, "old");
+    EXPECT_FALSE(CustomPageChanged(page));
+    user.Type("new{Tab}{F2}");
+    user.Settle();
+    EXPECT_TRUE(CustomPageChanged(page));
+    EXPECT_THAT(host.buttons, ElementsAre(ButtonId::Ok));
+    // The program reads the typed values itself; the buffer is the program's to change.
+    EXPECT_EQ(data->Get("XNOTE"), "old");
+
+    user.AnswerBox(IDNO);
+    xw_send_message(page, InputEvent::Close);
+    EXPECT_THAT(host.closed, ElementsAre(false));
+
+    data->Put({{"XNOTE", "other"}});
+    RefreshCustomPage(page);
+    xw_get_field(page, 1, &value);
+    EXPECT_STREQ(value.alpha, "other");
+    CloseCustomPage(page);
+}
+
+// The Custom Fields task's window over the dictionary, and its editor.
+class Definitions : public CustomFields {
+public:
+    Definitions() : frame(new CMDIFrameWnd), state(CustomUse::Task, *dictionary, kExtras, 1)
+    {
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+        state.target = target;
+        const short outer = state.OpenOuter("Client");
+        xw_wind_def inner{.rows = 12,
+                          .columns = 59,
+                          .relative_window = outer,
+                          .vertical_placement = Placement::Start,
+                          .horizontal_placement = Placement::Start,
+                          .half_row_offset = 2,
+                          .related = 1,
+                          .parent = outer,
+                          .owner = 1};
+        state.Open(inner);
+        user.AcknowledgeBoxes();
+    }
+    ~Definitions() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+    }
+
+    void Put(short window, short field, double number, const char* text = "")
+    {
+        x_value_def value{};
+        value.num = number;
+        value.yes_no = static_cast<short>(number);
+        CopyText(value.alpha, text);
+        xw_put_field(window, field, &value);
+        xw_send_message(window, WindowMessage::FieldChanged, field);
+    }
+    short Options(short type) const { return state.optionWindows[type]; }
+    // Fills the editor for an add and presses OK.
+    void Add(const char* description, short typeValue, const std::function<void()>& options)
+    {
+        state.OpenEditor(false);
+        Put(state.editorWindow, 1, 0, description);
+        Put(state.editorWindow, 2, typeValue);
+        options();
+        xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    CustomFieldWindow state;
+};
+
+TEST_F(Definitions, TheEditorRefusesWhatTheFilesCannotHold)
+{
+    struct Case {
+        const char* description;
+        short typeValue;
+        std::function<void(Definitions&)> options;
+        const char* refusal;
+    };
+    const std::vector<Case> cases{
+        {"Web site", 1, [](Definitions& t) { t.Put(t.Options(FieldType::Alpha), 1, 90); },
+         "Length cannot exceed 80."},
+        {"Count", 2, [](Definitions& t) { t.Put(t.Options(FieldType::Numeric), 1, 16); },
+         "Number of digits cannot exceed 15."},
+        {"Count", 2,
+         [](Definitions& t) {
+             t.Put(t.Options(FieldType::Numeric), 1, 5);
+             t.Put(t.Options(FieldType::Numeric), 9, 6);
+         },
+         "Decimal places cannot exceed length."},
+        {"REMARK", 1, [](Definitions& t) { t.Put(t.Options(FieldType::Alpha), 1, 10); },
+         "Duplicate field description."},
+        {"Rating", 8, [](Definitions&) {}, "No items defined."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const size_t shown = user.Boxes().size();
+        Add(c.description, c.typeValue, [&] { c.options(*this); });
+        ASSERT_EQ(user.Boxes().size(), shown + 1);
+        EXPECT_EQ(user.Boxes().back().text, c.refusal);
+        EXPECT_NE(state.editorWindow, 0); // still open
+        xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Cancel);
+        EXPECT_EQ(state.editorWindow, 0);
+    }
+    EXPECT_EQ(custom::CustomFieldCount(custom::RecordDef(*dictionary, kExtras)), 2);
+    EXPECT_FALSE(state.definitionsChanged);
+}
+
+TEST_F(Definitions, AnAddedFieldGetsARowAndATypedItemIsTaken)
+{
+    const short rows = state.visible;
+    Add("Web site", 1, [&] { Put(Options(FieldType::Alpha), 1, 40); });
+    EXPECT_EQ(state.editorWindow, 0);
+    EXPECT_EQ(Field(*dictionary, "AWEBSIT").length, 40);
+    EXPECT_EQ(Field(*data, "AWEBSIT").display_length, 31);
+    Add("Rating", 8, [&] { Put(Options(FieldType::Combo), 1, 0, "Top"); });
+    EXPECT_THAT(Items(*dictionary, "ORATING"), ElementsAre("Top=Top"));
+    EXPECT_EQ(state.visible, rows + 2);
+    EXPECT_TRUE(state.definitionsChanged);
+    EXPECT_EQ(xw_active_field(state.window), custom::CustomFieldCount(state.type));
+
+    // Deleting the active one takes its row away, and the one before becomes active.
+    user.AnswerBox(IDYES);
+    xw_send_message(state.outer, InputEvent::Button, 0, 0, 13);
+    EXPECT_EQ(state.visible, rows + 1);
+    EXPECT_TRUE(Field(*data, "ORATING").hidden);
+    EXPECT_EQ(xw_active_field(state.window), custom::CustomFieldCount(state.type) - 1);
+}
+
+// The task over a catalogue of one type with two custom-fields record types that are listed alike.
+class Task : public testing::Test {
+protected:
+    Task() : frame(new CMDIFrameWnd)
+    {
+        InstallSystem();
+        PutFile(knPath::Miscellaneous("kn.nam"), "exg grant grants\n");
+        InstallDictionary("exg", R"(dictionary EX G 1.2.3 "Grants"
+record "grant" "grant code" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+record "grant custom fields" "grant code" custom-fields
+  field XCODE "Code" alpha 6 key
+  field FIRST "First kind" alpha 10 user-defined
+record "grant cstm flds" "grant code" custom-fields
+  field YCODE "Code" alpha 6 key
+  field SECOND "Second kind" alpha 10 user-defined
+)");
+        xio_initialize();
+        frame->LoadFrame(0);
+        application.m_pMainWnd = frame;
+        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+        ShowWindow(frame->m_hWnd, SW_SHOW);
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~Task() override
+    {
+        _xw_close_all_windows();
+        DestroyWindow(frame->m_hWnd);
+        xio_terminate();
+    }
+
+    // Chooses a line of the list, and answers the label of the first row that the task then shows.
+    std::string Edit(const std::string& keys)
+    {
+        std::string label;
+        user.Type(keys);
+        user.Then([&] {
+            char text[26]{};
+            const short fields = xw_active_window();
+            xw_get_alpha(fields, 1, 1, 25, text);
+            label = Trim(text, " ");
+            user.Type("{Alt+c}");
+        });
+        task->Start();
+        return label;
+    }
+
+    gui::TestDriver user;
+    Application application;
+    CMDIFrameWnd* frame;
+    knCustomFieldsTask* task = new knCustomFieldsTask; // the application's
+};
+
+TEST_F(Task, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
+{
+    EXPECT_EQ(Edit("{Enter}"), "First kind");
+    EXPECT_EQ(Edit("{Down}{Enter}"), "Second kind");
+}
+
+TEST_F(Task, AfterAChangeTheOtherFoldersAreRecalled)
+{
+    x_rewrite_folder_list({R"(C:\)", R"(C:\Other)"});
+    user.AcknowledgeBoxes();
+    user.Type("{Enter}");
+    user.Then([&] { user.Type("{Alt+a}"); });
+    user.Then([&] { user.Type("Web site{Tab}{Tab}{Tab}12{F2}"); });
+    user.Then([&] { user.Type("{Alt+c}"); });
+    task->Start();
+    const DataFile master = DataFile::OpenDictionary("exg");
+    EXPECT_NE(xio_num(master, OwnerKind::Record, 2, "AWEBSIT"), 0);
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("To update Custom Fields for\rEX Grant files in other data folders,\ruse "
+                            "Upgrade Files in KN-Main."));
+}
+
+TEST_F(Task, WithoutCustomFieldsNothingIsListed)
+{
+    InstallDictionary("exg", "dictionary EX G 1.2.3 Grants\nrecord grant code id=1\n  field CODE Code alpha "
+                             "6 key\n  field NAME Name alpha 9\n");
+    user.AcknowledgeBoxes();
+    task->Start();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("No custom records available."));
+    EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
+}
+
+TEST_F(Definitions, AChoiceMayGainItemsButNotLoseThem)
+{
+    // Typed into the item field, and Enter.
+    const auto append = [&](const char* item) {
+        const short items = Options(FieldType::Combo);
+        xw_set_active_window(items);
+        xw_set_active_field(items, 1);
+        Put(items, 1, 0, item);
+        xw_send_message(items, InputEvent::Key, 0, 0, KeyCode::Enter);
+    };
+    Add("Rating", 8, [&] {
+        append("Good");
+        Put(Options(FieldType::Combo), 1, 0, "Bad"); // taken by OK
+    });
+    ASSERT_THAT(Items(*dictionary, "ORATING"), ElementsAre("Good=Good", "Bad=Bad"));
+
+    state.eventField = static_cast<short>(custom::CustomFieldCount(state.type));
+    state.OpenEditor(true);
+    xw_send_message(Options(FieldType::Combo), InputEvent::Button, 0, 0, 12); // Erase last
+    xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    EXPECT_EQ(user.Boxes().back().text, "Cannot decrease number of items.\r\rMust define at least 2 items.");
+    append("Bad");
+    append("Unknown");
+    xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    EXPECT_EQ(state.editorWindow, 0);
+    for (const short file : {short{*dictionary}, short{*data}})
+        EXPECT_THAT(Items(file, "ORATING"), ElementsAre("Good=Good", "Bad=Bad", "Unkn=Unknown"));
+}
+
+TEST_F(Definitions, AFileInUseElsewhereRefusesTheFieldAfterTheDictionaryTookIt)
+{
+    const DataFile other = DataFile::Open(kPath);
+    Add("Web site", 1, [&] { Put(Options(FieldType::Alpha), 1, 40); });
+    EXPECT_EQ(user.Boxes().back().text,
+              "File is being used by another task or workstation.\rField cannot be added.");
+    EXPECT_NE(state.editorWindow, 0);
+    EXPECT_NE(xio_num(*dictionary, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+    EXPECT_EQ(xio_num(*data, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+    EXPECT_TRUE(state.definitionsChanged);
+}
+
+TEST_F(Definitions, AdoptionStopsAtTheRecordLimitAndKeepsWhatItAdded)
+{
+    for (const char* name : {"AONE", "ATWO"}) {
+        xio_fld_def only = Alpha(name, 60);
+        CopyText(only.name, name);
+        only.owner_kind = OwnerKind::Record;
+        only.owner = kExtras;
+        ASSERT_EQ(xio_add_field(*data, &only), Status::Ok);
+    }
+    state.target.dictionaryLength = custom::kMaxRecordLength - 100;
+    EXPECT_TRUE(custom::Adopt(state.target, custom::FieldsToAdopt(state.target)));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cannot add all custom fields."));
+    EXPECT_NE(xio_num(*dictionary, OwnerKind::Record, kExtras, "AONE"), 0);
+    EXPECT_EQ(xio_num(*dictionary, OwnerKind::Record, kExtras, "ATWO"), 0);
+}
+
+TEST_F(Definitions, TheRowsScrollWithinTheirEndsAndAddShowsTheLastPageWithoutABeep)
+{
+    for (int n = 1; n <= 14; ++n)
+        custom::AddDefinition(state.target, Alpha(Format("Extra %d", n).c_str(), 5), {});
+    state.ChangeField(1, {}, {});
+    ASSERT_EQ(state.visible, 16);
+    const auto origin = [&] {
+        short row = 0, column = 0;
+        xw_get_origin(state.window, &row, &column);
+        return row;
+    };
+    const auto key = [&](short code) { xw_send_message(state.window, InputEvent::Key, 0, 0, code); };
+    key(KeyCode::CtrlEnd);
+    EXPECT_EQ(origin(), 16 - 12 + 1);
+    EXPECT_EQ(xw_active_field(state.window), 16);
+    key(KeyCode::Down);
+    EXPECT_EQ(user.Beeps(), 1);
+    key(KeyCode::CtrlHome);
+    EXPECT_EQ(origin(), 1);
+    EXPECT_EQ(xw_active_field(state.window), 1);
+    key(KeyCode::PageDown);
+    EXPECT_EQ(origin(), 5);
+    EXPECT_EQ(xw_active_field(state.window), 5); // the nearest row in view
+    key(KeyCode::CtrlHome);
+    xw_send_message(state.outer, InputEvent::Button, 0, 0, 11);
+    EXPECT_EQ(origin(), 5);
+    EXPECT_EQ(user.Beeps(), 1);
+    EXPECT_NE(state.editorWindow, 0);
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,115 @@
+// A company in C:\Books with a members file of the prenamed type "tsr", its panels, a task that runs the
+// maintenance program over it, and a user at the keyboard.
+#pragma once
+
+#include "base/preferences.h"
+#include "datafile/status.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "recmaint/setup.h"
+#include "tests/screen/fixture.h"
+#include "tests/support/data_file.h"
+
+namespace kn::test {
+
+inline constexpr short kMembersTask = 3010;
+inline constexpr short kMember = 1;
+inline constexpr short kMemberFields = 2;
+inline constexpr short kClub = 3;
+inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
+
+inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
+    header "settings" audit
+      field COMPANY "Company" alpha 20
+      field NEXT    "Next number" numeric 6
+    record "member" "member code" id=1 notes attachments audit
+      field CODE    "Code"    alpha 6 key capitals format=40
+      field NAME    "Name"    alpha 30
+      field CITY    "City"    alpha 20
+      field BALANCE "Balance" numeric 8 decimals=2 signed must-be-empty
+      key "name" NAME duplicates
+    record "member fields" "member code" custom-fields
+      field XCODE   "Code"    alpha 6 key capitals format=40
+      field XTEXT   "Remark"  alpha 10
+    record "club" "club code"
+      field CLUB    "Club"    alpha 4 key capitals
+      field TITLE   "Title"   alpha 30
+      field FIRST   "First"   alpha 10
+      field SECOND  "Second"  alpha 10
+      field THIRD   "Third"   alpha 10)";
+
+class Maintenance : public Screens {
+protected:
+    Maintenance() : task(new Task("Members", 0, kMembersTask))
+    {
+        PutFile(knPath::Miscellaneous("kn.nam"), "tsr Members Standard PRENAMED\n");
+        PutFile(knPath::Miscellaneous("kn.fld"), " 40    member code     A    6  6   U\r\n");
+        x_load_knfield_table();
+        PutBuiltFile(knPath::Screens("TR.scr"), "tests/recmaint/TR.scr");
+        InstallDictionary("tsr", kMembersDictionary);
+        CreateFolders(R"(C:\Books)");
+        SetCurrentDirectory(R"(C:\Books)");
+        xc_init_control_file();
+        xc_control_def company{};
+        CopyText(company.name, "Books Ltd");
+        xc_put_control_def(&company);
+        xc_file_def location{};
+        CopyText(location.kind, "tsr");
+        CopyText(location.directory, R"(C:\Books\)");
+        xc_put_file_control_def(&location);
+        const short control = xc_create_control_file(ControlFileMode::Write);
+        xc_wr_control_file(control);
+        xc_cls_control_file(control);
+        xio_initialize();
+        DataFile::Create(kMembersFile, "tsr").Close();
+        screens = xw_open_screen_file("TR");
+        definition = {.task_group = kMembersTask / 1000,
+                      .task_number = kMembersTask % 1000,
+                      .file_type = "tsr",
+                      .record_type = kMember,
+                      .page_count = 1,
+                      .screen_file = screens};
+        CopyText(definition.title, "Members of the club");
+    }
+    ~Maintenance() override
+    {
+        xw_cls_screen_file(screens);
+        xio_terminate();
+    }
+
+    // The members file, opened apart from the program's, as another user's would be.
+    static DataFile Other() { return DataFile::Open(kMembersFile); }
+
+    static void AddMember(const DataFile& file, const char* code, const char* name, const char* balance = "0")
+    {
+        ASSERT_EQ(file.Add(kMember, {{"CODE", code}, {"NAME", name}, {"BALANCE", balance}}), Status::Ok);
+    }
+
+    // The member as the file holds it, "" when there is none.
+    static std::string Held(const char* code, const char* field = "NAME")
+    {
+        const DataFile file = Other();
+        return file.Read(kMember, {{"CODE", code}}) == Status::Ok ? file.Get(field) : std::string();
+    }
+
+    // Whether another user could take the member now.
+    static bool Lockable(const char* code)
+    {
+        const DataFile file = Other();
+        return file.Read(kMember, {{"CODE", code}}, kPrimaryKey, kLock) == Status::Ok;
+    }
+
+    void Run()
+    {
+        x_setup_file(&definition);
+        user.Settle();
+    }
+
+    bool Running() const { return task->Status() == knTask::Running; }
+
+    Task* task;
+    short screens = 0;
+    x_setup_def definition{};
+};
+
+} // namespace kn::test

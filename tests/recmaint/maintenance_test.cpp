@@ -1,0 +1,524 @@
+// The maintenance program over a members file, driven from the keyboard: adding by code, saving, cancelling,
+// deleting, stepping through the file, a member that another user holds, and the ends of the program.
+#include "tests/recmaint/fixture.h"
+
+#include "base/path.h"
+#include "datafile/access/attachments.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/paths.h"
+#include "recmaint/detail/program.h"
+#include "screen/layer.h"
+#include "tests/support/application.h"
+#include "tests/support/pdf.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <map>
+#include <optional>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+bool Exists(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    return file.Read(kMember, {{"CODE", code}}) == Status::Ok;
+}
+
+TEST_F(Maintenance, ANewCodeAddsTheMemberAtOnceAndLockedAndSaveWritesTheFieldsAndFreesIt)
+{
+    Run();
+    EXPECT_TRUE(Running());
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_TRUE(Exists("AB1")) << "written before anything is typed";
+    EXPECT_FALSE(Lockable("AB1"));
+
+    user.Type("Abel{Enter}Leeds{Enter}12.5{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1"), "Abel");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
+    EXPECT_TRUE(Lockable("AB1"));
+
+    user.Type("{Alt+S}"); // Close
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, CancellingAnAdditionDeletesItAndCancellingChangesKeepsTheFile)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    user.Type("zz9{Enter}Zed{Enter}");
+    user.Settle();
+    ASSERT_TRUE(Exists("ZZ9"));
+    user.AnswerBox(IDYES);
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_FALSE(Exists("ZZ9"));
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel this member?"));
+
+    user.Type("ab1{Enter}{Enter}York{Esc}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Cancel changes?");
+}
+
+TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
+{
+    {
+        const DataFile file = Other();
+        for (const char* code : {"AA1", "BB2", "CC3"})
+            AddMember(file, code, (std::string("Name of ") + code).c_str());
+    }
+    Run();
+    const short key = xw_active_window();
+    user.Type("b{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "BB2") << "the first at or after what was typed";
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "Name of CC3");
+    user.AcknowledgeBoxes();
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "CC3");
+    user.Type("{Alt+P}{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "AA1");
+    user.Type("{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "AA1");
+    const std::string ends = StatusText() + "|" + (user.BoxTexts().empty() ? "" : user.BoxTexts().back());
+    EXPECT_THAT(ends, HasSubstr("First member"));
+    user.Type("zz{Alt+P}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
+}
+
+TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
+{
+    AddMember(Other(), "AB1", "Abel", "500");
+    Run();
+    user.AcknowledgeBoxes();
+    user.Type("ab1{Enter}{Enter}{Alt+D}");
+    user.Settle();
+    EXPECT_TRUE(Exists("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Cannot delete member with balance.");
+
+    user.Type("{Tab}0{F2}ab1{Enter}{Enter}");
+    user.AnswerBox(IDYES);
+    user.Type("{Alt+D}");
+    user.Settle();
+    EXPECT_FALSE(Exists("AB1"));
+    EXPECT_EQ(user.BoxTexts().back(), "Delete this member?");
+}
+
+// What another user changed while the program waited is what it shows, and what it saves over.
+TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
+{
+    AddMember(Other(), "AB1", "Abel");
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    Run();
+    const short key = xw_active_window();
+    user.Then([&] {
+        EXPECT_THAT(user.BoxTexts(), ElementsAre("Member record in use."));
+        other.Put({{"NAME", "Abel and Sons"}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+        other.Close();
+        user.Type("{Enter}"); // Retry
+    });
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 2), "Abel and Sons");
+    user.Type("{Enter}Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1"), "Abel and Sons");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+}
+
+TEST_F(Maintenance, AnOpenThatRefusesEndsTheTaskAfterOnClose)
+{
+    static std::vector<std::string> called;
+    called.clear();
+    definition.on_open = [](x_setup_client_def* client) {
+        called.push_back("open " + std::to_string(client->window) + " " + std::to_string(client->show_page));
+        return short{0};
+    };
+    definition.on_close = [](x_setup_client_def* client) {
+        called.push_back(xio_file_open(client->file) ? "close while open" : "close after");
+        return short{1};
+    };
+    Run();
+    EXPECT_THAT(called, ElementsAre("open 0 1", "close while open"));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
+{
+    const auto ends = testing::ExitedWithCode(1);
+    user.AcknowledgeBoxes();
+    definition.page_count = 60;
+    EXPECT_EXIT(Run(), ends, "");
+    EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+    definition.page_count = 1;
+    definition.record_type = 2;
+    EXPECT_EXIT(Run(), ends, "");
+    EXPECT_THAT(Log(), HasSubstr("Screen R2 not found"));
+}
+
+TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    AddMember(Other(), "AB1", "Abel", "250");
+    Run();
+    user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
+    user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("ab1{Enter}{Enter}{Alt+D}");
+    user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
+    user.Settle();
+    const std::string log = Log();
+    for (const char* line : {"File C:\\BOOKS\\STANDARD.TSR modified", "Code ZZ9 Added", "New City: Hull",
+                             "Code AB1 Changed", "Old Balance: 2.50", "New Balance: .00", "Code AB1 Deleted",
+                             "Old Name: Abel", "*** Addition cancelled by operator ***"})
+        EXPECT_THAT(log, HasSubstr(line));
+}
+
+// The window of the caller of x_setup_record, which hears how the program ended.
+short OwnerWindow(Session& session)
+{
+    return session.Open({.rows = 3,
+                         .columns = 20,
+                         .button_rows = 1,
+                         .border = 1,
+                         .caption = 1,
+                         .tall_rows = 1,
+                         .title = "Owner"});
+}
+
+TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBack)
+{
+    AddMember(Other(), "AB1", "Abel");
+    const DataFile callers = Other();
+    ASSERT_EQ(callers.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    const short owner = OwnerWindow(*this);
+
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.Type("Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_FALSE(Lockable("AB1")) << "still the caller's";
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildAccepted));
+
+    told.clear();
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.AnswerBox(IDYES);
+    user.Type("York{Esc}");
+    user.Settle();
+    EXPECT_EQ(callers.Get("CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_FALSE(Lockable("AB1"));
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
+}
+
+std::string HeaderText(short field)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    x_value_def value{};
+    if (xio_rd_header(file, 1, kNoLock) != Status::Ok)
+        return "unreadable";
+    xio_get_field(file, 1, field, &value);
+    return std::string(TrimRight(value.alpha, " ")) + (value.num ? std::to_string(int(value.num)) : "");
+}
+
+TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
+    EXPECT_FALSE(Running());
+
+    const DataFile other = Other();
+    ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+    user.AnswerBox(IDCANCEL);
+    Run();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Settings information in use."));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
+    AddMember(Other(), "AB1", "Abel", "250");
+    Run();
+    ASSERT_NE(xw_active_window(), 0);
+    user.Type("{F2}"); // Start, in the Audit Print Selection window
+    user.Settle();
+    ASSERT_TRUE(Running());
+    user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
+    user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    if (const char* folder = std::getenv("KN_SCREENSHOTS"))
+        std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
+                                   std::string(folder) + "/audit.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::string lines;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            lines += word.text + " ";
+    for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
+                                 "AB1 Changed", "2.50", "Changes cancelled by operator"})
+        EXPECT_THAT(lines, HasSubstr(expected));
+}
+
+TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = 0;
+    Run();
+    user.Type("{F2}Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::map<long, std::map<double, std::string>> rows;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            rows[std::lround(word.top)][word.left] = word.text;
+    std::vector<std::string> lines;
+    for (const auto& [top, words] : rows) {
+        std::string& line = lines.emplace_back();
+        for (const auto& [left, text] : words)
+            line += (line.empty() ? "" : " ") + text;
+    }
+    EXPECT_THAT(
+        lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
+}
+
+TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    user.Type("ab1{Enter}{Enter}");
+    user.Settle();
+    ASSERT_FALSE(Lockable("AB1"));
+    user.ClickCloseBox(_xw_get_hwnd(recmaint::Program::Of(key)->frame));
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
+{
+    PutFile(kMembersFile, std::string(3000, 'x'));
+    user.AcknowledgeBoxes();
+    Run();
+    EXPECT_EQ(user.BoxTexts().size(), 1u);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AB1", "Abel");
+        AddMember(file, "CD2", "Cole");
+        ASSERT_EQ(file.Read(kMember, {{"CODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        knioAttachments attachments(file, kMember);
+        attachments.Notes().SetText("Pays late");
+        ASSERT_EQ(attachments.Write(), knioStatus::Ok);
+    }
+    Run();
+    const short key = xw_active_window();
+    const auto icon = [&] { return recmaint::Program::Of(key)->iconResource; };
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::Attachments);
+    user.Type("{Shift+Tab}cd2{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::NoAttachments);
+    user.Type("{Shift+Tab}zz9{Enter}");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::NoAttachments) << "a new record has none";
+}
+
+// The custom-fields record of the member, as "remark" or "none".
+std::string CustomHeld(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    if (file.Read(kMemberFields, {{"XCODE", code}}) != Status::Ok)
+        return "none";
+    return file.Get("XTEXT");
+}
+
+bool CustomLockable(const char* code)
+{
+    const DataFile file = DataFile::Open(kMembersFile);
+    const short status = file.Read(kMemberFields, {{"XCODE", code}}, kPrimaryKey, kLock);
+    return status != Status::InUse;
+}
+
+TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesItWhenEmptied)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const short frame = recmaint::Program::Of(key)->frame;
+    const auto customTab = [&] { ClickCell(frame, 4, 14); };
+
+    const auto onTheCustomPage = [&](std::string keys) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&, keys] {
+            customTab();
+            user.Type(keys);
+        });
+        user.Settle();
+    };
+    onTheCustomPage("Pays late{F2}");
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go after the save";
+
+    onTheCustomPage("");
+    Photograph(_xw_get_hwnd(frame), "custom-page");
+    EXPECT_FALSE(CustomLockable("AB1")) << "held while it is shown";
+    user.Type("{Esc}");
+    user.Settle();
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go when the record is given up";
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+
+    onTheCustomPage("{Backspace}{F2}");
+    EXPECT_EQ(CustomHeld("AB1"), "none") << "an emptied page deletes its record";
+    EXPECT_EQ(Held("AB1"), "Abel");
+}
+
+// Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.
+TEST_F(Maintenance, APageWithoutACaptionHasNoTabAndTheNextPageCountsItsFields)
+{
+    definition.record_type = kClub;
+    definition.page_count = 3;
+    definition.on_page_caption = [](x_setup_client_def* client, char* caption) {
+        if (client->page != 2)
+            std::snprintf(caption, 32, "Part %d", client->page);
+        return short{1};
+    };
+    Run();
+    const short key = xw_active_window();
+    const short frame = recmaint::Program::Of(key)->frame;
+    user.Type("c1{Enter}Chess{Enter}one");
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(frame), "captions");
+        ClickCell(frame, 4, 12); // the second tab
+        user.Type("three{F2}");
+    });
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kClub, {{"CLUB", "C1"}}), Status::Ok);
+    EXPECT_EQ(file.Get("TITLE"), "Chess");
+    EXPECT_EQ(file.Get("FIRST"), "one");
+    EXPECT_EQ(file.Get("SECOND"), "");
+    EXPECT_EQ(file.Get("THIRD"), "three");
+}
+
+TEST_F(Maintenance, PrefilledValuesGoIntoEveryNewRecordAndNotIntoThoseThatAreThere)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    user.Type("{Alt+R}Leeds{F2}");
+    user.Type("zz9{Enter}Zed{Enter}{F2}");
+    user.Type("ab1{Enter}{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "CITY"), "");
+}
+
+HWND ControlOf(HWND window, int id)
+{
+    for (const HWND child : GetChildWindows(window)) {
+        if (GetDlgCtrlID(child) == id)
+            return child;
+        if (const HWND inside = ControlOf(child, id))
+            return inside;
+    }
+    return nullptr;
+}
+
+HWND AttachmentsSheet()
+{
+    for (const HWND window : GetChildWindows(nullptr))
+        if (IsWindowVisible(window) && GetWindowText(window).ends_with("Attachments"))
+            return window;
+    return nullptr;
+}
+
+// Notes typed into the attachments dialog, confirmed with OK; the disk fills up first, when asked.
+void TypeNotes(gui::TestDriver& user, const std::string& text, std::optional<ScopedFault>* full = nullptr)
+{
+    constexpr int kNotes = 1014;
+    user.Then([&user, text, full] {
+        const HWND sheet = AttachmentsSheet();
+        ASSERT_NE(sheet, nullptr);
+        if (full)
+            full->emplace(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        SetFocus(ControlOf(sheet, kNotes));
+        user.Type("{Ctrl+End}" + text + "{Alt+O}");
+    });
+}
+
+TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReported)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const auto icon = [&] { return recmaint::Program::Of(key)->iconResource; };
+    user.Type("ab1{Enter}");
+    user.Settle();
+    ASSERT_EQ(icon(), recmaint::Icon::NoAttachments);
+
+    user.Type("{Alt+A}");
+    TypeNotes(user, "Pays late");
+    user.Settle();
+    EXPECT_EQ(icon(), recmaint::Icon::Attachments);
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+
+    user.AcknowledgeBoxes();
+    std::optional<ScopedFault> full;
+    user.Type("{Alt+A}");
+    TypeNotes(user, " again", &full);
+    user.Settle();
+    full.reset();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr(R"(C:\BOOKS\STANDARD.TSR)")))
+        << "the failed write is told";
+}
+
+} // namespace
+} // namespace kn::test
