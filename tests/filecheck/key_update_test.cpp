@@ -122,7 +122,7 @@ protected:
 TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
 {
     xio_cls_file(std::exchange(file, 0));
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     file = OpenShared();
     short caller = file;
     ASSERT_EQ(Update({{&caller, change, 1}}), Status::Ok);
@@ -135,8 +135,8 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
                 ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "     1 change key successfully activated",
                             "   Keys updated successfully", " "));
     xio_cls_file(std::exchange(file, 0));
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_EQ(ModelOf(), before);
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 }
 
 // Two keys of the customers at once, and one of them back: each change has its line with the count of the
@@ -163,7 +163,7 @@ TEST_F(KeyFile, TwoKeysOfATypeAtOnceAndAnEmptyTypeInPlace)
     ASSERT_EQ(Update({{&caller, phone, 1}}), Status::Ok);
     file = caller;
     EXPECT_EQ(xio_rd_first(caller, kCustomer, phone, kNoLock), Status::Ok);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 }
 
 // What stops an update leaves the data file as it was, with no work file, and says so.
@@ -204,7 +204,7 @@ TEST_F(KeyFile, WhatFailsLeavesTheFileByteIdentical)
         EXPECT_NE(file, 0) << c.name << ": the caller's file is reopened";
         xio_cls_file(std::exchange(file, 0));
         EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << c.name;
-        EXPECT_THAT(WorkFiles(), IsEmpty()) << c.name;
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << c.name;
         file = OpenShared();
     }
 }
@@ -228,13 +228,13 @@ TEST_F(KeyFile, ChangesThatNameNoFileAreReportedAndTheRestMade)
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
 {
     xio_cls_file(std::exchange(file, 0));
-    const Model before = Snapshot();
+    const FileModel before = ModelOf();
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
         for (const FaultEffect effect : {FaultEffect::Kill, FaultEffect::FailOnce}) {
             for (int n = 1;; ++n) {
                 PutFile(kPath, original);
-                for (const std::string& left : WorkFiles())
+                for (const std::string& left : LeftWorkFiles())
                     DeleteFile(left);
                 const int result = Child([&] {
                                        short caller = OpenShared();
@@ -249,14 +249,14 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
                     break;
                 ASSERT_TRUE(effect == FaultEffect::Kill ? result == Child::kKilled : result != Child::kKilled)
                     << int(operation) << " " << n;
-                EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+                EXPECT_EQ(ModelOf(), before) << int(operation) << " " << n;
                 if (result == 3) {
                     EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << int(operation) << " " << n;
                 } else if (result == 2) {
                     EXPECT_TRUE(ActiveIn(kPath, change)) << int(operation) << " " << n;
                 }
                 if (effect == FaultEffect::FailOnce) {
-                    EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
+                    EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
                 }
             }
         }
@@ -290,7 +290,7 @@ TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)
     EXPECT_NE(file, 0);
     xio_cls_file(std::exchange(file, 0));
     EXPECT_TRUE(SameButCloses(Contents(kPath), original));
-    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
 }
 
 } // namespace
