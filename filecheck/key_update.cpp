@@ -574,11 +574,11 @@ short KeyUpdate::Empty(short work, short recordType, short data, int32_t& counte
     // Each record goes as it is read; the next one is read from where the deleted one was, so that the walk
     // never passes again over the emptied start of the index.
     for (bool first = true; result == Status::Ok; first = false) {
-        result = first ? knio_rd_first(work, recordType, kPrimaryKey, kLock)
-                       : knio_rd_next(work, recordType, kPrimaryKey, kLock);
+        result = first ? knio_rd_first(work, recordType, kPrimaryKey, kNoLock)
+                       : knio_rd_next(work, recordType, kPrimaryKey, kNoLock);
         // The end of the walk is only the end once the type is empty from its start.
         if (result == Status::AtEnd && !first)
-            result = knio_rd_first(work, recordType, kPrimaryKey, kLock);
+            result = knio_rd_first(work, recordType, kPrimaryKey, kNoLock);
         if (result != Status::Ok)
             break;
         // A record that cannot go ends the update: reading it again would find it again.

@@ -183,7 +183,7 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
 {
     const knCkRbldSink sink(&writer, &knCkRbldEventHandler::HandleEvent);
     const std::string dictionary = Upper(std::string(knPath::Dictionaries()) +
-                                         path.substr(path.size() >= 3 ? path.size() - 3 : 0) + ".DCT");
+                                         (path.size() >= 4 ? path.substr(path.size() - 3) : std::string()) + ".DCT");
     const check::ProgressFns progress{knVavoVedavuExamineProgress, knVavoVedavuRecreateProgress,
                                       knVavoVedavuLengthsProgress};
     const knVavoVedavuOptions& options = state.options;
