@@ -182,8 +182,9 @@ void Send(knCkRbldEventHandler& writer, int32_t phase, const std::string& path)
 void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std::string& path)
 {
     const knCkRbldSink sink(&writer, &knCkRbldEventHandler::HandleEvent);
-    const std::string dictionary = Upper(std::string(knPath::Dictionaries()) +
-                                         (path.size() >= 4 ? path.substr(path.size() - 3) : std::string()) + ".DCT");
+    const std::string dictionary =
+        Upper(std::string(knPath::Dictionaries()) +
+              (path.size() >= 4 ? path.substr(path.size() - 3) : std::string()) + ".DCT");
     const check::ProgressFns progress{knVavoVedavuExamineProgress, knVavoVedavuRecreateProgress,
                                       knVavoVedavuLengthsProgress};
     const knVavoVedavuOptions& options = state.options;

@@ -3,6 +3,7 @@
 #include "filecheck/vavo_vedavu.h"
 #include "platform/sys/paths.h"
 #include "tests/filecheck/report.h"
+#include "tests/support/pdf.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
@@ -118,6 +119,32 @@ TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
             text += line + "\n";
         EXPECT_THAT(text, HasSubstr(c.reported)) << c.name << "\n" << text;
     }
+}
+
+// The printed report of a run that fixes a damaged file: the check's problem, then the fix.
+TEST_F(VavoVedavu, PrintsTheCheckAndTheFix)
+{
+    NameCompany();
+    Flip(kPath, 315, 3);
+    state.options.fixBad = 1;
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        knVavoVedavuFolder(state, *report.writer);
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    std::string text;
+    for (const PdfPage& page : ReadPdf(kReportPdf))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    for (const char* words : {"Vavo Vedavu", "bad root", "Fixing file completed."})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        if (FILE* out = std::fopen(keep, "wb")) {
+            const std::string pdf = Contents(kReportPdf);
+            std::fwrite(pdf.data(), 1, pdf.size(), out);
+            std::fclose(out);
+        }
 }
 
 TEST_F(VavoVedavu, ChosenFilesOnlyUnlessAllAreChosen)
