@@ -295,3 +295,26 @@ TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Through the print hub: closed without a start the update answers 13 and changes nothing; started, it
+// switches the key and reopens the caller's file.
+TEST_F(KeyFileWithWindow, ThroughThePrintHub)
+{
+    short caller = file;
+    std::vector<xio_key_chg_def> changes = {{&caller, change, 1}};
+    user.Then([&] { user.Click(gui::TestDriver::Find("Cancel")); });
+    EXPECT_EQ(xio_update_keys(changes), Status::Cancelled);
+    EXPECT_FALSE(Active(caller, change));
+
+    user.Then([&] { user.Click(gui::TestDriver::Find("Start")); });
+    EXPECT_EQ(xio_update_keys(changes), Status::Ok);
+    file = caller;
+    ASSERT_NE(caller, 0);
+    EXPECT_TRUE(Active(caller, change));
+}
+
+} // namespace
+} // namespace kn::test
