@@ -29,6 +29,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
+#include "recmgr/ixf.h"
 #include "screen/window.h"
 
 #include <algorithm>
@@ -457,6 +458,13 @@ short KeyUpdate::Rebuild(const std::vector<knKeyChange>& changes, const std::str
     if (result == Status::Ok && Open(workPath, password.c_str(), Share::Exclusive, work) != Status::Ok) {
         Line("   Unable to open temp file, keys not updated");
         result = Status::IoError;
+    }
+    // The work file is ours alone and is deleted after any failure: it needs no rollback of its own, only
+    // to be whole when it closes, and the swap flushes it.
+    if (work != 0) {
+        knio_file_block* block = nullptr;
+        if (knio_get_file(work, 1, 0, &block) == Status::Ok && block && block->engine)
+            ixf_set_commit_mode(block->engine.get(), kn::recmgr::kCommitDeferred);
     }
     int32_t counter = 0;
     for (const knKeyChange& change : changes) {
