@@ -254,9 +254,13 @@ namespace {
 
 class VavoVedavuPage : public VavoVedavu, public Session {};
 
-// The task asks for a backup, shows its options page with the folder's files, and runs what is marked.
+// The task asks for a backup, shows its options page with the folder's files, and runs what is marked; in
+// test mode it runs here rather than in a background process.
 TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 {
+    Application::RunModes modes;
+    modes.test = true;
+    application.SetRunModes(modes);
     user.AnswerBox(IDYES);
     knVavoVedavuTask task;
     EXPECT_TRUE(task.IsEnabled());
@@ -278,6 +282,60 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
     user.Click(start);
     user.Settle();
     EXPECT_EQ(task.Status(), knTask::Idle);
+    EXPECT_EQ(task.StatusMessage(), "") << "a clean check";
+}
+
+// The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
+TEST_F(VavoVedavuPage, TheFolderSwitchChangesTheList)
+{
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    task.Start();
+    user.Settle();
+    const HWND start = gui::TestDriver::Find("Start");
+    ASSERT_NE(start, nullptr);
+    user.Click(gui::TestDriver::Find("All data folders"));
+    user.Settle();
+    Photograph(GetParent(GetParent(start)), "vavo_vedavu_all_folders");
+    EXPECT_TRUE(IsWindowEnabled(start)) << "every application marked";
+    user.Click(gui::TestDriver::Find("Current data folder"));
+    user.Settle();
+    EXPECT_FALSE(IsWindowEnabled(start)) << "the folder's files again, unmarked";
+    user.Click(gui::TestDriver::Find("Cancel"));
+    user.Settle();
+    EXPECT_EQ(task.Status(), knTask::Idle);
+}
+
+// Upgrade Files and the install upgrade show their own pages: without the check options, and for the
+// install upgrade all folders only, with the applications whose dictionaries the installation brought.
+TEST_F(VavoVedavuPage, UpgradePagesShowWhatTheyUpgrade)
+{
+    PutFile(knPath::Install("tsk.dct"), Contents(knPath::Dictionaries("tsk.dct")));
+    {
+        user.AnswerBox(IDYES);
+        ForegroundUpgradeTask task;
+        task.Start();
+        _upgrade_files(task);
+        user.Settle();
+        const HWND start = gui::TestDriver::Find("Start");
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(gui::TestDriver::Find("Compact good files"), nullptr);
+        Photograph(GetParent(GetParent(start)), "upgrade_files_options");
+        user.Click(gui::TestDriver::Find("Cancel"));
+        user.Settle();
+    }
+    {
+        UPTask task;
+        task.Start();
+        user.Settle();
+        const HWND start = gui::TestDriver::Find("Start");
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(start)) << "every application marked";
+        EXPECT_FALSE(IsWindowEnabled(gui::TestDriver::Find("Current data folder")));
+        Photograph(GetParent(GetParent(start)), "install_upgrade_options");
+        user.Click(gui::TestDriver::Find("Cancel"));
+        user.Settle();
+    }
 }
 
 } // namespace
