@@ -463,6 +463,9 @@ TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
     xw_get_alpha(program.pageWindow, city.row, static_cast<short>(city.column - 5), 4, label);
     EXPECT_STREQ(label, "Town");
     Photograph(_xw_get_hwnd(program.frame), "change-desc");
+    ClickCell(program.frame, 4, 14); // the tab "Custom Fields"
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not on the custom-fields page";
     user.Type("{Esc}");
     user.Settle();
 }
