@@ -18,9 +18,7 @@
 #include "tests/support/root.h"
 #include "tests/windows/fixture.h"
 
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kn::test {

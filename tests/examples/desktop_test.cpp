@@ -478,7 +478,8 @@ TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToT
     desktop.Type("ac1\tAbel Ltd\t");
     Shoot("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), records, "512 46"); // on the tray of the empty icon
+    // On the tray of the empty icon, its lower half.
+    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), records, "512 46");
     EXPECT_NE(file.Result(), "0");
     desktop.Xdotool({"windowactivate", "--sync", records});
     desktop.AwaitActive(kRecords);

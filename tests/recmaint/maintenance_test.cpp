@@ -351,7 +351,11 @@ TEST_F(Maintenance, EveryEndingEndsTheTaskAndClosesTheFile)
         std::function<void()> run;
     };
     const std::vector<Ending> endings{
-        {"Close", [&] { Run(); user.Type("{Alt+S}"); }},
+        {"Close",
+         [&] {
+             Run();
+             user.Type("{Alt+S}");
+         }},
         {"close box with a record open",
          [&] {
              Run();

@@ -64,7 +64,7 @@ private:
 
 // Drags from inside one window to a point of another, coming from the left as a user's hand would.
 inline void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const std::string& to,
-                          const std::string& at = "120 100")
+                                 const std::string& at = "120 100")
 {
     const auto space = at.find(' ');
     const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
