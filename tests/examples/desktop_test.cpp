@@ -44,6 +44,36 @@ void Shoot(const std::string& name)
         std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
+// The whole screen with the open menus of the program on it: a picture of the screen leaves a menu's
+// window black, so each is taken alone and pasted where it lies.
+void ShootWithMenus(const std::string& name)
+{
+    const char* folder = std::getenv("KN_SCREENSHOTS");
+    if (!folder)
+        return;
+    sleep(1);
+    const std::string picture = std::string(folder) + "/" + name;
+    const std::string command = "xwd -silent -root | xwdtopnm 2>/dev/null > " + picture +
+                                ".pnm && "
+                                "xwininfo -root -children | grep '\"kncore\": (' | while read -r id rest; do "
+                                "  at=$(xwininfo -id $id | awk '/Absolute upper-left X/{x=$NF} /Absolute "
+                                "upper-left Y/{print x, $NF}'); "
+                                "  xwd -silent -id $id | xwdtopnm 2>/dev/null > " +
+                                picture +
+                                ".menu.pnm && "
+                                "  pnmpaste " +
+                                picture + ".menu.pnm $at " + picture + ".pnm > " + picture +
+                                ".both.pnm && "
+                                "  mv " +
+                                picture + ".both.pnm " + picture +
+                                ".pnm; "
+                                "done; pnmtopng " +
+                                picture + ".pnm > " + picture + ".png; rm -f " + picture + ".pnm " + picture +
+                                ".menu.pnm";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "no screenshot %s\n", name.c_str());
+}
+
 // Where xdotool says the window is on the screen: "x,y".
 std::string PlaceOf(const std::string& window)
 {
@@ -71,13 +101,22 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     const Desktop desktop;
     std::string place;
     {
-        Child example = StartExample();
+        DocumentWindows documents;
+        Child example = StartExample(documents);
         const std::string frame = desktop.AwaitActive(kFrame);
         desktop.Press({"alt+c", "c"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
-        desktop.Press({"F2", "alt+s"});
-        desktop.AwaitActive(kFrame);
+        desktop.Press({"F2"});
+        // The records leave the frame's menus to the user.
+        desktop.Click(frame, 181, 9); // Reports
+        ShootWithMenus("menu-over-records");
+        desktop.Press({"l"});
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"Escape"});
+        documents.AwaitActive(desktop, frame, kRecords);
+        desktop.Press({"alt+s"});
+        documents.AwaitActive(desktop, frame, "");
 
         desktop.Press({"alt+r", "l"});
         desktop.AwaitActive("Customer List");
@@ -118,17 +157,18 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
 {
     ASSERT_EQ(RunSetup().first, 0);
     const Desktop desktop;
-    Child example = StartExample();
-    desktop.AwaitActive(kFrame);
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    const std::string frame = desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive(kRecords);
+    documents.AwaitActive(desktop, frame, kRecords);
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
         desktop.Type(customer);
         desktop.Press({"F2"});
     }
     desktop.Press({"alt+s"});
-    desktop.AwaitActive(kFrame);
+    documents.AwaitActive(desktop, frame, "");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
     desktop.Press({"space", "F2"});
@@ -194,10 +234,11 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
 {
     ASSERT_EQ(RunSetup().first, 0);
     const Desktop desktop;
-    Child example = StartExample();
-    desktop.AwaitActive(kFrame);
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    const std::string frame = desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive(kRecords);
+    documents.AwaitActive(desktop, frame, kRecords);
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
@@ -210,7 +251,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     // One that the code page lacks arrives as a question mark.
     TypeSlowly(desktop, "→");
     desktop.Press({"F2", "alt+s"});
-    desktop.AwaitActive(kFrame);
+    documents.AwaitActive(desktop, frame, "");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
     desktop.Press({"space", "F2"});
@@ -319,21 +360,22 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     ASSERT_EQ(RunSetup().first, 0);
     const Desktop desktop;
     {
-        Child example = StartExample();
-        desktop.AwaitActive(kFrame);
+        DocumentWindows documents;
+        Child example = StartExample(documents);
+        const std::string frame = desktop.AwaitActive(kFrame);
         desktop.Press({"alt+c", "c"});
-        const std::string records = desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         Shoot("maintenance-key-window");
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
         Shoot("maintenance-general");
-        desktop.Click(records, 109, 125); // the tab "Contact"
+        documents.Click(desktop, 109, 125); // the tab "Contact"
         desktop.Type("Ann Abel\t30");
         Shoot("maintenance-contact");
-        desktop.Click(records, 197, 125); // the tab "Custom Fields"
+        documents.Click(desktop, 197, 125); // the tab "Custom Fields"
         Shoot("maintenance-custom");
         desktop.Press({"F2"});
         // The page stays the one last shown; the next customers are typed on the first.
-        desktop.Click(records, 40, 125);
+        documents.Click(desktop, 40, 125);
         for (const char* customer :
              {"ba2\tBaker\tYork\t0", "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500"}) {
             desktop.Type(customer);
@@ -349,7 +391,7 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.AwaitActive("Condition Selection");
         Shoot("maintenance-condition");
         desktop.Press({"F2"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         desktop.Type("a");
         desktop.Press({"alt+n", "alt+n"});
         Shoot("maintenance-next");
@@ -364,7 +406,7 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.AwaitActive("List");
         Shoot("maintenance-list");
         desktop.Press({"Return"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         desktop.Type("\tRipon");
         desktop.Press({"F2"});
 
@@ -373,21 +415,21 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.Press({"Escape"});
         Shoot("maintenance-cancel-question");
         desktop.Press({"Left", "Return"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
 
         // Refused while the balance is not 0, then done.
         desktop.Type("de4\t\t");
         desktop.Press({"alt+d"});
         Shoot("maintenance-delete-refused");
         desktop.Press({"Return"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         desktop.Type("\t0");
         desktop.Press({"F2"});
         desktop.Type("de4\t\t");
         desktop.Press({"alt+d", "Left", "Return"});
-        desktop.AwaitActive(kRecords);
+        documents.AwaitActive(desktop, frame, kRecords);
         desktop.Press({"alt+s"});
-        desktop.AwaitActive(kFrame);
+        documents.AwaitActive(desktop, frame, "");
         desktop.Press({"alt+F4"});
         EXPECT_EQ(example.Wait(), 0);
     }
@@ -404,39 +446,44 @@ TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
 {
     ASSERT_EQ(RunSetup().first, 0);
     const Desktop desktop;
-    Child first = StartExample();
+    DocumentWindows firstDocuments;
+    Child first = StartExample(firstDocuments);
     const std::string firstFrame = desktop.AwaitActive(kFrame);
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive(kRecords);
+    firstDocuments.AwaitActive(desktop, firstFrame, kRecords);
     desktop.Type("ac1\tAbel Ltd\tLeeds");
     desktop.Press({"F2"});
     desktop.Type("ac1\tAbel and Sons\t");
 
-    Child second = StartExample();
-    const std::string secondFrame = desktop.AwaitActive(kFrame);
+    DocumentWindows secondDocuments;
+    Child second = StartExample(secondDocuments);
+    // Both frames have the same title.
+    const std::string found = desktop.Xdotool(
+        {"search", "--all", "--sync", "--pid", std::to_string(second.Id()), "--name", kFrame});
+    const std::string secondFrame = found.substr(0, found.find('\n'));
     ASSERT_NE(secondFrame, firstFrame);
+    secondDocuments.AwaitActive(desktop, secondFrame, "");
     desktop.Press({"alt+c", "c"});
-    desktop.AwaitActive(kRecords);
+    secondDocuments.AwaitActive(desktop, secondFrame, kRecords);
     desktop.Type("ac1\t");
     Shoot("in-use");
-    desktop.AwaitActive("Customers"); // the message, under the application's name
+    desktop.AwaitActive("Customers", Desktop::Match::Whole); // the message, under the application's name
 
     // The first saves and leaves; the second tries again.
-    const std::string found =
-        desktop.Xdotool({"search", "--pid", std::to_string(first.Id()), "--name", kRecords});
-    desktop.Xdotool({"windowactivate", "--sync", found.substr(0, found.find('\n'))});
+    desktop.Xdotool({"windowactivate", "--sync", firstFrame});
+    firstDocuments.AwaitActive(desktop, firstFrame, kRecords);
     desktop.Press({"F2", "alt+s"});
-    desktop.AwaitActive(kFrame);
+    firstDocuments.AwaitActive(desktop, firstFrame, "");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(first.Wait(), 0);
 
-    desktop.AwaitActive("Customers");
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
     desktop.Press({"Return"}); // Retry
-    desktop.AwaitActive(kRecords);
+    secondDocuments.AwaitActive(desktop, secondFrame, kRecords);
     Shoot("after-retry");
     desktop.Type("\tYork");
     desktop.Press({"F2", "alt+s"});
-    desktop.AwaitActive(kFrame);
+    secondDocuments.AwaitActive(desktop, secondFrame, "");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
@@ -470,22 +517,23 @@ TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToT
     ASSERT_EQ(RunSetup().first, 0);
     std::ofstream(HostPathOf(R"(C:\order.txt)")) << "x";
     const Desktop desktop;
-    Child example = StartExample();
+    DocumentWindows documents;
+    Child example = StartExample(documents);
     const std::string frame = desktop.AwaitActive(kFrame);
     desktop.Xdotool({"windowmove", "--sync", frame, "300", "200"}); // clear of the drag source
     desktop.Press({"alt+c", "c"});
-    const std::string records = desktop.AwaitActive(kRecords);
+    documents.AwaitActive(desktop, frame, kRecords);
     desktop.Type("ac1\tAbel Ltd\t");
     Shoot("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), records, "512 46");
+    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", documents.At(512, 46));
     EXPECT_NE(file.Result(), "0");
-    desktop.Xdotool({"windowactivate", "--sync", records});
-    desktop.AwaitActive(kRecords);
+    desktop.Xdotool({"windowactivate", "--sync", frame});
+    documents.AwaitActive(desktop, frame, kRecords);
     Shoot("attachments-icon-dropped");
     desktop.Press({"F2", "alt+s"});
-    desktop.AwaitActive(kFrame);
+    documents.AwaitActive(desktop, frame, "");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(example.Wait(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));

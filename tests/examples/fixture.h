@@ -1,9 +1,14 @@
 // The example's installation, as its set-up makes it, and its printout.
 #pragma once
 
+#include "customers_app.h"
+
+#include "platform/gui/classes/wnd.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/frames.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
+#include "tests/support/desktop.h"
 #include "tests/support/pdf.h"
 #include "tests/support/root.h"
 
@@ -38,6 +43,32 @@ inline Child StartExample()
         setenv("KNFOLDERS", kCompany, true);
         execl(program.c_str(), program.c_str(), nullptr);
         return 127;
+    });
+}
+
+// The example as a user starts it, in a child of the test that tells the documents of its frame.
+inline Child StartExample(DocumentWindows& documents)
+{
+    struct Watched : ex::CustomersApp {
+        DocumentWindows* documents = nullptr;
+
+        void OnIdle() override
+        {
+            CustomersApp::OnIdle();
+            const HWND frame = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+            const HWND document = frame ? MdiGetActive(GetMdiClient(frame)) : nullptr;
+            const POINT inside = document ? ClientToScreen(document, {0, 0}) : POINT{};
+            documents->Tell(frame && GetActiveWindow() == frame, document ? GetWindowText(document) : "",
+                            inside.x, inside.y);
+        }
+    };
+    return Child([&documents] {
+        // The company as the current folder, as KNFOLDERS makes it for a program started anew: this copy of
+        // the test read the variable long ago.
+        SetCurrentDirectory(kCompany);
+        Watched application;
+        application.documents = &documents;
+        return application.Main();
     });
 }
 

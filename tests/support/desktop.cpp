@@ -1,8 +1,11 @@
 #include "tests/support/desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <thread>
@@ -74,13 +77,13 @@ Desktop::~Desktop()
     unsetenv("DISPLAY");
 }
 
-std::string Desktop::AwaitActive(const std::string& title) const
+std::string Desktop::AwaitActive(const std::string& title, Match match) const
 {
     std::string seen;
     for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
         const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
         seen = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
-        if (!window.empty() && seen.find(title) != seen.npos)
+        if (!window.empty() && (match == Match::Whole ? seen == title : seen.find(title) != seen.npos))
             return window;
         std::this_thread::sleep_for(20ms);
     }
@@ -101,6 +104,11 @@ void Desktop::Press(const std::vector<std::string>& keys) const
 void Desktop::Click(const std::string& window, int x, int y) const
 {
     Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void Desktop::Click(int x, int y) const
+{
+    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 std::string Desktop::Xdotool(std::vector<std::string> arguments) const
@@ -137,6 +145,66 @@ std::string ProgramLines::Hear() const
     for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
         line += c;
     return line;
+}
+
+std::optional<std::string> ProgramLines::Hear(std::chrono::milliseconds within) const
+{
+    std::string line;
+    for (const auto end = std::chrono::steady_clock::now() + within;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd waiting{.fd = ends_[0], .events = POLLIN};
+        if (poll(&waiting, 1, static_cast<int>(std::max<long>(left.count(), 0))) != 1)
+            return std::nullopt;
+        char c = 0;
+        if (read(ends_[0], &c, 1) != 1)
+            return std::nullopt;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+void DocumentWindows::Tell(bool frameActive, const std::string& title, int x, int y)
+{
+    std::string line =
+        std::to_string(frameActive) + " " + std::to_string(x) + " " + std::to_string(y) + " " + title;
+    if (line != told_)
+        lines_.Tell(told_ = std::move(line));
+}
+
+void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title)
+{
+    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+        // Whatever the program told since, its last line holds.
+        const bool held = heard_.frameActive && heard_.title == title;
+        while (const std::optional<std::string> line = lines_.Hear(held ? 0ms : 20ms)) {
+            std::istringstream fields(*line);
+            fields >> heard_.frameActive >> heard_.x >> heard_.y;
+            fields.get();
+            std::getline(fields, heard_.title);
+        }
+        if (heard_.frameActive && heard_.title == title) {
+            try {
+                if (desktop.Xdotool({"getactivewindow"}) == frame)
+                    return;
+            } catch (const std::runtime_error&) {
+                // None is active for a moment, between two windows.
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    throw std::runtime_error("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
+}
+
+void DocumentWindows::Click(const Desktop& desktop, int x, int y) const
+{
+    desktop.Click(heard_.x + x, heard_.y + y);
+}
+
+std::string DocumentWindows::At(int x, int y) const
+{
+    return std::to_string(heard_.x + x) + " " + std::to_string(heard_.y + y);
 }
 
 } // namespace kn::test

@@ -3,6 +3,7 @@
 
 #include "tests/support/child.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,13 +19,16 @@ public:
     Desktop& operator=(const Desktop&) = delete;
     ~Desktop();
 
-    // Waits until the active window's title contains the text, and answers that window's id.
-    std::string AwaitActive(const std::string& title) const;
+    enum class Match { Within, Whole };
+    // Waits until the active window's title contains the text, or is that text, and answers that window's id.
+    std::string AwaitActive(const std::string& title, Match match = Match::Within) const;
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".
     void Press(const std::vector<std::string>& keys) const;
     // At a point inside the window, as its program counts.
     void Click(const std::string& window, int x, int y) const;
+    // At a point of the screen.
+    void Click(int x, int y) const;
     // Answers what it prints. All of these throw when they fail.
     std::string Xdotool(std::vector<std::string> arguments) const;
 
@@ -61,9 +65,40 @@ public:
     void Tell(const std::string& line) const;
     // Waits for the next line.
     std::string Hear() const;
+    // Nothing when no whole line comes in time.
+    std::optional<std::string> Hear(std::chrono::milliseconds within) const;
 
 private:
     int ends_[2]{-1, -1};
+};
+
+// The document windows of a program's frame, which the X server does not know of: the program tells of
+// them, and the test waits and clicks by what it heard. Made before the program's Child.
+class DocumentWindows {
+public:
+    // The program's side, whenever it waits: whether its frame is its active window, the title of the frame's
+    // active document window, and where that window's inside lies on the screen. Told again only when it
+    // changed.
+    void Tell(bool frameActive, const std::string& title, int x, int y);
+
+    // Waits until the frame, by its id, is the active window, its program has it active too, and the document
+    // with this title is active in it.
+    void AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title);
+    // At a point inside the active document, as its program counts.
+    void Click(const Desktop& desktop, int x, int y) const;
+    // That point on the screen: "x y".
+    std::string At(int x, int y) const;
+
+private:
+    struct Heard {
+        bool frameActive = false;
+        std::string title;
+        int x = 0, y = 0;
+    };
+
+    ProgramLines lines_;
+    std::string told_;
+    Heard heard_;
 };
 
 } // namespace kn::test

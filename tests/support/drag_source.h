@@ -76,7 +76,11 @@ inline void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from
         const int along = std::max(1, x - 10 * step);
         if (along == last)
             continue;
-        desktop.Xdotool({"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
+        if (to.empty())
+            desktop.Xdotool({"mousemove", "--sync", std::to_string(along), std::to_string(y)});
+        else
+            desktop.Xdotool(
+                {"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
         last = along;
     }
     desktop.Xdotool({"mouseup", "1"});
