@@ -528,7 +528,7 @@ TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToT
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
     DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", documents.At(512, 46));
-    EXPECT_NE(file.Result(), "0");
+    EXPECT_NE(file.Result(), "0") << "dropped at " << documents.At(512, 46);
     desktop.Xdotool({"windowactivate", "--sync", frame});
     documents.AwaitActive(desktop, frame, kRecords);
     Shoot("attachments-icon-dropped");

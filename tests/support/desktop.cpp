@@ -173,17 +173,21 @@ void DocumentWindows::Tell(bool frameActive, const std::string& title, int x, in
         lines_.Tell(told_ = std::move(line));
 }
 
+void DocumentWindows::Catch(std::chrono::milliseconds within)
+{
+    while (const std::optional<std::string> line = lines_.Hear(within)) {
+        std::istringstream fields(*line);
+        fields >> heard_.frameActive >> heard_.x >> heard_.y;
+        fields.get();
+        std::getline(fields, heard_.title);
+    }
+}
+
 void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title)
 {
     for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
         // Whatever the program told since, its last line holds.
-        const bool held = heard_.frameActive && heard_.title == title;
-        while (const std::optional<std::string> line = lines_.Hear(held ? 0ms : 20ms)) {
-            std::istringstream fields(*line);
-            fields >> heard_.frameActive >> heard_.x >> heard_.y;
-            fields.get();
-            std::getline(fields, heard_.title);
-        }
+        Catch(heard_.frameActive && heard_.title == title ? 0ms : 20ms);
         if (heard_.frameActive && heard_.title == title) {
             try {
                 if (desktop.Xdotool({"getactivewindow"}) == frame)
@@ -197,13 +201,15 @@ void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& fra
     throw std::runtime_error("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
 }
 
-void DocumentWindows::Click(const Desktop& desktop, int x, int y) const
+void DocumentWindows::Click(const Desktop& desktop, int x, int y)
 {
+    Catch(0ms);
     desktop.Click(heard_.x + x, heard_.y + y);
 }
 
-std::string DocumentWindows::At(int x, int y) const
+std::string DocumentWindows::At(int x, int y)
 {
+    Catch(0ms);
     return std::to_string(heard_.x + x) + " " + std::to_string(heard_.y + y);
 }
 

@@ -84,10 +84,11 @@ public:
     // Waits until the frame, by its id, is the active window, its program has it active too, and the document
     // with this title is active in it.
     void AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title);
-    // At a point inside the active document, as its program counts.
-    void Click(const Desktop& desktop, int x, int y) const;
+    // At a point inside the active document, as its program counts, where it lies by the last word of the
+    // program: one that has just moved or opened it may not have told it yet.
+    void Click(const Desktop& desktop, int x, int y);
     // That point on the screen: "x y".
-    std::string At(int x, int y) const;
+    std::string At(int x, int y);
 
 private:
     struct Heard {
@@ -95,6 +96,9 @@ private:
         std::string title;
         int x = 0, y = 0;
     };
+
+    // Takes in the lines told since, each whole.
+    void Catch(std::chrono::milliseconds within);
 
     ProgramLines lines_;
     std::string told_;
