@@ -9,6 +9,7 @@
 #include "base/io_error.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/values/key_format.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
@@ -195,8 +196,8 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
     writer.SetErrorShown(false);
     // The run is gone before the file is marked, compacted or fixed: its end closes the file.
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, progress,
-                        knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), 1);
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, knVavoVedavuKeyFormatCheck,
+                        progress, knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), 1);
         run.Run();
     }
     knApplication* application = KNGetApplication();
@@ -232,8 +233,9 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
         writer.SetErrorShown(false);
         bool fixed = false;
         {
-            knCkRbldRun fix(sink, xio_request_callback, xio_expand_description, nullptr, progress,
-                            knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), check::kFixMode);
+            knCkRbldRun fix(sink, xio_request_callback, xio_expand_description, knVavoVedavuKeyFormatCheck,
+                            progress, knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(),
+                            check::kFixMode);
             fixed = fix.Run();
         }
         state.fixes = 1;
@@ -283,6 +285,98 @@ void knFileLocationDir(const char* type, char* path)
     result = std::string(Trim(result, " "));
     std::strncpy(path, result.c_str(), kPathSize - 1);
     path[kPathSize - 1] = '\0';
+}
+
+bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value, x_value_def* repairText,
+                                uint8_t repair, short* minimum, short* maximum, short* error)
+{
+    *error = 0;
+    const bool repairing = repairText && repair;
+    const x_value_def* tested = repairing ? repairText : value;
+    const std::string_view text = tested ? TextOf(tested->alpha) : std::string_view();
+    if (text.empty() || !xk_multi_section(kind) || part < 0 || part > (kind == kAccountKind ? 11 : 4))
+        return true;
+    const auto reject = [&](short code) {
+        if (repairing)
+            repairText->alpha[0] = '\0';
+        else
+            *error = code;
+        return false;
+    };
+    const int n = xk_num_sections(kind) + 1;
+    if (n > 1 || kind != kAccountKind)
+        for (const char c : text)
+            if (!IsAlnum(c) && c != ' ')
+                return reject(1);
+
+    const auto w = [kind](short p) { return static_cast<int>(xk_width(kind, p)); };
+    int high = 9999;
+    int low = 0;
+    if (kind == kAccountKind) {
+        const bool s = w(1) != 0;
+        const bool p = w(5) != 0;
+        const int whole = p ? w(0) - n : w(0) - n + 1;
+        switch (part) {
+        case AccountPart::Whole:
+            high = whole;
+            low = s ? high - w(1) + 1 : high - w(4) + 1;
+            break;
+        case AccountPart::WithoutSuffix: {
+            const int baseAndSuffix = p ? w(7) - 1 : w(7);
+            high = whole;
+            low = s ? baseAndSuffix : baseAndSuffix - w(4) + 1;
+            break;
+        }
+        case AccountPart::Level1:
+            high = w(1);
+            low = s ? 1 : 0;
+            break;
+        case AccountPart::Level2:
+        case AccountPart::Level3:
+        case AccountPart::Suffix: high = low = w(part); break;
+        case AccountPart::Base:
+            high = w(4);
+            low = s ? w(4) : 1;
+            break;
+        case AccountPart::FullPrefix:
+            high = s ? w(6) - n + 2 : 0;
+            low = s ? high - w(1) + 1 : 0;
+            break;
+        case AccountPart::BaseAndSuffix:
+            high = p ? w(7) - 1 : w(7);
+            low = s ? high : high - w(4) + 1;
+            break;
+        case AccountPart::Levels1To2:
+            high = n > 2 ? w(9) - 1 : n == 2 ? w(1) : 0;
+            low = n > 2 ? high - w(1) + 1 : n == 2 ? 1 : 0;
+            break;
+        case AccountPart::Levels1To3:
+            high = n == 4 ? w(10) - 2 : n == 3 ? w(9) - 1 : n == 2 ? w(1) : 0;
+            low = n == 4 || n == 3 ? high - w(1) + 1 : n == 2 ? 1 : 0;
+            break;
+        case AccountPart::Levels2To3:
+            high = n == 4 ? w(11) - 1 : n == 3 ? w(2) : 0;
+            low = high;
+            break;
+        }
+    } else if (!repairText || kind == 16 || kind == 18) {
+        // A value being repaired is held to no length here, except in kinds 16 and 18.
+        if (part == 0) {
+            high = w(0) - n + 1;
+            low = w(1) != 0 ? high - w(1) + 1 : 1;
+        } else if (part == 1) {
+            high = w(1) != 0 ? w(1) : w(0);
+            low = 1;
+        } else {
+            high = low = w(part);
+        }
+    }
+    *minimum = static_cast<short>(low);
+    *maximum = static_cast<short>(high);
+    const auto length = static_cast<int>(text.size());
+    if (length >= low && length <= high)
+        return true;
+    return reject(2);
 }
 
 bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper)

@@ -10,6 +10,7 @@
 class knTask;
 class knCkRbldEventHandler;
 struct xp_setup_def;
+struct x_value_def;
 
 // The choice of a run, stored in a macro step as option entry 1, version 0: exactly these 28 bytes.
 #pragma pack(push, 1)
@@ -61,6 +62,11 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state);
 void knVavoVedavuFileTypes(knVavoVedavuState& state);
 // The absolute folder of a type's files, ending with "\" (or empty), into a buffer of 256.
 void knFileLocationDir(const char* type, char* path);
+// Whether a value of a sectioned key fits its kind and part: letters, digits and blanks only (any character
+// in an account of one section), of a length within the part's bounds. A rejected value with a repair text
+// and `repair` set empties the repair text; otherwise `error` is 1 (a character) or 2 (the length).
+bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value, x_value_def* repairText,
+                                uint8_t repair, short* minimum, short* maximum, short* error);
 bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper);
 
 void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer);

@@ -1,6 +1,8 @@
 #include "base/path.h"
+#include "base/values/key_format.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/vavo_vedavu.h"
+#include "folders/field_table.h"
 #include "platform/sys/paths.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/pdf.h"
@@ -230,6 +232,115 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
         EXPECT_NE(mask & (1 << 2), 0) << "drive C";
         EXPECT_EQ(mask & 3, 0) << "no floppy drives";
     }
+}
+
+// Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
+constexpr short kCostCode = 20;
+void DefineKeyFormats()
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), "  9    account         A M 25 10\r\n"
+                                             " 20    cost code       A M 15 10\r\n"
+                                             " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const auto define = [](short kind, short section, const xc_section_def& definition) {
+        xc_put_section_def(kind, section, &definition);
+    };
+    define(kCostCode, 1, {"phase", 0, 2, '-'});
+    define(kCostCode, 2, {"activity", 0, 3, '-'});
+    define(kCostCode, 3, {"item", 0, 2});
+    define(kAccountKind, 1, {"company", 0, 2, '-'});
+    define(kAccountKind, 2, {"division", 0, 2, '-'});
+    define(kAccountKind, 4, {"base", 0, 4, '.'});
+    define(kAccountKind, 5, {"suffix", 0, 2});
+}
+
+TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
+{
+    DefineKeyFormats();
+    struct Case {
+        short kind, part;
+        const char* value;
+        bool accepted;
+        short error, minimum, maximum;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kCostCode, 0, "1234567", true, 0, 6, 7},
+             {kCostCode, 0, "123456", true, 0, 6, 7},
+             {kCostCode, 0, "12345", false, 2, 6, 7},
+             {kCostCode, 0, "12-3456", false, 1, 0, 0},
+             {kCostCode, 0, "AB CDE", true, 0, 6, 7},
+             {kCostCode, 2, "345", true, 0, 3, 3},
+             {kCostCode, 2, "34", false, 2, 3, 3},
+             {kCostCode, 1, "", true, 0, 0, 0},
+             {kAccountKind, AccountPart::Whole, "102100000", true, 0, 9, 10},
+             {kAccountKind, AccountPart::Whole, "1021000", false, 2, 9, 10},
+             {kAccountKind, AccountPart::Level2, "02", true, 0, 2, 2},
+             {kAccountKind, AccountPart::Base, "100", false, 2, 4, 4},
+             {kAccountKind, AccountPart::Suffix, "0.", false, 1, 0, 0},
+             {kAccountKind, 12, "anything at all!", true, 0, 0, 0},
+             {21, 0, "a-b", true, 0, 0, 0}, // a code of one section is any text
+         }) {
+        const x_value_def value = [&] {
+            x_value_def v{};
+            CopyText(v.alpha, c.value);
+            return v;
+        }();
+        short minimum = 0, maximum = 0, error = -1;
+        EXPECT_EQ(knVavoVedavuKeyFormatCheck(c.kind, c.part, &value, nullptr, 0, &minimum, &maximum, &error),
+                  c.accepted)
+            << c.kind << '.' << c.part << ' ' << c.value;
+        EXPECT_EQ(std::tuple(error, minimum, maximum), std::tuple(c.error, c.minimum, c.maximum))
+            << c.kind << '.' << c.part << ' ' << c.value;
+    }
+
+    // A repair empties a bad value instead of telling the fault; it is tested in place of the value.
+    x_value_def value{};
+    CopyText(value.alpha, "1234567");
+    x_value_def repair{};
+    CopyText(repair.alpha, "12-34");
+    short minimum = 0, maximum = 0, error = 0;
+    EXPECT_FALSE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 1, &minimum, &maximum, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_STREQ(repair.alpha, "");
+    CopyText(repair.alpha, "12345");
+    EXPECT_TRUE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 1, &minimum, &maximum, &error))
+        << "a repaired cost code is held to no length";
+    CopyText(value.alpha, "12-45");
+    EXPECT_FALSE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 0, &minimum, &maximum, &error))
+        << "without the repair flag the value itself is tested";
+    EXPECT_EQ(error, 1);
+    EXPECT_STREQ(repair.alpha, "12345") << "and the repair text is left";
+}
+
+// A run tests the sectioned keys of every record: a cost code too short is reported, as a warning.
+TEST_F(VavoVedavu, RunFindsABadSectionedKey)
+{
+    DefineKeyFormats();
+    InstallDictionary("tsc", R"(dictionary TS C 5.0.10 "Costs"
+record "cost" "cost" id=1
+  field CODE "Code" alpha 6 key
+  field COST "Cost code" alpha 7 format=20
+)");
+    {
+        DataFile file = DataFile::Create(R"(C:\costs.tsc)", "TSC");
+        xio_start_writes(file);
+        ASSERT_EQ(file.Add(1, {{"CODE", "A1"}, {"COST", "1234567"}}), Status::Ok);
+        ASSERT_EQ(file.Add(1, {{"CODE", "A2"}, {"COST", "12345"}}), Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsc Costs costs\n");
+    const std::vector<std::string> lines = RunFolder();
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    EXPECT_THAT(text, HasSubstr("Warning, length should be from 6 to 7 characters")) << text;
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("length should") != std::string::npos; }),
+        1)
+        << text;
+    EXPECT_EQ(state.warnings, 1);
+    EXPECT_EQ(state.errors, 0);
 }
 
 TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
