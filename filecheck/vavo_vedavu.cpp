@@ -110,6 +110,30 @@ std::string LocationFolder(const std::string& type, bool* mayBeNamed = nullptr)
     return folder;
 }
 
+// The module that takes over an old file's type keeps the old type's location in the control file.
+void CopyLocation(const std::string& from, const std::string& to)
+{
+    xc_file_def location{};
+    CopyText(location.kind, Upper(from));
+    if (xc_get_file_control_def(&location) != 1)
+        return;
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    if (control < 0)
+        return;
+    CopyText(location.kind, Upper(to));
+    xc_put_file_control_def(&location);
+    xc_wr_control_file(control);
+    xc_cls_control_file(control);
+}
+
+// A file of the type whose listing is taken over by another module.
+bool MovesToNewModule(const std::string& type, const std::string& path)
+{
+    if (EqualNoCase(type, "ZVM") || EqualNoCase(type, "ZVT"))
+        return knZvFileNeedsConversion(path.c_str());
+    return EqualNoCase(type, "UYI") && knUjInstalled();
+}
+
 bool Running(const knVavoVedavuState& state)
 {
     return !state.task || state.task->Status() == knTask::Running;
@@ -123,7 +147,10 @@ short TaskId(const knVavoVedavuState& state)
 void AddNamed(knVavoVedavuState& state, const std::string& type, const std::string& code,
               const std::string& prefix)
 {
-    for (const std::string& name : Listed(LocationFolder(type) + "*." + type)) {
+    const std::string folder = LocationFolder(type);
+    for (const std::string& name : Listed(folder + "*." + type)) {
+        if (MovesToNewModule(type, folder + name))
+            continue;
         const std::string key = CapitalFirst(name);
         state.folderFiles.push_back({prefix.empty() ? code + "  " + key : prefix + key, key});
     }
@@ -443,11 +470,17 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         const std::string id(TextOf(entry.id));
         if (CompareNoCase(id, "vls") > 0)
             addVl();
-        if (entry.no_dct)
-            continue;
         const std::string type = Upper(id);
         const std::string code = type.substr(0, 2);
         const size_t before = state.folderFiles.size();
+        if (type == "WXM")
+            knVavoVedavuZvFiles("zvm", state);
+        else if (type == "WXT")
+            knVavoVedavuZvFiles("zvt", state);
+        else if (type == "UJI")
+            knVavoVedavuUyFiles("uyi", state);
+        if (entry.no_dct)
+            continue;
         bool mayBeNamed = false;
         const std::string folder = LocationFolder(type, &mayBeNamed);
         if (mayBeNamed) {
@@ -456,7 +489,8 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
             const short names = std::clamp<short>(entry.file_code_count, 0, 5);
             for (short n = 0; n < names; ++n) {
                 const std::string name(TextOf(entry.file_code_names[n]));
-                if (!knFileExists(folder + name + "." + type))
+                const std::string path = folder + name + "." + type;
+                if (!knFileExists(path) || MovesToNewModule(type, path))
                     continue;
                 const std::string what = CapitalFirst(std::string(TextOf(entry.name)));
                 const std::string text = names < 2
@@ -477,6 +511,81 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         state.folderFiles.push_back({"No files available", ""});
     const auto count = static_cast<short>(state.folderFiles.size());
     state.folderTop = std::max<short>(std::min<short>(state.folderTop, static_cast<short>(count - 5)), 1);
+}
+
+void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state)
+{
+    const std::string zv = Lower(std::string(TextOrEmpty(type)));
+    const std::string wx = "WX" + Upper(zv.substr(std::min<size_t>(zv.size(), 2)));
+    bool mayBeNamed = false;
+    const std::string folder = LocationFolder(zv, &mayBeNamed);
+    if (zv == "zvt" && mayBeNamed) {
+        for (const std::string& name : Listed(folder + "*." + zv)) {
+            if (!knZvFileNeedsConversion((folder + name).c_str()))
+                continue;
+            const std::string key = CapitalFirst(name);
+            state.folderFiles.push_back({"WX  " + key, key});
+            CopyLocation(zv, wx);
+        }
+        return;
+    }
+    struct Named {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Named> named = zv == "zvm" ? std::vector<Named>{{"master", "WX  Master file"}}
+                                                 : std::vector<Named>{{"current", "WX  Current time file"},
+                                                                      {"history", "WX  History time file"}};
+    for (const Named& file : named) {
+        const std::string path = folder + file.name + "." + zv;
+        if (!knFileExists(path) || !knZvFileNeedsConversion(path.c_str()))
+            continue;
+        state.folderFiles.push_back({file.text, std::string(file.name) + "." + zv});
+        if (!folder.empty())
+            CopyLocation(zv, wx);
+    }
+}
+
+void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state)
+{
+    const std::string uy = Lower(std::string(TextOrEmpty(type)));
+    const std::string folder = LocationFolder(uy);
+    if (!knFileExists(folder + "issue." + uy) || !knUjInstalled())
+        return;
+    state.folderFiles.push_back({"UJ  Issue file", "issue." + uy});
+    if (!folder.empty())
+        CopyLocation(uy, "UJI");
+}
+
+bool knZvFileNeedsConversion(const char* path)
+{
+    const std::string text(TextOrEmpty(path));
+    if (text.size() < 4)
+        return false;
+    const std::string extension = text.substr(text.size() - 3);
+    if (EqualNoCase(extension.substr(0, 2), "ZV")) {
+        const bool upper = extension[0] == 'Z';
+        const std::string wx = text.substr(0, text.size() - 3) + (upper ? "WX" : "wx") + extension[2];
+        if (knFileExists(wx))
+            return false;
+    }
+    // The ZV module of that name is the new one, whose files stay where they are.
+    x_kn_apl_info application{};
+    if (xa_get_kn_apl(1, &application, "ZV") >= 1 && EqualNoCase(TextOf(application.name), "Pendlow"))
+        return false;
+    xio_open_def open{.read_only = 1, .share = Share::Shared, .no_version_check = 1};
+    CopyText(open.path, text);
+    if (xio_open_file(&open) != Status::Ok)
+        return false;
+    xio_file_def definition{};
+    xio_get_def(open.file, &definition);
+    xio_cls_file(open.file);
+    return definition.version[0] < '4';
+}
+
+bool knUjInstalled()
+{
+    return xa_appl_installed("UJ") && knFileExists(std::string(knPath::Dictionaries("uji.dct")));
 }
 
 void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer)

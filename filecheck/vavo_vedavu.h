@@ -58,6 +58,14 @@ struct knVavoVedavuState {
 
 // The data files of the current folder as the options page lists them.
 void knVavoVedavuFolderFiles(knVavoVedavuState& state);
+// The old ZV master ("zvm") or time ("zvt") files that the WX module takes over, listed under WX.
+void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state);
+// The UY issue file ("uyi"), listed under UJ once that module is installed.
+void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state);
+// Whether an old ZV file still has to move to the WX module: no WX file of its name yet, the ZV module is
+// not the new one of that code, and its data are older than version 4.
+bool knZvFileNeedsConversion(const char* path);
+bool knUjInstalled();
 // The applications whose data files the all-folders run can be given.
 void knVavoVedavuFileTypes(knVavoVedavuState& state);
 // The absolute folder of a type's files, ending with "\" (or empty), into a buffer of 256.

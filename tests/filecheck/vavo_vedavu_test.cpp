@@ -312,6 +312,81 @@ TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
     EXPECT_STREQ(repair.alpha, "12345") << "and the repair text is left";
 }
 
+// Old ZV files that the WX module takes over are listed under WX until a WX file of their name exists, or
+// when they are already new; the UY issue file is listed under UJ once that module is installed. Either
+// hands its location to its new type.
+TEST_F(VavoVedavu, OldModuleFilesAreListedUnderTheirNewOnes)
+{
+    InstallDictionary("zvm", R"(dictionary ZV M 3.0.10 "Old master"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("zvt", R"(dictionary ZV T 5.0.10 "New time"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("uyi", R"(dictionary UY I 3.0.10 "Old issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    CreateDirectory(R"(C:\OLD)");
+    for (const char* type : {"ZVM", "ZVT", "UYI"}) {
+        xc_file_def location{};
+        CopyText(location.kind, type);
+        CopyText(location.directory, R"(\OLD)");
+        xc_put_file_control_def(&location);
+    }
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
+    DataFile::Create(R"(C:\OLD\master.zvm)", "ZVM");
+    DataFile::Create(R"(C:\OLD\current.zvt)", "ZVT");
+    DataFile::Create(R"(C:\OLD\issue.uyi)", "UYI");
+    PutFile(knPath::Miscellaneous("kn.nam"), "uji Issues issue\nuyi Oldissues issue\n"
+                                             "wxm Widgets master\nwxt Times current history\n"
+                                             "zvm Zeds master\nzvt Zedtimes current history\n");
+    const auto listed = [this] {
+        knVavoVedavuFolderFiles(state);
+        std::vector<std::string> lines;
+        for (const knVavoVedavuItem& item : state.folderFiles)
+            lines.push_back(item.text + "|" + item.key);
+        return lines;
+    };
+    EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"))
+        << "UJ not installed; a time file of version 5 stays under ZV";
+    xc_file_def moved{.kind = "WXM"};
+    ASSERT_EQ(xc_get_file_control_def(&moved), 1);
+    EXPECT_STREQ(moved.directory, R"(\OLD\)");
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\n");
+    EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"))
+        << "UJ without its dictionary";
+    InstallDictionary("uji", R"(dictionary UJ I 5.0.10 "Issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    EXPECT_THAT(listed(), testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"));
+    xc_file_def uj{.kind = "UJI"};
+    EXPECT_EQ(xc_get_file_control_def(&uj), 1);
+
+    PutFile(R"(C:\OLD\master.wxm)", "");
+    EXPECT_THAT(listed(),
+                testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Widgets file|master.wxm",
+                                     "ZV  Zeds file|master.zvm", "ZV  Current Zedtimes file|current.zvt"))
+        << "a WX file of its name, in the location WX took over: the old one is offered under its own type";
+    DeleteFile(R"(C:\OLD\master.wxm)");
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\nZV Pendlow\n");
+    EXPECT_FALSE(knZvFileNeedsConversion(R"(C:\OLD\master.zvm)")) << "the new ZV module";
+    EXPECT_FALSE(knZvFileNeedsConversion("zvm"));
+}
+
 // A run tests the sectioned keys of every record: a cost code too short is reported, as a warning.
 TEST_F(VavoVedavu, RunFindsABadSectionedKey)
 {
