@@ -3,8 +3,11 @@
 #include "filecheck/rebuild.h"
 #include "filecheck/vavo_vedavu.h"
 #include "folders/field_table.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "tests/filecheck/report.h"
+#include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
 #include <cstring>
@@ -416,6 +419,36 @@ record "cost" "cost" id=1
         << text;
     EXPECT_EQ(state.warnings, 1);
     EXPECT_EQ(state.errors, 0);
+}
+
+// Another station that holds the drive list is waited for, but not for ever: after ten seconds the walk
+// ends with the fatal message, and the list is left as it was.
+TEST_F(VavoVedavu, AHeldDriveListEndsTheWalkAfterAWait)
+{
+    const std::string driveFile(knPath::Miscellaneous("kn.drv"));
+    PutFile(driveFile, "");
+    Event held, release;
+    Child holder([&] {
+        File drives(driveFile, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        if (!drives)
+            return 1;
+        held.Set();
+        release.Wait();
+        return 0;
+    });
+    held.Wait();
+    const uint64_t start = GetTickCount64();
+    const Outcome outcome = Watch([this] {
+        Report report;
+        knVavoVedavuAllFolders(state, *report.writer);
+    });
+    const uint64_t waited = GetTickCount64() - start;
+    release.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("kn.drv, cannot be opened")) << outcome.shown;
+    EXPECT_GE(waited, 10'000u) << "the holder is given its time";
+    EXPECT_EQ(Contents(driveFile), "");
 }
 
 TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
