@@ -465,6 +465,9 @@ TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
 } // namespace
 } // namespace kn::test
 
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/replay.h"
+#include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
 #include "tests/screen/fixture.h"
 
@@ -502,6 +505,77 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
     user.Settle();
     EXPECT_EQ(task.Status(), knTask::Idle);
     EXPECT_EQ(task.StatusMessage(), "") << "a clean check";
+}
+
+// Recorded as a macro step the choice is only stored; the step played, and the same step in a background
+// process, check the chosen file and mark it damaged, as the operator chose no fix.
+TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
+{
+    Application::RunModes modes;
+    modes.test = true;
+    application.SetRunModes(modes);
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    xm_window_def macro{.macro_file = -1};
+    macro.screen_file = xw_open_screen_file("KN");
+    CopyText(macro.working_path, R"(C:\Work.mac)");
+    macro.working_file = xm_create_file(macro.working_path);
+    struct NoMacroAfter {
+        short screenFile;
+        ~NoMacroAfter()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(screenFile);
+        }
+    } noMacroAfter{macro.screen_file};
+
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    user.Settle();
+    ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        const HWND ok = gui::TestDriver::Find("OK"); // a step being recorded is not started
+        ASSERT_NE(ok, nullptr);
+        user.Click(gui::TestDriver::Find("Mark All"));
+        user.Settle();
+        Photograph(GetParent(GetParent(ok)), "vavo_vedavu_recording");
+        user.Then([&] { user.Type("{Enter}"); }); // the step's question on a failure
+        user.Click(ok);
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+    }
+    ASSERT_EQ(xm_step_count(), 1);
+    EXPECT_EQ(Contents(kPath), damaged) << "recording runs nothing";
+    ASSERT_EQ(OpenStatus(), Status::Ok) << "not yet marked";
+
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    _xm_set_status(knApplication::RunningMacro);
+    knVavoVedavuOptions stored;
+    ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
+    EXPECT_EQ(std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad),
+              std::tuple(0, 1, 0, 0));
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Errors - See Printout");
+    }
+    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked when played";
+
+    PutFile(kPath, damaged);
+    ASSERT_EQ(OpenStatus(), Status::Ok);
+    _xm_set_status(knApplication::NoMacro);
+    application.SetRunModes({.background = true});
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        EXPECT_EQ(task.StatusMessage(), "Completed with Errors - See Printout");
+    }
+    application.SetRunModes(modes);
+    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked in the background";
 }
 
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
