@@ -508,7 +508,7 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 }
 
 // Recorded as a macro step the choice is only stored; the step played, and the same step in a background
-// process, check the chosen file and mark it damaged, as the operator chose no fix.
+// process, fix the damaged file as the operator chose.
 TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
 {
     Application::RunModes modes;
@@ -538,6 +538,7 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
         user.Settle();
         const HWND ok = gui::TestDriver::Find("OK"); // a step being recorded is not started
         ASSERT_NE(ok, nullptr);
+        user.Click(gui::TestDriver::Find("Fix and compact bad files"));
         user.Click(gui::TestDriver::Find("Mark All"));
         user.Settle();
         Photograph(GetParent(GetParent(ok)), "vavo_vedavu_recording");
@@ -555,15 +556,16 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     knVavoVedavuOptions stored;
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
     EXPECT_EQ(std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad),
-              std::tuple(0, 1, 0, 0));
+              std::tuple(0, 1, 0, 1));
     {
         knVavoVedavuTask task;
         task.Start();
         user.Settle();
         EXPECT_EQ(task.Status(), knTask::Idle);
-        EXPECT_EQ(task.StatusMessage(), "Completed with Errors - See Printout");
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
     }
-    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked when played";
+    EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed when played";
+    EXPECT_NE(Contents(kPath), damaged);
 
     PutFile(kPath, damaged);
     ASSERT_EQ(OpenStatus(), Status::Ok);
@@ -572,10 +574,11 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     {
         knVavoVedavuTask task;
         task.Start();
-        EXPECT_EQ(task.StatusMessage(), "Completed with Errors - See Printout");
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
     }
     application.SetRunModes(modes);
-    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked in the background";
+    EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed in the background";
+    EXPECT_NE(Contents(kPath), damaged);
 }
 
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
