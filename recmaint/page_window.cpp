@@ -26,22 +26,6 @@ short RecordFieldOf(const Program& program, short i)
     return static_cast<short>(program.pageFirstField + i - 1);
 }
 
-// Another record type whose key is this field's format alone; 0 when none.
-short LookUpType(const Program& program, const xio_fld_def& def)
-{
-    if (!def.uses_key_format)
-        return 0;
-    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
-        const xio_rec_def& other = program.records[type - 1];
-        if (type == program.record || other.key_field_count != 1)
-            continue;
-        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
-        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
-            return type;
-    }
-    return 0;
-}
-
 bool Blank(const xio_fld_def& def, const x_value_def& value)
 {
     switch (def.type) {
@@ -64,7 +48,7 @@ void ActivateTarget(Program& program, short window, short target)
     program.pageWithoutInput = 0;
     const short field = RecordFieldOf(program, target);
     const xio_fld_def def = program.FieldDef(field, kBrief);
-    if (LookUpType(program, def) != 0 || program.def.on_list)
+    if (KeyedByFormat(program, def) != 0 || program.def.on_list)
         xw_enable_button(window, Button::List);
     else
         xw_disable_button(window, Button::List);
@@ -171,20 +155,9 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_wr_fields(window, i, i);
         }
     }
-    const short type = mark::MustExist(def) ? LookUpType(program, def) : short{0};
-    if (forward && type != 0 && !Trim(typed.alpha, " ").empty()) {
-        const xio_rec_def& other = program.records[type - 1];
-        x_value_def key = typed;
-        xk_unformat_field(def.key_format, def.key_part, key.alpha);
-        xio_clr_record(program.file, type);
-        xio_put_field(program.file, 0, other.first_field, &key);
-        if (xio_find_record(program.file, type, kPrimaryKey) != Status::Ok) {
-            const std::string text =
-                Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
-            xw_wr_message(window, MessageKind::Warning, text.c_str());
-            xw_set_active_field(window, i);
-            return false;
-        }
+    if (forward && !KeyedRecordExists(program, window, def, typed)) {
+        xw_set_active_field(window, i);
+        return false;
     }
     program.Client(window).field = target;
     if (program.def.on_field_exit && program.def.on_field_exit(&program.client) == 0) {
@@ -205,7 +178,7 @@ void PageList(Program& program, short window, short i)
         return;
     const short field = RecordFieldOf(program, i);
     const xio_fld_def def = program.FieldDef(field, kBrief);
-    const short type = LookUpType(program, def);
+    const short type = KeyedByFormat(program, def);
     if (program.mode == Mode::Prefills && answer == ListAnswer::Library && !program.def.on_list)
         return;
     x_value_def chosen{};
@@ -214,33 +187,12 @@ void PageList(Program& program, short window, short i)
             xw_set_active_field(window, i);
             return;
         }
-        const xio_rec_def& other = program.records[type - 1];
         x_value_def typed{};
         xw_get_field(window, i, &typed);
-        xk_unformat_field(def.key_format, def.key_part, typed.alpha);
-        xio_clr_record(program.file, type);
-        xio_put_field(program.file, 0, other.first_field, &typed);
-        xio_rd_ge(program.file, type, kPrimaryKey, kNoLock);
-        const std::string key(TextOf(program.FieldDef(other.first_field, kBrief).name));
-        std::string extra;
-        if (other.field_count >= 2) {
-            const xio_fld_def second = program.FieldDef(static_cast<short>(other.first_field + 1), kBrief);
-            if (second.type == FieldType::Alpha && second.length >= 30)
-                extra = std::string(TextOf(second.name));
-        }
-        const xl_record_def view{.task_id = program.task,
-                                 .file = program.file,
-                                 .record_type = type,
-                                 .lines = 10,
-                                 .placement = {program.frame, 0, 0, 0, 0},
-                                 .modal = 1,
-                                 .display_fields = key.c_str(),
-                                 .extra_fields = extra.empty() ? nullptr : extra.c_str()};
-        if (xl_list_records(&view) == 0) {
+        if (!ListKeyedByFormat(program, type, def, typed, chosen)) {
             xw_set_active_field(window, i);
             return;
         }
-        xio_get_field(program.file, 0, other.first_field, &chosen);
     } else if (answer == ListAnswer::Chosen) {
         xio_get_field(program.client.list_file, 0, program.client.list_field, &chosen);
     } else {

@@ -268,8 +268,9 @@ void x_setup_file(const x_setup_def* definition)
     }
     program->attachments =
         program->record != 0 && mark::HasAttachments(program->records[program->record - 1]);
-    const bool audited = program->header != 0 ? mark::Audited(program->headDef) != 0
-                                              : mark::Audited(program->records[program->record - 1]) != 0;
+    // A definition that names both a header and a record type is audited only when both are.
+    const bool audited = (program->header == 0 || mark::Audited(program->headDef) != 0) &&
+                         (program->record == 0 || mark::Audited(program->records[program->record - 1]) != 0);
     program->auditing = AuditTrailOn() && audited;
     if (program->auditing)
         StartAuditRun(*program);

@@ -42,6 +42,16 @@ void OpenAttachments(Program& program, short window);
 void CreateDropTarget(Program& program);
 void DrawKeyButtons(Program& program);
 
+// Record types keyed by a sectioned key format alone (key_window.cpp)
+// Another record type of the file whose one key field has the field's format and section; 0 when none.
+short KeyedByFormat(const Program& program, const xio_fld_def& def);
+// False, after telling the user, when a must-exist field names a record of that other type that is not there.
+bool KeyedRecordExists(Program& program, short window, const xio_fld_def& def, const x_value_def& typed);
+// Lists the other type's records from the value typed; true, with the picked record's key, when one is
+// picked.
+bool ListKeyedByFormat(Program& program, short type, const xio_fld_def& def, const x_value_def& typed,
+                       x_value_def& chosen);
+
 // The pages (page_window.cpp)
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void StartPageEditing(Program& program);
