@@ -132,12 +132,7 @@ void CancelHeader(Program& program, short window, short field)
 
 void HeaderEvent(Program& program, short window, short i, short type, short code, short target)
 {
-    program.eventField = i;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
+    program.NoteEvent(i, type, code, target);
     if (type == InputEvent::Button && code == Button::Cancel) {
         CancelHeader(program, window, i);
         return;
@@ -282,26 +277,15 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
         if (program->headerWindow == window) {
             // Closed from outside the program, as when the application ends.
             program->headerWindow = program->pageWindow = 0;
-            if (xio_file_open(program->file))
-                CloseFile(*program, 0);
-            if (program->auditHub == 0)
-                program->Free();
+            ClosedFromOutside(*program);
             return 1;
         }
-        if (program->auditHub != 0) {
-            xw_show_window(program->auditHub);
-            if (program->lastButton != Button::Cancel) {
-                xw_post_message(program->auditHub, 204);
-                xw_post_message(program->auditHub, WindowMessage::Activated);
-            }
-        }
+        BackToAuditSelection(*program);
         return 1;
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 short HeaderPageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
@@ -317,9 +301,7 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
         if (program->redraw) {
             program->redraw = false;
             if (program->page == 1) {
-                xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-                xw_draw_button(window, Button::Save, 0, 0, 0, 0, "~OK", 1);
-                xw_draw_button(window, Button::List, 0, 0, 0, 0, "~List...", 0);
+                DrawEditingButtons(window, "~OK", "~List...");
             }
             SetUpFields(*program, window, program->pageFirstField);
             WriteCustomDescriptions(*program, window, program->pageFirstField);
@@ -357,9 +339,7 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 } // namespace kn::recmaint

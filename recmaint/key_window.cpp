@@ -536,13 +536,8 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
 
 short KeyEvent(Program& program, short field, short type, short code, short target, short window)
 {
-    program.eventField = field;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
+    program.NoteEvent(field, type, code, target);
     program.eventWindow = window;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
     if (type == InputEvent::Key && code == KeyCode::Tab)
         code = KeyCode::Enter;
     if (type == InputEvent::Button && code == ButtonId::Help)
@@ -587,9 +582,7 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
                 DrawKeyButtons(*program);
             }
         }
-        if (program->def.on_message && !program->Freed())
-            program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-        return 1;
+        return program->PassOn(window, message, a1, a2, a3, a4, a5);
     case WindowMessage::FieldLeft:
         if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
             a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
@@ -635,9 +628,7 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 void DrawKeyButtons(Program& program)

@@ -112,9 +112,7 @@ void DrawPageButtons(Program& program)
 {
     const short w = program.pageWindow;
     xw_clr_button(w, 0);
-    xw_draw_button(w, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xw_draw_button(w, Button::Save, 0, 0, 0, 0, "~Save", 1);
-    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
+    DrawEditingButtons(w, "~Save", "~List...");
     if (program.attachments)
         xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
     if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
@@ -244,14 +242,8 @@ bool Save(Program& program)
     const short window = program.pageWindow;
     const bool custom = program.IsCustomPage(program.page);
     if (!custom) {
-        short failed = 0, position = 0;
-        if (!xw_edit_panel(window, &failed, &position)) {
-            program.Client(window).field = failed;
-            program.Call(program.def.on_field_enter, window, 0);
-            xw_set_active_field(window, failed);
-            xw_move_entry_cursor(window, failed, position);
+        if (!PanelEdited(program, window))
             return false;
-        }
         ReadPageIntoRecord(program, window, 0);
     } else {
         ReadCustomWindow(program);
@@ -518,9 +510,7 @@ void PrefillsShown(Program& program)
 {
     const short window = program.pageWindow;
     xw_clr_button(window, 0);
-    xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xw_draw_button(window, Button::Save, 0, 0, 0, 0, "~Save", 1);
-    xw_draw_button(window, Button::List, 0, 0, 0, 0, "~List", 0);
+    DrawEditingButtons(window, "~Save", "~List");
     xw_disable_button(window, Button::List);
     char title[64] = "", subtitle[64] = "";
     xw_get_title(window, title, subtitle);
@@ -641,13 +631,8 @@ void PagesEvent(Program& program, short window, short i, short type, short code,
 
 short PageEvent(Program& program, short window, short field, short type, short code, short target, short from)
 {
-    program.eventField = field;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
+    program.NoteEvent(field, type, code, target);
     program.eventWindow = from;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
     if (type == InputEvent::Key && code == KeyCode::Tab)
         code = KeyCode::Enter;
     if (type == InputEvent::Button && code == ButtonId::Help)
@@ -724,9 +709,7 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message && !program->Freed())
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 void StartPrefills(Program& program)

@@ -16,8 +16,10 @@
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
+#include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
+#include "screen/window.h"
 #include "select/conditions.h"
 
 using namespace kn;
@@ -132,6 +134,23 @@ short Program::Call(x_setup_fn callback, short window, short unset)
     return callback(&client);
 }
 
+short Program::PassOn(short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    if (def.on_message && !Freed())
+        def.on_message(window, message, a1, a2, a3, a4, a5, &Client(window));
+    return 1;
+}
+
+void Program::NoteEvent(short field, short type, short code, short target)
+{
+    eventField = field;
+    eventType = type;
+    eventCode = code;
+    targetField = target;
+    if (type == InputEvent::Button)
+        lastButton = code;
+}
+
 xio_fld_def Program::FieldDef(short field, short full) const
 {
     xio_fld_def definition{};
@@ -218,6 +237,25 @@ void EndProgram(Program& program)
         program.Free();
     if (kind == Kind::Record && owner != 0)
         xw_send_message(owner, answer);
+}
+
+void ClosedFromOutside(Program& program)
+{
+    if (xio_file_open(program.file))
+        CloseFile(program, 0);
+    if (program.auditHub == 0)
+        program.Free();
+}
+
+void BackToAuditSelection(Program& program)
+{
+    if (program.auditHub == 0)
+        return;
+    xw_show_window(program.auditHub);
+    if (program.lastButton != Button::Cancel) {
+        xw_post_message(program.auditHub, 204);
+        xw_post_message(program.auditHub, WindowMessage::Activated);
+    }
 }
 
 } // namespace kn::recmaint

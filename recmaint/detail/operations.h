@@ -11,6 +11,12 @@ void StartHeader(Program& program, short job);
 // Close, the close box, or the end of x_setup_record.
 void EndProgram(Program& program);
 void CloseFile(Program& program, short window);
+// The program's outer window was closed from outside, as when the application ends: the file is closed and,
+// unless an audit run goes on (its end frees it), the program freed.
+void ClosedFromOutside(Program& program);
+// During an audit run, the print selection comes back and, unless Cancel ended the screens, is told that the
+// print function finished.
+void BackToAuditSelection(Program& program);
 
 // Screens (screens.cpp)
 short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
@@ -28,6 +34,11 @@ void ReadPageIntoRecord(Program& program, short window, short owner);
 short FieldToActivate(short window);
 bool TabChangeAllowed(Program& program, short window);
 void GoToShownPage(Program& program, short firstField);
+// Checks the panel's fields; false, with the failing field active and the cursor where it failed, when one
+// does not pass.
+bool PanelEdited(Program& program, short window);
+// Cancel, the Save button under its label, and List.
+void DrawEditingButtons(short window, const char* save, const char* list);
 
 // The key window (key_window.cpp)
 short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
