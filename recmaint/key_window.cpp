@@ -778,12 +778,8 @@ bool FindOrAdd(Program& program, Reached reached)
     return true;
 }
 
-void ShowRecord(Program& program)
+void WriteKeyWindowFields(Program& program, short last)
 {
-    program.client.show_page = 0;
-    CopyText(program.client.show_field_name, "");
-    program.Call(program.def.on_record_shown, program.keyWindow, 0);
-    const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
     for (short i = 1; i <= last; ++i) {
         const short field = static_cast<short>(program.FirstField() + i - 1);
         program.value = {};
@@ -794,6 +790,15 @@ void ShowRecord(Program& program)
         xw_put_field(program.keyWindow, i, &program.value);
     }
     xw_wr_panel(program.keyWindow);
+}
+
+void ShowRecord(Program& program)
+{
+    program.client.show_page = 0;
+    CopyText(program.client.show_field_name, "");
+    program.Call(program.def.on_record_shown, program.keyWindow, 0);
+    const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
+    WriteKeyWindowFields(program, last);
     if (program.client.show_page != 0)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {

@@ -129,15 +129,7 @@ void ShowKeysOfCallersRecord(Program& program)
     short last = keys;
     if (!program.newRecord && program.keyWindowFields > keys)
         last = static_cast<short>(keys + 1);
-    for (short i = 1; i <= last; ++i) {
-        const short field = static_cast<short>(program.FirstField() + i - 1);
-        xio_get_field(program.file, 0, field, &program.value);
-        const xio_fld_def def = program.FieldDef(field, kBrief);
-        if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
-        xw_put_field(program.keyWindow, i, &program.value);
-    }
-    xw_wr_panel(program.keyWindow);
+    WriteKeyWindowFields(program, last);
 }
 
 void BuildScreens(Program& program, short frame)

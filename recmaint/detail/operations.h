@@ -46,6 +46,8 @@ void EnterKeyEntry(Program& program, bool byClick = false);
 void EnterOnKeyWindow(Program& program);
 bool FindOrAdd(Program& program, Reached reached);
 void ShowRecord(Program& program);
+// Writes the record's first `last` fields into the key window, formatted as they show, and redraws it.
+void WriteKeyWindowFields(Program& program, short last);
 void ShowIcon(Program& program, bool withAttachments);
 void SetIconFromRecord(Program& program);
 void RemoveIcon(Program& program);

@@ -54,17 +54,7 @@ protected:
         InstallDictionary("tsr", kMembersDictionary);
         CreateFolders(R"(C:\Books)");
         SetCurrentDirectory(R"(C:\Books)");
-        xc_init_control_file();
-        xc_control_def company{};
-        CopyText(company.name, "Books Ltd");
-        xc_put_control_def(&company);
-        xc_file_def location{};
-        CopyText(location.kind, "tsr");
-        CopyText(location.directory, R"(C:\Books\)");
-        xc_put_file_control_def(&location);
-        const short control = xc_create_control_file(ControlFileMode::Write);
-        xc_wr_control_file(control);
-        xc_cls_control_file(control);
+        MakeControlFile("tsr", R"(C:\Books\)", "Books Ltd");
         xio_initialize();
         DataFile::Create(kMembersFile, "tsr").Close();
         screens = xw_open_screen_file("TR");
