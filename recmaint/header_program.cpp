@@ -101,18 +101,6 @@ void Leave(Program& program, short window, bool save)
     EndHeader(program);
 }
 
-bool Validated(Program& program, short window)
-{
-    short failed = 0, position = 0;
-    if (xw_edit_panel(window, &failed, &position))
-        return true;
-    program.Client(window).field = failed;
-    program.Call(program.def.on_field_enter, window, 0);
-    xw_set_active_field(window, failed);
-    xw_move_entry_cursor(window, failed, position);
-    return false;
-}
-
 void CancelHeader(Program& program, short window, short field)
 {
     if (program.changed && !program.closePending &&
@@ -150,7 +138,7 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
     if (!FieldChecks(program, window, i, target, forward))
         return;
     if ((type == InputEvent::Button && code == Button::Save) || type == InputEvent::TabSelected) {
-        if (!Validated(program, window))
+        if (!PanelEdited(program, window))
             return;
         ReadPageIntoRecord(program, window, program.header);
         if (type == InputEvent::TabSelected) {
@@ -264,7 +252,7 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
         program->Client(program->pageWindow).field = xw_active_field(program->pageWindow);
         if (program->def.on_tab_change && program->def.on_tab_change(&program->client) == 0)
             return 0;
-        return Validated(*program, program->pageWindow);
+        return PanelEdited(*program, program->pageWindow);
     }
     case InputEvent::TabSelected:
         if (xw_active_window() == program->pageWindow && xw_active_field(program->pageWindow) == 0) {
@@ -330,11 +318,7 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
             return 0;
         }
         return 1;
-    case WindowMessage::FieldChanged:
-        program->Client(window).field = a1;
-        program->Call(program->def.on_field_changed, window, 0);
-        program->changed = true;
-        return 1;
+    case WindowMessage::FieldChanged: return FieldChanged(*program, window, a1);
     case InputEvent::Close: CloseBox(*program, window); return 0;
     case 4: return 0;
     default: break;

@@ -219,6 +219,14 @@ void PageList(Program& program, short window, short i)
     ActivateTarget(program, window, next);
 }
 
+short FieldChanged(Program& program, short window, short field)
+{
+    program.Client(window).field = field;
+    program.Call(program.def.on_field_changed, window, 0);
+    program.changed = true;
+    return 1;
+}
+
 void StartPageEditing(Program& program)
 {
     const short window = program.pageWindow;
@@ -689,11 +697,7 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
             return 0;
         }
         return 1;
-    case WindowMessage::FieldChanged:
-        program->Client(window).field = a1;
-        program->Call(program->def.on_field_changed, window, 0);
-        program->changed = true;
-        return 1;
+    case WindowMessage::FieldChanged: return FieldChanged(*program, window, a1);
     case 2: return program->mode == Mode::Pages || program->mode == Mode::Prefills;
     case InputEvent::FieldChosen:
         if (xw_active_window() == window)

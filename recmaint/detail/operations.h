@@ -68,6 +68,8 @@ bool ListKeyedByFormat(Program& program, short type, const xio_fld_def& def, con
 // The pages (page_window.cpp)
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void StartPageEditing(Program& program);
+// A page field was changed by the user: the client hears of it and the record counts as changed. Answers 1.
+short FieldChanged(Program& program, short window, short field);
 void DrawPageButtons(Program& program);
 // "Chan~ge desc..." stands in the bar while page field `i` has a description that users may rename and the
 // operator is unrestricted (or nobody is logged in); the button opens the rename window for that field.
