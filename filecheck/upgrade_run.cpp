@@ -463,9 +463,9 @@ short UpgradeRun::Replace()
     if (status == Status::Ok)
         status = CloseOld();
     if (status != Status::Ok) {
+        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         RemoveNew();
         CloseOld();
-        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         return status;
     }
     if (moving_) {
@@ -487,8 +487,8 @@ short UpgradeRun::Replace()
     // between and write what the replacement would lose.
     File original(path_, GENERIC_READ, 0);
     if (!original) {
-        RemoveNew();
         Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
+        RemoveNew();
         return Status::InUse;
     }
     // A replacement that failed after the new file took the name (its folder's flush) leaves it whole there.

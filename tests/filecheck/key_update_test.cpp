@@ -136,7 +136,7 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
                             "   Keys updated successfully", " "));
     xio_cls_file(std::exchange(file, 0));
     EXPECT_EQ(ModelOf(), before);
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
 // Two keys of the customers at once, and one of them back: each change has its line with the count of the
@@ -163,7 +163,7 @@ TEST_F(KeyFile, TwoKeysOfATypeAtOnceAndAnEmptyTypeInPlace)
     ASSERT_EQ(Update({{&caller, phone, 1}}), Status::Ok);
     file = caller;
     EXPECT_EQ(xio_rd_first(caller, kCustomer, phone, kNoLock), Status::Ok);
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
 // What stops an update leaves the data file as it was, with no work file, and says so.
@@ -204,7 +204,7 @@ TEST_F(KeyFile, WhatFailsLeavesTheFileByteIdentical)
         EXPECT_NE(file, 0) << c.name << ": the caller's file is reopened";
         xio_cls_file(std::exchange(file, 0));
         EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << c.name;
-        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << c.name;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << c.name;
         file = OpenShared();
     }
 }
@@ -234,7 +234,7 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
         for (const FaultEffect effect : {FaultEffect::Kill, FaultEffect::FailOnce}) {
             for (int n = 1;; ++n) {
                 PutFile(kPath, original);
-                for (const std::string& left : LeftWorkFiles())
+                for (const std::string& left : WorkFiles())
                     DeleteFile(left);
                 const int result = Child([&] {
                                        short caller = OpenShared();
@@ -256,7 +256,7 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
                     EXPECT_TRUE(ActiveIn(kPath, change)) << int(operation) << " " << n;
                 }
                 if (effect == FaultEffect::FailOnce) {
-                    EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
+                    EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
                 }
             }
         }
@@ -290,7 +290,7 @@ TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)
     EXPECT_NE(file, 0);
     xio_cls_file(std::exchange(file, 0));
     EXPECT_TRUE(SameButCloses(Contents(kPath), original));
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
 } // namespace
