@@ -204,14 +204,6 @@ void UpgradeRun::Progress(const std::string& text, short percent, bool restart) 
         window->Show(text, percent, restart);
 }
 
-void UpgradeRun::TaskStatus(const std::string& text, short percent) const
-{
-    const knApplication* application = Application();
-    if (!application || !application->InBackground())
-        return;
-    x_update_task(percent, text.substr(0, kTaskTextWidth).c_str());
-}
-
 short UpgradeRun::Run()
 {
     if (Reporting())
@@ -524,7 +516,8 @@ short knUpgradeVerify(const knCkRbldSink& sink, const char* path, short mode)
         }
     }
     const std::string text =
-        Format("Examining file - %s", CapitalFirst(knPathFileName(TextOrEmpty(path))).c_str()).substr(0, 50);
+        Format("Examining file - %s", CapitalFirst(knPathFileName(TextOrEmpty(path))).c_str())
+            .substr(0, kTaskTextWidth);
     const knApplication* application = KNGetApplication();
     const bool background = application && application->InBackground();
     if (background)
