@@ -187,6 +187,25 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
     }
 }
 
+// A file from before version 4 is refused, with or without a report; it stays as it was.
+TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
+{
+    InstallDictionary("tsk", Replace(OldDictionary(), "K 5.0.10", "K 3.2.1"));
+    DeleteFile(kPath);
+    MakeFile();
+    const std::string old = Contents(kPath);
+    InstallDictionary("tsk", NewDictionary());
+    for (const short mode : {RunMode::Silent, RunMode::Reported}) {
+        recorder.seen.clear();
+        EXPECT_EQ(RunUpgrade(mode), Status::Incompatible) << mode;
+        EXPECT_TRUE(Contents(kPath) == old) << mode;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << mode;
+    }
+    EXPECT_THAT(Lines(), testing::ElementsAre(
+                             "   Unable to open file:",
+                             "      You must upgrade to 4.x before upgrading to the current version", " "));
+}
+
 // An old queue file goes to the macro layer's conversion; a silent run hears nothing of what it reports.
 TEST_F(Upgrade, AQueueFileIsConvertedAlsoSilently)
 {
