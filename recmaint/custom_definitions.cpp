@@ -13,7 +13,7 @@ namespace kn::recmaint::custom {
 
 namespace {
 
-constexpr char kTypeLetters[] = "ANCDTPSROO"; // by field type; a choice is "O" whatever its kind
+constexpr char kTypeLetters[] = "ANCDTPSRLO"; // by field type
 
 bool IsLetterOrDigit(char c)
 {

@@ -1,6 +1,7 @@
 // The editor of one custom field's definition: the panel of its description, type and flags, and one panel
 // of options for each type, of which the chosen type's shows.
 
+#include "base/values/display.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -101,6 +102,21 @@ void PutText(short window, short field, std::string_view text)
     xw_put_field(window, field, &value);
 }
 
+// The widest value of a type in a width, as printouts show it.
+std::string Sample(short type, short width, bool fourDigitYear = false, bool monthYear = false,
+                   bool longHours = false)
+{
+    xp_field_def field{.type = type,
+                       .width = width,
+                       .month_year = monthYear,
+                       .four_digit_year = fourDigitYear,
+                       .long_hours = longHours,
+                       .sample = 1};
+    x_value_def value{};
+    xe_edit_field(&field, &value);
+    return std::string(Trim(value.alpha, " "));
+}
+
 void Refuse(short window, short field, short kind, const std::string& text)
 {
     xw_set_active_window(window);
@@ -159,19 +175,20 @@ void CustomFieldWindow::SetUpEditor()
     if (short w = optionWindows[FieldType::Numeric])
         xw_chg_checkbox_alpha(w, Numeric::Blank, "Leave blank if zero");
     if (short w = optionWindows[FieldType::Date]) {
-        const char* samples[] = {"12/31/99", "12/31/1999", "12/31", "12/99"};
+        const std::string samples[] = {Sample(FieldType::Date, 8), Sample(FieldType::Date, 10, true),
+                                       Sample(FieldType::Date, 5), Sample(FieldType::Date, 5, false, true)};
         for (short item = 1; item <= 4; ++item)
-            xw_chg_radio_alpha(w, 2, item, samples[item - 1]);
+            xw_chg_radio_alpha(w, 2, item, samples[item - 1].c_str());
     }
     if (short w = optionWindows[FieldType::Phone]) {
-        const char* samples[] = {"555-1234", "800-555-1234", "(800) 555-1234"};
+        const short widths[] = {8, 12, 13};
         for (short item = 1; item <= 3; ++item)
-            xw_chg_radio_alpha(w, 2, item, samples[item - 1]);
+            xw_chg_radio_alpha(w, 2, item, Sample(FieldType::Phone, widths[item - 1]).c_str());
     }
     if (short w = optionWindows[FieldType::Time])
         xw_disable_fields(w, 4, 4);
     if (short w = optionWindows[FieldType::Combo]) {
-        xw_draw_button(w, kEraseLast, 14, 100, 3, 24, "~Erase last", 0);
+        xw_draw_button(w, kEraseLast, 7, 96, 3, 24, "~Erase last", 0);
         xw_disable_button(w, kEraseLast);
     }
 
@@ -271,8 +288,8 @@ void CustomFieldWindow::TimeTexts()
     if (w == 0)
         return;
     const bool elapsed = Number(w, 3) == 2;
-    xw_chg_radio_alpha(w, 2, 1, elapsed ? "99:59" : "11:59 pm");
-    xw_chg_radio_alpha(w, 2, 2, elapsed ? "99:59:59" : "23:59:59");
+    xw_chg_radio_alpha(w, 2, 1, Sample(FieldType::Time, 5, false, false, elapsed).c_str());
+    xw_chg_radio_alpha(w, 2, 2, Sample(FieldType::Time, 8, false, false, elapsed).c_str());
     if (elapsed)
         xw_enable_fields(w, 4, 4);
     else {
@@ -604,8 +621,18 @@ bool CustomFieldWindow::EditorKey(short from, short field, short key)
                 changeMode && (editing.type == FieldType::Alpha || editing.type == FieldType::Numeric);
             return go(w, firstDisabled ? short{2} : short{1});
         }
-        if (key == KeyCode::ShiftTab && field == Main::Description && w != 0)
+        // Without options of its type, the moves stay in this panel.
+        if (leavesMain)
+            return go(main, Main::Description);
+        if (key == KeyCode::ShiftTab && field == Main::Description)
+            return go(w != 0 ? w : main, w != 0                       ? lastOf(w)
+                                         : Checked(main, Main::Flag1) ? short{Main::Flag2}
+                                                                      : short{Main::Flag1});
+        const bool onFlags = field == Main::Flag1 || field == Main::Flag2;
+        if (onFlags && key == KeyCode::End && w != 0)
             return go(w, lastOf(w));
+        if (onFlags && key == KeyCode::CtrlTab && w != 0)
+            return go(w, 1);
         if (key == KeyCode::Home && field == Main::Description)
             return xw_beep(), true;
         return false;
@@ -628,6 +655,8 @@ bool CustomFieldWindow::EditorKey(short from, short field, short key)
         return go(main, Main::Description);
     if ((key == KeyCode::End || key == KeyCode::CtrlTab) && field == lastOf(from))
         return xw_beep(), true;
+    if (key == KeyCode::End && (from == optionWindows[FieldType::Time] || from == items))
+        return go(from, lastOf(from));
     return false;
 }
 

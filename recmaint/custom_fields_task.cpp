@@ -18,6 +18,7 @@
 #include "folders/folder_list.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/message_box.h"
+#include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
 #include "recmaint/detail/custom_window.h"
 #include "screen/message_box.h"
@@ -86,6 +87,7 @@ protected:
     BOOL OnInitDialog() override
     {
         knDialog::OnInitDialog();
+        ShowWaitCursor(true);
         const std::string code = KNGetApplication()->Abbr().str();
         const bool all = code == "KN" || code == "YH" || code == "HW";
         std::vector<x_kn_nam_info> catalogue(kMostTypes);
@@ -93,6 +95,7 @@ protected:
             std::min<int>(xa_get_kn_nam(kMostTypes, catalogue.data(), all ? "" : code.c_str()), kMostTypes);
         for (int i = 0; i < listed; ++i)
             AddTypes(ToUpper(TextOf(catalogue[i].id)), all);
+        ShowWaitCursor(false);
         if (entries_.empty()) {
             ::MessageBox("No custom records available.", "Custom Fields", MB_OK);
             EndDialog(0);

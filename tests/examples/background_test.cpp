@@ -19,6 +19,7 @@
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 
+#include <future>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -81,6 +82,41 @@ void PutCustomers(std::initializer_list<Customer> list)
     SetCurrentDirectory("C:\\");
 }
 
+// The company's customer file, open beside the example's processes, which wait for writes under way in it
+// wherever they open or read it.
+class CustomerFileBeside {
+public:
+    CustomerFileBeside()
+    {
+        xio_initialize();
+        xio_open_def open{};
+        CopyText(open.path, JoinPath(kCompany, ex::kCustomerFileName));
+        status_ = xio_open_file(&open);
+        file_ = open.file;
+    }
+    CustomerFileBeside(const CustomerFileBeside&) = delete;
+    CustomerFileBeside& operator=(const CustomerFileBeside&) = delete;
+    ~CustomerFileBeside()
+    {
+        EndWrites();
+        xio_terminate();
+    }
+
+    short Status() const { return status_; }
+    bool StartWrites() { return writing_ = xio_start_writes(file_) == Status::Ok; }
+    void EndWrites()
+    {
+        if (std::exchange(writing_, false))
+            xio_end_writes(file_);
+    }
+    bool OpenElsewhere() const { return xio_file_shared(file_) == 1; }
+
+private:
+    short file_ = 0;
+    short status_;
+    bool writing_ = false;
+};
+
 struct Ran {
     int exitCode;
     std::string printed;
@@ -124,10 +160,25 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     xio_terminate();
     SetCurrentDirectory("C:\\");
     const FakeTaskManager manager;
-
-    const Ran parent = HandOverTheList();
+    // Each process is held where the other is out of the way: the parent at the customer file, which it opens
+    // after its login, until the operator file is held; the child at its login, until writes to the
+    // customer file are under way again.
+    std::future<Ran> handingOver;
+    CustomerFileBeside customers;
+    ASSERT_EQ(customers.Status(), Status::Ok);
+    ASSERT_TRUE(customers.StartWrites());
+    handingOver = std::async(std::launch::async, [] { return HandOverTheList(); });
+    ASSERT_TRUE(Eventually([&] { return customers.OpenElsewhere(); })) << "the parent opens the file";
+    OprFile operators;
+    ASSERT_TRUE(operators.Open(OprFile::Read, true));
+    operators.Lock();
+    customers.EndWrites();
+    const Ran parent = handingOver.get();
     ASSERT_EQ(parent.exitCode, 0) << parent.shown;
     EXPECT_EQ(parent.printed, HostPathOf(kPrintoutsFolder) + "\n");
+    // Until these writes end, the child waits where it opens the file, after it has told its start.
+    ASSERT_TRUE(customers.StartWrites());
+    operators.Unlock();
 
     ASSERT_EQ(manager.Next()->Type(), MessageType::TaskStarting);
     const std::optional<Message> started = manager.Next();
@@ -136,10 +187,6 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     EXPECT_EQ(started->Abbreviation(), "EX");
     const DWORD process = started->ProcessId();
     {
-        // Held, the child waits at its next look for a pause.
-        const HANDLE pause = OpenMutex(Format("KN%lu.SEM", static_cast<unsigned long>(process)));
-        ASSERT_NE(pause, INVALID_HANDLE_VALUE) << "the child is still printing";
-        ASSERT_EQ(WaitForSingleObject(pause, INFINITE), WAIT_OBJECT_0);
         const std::vector<std::string> arguments = HostTexts(process, "cmdline");
         ASSERT_EQ(arguments.size(), 4u);
         EXPECT_EQ(arguments[1], "background");
@@ -147,9 +194,8 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
             << "one argument, blank and all";
         EXPECT_EQ(arguments[3], kOperator);
         EXPECT_THAT(HostTexts(process, "environ"), Not(Contains(HasSubstr(kPassword))));
-        ReleaseMutex(pause);
-        CloseHandle(pause);
     }
+    customers.EndWrites();
 
     std::vector<Message> messages;
     while (messages.empty() || messages.back().Type() != MessageType::TaskEnded) {

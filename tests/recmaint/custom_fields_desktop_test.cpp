@@ -125,6 +125,42 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     desktop.Press({"F2"});
     desktop.AwaitActive("Custom Fields - Client");
     Photograph("5-added");
+    // A number of five digits, and a choice of two items.
+    desktop.Press({"alt+a"});
+    desktop.AwaitActive("Add Field");
+    desktop.Type("Count");
+    desktop.Press({"Tab", "Down", "Down", "Down", "Down"});
+    Photograph("5b-time");
+    desktop.Press({"Up", "Up", "Up", "Tab", "Tab"});
+    desktop.Type("5");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Custom Fields - Client");
+    desktop.Press({"alt+a"});
+    desktop.AwaitActive("Add Field");
+    desktop.Type("Size");
+    desktop.Press({"Tab", "C", "Tab", "Tab"});
+    desktop.Type("Small");
+    desktop.Press({"Return"});
+    desktop.Type("Large");
+    desktop.Press({"Return"});
+    Photograph("6-choice");
+    desktop.Press({"F2"});
+    Photograph("6b-after");
+    desktop.AwaitActive("Custom Fields - Client");
+    // The new choice is the active field: renamed; then the first row's field is deleted.
+    desktop.Press({"alt+n"});
+    desktop.AwaitActive("Change Field");
+    desktop.Press({"Home", "ctrl+Delete"});
+    desktop.Type("Size class");
+    Photograph("6c-change");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Custom Fields - Client");
+    desktop.Press({"Home", "alt+d"});
+    desktop.AwaitActive("Example");
+    Photograph("7a-delete");
+    desktop.Press({"alt+y"});
+    desktop.AwaitActive("Custom Fields - Client");
+    Photograph("7-changed");
     desktop.Press({"alt+c"});
     ASSERT_EQ(program.Wait(), 0);
 
@@ -132,8 +168,18 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     const DataFile dictionary = DataFile::OpenDictionary("exf");
     const DataFile file = DataFile::Open(kPath);
     for (const short opened : {short{dictionary}, short{file}}) {
+        SCOPED_TRACE(opened == file ? "data file" : "dictionary");
         EXPECT_NE(xio_num(opened, OwnerKind::Record, kExtras, "AZONE"), 0);
         EXPECT_NE(xio_num(opened, OwnerKind::Record, kExtras, "AWEBSIT"), 0);
+        const auto field = [&](const char* name) {
+            xio_fld_def definition{};
+            xio_get_fld_def(opened, xio_num(opened, OwnerKind::Record, kExtras, name), &definition, kFull);
+            return definition;
+        };
+        EXPECT_EQ(field("NCOUNT").length, 5);
+        EXPECT_EQ(field("OSIZE").items, 2);
+        EXPECT_EQ(TextOf(field("OSIZE").description), "Size class");
+        EXPECT_TRUE(field("XNOTE").hidden);
     }
     // The records keep their values.
     EXPECT_EQ(file.Read(kExtras, {{"XCODE", "ACME"}}), Status::Ok);

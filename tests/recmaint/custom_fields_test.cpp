@@ -156,6 +156,9 @@ TEST_F(CustomFields, NamesAreShortUpperCaseAndFreeInBothFiles)
         EXPECT_TRUE(std::all_of(name.begin(), name.end(),
                                 [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z'); }));
     }
+    const std::string letters = "ANCDTPSRLO";
+    for (short type = FieldType::Alpha; type <= FieldType::Combo; ++type)
+        EXPECT_EQ(custom::MakeFieldName(target, "Kind", type), letters.substr(type, 1) + "KIND");
     // Taken in the dictionary, and in the data file alone: each gets a counter at its end.
     EXPECT_GT(custom::AddDefinition(target, Alpha("Region", 8), {}), 0);
     EXPECT_EQ(custom::MakeFieldName(target, "Region", FieldType::Alpha), "AREGIO1");
@@ -551,9 +554,9 @@ TEST_F(Definitions, AnAddedFieldGetsARowAndATypedItemIsTaken)
 }
 
 // The task over a catalogue of one type with two custom-fields record types that are listed alike.
-class Task : public testing::Test {
+class CustomFieldsTask : public testing::Test {
 protected:
-    Task() : frame(new CMDIFrameWnd)
+    CustomFieldsTask() : frame(new CMDIFrameWnd)
     {
         InstallSystem();
         PutFile(knPath::Miscellaneous("kn.nam"), "exg grant grants\n");
@@ -577,7 +580,7 @@ record "grant cstm flds" "grant code" custom-fields
         xw_wind_def main{.main_window = 1};
         xw_open_window(&main);
     }
-    ~Task() override
+    ~CustomFieldsTask() override
     {
         _xw_close_all_windows();
         DestroyWindow(frame->m_hWnd);
@@ -606,13 +609,13 @@ record "grant cstm flds" "grant code" custom-fields
     knCustomFieldsTask* task = new knCustomFieldsTask; // the application's
 };
 
-TEST_F(Task, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
+TEST_F(CustomFieldsTask, EachLineEditsItsOwnRecordTypeAlsoWhenTwoReadAlike)
 {
     EXPECT_EQ(Edit("{Enter}"), "First kind");
     EXPECT_EQ(Edit("{Down}{Enter}"), "Second kind");
 }
 
-TEST_F(Task, AfterAChangeTheOtherFoldersAreRecalled)
+TEST_F(CustomFieldsTask, AfterAChangeTheOtherFoldersAreRecalled)
 {
     x_rewrite_folder_list({R"(C:\)", R"(C:\Other)"});
     user.AcknowledgeBoxes();
@@ -628,7 +631,7 @@ TEST_F(Task, AfterAChangeTheOtherFoldersAreRecalled)
                             "Upgrade Files in KN-Main."));
 }
 
-TEST_F(Task, WithoutCustomFieldsNothingIsListed)
+TEST_F(CustomFieldsTask, WithoutCustomFieldsNothingIsListed)
 {
     InstallDictionary("exg", "dictionary EX G 1.2.3 Grants\nrecord grant code id=1\n  field CODE Code alpha "
                              "6 key\n  field NAME Name alpha 9\n");
