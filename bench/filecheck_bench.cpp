@@ -3,11 +3,14 @@
 // A fix of the same file against a copy of it, record by record with its notes and links, into a new file
 // of its dictionary in one bracket: the fix salvages, checks and copies as much. An upgrade of the file to
 // its dictionary with a field more against the same copy: the upgrade examines the file, and copies as much.
+// The activation of the file's town key against the same copy: the key update copies the file, empties the
+// customers of the copy and writes them back, with their notes and links.
 #include "base/path.h"
 #include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "filecheck/detail/key_update.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
@@ -168,6 +171,22 @@ double OurUpgrade()
         [&] { Require(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0) == Status::Ok); });
 }
 
+// The town key goes off before each run, untimed, and on again in it.
+double OurKeyUpdate()
+{
+    constexpr short kTownKey = 2;
+    const knCkRbldSink sink = [](knCkRbldEvent*) { return 0; };
+    short file = Open();
+    const auto update = [&](short activate) {
+        std::vector<xio_key_chg_def> changes = {{&file, kTownKey, activate}};
+        Require(check::KeyUpdate(sink, 0, false).Run(changes) == Status::Ok && file != 0);
+    };
+    update(0);
+    const double seconds = Seconds([&] { update(1); });
+    xio_cls_file(file);
+    return seconds;
+}
+
 } // namespace
 
 int main()
@@ -184,5 +203,6 @@ int main()
     longer.insert(longer.find("      key name"), "      field RANK    Rank    numeric 3\n");
     test::InstallDictionary("bck", longer);
     bench::Figure("filecheck.upgrade", 2.0, OurUpgrade, TheirCopy);
+    bench::Figure("filecheck.key_update", 3.0, OurKeyUpdate, TheirCopy);
     xio_terminate();
 }

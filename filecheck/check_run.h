@@ -7,6 +7,7 @@
 #include "recmgr/control_block.h"
 
 #include <memory>
+#include <string>
 
 struct knio_file_block;
 struct knio_fld_entry;
@@ -35,6 +36,10 @@ inline constexpr int32_t kFixMode = 2;
 
 // Sends the event to the sink, which answers 0 when it has nobody to ask.
 int Send(const knCkRbldSink& sink, knCkRbldEvent& event);
+// Sends an event of the kind with the text, which the event drops again once the sink has answered; the
+// second form sets the percent as well.
+int Tell(const knCkRbldSink& sink, knCkRbldEvent& event, int32_t kind, std::string text);
+int Tell(const knCkRbldSink& sink, knCkRbldEvent& event, int32_t kind, std::string text, short percent);
 
 // The frame of a phase: its begin, the progress at 0 when it has a title, the walk, its end and the progress
 // at 100. An answer of 1 passes the phase at once; false stops the run.

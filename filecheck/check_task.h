@@ -13,7 +13,6 @@ public:
                  Flag::AllowMacro | Flag::AllowAutomaticTerminate | Flag::AllowSecurity | Flag::Common, 7200)
     {}
     void Start() override;
-    bool IsEnabled() const override;
 };
 
 // The task of x_upgrade_file's run.

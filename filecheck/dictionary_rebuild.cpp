@@ -109,10 +109,7 @@ int32_t knDictCkRbld::StoredLength(int32_t sequence)
 
 void knDictCkRbld::Attempt(const char* how)
 {
-    event_.SetKind(EventKind::DictionaryRecordRecreated);
-    event_.SetText(how);
-    Send(sink_, event_);
-    event_.SetText({});
+    Tell(sink_, event_, EventKind::DictionaryRecordRecreated, how);
 }
 
 void knDictCkRbld::Outcome(bool recovered)
@@ -122,10 +119,7 @@ void knDictCkRbld::Outcome(bool recovered)
 
 void knDictCkRbld::Say(const std::string& text)
 {
-    event_.SetKind(EventKind::DictionaryRebuilt);
-    event_.SetText(text);
-    Send(sink_, event_);
-    event_.SetText({});
+    Tell(sink_, event_, EventKind::DictionaryRebuilt, text);
 }
 
 // A sound dictionary passes as it is; a lost control record and lost short field records are made again,
@@ -253,10 +247,7 @@ bool knDictCkRbld::RebuildShortFieldRecords()
             }
         }
     } catch (const std::bad_alloc&) {
-        event_.SetKind(EventKind::LowLevel);
-        event_.SetText("3802");
-        Send(sink_, event_);
-        event_.SetText({});
+        Tell(sink_, event_, EventKind::LowLevel, "3802");
         return false;
     }
     for (int block = 0; block < blocks; ++block) {
@@ -324,10 +315,7 @@ bool knDictCkRbld::RebuildItemLists(bool& userListReplaced)
             }
         }
     } catch (const std::bad_alloc&) {
-        event_.SetKind(EventKind::LowLevel);
-        event_.SetText("3802");
-        Send(sink_, event_);
-        event_.SetText({});
+        Tell(sink_, event_, EventKind::LowLevel, "3802");
         return false;
     }
 
@@ -418,10 +406,7 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
         if (!ReadDictionaryRecords(source, replacement, true) || !ReadDictionaryRecords(cb_, current, false))
             return false;
     } catch (const std::bad_alloc&) {
-        event_.SetKind(EventKind::LowLevel);
-        event_.SetText("3802");
-        Send(sink_, event_);
-        event_.SetText({});
+        Tell(sink_, event_, EventKind::LowLevel, "3802");
         return false;
     }
     for (Entry& entry : replacement)

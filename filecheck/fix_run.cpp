@@ -159,12 +159,7 @@ bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const c
     event_.SetPhase(Phase::NewFile);
     bool result = false;
     const auto progress = [&](short percent) {
-        event_.SetText("misc fields rbld");
-        event_.SetPercent(percent);
-        event_.SetKind(EventKind::Progress);
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
-        return answer;
+        return Tell(sink_, event_, EventKind::Progress, "misc fields rbld", percent);
     };
     event_.SetKind(EventKind::PhaseBegins);
     bool ended = CopyEnded(Send(sink_, event_), result) || CopyEnded(progress(0), result) ||
@@ -417,17 +412,9 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
 bool knDictCkRbld::Rebuild(const char* dictionary)
 {
     event_.SetPhase(Phase::DictionaryRebuild);
-    const auto send = [&](int32_t kind, const char* text = "", short percent = 0) {
-        event_.SetKind(kind);
-        event_.SetText(text);
-        event_.SetPercent(percent);
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
-        return answer;
-    };
     bool result = false;
-    if (RepairEnded(send(EventKind::PhaseBegins), result) ||
-        RepairEnded(send(EventKind::Progress, "dictionary rebuild", 0), result) ||
+    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
+        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 0), result) ||
         RepairEnded(Open(), result))
         return result;
     if (!cb_)
@@ -435,8 +422,8 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
     const int recovered = Recover(dictionary);
     if (RepairEnded(Close(), result) || closeFailed_ || RepairEnded(recovered, result))
         return result && !closeFailed_;
-    if (RepairEnded(send(EventKind::PhaseEnds), result) ||
-        RepairEnded(send(EventKind::Progress, "dictionary rebuild", 100), result))
+    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
+        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 100), result))
         return result;
     return true;
 }

@@ -40,19 +40,12 @@ bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
 {
     newFile_ = &newFile;
     event_.SetPhase(Phase::HeaderRebuild);
-    const auto send = [&](int32_t kind, const char* text = "", short percent = 0) {
-        event_.SetKind(kind);
-        event_.SetText(text);
-        event_.SetPercent(percent);
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
-        return answer;
-    };
     bool result = false;
-    return !(CopyEnded(send(EventKind::PhaseBegins), result) ||
-             CopyEnded(send(EventKind::Progress, "header rebuild", 0), result) ||
-             CopyEnded(RebuildAll(), result) || CopyEnded(send(EventKind::PhaseEnds), result) ||
-             CopyEnded(send(EventKind::Progress, "header rebuild", 100), result));
+    return !(CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
+             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
+             CopyEnded(RebuildAll(), result) ||
+             CopyEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
+             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 100), result));
 }
 
 int knHeaderCkRbld::RebuildAll()
@@ -63,11 +56,8 @@ int knHeaderCkRbld::RebuildAll()
     for (short index = 0; index < definition.headers; ++index) {
         if (const int answer = RebuildHeader(index))
             return answer;
-        event_.SetKind(EventKind::Progress);
-        event_.SetText("header rebuild");
-        event_.SetPercent(static_cast<short>((index + 1) * 100 / definition.headers));
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
+        const int answer = Tell(sink_, event_, EventKind::Progress, "header rebuild",
+                                static_cast<short>((index + 1) * 100 / definition.headers));
         if (answer != Answer::GoOn)
             return answer;
     }

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 using namespace kn;
 using namespace kn::check;
@@ -99,16 +100,26 @@ int Send(const knCkRbldSink& sink, knCkRbldEvent& event)
     return sink.IsSet() ? sink(&event) : Answer::GoOn;
 }
 
+int Tell(const knCkRbldSink& sink, knCkRbldEvent& event, int32_t kind, std::string text)
+{
+    event.SetKind(kind);
+    event.SetText(std::move(text));
+    const int answer = Send(sink, event);
+    event.SetText({});
+    return answer;
+}
+
+int Tell(const knCkRbldSink& sink, knCkRbldEvent& event, int32_t kind, std::string text, short percent)
+{
+    event.SetPercent(percent);
+    return Tell(sink, event, kind, std::move(text));
+}
+
 bool RunPhase(const knCkRbldSink& sink, knCkRbldEvent& event, const char* progressTitle,
               const std::function<int()>& walk)
 {
     const auto progress = [&](short percent) {
-        event.SetKind(EventKind::Progress);
-        event.SetText(progressTitle);
-        event.SetPercent(percent);
-        const int answer = Send(sink, event);
-        event.SetText({});
-        return answer;
+        return Tell(sink, event, EventKind::Progress, progressTitle, percent);
     };
     event.SetKind(EventKind::PhaseBegins);
     int answer = Send(sink, event);

@@ -7,6 +7,7 @@
 #include "platform/sys/text.h"
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
+#include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
@@ -159,6 +160,8 @@ void ShowCustomFieldsPage(Program& program)
         MakeAuditFields(program, CustomFirst(program),
                         static_cast<short>(custom.field_count - custom.key_field_count), true);
     }
+    // The page has no field of a renamable description.
+    xw_clr_button(program.pageWindow, Button::ChangeDescription);
     if (program.customWindow != 0) {
         EmptyPageWindow(program);
         xw_show_window(program.customWindow);

@@ -146,6 +146,11 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
         PageList(program, window, i);
         return;
     }
+    if (type == InputEvent::Button && code == Button::ChangeDescription) {
+        ChangeDescriptionOf(program, window, i);
+        xw_set_active_field(window, std::max<short>(i, 1));
+        return;
+    }
     const bool forward = type == InputEvent::Key && (code == KeyCode::Enter || code == KeyCode::Tab);
     if (!FieldChecks(program, window, i, target, forward))
         return;
@@ -165,6 +170,7 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
     }
     if (target < 1 || target > xw_num_fields(window))
         target = FieldToActivate(window);
+    OfferChangeDescription(program, window, target);
     program.Client(window).field = target;
     program.Call(program.def.on_field_enter, window, 0);
     xw_set_active_field(window, target);
@@ -320,6 +326,7 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
             program->Call(program->def.on_page_shown, window, 0);
             WriteRecordIntoPage(*program, program->header);
             const short target = program->client.field != 0 ? program->client.field : FieldToActivate(window);
+            OfferChangeDescription(*program, window, target);
             program->Client(window).field = target;
             program->Call(program->def.on_field_enter, window, 0);
             xw_set_active_window(window);

@@ -6,7 +6,9 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
+#include "folders/security/operator.h"
 #include "platform/sys/text.h"
+#include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
@@ -66,6 +68,7 @@ void ActivateTarget(Program& program, short window, short target)
         xw_enable_button(window, Button::List);
     else
         xw_disable_button(window, Button::List);
+    OfferChangeDescription(program, window, target);
     program.Client(window).field = target;
     program.Call(program.def.on_field_enter, window, 0);
     xw_set_active_field(window, target);
@@ -97,6 +100,29 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
 }
 
 } // namespace
+
+void OfferChangeDescription(Program& program, short window, short i)
+{
+    bool offered = false;
+    if (i >= 1 && i <= xw_num_fields(window)) {
+        const xio_fld_def def = program.FieldDef(RecordFieldOf(program, i));
+        xs_oper_def operatorDef;
+        xs_get_oper_def(&operatorDef);
+        offered = def.type < FieldType::Radio && mark::Customizable(def) &&
+                  (operatorDef.id[0] == '\0' || operatorDef.level == AccessLevel::Unrestricted);
+    }
+    if (offered)
+        xw_draw_button(window, Button::ChangeDescription, 0, 0, 0, 0, "Chan~ge desc...", 1);
+    else
+        xw_clr_button(window, Button::ChangeDescription);
+}
+
+void ChangeDescriptionOf(Program& program, short window, short i)
+{
+    if (i < 1 || i > xw_num_fields(window))
+        return;
+    ChangeFieldDescription(program.file, program.fileType.c_str(), RecordFieldOf(program, i), window, i, 0);
+}
 
 void DrawPageButtons(Program& program)
 {
@@ -632,6 +658,10 @@ void PagesEvent(Program& program, short window, short i, short type, short code,
                 Delete(program);
             return;
         case Button::List: PageList(program, window, i); return;
+        case Button::ChangeDescription:
+            ChangeDescriptionOf(program, window, i);
+            ActivateTarget(program, window, std::max<short>(i, 1));
+            return;
         case Button::Save:
             if (FieldChecks(program, window, i, target, false))
                 Save(program);

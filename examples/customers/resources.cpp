@@ -41,6 +41,7 @@ const Resource<MenuTemplate>
                         {},
                         {"Operator &Security...", 7310},
                         {"Change File A&ccess...", 7320},
+                        {"C&ustom Fields...", 1155},
                         {"&Options...", 7500}}},
                       {"&Window", 0, {{"&Cascade", 8010}, {"&Tile", 8020}, {"&Arrange Icons", 8030}}},
                       {"&Help",

@@ -46,6 +46,10 @@ void DrawKeyButtons(Program& program);
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void StartPageEditing(Program& program);
 void DrawPageButtons(Program& program);
+// "Chan~ge desc..." stands in the bar while page field `i` has a description that users may rename and the
+// operator is unrestricted (or nobody is logged in); the button opens the rename window for that field.
+void OfferChangeDescription(Program& program, short window, short i);
+void ChangeDescriptionOf(Program& program, short window, short i);
 // Empties the page shown, after its record was saved, given up or deleted.
 void BlankPage(Program& program);
 bool Save(Program& program);

@@ -2,11 +2,17 @@
 // events are recorded.
 #pragma once
 
+#include "base/path.h"
 #include "datafile/knio.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "folders/security/operator.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "tests/support/child.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
@@ -84,6 +90,136 @@ inline std::string Upper(std::string text)
         c = AsciiUpper(c);
     return text;
 }
+
+// "MYFIELD", a field that the user added to the custom-fields record type.
+inline xio_fld_def UserField()
+{
+    xio_fld_def field{
+        .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+    field.display_length = 8;
+    CopyText(field.name, "MYFIELD");
+    CopyText(field.description, "My field");
+    mark::UserDefined(field) = 1;
+    return field;
+}
+
+inline std::string DictionaryFile(std::string_view name)
+{
+    return knPath::Dictionaries(name).str() + ".dct";
+}
+
+// The work files in the folder that runs left.
+inline std::vector<std::string> WorkFiles(std::string_view folder = R"(C:\)")
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(std::string(folder) + "0*"))
+        names.push_back(std::string(folder) + entry.name);
+    return names;
+}
+
+inline void DeleteWorkFiles()
+{
+    for (const std::string& left : WorkFiles())
+        DeleteFile(left);
+}
+
+// Puts the image back under the test file's name, with no work file of an earlier run beside it.
+inline void PutBack(std::string_view image)
+{
+    PutFile(kPath, image);
+    DeleteWorkFiles();
+}
+
+// Runs `run` in a child that is killed at the nth disk operation of the kind, from the image put back each
+// time, for n = 1, 2, ... until a run ends before it; `look` sees what each killed run left.
+inline void KillAtEach(DiskOperation operation, std::string_view image, const std::function<void()>& run,
+                       const std::function<void(int n)>& look)
+{
+    for (int n = 1;; ++n) {
+        PutBack(image);
+        const int result = Child([&] {
+                               const ScopedFault kill(operation, n, FaultEffect::Kill);
+                               run();
+                               return kill.Struck() ? 1 : 0;
+                           }).Wait();
+        if (result == 0)
+            return;
+        ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+        look(n);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// What a run answered under a fault, and whether the fault struck: it did not when the run made fewer
+// operations of the kind.
+template <class Result>
+struct Faulted {
+    Result result;
+    bool struck;
+};
+
+template <class Run>
+auto UnderFault(DiskOperation operation, int n, FaultEffect effect, Run&& run, DWORD error = ERROR_DISK_FULL)
+{
+    const ScopedFault fault(operation, n, effect, error);
+    auto result = run();
+    return Faulted<decltype(result)>{result, fault.Struck()};
+}
+
+enum class Opened { ReadOnly, ForWrites };
+
+// The file opened alone, without asking for its password.
+class OpenFile {
+public:
+    explicit OpenFile(const char* path = kPath, Opened how = Opened::ReadOnly)
+    {
+        xio_open_def open{.read_only = how == Opened::ReadOnly, .share = Share::Exclusive};
+        CopyText(open.path, path);
+        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+        file_ = open.file;
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { knio_cls_file(file_); }
+    operator short() const { return file_; }
+
+    xio_file_def Definition() const
+    {
+        xio_file_def definition{};
+        knio_get_def(file_, &definition);
+        return definition;
+    }
+
+    // Calls `each` with the definition and value of every field of the owner that reads.
+    template <class Each>
+    void ForEachField(short fields, short ownerKind, short owner, Each&& each) const
+    {
+        for (short field = 1; field <= fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file_, field, &def, 0) != Status::Ok || def.owner_kind != ownerKind ||
+                def.owner != owner || knio_get_field(file_, owner, field, &value) != Status::Ok)
+                continue;
+            each(def, value);
+        }
+    }
+
+    // Adds the notes and the links of the record of the type last read to its row.
+    void AddNotesAndLinks(short type, Row& row) const
+    {
+        const char* text = nullptr;
+        if (knio_rd_notes(file_, type, kNoLock) == Status::Ok &&
+            knio_notes_buffer(file_, &text) == Status::Ok)
+            row["(notes)"] = TextOrEmpty(text);
+        if (knio_rd_file_links(file_, type, kNoLock) == Status::Ok &&
+            knio_file_links_buffer(file_, &text) == Status::Ok)
+            row["(links)"] = TextOrEmpty(text);
+    }
+
+private:
+    short file_ = 0;
+};
 
 inline bool RunCheck(const knCkRbldSink& sink, const char* path = kPath, const char* dictionary = "",
                      const check::ProgressFns& progress = {})

@@ -277,11 +277,8 @@ TEST_F(Checking, AFileCodeIsWrongOrDoubtful)
     MakeFile();
     for (const short code : {3, 4}) {
         {
-            xio_open_def open{.share = Share::Exclusive};
-            CopyText(open.path, kPath);
-            ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-            ASSERT_EQ(knio_chg_file_code(open.file, code), Status::Ok);
-            knio_cls_file(open.file);
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_file_code(file, code), Status::Ok);
         }
         recorder.seen.clear();
         knCkRbldRun run(sink, xio_request_callback, nullptr, nullptr, {}, WrongCode, kPath, "", 1);

@@ -13,11 +13,6 @@
 
 namespace kn::test {
 
-inline std::string DictionaryFile(std::string_view name)
-{
-    return knPath::Dictionaries(name).str() + ".dct";
-}
-
 // Everything a user keeps in the file, as texts: every record by type, with its notes and links, the
 // header, and the file's settings.
 using Model = std::map<std::string, std::string>;
@@ -25,12 +20,8 @@ using Model = std::map<std::string, std::string>;
 inline Model Snapshot(const char* path = kPath)
 {
     Model model;
-    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
-    CopyText(open.path, path);
-    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
-    xio_file_def definition{};
-    knio_get_def(file, &definition);
+    const OpenFile file(path);
+    const xio_file_def definition = file.Definition();
     model["code"] = std::to_string(definition.file_code);
     model["security"] = std::string(TextOf(definition.security_id));
     model["password"] = std::string(TextOf(definition.password));
@@ -40,19 +31,15 @@ inline Model Snapshot(const char* path = kPath)
             model[Format("key %d", number)] = std::to_string(key.inactive);
     const auto fields = [&](short owner, short kind) {
         std::string row;
-        for (short field = 1; field <= definition.fields; ++field) {
-            xio_fld_def def{};
-            x_value_def value{};
-            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
-                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
-                continue;
-            row += std::string(TextOf(def.name)) + "=" +
-                   (def.type == FieldType::Alpha && def.long_text
-                        ? std::string(TextOrEmpty(value.text))
-                        : Format("%s|%.4f|%d|%d-%d-%d", value.alpha, value.num, value.yes_no, value.date.year,
-                                 value.date.month, value.date.day)) +
-                   ";";
-        }
+        file.ForEachField(
+            definition.fields, kind, owner, [&](const xio_fld_def& def, const x_value_def& value) {
+                row += std::string(TextOf(def.name)) + "=" +
+                       (def.type == FieldType::Alpha && def.long_text
+                            ? std::string(TextOrEmpty(value.text))
+                            : Format("%s|%.4f|%d|%d-%d-%d", value.alpha, value.num, value.yes_no,
+                                     value.date.year, value.date.month, value.date.day)) +
+                       ";";
+            });
         return row;
     };
     if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
@@ -73,16 +60,7 @@ inline Model Snapshot(const char* path = kPath)
             }
             model[Format("%d ", type) + row.substr(0, 40)] = row;
         }
-    knio_cls_file(file);
     return model;
-}
-
-inline std::vector<std::string> WorkFiles()
-{
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
-        names.push_back(std::string(R"(C:\)") + entry.name);
-    return names;
 }
 
 class Fix : public CheckFile {

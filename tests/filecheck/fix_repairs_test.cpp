@@ -24,38 +24,12 @@ namespace {
 
 using namespace check;
 
-std::string DictionaryFile(std::string_view name)
+// Every field of an owner of the open file, as texts.
+Row Fields(const OpenFile& file, short ownerKind, short owner)
 {
-    return knPath::Dictionaries(name).str() + ".dct";
-}
-
-// The file opened alone, without asking for its password.
-class OpenFile {
-public:
-    explicit OpenFile(const char* path = kPath)
-    {
-        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
-        CopyText(open.path, path);
-        EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        file_ = open.file;
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { knio_cls_file(file_); }
-    operator short() const { return file_; }
-
-    // Every field of an owner, as texts.
-    Row Fields(short ownerKind, short owner) const
-    {
-        xio_file_def definition{};
-        knio_get_def(file_, &definition);
-        Row row;
-        for (short field = 1; field <= definition.fields; ++field) {
-            xio_fld_def def{};
-            x_value_def value{};
-            if (knio_get_fld_def(file_, field, &def, 0) != Status::Ok || def.owner_kind != ownerKind ||
-                def.owner != owner || knio_get_field(file_, owner, field, &value) != Status::Ok)
-                continue;
+    Row row;
+    file.ForEachField(
+        file.Definition().fields, ownerKind, owner, [&](const xio_fld_def& def, const x_value_def& value) {
             switch (def.type) {
             case FieldType::Alpha:
             case FieldType::Phone:
@@ -71,13 +45,9 @@ public:
                 break;
             default: row[def.name] = Format("%.0f", value.num);
             }
-        }
-        return row;
-    }
-
-private:
-    short file_ = 0;
-};
+        });
+    return row;
+}
 
 // Every record of the file with every field, its notes and its links, by record type.
 using Records = std::set<std::pair<short, Row>>;
@@ -91,14 +61,8 @@ Records ReadRecords()
     for (short type = 1; type <= definition.record_types; ++type)
         for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
              status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
-            Row row = file.Fields(OwnerKind::Record, type);
-            const char* text = nullptr;
-            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
-                knio_notes_buffer(file, &text) == Status::Ok)
-                row["(notes)"] = TextOrEmpty(text);
-            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
-                knio_file_links_buffer(file, &text) == Status::Ok)
-                row["(links)"] = TextOrEmpty(text);
+            Row row = Fields(file, OwnerKind::Record, type);
+            file.AddNotesAndLinks(type, row);
             records.emplace(type, std::move(row));
         }
     return records;
@@ -117,17 +81,17 @@ Row Header()
 {
     const OpenFile file;
     EXPECT_EQ(knio_rd_header(file, 1, kNoLock), Status::Ok);
-    Row row = file.Fields(OwnerKind::Header, 1);
+    Row row = Fields(file, OwnerKind::Header, 1);
     knio_free_header(file, 1);
     return row;
 }
 
-std::vector<std::string> WorkFiles()
+// Puts the sound file back, damages it so, and answers the damaged file.
+std::string Damaged(std::string_view sound, void (*damage)())
 {
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : FindFiles(R"(C:\0*)"))
-        names.push_back(std::string(R"(C:\)") + entry.name);
-    return names;
+    PutFile(kPath, sound);
+    damage();
+    return Contents(kPath);
 }
 
 // Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
@@ -251,19 +215,9 @@ TEST_F(FixRepairs, RemakesTheWholeDictionaryFromTheDictionaryFile)
         {"the key record lost after a user-defined field was added",
          [] {
              {
-                 xio_open_def open{.share = Share::Exclusive};
-                 CopyText(open.path, kPath);
-                 ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-                 xio_fld_def field{.type = FieldType::Alpha,
-                                   .length = 8,
-                                   .owner_kind = OwnerKind::Record,
-                                   .owner = kExtras};
-                 field.display_length = 8;
-                 CopyText(field.name, "MYFIELD");
-                 CopyText(field.description, "My field");
-                 mark::UserDefined(field) = 1;
-                 ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
-                 knio_cls_file(open.file);
+                 const OpenFile file(kPath, Opened::ForWrites);
+                 xio_fld_def field = UserField();
+                 ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
              }
              LoseTheKeyRecord();
          },
@@ -337,9 +291,7 @@ TEST_F(FixRepairs, ADictionaryFileThatDoesNotFitStopsTheFix)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         recorder.seen.clear();
         EXPECT_FALSE(RunFix(test.dictionary));
         EXPECT_EQ(Ends(), 1);
@@ -368,11 +320,7 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     {
         Report report;
         recorder.next = report.Sink();
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         recorder.next = {};
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
@@ -483,9 +431,7 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
     const std::string damaged = Contents(kPath);
     for (const int answer : {1, 2}) {
         SCOPED_TRACE(answer);
-        PutFile(kPath, damaged);
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        PutBack(damaged);
         recorder.seen.clear();
         recorder.answer = [&](const knCkRbldEvent& event) {
             return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
@@ -515,23 +461,20 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     InstallBuiltDictionary("tskwide");
     const std::string sound = Contents(kPath);
     const auto setHeader = [](const char* town, double next) {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
-        ASSERT_EQ(knio_rd_header(open.file, 1, kLock), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_header(file, 1, kLock), Status::Ok);
         short field = 0;
         x_value_def value{.num = next};
         CopyText(value.alpha, town);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "TOWN", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok);
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
-        ASSERT_EQ(knio_put_field(open.file, 1, field, &value), Status::Ok); // not closed
-        ASSERT_EQ(knio_wr_header(open.file, 1), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "TOWN", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "NEXT", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "CLOSED", &field), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, 1, field, &value), Status::Ok); // not closed
+        ASSERT_EQ(knio_wr_header(file, 1), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     };
     const struct {
         const char* name;
@@ -610,31 +553,18 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         ASSERT_TRUE(RunFix());
         const Records fixed = ReadRecords();
-        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush}) {
-            for (int n = 1;; ++n) {
-                PutFile(kPath, damaged);
-                for (const std::string& left : WorkFiles())
-                    DeleteFile(left);
-                Child fixer([&] {
-                    const ScopedFault kill(operation, n, FaultEffect::Kill);
-                    RunFix();
-                    return kill.Struck() ? 1 : 0;
-                });
-                const int result = fixer.Wait();
-                if (result == 0)
-                    break;
-                ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-                if (Contents(kPath) != damaged) {
-                    ExpectClean();
-                    EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
-                }
-            }
-        }
+        for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush})
+            ASSERT_NO_FATAL_FAILURE(KillAtEach(
+                operation, damaged, [&] { RunFix(); },
+                [&](int n) {
+                    if (Contents(kPath) != damaged) {
+                        ExpectClean();
+                        EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
+                    }
+                }));
     }
 }
 
@@ -644,21 +574,12 @@ TEST_F(FixRepairs, ARepairOnAFullDiskKeepsTheOriginal)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         for (int n = 1;; ++n) {
-            PutFile(kPath, damaged);
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
+            PutBack(damaged);
             recorder.seen.clear();
-            bool fixed = false;
-            bool struck = false;
-            {
-                const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
-                fixed = RunFix();
-                struck = full.Struck();
-            }
+            const auto [fixed, struck] =
+                UnderFault(DiskOperation::Write, n, FaultEffect::FailFromOn, [&] { return RunFix(); });
             EXPECT_EQ(Ends(), 1) << n;
             if (!struck) {
                 EXPECT_TRUE(fixed);
@@ -681,18 +602,14 @@ TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
     const std::string sound = Contents(kPath);
     for (const Damage& test : kWritingRepairs) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, sound);
-        test.damage();
-        const std::string damaged = Contents(kPath);
+        const std::string damaged = Damaged(sound, test.damage);
         recorder.seen.clear();
         ASSERT_TRUE(RunFix());
         const Records fixed = ReadRecords();
         const size_t events = recorder.seen.size();
         for (const int answer : {1, 2}) {
             for (size_t at = 0; at < events; ++at) {
-                PutFile(kPath, damaged);
-                for (const std::string& left : WorkFiles())
-                    DeleteFile(left);
+                PutBack(damaged);
                 recorder.seen.clear();
                 size_t count = 0;
                 recorder.answer = [&](const knCkRbldEvent&) { return count++ == at ? answer : 0; };

@@ -53,23 +53,20 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
 {
     short deactivated = 0;
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_rd_first(open.file, kInvoice, kPrimaryKey, kLock), Status::Ok);
-        ASSERT_EQ(knio_del_record(open.file, kInvoice), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
         xio_file_def definition{};
-        knio_get_def(open.file, &definition);
+        knio_get_def(file, &definition);
         for (short key = 1; key <= definition.keys && !deactivated; ++key) {
             xio_key_def def{};
-            if (knio_get_key_def(open.file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
+            if (knio_get_key_def(file, key, &def, 0) == Status::Ok && def.record_type == kInvoice &&
                 !def.inactive)
                 deactivated = key;
         }
         ASSERT_NE(deactivated, 0);
-        ASSERT_EQ(knio_deactivate_key(open.file, deactivated), Status::Ok);
-        ASSERT_EQ(knio_chg_file_code(open.file, 5), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_deactivate_key(file, deactivated), Status::Ok);
+        ASSERT_EQ(knio_chg_file_code(file, 5), Status::Ok);
     }
     const Model before = Snapshot();
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
@@ -81,23 +78,15 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
 TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
 {
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        xio_fld_def field{
-            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
-        field.display_length = 8;
-        CopyText(field.name, "MYFIELD");
-        CopyText(field.description, "My field");
-        mark::UserDefined(field) = 1;
-        ASSERT_EQ(knio_add_field(open.file, &field), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        xio_fld_def field = UserField();
+        ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
         short company = 0;
-        ASSERT_EQ(knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
         xio_fld_def header{};
-        ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
+        ASSERT_EQ(knio_get_fld_def(file, company, &header, 1), Status::Ok);
         CopyText(header.description, "Firm");
-        ASSERT_EQ(knio_chg_field_def(open.file, company, &header), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_chg_field_def(file, company, &header), Status::Ok);
     }
     const Model before = Snapshot();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -224,8 +213,7 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
         // Whatever could not be saved is kept in the rejects file, which the report names.
         for (const std::string& left : WorkFiles())
             EXPECT_NE(Dump().find(left), std::string::npos) << left;
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        DeleteWorkFiles();
     }
 }
 
@@ -294,10 +282,7 @@ TEST_F(Fix, AnOldFormatFileLeftAloneIsLeftClosed)
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
 {
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        const short file = open.file;
+        const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_start_writes(file), Status::Ok);
         ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
         ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
@@ -312,7 +297,6 @@ TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
             ASSERT_EQ(knio_put_file_links(file, link), Status::Ok);
         ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
-        knio_cls_file(file);
     }
     Model before = Snapshot();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -353,25 +337,17 @@ TEST_F(Fix, PrintsItsReport)
         file.Write(datafile::kHeaderIndex, "0", 1, file.Read(datafile::kHeaderIndex, "0", 1).substr(1));
     }
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
-        ASSERT_EQ(knio_rd_first(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(open.file, "Kept\x01lost"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Kept\x01lost"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        // The version test needs the application catalogue, which this file's type is not in.
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         report.writer.reset();
@@ -393,21 +369,18 @@ TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
 {
     InstallBuiltDictionary("tskunique");
     {
-        xio_open_def open{.share = Share::Exclusive};
-        CopyText(open.path, kPath);
-        ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-        ASSERT_EQ(knio_start_writes(open.file), Status::Ok);
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
         x_value_def code{};
         CopyText(code.alpha, "C0004");
-        ASSERT_EQ(knio_put_field(open.file, kCustomer, 5, &code), Status::Ok);
+        ASSERT_EQ(knio_put_field(file, kCustomer, 5, &code), Status::Ok);
         x_value_def branch{.num = 0};
-        ASSERT_EQ(knio_put_field(open.file, kCustomer, 6, &branch), Status::Ok);
-        ASSERT_EQ(knio_rd_record(open.file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(open.file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(open.file, "Dropped but kept"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(open.file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_end_writes(open.file), Status::Ok);
-        knio_cls_file(open.file);
+        ASSERT_EQ(knio_put_field(file, kCustomer, 6, &branch), Status::Ok);
+        ASSERT_EQ(knio_rd_record(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, "Dropped but kept"), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     ASSERT_TRUE(RunFix(DictionaryFile("tskunique").c_str())) << Dump();
     // Fifteen customers share the tag "T": the first is saved.
@@ -539,32 +512,22 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     const Model before = Snapshot();
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
-        for (int n = 1;; ++n) {
-            PutFile(kPath, original);
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
-            Child fixer([&] {
-                const ScopedFault kill(operation, n, FaultEffect::Kill);
-                RunFix();
-                return kill.Struck() ? 1 : 0;
-            });
-            const int result = fixer.Wait();
-            if (result == 0)
-                break;
-            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-            if (Contents(kPath) != original) {
-                ExpectClean();
-                EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
-            }
-            // A later fix leaves the other run's work files alone.
-            const std::vector<std::string> left = WorkFiles();
-            std::map<std::string, std::string> kept;
-            for (const std::string& name : left)
-                kept[name] = Contents(name);
-            ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
-            for (const auto& [name, contents] : kept)
-                EXPECT_EQ(Contents(name), contents) << name;
-        }
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            operation, original, [&] { RunFix(); },
+            [&](int n) {
+                if (Contents(kPath) != original) {
+                    ExpectClean();
+                    EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+                }
+                // A later fix leaves the other run's work files alone.
+                const std::vector<std::string> left = WorkFiles();
+                std::map<std::string, std::string> kept;
+                for (const std::string& name : left)
+                    kept[name] = Contents(name);
+                ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+                for (const auto& [name, contents] : kept)
+                    EXPECT_EQ(Contents(name), contents) << name;
+            }));
     }
 }
 
@@ -575,13 +538,8 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
     const Model before = Snapshot();
     for (int n = 1;; ++n) {
         recorder.seen.clear();
-        bool fixed = false;
-        bool struck = false;
-        {
-            const ScopedFault full(DiskOperation::Write, n, FaultEffect::FailFromOn);
-            fixed = RunFix();
-            struck = full.Struck();
-        }
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailFromOn, [&] { return RunFix(); });
         if (!struck) {
             EXPECT_TRUE(fixed);
             break;
@@ -615,20 +573,14 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
-    for (const std::string& left : WorkFiles())
-        DeleteFile(left);
+    DeleteWorkFiles();
     for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(Format("%d %d", int(operation), n));
             PutFile(kPath, original);
             recorder.seen.clear();
-            bool fixed = false;
-            bool struck = false;
-            {
-                const ScopedFault failed(operation, n, FaultEffect::FailOnce, ERROR_ACCESS_DENIED);
-                fixed = RunFix();
-                struck = failed.Struck();
-            }
+            const auto [fixed, struck] = UnderFault(
+                operation, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_ACCESS_DENIED);
             EXPECT_EQ(Ends(), 1);
             const std::vector<std::string> left = WorkFiles();
             if (fixed) {

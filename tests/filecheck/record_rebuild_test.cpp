@@ -161,10 +161,7 @@ void CopyUnderNumber(const char* code, int32_t number)
 // Hundreds of customers, for the customer index to have branch levels.
 void AddCustomers(int count)
 {
-    xio_open_def open{.share = Share::Exclusive};
-    CopyText(open.path, kPath);
-    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
+    const OpenFile file(kPath, Opened::ForWrites);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
     for (int number = 100; number < 100 + count; ++number) {
@@ -179,15 +176,11 @@ void AddCustomers(int count)
         ASSERT_EQ(knio_wr_record(file, kCustomer, &failed), Status::Ok) << number;
     }
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    knio_cls_file(file);
 }
 
 void AddExtras(const char* code, const char* branch)
 {
-    xio_open_def open{.share = Share::Exclusive};
-    CopyText(open.path, kPath);
-    ASSERT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
+    const OpenFile file(kPath, Opened::ForWrites);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     for (const auto& [name, text] : {std::pair{"XCODE", code}, {"XBRANCH", branch}, {"XTEXT", "orphan"}}) {
         short field = 0;
@@ -200,7 +193,6 @@ void AddExtras(const char* code, const char* branch)
     short failed = 0;
     ASSERT_EQ(knio_wr_record(file, kExtras, &failed), Status::Ok);
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    knio_cls_file(file);
 }
 
 // The entries that differ, briefly.
@@ -276,9 +268,7 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
     const std::string made = Contents(kPath);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        PutFile(kPath, made);
-        for (const std::string& left : WorkFiles())
-            DeleteFile(left);
+        PutBack(made);
         if (test.prepare)
             test.prepare();
         const Model before = Snapshot();
@@ -341,12 +331,7 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
     BreakCode("C0008");
     CopyUnderBrokenKey("C0004");
     Report report;
-    // The version test needs the application catalogue, which this file's type is not in.
-    recorder.answer = [&](const knCkRbldEvent& event) {
-        return event.Kind() == EventKind::FixVersions
-                   ? 0
-                   : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-    };
+    recorder.answer = report.PassingVersions();
     ASSERT_TRUE(RunFix()) << Dump();
     recorder.answer = [](const knCkRbldEvent&) { return 0; };
     const std::vector<std::string> lines = report.Close();
@@ -434,8 +419,7 @@ TEST_F(RecordRebuild, ADiskThatFillsWhileDroppedRecordsAreKept)
         EXPECT_EQ(Ends(), 1);
         if (fixed) {
             // Only a write to the discarded copy failed.
-            for (const std::string& left : WorkFiles())
-                DeleteFile(left);
+            DeleteWorkFiles();
             continue;
         }
         EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
@@ -456,12 +440,7 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
     BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005"));
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        // The version test needs the application catalogue, which this file's type is not in.
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Kind() == EventKind::FixVersions
-                       ? 0
-                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
-        };
+        recorder.answer = report.PassingVersions();
         ASSERT_TRUE(RunFix()) << Dump();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         report.writer.reset();

@@ -8,6 +8,7 @@
 #include "print/jobs/printer.h"
 #include "tests/filecheck/check_file.h"
 
+#include <functional>
 #include <sstream>
 
 namespace kn::test {
@@ -67,6 +68,16 @@ struct Report {
             Close();
     }
     knCkRbldSink Sink() { return {writer.get(), &knCkRbldEventHandler::HandleEvent}; }
+    // Answers as the writer, but passes the version test: that needs the application catalogue, which the
+    // test file's type is not in.
+    std::function<int(const knCkRbldEvent&)> PassingVersions()
+    {
+        return [this](const knCkRbldEvent& event) {
+            return event.Kind() == check::EventKind::FixVersions
+                       ? 0
+                       : writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+        };
+    }
     // Ends the job and answers what it printed.
     std::vector<std::string> Close()
     {

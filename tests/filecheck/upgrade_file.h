@@ -53,31 +53,23 @@ using FileModel = std::map<std::string, Row>;
 inline FileModel ModelOf(const char* path = kPath)
 {
     FileModel model;
-    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
-    CopyText(open.path, path);
-    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
-    const short file = open.file;
-    xio_file_def definition{};
-    knio_get_def(file, &definition);
+    const OpenFile file(path);
+    const xio_file_def definition = file.Definition();
     model["file"] = {{"code", std::to_string(definition.file_code)},
                      {"security", std::string(TextOf(definition.security_id))},
                      {"password", std::string(TextOf(definition.password))},
                      {"version", std::string(TextOf(definition.version))}};
     const auto fields = [&](short kind, short owner) {
         Row row;
-        for (short field = 1; field <= definition.fields; ++field) {
-            xio_fld_def def{};
-            x_value_def value{};
-            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
-                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
-                continue;
-            row[def.name] =
-                def.type == FieldType::Alpha && def.long_text ? std::string(TextOrEmpty(value.text))
-                : def.type == FieldType::Alpha || def.type == FieldType::Phone
-                    ? std::string(value.alpha)
-                    : Format("%.0f|%d|%d-%d-%d|%d:%d", value.num, value.yes_no, value.date.year,
-                             value.date.month, value.date.day, value.time.hour, value.time.minute);
-        }
+        file.ForEachField(
+            definition.fields, kind, owner, [&](const xio_fld_def& def, const x_value_def& value) {
+                row[def.name] =
+                    def.type == FieldType::Alpha && def.long_text ? std::string(TextOrEmpty(value.text))
+                    : def.type == FieldType::Alpha || def.type == FieldType::Phone
+                        ? std::string(value.alpha)
+                        : Format("%.0f|%d|%d-%d-%d|%d:%d", value.num, value.yes_no, value.date.year,
+                                 value.date.month, value.date.day, value.time.hour, value.time.minute);
+            });
         return row;
     };
     if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
@@ -87,26 +79,11 @@ inline FileModel ModelOf(const char* path = kPath)
         for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
              status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
             Row row = fields(OwnerKind::Record, type);
-            const char* text = nullptr;
-            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
-                knio_notes_buffer(file, &text) == Status::Ok)
-                row["(notes)"] = TextOrEmpty(text);
-            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
-                knio_file_links_buffer(file, &text) == Status::Ok)
-                row["(links)"] = TextOrEmpty(text);
+            file.AddNotesAndLinks(type, row);
             model[Format("%d.%03d", type, ++count)] = row;
         }
     }
-    knio_cls_file(file);
     return model;
-}
-
-inline std::vector<std::string> LeftWorkFiles(std::string_view folder = R"(C:\)")
-{
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : FindFiles(std::string(folder) + "0*"))
-        names.push_back(std::string(folder) + entry.name);
-    return names;
 }
 
 class UpgradeFile : public CheckFile {

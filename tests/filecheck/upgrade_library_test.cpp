@@ -70,7 +70,7 @@ TEST_F(Library, AnyRefusalOrMismatchLeavesTheFileAsItWas)
         recorder.seen.clear();
         Tell(words);
         EXPECT_EQ(RunUpgrade(RunMode::Reported), status) << words;
-        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << words;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << words;
         if (status != Status::Ok) {
             EXPECT_TRUE(Contents(kPath) == original) << words;
         }
@@ -95,7 +95,7 @@ TEST_F(Library, AMissingLibraryFailsOnlyWhereTheCatalogueRequiresIt)
     EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::FileNotFound);
     EXPECT_THAT(Lines(), Contains("   Upgrade failed because it cannot load the required dll TSCOMMON.DLL."));
     EXPECT_TRUE(Contents(kPath) == original);
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 
     PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books\n");
     EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "field by field only";
@@ -224,7 +224,7 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
     EXPECT_EQ(customer.at("BALANCE").substr(0, 5), "-150|");
     EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
     EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
 } // namespace

@@ -40,12 +40,7 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
 {
     {
         DataFile file = DataFile::Open(kPath, Share::Exclusive);
-        xio_fld_def field{
-            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
-        field.display_length = 8;
-        CopyText(field.name, "MYFIELD");
-        CopyText(field.description, "My field");
-        mark::UserDefined(field) = 1;
+        xio_fld_def field = UserField();
         ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
         CopyText(field.name, "GONE");
         field.hidden = 1;
@@ -63,7 +58,7 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
     EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
     EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 
     EXPECT_EQ(recorder.seen.front(), (Seen{Phase::UpgradeBegins, EventKind::Run, Upper(kPath), ""}));
     EXPECT_EQ(recorder.seen.back(), (Seen{Phase::UpgradeEnds, EventKind::Run, "", ""}));
@@ -95,7 +90,7 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
             testing::ElementsAre("Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version "
                                  "5.0.10."));
         EXPECT_TRUE(Contents(kPath) == upgraded) << "the file is as it was";
-        EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+        EXPECT_THAT(WorkFiles(), IsEmpty());
         EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "no question without a window";
     }
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok); // to 5.0.10 again, from the same version
@@ -121,7 +116,7 @@ TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
     ASSERT_EQ(RunUpgrade(RunMode::Silent), Status::Ok);
     EXPECT_EQ(Contents(R"(C:\00000001)"), "theirs");
     EXPECT_EQ(Contents(R"(C:\00000002)"), "theirs too");
-    EXPECT_EQ(LeftWorkFiles().size(), 2u);
+    EXPECT_EQ(WorkFiles().size(), 2u);
 }
 
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
@@ -149,7 +144,7 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         Lines(),
         Contains("   Critical error occured. File has more record types than defined in '.dct' file."));
     EXPECT_TRUE(Contents(kPath) == filled);
-    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_THAT(WorkFiles(), IsEmpty());
     EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1);
 }
 
@@ -188,7 +183,7 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
         } else {
             EXPECT_THAT(recorder.seen, IsEmpty()) << test.what;
         }
-        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << test.what;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << test.what;
     }
 }
 
@@ -211,21 +206,12 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
-        for (int n = 1;; ++n) {
-            PutFile(kPath, original);
-            for (const std::string& left : LeftWorkFiles())
-                DeleteFile(left);
-            const int result = Child([&] {
-                                   const ScopedFault kill(operation, n, FaultEffect::Kill);
-                                   RunUpgrade(mode);
-                                   return kill.Struck() ? 1 : 0;
-                               }).Wait();
-            if (result == 0)
-                break;
-            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
-            const FileModel now = ModelOf();
-            EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
-        }
+        ASSERT_NO_FATAL_FAILURE(KillAtEach(
+            operation, original, [&] { RunUpgrade(mode); },
+            [&](int n) {
+                const FileModel now = ModelOf();
+                EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
+            }));
     }
 }
 
@@ -238,18 +224,13 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
-            short status = Status::Ok;
-            bool struck = false;
-            {
-                const ScopedFault full(operation, n, FaultEffect::FailOnce);
-                status = RunUpgrade(mode);
-                struck = full.Struck();
-            }
+            const auto [status, struck] =
+                UnderFault(operation, n, FaultEffect::FailOnce, [&] { return RunUpgrade(mode); });
             if (!struck) {
                 EXPECT_EQ(status, Status::Ok);
                 break;
             }
-            EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
             const FileModel now = ModelOf();
             if (status == Status::Ok)
                 EXPECT_EQ(now, upgraded) << mode << " " << int(operation) << " " << n;
@@ -277,7 +258,7 @@ TEST_F(UpgradeWithWindow, CancelInTheWindowKeepsTheFile)
     unsetenv("KN_TEST_LIBRARY");
     EXPECT_EQ(data.cancel, 1);
     EXPECT_TRUE(Contents(kPath) == original);
-    EXPECT_THAT(LeftWorkFiles(), testing::IsEmpty());
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
     EXPECT_EQ(recorder.seen.back().text, " ") << "a blank line in place of the end";
 }
 

@@ -10,6 +10,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,8 @@ namespace {
 
 using namespace folders;
 
-// The frame with the list in it, pictured on the windows' thread when KN_SCREENSHOTS names a folder.
-struct Camera {
-    Event shoot, shot;
-    const char* folder = std::getenv("KN_SCREENSHOTS");
-
+// The frame with the list in it.
+struct ListCamera : Camera {
     void Start() const
     {
         if (!folder)
@@ -39,27 +37,12 @@ struct Camera {
             });
         }).detach();
     }
-
-    void Take() const
-    {
-        if (!folder)
-            return;
-        shoot.Set();
-        shot.Wait();
-    }
 };
 
-int RunCustomDescriptions(const Camera& camera)
+int RunCustomDescriptions(const ListCamera& camera)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
+    OpenFrame(application);
 
     // A field that may change in every way and has a list, and one whose description stays.
     const auto line = [](int number, const char* code, const char* description, const char* changes) {
@@ -108,7 +91,7 @@ TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
     // A keyboard that has the letter: otherwise xdotool maps it onto a spare key for a moment, and the
     // program may read that key before the map.
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
-    const Camera camera;
+    const ListCamera camera;
     Child program([&] { return RunCustomDescriptions(camera); });
     desktop.AwaitActive("Custom Descriptions");
     desktop.Type("x");

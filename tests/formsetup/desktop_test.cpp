@@ -9,6 +9,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,8 @@ void ReadWhenTyped(std::string& typed, int tries = 5000)
     });
 }
 
-struct Camera {
-    Event shoot, shot, done;
-    const char* folder = std::getenv("KN_SCREENSHOTS");
+struct FormulaCamera : Camera {
+    Event done;
 
     // In the program: a thread that has each picture taken on the windows' thread, and at the end the
     // editor's text read and every window closed.
@@ -58,30 +58,14 @@ struct Camera {
             ReadWhenTyped(typed);
         }).detach();
     }
-
-    // In the test.
-    void Take() const
-    {
-        if (!folder)
-            return;
-        shoot.Set();
-        shot.Wait();
-    }
 };
 
-int RunFormulaSetup(const Camera& camera)
+int RunFormulaSetup(const FormulaCamera& camera)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    auto* frame = OpenFrame(application);
     std::string typed;
     camera.Start(frame->m_hWnd, typed);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     xf_setup_def setup{.task_group = 7, .task_option = 100, .text_attribute = 8192};
     xf_formula_setup(&setup);
     xw_refresh();
@@ -97,7 +81,7 @@ TEST(FormulaSetupOnADesktop, AFormulaIsTypedIntoTheEditor)
 {
     InstallSystem();
     const Desktop desktop;
-    const Camera camera;
+    const FormulaCamera camera;
     Child program([&] { return RunFormulaSetup(camera); });
     // The setup is a document of the frame, whose title is the application's.
     desktop.AwaitActive("Example");
@@ -124,19 +108,12 @@ void EndWhenStored(const char* name, bool& stored, int tries = 5000)
 int StoreFromTheKeyboard(const ProgramLines& lines, const char* name)
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
+    OpenFrame(application);
     bool stored = false;
     std::thread([&lines, &stored, name] {
         if (lines.Hear() == "named")
             EndWhenStored(name, stored);
     }).detach();
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
     xf_setup_def setup{.task_group = 7, .task_option = 100, .text_attribute = 8192};
     xf_formula_setup(&setup);
     xw_refresh();

@@ -13,6 +13,7 @@
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,6 @@ xp_setup_def Ledger(short kind)
             .report_margins = 1,
             .options = PrintOption::Given | PrintOption::OwnPageSize,
             .kind = kind};
-}
-
-void OpenFrame(Application& application)
-{
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
 }
 
 // Saves the preview each time that its title changes, where KN_SCREENSHOTS names a folder.

@@ -10,6 +10,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
+#include "tests/support/frame.h"
 #include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
@@ -155,14 +156,7 @@ class OnScreen : public Printing {
 protected:
     OnScreen()
     {
-        auto* frame = new CMDIFrameWnd;
-        frame->LoadFrame(0);
-        application.m_pMainWnd = frame;
-        MoveWindow(frame->m_hWnd, {0, 0, 1000, 760});
-        ShowWindow(frame->m_hWnd, SW_SHOW);
-        _xw_initialize();
-        xw_wind_def main{.main_window = 1};
-        xw_open_window(&main);
+        OpenFrame(application);
         xw_wind_def own{.rows = 4, .columns = 30, .border = 1, .caption = 1, .popup = 1, .title = "Report"};
         window = xw_open_window(&own);
         xw_refresh();

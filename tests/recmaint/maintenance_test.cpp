@@ -4,10 +4,12 @@
 
 #include "base/path.h"
 #include "datafile/access/attachments.h"
+#include "folders/security/operator.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "recmaint/detail/program.h"
+#include "screen/detail/window_table.h"
 #include "screen/layer.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
@@ -419,6 +421,53 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     onTheCustomPage("{Backspace}{F2}");
     EXPECT_EQ(CustomHeld("AB1"), "none") << "an emptied page deletes its record";
     EXPECT_EQ(Held("AB1"), "Abel");
+}
+
+// A field whose description users may rename offers "Chan~ge desc..." to an unrestricted operator; the new
+// description goes into the file and the type's dictionary, and replaces the field's label.
+TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
+{
+    const auto description = [](const DataFile& file) {
+        xio_fld_def d{};
+        xio_get_fld_def(file, xio_num(file, OwnerKind::Record, kMember, "CITY"), &d, kFull);
+        return std::string(TextOf(d.description));
+    };
+    AddMember(Other(), "AB1", "Abel");
+    xs_oper_def restricted{.id = "ANN", .level = AccessLevel::Unrestricted + 1};
+    xs_set_oper_def(&restricted);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto offered = [&] { return screen::Checked(program.pageWindow)->buttons.Find(100) != nullptr; };
+    user.Type("ab1{Enter}{Enter}"); // on City
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not for a restricted operator";
+    user.Type("{Esc}");
+    user.Settle();
+
+    xs_reset_oper_def();
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not on a field of fixed description";
+    user.Type("{Enter}");
+    user.Settle();
+    ASSERT_TRUE(offered());
+    const short shown = xw_active_field(program.pageWindow);
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}Town{Enter}"); });
+    user.Type("{Alt+G}");
+    user.Settle();
+    EXPECT_EQ(description(Other()), "Town");
+    EXPECT_EQ(description(DataFile::OpenDictionary("tsr")), "Town");
+    xw_field_def city{};
+    xw_get_field_def(program.pageWindow, shown, &city);
+    char label[5]{};
+    xw_get_alpha(program.pageWindow, city.row, static_cast<short>(city.column - 5), 4, label);
+    EXPECT_STREQ(label, "Town");
+    Photograph(_xw_get_hwnd(program.frame), "change-desc");
+    ClickCell(program.frame, 4, 14); // the tab "Custom Fields"
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not on the custom-fields page";
+    user.Type("{Esc}");
+    user.Settle();
 }
 
 // Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.

@@ -4,6 +4,7 @@
 #include "select/picker_list.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
+#include "tests/support/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ short OnOwner(short, short message, short, short, short, short, short)
 int ReadAList()
 {
     Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    MoveWindow(frame->m_hWnd, {0, 0, 800, 600});
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    _xw_initialize();
-    xw_wind_def main{.main_window = 1};
-    xw_open_window(&main);
+    OpenFrame(application, 800, 600);
     xw_wind_def ownerWindow{
         .rows = 3, .columns = 20, .border = 1, .caption = 1, .title = "Owner", .message_fun = OnOwner};
     const xle_init_def definition{.owner_window = xw_open_window(&ownerWindow),

@@ -3,6 +3,7 @@
 
 #include "tests/support/child.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ public:
 private:
     std::optional<Child> server_;
     std::optional<Child> windowManager_;
+};
+
+// Pictures of a program on the desktop, taken when KN_SCREENSHOTS names a folder. Made before the program's
+// Child: the test asks with Take, and a thread of the program waits for `shoot`, has the picture taken on
+// the windows' thread and sets `shot`.
+struct Camera {
+    Event shoot, shot;
+    const char* folder = std::getenv("KN_SCREENSHOTS");
+
+    void Take() const
+    {
+        if (!folder)
+            return;
+        shoot.Set();
+        shot.Wait();
+    }
 };
 
 // A line that a program on the desktop tells the test, such as where its target lies. Made before the

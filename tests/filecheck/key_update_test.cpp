@@ -1,0 +1,320 @@
+#include "filecheck/detail/key_update.h"
+#include "filecheck/status_window.h"
+#include "folders/control.h"
+#include "platform/sys/faults.h"
+#include "tests/filecheck/upgrade_file.h"
+#include "tests/screen/fixture.h"
+#include "tests/support/child.h"
+
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using check::KeyUpdate;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The checks' file, with a key on the record type that stays empty, and the tag key unique and inactive:
+// its tags collide, so it cannot be activated.
+std::string KeyDictionary()
+{
+    std::string text = OldDictionary() + "  key \"spare note\" SPNOTE duplicates inactive\n";
+    return Replace(text, "key \"tag\" TAG duplicates skip-blank", "key \"tag\" TAG skip-blank inactive");
+}
+
+short KeyNumber(short file, std::string_view name)
+{
+    xio_file_def definition{};
+    xio_get_def(file, &definition);
+    for (short key = 1; key <= definition.keys; ++key) {
+        xio_key_def def{};
+        if (knio_get_key_def(file, key, &def, 1) == Status::Ok && EqualNoCase(TextOf(def.name), name))
+            return key;
+    }
+    ADD_FAILURE() << "no key " << name;
+    return 0;
+}
+
+bool Active(short file, short key)
+{
+    xio_key_def def{};
+    EXPECT_EQ(knio_get_key_def(file, key, &def, 0), Status::Ok);
+    return def.inactive == 0;
+}
+
+// Byte for byte the same but for the record manager's count of closes at the start of the file, which each
+// close of the caller's handle moves on.
+bool SameButCloses(std::string a, std::string b)
+{
+    if (a.size() < 4 || a.size() != b.size())
+        return false;
+    a.replace(0, 4, 4, '\0');
+    b.replace(0, 4, 4, '\0');
+    return a == b;
+}
+
+short OpenShared()
+{
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, kPath);
+    CopyText(open.password, "SESAME");
+    EXPECT_EQ(xio_open_file(&open), Status::Ok);
+    return open.file;
+}
+
+bool ActiveIn(const char* path, short key)
+{
+    xio_open_def open{.read_only = 1};
+    CopyText(open.path, path);
+    CopyText(open.password, "SESAME");
+    if (xio_open_file(&open) != Status::Ok)
+        return false;
+    const bool active = Active(open.file, key);
+    xio_cls_file(open.file);
+    return active;
+}
+
+class KeyFile : public CheckFile {
+protected:
+    KeyFile()
+    {
+        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+        CopyText(administrator.id, "ADMIN");
+        xs_set_oper_def(&administrator);
+        InstallDictionary("tsk", KeyDictionary());
+        MakeFile();
+        original = Contents(kPath);
+        file = OpenShared();
+        change = KeyNumber(file, "change");
+        tag = KeyNumber(file, "tag");
+        phone = KeyNumber(file, "phone");
+        age = KeyNumber(file, "age");
+        spare = KeyNumber(file, "spare note");
+    }
+    ~KeyFile() override
+    {
+        if (file != 0)
+            xio_cls_file(file);
+    }
+
+    short Update(std::vector<xio_key_chg_def> changes, bool window = false)
+    {
+        KeyUpdate update(sink, 0, window);
+        return update.Run(changes);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const Seen& seen : recorder.seen)
+            if (seen.kind == check::EventKind::FreeText)
+                lines.push_back(seen.text);
+        return lines;
+    }
+
+    std::string original;
+    short file = 0;
+    short change = 0, tag = 0, phone = 0, age = 0, spare = 0;
+};
+
+// The invoice's change key goes on: the file is copied, the invoices written back, and the caller's file
+// reopened, with a record found by the new key; everything a user keeps is still there.
+TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
+{
+    xio_cls_file(std::exchange(file, 0));
+    const FileModel before = ModelOf();
+    file = OpenShared();
+    short caller = file;
+    ASSERT_EQ(Update({{&caller, change, 1}}), Status::Ok);
+    file = caller;
+    ASSERT_NE(caller, 0) << "reopened";
+    EXPECT_TRUE(Active(caller, change));
+    EXPECT_EQ(xio_rd_first(caller, kInvoice, change, kNoLock), Status::Ok);
+    EXPECT_EQ(xc_alt_key_active("TSK", change), 1);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "     1 change key successfully activated",
+                            "   Keys updated successfully", " "));
+    xio_cls_file(std::exchange(file, 0));
+    EXPECT_EQ(ModelOf(), before);
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+}
+
+// Two keys of the customers at once, and one of them back: each change has its line with the count of the
+// records moved; a key of the empty record type is switched in place.
+TEST_F(KeyFile, TwoKeysOfATypeAtOnceAndAnEmptyTypeInPlace)
+{
+    short caller = file;
+    ASSERT_EQ(Update({{&caller, phone, 0}, {&caller, age, 0}, {&caller, spare, 1}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, phone));
+    EXPECT_FALSE(Active(caller, age));
+    EXPECT_TRUE(Active(caller, spare));
+    EXPECT_EQ(xio_rd_first(caller, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "    30 phone keys successfully deactivated",
+                            "    30 age keys successfully deactivated", "   Keys updated successfully", " "));
+    recorder.seen.clear();
+    // Already as wished, or switched in place: no copy.
+    ASSERT_EQ(Update({{&caller, phone, 0}, {&caller, spare, 0}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, spare));
+    EXPECT_THAT(Lines(),
+                ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "   Keys updated successfully", " "));
+    ASSERT_EQ(Update({{&caller, phone, 1}}), Status::Ok);
+    file = caller;
+    EXPECT_EQ(xio_rd_first(caller, kCustomer, phone, kNoLock), Status::Ok);
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+}
+
+// What stops an update leaves the data file as it was, with no work file, and says so.
+TEST_F(KeyFile, WhatFailsLeavesTheFileByteIdentical)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        short result;
+        std::vector<std::string> lines;
+    };
+    File held;
+    const std::vector<Case> cases = {
+        {"duplicates on a unique key",
+         [] {},
+         Status::DuplicateKey,
+         {"   Unable to complete key creation. Keys not updated."}},
+        {"held by another",
+         [&] { held = File(kPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE); },
+         Status::InUse,
+         {"   File in use, keys not updated"}},
+    };
+    for (const Case& c : cases) {
+        recorder.seen.clear();
+        xio_cls_file(std::exchange(file, 0));
+        PutFile(kPath, original);
+        file = OpenShared();
+        c.before();
+        short caller = file;
+        EXPECT_EQ(Update({{&caller, tag, 1}}), c.result) << c.name;
+        file = caller;
+        held = File();
+        std::vector<std::string> lines = {R"(Updating keys for C:\BOOKS.TSK)"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        lines.insert(lines.end(),
+                     {"   Key update didn't complete. Use KN Main-upgrade files to update this file", " "});
+        EXPECT_EQ(Lines(), lines) << c.name;
+        EXPECT_NE(file, 0) << c.name << ": the caller's file is reopened";
+        xio_cls_file(std::exchange(file, 0));
+        EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << c.name;
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << c.name;
+        file = OpenShared();
+    }
+}
+
+// Changes by type: a type without a catalogue entry and a change that names nothing are reported, and
+// the others are still made.
+TEST_F(KeyFile, ChangesThatNameNoFileAreReportedAndTheRestMade)
+{
+    short caller = file;
+    EXPECT_EQ(Update({{"zzz", 0, 1, 1}, xio_key_chg_def(), {&caller, change, 1}}), Status::FileNotFound);
+    file = caller;
+    EXPECT_TRUE(Active(caller, change));
+    EXPECT_THAT(Lines(), testing::IsSupersetOf(
+                             {"   No entry for zzz in KN.NAM. Keys for this file type won't be updated",
+                              "   No file number of file type found. At least one key will not be updated",
+                              "   Keys updated successfully"}));
+}
+
+// Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
+// updated one, whole; only a kill leaves its work file behind.
+TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
+{
+    xio_cls_file(std::exchange(file, 0));
+    const FileModel before = ModelOf();
+    for (const DiskOperation operation :
+         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+        for (const FaultEffect effect : {FaultEffect::Kill, FaultEffect::FailOnce}) {
+            for (int n = 1;; ++n) {
+                PutFile(kPath, original);
+                for (const std::string& left : LeftWorkFiles())
+                    DeleteFile(left);
+                const int result = Child([&] {
+                                       short caller = OpenShared();
+                                       const ScopedFault fault(operation, n, effect);
+                                       const short status = Update({{&caller, change, 1}});
+                                       if (!fault.Struck())
+                                           return 0;
+                                       // A close that failed to write its count may let the update through.
+                                       return status == Status::Ok ? 2 : 3;
+                                   }).Wait();
+                if (result == 0)
+                    break;
+                ASSERT_TRUE(effect == FaultEffect::Kill ? result == Child::kKilled : result != Child::kKilled)
+                    << int(operation) << " " << n;
+                EXPECT_EQ(ModelOf(), before) << int(operation) << " " << n;
+                if (result == 3) {
+                    EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << int(operation) << " " << n;
+                } else if (result == 2) {
+                    EXPECT_TRUE(ActiveIn(kPath, change)) << int(operation) << " " << n;
+                }
+                if (effect == FaultEffect::FailOnce) {
+                    EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
+                }
+            }
+        }
+    }
+}
+
+class KeyFileWithWindow : public KeyFile, public Session {};
+
+// The progress window shows the copy; Cancel in it ends the update with the file as it was.
+TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)
+{
+    // A message waiting for another window is handled as soon as the progress window handles the queue:
+    // then its Cancel is pressed.
+    constexpr short kPress = 5000;
+    const short other = Display("ask");
+    std::string shown;
+    answer = [&](const Told& told) {
+        if (told.message == kPress)
+            if (check::StatusWindow* window = check::StatusWindow::Current()) {
+                shown = window->Data().path;
+                xw_send_message(window->Number(), InputEvent::Button, 0, 13, check::kStatusCancelButton);
+            }
+        return 1;
+    };
+    xw_post_message(other, kPress);
+    short caller = file;
+    const short result = Update({{&caller, change, 1}}, true);
+    file = caller;
+    EXPECT_EQ(result, Status::Cancelled);
+    EXPECT_EQ(shown, R"(C:\BOOKS.TSK)");
+    EXPECT_NE(file, 0);
+    xio_cls_file(std::exchange(file, 0));
+    EXPECT_TRUE(SameButCloses(Contents(kPath), original));
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Through the print hub: closed without a start the update answers 13 and changes nothing; started, it
+// switches the key and reopens the caller's file.
+TEST_F(KeyFileWithWindow, ThroughThePrintHub)
+{
+    short caller = file;
+    std::vector<xio_key_chg_def> changes = {{&caller, change, 1}};
+    user.Then([&] { user.Click(gui::TestDriver::Find("Cancel")); });
+    EXPECT_EQ(xio_update_keys(changes), Status::Cancelled);
+    EXPECT_FALSE(Active(caller, change));
+
+    user.Then([&] { user.Click(gui::TestDriver::Find("Start")); });
+    EXPECT_EQ(xio_update_keys(changes), Status::Ok);
+    file = caller;
+    ASSERT_NE(caller, 0);
+    EXPECT_TRUE(Active(caller, change));
+}
+
+} // namespace
+} // namespace kn::test
