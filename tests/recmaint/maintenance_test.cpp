@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <map>
 #include <optional>
@@ -337,6 +338,90 @@ TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
     EXPECT_FALSE(Running());
     EXPECT_TRUE(Lockable("AB1"));
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+// Each way out ends the task and closes the file that the program opened.
+TEST_F(Maintenance, EveryEndingEndsTheTaskAndClosesTheFile)
+{
+    static short opened = 0;
+    definition.on_close = [](x_setup_client_def* client) {
+        opened = client->file;
+        return short{1};
+    };
+    struct Ending {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Ending> endings{
+        {"Close",
+         [&] {
+             Run();
+             user.Type("{Alt+S}");
+         }},
+        {"close box with a record open",
+         [&] {
+             Run();
+             const short key = xw_active_window();
+             user.Type("ab1{Enter}{Enter}");
+             user.Settle();
+             user.ClickCloseBox(_xw_get_hwnd(recmaint::Program::Of(key)->frame));
+         }},
+        {"on_open refusing",
+         [&] {
+             definition.on_open = [](x_setup_client_def*) { return short{0}; };
+             Run();
+             definition.on_open = nullptr;
+         }},
+        {"header Cancel",
+         [&] {
+             definition.header = 1;
+             Run();
+             user.Type("{Esc}");
+         }},
+        {"header in use and Cancel",
+         [&] {
+             definition.header = 1;
+             const DataFile other = Other();
+             ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+             user.AnswerBox(IDCANCEL);
+             Run();
+         }},
+    };
+    AddMember(Other(), "AB1", "Abel");
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        opened = 0;
+        definition.header = 0;
+        ending.run();
+        user.Settle();
+        EXPECT_FALSE(Running());
+        EXPECT_NE(opened, 0);
+        EXPECT_FALSE(xio_file_open(opened));
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+        EXPECT_TRUE(Lockable("AB1"));
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::Ok) << "the header is free";
+    }
+}
+
+// Without the audit trail, a header's changes and its cancelling are logged all the same.
+TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    definition.header = 1;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    Run();
+    user.Type("Zeta{Esc}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const std::string log = Log();
+    for (const char* line : {"New Company: Acme", "Old Next number: 0", "New Next number: 12",
+                             "*** Changes cancelled by operator ***"})
+        EXPECT_THAT(log, HasSubstr(line));
+    EXPECT_EQ(HeaderText(1), "Acme");
 }
 
 TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
