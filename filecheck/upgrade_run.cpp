@@ -475,8 +475,8 @@ short UpgradeRun::Replace()
         }
         return Status::Ok;
     }
-    // From the old file's close to its replacement our own handle holds it, so that nobody can open it in
-    // between and write what the replacement would lose.
+    // Our own handle holds the old file from just after its close to its replacement, so that nobody can
+    // open it in between and write what the replacement would lose; one who came first makes this fail.
     File original(path_, GENERIC_READ, 0);
     if (!original) {
         Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
