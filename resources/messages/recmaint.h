@@ -11,6 +11,7 @@ struct Fault {
         NotKept = 5108,
         NoCallback = 5110,
         BadHandle = 5112,
+        NoTransferTask = 5150,
     };
 };
 
