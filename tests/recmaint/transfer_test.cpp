@@ -343,7 +343,8 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
     }
 }
 
-// A removal asks first, and keeps the records whose field says no.
+// A removal, which is any kind but a transfer, asks for one file and a confirmation, and keeps the records
+// whose field says no.
 TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
 {
     {
@@ -352,7 +353,7 @@ TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
             ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
     }
     user.AnswerBox(IDOK);
-    const short hub = Start("exo", 1, {kSource}, "GONE");
+    const short hub = Start("exo", 0, {kSource}, "GONE");
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
 
@@ -363,7 +364,7 @@ TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
 
     // Cancelled, it changes nothing.
     user.AnswerBox(IDCANCEL);
-    EXPECT_EQ(Start("exo", 1, {kSource}, "GONE"), 0);
+    EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
 }
