@@ -1,12 +1,14 @@
 // A check of a whole data file against a scan that reads every field of every record through the data-file
 // API and finds each record once by each alternate key: the check reads as much, and tests all of it.
 // A fix of the same file against a copy of it, record by record with its notes and links, into a new file
-// of its dictionary in one bracket: the fix salvages, checks and copies as much.
+// of its dictionary in one bracket: the fix salvages, checks and copies as much. An upgrade of the file to
+// its dictionary with a field more against the same copy: the upgrade examines the file, and copies as much.
 #include "base/path.h"
 #include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "filecheck/upgrade.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tests/support/data_file.h"
@@ -159,6 +161,13 @@ double TheirCopy()
     return seconds;
 }
 
+double OurUpgrade()
+{
+    const knCkRbldSink sink = [](knCkRbldEvent*) { return 0; };
+    return Seconds(
+        [&] { Require(check::UpgradeDataFile(sink, kPath, check::RunMode::Reported, 0) == Status::Ok); });
+}
+
 } // namespace
 
 int main()
@@ -171,5 +180,9 @@ int main()
     MakeFile();
     bench::Figure("filecheck.check", 2.5, OurCheck, TheirScan);
     bench::Figure("filecheck.fix", 3.0, OurFix, TheirCopy);
+    std::string longer = kDictionary;
+    longer.insert(longer.find("      key name"), "      field RANK    Rank    numeric 3\n");
+    test::InstallDictionary("bck", longer);
+    bench::Figure("filecheck.upgrade", 2.0, OurUpgrade, TheirCopy);
     xio_terminate();
 }

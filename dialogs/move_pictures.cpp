@@ -3,15 +3,24 @@
 
 #include "platform/gui/resources.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
+using Rows = std::array<const char*, 10>;
+
+// The pictures share their size and their colours: the one left out, black, grey and white.
+constexpr std::array<const char*, 15> WithPalette(const Rows& rows)
+{
+    std::array<const char*, 15> lines{"10 10 4 1", "  c #FF00FF", "# c #000000", "g c #808080",
+                                      "w c #FFFFFF"};
+    std::ranges::copy(rows, lines.begin() + 5);
+    return lines;
+}
+
 // clang-format off
-constexpr const char* kUp[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kUp = WithPalette({
     "          ",
     "          ",
     "    #     ",
@@ -22,14 +31,9 @@ constexpr const char* kUp[] = {
     "   ###    ",
     "   ###    ",
     "          ",
-};
+});
 
-constexpr const char* kUpPressed[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kUpPressed = WithPalette({
     "          ",
     "          ",
     "          ",
@@ -40,14 +44,9 @@ constexpr const char* kUpPressed[] = {
     " #########",
     "    ###   ",
     "    ###   ",
-};
+});
 
-constexpr const char* kUpDisabled[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kUpDisabled = WithPalette({
     "          ",
     "          ",
     "    g     ",
@@ -58,14 +57,9 @@ constexpr const char* kUpDisabled[] = {
     " wwgggwwww",
     "   gggw   ",
     "    www   ",
-};
+});
 
-constexpr const char* kDown[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kDown = WithPalette({
     "   ###    ",
     "   ###    ",
     "######### ",
@@ -76,14 +70,9 @@ constexpr const char* kDown[] = {
     "          ",
     "          ",
     "          ",
-};
+});
 
-constexpr const char* kDownPressed[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kDownPressed = WithPalette({
     "          ",
     "    ###   ",
     "    ###   ",
@@ -94,14 +83,9 @@ constexpr const char* kDownPressed[] = {
     "     #    ",
     "          ",
     "          ",
-};
+});
 
-constexpr const char* kDownDisabled[] = {
-    "10 10 4 1",
-    "  c #FF00FF",
-    "# c #000000",
-    "g c #808080",
-    "w c #FFFFFF",
+constexpr auto kDownDisabled = WithPalette({
     "   ggg    ",
     "   gggw   ",
     "ggggggggg ",
@@ -112,7 +96,7 @@ constexpr const char* kDownDisabled[] = {
     "     w    ",
     "          ",
     "          ",
-};
+});
 // clang-format on
 
 const Resource<BitmapResource> kMoveUp("MOVEUP", {{kUp}});

@@ -2,6 +2,8 @@
 // the tasks under which files are upgraded and keys updated.
 #pragma once
 
+#include "appframe/application.h"
+#include "appframe/frame/app_frame.h"
 #include "appframe/task.h"
 
 class knVavoVedavuTask : public knTask {
@@ -33,6 +35,17 @@ class UPTask : public knTask {
 public:
     UPTask() : knTask("Upgrade Files", 0, 7202) {}
     void Start() override;
+};
+
+// The program that runs the install upgrade: an application as any other, under its own name.
+class UPAppl : public knApplication {
+public:
+    UPAppl() : knApplication("Upgrade Files", "KN", knVersion("5.0.10"), knVersion("")) {}
+};
+
+class UPFrame : public knAppFrame {
+public:
+    UPFrame() : knAppFrame(377, 327) {}
 };
 
 // Upgrade Files, under the caller's running task.

@@ -157,7 +157,7 @@ short xinst_update_dict()
         xio_file_def from{}, to{};
         xio_get_def(pair.from, &from);
         xio_get_def(pair.to, &to);
-        const bool versionsDiffer = knDictionaryVersionsDiffer(from.version, to.version, false);
+        const bool versionsDiffer = knDictionaryVersionsDiffer(from, to, false);
         knCloseDictionaryPair(pair);
         differ |= versionsDiffer;
         if (!versionsDiffer && carried)

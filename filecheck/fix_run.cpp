@@ -29,28 +29,11 @@ using namespace kn::recmgr;
 
 namespace {
 
-// Reads a step's answer in the phases that build the new file: only 0 goes on, and an answer of 1 stops as 2
-// does, since a partial copy must never replace the original.
-bool Ended(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = false;
-    return true;
-}
-
 // The type code of the data file: its application code and file-type letter, the last three characters.
 std::string TypeCode(const char* path)
 {
     const std::string_view text = TextOrEmpty(path);
     return std::string(text.size() >= 3 ? text.substr(text.size() - 3) : text);
-}
-
-// A failure stops the fix whatever the sink answers: the new file must be whole.
-int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
-{
-    ReportStatus(status, event, sink);
-    return Answer::Stop;
 }
 
 std::string Upper(std::string text)
@@ -61,6 +44,28 @@ std::string Upper(std::string text)
 }
 
 } // namespace
+
+bool kn::check::RepairEnded(int answer, bool& result)
+{
+    if (answer == Answer::GoOn)
+        return false;
+    result = answer != Answer::Stop;
+    return true;
+}
+
+bool kn::check::CopyEnded(int answer, bool& result)
+{
+    if (answer == Answer::GoOn)
+        return false;
+    result = false;
+    return true;
+}
+
+int kn::check::StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
+{
+    ReportStatus(status, event, sink);
+    return Answer::Stop;
+}
 
 knFileRbld::knFileRbld(const knCkRbldSink& sink, xio_request_fn request, DescriptionFn describe,
                        KeyFormatFn keyFormat, const char* path, const char* dictionary, bool fileNameFlag,
@@ -75,8 +80,9 @@ bool knFileRbld::Run()
     knFileCkRbld structure(sink_, path_, progress_);
     if (!structure.RebuildStructure())
         return false;
-    // From the salvage on, nobody else may open the original: what they wrote would be lost with it. The
-    // handle is handed over to the rebuilt file at the end.
+    // Once the salvage has read it, nobody else may open the original: what they wrote would be lost with
+    // it. The salvage opens it alone itself, so the hold begins here. The handle is handed over to the
+    // rebuilt file at the end.
     File original(path_, GENERIC_READ, 0);
     if (!original) {
         event_.SetKind(x_io_status() == IoStatus::InUse ? EventKind::InUse : EventKind::IoError);
@@ -161,13 +167,13 @@ bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const c
         return answer;
     };
     event_.SetKind(EventKind::PhaseBegins);
-    bool ended = Ended(Send(sink_, event_), result) || Ended(progress(0), result) ||
-                 Ended(CreateNewFile(newFile), result) ||
-                 Ended(CarrySettings(oldFile, newFile, copy), result) ||
-                 Ended(CheckNewDictionary(newFile), result);
+    bool ended = CopyEnded(Send(sink_, event_), result) || CopyEnded(progress(0), result) ||
+                 CopyEnded(CreateNewFile(newFile), result) ||
+                 CopyEnded(CarrySettings(oldFile, newFile, copy), result) ||
+                 CopyEnded(CheckNewDictionary(newFile), result);
     if (!ended) {
         event_.SetKind(EventKind::PhaseEnds);
-        ended = Ended(Send(sink_, event_), result) || Ended(progress(100), result);
+        ended = CopyEnded(Send(sink_, event_), result) || CopyEnded(progress(100), result);
     }
     if (ended)
         Finish(oldFile, newFile, Failed);
@@ -399,24 +405,14 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
                                          : !ReplaceOpenFile(original, newPath_)) {
         event_.SetKind(EventKind::IoError);
         Send(sink_, event_);
-        return false;
+        // A new file gone from its work name has taken the data file's: only the folder's flush failed, and
+        // what the fix kept aside must stay with it.
+        if (GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
+            return false;
     }
     newPath_.clear();
     return true;
 }
-
-namespace {
-
-// Reads an answer in the phases that only repair the copy: 1 passes the phase, 2 fails it.
-bool PhaseEnded(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = answer != Answer::Stop;
-    return true;
-}
-
-} // namespace
 
 bool knDictCkRbld::Rebuild(const char* dictionary)
 {
@@ -430,16 +426,17 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
         return answer;
     };
     bool result = false;
-    if (PhaseEnded(send(EventKind::PhaseBegins), result) ||
-        PhaseEnded(send(EventKind::Progress, "dictionary rebuild", 0), result) || PhaseEnded(Open(), result))
+    if (RepairEnded(send(EventKind::PhaseBegins), result) ||
+        RepairEnded(send(EventKind::Progress, "dictionary rebuild", 0), result) ||
+        RepairEnded(Open(), result))
         return result;
     if (!cb_)
         return false; // the copy did not open: nothing can be repaired
     const int recovered = Recover(dictionary);
-    if (PhaseEnded(Close(), result) || closeFailed_ || PhaseEnded(recovered, result))
+    if (RepairEnded(Close(), result) || closeFailed_ || RepairEnded(recovered, result))
         return result && !closeFailed_;
-    if (PhaseEnded(send(EventKind::PhaseEnds), result) ||
-        PhaseEnded(send(EventKind::Progress, "dictionary rebuild", 100), result))
+    if (RepairEnded(send(EventKind::PhaseEnds), result) ||
+        RepairEnded(send(EventKind::Progress, "dictionary rebuild", 100), result))
         return result;
     return true;
 }
@@ -466,24 +463,33 @@ std::unique_ptr<ixf_control_block> OpenRaw(const char* path)
 
 } // namespace
 
+// The trees are read with read access, which leaves a sound file as it was byte for byte; only a word left
+// by an interrupted update, or damage found, makes it be opened for a change.
 short knCkRbldVerifyFile(const char* path, ixf_progress_fn progress)
 {
-    const auto cb = OpenRaw(path);
-    if (!cb)
+    constexpr int64_t kUpdateWordOffset = 1010;
+    auto cb = std::make_unique<ixf_control_block>();
+    if (ixf_open_unchecked(cb.get(), path, kExclusive, kReadAccess) != kOk)
         return x_io_status() == IoStatus::InUse ? Status::InUse : Status::Corrupt;
     const int result = ixf_check_file(cb.get(), progress, 0);
-    short status = Status::Ok;
-    if (result == -501) {
-        status = Status::Cancelled;
-    } else if (result != kOk) {
-        // The bracket is never closed: the file stays marked.
-        knio_mark_damaged(cb.get());
-        return Status::Corrupt;
-    } else {
-        ixf_clear_update_marker(cb.get());
-    }
+    uint16_t updateWord = 0;
+    size_t read = 0;
+    const bool wordRead = ReadFileAt(cb->handle, kUpdateWordOffset, &updateWord, sizeof updateWord, &read) &&
+                          read == sizeof updateWord;
     knio_close_engine(cb.get());
-    return status;
+    if (result == -501)
+        return Status::Cancelled;
+    if (result != kOk) {
+        // The bracket is never closed: the file stays marked.
+        knCkRbldMarkDamaged(path);
+        return Status::Corrupt;
+    }
+    if (!wordRead || updateWord != 0)
+        if (const auto update = OpenRaw(path)) {
+            ixf_clear_update_marker(update.get());
+            knio_close_engine(update.get());
+        }
+    return Status::Ok;
 }
 
 void knCkRbldMarkDamaged(const char* path)

@@ -6,6 +6,7 @@
 
 #include "datafile/file_block.h"
 #include "filecheck/header_check.h"
+#include "filecheck/rebuild.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>
@@ -14,22 +15,6 @@ using namespace kn;
 using namespace kn::check;
 
 namespace {
-
-// Only 0 goes on: a partial copy must never replace the original, so an answer of 1 stops as 2 does.
-bool Ended(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = false;
-    return true;
-}
-
-// A failure stops the fix whatever the sink answers.
-int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
-{
-    ReportStatus(status, event, sink);
-    return Answer::Stop;
-}
 
 // The old value in the form of the new field: its decimals, and its text in or outside the record.
 void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
@@ -64,10 +49,10 @@ bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
         return answer;
     };
     bool result = false;
-    return !(Ended(send(EventKind::PhaseBegins), result) ||
-             Ended(send(EventKind::Progress, "header rebuild", 0), result) || Ended(RebuildAll(), result) ||
-             Ended(send(EventKind::PhaseEnds), result) ||
-             Ended(send(EventKind::Progress, "header rebuild", 100), result));
+    return !(CopyEnded(send(EventKind::PhaseBegins), result) ||
+             CopyEnded(send(EventKind::Progress, "header rebuild", 0), result) ||
+             CopyEnded(RebuildAll(), result) || CopyEnded(send(EventKind::PhaseEnds), result) ||
+             CopyEnded(send(EventKind::Progress, "header rebuild", 100), result));
 }
 
 int knHeaderCkRbld::RebuildAll()

@@ -47,15 +47,6 @@ int32_t WriteFailureKind()
                                                                            : EventKind::IoError;
 }
 
-// Reads the phase's answer: 1 passes it, 2 fails it.
-bool Ended(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = answer != Answer::Stop;
-    return true;
-}
-
 // Any entry at all, however damaged its record.
 bool HasEntry(ixf_control_block* cb, int index)
 {
@@ -75,17 +66,21 @@ bool knFileCkRbld::RebuildInitialData()
 {
     event_.SetPhase(Phase::InitialDataRebuild);
     bool result = false;
-    if (Ended(SendKind(EventKind::PhaseBegins), result))
+    if (RepairEnded(SendKind(EventKind::PhaseBegins), result))
         return result;
     event_.SetText("Recreating file stucture");
     event_.SetPercent(0);
     const int progress = SendKind(EventKind::Progress);
     event_.SetText({});
-    if (Ended(progress, result) || Ended(OpenForSalvage(), result))
+    if (RepairEnded(progress, result))
         return result;
-    if (Ended(CheckWorkSpace(), result))
+    if (RepairEnded(OpenForSalvage(), result)) {
+        CloseAndFree(cb_); // the original, when an answer ended the phase at once
         return result;
-    if (Ended(Close(), result) || Ended(RecreateFile(), result))
+    }
+    if (RepairEnded(CheckWorkSpace(), result))
+        return result;
+    if (RepairEnded(Close(), result) || RepairEnded(RecreateFile(), result))
         return result;
     return SendKind(EventKind::PhaseEnds) != Answer::Stop;
 }
@@ -205,13 +200,13 @@ bool knFileCkRbld::RebuildRecordLengths()
 {
     event_.SetPhase(Phase::RecordLengthRebuild);
     bool result = false;
-    if (Ended(SendKind(EventKind::PhaseBegins), result))
+    if (RepairEnded(SendKind(EventKind::PhaseBegins), result))
         return result;
     event_.SetText("Checking record lengths");
     event_.SetPercent(0);
     const int progress = SendKind(EventKind::Progress);
     event_.SetText({});
-    if (Ended(progress, result) || Ended(SeparateIncompleteRecords(), result))
+    if (RepairEnded(progress, result) || RepairEnded(SeparateIncompleteRecords(), result))
         return result;
     return SendKind(EventKind::PhaseEnds) != Answer::Stop;
 }

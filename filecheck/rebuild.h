@@ -13,6 +13,19 @@
 class knRecordCkRbld;
 struct knio_rec_entry;
 
+namespace kn::check {
+
+// How the phases of a fix read a step's answer; each is true when the phase ends here, with `result` its
+// outcome. The phases that repair the work copy pass on 1 and fail on 2.
+bool RepairEnded(int answer, bool& result);
+// The phases that fill the new file go on only on 0: 1 stops as 2 does, since a partial copy must never
+// replace the original.
+bool CopyEnded(int answer, bool& result);
+// Reports the status and stops the fix whatever the sink answers: what follows needs the step done.
+int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink);
+
+} // namespace kn::check
+
 class knFileRbld {
 public:
     knFileRbld(const knCkRbldSink& sink, xio_request_fn request, kn::check::DescriptionFn describe,
@@ -53,7 +66,8 @@ public:
     int CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy);
     int CheckNewDictionary(knCkRbldFile& newFile);
     // Both files are closed whatever happens. `original` is our own handle of the data file, which the new
-    // file takes over, so that nobody can open the name in between.
+    // file takes over, so that nobody can open the name in between. True when the new file holds the data
+    // file's name, also when only the flush of its folder failed, which is told.
     bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode,
                 HANDLE original = INVALID_HANDLE_VALUE);
 

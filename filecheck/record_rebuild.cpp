@@ -4,12 +4,14 @@
 // and each replacement. A record that cannot be made sound is listed with all its fields and kept, as
 // stored, in the rejects file.
 
+#include "base/io_error.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
@@ -30,25 +32,15 @@ namespace {
 constexpr int kProgressEvery = 10;
 constexpr int32_t kLinksNumberOffset = 49;
 
-// Only 0 goes on: an answer of 1 stops as 2 does, since a partial copy must never replace the original.
-bool Ended(int answer, bool& result)
-{
-    if (answer == Answer::GoOn)
-        return false;
-    result = false;
-    return true;
-}
-
-// A failure stops the fix whatever the sink answers: the new file must be whole.
-int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
-{
-    ReportStatus(status, event, sink);
-    return Answer::Stop;
-}
-
 ixf_control_block* EngineOf(const knCkRbldFile& file)
 {
     return file.FileBlock()->engine.get();
+}
+
+// Whether the write that just failed found the disk full.
+bool DiskFull()
+{
+    return GetLastError() == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull;
 }
 
 bool IsText(short type)
@@ -114,7 +106,7 @@ bool knRecordRbld::Rebuild()
 {
     event_.SetKind(EventKind::PhaseBegins);
     bool result = false;
-    if (Ended(Send(sink_, event_), result) || Ended(RebuildAll(), result))
+    if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
         return result;
     event_.SetKind(EventKind::PhaseEnds);
     return Send(sink_, event_) == Answer::GoOn;
@@ -665,9 +657,15 @@ int knRecordRbld::KeepDropped(short type)
             result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
         }
         if (result != kOk) {
-            rejects_.reset();
+            // A file made part way is closed, for the fix's end to remove it.
+            const bool full = DiskFull();
+            CloseAndFree(rejects_);
+            if (full)
+                return StopAfter(IoStatus::DiskFull, event_, sink_);
             event_.SetKind(EventKind::RejectsUnopened);
+            event_.SetText(rejectsPath_);
             Send(sink_, event_);
+            event_.SetText({});
             return Answer::Stop;
         }
     }
@@ -675,9 +673,10 @@ int knRecordRbld::KeepDropped(short type)
     const int index = datafile::Definitions::RecordIndex(type);
     const std::string key = oldChecker_->KeyText();
     std::vector<char> data(1 << 16);
+    // Under its own number too: records of one key text that collide with each other are told apart by it.
     int result = ixf_read_current(cb, index, data.data(), int(data.size()));
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), index, key.c_str(), 0, data.data(), cb->length);
+        result = ixf_add(rejects_.get(), index, key.c_str(), cb->number, data.data(), cb->length);
     // Its notes and links, under the same key.
     for (const int32_t number : {int32_t(type), int32_t(type + kLinksNumberOffset)}) {
         if (result < kOk)
@@ -689,7 +688,5 @@ int knRecordRbld::KeepDropped(short type)
     }
     if (result >= kOk)
         return Answer::GoOn;
-    event_.SetKind(EventKind::IoError);
-    Send(sink_, event_);
-    return Answer::Stop;
+    return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
 }

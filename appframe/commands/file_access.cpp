@@ -4,6 +4,7 @@
 #include "appframe/commands/builtin_tasks.h"
 #include "appframe/stored_files.h"
 #include "datafile/file_choice.h"
+#include "datafile/status.h"
 #include "datafile/xio.h"
 #include "folders/security/pick_list.h"
 #include "platform/sys/text.h"
@@ -50,8 +51,7 @@ void ChooseAccess(short task, short screenFile, short file)
             continue;
         // A change that the file refuses is told, and the user may choose again.
         if (const short status = xio_chg_security_id(file, id.c_str()); status != 0) {
-            xw_wr_message(window, kn::MessageKind::Warning,
-                          kn::Format("The file's access could not be changed (status %d).", status).c_str());
+            xio_io_error(file, status);
             continue;
         }
         break;

@@ -78,8 +78,8 @@ public:
         if (auto refused = Take(step.files.data(), step.files.size() * sizeof(xm_file_def), kNoFiles))
             return refused;
         const std::pair<int64_t, Refusal> counted[] = {{int64_t{record.num_ranges}, kNoRanges},
-                                                       {int64_t{record.num_conditions}, kNoConditions},
-                                                       {int64_t{record.num_printers}, kNoPrinters}};
+                                                       {int64_t{record.rest.num_conditions}, kNoConditions},
+                                                       {int64_t{record.rest.num_printers}, kNoPrinters}};
         kn::Bytes* const blocks[] = {&step.ranges, &step.conditions, &step.printers};
         const size_t sizes[] = {sizeof(xr_range_def), sizeof(xc_cond_def), sizeof(xm_print_def)};
         for (size_t kind = 0; kind < 3; ++kind) {
@@ -90,9 +90,9 @@ public:
                               counted[kind].second))
                 return refused;
         }
-        if (auto refused = TakeBlock(step.options, record.options_length, kNoOptions))
+        if (auto refused = TakeBlock(step.options, record.rest.options_length, kNoOptions))
             return refused;
-        return TakeBlock(step.description, record.description_length, kNoDescription);
+        return TakeBlock(step.description, record.rest.description_length, kNoDescription);
     }
 
 private:
@@ -192,26 +192,27 @@ xm_step_def NewRecord(const OldStepImage& step, bool ujInstalled)
     std::memcpy(record.range_levels, old.range_levels, sizeof record.range_levels);
     std::memcpy(record.range_other_files, old.range_other_files, sizeof record.range_other_files);
     record.num_ranges = old.num_ranges;
-    record.condition_file = old.condition_file;
-    record.condition_record = old.condition_record;
-    std::memcpy(record.condition_other_files, old.condition_other_files, sizeof record.condition_other_files);
+    record.condition_file = old.rest.condition_file;
+    record.condition_record = old.rest.condition_record;
+    std::memcpy(record.condition_other_files, old.rest.condition_other_files,
+                sizeof record.condition_other_files);
     // Rows of 10 become the first halves of rows of 20.
     for (size_t row = 0; row < 10; ++row)
-        std::memcpy(record.condition_definitions[row], old.condition_definitions[row],
-                    sizeof old.condition_definitions[row]);
-    record.num_conditions = old.num_conditions;
-    record.num_printers = old.num_printers;
-    record.options_length = old.options_length;
-    record.options_format = old.options_format;
-    record.description_length = old.description_length;
-    record.print_options_set = old.print_options_set;
-    record.printer_changed = old.printer_changed;
-    CopyField(record.date_name, old.date_name);
-    std::memcpy(&record.date, &old.date, sizeof record.date);
+        std::memcpy(record.condition_definitions[row], old.rest.condition_definitions[row],
+                    sizeof old.rest.condition_definitions[row]);
+    record.num_conditions = old.rest.num_conditions;
+    record.num_printers = old.rest.num_printers;
+    record.options_length = old.rest.options_length;
+    record.options_format = old.rest.options_format;
+    record.description_length = old.rest.description_length;
+    record.print_options_set = old.rest.print_options_set;
+    record.printer_changed = old.rest.printer_changed;
+    CopyField(record.date_name, old.rest.date_name);
+    std::memcpy(&record.date, &old.rest.date, sizeof record.date);
     // A date asked at run time stays so: without it the macro would run with the date of its recording.
-    record.ask_date = old.ask_date != 0 ? 1 : 0;
-    CopyField(record.library, old.library);
-    CopyField(record.function, old.function);
+    record.ask_date = old.rest.ask_date != 0 ? 1 : 0;
+    CopyField(record.library, old.rest.library);
+    CopyField(record.function, old.rest.function);
     return record;
 }
 

@@ -27,6 +27,36 @@ constexpr short kHeadingFont = kn::print::PrintFlag::Bold;
 constexpr short kColumnFont = kn::print::PrintFlag::Underline;
 constexpr int kFontNameLength = 50;
 
+// The step's files by position, from 1, as open dictionaries for the selections' texts; 0 where one
+// cannot be opened.
+class StepDictionaries {
+public:
+    explicit StepDictionaries(const std::vector<xm_file_def>& files)
+    {
+        for (const xm_file_def& entry : files) {
+            xio_open_dict_def open{.read_only = 1};
+            kn::CopyText(open.path, kn::TextOf(entry.type));
+            handles_.push_back(xio_open_dictionary(&open) == 0 ? open.file : short{0});
+        }
+    }
+    StepDictionaries(const StepDictionaries&) = delete;
+    StepDictionaries& operator=(const StepDictionaries&) = delete;
+    ~StepDictionaries()
+    {
+        for (const short file : handles_)
+            if (file != 0)
+                xio_cls_file(file);
+    }
+
+    short operator[](short position) const
+    {
+        return position >= 1 && static_cast<size_t>(position) <= handles_.size() ? handles_[position - 1] : 0;
+    }
+
+private:
+    std::vector<short> handles_;
+};
+
 class ContentsPrinter {
 public:
     ContentsPrinter(short job, short task) : job_(job), task_(task) {}
@@ -52,6 +82,8 @@ public:
 private:
     void Files(const kn::macros::StepData& data);
     void Selections(const xm_step_def& step, const kn::macros::StepData& data);
+    void Ranges(const xm_step_def& step, const kn::macros::StepData& data, const StepDictionaries& files);
+    void Conditions(const xm_step_def& step, const kn::macros::StepData& data, const StepDictionaries& files);
     void PrintOptions(const xm_print_def& printer, size_t count);
     void AdditionalOptions(const xm_step_def& step, const kn::macros::StepData& data);
 
@@ -90,9 +122,8 @@ void ContentsPrinter::Files(const kn::macros::StepData& data)
         for (char& c : kind)
             c = kn::ToUpper(c);
         std::string description(kn::TextOf(entry.description));
-        description += " file";
         x_init_caps(description.data());
-        std::string line = kind + " " + description;
+        std::string line = kind + " " + description + " file";
         if (entry.name[0] != '\0') {
             std::string name(kn::TextOf(entry.name));
             for (char& c : name)
@@ -104,36 +135,6 @@ void ContentsPrinter::Files(const kn::macros::StepData& data)
         Text(7, line, 1);
     }
 }
-
-// The step's files by position, from 1, as open dictionaries for the selections' texts; 0 where one
-// cannot be opened.
-class StepDictionaries {
-public:
-    explicit StepDictionaries(const std::vector<xm_file_def>& files)
-    {
-        for (const xm_file_def& entry : files) {
-            xio_open_dict_def open{.read_only = 1};
-            kn::CopyText(open.path, kn::TextOf(entry.type));
-            handles_.push_back(xio_open_dictionary(&open) == 0 ? open.file : short{0});
-        }
-    }
-    StepDictionaries(const StepDictionaries&) = delete;
-    StepDictionaries& operator=(const StepDictionaries&) = delete;
-    ~StepDictionaries()
-    {
-        for (const short file : handles_)
-            if (file != 0)
-                xio_cls_file(file);
-    }
-
-    short operator[](short position) const
-    {
-        return position >= 1 && static_cast<size_t>(position) <= handles_.size() ? handles_[position - 1] : 0;
-    }
-
-private:
-    std::vector<short> handles_;
-};
 
 std::string JoinedNames(std::string_view names)
 {
@@ -157,57 +158,73 @@ void ContentsPrinter::Selections(const xm_step_def& step, const kn::macros::Step
 {
     const StepDictionaries files(data.files);
     Advance(1);
-    if (const short file = files[step.range_file]; !data.ranges.empty() && file != 0) {
-        xr_setup_def setup{.task_id = task_,
-                           .file = file,
-                           .record_type = step.range_record,
-                           .key = step.range_key,
-                           .key_fields = step.range_fields,
-                           .levels = step.range_levels[0] != '\0' ? step.range_levels : nullptr};
-        for (size_t other = 0; other < std::size(setup.other_files); ++other)
-            setup.other_files[other] = files[step.range_other_files[other]];
-        const short ranges = xr_init_ranges(&setup);
-        for (const xr_range_def& range : data.ranges)
-            xr_put_range(ranges, &range);
-        if (xr_ranges_selected(ranges)) {
-            Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
-            Put(7, "From", kColumnFont);
-            Text(40, "To", 2, kColumnFont);
-            xr_reset_ranges(ranges);
-            for (xr_range_def range{}; xr_get_range(ranges, &range);) {
-                char from[256] = {}, to[256] = {};
-                xr_get_alpha_range(ranges, &range, from, to);
-                Put(7, from);
-                Text(40, to, 1);
-            }
-        } else {
-            Text(4, "No ranges selected", 2);
+    // A step that recorded no ranges, or no conditions, has no block for them.
+    if (!data.ranges.empty())
+        Ranges(step, data, files);
+    if (!data.conditions.empty())
+        Conditions(step, data, files);
+}
+
+void ContentsPrinter::Ranges(const xm_step_def& step, const kn::macros::StepData& data,
+                             const StepDictionaries& files)
+{
+    const short file = files[step.range_file];
+    if (file == 0) {
+        Text(4, "No ranges selected", 2);
+        return;
+    }
+    xr_setup_def setup{.task_id = task_,
+                       .file = file,
+                       .record_type = step.range_record,
+                       .key = step.range_key,
+                       .key_fields = step.range_fields,
+                       .levels = step.range_levels[0] != '\0' ? step.range_levels : nullptr};
+    for (size_t other = 0; other < std::size(setup.other_files); ++other)
+        setup.other_files[other] = files[step.range_other_files[other]];
+    const short ranges = xr_init_ranges(&setup);
+    for (const xr_range_def& range : data.ranges)
+        xr_put_range(ranges, &range);
+    if (xr_ranges_selected(ranges)) {
+        Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
+        Put(7, "From", kColumnFont);
+        Text(40, "To", 2, kColumnFont);
+        xr_reset_ranges(ranges);
+        for (xr_range_def range{}; xr_get_range(ranges, &range);) {
+            char from[256] = {}, to[256] = {};
+            xr_get_alpha_range(ranges, &range, from, to);
+            Put(7, from);
+            Text(40, to, 1);
         }
-        xr_term_ranges(ranges);
     } else {
         Text(4, "No ranges selected", 2);
     }
+    xr_term_ranges(ranges);
+}
 
-    if (const short file = files[step.condition_file]; !data.conditions.empty() && file != 0) {
-        xc_init_def init{.task_id = task_, .main_file = file, .main_record_type = step.condition_record};
-        for (size_t other = 0; other < std::size(init.files); ++other)
-            init.files[other] = files[step.condition_other_files[other]];
-        std::memcpy(init.record_types, step.condition_definitions, sizeof init.record_types);
-        const short conditions = xc_init_conditions(&init);
-        for (xc_cond_def condition : data.conditions)
-            xc_put_condition(conditions, &condition);
-        if (xc_conditions_exist(conditions, 0, 0)) {
-            Text(4, "Conditions selected:", 2);
-            xc_reset_conditions(conditions);
-            for (char text[256] = {}; xc_get_alpha_condition(conditions, text, sizeof text, 0);)
-                Text(7, text, 1);
-        } else {
-            Text(4, "No conditions selected", 2);
-        }
-        xc_term_conditions(conditions);
+void ContentsPrinter::Conditions(const xm_step_def& step, const kn::macros::StepData& data,
+                                 const StepDictionaries& files)
+{
+    const short file = files[step.condition_file];
+    if (file == 0) {
+        Text(4, "No conditions selected", 2);
+        return;
+    }
+    xc_init_def init{.task_id = task_, .main_file = file, .main_record_type = step.condition_record};
+    for (size_t other = 0; other < std::size(init.files); ++other)
+        init.files[other] = files[step.condition_other_files[other]];
+    std::memcpy(init.record_types, step.condition_definitions, sizeof init.record_types);
+    const short conditions = xc_init_conditions(&init);
+    for (xc_cond_def condition : data.conditions)
+        xc_put_condition(conditions, &condition);
+    if (xc_conditions_exist(conditions, 0, 0)) {
+        Text(4, "Conditions selected:", 2);
+        xc_reset_conditions(conditions);
+        for (char text[256] = {}; xc_get_alpha_condition(conditions, text, sizeof text, 0);)
+            Text(7, text, 1);
     } else {
         Text(4, "No conditions selected", 2);
     }
+    xc_term_conditions(conditions);
 }
 
 std::string Margin(const char* side, short value)

@@ -46,23 +46,7 @@ struct QueueStep {
     char range_levels[51];
     int16_t range_other_files[5];
     int16_t num_ranges;
-    int16_t condition_file;
-    int16_t condition_record;
-    int16_t condition_other_files[10];
-    int16_t condition_definitions[10][10];
-    int16_t num_conditions;
-    int16_t num_printers;
-    uint32_t options_length;
-    int16_t options_format;
-    uint32_t description_length;
-    int16_t print_options_set;
-    int16_t printer_changed;
-    char unused2[2];
-    char date_name[21];
-    x_date_type date;
-    int16_t ask_date;
-    char library[9];
-    char function[33];
+    kn::macros::OldStepRest rest;
 };
 static_assert(sizeof(QueueStep) == 505);
 
@@ -326,13 +310,13 @@ std::optional<Failure> QueueConversion::ReadStep(int64_t offset, QueueStepImage&
         return kNoFiles;
     if (auto failed = block(step.ranges, record.num_ranges, sizeof(xr_range_def), kNoRanges))
         return failed;
-    if (auto failed = block(step.conditions, record.num_conditions, sizeof(xc_cond_def), kNoConditions))
+    if (auto failed = block(step.conditions, record.rest.num_conditions, sizeof(xc_cond_def), kNoConditions))
         return failed;
-    if (auto failed = block(step.printers, record.num_printers, kQueuePrinter, kNoPrinters))
+    if (auto failed = block(step.printers, record.rest.num_printers, kQueuePrinter, kNoPrinters))
         return failed;
-    if (auto failed = block(step.options, record.options_length, 1, kNoOptions))
+    if (auto failed = block(step.options, record.rest.options_length, 1, kNoOptions))
         return failed;
-    return block(step.description, record.description_length, 1, kNoDescription);
+    return block(step.description, record.rest.description_length, 1, kNoDescription);
 }
 
 // "xi_get_new_bq_taskname" answers this with a new name.
@@ -398,24 +382,13 @@ std::optional<Failure> QueueConversion::ConvertStep(const QueueStepImage& step)
     kn::CopyText(record.range_levels, kn::TextOf(queued.range_levels));
     std::memcpy(record.range_other_files, queued.range_other_files, sizeof record.range_other_files);
     record.num_ranges = queued.num_ranges;
-    record.condition_file = queued.condition_file;
-    record.condition_record = queued.condition_record;
-    std::memcpy(record.condition_other_files, queued.condition_other_files,
-                sizeof record.condition_other_files);
-    std::memcpy(record.condition_definitions, queued.condition_definitions,
-                sizeof record.condition_definitions);
-    record.num_conditions = queued.num_conditions;
-    record.num_printers = queued.num_printers;
-    record.options_length = queued.options_length;
-    record.options_format = queued.options_format;
-    record.description_length = queued.description_length;
-    record.print_options_set = queued.print_options_set;
-    record.printer_changed = queued.printer_changed;
-    kn::CopyText(record.date_name, kn::TextOf(queued.date_name));
-    std::memcpy(&record.date, &queued.date, sizeof record.date);
-    record.ask_date = queued.ask_date != 0 ? 1 : 0;
-    kn::CopyText(record.library, kn::TextOf(queued.library));
-    kn::CopyText(record.function, kn::TextOf(queued.function));
+    record.rest = queued.rest;
+    record.rest.unused[0] = record.rest.unused[1] = 0;
+    record.rest.ask_date = record.rest.ask_date != 0 ? 1 : 0;
+    for (const std::span<char> text :
+         {std::span<char>(record.rest.date_name), std::span<char>(record.rest.library),
+          std::span<char>(record.rest.function)})
+        kn::CopyText(text, kn::TextOf(text));
     if (auto failed = WriteStep(record, step, task.AddFileIDs()))
         return failed;
     ++converted_;
@@ -454,8 +427,8 @@ std::optional<Failure> QueueConversion::WriteStep(const OldStep& given, const Qu
             files.push_back(file);
         }
     }
-    kn::Bytes printers(static_cast<size_t>(record.num_printers) * sizeof(xm_print_def));
-    for (size_t index = 0; index < static_cast<size_t>(record.num_printers); ++index)
+    kn::Bytes printers(static_cast<size_t>(record.rest.num_printers) * sizeof(xm_print_def));
+    for (size_t index = 0; index < static_cast<size_t>(record.rest.num_printers); ++index)
         for (const auto& piece : kPrinterPieces)
             std::memcpy(printers.data() + index * sizeof(xm_print_def) + piece.to,
                         step.printers.data() + index * kQueuePrinter + piece.from, piece.length);
@@ -522,21 +495,21 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
     }
     if (record.num_ranges > 0)
         Report("      Ranges Exist for this step");
-    if (record.num_conditions > 0)
+    if (record.rest.num_conditions > 0)
         Report("      Conditions Exist for this step");
-    for (size_t index = 0; index < static_cast<size_t>(record.num_printers); ++index)
+    for (size_t index = 0; index < static_cast<size_t>(record.rest.num_printers); ++index)
         ReportPrinter(step.printers, index);
-    if (record.description_length != 0 || record.date_name[0] != '\0') {
+    if (record.rest.description_length != 0 || record.rest.date_name[0] != '\0') {
         Report("      Additional options:");
-        if (record.date_name[0] != '\0') {
-            std::string name(kn::TextOf(record.date_name));
-            if (record.ask_date) {
+        if (record.rest.date_name[0] != '\0') {
+            std::string name(kn::TextOf(record.rest.date_name));
+            if (record.rest.ask_date) {
                 Report(kn::Format("         Enter %s date at run time", name.c_str()));
             } else {
                 name[0] = kn::ToUpper(name[0]);
                 char date[40] = {};
                 x_date_type when;
-                std::memcpy(&when, &record.date, sizeof when);
+                std::memcpy(&when, &record.rest.date, sizeof when);
                 xd_alpha_date(&when, date, 0, 0, kn::DateStyle::Current, false);
                 Report("         " + name + " date: " + date);
             }

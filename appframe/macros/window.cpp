@@ -192,6 +192,8 @@ void MacrosWindow::OnListKey(short button)
 {
     if (StepCount() == 0)
         return;
+    // As for a button: a step changed from here must not be printed from under its task.
+    SetPrintCallbacks(nullptr);
     const short active = xw_active_field(m_.window);
     xw_set_active_field(m_.window, 0);
     m_.last_button = button;
@@ -274,7 +276,8 @@ void MacrosWindow::Refresh()
     EnableButton(window, Button::InsertStep, some && count < kn::macros::kMaxSteps);
     EnableButton(window, Button::DeleteMacro, m_.macro_file != -1);
     EnableButton(window, Button::ViewLog, LogExists());
-    SetPrintCallbacks(some ? &m_ : nullptr);
+    // Only while the window waits for input: a step being recorded or changed has the printers of its task.
+    SetPrintCallbacks(some && xm_get_status() == knApplication::NoMacro ? &m_ : nullptr);
     m_.selected = SelectedItem(window);
 }
 

@@ -323,17 +323,30 @@ bool LookupList::AllDisplayEmpty() const
 
 bool LookupList::SameAsLastListed() const
 {
-    if (!anyListed_ || keyFields_.size() < 2)
-        return false;
-    for (int i = display_; i < display_ + displayCount_; ++i) {
+    return anyListed_ && keyFields_.size() >= 2 &&
+           RecordMatches(lastListed_, display_, display_ + displayCount_);
+}
+
+bool LookupList::RecordMatches(const uint8_t* block, int first, int end) const
+{
+    for (int i = first; i < end; ++i) {
         Comparable record;
-        Comparable last;
+        Comparable kept;
         FromRecord(file_, keyFields_[i], record);
-        FromBlock(keyFields_[i], lastListed_, last);
-        if (Compare(keyFields_[i], record, last) != 0)
+        FromBlock(keyFields_[i], block, kept);
+        if (Compare(keyFields_[i], record, kept) != 0)
             return false;
     }
     return true;
+}
+
+void LookupList::PackRecordKey(uint8_t* block) const
+{
+    for (const KeyField& field : keyFields_) {
+        x_value_def value{};
+        xio_get_field(file_, 0, field.field, &value);
+        select::Pack(field, value, block);
+    }
 }
 
 bool LookupList::Listable()
@@ -351,11 +364,7 @@ bool LookupList::Listable()
 
 void LookupList::Remember()
 {
-    for (const KeyField& field : keyFields_) {
-        x_value_def value{};
-        xio_get_field(file_, 0, field.field, &value);
-        select::Pack(field, value, lastListed_);
-    }
+    PackRecordKey(lastListed_);
     anyListed_ = true;
 }
 
@@ -366,26 +375,11 @@ bool LookupList::StepForward()
     if (eachLineOneRecord_)
         return Read(xio_rd_next) == Status::Ok;
     uint8_t from[kKeyBlockSize]{};
-    for (const KeyField& field : keyFields_) {
-        x_value_def value{};
-        xio_get_field(file_, 0, field.field, &value);
-        select::Pack(field, value, from);
-    }
+    PackRecordKey(from);
     for (size_t i = display_ + displayCount_; i < keyFields_.size(); ++i)
         PutLargest(file_, keyFields_[i]);
     short status = Read(xio_rd_gt);
-    const auto same = [&] {
-        for (int i = 0; i < display_ + displayCount_; ++i) {
-            Comparable record;
-            Comparable kept;
-            FromRecord(file_, keyFields_[i], record);
-            FromBlock(keyFields_[i], from, kept);
-            if (Compare(keyFields_[i], record, kept) != 0)
-                return false;
-        }
-        return true;
-    };
-    while (status == Status::Ok && same())
+    while (status == Status::Ok && RecordMatches(from, 0, display_ + displayCount_))
         status = Read(xio_rd_next);
     return status == Status::Ok;
 }
@@ -395,28 +389,13 @@ bool LookupList::StepBackward()
     if (eachLineOneRecord_)
         return Read(xio_rd_previous) == Status::Ok;
     uint8_t from[kKeyBlockSize]{};
-    for (const KeyField& field : keyFields_) {
-        x_value_def value{};
-        xio_get_field(file_, 0, field.field, &value);
-        select::Pack(field, value, from);
-    }
+    PackRecordKey(from);
     for (size_t i = display_ + displayCount_; i < keyFields_.size(); ++i)
         PutSmallest(file_, keyFields_[i]);
     short status = Read(xio_rd_ge);
     if (status == Status::Ok || status == Status::AtEnd)
         status = status == Status::Ok ? Read(xio_rd_previous) : Read(xio_rd_last);
-    const auto same = [&] {
-        for (int i = 0; i < display_ + displayCount_; ++i) {
-            Comparable record;
-            Comparable kept;
-            FromRecord(file_, keyFields_[i], record);
-            FromBlock(keyFields_[i], from, kept);
-            if (Compare(keyFields_[i], record, kept) != 0)
-                return false;
-        }
-        return true;
-    };
-    while (status == Status::Ok && same())
+    while (status == Status::Ok && RecordMatches(from, 0, display_ + displayCount_))
         status = Read(xio_rd_previous);
     return status == Status::Ok;
 }

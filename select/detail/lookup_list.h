@@ -146,6 +146,10 @@ private:
     bool InPrefix() const;
     bool AllDisplayEmpty() const;
     bool SameAsLastListed() const;
+    // Whether the record in hand has the key fields from `first` to before `end` of a packed key.
+    bool RecordMatches(const uint8_t* block, int first, int end) const;
+    // The key fields of the record in hand, packed.
+    void PackRecordKey(uint8_t* block) const;
     bool Listable();
     void Remember();
     bool StepForward();

@@ -83,6 +83,18 @@ void CheckGroupOrZero(PickerList& list, short group)
         CheckedGroup(list, group);
 }
 
+// A window takes the width and the place that a changed layout gives it.
+void Place(xw_wind_def& window, const xle_window_def& layout)
+{
+    window.columns = layout.columns;
+    window.vertical_placement = layout.vertical_placement;
+    window.horizontal_placement = layout.horizontal_placement;
+    window.half_row_offset = layout.half_row_offset;
+    window.half_column_offset = layout.half_column_offset;
+    window.vertical_pixel_offset = layout.vertical_pixel_offset;
+    window.horizontal_pixel_offset = layout.horizontal_pixel_offset;
+}
+
 } // namespace
 
 short xle_rd_list(short handle, short group, short item, short keyFieldPosition, xw_read_def* read)
@@ -214,13 +226,7 @@ void xle_chg_windows(short handle, const xle_window_def* index, const xle_window
             xw_get_window_def(list.indexWindow, &window);
             const short listRows = static_cast<short>(index->rows - window.button_rows);
             window.rows = listRows;
-            window.columns = index->columns;
-            window.vertical_placement = index->vertical_placement;
-            window.horizontal_placement = index->horizontal_placement;
-            window.half_row_offset = index->half_row_offset;
-            window.half_column_offset = index->half_column_offset;
-            window.vertical_pixel_offset = index->vertical_pixel_offset;
-            window.horizontal_pixel_offset = index->horizontal_pixel_offset;
+            Place(window, *index);
             xw_chg_window(list.indexWindow, &window);
             xw_field_def field{};
             xw_get_field_def(list.indexWindow, kListField, &field);
@@ -238,14 +244,8 @@ void xle_chg_windows(short handle, const xle_window_def* index, const xle_window
         xw_wind_def window{};
         xw_get_window_def(each->window, &window);
         window.rows = group->rows;
-        window.columns = group->columns;
         window.relative_window = group->relative_window;
-        window.vertical_placement = group->vertical_placement;
-        window.horizontal_placement = group->horizontal_placement;
-        window.half_row_offset = group->half_row_offset;
-        window.half_column_offset = group->half_column_offset;
-        window.vertical_pixel_offset = group->vertical_pixel_offset;
-        window.horizontal_pixel_offset = group->horizontal_pixel_offset;
+        Place(window, *group);
         xw_chg_window(each->window, &window);
         xw_field_def field{};
         xw_get_field_def(each->window, kListField, &field);

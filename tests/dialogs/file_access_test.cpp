@@ -59,7 +59,7 @@ TEST_F(FileAccess, ATemplateThatCannotBeUsedLeavesNoCopyBehind)
 {
     PutFile(knPath::DefaultData("exb.def"), "not a data file");
     knafFileAccess file = Batch(0x0001);
-    EXPECT_EQ(file.Create(kPost), Status::Incompatible);
+    EXPECT_EQ(file.Create(kPost), Status::Corrupt) << "the upgrade of the copy finds it damaged";
     EXPECT_EQ(file.FileNumber, 0);
     EXPECT_FALSE(file.Exists());
 }

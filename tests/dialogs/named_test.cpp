@@ -134,6 +134,7 @@ TEST_F(NamedFiles, AnOldFileIsUpgradedOnlyWhereThatIsAllowed)
     user.AnswerBox(IDOK);
     user.AnswerBox(IDYES); // a backup is there
     Choose(R"(C:\Books\current.exj)");
+    user.Then([this] { user.Click(gui::TestDriver::Find("Start")); }); // the upgrade's report
     ask = Ask("exj", AskFor::OneFile, 0x0001);
     EXPECT_EQ(xio_ask_file(&ask), Status::Incompatible);
     std::vector<std::string> boxes = user.BoxTexts();

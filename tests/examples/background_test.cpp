@@ -60,6 +60,27 @@ void AddCustomer(const ex::CustomerFile& customers, const char* code, const char
     ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
 }
 
+struct Customer {
+    const char* code;
+    const char* name;
+    double balance;
+};
+
+// The company's customer file with these customers.
+void PutCustomers(std::initializer_list<Customer> list)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        for (const Customer& customer : list)
+            AddCustomer(customers, customer.code, customer.name, customer.balance);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+}
+
 struct Ran {
     int exitCode;
     std::string printed;
@@ -219,24 +240,10 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
 TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 {
     ASSERT_EQ(RunSetup().first, 0);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}, {"BA2", "Baker", -3450}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -255,26 +262,13 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 TEST(InTheBackground, TheBackgroundProcessPrintsTheCustomersChosenInTheHub)
 {
     ASSERT_EQ(RunSetup().first, 0);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-        AddCustomer(customers, "CU3", "Curtis", 9900);
-        AddCustomer(customers, "ZE9", "Zed", 7700);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450},
+                                          {"BA2", "Baker", -3450},
+                                          {"CU3", "Curtis", 9900},
+                                          {"ZE9", "Zed", 7700}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");
@@ -318,24 +312,10 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
                  kTemporaryFolder);
     CreateFolders(kTemporaryFolder);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_TRUE(customers);
-        AddCustomer(customers, "AC1", "Abel Ltd", 123450);
-        AddCustomer(customers, "BA2", "Baker", -3450);
-    }
-    xio_terminate();
-    SetCurrentDirectory("C:\\");
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}, {"BA2", "Baker", -3450}}));
     const FakeTaskManager manager;
     const Desktop desktop;
-    Child example([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
+    Child example = StartExample();
     const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+r", "l"});
     desktop.AwaitActive("Customer List");

@@ -4,6 +4,8 @@
 #include "customer_file.h"
 #include "tests/examples/fixture.h"
 
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/step.h"
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "platform/sys/file.h"
@@ -19,16 +21,6 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 constexpr char kFrame[] = "Customers - Acme Trading";
-
-Child StartExample()
-{
-    return Child([] {
-        const std::string program = BuildFolder() / "bin/customers";
-        setenv("KNFOLDERS", kCompany, true);
-        execl(program.c_str(), program.c_str(), nullptr);
-        return 127;
-    });
-}
 
 // Where xdotool says the window is on the screen: "x,y".
 std::string PlaceOf(const std::string& window)
@@ -216,6 +208,50 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     }
     xio_terminate();
     EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+}
+
+// The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
+// Closing the window asks to save the new macro, and Save As keeps it with its step.
+TEST(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
+{
+    constexpr char kMacro[] = R"(C:\Acme\List.mac)";
+    ASSERT_EQ(RunSetup().first, 0);
+    const Desktop desktop;
+    {
+        Child example = StartExample();
+        const std::string frame = desktop.AwaitActive(kFrame);
+        // Once the list has been shown, the menus are all there.
+        desktop.Press({"alt+r", "l"});
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"Escape"});
+        desktop.AwaitActive(kFrame);
+
+        desktop.Press({"alt+t", "m"}); // Macros
+        desktop.Press({"alt+a"});      // Add Step
+        // The list from the frame's menu: Alt+R would be the macros window's Run.
+        desktop.Click(frame, 181, 9);
+        desktop.Press({"l"});
+        desktop.AwaitActive("Print Selection");
+        desktop.Press({"F2"});
+        desktop.AwaitActive("Macro Step");
+        desktop.Press({"F2"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"Escape", "Return"}); // Close, and save the changes
+        desktop.AwaitActive("Save Macro As");
+        desktop.Type(kMacro);
+        desktop.Press({"Return"});
+        desktop.AwaitActive(kFrame);
+        desktop.Press({"alt+F4"});
+        EXPECT_EQ(example.Wait(), 0);
+    }
+    const short file = xm_open_file(kMacro);
+    ASSERT_NE(file, -1);
+    int32_t offsets[macros::kMaxSteps];
+    xm_read_steps(file, offsets);
+    ASSERT_EQ(xm_step_count(), 1);
+    EXPECT_EQ(std::string(TextOf(xm_step_record(0)->task_name)), "Customer List");
+    xm_free_steps();
+    xm_close_file(file);
 }
 
 } // namespace

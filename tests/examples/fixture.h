@@ -30,6 +30,17 @@ inline std::pair<int, std::string> RunSetup()
     return {code, Contents(kPrinted)};
 }
 
+// The example application on the company, as a user starts it.
+inline Child StartExample()
+{
+    return Child([] {
+        const std::string program = BuildFolder() / "bin/customers";
+        setenv("KNFOLDERS", kCompany, true);
+        execl(program.c_str(), program.c_str(), nullptr);
+        return 127;
+    });
+}
+
 // The words of each line, from the left.
 inline std::vector<std::string> Lines(const PdfPage& page)
 {

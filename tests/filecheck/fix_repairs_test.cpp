@@ -695,9 +695,7 @@ TEST_F(FixRepairs, ARepairAnsweredOneOrTwoAtAnyEvent)
                     DeleteFile(left);
                 recorder.seen.clear();
                 size_t count = 0;
-                recorder.answer = [&](const knCkRbldEvent& event) {
-                    return event.Kind() != EventKind::Progress && count++ == at ? answer : 0;
-                };
+                recorder.answer = [&](const knCkRbldEvent&) { return count++ == at ? answer : 0; };
                 const bool done = RunFix();
                 recorder.answer = [](const knCkRbldEvent&) { return 0; };
                 EXPECT_EQ(Ends(), 1) << answer << " at " << at;

@@ -229,6 +229,66 @@ TEST_F(Fix, MendsDamagedFilesOrKeepsThemAsTheyWere)
     }
 }
 
+// The salvage: a file of which nothing could be read is not put in place (kind 21); one with a leaf that
+// cannot be read loses only that leaf's entries and goes on with a warning (kind 22).
+TEST_F(Fix, ASalvageThatKeptNothingOrLostALeaf)
+{
+    const std::string sound = Contents(kPath);
+    const Model before = Snapshot();
+    PutFile(kPath,
+            sound.substr(0, recmgr::kBlockSize) + std::string(sound.size() - recmgr::kBlockSize, '\0'));
+    const std::string blank = Contents(kPath);
+    EXPECT_FALSE(RunFix());
+    EXPECT_EQ(std::ranges::count(recorder.seen,
+                                 Seen{Phase::InitialDataRebuild, EventKind::InitialRebuildFailed, {}, {}}),
+              1)
+        << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_TRUE(Contents(kPath) == blank);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+
+    // The last block is a leaf of records: its entry count beyond what a block can hold.
+    std::string image = sound;
+    const size_t last = image.size() - recmgr::kBlockSize;
+    image[last + 14] = char(0x7f);
+    image[last + 15] = char(0x7f);
+    PutFile(kPath, image);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(std::ranges::count(recorder.seen,
+                                 Seen{Phase::InitialDataRebuild, EventKind::CorruptDataRemoved, {}, {}}),
+              1)
+        << Dump();
+    ExpectClean();
+    for (const auto& [key, row] : Snapshot())
+        EXPECT_EQ(row, before.at(key)) << key;
+}
+
+// A file of the old format that the salvage is told to leave is left closed, as it was.
+TEST_F(Fix, AnOldFormatFileLeftAloneIsLeftClosed)
+{
+    {
+        EngineFile file(kPath);
+        std::string control = file.Section(datafile::kControlSection);
+        std::memcpy(control.data(), "1.0\0", 4);
+        file.PutSection(datafile::kControlSection, control);
+    }
+    const std::string old = Contents(kPath);
+    recorder.answer = [](const knCkRbldEvent& event) {
+        return event.Phase() == Phase::InitialDataRebuild && event.Kind() == EventKind::OldFormat ? 2 : 0;
+    };
+    EXPECT_FALSE(RunFix());
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen, Seen{Phase::InitialDataRebuild, EventKind::OldFormat, {}, {}}), 1)
+        << Dump();
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_TRUE(Contents(kPath) == old);
+    EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_TRUE(bool(own));
+}
+
 // Notes end before their first control byte; a list of links with one goes whole, and a list without keeps
 // every link.
 TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
@@ -457,14 +517,19 @@ TEST_F(Fix, AControlRecordThatCannotBeRemadeKeepsTheOriginal)
     }
 }
 
+// The original keeps its damage mark too: only the rebuilt file's taking its place ends it.
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
     InstallBuiltDictionary("customers");
+    knCkRbldMarkDamaged(kPath);
     const std::string original = Contents(kPath);
     EXPECT_FALSE(RunFix(DictionaryFile("customers").c_str()));
     EXPECT_TRUE(Contents(kPath) == original) << Dump();
     EXPECT_EQ(Ends(), 1);
     EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    xio_open_def open{.share = Share::Shared};
+    CopyText(open.path, kPath);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
 }
 
 // Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
@@ -535,6 +600,54 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
     }
 }
 
+// A flush or a rename that fails, the replacement's too, fails the fix and tells it, with the original as it
+// was and no work file; or the data file's name holds the fixed file, and the rejects file is kept and named.
+TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
+{
+    {
+        // A second customer whose key text is broken: its key from its fields is the first one's.
+        EngineFile file(kPath);
+        const int index = datafile::Definitions::RecordIndex(kCustomer);
+        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+        const std::string key = file.Block()->cursors[index].KeyText();
+        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
+    }
+    const std::string original = Contents(kPath);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    for (const std::string& left : WorkFiles())
+        DeleteFile(left);
+    for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("%d %d", int(operation), n));
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            bool fixed = false;
+            bool struck = false;
+            {
+                const ScopedFault failed(operation, n, FaultEffect::FailOnce, ERROR_ACCESS_DENIED);
+                fixed = RunFix();
+                struck = failed.Struck();
+            }
+            EXPECT_EQ(Ends(), 1);
+            const std::vector<std::string> left = WorkFiles();
+            if (fixed) {
+                EXPECT_EQ(Snapshot(), fixedModel);
+                ASSERT_EQ(left.size(), 1u) << Dump();
+                EXPECT_NE(Dump().find(left[0]), std::string::npos);
+                DeleteFile(left[0]);
+                if (!struck)
+                    break;
+                continue;
+            }
+            EXPECT_TRUE(struck);
+            EXPECT_THAT(left, testing::IsEmpty());
+            EXPECT_FALSE(std::ranges::all_of(recorder.seen, IsClean)) << Dump();
+            EXPECT_TRUE(Contents(kPath) == original);
+        }
+    }
+}
+
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
@@ -566,11 +679,7 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             PutFile(kPath, original);
             recorder.seen.clear();
             size_t count = 0;
-            recorder.answer = [&](const knCkRbldEvent& event) {
-                if (event.Kind() == EventKind::Progress)
-                    return 0;
-                return count++ == at ? answer : 0;
-            };
+            recorder.answer = [&](const knCkRbldEvent&) { return count++ == at ? answer : 0; };
             const bool fixed = RunFix();
             recorder.answer = [](const knCkRbldEvent&) { return 0; };
             EXPECT_EQ(Ends(), 1) << answer << " at " << at;
@@ -584,6 +693,67 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             EXPECT_TRUE(bool(own)) << answer << " at " << at;
         }
     }
+}
+
+// The new file's code, offered to the application: a doubtful one is told (kind 8), a better one is put in by
+// the application and told (kind 9); a stop answer to either leaves the original.
+TEST_F(Fix, TellsADoubtfulOrChangedFileCode)
+{
+    static short proper = -1;
+    const auto check = [](const char*, short file, short, bool change, short* out) {
+        if (proper != -1 && change)
+            knio_chg_file_code(file, proper);
+        *out = proper;
+        return false;
+    };
+    const std::string original = Contents(kPath);
+    for (const auto& [better, answer] : {std::pair{-1, 0}, {4, 0}, {4, 2}}) {
+        SCOPED_TRACE(Format("%d %d", better, answer));
+        proper = short(better);
+        PutFile(kPath, original);
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FileCodeDoubtful || event.Kind() == EventKind::FileCodeChanged
+                       ? answer
+                       : 0;
+        };
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, check, kPath,
+                        DictionaryFile("tsk").c_str(), check::kFixMode);
+        const bool fixed = run.Run();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const Seen told = better == -1 ? Seen{Phase::None, EventKind::FileCodeDoubtful, "3", ""}
+                                       : Seen{Phase::None, EventKind::FileCodeChanged, "3", "4"};
+        EXPECT_EQ(std::ranges::count(recorder.seen, told), 1) << Dump();
+        EXPECT_EQ(Ends(), 1);
+        if (answer != 0) {
+            EXPECT_FALSE(fixed);
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_EQ(Snapshot().at("code"), better == -1 ? "3" : "4");
+    }
+}
+
+// What the progress of a raw pass shows: the share of the file's blocks passed, and the file's name.
+TEST_F(Fix, ProgressOfARawPass)
+{
+    PutFile(R"(C:\empty)", "");
+    const File empty(R"(C:\empty)", GENERIC_READ, 0);
+    ixf_control_block cb{};
+    cb.handle = empty.Handle();
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, 5), 0);
+
+    ASSERT_EQ(ixf_open_unchecked(&cb, kPath, recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    const int32_t blocks = int32_t(Contents(kPath).size() / 1024);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, 0), 0);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, blocks / 2), 50);
+    EXPECT_EQ(knCkRbldProgressPercent(&cb, blocks * 3), 100);
+    char name[MAX_PATH] = {};
+    knCkRbldProgressFileName(&cb, name);
+    EXPECT_STREQ(name, kPath);
+    knio_close_engine(&cb);
 }
 
 TEST_F(Fix, VerifyAndMarkDamaged)

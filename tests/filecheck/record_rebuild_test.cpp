@@ -7,6 +7,7 @@
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/fix_file.h"
 #include "tests/filecheck/report.h"
+#include "tests/support/pdf.h"
 
 #include <cstring>
 #include <gmock/gmock.h>
@@ -145,6 +146,16 @@ void CopyUnderBrokenKey(const char* code)
     EngineFile file(kPath);
     const int index = Definitions::RecordIndex(kCustomer);
     file.Write(index, std::string(code) + "\x7f", 0, file.Read(index, key, 0));
+}
+
+// The customer stored again under the same key text with another number: its repaired key is the first
+// one's.
+void CopyUnderNumber(const char* code, int32_t number)
+{
+    const std::string key = StoredKey(kCustomer, code);
+    EngineFile file(kPath);
+    const int index = Definitions::RecordIndex(kCustomer);
+    file.Write(index, key, number, file.Read(index, key, 0));
 }
 
 // Hundreds of customers, for the customer index to have branch levels.
@@ -366,6 +377,131 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
         });
         ASSERT_NE(line, lines.end()) << expected << "\n" << testing::PrintToString(lines);
     }
+}
+
+// Records stored under one key text with other numbers all collide with the first: each is dropped and
+// kept, as stored, in the rejects file, and the fix goes through.
+TEST_F(RecordRebuild, KeepsEveryRecordThatCollidesUnderOneKey)
+{
+    const Model before = Snapshot();
+    CopyUnderNumber("C0004", 5);
+    CopyUnderNumber("C0004", 6);
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen,
+                           Seen{Phase::RecordRebuild, EventKind::RecordDeleted, "Duplicate primary key", {}}),
+        2)
+        << Dump();
+    EXPECT_EQ(Differences(Snapshot(), before), "");
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    const int index = Definitions::RecordIndex(kCustomer);
+    std::set<int32_t> numbers;
+    for (int result = ixf_first(&cb, index, nullptr, 0); result >= 0;
+         result = ixf_next(&cb, index, nullptr, 0))
+        numbers.insert(cb.number);
+    knio_close_engine(&cb);
+    EXPECT_EQ(numbers, (std::set<int32_t>{5, 6}));
+}
+
+// A disk that fills while dropped records are kept fails the fix and tells it, with the original as it was
+// and no work file.
+TEST_F(RecordRebuild, ADiskThatFillsWhileDroppedRecordsAreKept)
+{
+    CopyUnderBrokenKey("C0004");
+    const std::string damaged = Contents(kPath);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        PutFile(kPath, damaged);
+        recorder.seen.clear();
+        std::optional<ScopedFault> full;
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Kind() == EventKind::RecordDeleted && !full)
+                full.emplace(DiskOperation::Write, n, FaultEffect::FailFromOn);
+            return 0;
+        };
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        ASSERT_TRUE(full.has_value());
+        const bool struck = full->Struck();
+        full.reset();
+        if (!struck) {
+            EXPECT_TRUE(fixed);
+            break;
+        }
+        EXPECT_EQ(Ends(), 1);
+        if (fixed) {
+            // Only a write to the discarded copy failed.
+            for (const std::string& left : WorkFiles())
+                DeleteFile(left);
+            continue;
+        }
+        EXPECT_TRUE(recorder.Has(EventKind::NoDiskSpace) || recorder.Has(EventKind::OutOfDiskSpace))
+            << Dump();
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
+}
+
+// The printed report of a fix, looked at: each phase, the rejected record with its keys, each dropped record
+// with its reason and fields, where they are kept, and the end.
+TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
+{
+    NameCompany();
+    AddExtras("C0010", "0");
+    DeleteCustomer("C0010");
+    CopyUnderBrokenKey("C0004");
+    BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005"));
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        // The version test needs the application catalogue, which this file's type is not in.
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            return event.Kind() == EventKind::FixVersions
+                       ? 0
+                       : report.writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
+        };
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        if (FILE* out = std::fopen(keep, "wb")) {
+            const std::string contents = Contents(kReportPdf);
+            std::fwrite(contents.data(), 1, contents.size(), out);
+            std::fclose(out);
+        }
+    const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
+    ASSERT_FALSE(pages.empty());
+    std::string text;
+    for (const PdfPage& page : pages) {
+        // No page is empty below its header.
+        ASSERT_FALSE(page.words.empty());
+        const double header = std::ranges::min(page.words, {}, &PdfWord::top).bottom;
+        EXPECT_TRUE(std::ranges::any_of(page.words, [&](const PdfWord& word) { return word.top >= header; }))
+            << "page " << &page - pages.data() + 1;
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    }
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    size_t at = 0;
+    for (const std::string& words : std::vector<std::string>{
+             "Initial data rebuild completed successfully.", "rebuild completed successfully.",
+             "Dictionary rebuild completed successfully.", "...The following Records were deleted",
+             "The keys are:", "C0005", "Examining rejects file completed successfully.",
+             "Header rebuild completed successfully.", "Record deleted. Duplicate primary key.",
+             "...The fields are:", "Customer 4",
+             "Record deleted. Unable to find parent record of this user defined record.",
+             "Record rebuild completed successfully.",
+             "Records that could not be saved are kept in " + left[0], "Fixing file completed."}) {
+        at = text.find(words, at);
+        ASSERT_NE(at, std::string::npos) << words << "\n" << text;
+    }
+    // The value tables' last column.
+    EXPECT_NE(text.find("orphan"), std::string::npos);
 }
 
 // Only a complete copy replaces the original: an answer of 1 to the copy's progress stops the fix as 2 does.

@@ -62,8 +62,8 @@ protected:
     CustomDescriptions()
     {
         user.AcknowledgeBoxes();
-        PutFieldTable({FieldLine(20, "TS", "region", "YYYY", "North,North,South,East"),
-                       FieldLine(21, "TS", "fixed", "NNNN"), FieldLine(22, "", "short", "YY"),
+        PutFieldTable({FieldLine(20, "CD", "region", "YYYY", "North,North,South,East"),
+                       FieldLine(21, "CD", "fixed", "NNNN"), FieldLine(22, "", "short", "YY"),
                        FieldLine(23, "", "locked", "NY")});
         xc_init_control_file();
         EXPECT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
@@ -169,7 +169,7 @@ TEST_F(CustomDescriptions, TheListIsChosenInItsLineEditedAndSetBack)
     Open();
     Keys(Field::RegionList, "{Alt+L}");
     user.Then([&] {
-        EXPECT_EQ(GetWindowText(GetDlgItem(gui::TestDriver::Find("Custom List Setup"), 101)), "TS Region:");
+        EXPECT_EQ(GetWindowText(GetDlgItem(gui::TestDriver::Find("Custom List Setup"), 101)), "CD Region:");
         user.Type("{Alt+A}West{Enter}");
     });
     user.Then([&] { user.Click(GetDlgItem(gui::TestDriver::Find("Custom List Setup"), IDOK)); });
@@ -324,7 +324,7 @@ TEST_F(CustomDescriptions, TheListScrollsOverEveryField)
 // first two: the field is 11 wide, a width that the user no longer types.
 TEST_F(CustomDescriptions, TheFormatDialogGivesASectionedFieldItsWidth)
 {
-    std::string sectioned = FieldLine(24, "TS", "account", "YY");
+    std::string sectioned = FieldLine(24, "CD", "account", "YY");
     sectioned[25] = 'M';
     PutFieldTable({sectioned});
     constexpr short kDescription = 1, kWidth = 2;
@@ -361,7 +361,7 @@ TEST_F(CustomDescriptions, TheFormatDialogGivesASectionedFieldItsWidth)
 TEST_F(CustomDescriptions, TheDisplayStyleOffersTheComboAndTheListButton)
 {
     PutFieldTable(
-        {FieldLine(26, "TS", "chosen", "YY", "A,A,B"), FieldLine(27, "TS", "edited", "YY", "X,X,Y")});
+        {FieldLine(26, "CD", "chosen", "YY", "A,A,B"), FieldLine(27, "CD", "edited", "YY", "X,X,Y")});
     constexpr short kChosen = 1, kEdited = 6;
     const auto dialog = [] { return gui::TestDriver::Find("Custom List Setup"); };
     Open();
@@ -385,7 +385,7 @@ TEST_F(CustomDescriptions, TheDisplayStyleOffersTheComboAndTheListButton)
 
 TEST_F(CustomDescriptions, WithoutFieldsToChangeThereIsNoWindow)
 {
-    PutFieldTable({FieldLine(21, "TS", "fixed", "NNNN")});
+    PutFieldTable({FieldLine(21, "CD", "fixed", "NNNN")});
     task->Start();
     user.Settle();
     EXPECT_EQ(task->Status(), knTask::Idle);

@@ -67,7 +67,7 @@ int RunCustomDescriptions(const Camera& camera)
         text.resize(44, ' ');
         return text;
     };
-    PutFile(std::string(kSystemFolder) + R"(\misc\kn.fld)", line(20, "TS", "region", "Y Y Y Y") +
+    PutFile(std::string(kSystemFolder) + R"(\misc\kn.fld)", line(20, "CD", "region", "Y Y Y Y") +
                                                                 " North,North,South,East\r\n" +
                                                                 line(23, "", "locked", "N Y") + "\r\n");
     x_load_knfield_table();

@@ -58,10 +58,17 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
         x_value_def folder{};
         xw_get_field(xw_active_window(), 2, &folder);
         EXPECT_EQ(Trim(folder.alpha), ToUpper(kSystemFolder));
-        xw_list_def library;
-        EXPECT_EQ(xw_num_list_items(xw_active_window(), 3), 1) << "the install libraries have no version";
-        xw_get_list_def(xw_active_window(), 3, 1, &library);
-        EXPECT_THAT(library.text, testing::EndsWith("\t5.0.10"));
+        // Test libraries of other suites may lie beside the program too; those without a version are not
+        // listed.
+        std::vector<std::string> libraries;
+        for (short item = 1; item <= xw_num_list_items(xw_active_window(), 3); ++item) {
+            xw_list_def library;
+            xw_get_list_def(xw_active_window(), 3, item, &library);
+            libraries.emplace_back(library.text);
+        }
+        EXPECT_THAT(libraries, testing::Contains(testing::EndsWith("\t5.0.10")));
+        EXPECT_THAT(libraries, testing::Each(testing::ContainsRegex("\t[0-9]+\\.[0-9]+\\.[0-9]+$")))
+            << "the install libraries have no version";
         user.Type("{Alt+O}{Enter}");
     });
     about->Start();

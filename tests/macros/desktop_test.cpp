@@ -54,11 +54,10 @@ TEST(MacrosOnADesktop, TheKeysOfTheWindowAndItsStepPanelReachThem)
     InstallSystem();
     const Desktop desktop;
     Child program(RunMacrosWindow);
-    // The window is a document of the frame.
+    // The window is a document of the frame, and so is its step panel, which leaves the frame's menus to
+    // the user.
     desktop.AwaitActive("Example");
-    desktop.Press({"alt+a"});
-    desktop.AwaitActive("Add Step");
-    desktop.Press({"Escape"});
+    desktop.Press({"alt+a", "Escape"});
     desktop.AwaitActive("Example");
     desktop.Press({"Escape"});
     EXPECT_EQ(program.Wait(), 0);

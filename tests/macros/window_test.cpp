@@ -1,6 +1,7 @@
 // The Macros window over a frame, driven by keys and clicks: steps recorded, inserted, changed and deleted,
 // the macro saved, opened again, printed and deleted.
 
+#include "appframe/commands/standard_actions.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/replay.h"
 #include "appframe/macros_window.h"
@@ -46,10 +47,12 @@ public:
         knTask::Start();
         xm_put_options(ID(), &next, sizeof next, kAmount, 1);
         xm_put_option_desc(ID(), Format("Amount %d", next).c_str());
-        End();
+        if (!held)
+            End();
     }
 
     int32_t next = 0;
+    bool held = false; // the task stays running after its start
 };
 
 class MacrosWindow : public WindowTest {
@@ -218,6 +221,32 @@ TEST_F(MacrosWindow, StepsAreRecordedInsertedChangedDeletedSavedAndOpenedAgain)
     EXPECT_TRUE(task->IsEnabled());
 }
 
+// While Enter on the list has a step changed, the macros window stays disabled and the Print action has
+// nothing of the macro to print.
+TEST_F(MacrosWindow, WhileAStepIsChangedThePrintActionLeavesTheMacroAlone)
+{
+    auto* print = new knPrintAction;
+    Record("Add Step", *invoices, 10);
+    invoices->held = true;
+    user.Click(_xw_get_hwnd(window), POINT{100, 80});
+    user.Type("{Home}{Enter}");
+    user.Settle();
+    ASSERT_EQ(xm_get_status(), knApplication::ChangingStep);
+    ASSERT_FALSE(IsWindowEnabled(_xw_get_hwnd(window)));
+    const short active = xw_active_window();
+    print->Invoke();
+    user.Settle();
+    EXPECT_EQ(xw_active_window(), active) << "a print run of the macro";
+    EXPECT_FALSE(IsWindowEnabled(_xw_get_hwnd(window)));
+
+    invoices->held = false;
+    user.Then([this] { user.Type("{Enter}"); });
+    invoices->End();
+    user.Settle();
+    EXPECT_EQ(xm_get_status(), knApplication::NoMacro);
+    EXPECT_TRUE(IsWindowEnabled(_xw_get_hwnd(window)));
+}
+
 TEST_F(MacrosWindow, AHundredStepsTurnAddAndInsertOffAndNewTurnsThemOn)
 {
     const short file = xm_create_file(kSaved);
@@ -384,11 +413,13 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     for (const char* expected :
          {"Example Invoices", "Additional options: Amount 10", "continue with remaining steps",
           "Example Statements",
-          "Data files:", "ZT Customer File name: C:\\ACME\\CUST.DAT (change at run time)",
-          "Ranges selected (ID): From 100 To 250", "No conditions selected",
-          "Print options:", "Send to text file C:\\out.txt", "Margins: Top .50", "Left 1.25",
-          "Include system date in headings", "Period end date: 21-06-30", "terminate immediately"})
+          "Data files:", "ZT Customer file name: C:\\ACME\\CUST.DAT (change at run time)",
+          "Ranges selected (ID): From 100 To 250", "Print options:", "Send to text file C:\\out.txt",
+          "Margins: Top .50", "Left 1.25", "Include system date in headings", "Period end date: 21-06-30",
+          "terminate immediately"})
         EXPECT_THAT(text, HasSubstr(expected));
+    // The step recorded no conditions: it has no block for them.
+    EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
 }
 
 // View Log prints the macro's log through the common print run, named after the log; the window's task

@@ -1,10 +1,12 @@
 // Printing a file that exists already and the system log: a replayed step prints without asking, in the
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
+#include "appframe/commands/builtin_tasks.h"
 #include "appframe/macros/records.h"
 #include "appframe/macros/step.h"
 #include "appframe/stored_files.h"
 #include "base/path.h"
+#include "platform/gui/classes/file_dialogs.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/jobs/preview.h"
 #include "screen/events.h"
@@ -173,6 +175,43 @@ TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
     xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, R"(C:\missing.prn)", nullptr);
     EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{R"(Cannot open C:\missing.prn.)"});
     EXPECT_EQ(task->Status(), knTask::Idle);
+}
+
+// Release Notes ask for their file in the Print File Selection window, and print the one chosen under its
+// name.
+TEST_F(StoredFiles, ReleaseNotesAskForTheirFileAndPrintTheOneChosen)
+{
+    // The window asks over the frame, as it does in an application.
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    auto* task = new knReleaseNotesTask;
+    const std::string notes(std::string_view(knPath::Install("notes.txt")));
+    PutFile(notes, "Version 5.0\r\nWhat is new\r\n");
+    user.Then([&] {
+        const HWND dialog = gui::TestDriver::Find("Print File Selection");
+        ASSERT_TRUE(dialog);
+        SetWindowText(GetDlgItem(dialog, kFileNameEdit), notes);
+        user.Click(GetDlgItem(dialog, IDOK));
+    });
+    task->Start();
+    const short window = xw_active_window();
+    print::hub::HubState* state = print::hub::StateOf(window);
+    ASSERT_NE(state, nullptr) << "the hub, after the file was chosen";
+    EXPECT_EQ(std::string(std::string_view(task->Name())), "Release Notes (notes.txt)");
+    const short job = state->args.jobs[0];
+    {
+        const LockedJob locked(job);
+        locked->kind = Destination::TextFile;
+        locked->file_name = R"(C:\notes-out.txt)";
+    }
+    xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+    user.Settle();
+    EXPECT_THAT(Contents(R"(C:\notes-out.txt)"), HasSubstr("What is new"));
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_EQ(std::string(std::string_view(task->Name())), "Release Notes");
+    DestroyWindow(frame->m_hWnd);
 }
 
 // In the foreground: the hub's Start refuses a destination that is the file itself, and its preview shows

@@ -8,6 +8,7 @@
 #include "folders/control_file.h"
 #include "folders/security/login.h"
 #include "platform/gui/classes/file_dialogs.h"
+#include "platform/sys/faults.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
@@ -15,6 +16,8 @@
 #include "screen/window.h"
 #include "tests/security/fixture.h"
 #include "tests/support/data_file.h"
+
+#include <optional>
 
 namespace kn::test {
 namespace {
@@ -75,6 +78,21 @@ protected:
         EXPECT_EQ(task->Status(), knTask::Idle);
     }
 
+    // Chooses PAYROLL in the security pick list and confirms it.
+    void ChoosePayroll(short window)
+    {
+        for (short item = 1; item <= xw_num_list_items(window, 1); ++item) {
+            xw_list_def line{};
+            xw_get_list_def(window, 1, item, &line);
+            if (std::string_view(line.text).starts_with("PAYROLL")) {
+                const x_value_def value{.num = static_cast<double>(item), .yes_no = 1};
+                xw_put_field(window, 1, &value);
+                xw_wr_fields(window, 1, 1);
+            }
+        }
+        user.Type("{F2}");
+    }
+
     static bool Opens(const char* id, std::vector<CString> groups)
     {
         xs_oper_def operator_{.level = AccessLevel::ByGroups, .groups = std::move(groups)};
@@ -100,16 +118,7 @@ TEST_F(FileAccess, AFileLimitedToAGroupOpensOnlyForItsMembersUntilAllowAll)
         char text[81] = {};
         xw_get_alpha(window, 2, 3, 40, text);
         shown.emplace_back(text);
-        for (short item = 1; item <= xw_num_list_items(window, 1); ++item) {
-            xw_list_def line{};
-            xw_get_list_def(window, 1, item, &line);
-            if (std::string_view(line.text).starts_with("PAYROLL")) {
-                const x_value_def value{.num = static_cast<double>(item), .yes_no = 1};
-                xw_put_field(window, 1, &value);
-                xw_wr_fields(window, 1, 1);
-            }
-        }
-        user.Type("{F2}");
+        ChoosePayroll(window);
     };
     user.AnswerBox(IDOK);
     Change(choosePayroll);
@@ -129,6 +138,36 @@ TEST_F(FileAccess, AFileLimitedToAGroupOpensOnlyForItsMembersUntilAllowAll)
     EXPECT_THAT(shown.back(), HasSubstr("File access is currently limited to PAYROLL."));
     EXPECT_EQ(user.BoxTexts().back(), "Do you want to allow all operators to use this file?");
     EXPECT_TRUE(Opens("ANN", {}));
+}
+
+// A change that the file refuses is told, and the pick list comes again: the next try may succeed.
+TEST_F(FileAccess, ARefusedChangeIsToldAndThePickListComesAgain)
+{
+    std::optional<ScopedFault> refused;
+    int lists = 0;
+    user.AnswerBox(IDOK);
+    user.AcknowledgeBoxes();
+    Change([&](short window) {
+        ++lists;
+        // The next read of the file fails: the change cannot begin.
+        refused.emplace(DiskOperation::Read, 1, FaultEffect::FailOnce, ERROR_LOCK_VIOLATION);
+        ChoosePayroll(window);
+        user.Then([&, window] {
+            ++lists;
+            EXPECT_TRUE(refused->Struck());
+            refused.reset();
+            user.AnswerBox(IDOK);
+            ChoosePayroll(window);
+        });
+    });
+    EXPECT_EQ(lists, 2);
+    const std::vector<std::string> boxes = user.BoxTexts();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0], "Do you want to limit this file to PAYROLL?");
+    EXPECT_EQ(boxes[1], "File in use.\r" + std::string(kPeople)) << boxes[1];
+    EXPECT_EQ(boxes[2], boxes[0]);
+    EXPECT_FALSE(Opens("ANN", {}));
+    EXPECT_TRUE(Opens("BOB", {"PAYROLL"}));
 }
 
 } // namespace

@@ -9,25 +9,8 @@
 namespace kn::macros {
 
 #pragma pack(push, 1)
-struct OldStep {
-    char application_name[21];
-    char application[4];
-    char task_name[31];
-    char variable_name[31];
-    uint16_t task_id;
-    int16_t status;
-    int16_t terminate_on_failure;
-    uint32_t length;
-    int16_t num_files;
-
-    int16_t range_file;
-    int16_t range_record;
-    int16_t range_key;
-    char range_fields[100];
-    char range_levels[100];
-    int16_t range_other_files[5];
-    int16_t num_ranges;
-
+// From the conditions on, a step of an old macro and one of a queue lie alike.
+struct OldStepRest {
     int16_t condition_file;
     int16_t condition_record;
     int16_t condition_other_files[10];
@@ -47,6 +30,29 @@ struct OldStep {
     int16_t ask_date;
     char library[9];
     char function[33];
+};
+static_assert(sizeof(OldStepRest) == 315);
+
+struct OldStep {
+    char application_name[21];
+    char application[4];
+    char task_name[31];
+    char variable_name[31];
+    uint16_t task_id;
+    int16_t status;
+    int16_t terminate_on_failure;
+    uint32_t length;
+    int16_t num_files;
+
+    int16_t range_file;
+    int16_t range_record;
+    int16_t range_key;
+    char range_fields[100];
+    char range_levels[100];
+    int16_t range_other_files[5];
+    int16_t num_ranges;
+
+    OldStepRest rest;
 };
 #pragma pack(pop)
 static_assert(sizeof(OldStep) == 632);

@@ -1,4 +1,4 @@
-// The common library of application "TS": the format dialog of its sectioned field 24, which divides the
+// The common library of application "CD": the format dialog of its sectioned field 24, which divides the
 // field into three sections without asking anyone.
 
 #include "folders/control.h"
@@ -16,7 +16,7 @@ void PutSection(short number, const char* description, short width, char separat
 } // namespace
 
 // Exports are found by their names in small letters.
-extern "C" short ts_24_format(short)
+extern "C" short cd_24_format(short)
 {
     PutSection(1, "Branch", 3, '-');
     PutSection(2, "Group", 2, '-');
@@ -25,12 +25,12 @@ extern "C" short ts_24_format(short)
 }
 
 // Field 26 chooses its default in the line only, field 27 has its list edited only.
-extern "C" short ts_26_display_style(short)
+extern "C" short cd_26_display_style(short)
 {
     return 2;
 }
 
-extern "C" short ts_27_display_style(short)
+extern "C" short cd_27_display_style(short)
 {
     return 4;
 }

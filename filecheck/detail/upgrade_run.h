@@ -1,0 +1,95 @@
+// One upgrade or compact of a data file. The old file is opened alone and read only; a new file is made
+// from the application's dictionary under a work name beside it, filled header by header and record by
+// record, and takes the old file's name only once everything is in it and both files are closed. Until
+// then the old file is untouched, and whatever goes wrong removes the new one.
+#pragma once
+
+#include "base/library_function.h"
+#include "datafile/definitions.h"
+#include "filecheck/upgrade.h"
+
+#include <memory>
+#include <string>
+
+namespace kn::check {
+
+class StatusWindow;
+
+class UpgradeRun {
+public:
+    UpgradeRun(const knCkRbldSink& sink, const char* path, short mode, short task);
+    UpgradeRun(const UpgradeRun&) = delete;
+    UpgradeRun& operator=(const UpgradeRun&) = delete;
+    // Closes the old file and removes a new one that did not take its place.
+    ~UpgradeRun();
+
+    short Run();
+
+    // The steps, in the order of a run; each answers a kn::Status.
+    short Precheck();
+    short OpenOld();
+    short CreateNew();
+    void CopyKeyActivation();
+    short BindLibrary();
+    short AskBackwards();
+    short Headers();
+    void ReportKeyChanges();
+    short Records();
+    short FinalCall();
+    short Replace();
+
+    // The converters of retired kinds of files.
+    short ConvertQueue();
+    short LibraryFile();
+
+    bool Cancelled() const;
+    bool Reporting() const;
+    bool HasWindow() const;
+
+private:
+    short RecordType(short type, int& counted, int& ordinal);
+    short CopyRecord(short type);
+    bool WalkReachedEnd(short type, int count, short saved);
+    short CallLibrary(short stage, short number);
+    short RefuseShorterDictionary();
+    void MoveModule();
+    short MoveRecordByName(short type);
+    short CloseOld();
+    short RemoveNew();
+    knUpgradeDllCall MakeCall();
+
+    void Line(const std::string& text) const;
+    void BlankLine() const;
+    void Send(int32_t phase, int32_t kind, std::string text = {}) const;
+    // A step failed: the compact's end, or a blank line under the upgrade's report.
+    void FailureEnd();
+    void Progress(const std::string& text, short percent, bool restart) const;
+    void TaskStatus(const std::string& text, short percent) const;
+
+    knCkRbldSink sink_;
+    std::string path_; // in capitals
+    std::string type_; // the last three characters, in capitals
+    short mode_;
+    short task_;
+    short oldFile_ = 0;
+    short newFile_ = 0;
+    xio_file_def oldDef_{};
+    xio_file_def newDef_{};
+    std::string newPath_; // the work file, while it is ours to remove
+    std::string target_;  // the name the new file takes: the old one's, or the new module's
+    bool moving_ = false; // the file moves to the module that took over its own
+    kndllFunction1wRet<knUpgradeDllCall*, short> library_;
+    std::unique_ptr<knUpgradeDllCall> call_;
+    bool ended_ = false; // the run's closing line or event is sent
+};
+
+// The type of a data file: the last three characters of its name, in capitals; empty for a shorter path.
+std::string FileType(std::string_view path);
+// A library name of the first two letters of a type and "COMMON"; empty unless they are letters or digits.
+std::string LibraryName(std::string_view type);
+// 5.0.9 as 5.0.09, so that versions compare as texts.
+std::string PaddedVersion(std::string_view version);
+// Numbers with commas between thousands: 2200001 as 2,200,001.
+std::string WithCommas(int64_t number);
+
+} // namespace kn::check

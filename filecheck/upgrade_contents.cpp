@@ -1,0 +1,375 @@
+// The contents of an upgrade: every header and every record of the old file carried into the new one
+// field by field by name, with their notes and links, and the application's library called for each.
+#include "appframe/application.h"
+#include "base/dates.h"
+#include "base/file_utilities.h"
+#include "datafile/knio.h"
+#include "datafile/marks.h"
+#include "datafile/status.h"
+#include "datafile/xio.h"
+#include "filecheck/detail/upgrade_run.h"
+#include "filecheck/status_window.h"
+#include "filecheck/upgrade_paths.h"
+#include "folders/control.h"
+#include "platform/sys/text.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace kn::check {
+
+namespace {
+
+constexpr size_t kCompanyWidth = 33;
+constexpr size_t kTaskTextWidth = 50;
+
+bool TerminateRequested()
+{
+    knApplication* application = KNGetApplication();
+    return application && application->CheckTerminate();
+}
+
+bool InBackground()
+{
+    const knApplication* application = KNGetApplication();
+    return application && application->InBackground();
+}
+
+bool IsAlphaText(short type)
+{
+    return type == FieldType::Alpha;
+}
+
+// A value read from an old field, made fit for the new field of the same name.
+void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
+{
+    if (value.num != 0 && from.type == FieldType::Numeric && to.type == FieldType::Numeric &&
+        from.decimals != to.decimals) {
+        const double scale = std::pow(10, std::abs(from.decimals - to.decimals));
+        value.num = from.decimals > to.decimals ? std::floor(value.num / scale) : value.num * scale;
+    } else if (IsAlphaText(from.type) && IsAlphaText(to.type) && !from.long_text && to.long_text) {
+        value.text = value.alpha;
+    } else if (IsAlphaText(from.type) && IsAlphaText(to.type) && from.long_text && !to.long_text) {
+        const size_t length = std::min<size_t>(std::max<short>(to.length, 0), kAlphaLength);
+        CopyText(std::span(value.alpha, length + 1), TextOrEmpty(value.text));
+        value.text = nullptr;
+    }
+}
+
+bool SameValue(const x_value_def& a, const x_value_def& b, short type)
+{
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return std::strcmp(a.alpha, b.alpha) == 0;
+    case FieldType::YesNo: return a.yes_no == b.yes_no;
+    case FieldType::Date: return xd_compare_dates(&a.date, &b.date) == 0;
+    case FieldType::Time: return xd_compare_times(&a.time, &b.time) == 0;
+    case FieldType::Numeric:
+    case FieldType::SocialSecurity:
+    case FieldType::Radio:
+    case FieldType::List:
+    case FieldType::Combo: return a.num == b.num;
+    default: return false;
+    }
+}
+
+bool IsKeyActive(short file, short key)
+{
+    xio_key_def definition{};
+    return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
+}
+
+} // namespace
+
+void UpgradeRun::ReportKeyChanges()
+{
+    xio_open_dict_def open{.read_only = 1};
+    CopyText(open.path, type_);
+    if (xio_open_dictionary(&open) != Status::Ok)
+        return;
+    xio_file_def dictionary{};
+    knio_get_def(open.file, &dictionary);
+    const short keys = std::min({oldDef_.keys, newDef_.keys, dictionary.keys});
+    for (short key = 1; key <= keys; ++key) {
+        xio_key_def optional{};
+        if (knio_get_key_def(open.file, key, &optional, kBrief) != Status::Ok || !optional.inactive)
+            continue;
+        const bool now = IsKeyActive(newFile_, key);
+        if (IsKeyActive(oldFile_, key) == now)
+            continue;
+        xio_key_def described{};
+        knio_get_key_def(newFile_, key, &described, kFull);
+        Line(Format("       The %s key was %s", described.name, now ? "activated" : "deactivated"));
+    }
+    knio_cls_file(open.file);
+}
+
+short UpgradeRun::Headers()
+{
+    if (Reporting()) {
+        Line(Format("   Upgrading from version %s to version %s", TextOf(oldDef_.version).data(),
+                    TextOf(newDef_.version).data()));
+        if (moving_) {
+            target_ = CapitalFirst(target_);
+            std::string from = ToUpper(target_);
+            from.replace(from.size() - 3, 2, "UY"); // the old module's letters
+            Line(Format("   Changing file name from %s", from.c_str()));
+            Line(Format("      to %s", ToUpper(target_).c_str()));
+        }
+        ReportKeyChanges();
+    }
+    const short headers = std::min(oldDef_.headers, newDef_.headers);
+    short status = Status::Ok;
+    short header = 1;
+    for (; header <= headers && status == Status::Ok && !TerminateRequested(); ++header) {
+        xio_head_def definition{};
+        status = knio_get_head_def(newFile_, header, &definition, kFull);
+        if (status == Status::Ok)
+            status = knio_rd_header(oldFile_, header, kNoLock);
+        if (status == Status::Ok)
+            status = knio_rd_header(newFile_, header, kLock);
+        for (short field = definition.first_field;
+             status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
+            xio_fld_def to{}, from{};
+            short match = 0;
+            status = knio_get_fld_def(newFile_, field, &to, kBrief);
+            if (status == Status::Ok && knio_num(oldFile_, OwnerKind::Any, 0, to.name, &match) != Status::Ok)
+                match = 0;
+            if (status != Status::Ok || match == 0)
+                continue; // a new field keeps its default
+            x_value_def value{};
+            status = knio_get_fld_def(oldFile_, match, &from, kBrief);
+            if (status == Status::Ok)
+                status = knio_get_field(oldFile_, 0, match, &value);
+            if (status == Status::Ok) {
+                Convert(from, to, value);
+                status = knio_put_field(newFile_, 0, field, &value);
+            }
+        }
+        if (status == Status::Ok && call_)
+            status = CallLibrary(knUpgradeDllCall::Stage::Header, header);
+        knio_free_header(oldFile_, header);
+        if (status == Status::Ok) {
+            status = knio_wr_header(newFile_, header);
+            if (status != Status::Ok && sink_.IsSet())
+                Line(Format("   Processing aborted in header: %s", definition.name));
+        } else {
+            knio_free_header(newFile_, header);
+        }
+    }
+    // Only a walk that reached its end may replace the file.
+    if (status == Status::Ok && header <= headers)
+        status = Status::Cancelled;
+    return status;
+}
+
+short UpgradeRun::Records()
+{
+    int types = 0;
+    const short recordTypes = std::min(oldDef_.record_types, newDef_.record_types);
+    if (mode_ == RunMode::Window || mode_ == RunMode::InstallWindow)
+        for (short type = 1; type <= recordTypes; ++type)
+            if (knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock) == Status::Ok)
+                ++types;
+    short status = Status::Ok;
+    int ordinal = 0;
+    short type = 1;
+    for (; type <= recordTypes && status == Status::Ok && !Cancelled() && !TerminateRequested(); ++type)
+        status = RecordType(type, types, ordinal);
+    if (status == Status::Ok && type <= recordTypes)
+        status = Status::Cancelled;
+    return status;
+}
+
+// Field by field by name, for a file that changes module (whose records the data layer does not relate):
+// a key field whose name changed takes the old one at its place when both keys have as many fields.
+short UpgradeRun::MoveRecordByName(short type)
+{
+    xio_rec_def from{}, to{};
+    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
+    if (status == Status::Ok)
+        status = knio_get_rec_def(newFile_, type, &to, kBrief);
+    if (status == Status::Ok)
+        status = knio_init_record(newFile_, type);
+    for (short field = to.first_field; status == Status::Ok && field < to.first_field + to.field_count;
+         ++field) {
+        xio_fld_def target{};
+        status = knio_get_fld_def(newFile_, field, &target, kBrief);
+        if (status != Status::Ok)
+            break;
+        short match = 0;
+        if (knio_num(oldFile_, OwnerKind::Record, type, target.name, &match) != Status::Ok)
+            match = 0;
+        const short place = static_cast<short>(field - to.first_field);
+        if (match == 0 && mark::KeyField(target) && from.key_field_count == to.key_field_count &&
+            place < from.field_count)
+            match = static_cast<short>(from.first_field + place);
+        if (match == 0)
+            continue;
+        xio_fld_def source{};
+        x_value_def value{};
+        status = knio_get_fld_def(oldFile_, match, &source, kBrief);
+        if (status == Status::Ok)
+            status = knio_get_field(oldFile_, 0, match, &value);
+        if (status == Status::Ok) {
+            Convert(source, target, value);
+            status = knio_put_field(newFile_, 0, field, &value);
+        }
+    }
+    return status;
+}
+
+short UpgradeRun::CopyRecord(short type)
+{
+    short status = moving_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
+    if (status == Status::Ok && call_)
+        status = CallLibrary(knUpgradeDllCall::Stage::Record, type);
+    short failedKey = 0;
+    if (status == Status::Ok)
+        status = knio_wr_record(newFile_, type, &failedKey);
+    if (status != Status::Ok)
+        return status;
+    // A record without notes or links answers "not found", which is no failure.
+    for (const auto move : {xio_move_notes, xio_move_file_links}) {
+        const short moved = move(oldFile_, newFile_, type);
+        if (moved != Status::Ok && moved != Status::NotFound)
+            return moved;
+    }
+    return Status::Ok;
+}
+
+// Whether the walk by the primary key saw the type's last record: otherwise it stopped short of the end
+// of a damaged file, and the new file would lack what lies beyond.
+bool UpgradeRun::WalkReachedEnd(short type, int count, short saved)
+{
+    const short last = knio_rd_last(oldFile_, type, kPrimaryKey, kNoLock);
+    if (last != Status::Ok)
+        return count == 0 && (last == Status::AtEnd || last == Status::AtStart);
+    if (saved == 0)
+        return false;
+    xio_rec_def definition{};
+    if (knio_get_rec_def(oldFile_, type, &definition, kBrief) != Status::Ok)
+        return false;
+    short current = 0;
+    if (knio_save_record(oldFile_, type, &current) != Status::Ok)
+        return false;
+    bool same = true;
+    for (short field = definition.first_field;
+         same && field < definition.first_field + definition.key_field_count; ++field) {
+        x_value_def now{}, then{};
+        same = knio_get_field(oldFile_, 0, field, &now) == Status::Ok &&
+               knio_restore_record(oldFile_, saved, 0, 1) == Status::Ok &&
+               knio_get_field(oldFile_, 0, field, &then) == Status::Ok &&
+               knio_restore_record(oldFile_, current, 0, 1) == Status::Ok;
+        xio_fld_def kind{};
+        same = same && knio_get_fld_def(oldFile_, field, &kind, kBrief) == Status::Ok;
+        if (!same)
+            break;
+        same = SameValue(now, then, kind.type);
+    }
+    knio_unsave_record(oldFile_, current);
+    return same;
+}
+
+short UpgradeRun::RecordType(short type, int& types, int& ordinal)
+{
+    xio_rec_def definition{};
+    short status = knio_get_rec_def(newFile_, type, &definition, kFull);
+    if (status != Status::Ok)
+        return status;
+    std::string description = TextOf(definition.name).data();
+    if (!description.empty())
+        description[0] = ToUpper(description[0]);
+    xio_rec_def oldType{};
+    status = knio_get_rec_def(oldFile_, type, &oldType, kBrief);
+    if (status != Status::Ok)
+        return status;
+
+    status = knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock);
+    const bool hasRecords = status == Status::Ok;
+    // An empty type answers "at the start" or "at the end"; both are its normal end.
+    if (status == Status::AtStart)
+        status = Status::AtEnd;
+    if (const short initialised = knio_init_record(newFile_, type))
+        status = initialised;
+    if (hasRecords && HasWindow() && !Cancelled())
+        Progress(Format("%s records (%d of %d)...", description.c_str(), ++ordinal, types), 0, true);
+    const bool background = InBackground();
+    std::string taskText;
+    if (background) {
+        xc_control_def company{};
+        xc_get_control_def(&company);
+        const std::string file = CapitalFirst(knPathFileName(path_)) + " - " +
+                                 std::string(TextOf(company.name)).substr(0, kCompanyWidth);
+        taskText = Format("%s records - %s", description.c_str(), file.c_str()).substr(0, kTaskTextWidth);
+        if (hasRecords && !TerminateRequested())
+            x_update_task(0, taskText.c_str());
+    }
+
+    // A user-defined record type without data fields holds nothing to carry.
+    const bool empty = mark::CustomFields(oldType) && oldType.field_count == oldType.key_field_count;
+    int count = 0;
+    short saved = 0;
+    bool terminated = false;
+    while (status == Status::Ok && !Cancelled()) {
+        if (TerminateRequested()) {
+            terminated = true;
+            break;
+        }
+        if (!empty) {
+            ++count;
+            status = CopyRecord(type);
+            if (status != Status::Ok) {
+                --count;
+                break;
+            }
+        }
+        if (saved != 0)
+            knio_unsave_record(oldFile_, saved);
+        saved = 0;
+        if (const short kept = knio_save_record(oldFile_, type, &saved)) {
+            status = kept;
+            break;
+        }
+        if (background || HasWindow()) {
+            short position = 0;
+            knio_get_relative_position(oldFile_, type, kPrimaryKey, &position);
+            if (background && !TerminateRequested())
+                x_update_task(position, taskText.c_str());
+            if (HasWindow() && !Cancelled() && position > 0 && position < 100)
+                StatusWindow::Current()->Refresh(position);
+        }
+        status = knio_rd_next(oldFile_, type, kPrimaryKey, kNoLock);
+    }
+    const bool cancelled = Cancelled() || terminated;
+    if (HasWindow() && status == Status::AtEnd && !cancelled) {
+        StatusWindow::Current()->Data().pending = 1;
+        StatusWindow::Current()->Refresh(100);
+    }
+    if (!cancelled && status == Status::AtEnd && !WalkReachedEnd(type, count, saved))
+        status = Status::Corrupt;
+    if (saved != 0)
+        knio_unsave_record(oldFile_, saved);
+
+    const char* noun = count == 1 ? "record" : "records";
+    if (sink_.IsSet() && !TerminateRequested()) {
+        if (status == Status::AtEnd) {
+            if (count > 0 || !definition.hidden)
+                Line(Format("%6d %s %s successfully %s", count, description.c_str(), noun,
+                            mode_ == RunMode::Compact ? "compacted" : "upgraded"));
+        } else if (!cancelled) {
+            Line(Format("   %s failed after %d %s %s. No changes made to file.",
+                        mode_ == RunMode::Compact ? "Compact" : "Upgrade", count, description.c_str(), noun));
+            if (status == Status::Corrupt)
+                Line("   ERROR -- File may be corrupt - use Vavo Vedavu.");
+        }
+    }
+    if (background && status == Status::AtEnd && count > 0)
+        x_update_task(100, taskText.c_str());
+    if (cancelled && (status == Status::Ok || status == Status::AtEnd))
+        return Status::Cancelled;
+    return status == Status::AtEnd ? +Status::Ok : status;
+}
+
+} // namespace kn::check

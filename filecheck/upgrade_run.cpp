@@ -1,0 +1,557 @@
+// The run of an upgrade or compact: its entry tests, the opening of the old file, and the end that puts the
+// new file in its place.
+#include "filecheck/detail/upgrade_run.h"
+#include "appframe/application.h"
+#include "appframe/macros/macro_file.h"
+#include "base/file_utilities.h"
+#include "base/path.h"
+#include "datafile/knio.h"
+#include "datafile/status.h"
+#include "datafile/work_files.h"
+#include "datafile/xio.h"
+#include "filecheck/check_run.h"
+#include "filecheck/rebuild.h"
+#include "filecheck/report_writer.h"
+#include "filecheck/status_window.h"
+#include "filecheck/upgrade_paths.h"
+#include "folders/catalogue.h"
+#include "folders/control.h"
+#include "platform/sys/file.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "screen/message_box.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace kn::check {
+
+namespace {
+
+constexpr std::string_view kQueueType = "QUE";
+constexpr std::string_view kParameterType = "VLS";
+constexpr std::string_view kMovedDataType = "VLG";
+constexpr short kTooOld = 999;
+constexpr size_t kTaskTextWidth = 50;
+
+knApplication* Application()
+{
+    return KNGetApplication();
+}
+
+bool TerminateRequested()
+{
+    knApplication* application = Application();
+    return application && application->CheckTerminate();
+}
+
+void TerminateIfAsked()
+{
+    if (TerminateRequested())
+        Application()->Terminate();
+}
+
+// For the open of an old file the application accepts any data version; it is set back at once.
+class AnyDataVersion {
+public:
+    explicit AnyDataVersion(bool lower)
+    {
+        if (lower && Application()) {
+            kept_ = Application()->MinDataVersion();
+            lowered_ = true;
+            Application()->SetMinDataVersion(knVersion("0.0.1"));
+        }
+    }
+    AnyDataVersion(const AnyDataVersion&) = delete;
+    AnyDataVersion& operator=(const AnyDataVersion&) = delete;
+    ~AnyDataVersion()
+    {
+        if (lowered_)
+            Application()->SetMinDataVersion(kept_);
+    }
+
+private:
+    knVersion kept_;
+    bool lowered_ = false;
+};
+
+// A sink for the queue conversion where the run has none: it prints nothing and lets the conversion go on.
+int Silently(knCkRbldEvent*)
+{
+    return Answer::GoOn;
+}
+
+int64_t SizeOf(const std::string& path)
+{
+    const File file(path, GENERIC_READ, kShareAll);
+    return file ? file.Size() : 0;
+}
+
+char DriveOf(const std::string& path)
+{
+    if (path.size() > 1 && path[1] == ':')
+        return AsciiUpper(path[0]);
+    const std::string current = GetCurrentDirectory();
+    return current.empty() ? 'C' : AsciiUpper(current[0]);
+}
+
+// Files from before version 4 must first go through a version 4 that reads them. An application whose own
+// versions are below 4 has no such generation behind it.
+bool TooOld(const xio_file_def& file)
+{
+    const knVersion first("4.0.0");
+    const knApplication* application = Application();
+    return knVersion(file.version) < first && !(application && application->Version() < first);
+}
+
+std::string OpenFailure(short status)
+{
+    switch (status) {
+    case Status::DriveNotAvailable: return "      Drive not found";
+    case Status::FileNotFound: return "      File not found";
+    case Status::InUse: return "      File in use or read only";
+    case Status::WrongPassword: return "      File is password protected";
+    case Status::Corrupt: return "      File may be corrupt. Use Vavo Vedavu to check this file.";
+    case Status::Incompatible: return "      File is incompatible. Run Upgrade Files from KN-MAIN.";
+    case Status::NoAccess: return "      You don't have the necessary access privileges";
+    case kTooOld: return "      You must upgrade to 4.x before upgrading to the current version";
+    default: return " ";
+    }
+}
+
+} // namespace
+
+std::string FileType(std::string_view path)
+{
+    // A path that short names no file of a type.
+    constexpr size_t kShortestTypedPath = 4;
+    return path.size() < kShortestTypedPath ? std::string() : ToUpper(path.substr(path.size() - 3));
+}
+
+std::string WithCommas(int64_t number)
+{
+    std::string text = std::to_string(number);
+    for (size_t at = text.size(); at > 3 && IsDigit(text[at - 4]);) {
+        at -= 3;
+        text.insert(at, ",");
+    }
+    return text;
+}
+
+UpgradeRun::UpgradeRun(const knCkRbldSink& sink, const char* path, short mode, short task)
+    : sink_(sink), path_(ToUpper(TextOrEmpty(path).substr(0, MAX_PATH - 1))), type_(FileType(path_)),
+      mode_(mode), task_(task)
+{}
+
+UpgradeRun::~UpgradeRun()
+{
+    RemoveNew();
+    CloseOld();
+}
+
+bool UpgradeRun::Reporting() const
+{
+    return sink_.IsSet() &&
+           (mode_ == RunMode::Reported || mode_ == RunMode::Window || mode_ == RunMode::InstallWindow);
+}
+
+bool UpgradeRun::HasWindow() const
+{
+    return (mode_ == RunMode::Window || mode_ == RunMode::InstallWindow) && StatusWindow::Current();
+}
+
+bool UpgradeRun::Cancelled() const
+{
+    if (mode_ == RunMode::Window || mode_ == RunMode::InstallWindow)
+        return StatusWindow::Current() && StatusWindow::Current()->Cancelled();
+    return TerminateRequested();
+}
+
+void UpgradeRun::Send(int32_t phase, int32_t kind, std::string text) const
+{
+    if (!sink_.IsSet())
+        return;
+    knCkRbldEvent event(phase, kind, std::move(text), {}, 0, 0, 0, 1);
+    sink_(&event);
+}
+
+void UpgradeRun::Line(const std::string& text) const
+{
+    Send(Phase::None, EventKind::FreeText, text);
+}
+
+void UpgradeRun::BlankLine() const
+{
+    Line(" ");
+}
+
+void UpgradeRun::FailureEnd()
+{
+    if (std::exchange(ended_, true))
+        return;
+    if (mode_ == RunMode::Compact)
+        Send(Phase::CompactEnds, EventKind::Run);
+    else if (Reporting())
+        BlankLine();
+}
+
+void UpgradeRun::Progress(const std::string& text, short percent, bool restart) const
+{
+    if (StatusWindow* window = StatusWindow::Current(); window && HasWindow() && !window->Cancelled())
+        window->Show(text, percent, restart);
+}
+
+void UpgradeRun::TaskStatus(const std::string& text, short percent) const
+{
+    const knApplication* application = Application();
+    if (!application || !application->InBackground())
+        return;
+    x_update_task(percent, text.substr(0, kTaskTextWidth).c_str());
+}
+
+short UpgradeRun::Run()
+{
+    if (Reporting())
+        Send(Phase::UpgradeBegins, EventKind::Run, path_);
+    if (type_ == kQueueType)
+        return ConvertQueue();
+    if (type_ == kParameterType)
+        return LibraryFile();
+
+    // The entry tests: a cancel comes before a failure.
+    const std::array<std::function<short()>, 3> tests = {
+        [this] { return Precheck(); }, [this] { return knUpgradeVerify(sink_, path_.c_str(), mode_); },
+        [this] { return OpenOld(); }};
+    for (const auto& test : tests) {
+        const short status = test();
+        if (Cancelled()) {
+            CloseOld();
+            return Status::Cancelled;
+        }
+        if (status != Status::Ok)
+            return status;
+    }
+
+    short status = CreateNew();
+    if (status != Status::Ok || Cancelled()) {
+        CloseOld();
+        return Cancelled() ? +Status::Cancelled : status;
+    }
+    if (mode_ == RunMode::Compact)
+        status = RefuseShorterDictionary();
+    if (status == Status::Ok)
+        status = BindLibrary();
+    if (status == Status::Ok && (mode_ == RunMode::Window || mode_ == RunMode::InstallWindow))
+        status = AskBackwards();
+
+    // The application sees none of the reads of a carry.
+    xio_read_fn reader = nullptr;
+    xio_get_read_callback(&reader);
+    xio_set_read_callback(nullptr);
+    if (status == Status::Ok)
+        status = Headers();
+    if (status == Status::Ok)
+        status = Records();
+    if (status == Status::Ok && library_ && call_)
+        status = FinalCall();
+    xio_set_read_callback(reader);
+
+    const bool cancelled = Cancelled();
+    if (cancelled || status != Status::Ok) {
+        RemoveNew();
+        CloseOld();
+    } else {
+        status = Replace();
+    }
+    if (cancelled || status != Status::Ok)
+        FailureEnd();
+    else if (mode_ == RunMode::Compact)
+        Send(Phase::CompactEnds, EventKind::Run);
+    else if (Reporting())
+        Send(Phase::UpgradeEnds, EventKind::Run);
+    call_.reset();
+    library_ = {};
+    return cancelled ? +Status::Cancelled : status;
+}
+
+short UpgradeRun::ConvertQueue()
+{
+    const knCkRbldSink silent = Silently;
+    const short status = xm_convert_queue(path_.c_str(), sink_.IsSet() ? sink_ : silent);
+    if (status == Status::Ok)
+        knUpgradeBackupFile(path_);
+    return status;
+}
+
+short UpgradeRun::Precheck()
+{
+    short status = Status::Ok;
+    if (const int64_t size = SizeOf(path_); size > 0) {
+        const auto needed = static_cast<int64_t>(static_cast<double>(size) * 1.1);
+        if (needed > UINT32_MAX || !x_disk_space_ok(static_cast<unsigned short>(DriveOf(path_) - 'A'),
+                                                    static_cast<uint32_t>(needed))) {
+            status = Status::NoRoom;
+            Send(Phase::None, EventKind::NoDiskSpace,
+                 WithCommas(static_cast<int64_t>(static_cast<double>(size) * 1.1 + 1)));
+        }
+    }
+    if (status == Status::Ok) {
+        // A work file must be creatable beside the data file, where the new file will be made. A name that
+        // another run took first is theirs: the next is tried, and only our own probe is deleted.
+        for (long number = 1;; ++number) {
+            const std::string probe = datafile::FreeWorkName(GetFullPathName(path_), number);
+            File file = probe.empty() ? File() : File(probe, GENERIC_WRITE, 0, CREATE_NEW);
+            if (!file && !probe.empty() && GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            const bool created = static_cast<bool>(file);
+            const bool closed = created && file.Close();
+            if (created && !DeleteFile(probe)) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::CannotDeleteWorkFiles);
+                break;
+            }
+            if (!closed) {
+                status = Status::IoError;
+                Send(Phase::None, EventKind::IoError);
+            }
+            break;
+        }
+    }
+    if (status == Status::Ok) {
+        // Only damage refuses the file here; the open proper tells of the rest.
+        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+        CopyText(open.path, path_);
+        const short opened = xio_open_file(&open);
+        if (opened == Status::Ok) {
+            xio_cls_file(open.file);
+        } else if (opened == Status::Corrupt) {
+            status = Status::Corrupt;
+            Line("   File may be corrupt, use VAVO VEDAVU to verify file is OK.");
+        }
+    }
+    TerminateIfAsked();
+    if (status != Status::Ok)
+        FailureEnd();
+    return status;
+}
+
+namespace {
+
+constexpr std::string_view kRetiredModule = "UY";
+constexpr std::string_view kSuccessorModule = "UJ";
+
+// Whether the module that took over the type's files is installed, with its dictionary for the type.
+bool SuccessorTakesOver(const std::string& type)
+{
+    if (!type.starts_with(kRetiredModule) || !xa_appl_installed(std::string(kSuccessorModule).c_str()))
+        return false;
+    const std::string successor = std::string(kSuccessorModule) + type.substr(2);
+    return knFileExists(knPath::Dictionaries(ToLower(successor)).str() + ".dct");
+}
+
+} // namespace
+
+// The company's folder for the retired type serves the successor's too; the new file is made from the
+// successor's dictionary, and stored under its extension.
+void UpgradeRun::MoveModule()
+{
+    const std::string successor = std::string(kSuccessorModule) + type_.substr(2);
+    xc_file_def location{};
+    CopyText(location.kind, ToLower(type_));
+    if (xc_get_file_control_def(&location)) {
+        const short control = xc_open_control_file(ControlFileMode::Write);
+        if (control != kControlFileNotOpen) {
+            CopyText(location.kind, ToLower(successor));
+            xc_put_file_control_def(&location);
+            xc_wr_control_file(control);
+            xc_cls_control_file(control);
+        }
+    }
+    moving_ = true;
+    type_ = successor;
+    target_.replace(target_.size() - 3, 2, ToLower(kSuccessorModule));
+}
+
+short UpgradeRun::OpenOld()
+{
+    target_ = path_;
+    if (mode_ != RunMode::Compact && SuccessorTakesOver(type_))
+        MoveModule();
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+    CopyText(open.path, path_);
+    short status;
+    {
+        const AnyDataVersion anyVersion(mode_ != RunMode::Compact);
+        status = xio_open_file(&open);
+    }
+    if (status == Status::Ok) {
+        oldFile_ = open.file;
+        status = knio_get_def(oldFile_, &oldDef_);
+        if (TerminateRequested()) {
+            CloseOld();
+            Application()->Terminate();
+        }
+        if (status == Status::Ok && TooOld(oldDef_)) {
+            status = kTooOld;
+            if (mode_ == RunMode::Window)
+                xw_wr_message(0, MessageKind::Warning,
+                              "You must upgrade to 4.x before upgrading to the current version.");
+        }
+    }
+    if (status != Status::Ok) {
+        CloseOld();
+        if (sink_.IsSet()) {
+            Line("   Unable to open file:");
+            Line(OpenFailure(status));
+            FailureEnd();
+        }
+        if (status == kTooOld)
+            status = mode_ == RunMode::Window ? +Status::Cancelled : +Status::Incompatible;
+    }
+    return status;
+}
+
+// A compact into a dictionary that defines less than the file holds would drop what the file holds there.
+short UpgradeRun::RefuseShorterDictionary()
+{
+    std::string lost;
+    if (oldDef_.headers > newDef_.headers)
+        lost = "headers";
+    for (short type = static_cast<short>(newDef_.record_types + 1);
+         lost.empty() && type <= oldDef_.record_types; ++type)
+        if (knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock) == Status::Ok)
+            lost = "record types";
+    if (lost.empty())
+        return Status::Ok;
+    Line(Format("   Critical error occured. File has more %s than defined in '.dct' file.", lost.c_str()));
+    Line("   Processing terminated.");
+    FailureEnd();
+    return Status::Incompatible;
+}
+
+short UpgradeRun::CloseOld()
+{
+    if (oldFile_ == 0)
+        return Status::Ok;
+    const short status = knio_cls_file(std::exchange(oldFile_, 0));
+    return status;
+}
+
+short UpgradeRun::RemoveNew()
+{
+    short status = Status::Ok;
+    if (newFile_ != 0) {
+        knio_end_writes(newFile_);
+        status = knio_remove_file(std::exchange(newFile_, 0));
+    }
+    if (!newPath_.empty() && (DeleteFile(newPath_) || !knFileExists(newPath_)))
+        newPath_.clear();
+    return status;
+}
+
+// Only a whole new file, closed and flushed, takes the data file's name, in one step that a crash cannot
+// split; until then the old file is as it was.
+short UpgradeRun::Replace()
+{
+    short status = knio_end_writes(newFile_);
+    const short closed = knio_cls_file(std::exchange(newFile_, 0));
+    if (status == Status::Ok)
+        status = closed;
+    if (status == Status::Ok)
+        status = CloseOld();
+    if (status != Status::Ok) {
+        RemoveNew();
+        CloseOld();
+        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
+        return status;
+    }
+    if (moving_) {
+        // The new file goes under the successor's name, which it never takes from another file; only then
+        // does the old one go.
+        if (!MoveFile(newPath_, target_)) {
+            Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
+            RemoveNew();
+            return Status::IoError;
+        }
+        newPath_.clear();
+        if (!DeleteFile(path_)) {
+            Line(Format("   Unable to replace old file with new file %s.", target_.c_str()));
+            return Status::IoError;
+        }
+        return Status::Ok;
+    }
+    // From the old file's close to its replacement our own handle holds it, so that nobody can open it in
+    // between and write what the replacement would lose.
+    File original(path_, GENERIC_READ, 0);
+    if (!original) {
+        RemoveNew();
+        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
+        return Status::InUse;
+    }
+    // A replacement that failed after the new file took the name (its folder's flush) leaves it whole there.
+    if (!ReplaceOpenFile(original.Handle(), newPath_) && knFileExists(newPath_)) {
+        original.Close();
+        Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
+        RemoveNew();
+        return Status::IoError;
+    }
+    original.Close();
+    newPath_.clear();
+    if (EqualNoCase(type_, kMovedDataType))
+        knUpgradeBackupFile(path_);
+    return Status::Ok;
+}
+
+} // namespace kn::check
+
+short knUpgradeVerify(const knCkRbldSink& sink, const char* path, short mode)
+{
+    using namespace kn;
+    using namespace kn::check;
+    if (mode == RunMode::Compact)
+        return Status::Ok;
+    if (mode == RunMode::Silent)
+        return knCkRbldVerifyFile(path, nullptr);
+    if (mode == RunMode::Window || mode == RunMode::KeyUpdate || mode == RunMode::InstallWindow) {
+        if (StatusWindow* window = StatusWindow::Current(); window && !window->Cancelled()) {
+            window->Show("Examining file...", 0, true);
+            knCkRbldVerifyFile(path, knStatusWindowPassProgress);
+            if (!window->Cancelled())
+                window->Refresh(100);
+        }
+    }
+    const std::string text =
+        Format("Examining file - %s", CapitalFirst(knPathFileName(TextOrEmpty(path))).c_str()).substr(0, 50);
+    const knApplication* application = KNGetApplication();
+    const bool background = application && application->InBackground();
+    if (background)
+        x_update_task(0, text.c_str());
+    const short status = knCkRbldVerifyFile(path, knVavoVedavuExamineProgress);
+    TerminateIfAsked();
+    if (status != Status::Ok && sink.IsSet()) {
+        const char* line = status == Status::InUse     ? "   File in use or read only -- unable to continue"
+                           : status == Status::Corrupt ? "   ERROR -- File may be corrupt - use Vavo Vedavu"
+                                                       : "   ERROR -- Unable to continue - use Vavo Vedavu";
+        knCkRbldEvent event(Phase::None, EventKind::FreeText, line, {}, 0, 0, 0, 1);
+        sink(&event);
+    }
+    if (background)
+        x_update_task(100, text.c_str());
+    return status;
+}
+
+short knUpgradeDataFile(knCkRbldEventHandler* writer, const char* path, short mode, short task)
+{
+    const knCkRbldSink sink =
+        writer ? knCkRbldSink(writer, &knCkRbldEventHandler::HandleEvent) : knCkRbldSink();
+    return kn::check::UpgradeDataFile(sink, path, mode, task);
+}
+
+short kn::check::UpgradeDataFile(const knCkRbldSink& sink, const char* path, short mode, short task)
+{
+    UpgradeRun run(mode == RunMode::Silent ? knCkRbldSink() : sink, path, mode, task);
+    return run.Run();
+}

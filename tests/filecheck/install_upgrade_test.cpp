@@ -1,0 +1,157 @@
+// The install upgrade: what a company added to the dictionaries it had goes into the ones delivered.
+
+#include "filecheck/upgrade.h"
+#include "tests/filecheck/upgrade_file.h"
+#include "tests/support/application.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+std::string DictionaryPath(std::string_view folder)
+{
+    return std::string(folder) + "tsk.dct";
+}
+
+// A user-defined field of the custom-fields record type, and a standard field's description changed.
+void Customize(short file, const char* name, short hidden = 0)
+{
+    xio_fld_def field{
+        .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+    field.display_length = 8;
+    field.hidden = hidden;
+    CopyText(field.name, name);
+    CopyText(field.description, "Added");
+    mark::UserDefined(field) = 1;
+    ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
+    short company = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Header, 1, "COMPANY", &company), Status::Ok);
+    xio_fld_def header{};
+    ASSERT_EQ(knio_get_fld_def(file, company, &header, kFull), Status::Ok);
+    CopyText(header.description, "Firm");
+    ASSERT_EQ(knio_chg_field_def(file, company, &header), Status::Ok);
+}
+
+struct Found {
+    bool field;
+    std::string description;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& found)
+{
+    return out << found.field << " " << found.description;
+}
+
+Found Look(const char* name)
+{
+    xio_open_dict_def open{.read_only = 1};
+    CopyText(open.path, "tsk");
+    EXPECT_EQ(xio_open_dictionary(&open), Status::Ok);
+    short number = 0, company = 0;
+    knio_num(open.file, OwnerKind::Record, kExtras, name, &number);
+    knio_num(open.file, OwnerKind::Header, 1, "COMPANY", &company);
+    xio_fld_def header{};
+    knio_get_fld_def(open.file, company, &header, kFull);
+    knio_cls_file(open.file);
+    return {number != 0, header.description};
+}
+
+class InstallUpgrade : public CheckFile {
+protected:
+    InstallUpgrade() { CreateFolders(knPath::Install().str()); }
+    ~InstallUpgrade() override { xinst_terminate(); }
+
+    // The dictionary of that source, customized, kept in the install folder; the delivered one in its place.
+    static void KeepCustomized(const std::string& kept, const std::string& delivered, short hidden = 0)
+    {
+        InstallDictionary("tsk", kept);
+        {
+            xio_open_dict_def open{.read_only = 0};
+            CopyText(open.path, "tsk");
+            ASSERT_EQ(xio_open_dictionary(&open), Status::Ok);
+            Customize(open.file, "MINE", hidden);
+            ASSERT_EQ(knio_cls_file(open.file), Status::Ok);
+        }
+        PutFile(DictionaryPath(knPath::Install().str()),
+                Contents(DictionaryPath(knPath::Dictionaries().str())));
+        InstallDictionary("tsk", delivered);
+    }
+};
+
+TEST_F(InstallUpgrade, CarriesFromTheKeptDictionaryAndDeletesItWhenTheVersionsAgree)
+{
+    KeepCustomized(OldDictionary(), OldDictionary(), 1);
+    ASSERT_EQ(xinst_initialize(), 1);
+    EXPECT_EQ(xinst_update_dict(), 2);
+    EXPECT_EQ(Look("MINE"), (Found{true, "Firm"})) << "a hidden field too, between the same versions";
+    EXPECT_EQ(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(InstallUpgrade, KeepsTheOldDictionaryWhenTheVersionsDiffer)
+{
+    KeepCustomized(Replace(OldDictionary(), "K 5.0.10", "K 4.1.0"), NewDictionary());
+    ASSERT_EQ(xinst_initialize(), 1);
+    EXPECT_EQ(xinst_update_dict(), 1);
+    EXPECT_EQ(Look("MINE"), (Found{true, "Firm"}));
+    EXPECT_NE(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(InstallUpgrade, CarriesTheTemplatesFieldsButNotItsDescriptions)
+{
+    InstallDictionary("tsk", OldDictionary());
+    {
+        DataFile file = DataFile::Create(knPath::DefaultData("tsk.def").str(), "TSK", Share::Exclusive);
+        Customize(file, "TMPL");
+    }
+    ASSERT_EQ(xinst_initialize(), 1);
+    EXPECT_EQ(xinst_update_dict(), 2);
+    EXPECT_EQ(Look("TMPL"), (Found{true, "Company"}));
+}
+
+TEST_F(InstallUpgrade, AFileThatCannotBeOpenedIsLoggedAndCounted)
+{
+    KeepCustomized(Replace(OldDictionary(), "K 5.0.10", "K 4.1.0"), NewDictionary());
+    PutFile(knPath::DefaultData("tsk.def").str(), "not a data file");
+    ASSERT_EQ(xinst_initialize(), 1);
+    EXPECT_EQ(xinst_update_dict(), 3);
+    EXPECT_THAT(Log(), testing::HasSubstr("Unable to move UD fields"));
+
+    PutFile(DictionaryPath(knPath::Install().str()), Contents(DictionaryPath(knPath::Dictionaries().str())));
+    EXPECT_EQ(xinst_update_dict(), 4) << "the same versions, with the template's failure";
+}
+
+TEST_F(InstallUpgrade, DictionaryVersionsDiffer)
+{
+    struct Case {
+        const char* old;
+        const char* current;
+        bool byDefault;
+        bool differ;
+    };
+    const auto differ = [](const char* old, const char* current, bool byDefault) {
+        xio_file_def a{}, b{};
+        CopyText(a.version, old);
+        CopyText(b.version, current);
+        CopyText(a.application, "TS");
+        return knDictionaryVersionsDiffer(a, b, byDefault);
+    };
+    // Without a library to give the least version, an older one differs as the default says.
+    for (const auto& [old, current, byDefault, expected] :
+         {Case{"5.0.9", "5.0.09", false, false}, Case{"4.1.0", "5.0.10", false, true},
+          Case{"0.9.1", "5.0.10", true, true}, Case{"", "5.0.10", false, false},
+          Case{"5.0.11", "5.0.10", true, true}, Case{"5.0.9", "5.0.10", false, false}})
+        EXPECT_EQ(differ(old, current, byDefault), expected) << old << " " << current;
+    PutBuiltFile(knPath::System("tscommon.so"), "bin/upgradestub.so");
+    for (const auto& [least, expected] :
+         {std::pair{"5.0.10", true}, {"5.0.9", false}, {"", false}, {"5", false}}) {
+        setenv("KN_TEST_LIBRARY", Format("least=%s", least).c_str(), 1);
+        EXPECT_EQ(differ("5.0.9", "5.0.10", false), expected) << least;
+    }
+    unsetenv("KN_TEST_LIBRARY");
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,142 @@
+// A filled data file of an older dictionary, the newer dictionary that it is upgraded to, and what a user
+// keeps in a file as texts, to compare before and after.
+#pragma once
+
+#include "base/path.h"
+#include "datafile/marks.h"
+#include "filecheck/upgrade.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "tests/filecheck/check_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kn::test {
+
+inline constexpr short kSpare = 4; // a record type that holds no record
+
+inline std::string Replace(std::string text, std::string_view from, std::string_view to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The dictionary of the checks, with a record type more that stays empty.
+inline std::string OldDictionary()
+{
+    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str() + "\nrecord \"spare\" \"spare number\"\n  field SPARE \"Spare\" numeric 4 key\n  field "
+                        "SPNOTE \"Note\" alpha 10\n";
+}
+
+// A field added, one dropped, one from 2 to 3 decimals, a short text made long and a long one short.
+inline std::string NewDictionary()
+{
+    std::string text = Replace(OldDictionary(), "K 5.0.10", "K 5.1.2");
+    text = Replace(text, "decimals=2 signed commas", "decimals=3 signed commas");
+    text = Replace(text, "  field TERMS   \"Terms\"   numeric 2 initial=30\n", "");
+    text = Replace(text, "\"Name\"    alpha 30 required",
+                   "\"Name\"    alpha 300 long required\n  field EMAIL \"Email\" alpha 40");
+    return Replace(text, "\"Remarks\" alpha 600 long", "\"Remarks\" alpha 30");
+}
+
+// Everything a user keeps in a file, by record: its fields as texts, its notes and links; and the header
+// and the file's settings.
+using FileModel = std::map<std::string, Row>;
+
+inline FileModel ModelOf(const char* path = kPath)
+{
+    FileModel model;
+    xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+    CopyText(open.path, path);
+    EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Ok);
+    const short file = open.file;
+    xio_file_def definition{};
+    knio_get_def(file, &definition);
+    model["file"] = {{"code", std::to_string(definition.file_code)},
+                     {"security", std::string(TextOf(definition.security_id))},
+                     {"password", std::string(TextOf(definition.password))},
+                     {"version", std::string(TextOf(definition.version))}};
+    const auto fields = [&](short kind, short owner) {
+        Row row;
+        for (short field = 1; field <= definition.fields; ++field) {
+            xio_fld_def def{};
+            x_value_def value{};
+            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != kind ||
+                def.owner != owner || knio_get_field(file, owner, field, &value) != Status::Ok)
+                continue;
+            row[def.name] =
+                def.type == FieldType::Alpha && def.long_text ? std::string(TextOrEmpty(value.text))
+                : def.type == FieldType::Alpha || def.type == FieldType::Phone
+                    ? std::string(value.alpha)
+                    : Format("%.0f|%d|%d-%d-%d|%d:%d", value.num, value.yes_no, value.date.year,
+                             value.date.month, value.date.day, value.time.hour, value.time.minute);
+        }
+        return row;
+    };
+    if (knio_rd_header(file, 1, kNoLock) == Status::Ok)
+        model["header"] = fields(OwnerKind::Header, 1);
+    for (short type = 1; type <= definition.record_types; ++type) {
+        int count = 0;
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = fields(OwnerKind::Record, type);
+            const char* text = nullptr;
+            if (knio_rd_notes(file, type, kNoLock) == Status::Ok &&
+                knio_notes_buffer(file, &text) == Status::Ok)
+                row["(notes)"] = TextOrEmpty(text);
+            if (knio_rd_file_links(file, type, kNoLock) == Status::Ok &&
+                knio_file_links_buffer(file, &text) == Status::Ok)
+                row["(links)"] = TextOrEmpty(text);
+            model[Format("%d.%03d", type, ++count)] = row;
+        }
+    }
+    knio_cls_file(file);
+    return model;
+}
+
+inline std::vector<std::string> LeftWorkFiles(std::string_view folder = R"(C:\)")
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : FindFiles(std::string(folder) + "0*"))
+        names.push_back(std::string(folder) + entry.name);
+    return names;
+}
+
+class UpgradeFile : public CheckFile {
+protected:
+    UpgradeFile()
+    {
+        // Only an operator of full access opens a file that has a password without giving it.
+        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+        CopyText(administrator.id, "ADMIN");
+        xs_set_oper_def(&administrator);
+        InstallDictionary("tsk", OldDictionary());
+        MakeFile();
+        original = Contents(kPath);
+        InstallDictionary("tsk", NewDictionary());
+    }
+
+    short RunUpgrade(short mode, const char* path = kPath)
+    {
+        return check::UpgradeDataFile(sink, path, mode, 0);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const Seen& seen : recorder.seen)
+            if (seen.kind == check::EventKind::FreeText)
+                lines.push_back(seen.text);
+        return lines;
+    }
+
+    std::string original;
+};
+
+} // namespace kn::test

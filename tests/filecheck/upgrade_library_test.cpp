@@ -1,0 +1,231 @@
+// The application libraries that take part in an upgrade, and the files that an upgrade puts away.
+
+#include "filecheck/detail/upgrade_run.h"
+#include "filecheck/upgrade_paths.h"
+#include "tests/filecheck/upgrade_file.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+using testing::Contains;
+using testing::IsEmpty;
+
+// The library of the checks' application, as the run looks for it.
+void InstallLibrary(const char* name = "tscommon", const char* built = "bin/upgradestub.so")
+{
+    PutBuiltFile(knPath::System(std::string(name) + ".so"), built);
+}
+
+void Tell(const char* words)
+{
+    setenv("KN_TEST_LIBRARY", words, 1);
+}
+
+class Library : public UpgradeFile {
+protected:
+    Library() { Tell("version=5.1.2"); }
+    ~Library() override { unsetenv("KN_TEST_LIBRARY"); }
+
+    long Told(std::string_view start) const
+    {
+        return std::ranges::count_if(Lines(),
+                                     [&](const std::string& line) { return line.starts_with(start); });
+    }
+};
+
+TEST_F(Library, IsCalledForEachHeaderAndRecordAndAtTheEnd)
+{
+    InstallLibrary();
+    Tell("version=5.1.2 tag");
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    EXPECT_EQ(Told("library header 1 TSK"), 1);
+    EXPECT_EQ(Told("library record 1 TSK"), 30);
+    EXPECT_EQ(Told("library record 3 TSK"), 1);
+    EXPECT_EQ(Told("library "), 1 + 30 + 1 + 1 + 1) << "with the custom fields' record";
+    EXPECT_EQ(Lines().at(Lines().size() - 1), "library final 0 TSK done") << "the final call comes last";
+    EXPECT_EQ(ModelOf().at("1.001").at("TAG"), "LIB") << "its changes are written";
+}
+
+TEST_F(Library, AnyRefusalOrMismatchLeavesTheFileAsItWas)
+{
+    InstallLibrary();
+    struct Case {
+        const char* words;
+        short status;
+        const char* line;
+    };
+    for (const auto& [words, status, line] :
+         {Case{"version=5.1.2 refuse=header:1", 7, nullptr},
+          Case{"version=5.1.2 refuse=record:1", 7, nullptr},
+          Case{"version=5.1.2 refuse=record:3", 7,
+               "   Upgrade failed after 0 Invoice records. No changes made to file."},
+          Case{"version=5.1.2 refuse=final", 7, nullptr},
+          Case{"version=5.1.02", 0, nullptr}, // the same version, with two digits
+          Case{"version=5.0.9", 15, "   Upgrade failed because your .dct file version (5.1.02) doesn't"}}) {
+        PutFile(kPath, original);
+        recorder.seen.clear();
+        Tell(words);
+        EXPECT_EQ(RunUpgrade(RunMode::Reported), status) << words;
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << words;
+        if (status != Status::Ok) {
+            EXPECT_TRUE(Contents(kPath) == original) << words;
+        }
+        if (line) {
+            EXPECT_THAT(Lines(), Contains(line)) << words;
+        }
+    }
+    EXPECT_THAT(Lines(), Contains("      match your TSCOMMON.DLL version (5.0.09)."));
+}
+
+TEST_F(Library, WithoutItsVersionItIsNeverCalled)
+{
+    InstallLibrary("tscommon", "bin/upgradestubplain.so");
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
+    EXPECT_EQ(Told("library "), 0);
+    EXPECT_EQ(Told("   Upgrade failed"), 0);
+}
+
+TEST_F(Library, AMissingLibraryFailsOnlyWhereTheCatalogueRequiresIt)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books DLL_REQ\n");
+    EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::FileNotFound);
+    EXPECT_THAT(Lines(), Contains("   Upgrade failed because it cannot load the required dll TSCOMMON.DLL."));
+    EXPECT_TRUE(Contents(kPath) == original);
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books\n");
+    EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "field by field only";
+}
+
+TEST_F(Library, ParameterFilesGoToTheLibraryAndThenToOldFiles)
+{
+    PutFile(R"(C:\DATA\PARAMS.VLS)", "first");
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\DATA\PARAMS.VLS)"), Status::FileNotFound);
+    EXPECT_THAT(Lines(), Contains("   Upgrade failed because it cannot load the required dll VLCOMMON.DLL"));
+    EXPECT_EQ(check::UpgradeDataFile({}, R"(C:\DATA\PARAMS.VLS)", RunMode::Silent, 0), Status::FileNotFound)
+        << "without a report the library is not called";
+
+    InstallLibrary("vlcommon");
+    recorder.seen.clear();
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\DATA\PARAMS.VLS)"), Status::Ok);
+    EXPECT_THAT(Lines(), Contains(R"(library final 0 C:\DATA\PARAMS.VLS done)"));
+    EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\PARAMS.VLS)"), "first");
+    PutFile(R"(C:\DATA\PARAMS.VLS)", "second");
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\DATA\PARAMS.VLS)"), Status::Ok);
+    EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\PARAMS.VLS2)"), "second") << "nothing is overwritten";
+    EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\PARAMS.VLS)"), "first");
+
+    Tell("refuse=final");
+    PutFile(R"(C:\DATA\PARAMS.VLS)", "third");
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\DATA\PARAMS.VLS)"), 7);
+    EXPECT_EQ(Contents(R"(C:\DATA\PARAMS.VLS)"), "third") << "a refused file stays";
+}
+
+TEST_F(Library, AnUpgradedModuleFileIsPutAway)
+{
+    std::string source = Replace(NewDictionary(), "dictionary TS K 5.1.2", "dictionary VL G 5.1.2");
+    InstallDictionary("vlg", Replace(source, "5.1.2", "5.0.10"));
+    ASSERT_TRUE(CreateDirectory(R"(C:\DATA)"));
+    {
+        DataFile file = DataFile::Create(R"(C:\DATA\BOOKS.VLG)", "VLG");
+        ASSERT_EQ(file.Add(kCustomer, {{"CODE", "A1"}, {"NAME", "Alpha"}, {"SSN", "1"}}), Status::Ok);
+    }
+    PutFile(R"(C:\DATA\oldfiles\BOOKS.VLG)", "taken");
+    InstallDictionary("vlg", source);
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, R"(C:\DATA\BOOKS.VLG)"), Status::Ok)
+        << testing::PrintToString(recorder.seen);
+    EXPECT_EQ(GetFileAttributes(R"(C:\DATA\BOOKS.VLG)"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\BOOKS.VLG)"), "taken");
+    EXPECT_EQ(ModelOf(R"(C:\DATA\oldfiles\BOOKS.VLG2)").at("1.001").at("NAME"), "Alpha");
+}
+
+TEST(OldFiles, AreMovedAndNeverOverwrite)
+{
+    InstallSystem();
+    ASSERT_TRUE(CreateDirectory(R"(C:\DATA)") && SetCurrentDirectory(R"(C:\DATA)"));
+    const std::string deep = R"(C:\DATA\)" + std::string(230, 'D');
+    ASSERT_TRUE(CreateDirectory(deep));
+    struct Case {
+        std::string path, target;
+    };
+    for (const auto& [path, target] :
+         {Case{R"(C:\DATA\ABC.VLG)", R"(C:\DATA\oldfiles\ABC.VLG)"},
+          Case{R"(C:ABC.QUE)", R"(C:\oldfiles\ABC.QUE)"}, Case{R"(XYZ.QUE)", R"(C:\DATA\oldfiles\XYZ.QUE)"},
+          Case{deep + R"(\LONGNAME.VLG)", deep + R"(\LONGNAME.bac)"}}) {
+        PutFile(path, path);
+        EXPECT_TRUE(knUpgradeBackupFile(path)) << path;
+        EXPECT_EQ(Contents(target), path) << path;
+    }
+    for (int copy = 2; copy <= 99; ++copy) {
+        PutFile(R"(C:\DATA\ABC.VLG)", std::to_string(copy));
+        EXPECT_EQ(knUpgradeBackupFile(R"(C:\DATA\ABC.VLG)"), copy <= 98) << copy;
+    }
+    EXPECT_EQ(Contents(R"(C:\DATA\oldfiles\ABC.VLG98)"), "98");
+    EXPECT_EQ(Contents(R"(C:\DATA\ABC.VLG)"), "99") << "when every name is taken the file stays";
+
+    char name[MAX_PATH] = R"(C:\DATA\)";
+    PutFile(R"(C:\DATA\00000001)", "");
+    PutFile(R"(C:\DATA\00000002)", "");
+    knUpgradeTempName(name);
+    EXPECT_STREQ(name, R"(C:\DATA\00000003)");
+    for (auto [path, shown] :
+         {std::pair{R"(C:\DATA\ABC.ZVM)", "ABC.ZVM"}, {"C:ABC.ZVM", "ABC.ZVM"}, {"", ""}})
+        EXPECT_EQ(knPathFileName(path), shown) << path;
+}
+
+TEST(UpgradeNames, LibrariesAndTypesComeOnlyFromWhatNamesThem)
+{
+    for (auto [type, library] :
+         {std::pair{"TSK", "TSCOMMON"}, {"vls", "VLCOMMON"}, {"T$K", ""}, {"./K", ""}, {"A", ""}})
+        EXPECT_EQ(LibraryName(type), library) << type;
+    for (auto [path, type] : {std::pair{R"(C:\BOOKS.TSK)", "TSK"}, {"a.tsk", "TSK"}, {"TSK", ""}, {"", ""}})
+        EXPECT_EQ(FileType(path), type) << path;
+    for (auto [number, text] : {std::pair{2200001, "2,200,001"}, {999, "999"}, {1000, "1,000"}})
+        EXPECT_EQ(WithCommas(number), text);
+    EXPECT_EQ(PaddedVersion("5.0.9"), "5.0.09");
+    EXPECT_EQ(PaddedVersion("5.0.10"), "5.0.10");
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// The files of a retired module go to the module that took it over, under its extension.
+TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
+{
+    std::string retired = Replace(OldDictionary(), "dictionary TS K 5.0.10", "dictionary UY I 5.0.10");
+    InstallDictionary("uyi", retired);
+    std::string successor = Replace(NewDictionary(), "dictionary TS K 5.1.2", "dictionary UJ I 5.1.2");
+    successor = Replace(successor, "field CODE    \"Code\"", "field KCODE   \"Code\"");
+    successor = Replace(successor, "key \"tag\" TAG", "key \"tag\" TAG KCODE");
+    InstallDictionary("uji", successor);
+    {
+        DataFile file = DataFile::Create(R"(C:\BOOKS.UYI)", "UYI");
+        ASSERT_EQ(file.Add(kCustomer, {{"CODE", "A1"}, {"NAME", "Alpha"}, {"SSN", "1"}, {"BALANCE", "-15"}}),
+                  Status::Ok);
+    }
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok) << "without the successor";
+    EXPECT_TRUE(knFileExists(R"(C:\BOOKS.UYI)"));
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Successor\n");
+    recorder.seen.clear();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok)
+        << testing::PrintToString(recorder.seen);
+    EXPECT_FALSE(knFileExists(R"(C:\BOOKS.UYI)"));
+    const Row customer = ModelOf(R"(C:\books.uji)").at("1.001");
+    EXPECT_EQ(customer.at("KCODE"), "A1") << "a key field by its place";
+    EXPECT_EQ(customer.at("NAME"), "Alpha");
+    EXPECT_EQ(customer.at("BALANCE").substr(0, 5), "-150|");
+    EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
+    EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+}
+
+} // namespace
+} // namespace kn::test

@@ -1,0 +1,299 @@
+// The upgrade of a data file to a newer dictionary and back, the compact, and what they leave when they
+// fail, are refused or are killed.
+
+#include "filecheck/status_window.h"
+#include "platform/sys/faults.h"
+#include "tests/filecheck/upgrade_file.h"
+#include "tests/screen/fixture.h"
+#include "tests/support/child.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+
+namespace kn::test {
+namespace {
+
+using namespace check;
+using testing::Contains;
+using testing::IsEmpty;
+
+// What the old model becomes in the new dictionary.
+FileModel Upgraded(FileModel model)
+{
+    for (auto& [key, row] : model) {
+        if (!key.starts_with("1."))
+            continue;
+        row.erase("TERMS");
+        row["EMAIL"] = "";
+        row["REMARKS"] = row["REMARKS"].substr(0, 30);
+        std::string& balance = row["BALANCE"];
+        balance = std::to_string(std::stol(balance.substr(0, balance.find('|'))) * 10) +
+                  balance.substr(balance.find('|'));
+    }
+    model["file"]["version"] = "5.1.2";
+    return model;
+}
+
+class Upgrade : public UpgradeFile {};
+
+TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        xio_fld_def field{
+            .type = FieldType::Alpha, .length = 8, .owner_kind = OwnerKind::Record, .owner = kExtras};
+        field.display_length = 8;
+        CopyText(field.name, "MYFIELD");
+        CopyText(field.description, "My field");
+        mark::UserDefined(field) = 1;
+        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+        CopyText(field.name, "GONE");
+        field.hidden = 1;
+        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+        ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
+        file.Put({{"MYFIELD", "mine"}});
+        ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
+    }
+    const FileModel before = ModelOf();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    const FileModel after = ModelOf();
+    FileModel expected = Upgraded(before);
+    expected.at("2.001").erase("GONE"); // a hidden user-defined field is not carried into a new file
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
+    EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
+    EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+
+    EXPECT_EQ(recorder.seen.front(), (Seen{Phase::UpgradeBegins, EventKind::Run, Upper(kPath), ""}));
+    EXPECT_EQ(recorder.seen.back(), (Seen{Phase::UpgradeEnds, EventKind::Run, "", ""}));
+    const auto lines = Lines();
+    EXPECT_THAT(lines, Contains("   Upgrading from version 5.0.10 to version 5.1.2"));
+    EXPECT_THAT(lines, Contains("    30 Customer records successfully upgraded"));
+    EXPECT_THAT(lines, Contains("     1 Invoice record successfully upgraded"));
+    EXPECT_THAT(lines, Contains("     0 Spare records successfully upgraded"))
+        << "an empty type is no failure";
+}
+
+class UpgradeWithWindow : public UpgradeFile, public Session {};
+
+TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
+{
+    const FileModel before = ModelOf();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
+    const std::string upgraded = Contents(kPath);
+    InstallDictionary("tsk", OldDictionary());
+
+    knStatusWindowData data;
+    CopyText(data.path, kPath);
+    {
+        StatusWindow window(data, 0);
+        user.AnswerBox(IDNO);
+        EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Incompatible);
+        EXPECT_THAT(
+            user.BoxTexts(),
+            testing::ElementsAre("Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version "
+                                 "5.0.10."));
+        EXPECT_TRUE(Contents(kPath) == upgraded) << "the file is as it was";
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+        EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "no question without a window";
+    }
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok); // to 5.0.10 again, from the same version
+
+    InstallDictionary("tsk", NewDictionary());
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
+    InstallDictionary("tsk", OldDictionary());
+    StatusWindow window(data, 0);
+    user.AnswerBox(IDYES);
+    ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok);
+    FileModel back = before;
+    for (auto& [key, row] : back)
+        if (key.starts_with("1."))
+            row["REMARKS"] = row["REMARKS"].substr(0, 30); // what the short field could not hold
+    EXPECT_EQ(ModelOf(), back);
+    EXPECT_EQ(data.percent, 100);
+}
+
+TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
+{
+    PutFile(R"(C:\00000001)", "theirs");
+    PutFile(R"(C:\00000002)", "theirs too");
+    ASSERT_EQ(RunUpgrade(RunMode::Silent), Status::Ok);
+    EXPECT_EQ(Contents(R"(C:\00000001)"), "theirs");
+    EXPECT_EQ(Contents(R"(C:\00000002)"), "theirs too");
+    EXPECT_EQ(LeftWorkFiles().size(), 2u);
+}
+
+TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
+{
+    InstallDictionary("tsk", OldDictionary());
+    const FileModel before = ModelOf();
+    ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
+    EXPECT_EQ(ModelOf(), before);
+    EXPECT_THAT(Lines(), Contains("    30 Customer records successfully compacted"));
+    EXPECT_EQ(recorder.seen.back(), (Seen{Phase::CompactEnds, EventKind::Run, "", ""}));
+    EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << "the caller sent the begin";
+
+    // The dictionary without the last record type, whose records a compact would drop.
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(file.Add(kSpare, {{"SPARE", "7"}}), Status::Ok);
+    }
+    const std::string filled = Contents(kPath);
+    std::string shorter = OldDictionary();
+    shorter.resize(shorter.find("\nrecord \"spare\""));
+    InstallDictionary("tsk", shorter);
+    recorder.seen.clear();
+    EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Incompatible);
+    EXPECT_THAT(
+        Lines(),
+        Contains("   Critical error occured. File has more record types than defined in '.dct' file."));
+    EXPECT_TRUE(Contents(kPath) == filled);
+    EXPECT_THAT(LeftWorkFiles(), IsEmpty());
+    EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1);
+}
+
+TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        short mode;
+        short status;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"no dictionary", [] { DeleteFile(knPath::Dictionaries("tsk.dct")); }, RunMode::Reported,
+         Status::FileNotFound, "   Unable to find the tsk.dct file, you should re-install TS."},
+        {"held by another", nullptr, RunMode::Reported, Status::InUse,
+         "   File in use or read only -- unable to continue"},
+        {"silent", [] { DeleteFile(knPath::Dictionaries("tsk.dct")); }, RunMode::Silent, Status::FileNotFound,
+         nullptr},
+    };
+    for (const Case& test : cases) {
+        PutFile(kPath, original);
+        InstallDictionary("tsk", NewDictionary());
+        recorder.seen.clear();
+        if (test.arrange)
+            test.arrange();
+        std::optional<DataFile> holder;
+        if (!test.arrange)
+            holder.emplace(DataFile::Open(kPath, Share::Shared));
+        const std::string unchanged = Contents(kPath); // as the holder has it
+        EXPECT_EQ(RunUpgrade(test.mode), test.status) << test.what;
+        EXPECT_TRUE(Contents(kPath) == unchanged) << test.what;
+        holder.reset();
+        if (test.line) {
+            EXPECT_THAT(Lines(), Contains(test.line)) << test.what;
+        } else {
+            EXPECT_THAT(recorder.seen, IsEmpty()) << test.what;
+        }
+        EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << test.what;
+    }
+}
+
+// The upgrade and the compact, at each kind of disk operation.
+std::vector<std::pair<short, DiskOperation>> Runs()
+{
+    std::vector<std::pair<short, DiskOperation>> runs;
+    for (const short mode : {RunMode::Silent, RunMode::Compact})
+        for (const DiskOperation operation :
+             {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename})
+            runs.emplace_back(mode, operation);
+    return runs;
+}
+
+// Killed at any write, flush or rename, an upgrade or a compact leaves a whole file under the name: the old
+// one, or the upgraded one.
+TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
+{
+    const FileModel before = ModelOf();
+    for (const auto& [mode, operation] : Runs()) {
+        InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+        const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
+        for (int n = 1;; ++n) {
+            PutFile(kPath, original);
+            for (const std::string& left : LeftWorkFiles())
+                DeleteFile(left);
+            const int result = Child([&] {
+                                   const ScopedFault kill(operation, n, FaultEffect::Kill);
+                                   RunUpgrade(mode);
+                                   return kill.Struck() ? 1 : 0;
+                               }).Wait();
+            if (result == 0)
+                break;
+            ASSERT_EQ(result, Child::kKilled) << int(operation) << " " << n;
+            const FileModel now = ModelOf();
+            EXPECT_TRUE(now == before || now == upgraded) << mode << " " << int(operation) << " " << n;
+        }
+    }
+}
+
+// A full disk at any write, flush or rename fails the upgrade and keeps the old file, with no work file.
+TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
+{
+    const FileModel before = ModelOf();
+    for (const auto& [mode, operation] : Runs()) {
+        InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+        const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
+        for (int n = 1;; ++n) {
+            PutFile(kPath, original);
+            short status = Status::Ok;
+            bool struck = false;
+            {
+                const ScopedFault full(operation, n, FaultEffect::FailOnce);
+                status = RunUpgrade(mode);
+                struck = full.Struck();
+            }
+            if (!struck) {
+                EXPECT_EQ(status, Status::Ok);
+                break;
+            }
+            EXPECT_THAT(LeftWorkFiles(), IsEmpty()) << int(operation) << " " << n;
+            const FileModel now = ModelOf();
+            if (status == Status::Ok)
+                EXPECT_EQ(now, upgraded) << mode << " " << int(operation) << " " << n;
+            else
+                EXPECT_TRUE(Contents(kPath) == original)
+                    << mode << " " << int(operation) << " " << n << " status " << status;
+        }
+    }
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+TEST_F(UpgradeWithWindow, CancelInTheWindowKeepsTheFile)
+{
+    PutBuiltFile(knPath::System("tscommon.so"), "bin/upgradestub.so");
+    setenv("KN_TEST_LIBRARY", "version=5.1.2 cancel", 1);
+    knStatusWindowData data;
+    CopyText(data.path, kPath);
+    StatusWindow window(data, 0);
+    EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Cancelled);
+    unsetenv("KN_TEST_LIBRARY");
+    EXPECT_EQ(data.cancel, 1);
+    EXPECT_TRUE(Contents(kPath) == original);
+    EXPECT_THAT(LeftWorkFiles(), testing::IsEmpty());
+    EXPECT_EQ(recorder.seen.back().text, " ") << "a blank line in place of the end";
+}
+
+TEST_F(UpgradeWithWindow, OneFileThroughThePrintHub)
+{
+    user.AnswerBox(IDYES); // a current backup
+    user.Then([&] { user.Click(gui::TestDriver::Find("Cancel")); });
+    EXPECT_EQ(x_upgrade_file(0, kPath, kn::UpgradeMode::AskForBackup), Status::Cancelled)
+        << "closed unstarted";
+    EXPECT_TRUE(Contents(kPath) == original);
+
+    user.AnswerBox(IDYES);
+    user.Then([&] { user.Click(gui::TestDriver::Find("Start")); });
+    EXPECT_EQ(x_upgrade_file(0, kPath, kn::UpgradeMode::AskForBackup), Status::Ok);
+    EXPECT_EQ(ModelOf().at("file").at("version"), "5.1.2");
+}
+
+} // namespace
+} // namespace kn::test
