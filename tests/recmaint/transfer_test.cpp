@@ -9,6 +9,7 @@
 #include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/sys/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "print/hub/detail/hub_state.h"
@@ -35,12 +36,14 @@ constexpr char kSource[] = R"(C:\Books\SOURCE.EXO)";
 constexpr char kTarget[] = R"(C:\Books\TARGET.EXO)";
 constexpr char kDatedSource[] = R"(C:\Books\SOURCE.EXD)";
 constexpr char kDatedTarget[] = R"(C:\Books\TARGET.EXD)";
+constexpr char kPlainSource[] = R"(C:\Books\SOURCE.EXN)";
+constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
 
 // Orders keep their period as a code in their second header; dated orders as a date in their first, with
-// the run number in the second, and have a second record type.
+// the run number in the second, and have a second record type. Plain orders have no header.
 void InstallTypes()
 {
-    PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\nexd Dated NAMED\n");
+    PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\n");
     InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
         header "settings"
           field NOTE "Note" alpha 10
@@ -66,13 +69,17 @@ void InstallTypes()
         record "line" "line" id=2
           field LINE "Line" alpha 6 key
           field TEXT "Text" alpha 20)");
+    InstallDictionary("exn", R"(dictionary EX N 1.2.3 "Plain order"
+        record "order" "order code" id=1 notes
+          field CODE "Code" alpha 6 key
+          field NAME "Name" alpha 20)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
     xc_init_control_file();
     xc_control_def company{.folder_setting = 1};
     CopyText(company.name, "Books Ltd");
     xc_put_control_def(&company);
-    for (const char* kind : {"exo", "exd"}) {
+    for (const char* kind : {"exo", "exd", "exn"}) {
         xc_file_def location{.may_be_named = 1};
         CopyText(location.kind, kind);
         CopyText(location.directory, R"(C:\Books)");
@@ -304,6 +311,51 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
     EXPECT_THAT(Report(), ElementsAre("All orders have been transferred from",
                                       "C:\\BOOKS\\SOURCE.EXD to C:\\BOOKS\\TARGET.EXD",
                                       "C:\\BOOKS\\SOURCE.EXD has been deleted."));
+}
+
+// Whichever write fails, the run stops there and every record is in one file alone, with its note. (A header
+// that cannot be written ends the program, so these files have none.)
+TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
+{
+    const std::vector<std::string> codes = {"AAA", "BBB", "CCC"};
+    for (int write = 1, struck = true; struck; ++write) {
+        SCOPED_TRACE("write " + std::to_string(write));
+        DeleteFile(kPlainSource);
+        DeleteFile(kPlainTarget);
+        {
+            const DataFile source = DataFile::Create(kPlainSource, "exn");
+            for (const std::string& code : codes) {
+                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+                xio_put_notes(source, ("About " + code + "\r").c_str());
+                ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+            }
+            DataFile::Create(kPlainTarget, "exn");
+        }
+        const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
+        ASSERT_NE(hub, 0);
+        {
+            const ScopedFault full(DiskOperation::Write, write);
+            Press(hub, print::hub::HubButton::Start);
+            struck = full.Struck();
+        }
+        EXPECT_EQ(task->Status(), knTask::Idle);
+
+        std::vector<std::string> found;
+        for (const char* path : {kPlainSource, kPlainTarget}) {
+            if (!FileExists(path))
+                continue;
+            const DataFile file = DataFile::Open(path);
+            for (const std::string& code : Records(file, kOrder, {"CODE"})) {
+                found.push_back(code);
+                ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+            }
+        }
+        std::ranges::sort(found);
+        ASSERT_EQ(found, codes);
+    }
 }
 
 // Dates are compared as dates: the last of December is not the seventh of January. Files that are both
