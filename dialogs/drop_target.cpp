@@ -180,9 +180,8 @@ int knDropTarget::RegisterIcon(short window, short icon)
         return 0;
     if (!_xw_get_icon_place(window, icon, &place))
         return 1;
-    const LONG h = _xw_row_height(), w = _xw_cell_width();
-    const LONG top = ((place.row - 2 * place.firstRow + 2) * h - kIconHeight) / 2;
-    const LONG left = ((place.column - 2 * place.firstColumn + 2) * w - kIconWidth) / 2;
+    // Around the point the layer draws the icon on, which follows the window's own row height.
+    const LONG top = place.centre.y - kIconHeight / 2, left = place.centre.x - kIconWidth / 2;
     private_->areas.push_back({left, top, left + kIconWidth, top + kIconHeight});
     return 1;
 }

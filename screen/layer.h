@@ -24,11 +24,12 @@ void _xw_set_fixed_decimal(short on);
 // Of the active window for 0. Null when there is none.
 HWND _xw_get_hwnd(short window);
 HWND _xw_get_active_hwnd();
-// Where icon `number` (from 1) lies, in half cells, and the first row and column that the window shows.
-// False when the window has no such icon.
+// Where icon `number` (from 1) lies, in half cells, and the first row and column that the window shows; and
+// the pixel of the window's client area that it is drawn centred on. False when the window has no such icon.
 struct _xw_icon_place {
     short row, column;
     short firstRow, firstColumn;
+    POINT centre;
 };
 bool _xw_get_icon_place(short window, short number, _xw_icon_place* place);
 // Called after the window has painted itself.

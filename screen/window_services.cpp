@@ -195,7 +195,8 @@ bool _xw_get_icon_place(short number, short icon, _xw_icon_place* place)
     if (!place || icon < 1 || icon > std::ssize(icons) || icons[icon - 1].resource == 0)
         return false;
     const kn::screen::Icon& found = icons[icon - 1];
-    *place = {found.row, found.column, window->origin.row, window->origin.column};
+    *place = {found.row, found.column, window->origin.row, window->origin.column,
+              window->HalfCellPoint(found.row, found.column)};
     return true;
 }
 

@@ -192,5 +192,28 @@ TEST_F(AttachmentsDropTest, RefusesARecordWhoseAttachmentsAnotherHolds)
     EXPECT_EQ(notified, 0);
 }
 
+// In a window of tall rows the icon is drawn lower than plain rows would put it: what lands on its lower half
+// is taken, what lands above it is not.
+TEST_F(AttachmentsDropTest, OnAWindowOfTallRowsTheIconTakesWhatLandsWhereItIsDrawn)
+{
+    xw_wind_def definition{.rows = 10, .columns = 40, .popup = 1, .tall_rows = 1, .title = "Tall"};
+    const short tall = xw_open_window(&definition);
+    const short drawn = xw_draw_icon(tall, 3, 60, kNoteIcon, 0, 0);
+    xw_refresh();
+    _xw_icon_place place{};
+    ASSERT_TRUE(_xw_get_icon_place(tall, drawn, &place));
+    knAttachmentsDropTarget onTall;
+    onTall.SetDropRecord(file, kInvoice);
+    ASSERT_EQ(onTall.RegisterIcon(tall, drawn), 1);
+    const POINT lowerHalf{place.centre.x, place.centre.y + 10}, above{place.centre.x, place.centre.y - 20};
+    const std::string report = HostFile(R"(C:\report.pdf)");
+    EXPECT_THAT(DragAcross(_xw_get_hwnd(tall), HostDrag{{report}}, {above, above}, false),
+                ElementsAre(DROPEFFECT_NONE));
+    EXPECT_THAT(DragAcross(_xw_get_hwnd(tall), HostDrag{{report}}, {lowerHalf, lowerHalf}, true),
+                ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    EXPECT_EQ(Stored().FileLinks().NumLinks(), 1);
+    xw_cls_window(tall);
+}
+
 } // namespace
 } // namespace kn::test

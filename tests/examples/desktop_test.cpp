@@ -7,15 +7,18 @@
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
 #include "base/path.h"
+#include "datafile/access/attachments.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "filecheck/event.h"
 #include "platform/sys/file.h"
 #include "tests/support/desktop.h"
+#include "tests/support/drag_source.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -437,6 +440,55 @@ TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.Press({"alt+F4"});
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
+}
+
+// The links of the customer's attachments, as the file holds them.
+std::vector<std::string> LinksOf(const char* code)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    std::vector<std::string> links;
+    {
+        const ex::CustomerFile customers;
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, customers.Field("CODE"), &key);
+        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok) {
+            knioAttachments stored(customers, ex::kCustomer);
+            stored.Fetch();
+            for (int link = 1; link <= stored.FileLinks().NumLinks(); ++link)
+                links.push_back(stored.FileLinks().LinkName(link).str());
+        }
+    }
+    xio_terminate();
+    return links;
+}
+
+// A file dragged from another program onto the attachments icon of the customer on screen is linked to it.
+TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToTheCustomer)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    std::ofstream(HostPathOf(R"(C:\order.txt)")) << "x";
+    const Desktop desktop;
+    Child example = StartExample();
+    const std::string frame = desktop.AwaitActive(kFrame);
+    desktop.Xdotool({"windowmove", "--sync", frame, "300", "200"}); // clear of the drag source
+    desktop.Press({"alt+c", "c"});
+    const std::string records = desktop.AwaitActive(kRecords);
+    desktop.Type("ac1\tAbel Ltd\t");
+    Shoot("attachments-icon-empty");
+    DragSource file({HostPathOf(R"(C:\order.txt)")});
+    // On the tray of the empty icon, its lower half.
+    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), records, "512 46");
+    EXPECT_NE(file.Result(), "0");
+    desktop.Xdotool({"windowactivate", "--sync", records});
+    desktop.AwaitActive(kRecords);
+    Shoot("attachments-icon-dropped");
+    desktop.Press({"F2", "alt+s"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
 
 } // namespace

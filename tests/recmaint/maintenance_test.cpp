@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <map>
 #include <optional>
@@ -324,6 +325,53 @@ TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
         lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
 }
 
+// A definition that names a header and a record type runs under the audit trail only when both are audited.
+TEST_F(Maintenance, AHeaderWithARecordTypeIsAuditedOnlyWhenBothAre)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = kClub;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme") << "straight into the header, with no print selection";
+    EXPECT_TRUE(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).empty());
+
+    definition.record_type = kMember;
+    Run();
+    user.Type("{F2}Bolt{Enter}{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Bolt");
+    EXPECT_EQ(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).size(), 1u);
+}
+
+// On a key field before the last, List shows the records of the type keyed by that field's format alone.
+TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsFormat)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bob");
+    }
+    definition.record_type = kSubscription;
+    Run();
+    const short key = xw_active_window();
+    user.Type("b{Alt+L}");
+    user.Then([&] {
+        EXPECT_NE(xw_active_window(), key) << "the list is open";
+        user.Type("{Enter}");
+    });
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "BB2") << "the member at what was typed";
+    EXPECT_EQ(xw_active_field(key), 2);
+    user.Type("2026{Enter}");
+    user.Settle();
+    const DataFile file = Other();
+    EXPECT_EQ(file.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
+}
+
 TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
 {
     AddMember(Other(), "AB1", "Abel");
@@ -337,6 +385,90 @@ TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
     EXPECT_FALSE(Running());
     EXPECT_TRUE(Lockable("AB1"));
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+// Each way out ends the task and closes the file that the program opened.
+TEST_F(Maintenance, EveryEndingEndsTheTaskAndClosesTheFile)
+{
+    static short opened = 0;
+    definition.on_close = [](x_setup_client_def* client) {
+        opened = client->file;
+        return short{1};
+    };
+    struct Ending {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Ending> endings{
+        {"Close",
+         [&] {
+             Run();
+             user.Type("{Alt+S}");
+         }},
+        {"close box with a record open",
+         [&] {
+             Run();
+             const short key = xw_active_window();
+             user.Type("ab1{Enter}{Enter}");
+             user.Settle();
+             user.ClickCloseBox(_xw_get_hwnd(recmaint::Program::Of(key)->frame));
+         }},
+        {"on_open refusing",
+         [&] {
+             definition.on_open = [](x_setup_client_def*) { return short{0}; };
+             Run();
+             definition.on_open = nullptr;
+         }},
+        {"header Cancel",
+         [&] {
+             definition.header = 1;
+             Run();
+             user.Type("{Esc}");
+         }},
+        {"header in use and Cancel",
+         [&] {
+             definition.header = 1;
+             const DataFile other = Other();
+             ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+             user.AnswerBox(IDCANCEL);
+             Run();
+         }},
+    };
+    AddMember(Other(), "AB1", "Abel");
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        opened = 0;
+        definition.header = 0;
+        ending.run();
+        user.Settle();
+        EXPECT_FALSE(Running());
+        EXPECT_NE(opened, 0);
+        EXPECT_FALSE(xio_file_open(opened));
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+        EXPECT_TRUE(Lockable("AB1"));
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::Ok) << "the header is free";
+    }
+}
+
+// Without the audit trail, a header's changes and its cancelling are logged all the same.
+TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    definition.header = 1;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    Run();
+    user.Type("Zeta{Esc}");
+    user.AnswerBox(IDYES);
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const std::string log = Log();
+    for (const char* line : {"New Company: Acme", "Old Next number: 0", "New Next number: 12",
+                             "*** Changes cancelled by operator ***"})
+        EXPECT_THAT(log, HasSubstr(line));
+    EXPECT_EQ(HeaderText(1), "Acme");
 }
 
 TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
