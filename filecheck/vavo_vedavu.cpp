@@ -294,7 +294,7 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
     x_kn_nam_info entry{};
     if (xa_get_kn_nam(1, &entry, Lower(type).c_str()) < 1)
         return true;
-    const short names = std::clamp<short>(entry.file_code_count, 0, 5);
+    const short names = std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
     if (names < 2) {
         if (names == 1 && code != 0 && code != 1) {
             *proper = 1;
@@ -359,7 +359,8 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         if (mayBeNamed) {
             AddNamed(state, type, code, "");
         } else {
-            const short names = std::clamp<short>(entry.file_code_count, 0, 5);
+            const short names =
+                std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
             for (short n = 0; n < names; ++n) {
                 const std::string name(TextOf(entry.file_code_names[n]));
                 if (!knFileExists(folder + name + "." + type))

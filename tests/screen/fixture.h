@@ -41,7 +41,8 @@ public:
 
     gui::TestDriver user;
     Application application;
-    CMDIFrameWnd* frame;
+    CMDIFrameWnd* frame; // deleted with its window, which a test may end (the install upgrade ends the program)
+    HWND frameWindow = nullptr;
     short panels = 0;
     std::vector<Told> told;
     std::function<short(const Told&)> answer = [](const Told&) { return 1; };
