@@ -41,7 +41,8 @@ public:
 
     gui::TestDriver user;
     Application application;
-    CMDIFrameWnd* frame; // deleted with its window, which a test may end (the install upgrade ends the program)
+    // Deleted with its window, which a test may end (the install upgrade ends the program).
+    CMDIFrameWnd* frame;
     HWND frameWindow = nullptr;
     short panels = 0;
     std::vector<Told> told;
