@@ -39,14 +39,7 @@ void MakeCompany()
           key "name" NAME duplicates)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
-    xc_init_control_file();
-    xc_file_def location{};
-    CopyText(location.kind, "tsr");
-    CopyText(location.directory, R"(C:\Books\)");
-    xc_put_file_control_def(&location);
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    xc_wr_control_file(control);
-    xc_cls_control_file(control);
+    test::MakeControlFile("tsr", R"(C:\Books\)");
     xio_initialize();
     test::DataFile::Create(R"(C:\Books\STANDARD.TSR)", "tsr").Close();
 }
