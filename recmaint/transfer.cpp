@@ -50,6 +50,8 @@ void TransferRun::Start(TransferRun* run, const char* fileType, short fileCode, 
         run->HandToHub();
         return;
     }
+    // Ended by the user or refused before the hub: nothing is handed to a background process.
+    run->task_.SetStatus(knTask::Cancelled);
     End(reinterpret_cast<intptr_t>(run));
 }
 
