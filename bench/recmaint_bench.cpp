@@ -1,14 +1,21 @@
 // Opening the maintenance program over a file costs little more than showing its panels: the file choice,
-// the descriptions, the page count and the tabs are the program's own part.
+// the descriptions, the page count and the tabs are the program's own part. A transfer of 20,000 records with
+// notes, from the file choice until its task has ended, costs little more than the same reads, locks, moves,
+// writes and deletes made straight through the data-file API.
 
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "print/hub/detail/hub_state.h"
 #include "recmaint/setup.h"
+#include "recmaint/transfer.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/read.h"
@@ -17,9 +24,14 @@
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 using namespace kn;
 using namespace kn::bench;
 
+namespace opening {
 namespace {
 
 constexpr short kTask = 3010;
@@ -39,14 +51,7 @@ void MakeCompany()
           key "name" NAME duplicates)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
-    xc_init_control_file();
-    xc_file_def location{};
-    CopyText(location.kind, "tsr");
-    CopyText(location.directory, R"(C:\Books\)");
-    xc_put_file_control_def(&location);
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    xc_wr_control_file(control);
-    xc_cls_control_file(control);
+    test::MakeControlFile("tsr", R"(C:\Books\)");
     xio_initialize();
     test::DataFile::Create(R"(C:\Books\STANDARD.TSR)", "tsr").Close();
 }
@@ -97,16 +102,8 @@ double ShowPanels(gui::TestDriver& user, short screens)
 
 } // namespace
 
-int main()
+void Run(gui::TestDriver& user)
 {
-    const test::ScopedRoot root;
-    test::InstallSystem();
-    gui::TestDriver user;
-    test::Application application;
-    auto* frame = new CMDIFrameWnd;
-    frame->LoadFrame(0);
-    application.m_pMainWnd = frame;
-    ShowWindow(frame->m_hWnd, SW_SHOW);
     MakeCompany();
     _xw_initialize();
     xw_wind_def main{.main_window = 1};
@@ -118,5 +115,167 @@ int main()
     xw_cls_screen_file(screens);
     _xw_close_all_windows();
     xio_terminate();
+}
+
+} // namespace opening
+
+namespace transfer {
+namespace {
+
+constexpr short kTransferTask = 12005;
+constexpr short kOrder = 1;
+constexpr int kRecords = 20'000;
+constexpr char kSource[] = R"(C:\Books\SOURCE.EXO)";
+constexpr char kTarget[] = R"(C:\Books\TARGET.EXO)";
+
+void MakeCompany()
+{
+    test::PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\n");
+    test::InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
+        header "period"
+          field LASTRUN "Last run" numeric 6
+        record "order" "order code" id=1 notes
+          field CODE "Code" alpha 8 key
+          field SEQ  "Sequence" numeric 5 key
+          field NAME "Name" alpha 30
+          field RUN  "Run" numeric 6
+          field AMOUNT "Amount" numeric 10 decimals=2 signed)");
+    CreateFolders(R"(C:\Books)");
+    SetCurrentDirectory(R"(C:\Books)");
+    xc_init_control_file();
+    xc_file_def location{.may_be_named = 1};
+    CopyText(location.kind, "exo");
+    CopyText(location.directory, R"(C:\Books)");
+    xc_put_file_control_def(&location);
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    xc_wr_control_file(control);
+    xc_cls_control_file(control);
+    xio_initialize();
+}
+
+constexpr char kMadeSource[] = R"(C:\Books\MADE.EXO)";
+constexpr char kMadeTarget[] = R"(C:\Books\MADEEMPT.EXO)";
+
+// Once; each run takes copies.
+void MakeFiles()
+{
+    const test::DataFile source = test::DataFile::Create(kMadeSource, "exo");
+    xio_start_writes(source);
+    for (int order = 1; order <= kRecords; ++order) {
+        source.Add(kOrder, {{"CODE", Format("%06d", order)},
+                            {"NAME", "Northern Timber and Hardware"},
+                            {"AMOUNT", std::to_string(order * 1237 % 1'000'000)}});
+        xio_rd_notes(source, kOrder, kLock);
+        xio_put_notes(source, Format("Order %d: deliver before noon\r", order).c_str());
+        xio_wr_notes(source, kOrder);
+    }
+    xio_end_writes(source);
+    const test::DataFile target = test::DataFile::Create(kMadeTarget, "exo");
+    xio_rd_header(target, 1, kLock);
+    target.Put({{"LASTRUN", "6"}});
+    xio_wr_header(target, 1);
+}
+
+void CopyFiles()
+{
+    for (auto [from, to] : {std::pair{kMadeSource, kSource}, {kMadeTarget, kTarget}})
+        std::filesystem::copy_file(HostPathOf(from), HostPathOf(to),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+void Choose(gui::TestDriver& user, const char* name)
+{
+    user.Then([&user, name] {
+        for (HWND window : GetChildWindows(nullptr))
+            if (IsWindowVisible(window) && GetDlgItem(window, kFileNameEdit)) {
+                SetWindowText(GetDlgItem(window, kFileNameEdit), name);
+                user.Click(GetDlgItem(window, IDOK));
+                return;
+            }
+    });
+}
+
+double Transfer(gui::TestDriver& user)
+{
+    CopyFiles();
+    const double seconds = Seconds([&] {
+        Choose(user, kSource);
+        Choose(user, kTarget);
+        x_transfer(12, 5, "exo", TransferKind::Transfer, 0, 0, kOrder, "", "SEQ", 99);
+        user.Settle();
+        xw_send_message(xw_active_window(), InputEvent::Button, 0, 0, print::hub::HubButton::Start);
+        user.Settle();
+    });
+    // An emptied source is deleted: anything else was not the whole transfer.
+    if (FileExists(kSource)) {
+        std::fprintf(stderr, "recmaint.transfer: the records were not all moved\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// Every record with its note, as the transfer moves it: locked and read again, copied, written, its notes
+// and links carried over, deleted.
+double Direct()
+{
+    CopyFiles();
+    return Seconds([] {
+        const test::DataFile source = test::DataFile::Open(kSource);
+        const test::DataFile target = test::DataFile::Open(kTarget);
+        const short run = source.Field("RUN"), sequence = source.Field("SEQ");
+        int moved = 0;
+        for (short status = xio_rd_first(source, kOrder, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = xio_rd_next(source, kOrder, kPrimaryKey, kNoLock)) {
+            if (xio_rd_record(source, kOrder, kPrimaryKey, kLock) != Status::Ok)
+                continue;
+            xio_move_record(source, kOrder, target, kOrder);
+            x_value_def value{.num = 7};
+            xio_put_field(target, 0, run, &value);
+            value.num = ++moved;
+            xio_put_field(target, 0, sequence, &value);
+            if (xio_wr_record(target, kOrder, nullptr) != Status::Ok)
+                continue;
+            xio_move_notes(source, target, kOrder);
+            xio_move_file_links(source, target, kOrder);
+            xio_del_record(source, kOrder);
+        }
+        xio_rd_header(target, 1, kLock);
+        target.Put({{"LASTRUN", "7"}});
+        xio_wr_header(target, 1);
+        Keep(moved);
+    });
+}
+
+} // namespace
+
+void Run(gui::TestDriver& user)
+{
+    user.AcknowledgeBoxes();
+    MakeCompany();
+    new test::Task("Transfer Orders", 0, kTransferTask); // the application's, as its commands are
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    MakeFiles();
+    Figure(
+        "recmaint.transfer", 2.0, [&] { return Transfer(user); }, Direct, 3);
+    _xw_close_all_windows();
+    xio_terminate();
+}
+
+} // namespace transfer
+
+int main()
+{
+    const test::ScopedRoot root;
+    test::InstallSystem();
+    gui::TestDriver user;
+    test::Application application;
+    auto* frame = new CMDIFrameWnd;
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    opening::Run(user);
+    transfer::Run(user);
     DestroyWindow(frame->m_hWnd);
 }

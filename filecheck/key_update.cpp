@@ -220,7 +220,7 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
                 result = Status::FileNotFound;
                 continue;
             }
-            for (short name = 0; name < std::min<short>(entry->file_code_count, 16); ++name)
+            for (short name = 0; name < std::min<short>(short{entry->file_code_count}, 16); ++name)
                 if (change.fileCodes == 0 || (change.fileCodes & (1 << name)) != 0) {
                     knKeyChange own{.fileCodeIndex = name, .key = change.key, .activate = activate};
                     CopyText(own.type, TextOf(change.type));
@@ -337,7 +337,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
     }
     const std::optional<x_kn_nam_info> entry = CatalogueEntry(type.c_str());
     const short index = group.front().fileCodeIndex;
-    if (!entry || index < 0 || index >= std::min<short>(entry->file_code_count, 5))
+    if (!entry || index < 0 || index >= std::min<short>(short{entry->file_code_count}, 5))
         return Status::Ok;
     const std::string path = folder + std::string(TextOf(entry->file_code_names[index])) + "." + type;
     if (!knFileExists(path))

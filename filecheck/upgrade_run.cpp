@@ -204,14 +204,6 @@ void UpgradeRun::Progress(const std::string& text, short percent, bool restart) 
         window->Show(text, percent, restart);
 }
 
-void UpgradeRun::TaskStatus(const std::string& text, short percent) const
-{
-    const knApplication* application = Application();
-    if (!application || !application->InBackground())
-        return;
-    x_update_task(percent, text.substr(0, kTaskTextWidth).c_str());
-}
-
 short UpgradeRun::Run()
 {
     if (Reporting())
@@ -463,9 +455,9 @@ short UpgradeRun::Replace()
     if (status == Status::Ok)
         status = CloseOld();
     if (status != Status::Ok) {
+        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         RemoveNew();
         CloseOld();
-        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         return status;
     }
     if (moving_) {
@@ -483,12 +475,12 @@ short UpgradeRun::Replace()
         }
         return Status::Ok;
     }
-    // From the old file's close to its replacement our own handle holds it, so that nobody can open it in
-    // between and write what the replacement would lose.
+    // Our own handle holds the old file from just after its close to its replacement, so that nobody can
+    // open it in between and write what the replacement would lose; one who came first makes this fail.
     File original(path_, GENERIC_READ, 0);
     if (!original) {
-        RemoveNew();
         Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
+        RemoveNew();
         return Status::InUse;
     }
     // A replacement that failed after the new file took the name (its folder's flush) leaves it whole there.
@@ -524,7 +516,8 @@ short knUpgradeVerify(const knCkRbldSink& sink, const char* path, short mode)
         }
     }
     const std::string text =
-        Format("Examining file - %s", CapitalFirst(knPathFileName(TextOrEmpty(path))).c_str()).substr(0, 50);
+        Format("Examining file - %s", CapitalFirst(knPathFileName(TextOrEmpty(path))).c_str())
+            .substr(0, kTaskTextWidth);
     const knApplication* application = KNGetApplication();
     const bool background = application && application->InBackground();
     if (background)

@@ -9,6 +9,7 @@
 #include "base/io_error.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/values/key_format.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
@@ -109,6 +110,30 @@ std::string LocationFolder(const std::string& type, bool* mayBeNamed = nullptr)
     return folder;
 }
 
+// The module that takes over an old file's type keeps the old type's location in the control file.
+void CopyLocation(const std::string& from, const std::string& to)
+{
+    xc_file_def location{};
+    CopyText(location.kind, Upper(from));
+    if (xc_get_file_control_def(&location) != 1)
+        return;
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    if (control < 0)
+        return;
+    CopyText(location.kind, Upper(to));
+    xc_put_file_control_def(&location);
+    xc_wr_control_file(control);
+    xc_cls_control_file(control);
+}
+
+// A file of the type whose listing is taken over by another module.
+bool MovesToNewModule(const std::string& type, const std::string& path)
+{
+    if (EqualNoCase(type, "ZVM") || EqualNoCase(type, "ZVT"))
+        return knZvFileNeedsConversion(path.c_str());
+    return EqualNoCase(type, "UYI") && knUjInstalled();
+}
+
 bool Running(const knVavoVedavuState& state)
 {
     return !state.task || state.task->Status() == knTask::Running;
@@ -122,7 +147,10 @@ short TaskId(const knVavoVedavuState& state)
 void AddNamed(knVavoVedavuState& state, const std::string& type, const std::string& code,
               const std::string& prefix)
 {
-    for (const std::string& name : Listed(LocationFolder(type) + "*." + type)) {
+    const std::string folder = LocationFolder(type);
+    for (const std::string& name : Listed(folder + "*." + type)) {
+        if (MovesToNewModule(type, folder + name))
+            continue;
         const std::string key = CapitalFirst(name);
         state.folderFiles.push_back({prefix.empty() ? code + "  " + key : prefix + key, key});
     }
@@ -195,8 +223,8 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
     writer.SetErrorShown(false);
     // The run is gone before the file is marked, compacted or fixed: its end closes the file.
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, progress,
-                        knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), 1);
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, knVavoVedavuKeyFormatCheck,
+                        progress, knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), 1);
         run.Run();
     }
     knApplication* application = KNGetApplication();
@@ -232,8 +260,9 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
         writer.SetErrorShown(false);
         bool fixed = false;
         {
-            knCkRbldRun fix(sink, xio_request_callback, xio_expand_description, nullptr, progress,
-                            knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(), check::kFixMode);
+            knCkRbldRun fix(sink, xio_request_callback, xio_expand_description, knVavoVedavuKeyFormatCheck,
+                            progress, knVavoVedavuFileCodeCheck, path.c_str(), dictionary.c_str(),
+                            check::kFixMode);
             fixed = fix.Run();
         }
         state.fixes = 1;
@@ -285,6 +314,98 @@ void knFileLocationDir(const char* type, char* path)
     path[kPathSize - 1] = '\0';
 }
 
+bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value, x_value_def* repairText,
+                                uint8_t repair, short* minimum, short* maximum, short* error)
+{
+    *error = 0;
+    const bool repairing = repairText && repair;
+    const x_value_def* tested = repairing ? repairText : value;
+    const std::string_view text = tested ? TextOf(tested->alpha) : std::string_view();
+    if (text.empty() || !xk_multi_section(kind) || part < 0 || part > (kind == kAccountKind ? 11 : 4))
+        return true;
+    const auto reject = [&](short code) {
+        if (repairing)
+            repairText->alpha[0] = '\0';
+        else
+            *error = code;
+        return false;
+    };
+    const int n = xk_num_sections(kind) + 1;
+    if (n > 1 || kind != kAccountKind)
+        for (const char c : text)
+            if (!IsAlnum(c) && c != ' ')
+                return reject(1);
+
+    const auto w = [kind](short p) { return static_cast<int>(xk_width(kind, p)); };
+    int high = 9999;
+    int low = 0;
+    if (kind == kAccountKind) {
+        const bool s = w(1) != 0;
+        const bool p = w(5) != 0;
+        const int whole = p ? w(0) - n : w(0) - n + 1;
+        switch (part) {
+        case AccountPart::Whole:
+            high = whole;
+            low = s ? high - w(1) + 1 : high - w(4) + 1;
+            break;
+        case AccountPart::WithoutSuffix: {
+            const int baseAndSuffix = p ? w(7) - 1 : w(7);
+            high = whole;
+            low = s ? baseAndSuffix : baseAndSuffix - w(4) + 1;
+            break;
+        }
+        case AccountPart::Level1:
+            high = w(1);
+            low = s ? 1 : 0;
+            break;
+        case AccountPart::Level2:
+        case AccountPart::Level3:
+        case AccountPart::Suffix: high = low = w(part); break;
+        case AccountPart::Base:
+            high = w(4);
+            low = s ? w(4) : 1;
+            break;
+        case AccountPart::FullPrefix:
+            high = s ? w(6) - n + 2 : 0;
+            low = s ? high - w(1) + 1 : 0;
+            break;
+        case AccountPart::BaseAndSuffix:
+            high = p ? w(7) - 1 : w(7);
+            low = s ? high : high - w(4) + 1;
+            break;
+        case AccountPart::Levels1To2:
+            high = n > 2 ? w(9) - 1 : n == 2 ? w(1) : 0;
+            low = n > 2 ? high - w(1) + 1 : n == 2 ? 1 : 0;
+            break;
+        case AccountPart::Levels1To3:
+            high = n == 4 ? w(10) - 2 : n == 3 ? w(9) - 1 : n == 2 ? w(1) : 0;
+            low = n == 4 || n == 3 ? high - w(1) + 1 : n == 2 ? 1 : 0;
+            break;
+        case AccountPart::Levels2To3:
+            high = n == 4 ? w(11) - 1 : n == 3 ? w(2) : 0;
+            low = high;
+            break;
+        }
+    } else if (!repairText || kind == 16 || kind == 18) {
+        // A value being repaired is held to no length here, except in kinds 16 and 18.
+        if (part == 0) {
+            high = w(0) - n + 1;
+            low = w(1) != 0 ? high - w(1) + 1 : 1;
+        } else if (part == 1) {
+            high = w(1) != 0 ? w(1) : w(0);
+            low = 1;
+        } else {
+            high = low = w(part);
+        }
+    }
+    *minimum = static_cast<short>(low);
+    *maximum = static_cast<short>(high);
+    const auto length = static_cast<int>(text.size());
+    if (length >= low && length <= high)
+        return true;
+    return reject(2);
+}
+
 bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper)
 {
     const std::string text(TextOrEmpty(path));
@@ -294,7 +415,7 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
     x_kn_nam_info entry{};
     if (xa_get_kn_nam(1, &entry, Lower(type).c_str()) < 1)
         return true;
-    const short names = std::clamp<short>(entry.file_code_count, 0, 5);
+    const short names = std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
     if (names < 2) {
         if (names == 1 && code != 0 && code != 1) {
             *proper = 1;
@@ -349,20 +470,28 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         const std::string id(TextOf(entry.id));
         if (CompareNoCase(id, "vls") > 0)
             addVl();
-        if (entry.no_dct)
-            continue;
         const std::string type = Upper(id);
         const std::string code = type.substr(0, 2);
         const size_t before = state.folderFiles.size();
+        if (type == "WXM")
+            knVavoVedavuZvFiles("zvm", state);
+        else if (type == "WXT")
+            knVavoVedavuZvFiles("zvt", state);
+        else if (type == "UJI")
+            knVavoVedavuUyFiles("uyi", state);
+        if (entry.no_dct)
+            continue;
         bool mayBeNamed = false;
         const std::string folder = LocationFolder(type, &mayBeNamed);
         if (mayBeNamed) {
             AddNamed(state, type, code, "");
         } else {
-            const short names = std::clamp<short>(entry.file_code_count, 0, 5);
+            const short names =
+                std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
             for (short n = 0; n < names; ++n) {
                 const std::string name(TextOf(entry.file_code_names[n]));
-                if (!knFileExists(folder + name + "." + type))
+                const std::string path = folder + name + "." + type;
+                if (!knFileExists(path) || MovesToNewModule(type, path))
                     continue;
                 const std::string what = CapitalFirst(std::string(TextOf(entry.name)));
                 const std::string text = names < 2
@@ -383,6 +512,81 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
         state.folderFiles.push_back({"No files available", ""});
     const auto count = static_cast<short>(state.folderFiles.size());
     state.folderTop = std::max<short>(std::min<short>(state.folderTop, static_cast<short>(count - 5)), 1);
+}
+
+void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state)
+{
+    const std::string zv = Lower(std::string(TextOrEmpty(type)));
+    const std::string wx = "WX" + Upper(zv.substr(std::min<size_t>(zv.size(), 2)));
+    bool mayBeNamed = false;
+    const std::string folder = LocationFolder(zv, &mayBeNamed);
+    if (zv == "zvt" && mayBeNamed) {
+        for (const std::string& name : Listed(folder + "*." + zv)) {
+            if (!knZvFileNeedsConversion((folder + name).c_str()))
+                continue;
+            const std::string key = CapitalFirst(name);
+            state.folderFiles.push_back({"WX  " + key, key});
+            CopyLocation(zv, wx);
+        }
+        return;
+    }
+    struct Named {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Named> named = zv == "zvm" ? std::vector<Named>{{"master", "WX  Master file"}}
+                                                 : std::vector<Named>{{"current", "WX  Current time file"},
+                                                                      {"history", "WX  History time file"}};
+    for (const Named& file : named) {
+        const std::string path = folder + file.name + "." + zv;
+        if (!knFileExists(path) || !knZvFileNeedsConversion(path.c_str()))
+            continue;
+        state.folderFiles.push_back({file.text, std::string(file.name) + "." + zv});
+        if (!folder.empty())
+            CopyLocation(zv, wx);
+    }
+}
+
+void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state)
+{
+    const std::string uy = Lower(std::string(TextOrEmpty(type)));
+    const std::string folder = LocationFolder(uy);
+    if (!knFileExists(folder + "issue." + uy) || !knUjInstalled())
+        return;
+    state.folderFiles.push_back({"UJ  Issue file", "issue." + uy});
+    if (!folder.empty())
+        CopyLocation(uy, "UJI");
+}
+
+bool knZvFileNeedsConversion(const char* path)
+{
+    const std::string text(TextOrEmpty(path));
+    if (text.size() < 4)
+        return false;
+    const std::string extension = text.substr(text.size() - 3);
+    if (EqualNoCase(extension.substr(0, 2), "ZV")) {
+        const bool upper = extension[0] == 'Z';
+        const std::string wx = text.substr(0, text.size() - 3) + (upper ? "WX" : "wx") + extension[2];
+        if (knFileExists(wx))
+            return false;
+    }
+    // The ZV module of that name is the new one, whose files stay where they are.
+    x_kn_apl_info application{};
+    if (xa_get_kn_apl(1, &application, "ZV") >= 1 && EqualNoCase(TextOf(application.name), "Pendlow"))
+        return false;
+    xio_open_def open{.read_only = 1, .share = Share::Shared, .no_version_check = 1};
+    CopyText(open.path, text);
+    if (xio_open_file(&open) != Status::Ok)
+        return false;
+    xio_file_def definition{};
+    xio_get_def(open.file, &definition);
+    xio_cls_file(open.file);
+    return definition.version[0] < '4';
+}
+
+bool knUjInstalled()
+{
+    return xa_appl_installed("UJ") && knFileExists(std::string(knPath::Dictionaries("uji.dct")));
 }
 
 void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer)

@@ -10,6 +10,7 @@
 class knTask;
 class knCkRbldEventHandler;
 struct xp_setup_def;
+struct x_value_def;
 
 // The choice of a run, stored in a macro step as option entry 1, version 0: exactly these 28 bytes.
 #pragma pack(push, 1)
@@ -57,10 +58,23 @@ struct knVavoVedavuState {
 
 // The data files of the current folder as the options page lists them.
 void knVavoVedavuFolderFiles(knVavoVedavuState& state);
+// The old ZV master ("zvm") or time ("zvt") files that the WX module takes over, listed under WX.
+void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state);
+// The UY issue file ("uyi"), listed under UJ once that module is installed.
+void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state);
+// Whether an old ZV file still has to move to the WX module: no WX file of its name yet, the ZV module is
+// not the new one of that code, and its data are older than version 4.
+bool knZvFileNeedsConversion(const char* path);
+bool knUjInstalled();
 // The applications whose data files the all-folders run can be given.
 void knVavoVedavuFileTypes(knVavoVedavuState& state);
 // The absolute folder of a type's files, ending with "\" (or empty), into a buffer of 256.
 void knFileLocationDir(const char* type, char* path);
+// Whether a value of a sectioned key fits its kind and part: letters, digits and blanks only (any character
+// in an account of one section), of a length within the part's bounds. A rejected value with a repair text
+// and `repair` set empties the repair text; otherwise `error` is 1 (a character) or 2 (the length).
+bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value, x_value_def* repairText,
+                                uint8_t repair, short* minimum, short* maximum, short* error);
 bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper);
 
 void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer);

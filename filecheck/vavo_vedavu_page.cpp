@@ -67,6 +67,20 @@ void PutValue(short window, short field, short number)
     xw_put_field(window, field, &value);
 }
 
+// A check box holds a yes-or-no value.
+bool Checked(short window, short field)
+{
+    x_value_def value{};
+    xw_get_field(window, field, &value);
+    return value.yes_no != 0;
+}
+
+void PutChecked(short window, short field, bool checked)
+{
+    x_value_def value{.yes_no = static_cast<short>(checked ? 1 : 0)};
+    xw_put_field(window, field, &value);
+}
+
 bool Marked(short window, short item)
 {
     xw_list_def definition{};
@@ -184,8 +198,8 @@ void SetupPanel(short window, knVavoVedavuState& state)
     knVavoVedavuFileTypes(state);
     if (ChangingStep()) {
         ApplyOptions(window, state);
-        PutValue(window, kCompactField, options.compactGood ? 1 : 0);
-        PutValue(window, kFixField, options.fixBad ? 1 : 0);
+        PutChecked(window, kCompactField, options.compactGood != 0);
+        PutChecked(window, kFixField, options.fixBad != 0);
         xw_wr_panel(window);
     } else if (!options.installUpgrade) {
         PutValue(window, kFolderField, 1);
@@ -244,8 +258,8 @@ bool Accept(short window, knVavoVedavuState& state)
         return false;
     knVavoVedavuOptions& options = state.options;
     options.allFolders = folderList ? 0 : 1;
-    options.compactGood = FieldValue(window, kCompactField) != 0 ? 1 : 0;
-    options.fixBad = FieldValue(window, kFixField) != 0 ? 1 : 0;
+    options.compactGood = Checked(window, kCompactField) ? 1 : 0;
+    options.fixBad = Checked(window, kFixField) ? 1 : 0;
     const bool all = static_cast<size_t>(marked) == shown.size();
     if (all && (folderList || !options.installUpgrade)) {
         options.allFiles = 1;

@@ -101,18 +101,6 @@ void Leave(Program& program, short window, bool save)
     EndHeader(program);
 }
 
-bool Validated(Program& program, short window)
-{
-    short failed = 0, position = 0;
-    if (xw_edit_panel(window, &failed, &position))
-        return true;
-    program.Client(window).field = failed;
-    program.Call(program.def.on_field_enter, window, 0);
-    xw_set_active_field(window, failed);
-    xw_move_entry_cursor(window, failed, position);
-    return false;
-}
-
 void CancelHeader(Program& program, short window, short field)
 {
     if (program.changed && !program.closePending &&
@@ -132,12 +120,7 @@ void CancelHeader(Program& program, short window, short field)
 
 void HeaderEvent(Program& program, short window, short i, short type, short code, short target)
 {
-    program.eventField = i;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
+    program.NoteEvent(i, type, code, target);
     if (type == InputEvent::Button && code == Button::Cancel) {
         CancelHeader(program, window, i);
         return;
@@ -155,7 +138,7 @@ void HeaderEvent(Program& program, short window, short i, short type, short code
     if (!FieldChecks(program, window, i, target, forward))
         return;
     if ((type == InputEvent::Button && code == Button::Save) || type == InputEvent::TabSelected) {
-        if (!Validated(program, window))
+        if (!PanelEdited(program, window))
             return;
         ReadPageIntoRecord(program, window, program.header);
         if (type == InputEvent::TabSelected) {
@@ -269,7 +252,7 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
         program->Client(program->pageWindow).field = xw_active_field(program->pageWindow);
         if (program->def.on_tab_change && program->def.on_tab_change(&program->client) == 0)
             return 0;
-        return Validated(*program, program->pageWindow);
+        return PanelEdited(*program, program->pageWindow);
     }
     case InputEvent::TabSelected:
         if (xw_active_window() == program->pageWindow && xw_active_field(program->pageWindow) == 0) {
@@ -282,26 +265,15 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
         if (program->headerWindow == window) {
             // Closed from outside the program, as when the application ends.
             program->headerWindow = program->pageWindow = 0;
-            if (xio_file_open(program->file))
-                CloseFile(*program, 0);
-            if (program->auditHub == 0)
-                program->Free();
+            ClosedFromOutside(*program);
             return 1;
         }
-        if (program->auditHub != 0) {
-            xw_show_window(program->auditHub);
-            if (program->lastButton != Button::Cancel) {
-                xw_post_message(program->auditHub, 204);
-                xw_post_message(program->auditHub, WindowMessage::Activated);
-            }
-        }
+        BackToAuditSelection(*program);
         return 1;
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 short HeaderPageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
@@ -317,9 +289,7 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
         if (program->redraw) {
             program->redraw = false;
             if (program->page == 1) {
-                xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-                xw_draw_button(window, Button::Save, 0, 0, 0, 0, "~OK", 1);
-                xw_draw_button(window, Button::List, 0, 0, 0, 0, "~List...", 0);
+                DrawEditingButtons(window, "~OK", "~List...");
             }
             SetUpFields(*program, window, program->pageFirstField);
             WriteCustomDescriptions(*program, window, program->pageFirstField);
@@ -348,18 +318,12 @@ short HeaderPageMessage(short window, short message, short a1, short a2, short a
             return 0;
         }
         return 1;
-    case WindowMessage::FieldChanged:
-        program->Client(window).field = a1;
-        program->Call(program->def.on_field_changed, window, 0);
-        program->changed = true;
-        return 1;
+    case WindowMessage::FieldChanged: return FieldChanged(*program, window, a1);
     case InputEvent::Close: CloseBox(*program, window); return 0;
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 } // namespace kn::recmaint

@@ -259,31 +259,43 @@ bool ListRecords(Program& program, short key, const std::string& display, const 
     return xl_list_records(&view) != 0;
 }
 
-void TakeChosenValue(Program& program, short i, short answer)
+// Writes the value picked for key field `i` into the key window, formatted as the field shows it.
+void ShowChosenValue(Program& program, short i, x_value_def value)
 {
-    const short field = static_cast<short>(program.FirstField() + i - 1);
-    program.value = {};
-    if (answer == ListAnswer::Chosen)
-        xio_get_field(program.client.list_file, 0, program.client.list_field, &program.value);
-    else
-        xio_get_field(program.file, 0, field, &program.value);
-    const xio_fld_def def = program.FieldDef(field, kBrief);
+    const xio_fld_def def = program.FieldDef(static_cast<short>(program.FirstField() + i - 1), kBrief);
     if (def.uses_key_format)
-        xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        xk_format_field(def.key_format, def.key_part, value.alpha);
+    program.value = value;
     xw_put_field(program.keyWindow, i, &program.value);
     xw_wr_fields(program.keyWindow, i, i);
 }
 
+// The List button on key field `i`. A field before the last that has a sectioned key format lists the record
+// type keyed by that format alone, when the file has one; otherwise the maintained records are listed, opened
+// at the keys typed so far.
 void ListOnKeyField(Program& program, short i)
 {
     const short answer = AskList(program, program.keyWindow, i);
     const bool last = i >= KeysOnScreen(program);
+    const short field = static_cast<short>(program.FirstField() + i - 1);
+    x_value_def chosen{};
     if (answer == ListAnswer::Library) {
-        // The list opens at what was typed.
-        xio_clr_record(program.file, program.record);
-        PutKeysFromScreen(program);
-        xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
-        if (!ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program))) {
+        const xio_fld_def def = program.FieldDef(field, kBrief);
+        const short type = last ? short{0} : KeyedByFormat(program, def);
+        bool picked = false;
+        if (type != 0) {
+            x_value_def typed{};
+            xw_get_field(program.keyWindow, i, &typed);
+            picked = ListKeyedByFormat(program, type, def, typed, chosen);
+        } else {
+            xio_clr_record(program.file, program.record);
+            PutKeysFromScreen(program);
+            xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
+            picked = ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program));
+            if (picked)
+                xio_get_field(program.file, 0, field, &chosen);
+        }
+        if (!picked) {
             xw_set_active_field(program.keyWindow, i);
             return;
         }
@@ -291,18 +303,20 @@ void ListOnKeyField(Program& program, short i)
             FindOrAdd(program, Reached::Current);
             return;
         }
-    } else if (answer != ListAnswer::Chosen) {
+    } else if (answer == ListAnswer::Chosen) {
+        xio_get_field(program.client.list_file, 0, program.client.list_field, &chosen);
+        if (last) {
+            ShowChosenValue(program, i, chosen);
+            FindOrAdd(program, Reached::ByKey);
+            return;
+        }
+    } else {
         if (answer == ListAnswer::Nothing)
             program.atRecord = false;
         xw_set_active_field(program.keyWindow, i);
         return;
     }
-    if (last && answer == ListAnswer::Chosen) {
-        TakeChosenValue(program, i, answer);
-        FindOrAdd(program, Reached::ByKey);
-        return;
-    }
-    TakeChosenValue(program, i, answer);
+    ShowChosenValue(program, i, chosen);
     for (short later = static_cast<short>(i + 1); later <= program.keyWindowFields; ++later)
         xw_init_fields(program.keyWindow, later, later);
     xw_wr_panel(program.keyWindow);
@@ -334,40 +348,6 @@ void ListByName(Program& program)
     }
     xw_send_message(program.keyWindow, WindowMessage::FieldLeft, NameField(program), InputEvent::Button,
                     Button::Cancel, 0, program.keyWindow);
-}
-
-// The record type keyed by that format alone, other than the maintained one; 0 when none.
-short KeyedByFormat(const Program& program, const xio_fld_def& def)
-{
-    if (!def.uses_key_format)
-        return 0;
-    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
-        const xio_rec_def& other = program.records[type - 1];
-        if (type == program.record || other.key_field_count != 1)
-            continue;
-        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
-        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
-            return type;
-    }
-    return 0;
-}
-
-// False, after telling the user, when the field names a record of another type that is not there.
-bool RelatedRecordExists(Program& program, const xio_fld_def& def, const x_value_def& typed)
-{
-    const short type = mark::MustExist(def) ? KeyedByFormat(program, def) : short{0};
-    if (type == 0 || Trim(typed.alpha, " ").empty())
-        return true;
-    const xio_rec_def& other = program.records[type - 1];
-    xio_clr_record(program.file, type);
-    x_value_def key = typed;
-    xk_unformat_field(def.key_format, def.key_part, key.alpha);
-    xio_put_field(program.file, 0, other.first_field, &key);
-    if (xio_find_record(program.file, type, kPrimaryKey) == Status::Ok)
-        return true;
-    const std::string text = Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
-    xw_wr_message(0, MessageKind::Warning, text.c_str());
-    return false;
 }
 
 void KeyEntryEvent(Program& program, short i, short type, short code, short target)
@@ -435,7 +415,7 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
         if (!PutKeyField(program, i))
             return;
         const bool forward = enter || target > i;
-        if (forward && !RelatedRecordExists(program, def, typed)) {
+        if (forward && !KeyedRecordExists(program, 0, def, typed)) {
             xw_set_active_field(program.keyWindow, i);
             return;
         }
@@ -556,13 +536,8 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
 
 short KeyEvent(Program& program, short field, short type, short code, short target, short window)
 {
-    program.eventField = field;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
+    program.NoteEvent(field, type, code, target);
     program.eventWindow = window;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
     if (type == InputEvent::Key && code == KeyCode::Tab)
         code = KeyCode::Enter;
     if (type == InputEvent::Button && code == ButtonId::Help)
@@ -607,9 +582,7 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
                 DrawKeyButtons(*program);
             }
         }
-        if (program->def.on_message && !program->Freed())
-            program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-        return 1;
+        return program->PassOn(window, message, a1, a2, a3, a4, a5);
     case WindowMessage::FieldLeft:
         if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
             a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
@@ -655,9 +628,7 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message)
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 void DrawKeyButtons(Program& program)
@@ -807,12 +778,8 @@ bool FindOrAdd(Program& program, Reached reached)
     return true;
 }
 
-void ShowRecord(Program& program)
+void WriteKeyWindowFields(Program& program, short last)
 {
-    program.client.show_page = 0;
-    CopyText(program.client.show_field_name, "");
-    program.Call(program.def.on_record_shown, program.keyWindow, 0);
-    const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
     for (short i = 1; i <= last; ++i) {
         const short field = static_cast<short>(program.FirstField() + i - 1);
         program.value = {};
@@ -823,6 +790,15 @@ void ShowRecord(Program& program)
         xw_put_field(program.keyWindow, i, &program.value);
     }
     xw_wr_panel(program.keyWindow);
+}
+
+void ShowRecord(Program& program)
+{
+    program.client.show_page = 0;
+    CopyText(program.client.show_field_name, "");
+    program.Call(program.def.on_record_shown, program.keyWindow, 0);
+    const short last = HasNameField(program) ? NameField(program) : KeysOnScreen(program);
+    WriteKeyWindowFields(program, last);
     if (program.client.show_page != 0)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {
@@ -891,6 +867,70 @@ void OpenAttachments(Program& program, short window)
         xio_io_error(program.file, knioStatus::ConvertToXio(dialog.Status()));
     else if (dialog.Accepted())
         SetIconFromRecord(program);
+}
+
+// Record types keyed by a sectioned key format alone
+
+short KeyedByFormat(const Program& program, const xio_fld_def& def)
+{
+    if (!def.uses_key_format)
+        return 0;
+    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
+        const xio_rec_def& other = program.records[type - 1];
+        if (type == program.record || other.key_field_count != 1)
+            continue;
+        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
+        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
+            return type;
+    }
+    return 0;
+}
+
+bool KeyedRecordExists(Program& program, short window, const xio_fld_def& def, const x_value_def& typed)
+{
+    const short type = mark::MustExist(def) ? KeyedByFormat(program, def) : short{0};
+    if (type == 0 || Trim(typed.alpha, " ").empty())
+        return true;
+    const xio_rec_def& other = program.records[type - 1];
+    x_value_def key = typed;
+    xk_unformat_field(def.key_format, def.key_part, key.alpha);
+    xio_clr_record(program.file, type);
+    xio_put_field(program.file, 0, other.first_field, &key);
+    if (xio_find_record(program.file, type, kPrimaryKey) == Status::Ok)
+        return true;
+    const std::string text = Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
+    xw_wr_message(window, MessageKind::Warning, text.c_str());
+    return false;
+}
+
+bool ListKeyedByFormat(Program& program, short type, const xio_fld_def& def, const x_value_def& typed,
+                       x_value_def& chosen)
+{
+    const xio_rec_def& other = program.records[type - 1];
+    x_value_def start = typed;
+    xk_unformat_field(def.key_format, def.key_part, start.alpha);
+    xio_clr_record(program.file, type);
+    xio_put_field(program.file, 0, other.first_field, &start);
+    xio_rd_ge(program.file, type, kPrimaryKey, kNoLock);
+    const std::string key(TextOf(program.FieldDef(other.first_field, kBrief).name));
+    std::string extra;
+    if (other.field_count >= 2) {
+        const xio_fld_def second = program.FieldDef(static_cast<short>(other.first_field + 1), kBrief);
+        if (second.type == FieldType::Alpha && second.length >= 30)
+            extra = std::string(TextOf(second.name));
+    }
+    const xl_record_def view{.task_id = program.task,
+                             .file = program.file,
+                             .record_type = type,
+                             .lines = 10,
+                             .placement = {program.frame, 0, 0, 0, 0},
+                             .modal = 1,
+                             .display_fields = key.c_str(),
+                             .extra_fields = extra.empty() ? nullptr : extra.c_str()};
+    if (xl_list_records(&view) == 0)
+        return false;
+    xio_get_field(program.file, 0, other.first_field, &chosen);
+    return true;
 }
 
 } // namespace kn::recmaint

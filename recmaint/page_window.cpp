@@ -26,22 +26,6 @@ short RecordFieldOf(const Program& program, short i)
     return static_cast<short>(program.pageFirstField + i - 1);
 }
 
-// Another record type whose key is this field's format alone; 0 when none.
-short LookUpType(const Program& program, const xio_fld_def& def)
-{
-    if (!def.uses_key_format)
-        return 0;
-    for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
-        const xio_rec_def& other = program.records[type - 1];
-        if (type == program.record || other.key_field_count != 1)
-            continue;
-        const xio_fld_def key = program.FieldDef(other.first_field, kBrief);
-        if (key.uses_key_format && key.key_format == def.key_format && key.key_part == def.key_part)
-            return type;
-    }
-    return 0;
-}
-
 bool Blank(const xio_fld_def& def, const x_value_def& value)
 {
     switch (def.type) {
@@ -64,7 +48,7 @@ void ActivateTarget(Program& program, short window, short target)
     program.pageWithoutInput = 0;
     const short field = RecordFieldOf(program, target);
     const xio_fld_def def = program.FieldDef(field, kBrief);
-    if (LookUpType(program, def) != 0 || program.def.on_list)
+    if (KeyedByFormat(program, def) != 0 || program.def.on_list)
         xw_enable_button(window, Button::List);
     else
         xw_disable_button(window, Button::List);
@@ -128,9 +112,7 @@ void DrawPageButtons(Program& program)
 {
     const short w = program.pageWindow;
     xw_clr_button(w, 0);
-    xw_draw_button(w, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xw_draw_button(w, Button::Save, 0, 0, 0, 0, "~Save", 1);
-    xw_draw_button(w, Button::List, 0, 0, 0, 0, "~List...", 0);
+    DrawEditingButtons(w, "~Save", "~List...");
     if (program.attachments)
         xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
     if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
@@ -171,20 +153,9 @@ bool FieldChecks(Program& program, short window, short i, short& target, bool fo
             xw_wr_fields(window, i, i);
         }
     }
-    const short type = mark::MustExist(def) ? LookUpType(program, def) : short{0};
-    if (forward && type != 0 && !Trim(typed.alpha, " ").empty()) {
-        const xio_rec_def& other = program.records[type - 1];
-        x_value_def key = typed;
-        xk_unformat_field(def.key_format, def.key_part, key.alpha);
-        xio_clr_record(program.file, type);
-        xio_put_field(program.file, 0, other.first_field, &key);
-        if (xio_find_record(program.file, type, kPrimaryKey) != Status::Ok) {
-            const std::string text =
-                Format("%s not found.", Capitalized(std::string(TextOf(other.name))).c_str());
-            xw_wr_message(window, MessageKind::Warning, text.c_str());
-            xw_set_active_field(window, i);
-            return false;
-        }
+    if (forward && !KeyedRecordExists(program, window, def, typed)) {
+        xw_set_active_field(window, i);
+        return false;
     }
     program.Client(window).field = target;
     if (program.def.on_field_exit && program.def.on_field_exit(&program.client) == 0) {
@@ -205,7 +176,7 @@ void PageList(Program& program, short window, short i)
         return;
     const short field = RecordFieldOf(program, i);
     const xio_fld_def def = program.FieldDef(field, kBrief);
-    const short type = LookUpType(program, def);
+    const short type = KeyedByFormat(program, def);
     if (program.mode == Mode::Prefills && answer == ListAnswer::Library && !program.def.on_list)
         return;
     x_value_def chosen{};
@@ -214,33 +185,12 @@ void PageList(Program& program, short window, short i)
             xw_set_active_field(window, i);
             return;
         }
-        const xio_rec_def& other = program.records[type - 1];
         x_value_def typed{};
         xw_get_field(window, i, &typed);
-        xk_unformat_field(def.key_format, def.key_part, typed.alpha);
-        xio_clr_record(program.file, type);
-        xio_put_field(program.file, 0, other.first_field, &typed);
-        xio_rd_ge(program.file, type, kPrimaryKey, kNoLock);
-        const std::string key(TextOf(program.FieldDef(other.first_field, kBrief).name));
-        std::string extra;
-        if (other.field_count >= 2) {
-            const xio_fld_def second = program.FieldDef(static_cast<short>(other.first_field + 1), kBrief);
-            if (second.type == FieldType::Alpha && second.length >= 30)
-                extra = std::string(TextOf(second.name));
-        }
-        const xl_record_def view{.task_id = program.task,
-                                 .file = program.file,
-                                 .record_type = type,
-                                 .lines = 10,
-                                 .placement = {program.frame, 0, 0, 0, 0},
-                                 .modal = 1,
-                                 .display_fields = key.c_str(),
-                                 .extra_fields = extra.empty() ? nullptr : extra.c_str()};
-        if (xl_list_records(&view) == 0) {
+        if (!ListKeyedByFormat(program, type, def, typed, chosen)) {
             xw_set_active_field(window, i);
             return;
         }
-        xio_get_field(program.file, 0, other.first_field, &chosen);
     } else if (answer == ListAnswer::Chosen) {
         xio_get_field(program.client.list_file, 0, program.client.list_field, &chosen);
     } else {
@@ -269,6 +219,14 @@ void PageList(Program& program, short window, short i)
     ActivateTarget(program, window, next);
 }
 
+short FieldChanged(Program& program, short window, short field)
+{
+    program.Client(window).field = field;
+    program.Call(program.def.on_field_changed, window, 0);
+    program.changed = true;
+    return 1;
+}
+
 void StartPageEditing(Program& program)
 {
     const short window = program.pageWindow;
@@ -292,14 +250,8 @@ bool Save(Program& program)
     const short window = program.pageWindow;
     const bool custom = program.IsCustomPage(program.page);
     if (!custom) {
-        short failed = 0, position = 0;
-        if (!xw_edit_panel(window, &failed, &position)) {
-            program.Client(window).field = failed;
-            program.Call(program.def.on_field_enter, window, 0);
-            xw_set_active_field(window, failed);
-            xw_move_entry_cursor(window, failed, position);
+        if (!PanelEdited(program, window))
             return false;
-        }
         ReadPageIntoRecord(program, window, 0);
     } else {
         ReadCustomWindow(program);
@@ -566,9 +518,7 @@ void PrefillsShown(Program& program)
 {
     const short window = program.pageWindow;
     xw_clr_button(window, 0);
-    xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
-    xw_draw_button(window, Button::Save, 0, 0, 0, 0, "~Save", 1);
-    xw_draw_button(window, Button::List, 0, 0, 0, 0, "~List", 0);
+    DrawEditingButtons(window, "~Save", "~List");
     xw_disable_button(window, Button::List);
     char title[64] = "", subtitle[64] = "";
     xw_get_title(window, title, subtitle);
@@ -689,13 +639,8 @@ void PagesEvent(Program& program, short window, short i, short type, short code,
 
 short PageEvent(Program& program, short window, short field, short type, short code, short target, short from)
 {
-    program.eventField = field;
-    program.eventType = type;
-    program.eventCode = code;
-    program.targetField = target;
+    program.NoteEvent(field, type, code, target);
     program.eventWindow = from;
-    if (type == InputEvent::Button)
-        program.lastButton = code;
     if (type == InputEvent::Key && code == KeyCode::Tab)
         code = KeyCode::Enter;
     if (type == InputEvent::Button && code == ButtonId::Help)
@@ -752,11 +697,7 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
             return 0;
         }
         return 1;
-    case WindowMessage::FieldChanged:
-        program->Client(window).field = a1;
-        program->Call(program->def.on_field_changed, window, 0);
-        program->changed = true;
-        return 1;
+    case WindowMessage::FieldChanged: return FieldChanged(*program, window, a1);
     case 2: return program->mode == Mode::Pages || program->mode == Mode::Prefills;
     case InputEvent::FieldChosen:
         if (xw_active_window() == window)
@@ -772,9 +713,7 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
     case 4: return 0;
     default: break;
     }
-    if (program->def.on_message && !program->Freed())
-        program->def.on_message(window, message, a1, a2, a3, a4, a5, &program->Client(window));
-    return 1;
+    return program->PassOn(window, message, a1, a2, a3, a4, a5);
 }
 
 void StartPrefills(Program& program)

@@ -85,13 +85,6 @@ std::string PanelNameAfter(Program& program, std::string panel, short window)
     return panel;
 }
 
-short ToOn(Program& program, short window, short message, short a1, short a2, short a3, short a4, short a5)
-{
-    if (program.def.on_message)
-        program.def.on_message(window, message, a1, a2, a3, a4, a5, &program.Client(window));
-    return 1;
-}
-
 void Enlarge(Program& program)
 {
     xw_wind_def& def = program.frameDef;
@@ -136,15 +129,7 @@ void ShowKeysOfCallersRecord(Program& program)
     short last = keys;
     if (!program.newRecord && program.keyWindowFields > keys)
         last = static_cast<short>(keys + 1);
-    for (short i = 1; i <= last; ++i) {
-        const short field = static_cast<short>(program.FirstField() + i - 1);
-        xio_get_field(program.file, 0, field, &program.value);
-        const xio_fld_def def = program.FieldDef(field, kBrief);
-        if (def.uses_key_format)
-            xk_format_field(def.key_format, def.key_part, program.value.alpha);
-        xw_put_field(program.keyWindow, i, &program.value);
-    }
-    xw_wr_panel(program.keyWindow);
+    WriteKeyWindowFields(program, last);
 }
 
 void BuildScreens(Program& program, short frame)
@@ -256,28 +241,19 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
             program->frame = program->keyWindow = program->pageWindow = program->customWindow = 0;
             if (program->conditions != 0)
                 xc_term_conditions(std::exchange(program->conditions, 0));
-            if (xio_file_open(program->file))
-                CloseFile(*program, 0);
-            if (program->auditHub == 0)
-                program->Free();
+            ClosedFromOutside(*program);
             return 1;
         }
-        if (program->auditHub != 0) {
-            xw_show_window(program->auditHub);
-            if (program->lastButton != Button::Cancel) {
-                xw_post_message(program->auditHub, 204);
-                xw_post_message(program->auditHub, WindowMessage::Activated);
-            }
-        }
+        BackToAuditSelection(*program);
         return 1;
     case WindowMessage::ChildAccepted:
     case WindowMessage::ChildCancelled:
         // The Condition Selection window has closed.
         xw_set_active_window(program->keyWindow);
         xw_set_active_field(program->keyWindow, 1);
-        return ToOn(*program, window, message, a1, a2, a3, a4, a5);
+        return program->PassOn(window, message, a1, a2, a3, a4, a5);
     case 4: return 0;
-    default: return ToOn(*program, window, message, a1, a2, a3, a4, a5);
+    default: return program->PassOn(window, message, a1, a2, a3, a4, a5);
     }
 }
 
@@ -443,9 +419,7 @@ void ShowCurrentPage(Program& program)
 void SetUpFields(Program& program, short window, short firstRecordField)
 {
     const short count = xw_num_fields(window);
-    const short last = program.header != 0
-                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
-                           : program.LastField();
+    const short last = program.LastFieldOf(program.header);
     for (short i = 1; i <= count; ++i) {
         const short field = static_cast<short>(firstRecordField + i - 1);
         if (field > last)
@@ -499,9 +473,7 @@ void WriteRecordIntoPage(Program& program, short owner)
 {
     const short window = program.pageWindow;
     const short count = xw_num_fields(window);
-    const short last = owner != 0
-                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
-                           : program.LastField();
+    const short last = program.LastFieldOf(owner);
     for (short i = 1; i <= count; ++i) {
         const short field = static_cast<short>(program.pageFirstField + i - 1);
         if (field > last)
@@ -528,9 +500,7 @@ void WriteRecordIntoPage(Program& program, short owner)
 void ReadPageIntoRecord(Program& program, short window, short owner)
 {
     const short count = xw_num_fields(window);
-    const short last = owner != 0
-                           ? static_cast<short>(program.headDef.first_field + program.headDef.field_count - 1)
-                           : program.LastField();
+    const short last = program.LastFieldOf(owner);
     for (short i = 1; i <= count; ++i) {
         const short field = static_cast<short>(program.pageFirstField + i - 1);
         if (field > last)
@@ -580,16 +550,29 @@ bool TabChangeAllowed(Program& program, short window)
     }
     const short page = program.pageWindow;
     if (page != 0 && xw_active_window() == page) {
-        short failed = 0, position = 0;
-        if (!xw_edit_panel(page, &failed, &position)) {
-            program.Client(page).field = failed;
-            program.Call(program.def.on_field_enter, page, 0);
-            xw_set_active_field(page, failed);
-            xw_move_entry_cursor(page, failed, position);
+        if (!PanelEdited(program, page))
             return false;
-        }
     }
     return true;
+}
+
+bool PanelEdited(Program& program, short window)
+{
+    short failed = 0, position = 0;
+    if (xw_edit_panel(window, &failed, &position))
+        return true;
+    program.Client(window).field = failed;
+    program.Call(program.def.on_field_enter, window, 0);
+    xw_set_active_field(window, failed);
+    xw_move_entry_cursor(window, failed, position);
+    return false;
+}
+
+void DrawEditingButtons(short window, const char* save, const char* list)
+{
+    xw_draw_button(window, Button::Cancel, 0, 0, 0, 0, "Cancel", 0);
+    xw_draw_button(window, Button::Save, 0, 0, 0, 0, save, 1);
+    xw_draw_button(window, Button::List, 0, 0, 0, 0, list, 0);
 }
 
 } // namespace kn::recmaint

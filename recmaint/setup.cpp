@@ -16,8 +16,10 @@
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
+#include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
+#include "screen/window.h"
 #include "select/conditions.h"
 
 using namespace kn;
@@ -132,6 +134,23 @@ short Program::Call(x_setup_fn callback, short window, short unset)
     return callback(&client);
 }
 
+short Program::PassOn(short window, short message, short a1, short a2, short a3, short a4, short a5)
+{
+    if (def.on_message && !Freed())
+        def.on_message(window, message, a1, a2, a3, a4, a5, &Client(window));
+    return 1;
+}
+
+void Program::NoteEvent(short field, short type, short code, short target)
+{
+    eventField = field;
+    eventType = type;
+    eventCode = code;
+    targetField = target;
+    if (type == InputEvent::Button)
+        lastButton = code;
+}
+
 xio_fld_def Program::FieldDef(short field, short full) const
 {
     xio_fld_def definition{};
@@ -220,6 +239,25 @@ void EndProgram(Program& program)
         xw_send_message(owner, answer);
 }
 
+void ClosedFromOutside(Program& program)
+{
+    if (xio_file_open(program.file))
+        CloseFile(program, 0);
+    if (program.auditHub == 0)
+        program.Free();
+}
+
+void BackToAuditSelection(Program& program)
+{
+    if (program.auditHub == 0)
+        return;
+    xw_show_window(program.auditHub);
+    if (program.lastButton != Button::Cancel) {
+        xw_post_message(program.auditHub, 204);
+        xw_post_message(program.auditHub, WindowMessage::Activated);
+    }
+}
+
 } // namespace kn::recmaint
 
 void x_setup_file(const x_setup_def* definition)
@@ -268,8 +306,9 @@ void x_setup_file(const x_setup_def* definition)
     }
     program->attachments =
         program->record != 0 && mark::HasAttachments(program->records[program->record - 1]);
-    const bool audited = program->header != 0 ? mark::Audited(program->headDef) != 0
-                                              : mark::Audited(program->records[program->record - 1]) != 0;
+    // A definition that names both a header and a record type is audited only when both are.
+    const bool audited = (program->header == 0 || mark::Audited(program->headDef) != 0) &&
+                         (program->record == 0 || mark::Audited(program->records[program->record - 1]) != 0);
     program->auditing = AuditTrailOn() && audited;
     if (program->auditing)
         StartAuditRun(*program);

@@ -34,11 +34,12 @@ struct ReadCall {
         if (!cb.read_ahead || !IsShared(cb) || cb.read_depth > 0 || cb.update_depth > 0 ||
             (cb.index_lock[index] && !keepsLock))
             return Bracketed(move);
-        ixf_cursor trial = cb.cursors[index];
-        if (const int result = MoveAndRead(trial, Source::PoolOnly, move); result != kNotCached) {
-            cb.cursors[index] = trial;
+        // A try that the pool cannot answer leaves the index where it stood.
+        ixf_cursor& place = cb.cursors[index];
+        const ixf_cursor before = place;
+        if (const int result = MoveAndRead(place, Source::PoolOnly, move); result != kNotCached)
             return result;
-        }
+        place = before;
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)

@@ -6,16 +6,10 @@
 #include <array>
 
 namespace kn::datafile {
+
+FileSlots fileSlots;
+
 namespace {
-
-// Not a kn::HandleTable: a slot may keep the dictionary of a closed file, neither free nor open, for the
-// next open of that file, and a bad number is a status.
-std::array<std::unique_ptr<knio_file_block>, kMaxOpenFiles> slots;
-
-bool IsOpen(const std::unique_ptr<knio_file_block>& slot)
-{
-    return slot && !slot->path.empty();
-}
 
 bool IsKept(const std::unique_ptr<knio_file_block>& slot)
 {
@@ -24,17 +18,12 @@ bool IsKept(const std::unique_ptr<knio_file_block>& slot)
 
 } // namespace
 
-std::unique_ptr<knio_file_block>& Slot(short file)
-{
-    return slots[file - 1];
-}
-
 short ChooseSlot(bool keepDefinitions)
 {
-    auto slot = keepDefinitions ? std::ranges::find_if(slots, IsKept) : slots.end();
-    if (slot == slots.end())
-        slot = std::find(slots.begin(), slots.end(), nullptr);
-    return static_cast<short>(slot == slots.end() ? 0 : slot - slots.begin() + 1);
+    auto slot = keepDefinitions ? std::ranges::find_if(fileSlots, IsKept) : fileSlots.end();
+    if (slot == fileSlots.end())
+        slot = std::find(fileSlots.begin(), fileSlots.end(), nullptr);
+    return static_cast<short>(slot == fileSlots.end() ? 0 : slot - fileSlots.begin() + 1);
 }
 
 void Install(short file, std::unique_ptr<knio_file_block> block)
@@ -101,7 +90,7 @@ void knio_free_dictionary(knio_file_block* block)
 
 void knio_free_cached_dictionaries()
 {
-    for (const auto& slot : slots)
+    for (const auto& slot : fileSlots)
         if (slot)
             knio_free_dictionary(slot.get());
 }
@@ -114,7 +103,7 @@ short knio_set_num_buffers(short count)
 void knio_terminate()
 {
     knio_free_cached_dictionaries();
-    for (const auto& slot : slots)
+    for (const auto& slot : fileSlots)
         if (slot)
             knio_cls_file(slot->file);
     ixf_free_buffers();
@@ -132,7 +121,7 @@ short knio_is_dictionary_only(short file)
 
 short knio_file_type_open(const char* file_kind)
 {
-    return std::ranges::any_of(slots, [&](const auto& slot) {
+    return std::ranges::any_of(fileSlots, [&](const auto& slot) {
         return IsOpen(slot) && slot->engine && EqualNoCase(slot->control.FileKind(), file_kind);
     });
 }

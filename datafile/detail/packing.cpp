@@ -4,6 +4,8 @@
 // a packed one is shorter than the record.
 #include "datafile/file_block.h"
 
+#include <cstring>
+
 using namespace kn;
 
 namespace {
@@ -62,13 +64,13 @@ short knio_expand_record(ByteView stored, std::span<uint8_t> record)
         std::ranges::copy(stored.first(record.size()), record.begin());
         return Status::Ok;
     }
-    std::ranges::fill(record, uint8_t{0});
+    std::memset(record.data(), 0, record.size());
     size_t filled = 0;
     for (size_t position = 0; position < stored.size();) {
         const size_t literals = stored[position++];
         if (position + literals > stored.size() || filled + literals > record.size())
             return Status::Corrupt;
-        std::copy_n(stored.data() + position, literals, record.data() + filled);
+        std::memcpy(record.data() + filled, stored.data() + position, literals);
         position += literals;
         filled += literals + (position < stored.size() ? stored[position++] : 0);
     }

@@ -28,9 +28,11 @@ short WithFieldBuffer(short file, short owner, short number, auto work)
 {
     return WithField(file, number, [&](knio_file_block& block) -> short {
         const knio_fld_entry& field = block.Field(number);
+        const short ownerNumber = owner != 0 ? owner : field.owner;
         Bytes* buffer = nullptr;
-        if (const short status =
-                FindBuffer(block, field.owner_kind, owner != 0 ? owner : field.owner, buffer))
+        if (field.owner_kind == OwnerKind::Record && block.HasRecordType(ownerNumber))
+            buffer = &block.recordBuffers[ownerNumber]; // most fields are a record's, found without the call
+        else if (const short status = FindBuffer(block, field.owner_kind, ownerNumber, buffer))
             return status;
         if (field.offset + field.storage > std::ssize(*buffer)) // not the field's own owner
             return field.owner_kind == OwnerKind::Record ? Status::BadRecordType : Status::BadHeaderNumber;

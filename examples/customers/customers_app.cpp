@@ -48,7 +48,7 @@ bool LogIn(const char* id)
 
 } // namespace
 
-CustomersApp::CustomersApp() : knApplication("Customers", "EX", "1.0.0", "1.0.0") {}
+CustomersApp::CustomersApp() : knApplication("Customers", "EX", "5.0.0", "5.0.0") {}
 
 BOOL CustomersApp::InitInstance()
 {

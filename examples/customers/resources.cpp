@@ -38,6 +38,7 @@ const Resource<MenuTemplate>
                         {"&Macros...", 7110},
                         {"&Background Tasks...", 7120},
                         {"C&alculator", 7130},
+                        {"&Vavo Vedavu...", 7200},
                         {},
                         {"Operator &Security...", 7310},
                         {"Change File A&ccess...", 7320},

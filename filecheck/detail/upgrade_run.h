@@ -64,7 +64,6 @@ private:
     // A step failed: the compact's end, or a blank line under the upgrade's report.
     void FailureEnd();
     void Progress(const std::string& text, short percent, bool restart) const;
-    void TaskStatus(const std::string& text, short percent) const;
 
     knCkRbldSink sink_;
     std::string path_; // in capitals

@@ -11,6 +11,12 @@ void StartHeader(Program& program, short job);
 // Close, the close box, or the end of x_setup_record.
 void EndProgram(Program& program);
 void CloseFile(Program& program, short window);
+// The program's outer window was closed from outside, as when the application ends: the file is closed and,
+// unless an audit run goes on (its end frees it), the program freed.
+void ClosedFromOutside(Program& program);
+// During an audit run, the print selection comes back and, unless Cancel ended the screens, is told that the
+// print function finished.
+void BackToAuditSelection(Program& program);
 
 // Screens (screens.cpp)
 short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
@@ -28,6 +34,11 @@ void ReadPageIntoRecord(Program& program, short window, short owner);
 short FieldToActivate(short window);
 bool TabChangeAllowed(Program& program, short window);
 void GoToShownPage(Program& program, short firstField);
+// Checks the panel's fields; false, with the failing field active and the cursor where it failed, when one
+// does not pass.
+bool PanelEdited(Program& program, short window);
+// Cancel, the Save button under its label, and List.
+void DrawEditingButtons(short window, const char* save, const char* list);
 
 // The key window (key_window.cpp)
 short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
@@ -35,6 +46,8 @@ void EnterKeyEntry(Program& program, bool byClick = false);
 void EnterOnKeyWindow(Program& program);
 bool FindOrAdd(Program& program, Reached reached);
 void ShowRecord(Program& program);
+// Writes the record's first `last` fields into the key window, formatted as they show, and redraws it.
+void WriteKeyWindowFields(Program& program, short last);
 void ShowIcon(Program& program, bool withAttachments);
 void SetIconFromRecord(Program& program);
 void RemoveIcon(Program& program);
@@ -42,9 +55,21 @@ void OpenAttachments(Program& program, short window);
 void CreateDropTarget(Program& program);
 void DrawKeyButtons(Program& program);
 
+// Record types keyed by a sectioned key format alone (key_window.cpp)
+// Another record type of the file whose one key field has the field's format and section; 0 when none.
+short KeyedByFormat(const Program& program, const xio_fld_def& def);
+// False, after telling the user, when a must-exist field names a record of that other type that is not there.
+bool KeyedRecordExists(Program& program, short window, const xio_fld_def& def, const x_value_def& typed);
+// Lists the other type's records from the value typed; true, with the picked record's key, when one is
+// picked.
+bool ListKeyedByFormat(Program& program, short type, const xio_fld_def& def, const x_value_def& typed,
+                       x_value_def& chosen);
+
 // The pages (page_window.cpp)
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void StartPageEditing(Program& program);
+// A page field was changed by the user: the client hears of it and the record counts as changed. Answers 1.
+short FieldChanged(Program& program, short window, short field);
 void DrawPageButtons(Program& program);
 // "Chan~ge desc..." stands in the bar while page field `i` has a description that users may rename and the
 // operator is unrestricted (or nobody is logged in); the button opens the rename window for that field.

@@ -108,12 +108,22 @@ public:
     // The client block, filled with the windows and the moment.
     x_setup_client_def& Client(short window);
     short Call(x_setup_fn callback, short window, short unset = 1);
+    // Hands a message that the program does not take on to the client's on_message, while the program
+    // runs. Answers 1, for the default handling.
+    short PassOn(short window, short message, short a1, short a2, short a3, short a4, short a5);
+    // Keeps an input event for the callbacks to see.
+    void NoteEvent(short field, short type, short code, short target);
 
     // Descriptions
     const xio_rec_def& Rec() const { return records[record - 1]; }
     short FirstField() const { return Rec().first_field; }
     short KeyFieldCount() const { return Rec().key_field_count; }
     short LastField() const { return Rec().first_field + Rec().field_count - 1; }
+    // The last field of the header (owner not 0) or of the record type.
+    short LastFieldOf(short owner) const
+    {
+        return owner != 0 ? static_cast<short>(headDef.first_field + headDef.field_count - 1) : LastField();
+    }
     xio_fld_def FieldDef(short field, short full = 1) const;
     std::string RecordDescription(bool capital) const;
     bool IsCustomPage(short page) const { return customType != 0 && page == pageCount; }

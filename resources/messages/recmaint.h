@@ -14,6 +14,7 @@ struct Fault {
         BadHandle = 5112,
         TooManyPages = 5114,
         NoRecordType = 5116,
+        NoTransferTask = 5150,
     };
 };
 

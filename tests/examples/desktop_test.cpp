@@ -11,7 +11,9 @@
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "filecheck/event.h"
+#include "filecheck/report_writer.h"
 #include "platform/sys/file.h"
+#include "print/jobs/printer.h"
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
 
@@ -140,7 +142,7 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     xio_terminate();
     EXPECT_THAT(Printout(), IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "Total 1,234.50"}));
     const std::string log = ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
-    EXPECT_THAT(log, HasSubstr("Start Customers 1.0.0"));
+    EXPECT_THAT(log, HasSubstr("Start Customers 5.0.0"));
     EXPECT_THAT(log, HasSubstr("Customer List"));
     EXPECT_THAT(log, HasSubstr("End Customers"));
 
@@ -336,23 +338,47 @@ std::string Customer(const char* code)
     return found;
 }
 
-// Whatever the file check reports beyond its phases and progress.
-std::vector<int32_t> Problems()
+// The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and
+// progress, and the report its writer prints, with the outcome it keeps.
+struct FileCheck {
+    std::vector<int32_t> problems;
+    int32_t outcome = -1;
+    std::string report;
+};
+
+FileCheck CheckCustomerFile()
 {
+    constexpr char kReport[] = R"(C:\check.txt)";
     xio_initialize();
-    std::vector<int32_t> kinds;
-    knCkRbldSink sink{[&](knCkRbldEvent* event) {
-        const int32_t kind = event->Kind();
-        if (kind > check::EventKind::Versions && kind != check::EventKind::DataVersion)
-            kinds.push_back(kind);
-        return 0;
-    }};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr,
-                    R"(C:\Acme\STANDARD.EXC)", "", 1);
-    if (!run.Run())
-        kinds.push_back(-1);
+    xp_setup_def setup{.title = "Vavo Vedavu",
+                       .page_length = 11000,
+                       .page_width = 8500,
+                       .report_margins = 1,
+                       .options = kn::print::PrintOption::Given | kn::print::PrintOption::OwnPageSize,
+                       .kind = kn::print::Destination::TextFile};
+    CopyText(setup.file_name, kReport);
+    xp_init_printer(&setup);
+    const short job = xp_open_printer(&setup);
+    FileCheck check;
+    {
+        knCkRbldEventHandler writer(job, check::ReportType::Maintenance);
+        writer.SetOutcome(check::Outcome::Clean);
+        knCkRbldSink sink{[&](knCkRbldEvent* event) {
+            const int32_t kind = event->Kind();
+            if (kind > check::EventKind::Versions && kind != check::EventKind::DataVersion)
+                check.problems.push_back(kind);
+            return writer.HandleEvent(event);
+        }};
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr,
+                        R"(C:\Acme\STANDARD.EXC)", "", 1);
+        if (!run.Run())
+            check.problems.push_back(-1);
+        check.outcome = writer.Outcome();
+    }
+    xp_cls_printer(job);
     xio_terminate();
-    return kinds;
+    check.report = Contents(kReport);
+    return check;
 }
 
 TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
@@ -438,7 +464,10 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     EXPECT_EQ(Customer("CU3"), "Curtis Beverley 9900");
     EXPECT_EQ(Customer("DE4"), "none");
     EXPECT_EQ(Customer("ZZ9"), "none");
-    EXPECT_THAT(Problems(), testing::IsEmpty());
+    const FileCheck check = CheckCustomerFile();
+    EXPECT_THAT(check.problems, testing::IsEmpty());
+    EXPECT_EQ(check.outcome, check::Outcome::Clean) << check.report;
+    EXPECT_THAT(check.report, HasSubstr("Checking completed."));
 }
 
 // Two programs on one customer: the second waits with Retry, and then shows and keeps what the first saved.

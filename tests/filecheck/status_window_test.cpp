@@ -125,6 +125,7 @@ TEST_F(ProgressWindow, CancelAndTheCloseQuestionStopTheRun)
         user.Settle();
         EXPECT_EQ(std::tuple(data.cancel, knStatusWindowCancelled), std::tuple(1, 1));
         EXPECT_EQ(Row(window.Number(), 3), "Canceling...");
+        Photograph(_xw_get_hwnd(window.Number()), "progress_cancelled");
         window.Refresh(100);
         EXPECT_LT(data.percent, 100) << "a cancelled run is not waited for";
     }

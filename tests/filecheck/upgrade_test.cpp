@@ -187,6 +187,43 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
     }
 }
 
+// A file from before version 4 is refused, with or without a report; it stays as it was.
+TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
+{
+    InstallDictionary("tsk", Replace(OldDictionary(), "K 5.0.10", "K 3.2.1"));
+    DeleteFile(kPath);
+    MakeFile();
+    const std::string old = Contents(kPath);
+    InstallDictionary("tsk", NewDictionary());
+    for (const short mode : {RunMode::Silent, RunMode::Reported}) {
+        recorder.seen.clear();
+        EXPECT_EQ(RunUpgrade(mode), Status::Incompatible) << mode;
+        EXPECT_TRUE(Contents(kPath) == old) << mode;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << mode;
+    }
+    EXPECT_THAT(Lines(), testing::ElementsAre(
+                             "   Unable to open file:",
+                             "      You must upgrade to 4.x before upgrading to the current version", " "));
+}
+
+// An old queue file goes to the macro layer's conversion; a silent run hears nothing of what it reports.
+TEST_F(Upgrade, AQueueFileIsConvertedAlsoSilently)
+{
+    constexpr const char* kQueue = R"(C:\ABC.QUE)";
+    const std::string damaged(20, 'q'); // no whole header: the conversion reports and refuses it
+    for (const short mode : {RunMode::Silent, RunMode::Reported}) {
+        PutFile(kQueue, damaged);
+        recorder.seen.clear();
+        EXPECT_EQ(RunUpgrade(mode, kQueue), Status::Corrupt) << mode;
+        EXPECT_EQ(Contents(kQueue), damaged) << mode;
+        if (mode == RunMode::Silent)
+            EXPECT_THAT(recorder.seen, IsEmpty());
+        else
+            EXPECT_THAT(Lines(), Contains("   Queue file header missing."));
+    }
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
 // The upgrade and the compact, at each kind of disk operation.
 std::vector<std::pair<short, DiskOperation>> Runs()
 {
@@ -224,6 +261,7 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
         for (int n = 1;; ++n) {
             PutFile(kPath, original);
+            recorder.seen.clear();
             const auto [status, struck] =
                 UnderFault(operation, n, FaultEffect::FailOnce, [&] { return RunUpgrade(mode); });
             if (!struck) {
@@ -237,6 +275,8 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
             else
                 EXPECT_TRUE(Contents(kPath) == original)
                     << mode << " " << int(operation) << " " << n << " status " << status;
+            for (const std::string& line : Lines())
+                EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
         }
     }
 }

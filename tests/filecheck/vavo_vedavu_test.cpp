@@ -1,8 +1,13 @@
 #include "base/path.h"
+#include "base/values/key_format.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/vavo_vedavu.h"
+#include "folders/field_table.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "tests/filecheck/report.h"
+#include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
 #include <cstring>
@@ -232,6 +237,220 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
+// Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
+constexpr short kCostCode = 20;
+void DefineKeyFormats()
+{
+    PutFile(knPath::Miscellaneous("kn.fld"), "  9    account         A M 25 10\r\n"
+                                             " 20    cost code       A M 15 10\r\n"
+                                             " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const auto define = [](short kind, short section, const xc_section_def& definition) {
+        xc_put_section_def(kind, section, &definition);
+    };
+    define(kCostCode, 1, {"phase", 0, 2, '-'});
+    define(kCostCode, 2, {"activity", 0, 3, '-'});
+    define(kCostCode, 3, {"item", 0, 2});
+    define(kAccountKind, 1, {"company", 0, 2, '-'});
+    define(kAccountKind, 2, {"division", 0, 2, '-'});
+    define(kAccountKind, 4, {"base", 0, 4, '.'});
+    define(kAccountKind, 5, {"suffix", 0, 2});
+}
+
+TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
+{
+    DefineKeyFormats();
+    struct Case {
+        short kind, part;
+        const char* value;
+        bool accepted;
+        short error, minimum, maximum;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kCostCode, 0, "1234567", true, 0, 6, 7},
+             {kCostCode, 0, "123456", true, 0, 6, 7},
+             {kCostCode, 0, "12345", false, 2, 6, 7},
+             {kCostCode, 0, "12-3456", false, 1, 0, 0},
+             {kCostCode, 0, "AB CDE", true, 0, 6, 7},
+             {kCostCode, 2, "345", true, 0, 3, 3},
+             {kCostCode, 2, "34", false, 2, 3, 3},
+             {kCostCode, 1, "", true, 0, 0, 0},
+             {kAccountKind, AccountPart::Whole, "102100000", true, 0, 9, 10},
+             {kAccountKind, AccountPart::Whole, "1021000", false, 2, 9, 10},
+             {kAccountKind, AccountPart::Level2, "02", true, 0, 2, 2},
+             {kAccountKind, AccountPart::Base, "100", false, 2, 4, 4},
+             {kAccountKind, AccountPart::Suffix, "0.", false, 1, 0, 0},
+             {kAccountKind, 12, "anything at all!", true, 0, 0, 0},
+             {21, 0, "a-b", true, 0, 0, 0}, // a code of one section is any text
+         }) {
+        const x_value_def value = [&] {
+            x_value_def v{};
+            CopyText(v.alpha, c.value);
+            return v;
+        }();
+        short minimum = 0, maximum = 0, error = -1;
+        EXPECT_EQ(knVavoVedavuKeyFormatCheck(c.kind, c.part, &value, nullptr, 0, &minimum, &maximum, &error),
+                  c.accepted)
+            << c.kind << '.' << c.part << ' ' << c.value;
+        EXPECT_EQ(std::tuple(error, minimum, maximum), std::tuple(c.error, c.minimum, c.maximum))
+            << c.kind << '.' << c.part << ' ' << c.value;
+    }
+
+    // A repair empties a bad value instead of telling the fault; it is tested in place of the value.
+    x_value_def value{};
+    CopyText(value.alpha, "1234567");
+    x_value_def repair{};
+    CopyText(repair.alpha, "12-34");
+    short minimum = 0, maximum = 0, error = 0;
+    EXPECT_FALSE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 1, &minimum, &maximum, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_STREQ(repair.alpha, "");
+    CopyText(repair.alpha, "12345");
+    EXPECT_TRUE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 1, &minimum, &maximum, &error))
+        << "a repaired cost code is held to no length";
+    CopyText(value.alpha, "12-45");
+    EXPECT_FALSE(knVavoVedavuKeyFormatCheck(kCostCode, 0, &value, &repair, 0, &minimum, &maximum, &error))
+        << "without the repair flag the value itself is tested";
+    EXPECT_EQ(error, 1);
+    EXPECT_STREQ(repair.alpha, "12345") << "and the repair text is left";
+}
+
+// Old ZV files that the WX module takes over are listed under WX until a WX file of their name exists, or
+// when they are already new; the UY issue file is listed under UJ once that module is installed. Either
+// hands its location to its new type.
+TEST_F(VavoVedavu, OldModuleFilesAreListedUnderTheirNewOnes)
+{
+    InstallDictionary("zvm", R"(dictionary ZV M 3.0.10 "Old master"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("zvt", R"(dictionary ZV T 5.0.10 "New time"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("uyi", R"(dictionary UY I 3.0.10 "Old issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    CreateDirectory(R"(C:\OLD)");
+    for (const char* type : {"ZVM", "ZVT", "UYI"}) {
+        xc_file_def location{};
+        CopyText(location.kind, type);
+        CopyText(location.directory, R"(\OLD)");
+        xc_put_file_control_def(&location);
+    }
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
+    DataFile::Create(R"(C:\OLD\master.zvm)", "ZVM");
+    DataFile::Create(R"(C:\OLD\current.zvt)", "ZVT");
+    DataFile::Create(R"(C:\OLD\issue.uyi)", "UYI");
+    PutFile(knPath::Miscellaneous("kn.nam"), "uji Issues issue\nuyi Oldissues issue\n"
+                                             "wxm Widgets master\nwxt Times current history\n"
+                                             "zvm Zeds master\nzvt Zedtimes current history\n");
+    const auto listed = [this] {
+        knVavoVedavuFolderFiles(state);
+        std::vector<std::string> lines;
+        for (const knVavoVedavuItem& item : state.folderFiles)
+            lines.push_back(item.text + "|" + item.key);
+        return lines;
+    };
+    EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"))
+        << "UJ not installed; a time file of version 5 stays under ZV";
+    xc_file_def moved{.kind = "WXM"};
+    ASSERT_EQ(xc_get_file_control_def(&moved), 1);
+    EXPECT_STREQ(moved.directory, R"(\OLD\)");
+
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\n");
+    EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"))
+        << "UJ without its dictionary";
+    InstallDictionary("uji", R"(dictionary UJ I 5.0.10 "Issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    EXPECT_THAT(listed(), testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Master file|master.zvm",
+                                               "ZV  Current Zedtimes file|current.zvt"));
+    xc_file_def uj{.kind = "UJI"};
+    EXPECT_EQ(xc_get_file_control_def(&uj), 1);
+
+    PutFile(R"(C:\OLD\master.wxm)", "");
+    EXPECT_THAT(listed(),
+                testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Widgets file|master.wxm",
+                                     "ZV  Zeds file|master.zvm", "ZV  Current Zedtimes file|current.zvt"))
+        << "a WX file of its name, in the location WX took over: the old one is offered under its own type";
+    DeleteFile(R"(C:\OLD\master.wxm)");
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\nZV Pendlow\n");
+    EXPECT_FALSE(knZvFileNeedsConversion(R"(C:\OLD\master.zvm)")) << "the new ZV module";
+    EXPECT_FALSE(knZvFileNeedsConversion("zvm"));
+}
+
+// A run tests the sectioned keys of every record: a cost code too short is reported, as a warning.
+TEST_F(VavoVedavu, RunFindsABadSectionedKey)
+{
+    DefineKeyFormats();
+    InstallDictionary("tsc", R"(dictionary TS C 5.0.10 "Costs"
+record "cost" "cost" id=1
+  field CODE "Code" alpha 6 key
+  field COST "Cost code" alpha 7 format=20
+)");
+    {
+        DataFile file = DataFile::Create(R"(C:\costs.tsc)", "TSC");
+        xio_start_writes(file);
+        ASSERT_EQ(file.Add(1, {{"CODE", "A1"}, {"COST", "1234567"}}), Status::Ok);
+        ASSERT_EQ(file.Add(1, {{"CODE", "A2"}, {"COST", "12345"}}), Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsc Costs costs\n");
+    const std::vector<std::string> lines = RunFolder();
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    EXPECT_THAT(text, HasSubstr("Warning, length should be from 6 to 7 characters")) << text;
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("length should") != std::string::npos; }),
+        1)
+        << text;
+    EXPECT_EQ(state.warnings, 1);
+    EXPECT_EQ(state.errors, 0);
+}
+
+// Another station that holds the drive list is waited for, but not for ever: after ten seconds the walk
+// ends with the fatal message, and the list is left as it was.
+TEST_F(VavoVedavu, AHeldDriveListEndsTheWalkAfterAWait)
+{
+    const std::string driveFile(knPath::Miscellaneous("kn.drv"));
+    PutFile(driveFile, "");
+    Event held, release;
+    Child holder([&] {
+        File drives(driveFile, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        if (!drives)
+            return 1;
+        held.Set();
+        release.Wait();
+        return 0;
+    });
+    held.Wait();
+    const uint64_t start = GetTickCount64();
+    const Outcome outcome = Watch([this] {
+        Report report;
+        knVavoVedavuAllFolders(state, *report.writer);
+    });
+    const uint64_t waited = GetTickCount64() - start;
+    release.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("kn.drv, cannot be opened")) << outcome.shown;
+    EXPECT_GE(waited, 10'000u) << "the holder is given its time";
+    EXPECT_EQ(Contents(driveFile), "");
+}
+
 TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
 {
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "");
@@ -246,6 +465,9 @@ TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
 } // namespace
 } // namespace kn::test
 
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/replay.h"
+#include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
 #include "tests/screen/fixture.h"
 
@@ -283,6 +505,80 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
     user.Settle();
     EXPECT_EQ(task.Status(), knTask::Idle);
     EXPECT_EQ(task.StatusMessage(), "") << "a clean check";
+}
+
+// Recorded as a macro step the choice is only stored; the step played, and the same step in a background
+// process, fix the damaged file as the operator chose.
+TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
+{
+    Application::RunModes modes;
+    modes.test = true;
+    application.SetRunModes(modes);
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    xm_window_def macro{.macro_file = -1};
+    macro.screen_file = xw_open_screen_file("KN");
+    CopyText(macro.working_path, R"(C:\Work.mac)");
+    macro.working_file = xm_create_file(macro.working_path);
+    struct NoMacroAfter {
+        short screenFile;
+        ~NoMacroAfter()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(screenFile);
+        }
+    } noMacroAfter{macro.screen_file};
+
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    user.Settle();
+    ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        const HWND ok = gui::TestDriver::Find("OK"); // a step being recorded is not started
+        ASSERT_NE(ok, nullptr);
+        user.Click(gui::TestDriver::Find("Fix and compact bad files"));
+        user.Click(gui::TestDriver::Find("Mark All"));
+        user.Settle();
+        Photograph(GetParent(GetParent(ok)), "vavo_vedavu_recording");
+        user.Then([&] { user.Type("{Enter}"); }); // the step's question on a failure
+        user.Click(ok);
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+    }
+    ASSERT_EQ(xm_step_count(), 1);
+    EXPECT_EQ(Contents(kPath), damaged) << "recording runs nothing";
+    ASSERT_EQ(OpenStatus(), Status::Ok) << "not yet marked";
+
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    _xm_set_status(knApplication::RunningMacro);
+    knVavoVedavuOptions stored;
+    ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
+    EXPECT_EQ(std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad),
+              std::tuple(0, 1, 0, 1));
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed when played";
+    EXPECT_NE(Contents(kPath), damaged);
+
+    PutFile(kPath, damaged);
+    ASSERT_EQ(OpenStatus(), Status::Ok);
+    _xm_set_status(knApplication::NoMacro);
+    application.SetRunModes({.background = true});
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    application.SetRunModes(modes);
+    EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed in the background";
+    EXPECT_NE(Contents(kPath), damaged);
 }
 
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.

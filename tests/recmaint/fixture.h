@@ -16,6 +16,7 @@ inline constexpr short kMembersTask = 3010;
 inline constexpr short kMember = 1;
 inline constexpr short kMemberFields = 2;
 inline constexpr short kClub = 3;
+inline constexpr short kSubscription = 4;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -36,7 +37,11 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field TITLE   "Title"   alpha 30
       field FIRST   "First"   alpha 10
       field SECOND  "Second"  alpha 10
-      field THIRD   "Third"   alpha 10)";
+      field THIRD   "Third"   alpha 10
+    record "subscription" "subscription"
+      field SCODE   "Member"  alpha 6 key capitals format=40
+      field SYEAR   "Year"    alpha 4 key
+      field AMOUNT  "Amount"  numeric 8 decimals=2)";
 
 class Maintenance : public Screens {
 protected:
@@ -49,17 +54,7 @@ protected:
         InstallDictionary("tsr", kMembersDictionary);
         CreateFolders(R"(C:\Books)");
         SetCurrentDirectory(R"(C:\Books)");
-        xc_init_control_file();
-        xc_control_def company{};
-        CopyText(company.name, "Books Ltd");
-        xc_put_control_def(&company);
-        xc_file_def location{};
-        CopyText(location.kind, "tsr");
-        CopyText(location.directory, R"(C:\Books\)");
-        xc_put_file_control_def(&location);
-        const short control = xc_create_control_file(ControlFileMode::Write);
-        xc_wr_control_file(control);
-        xc_cls_control_file(control);
+        MakeControlFile("tsr", R"(C:\Books\)", "Books Ltd");
         xio_initialize();
         DataFile::Create(kMembersFile, "tsr").Close();
         screens = xw_open_screen_file("TR");

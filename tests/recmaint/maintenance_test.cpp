@@ -325,6 +325,53 @@ TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
         lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
 }
 
+// A definition that names a header and a record type runs under the audit trail only when both are audited.
+TEST_F(Maintenance, AHeaderWithARecordTypeIsAuditedOnlyWhenBothAre)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = kClub;
+    Run();
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme") << "straight into the header, with no print selection";
+    EXPECT_TRUE(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).empty());
+
+    definition.record_type = kMember;
+    Run();
+    user.Type("{F2}Bolt{Enter}{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Bolt");
+    EXPECT_EQ(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).size(), 1u);
+}
+
+// On a key field before the last, List shows the records of the type keyed by that field's format alone.
+TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsFormat)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bob");
+    }
+    definition.record_type = kSubscription;
+    Run();
+    const short key = xw_active_window();
+    user.Type("b{Alt+L}");
+    user.Then([&] {
+        EXPECT_NE(xw_active_window(), key) << "the list is open";
+        user.Type("{Enter}");
+    });
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "BB2") << "the member at what was typed";
+    EXPECT_EQ(xw_active_field(key), 2);
+    user.Type("2026{Enter}");
+    user.Settle();
+    const DataFile file = Other();
+    EXPECT_EQ(file.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
+}
+
 TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
 {
     AddMember(Other(), "AB1", "Abel");

@@ -36,6 +36,7 @@ Session::Session() : frame(new CMDIFrameWnd)
     if (!FileExists(knPath::Screens("TS.scr")))
         InstallPanels();
     frame->LoadFrame(0);
+    frameWindow = frame->m_hWnd;
     application.m_pMainWnd = frame;
     StatusBar().Create(*frame);
     MoveWindow(frame->m_hWnd, {0, 0, 780, 560});
@@ -50,7 +51,8 @@ Session::~Session()
 {
     answer = [](const Told&) { return 1; };
     _xw_close_all_windows();
-    DestroyWindow(frame->m_hWnd);
+    if (IsWindow(frameWindow))
+        DestroyWindow(frameWindow);
 }
 
 short Session::Display(const char* panel)

@@ -41,7 +41,9 @@ public:
 
     gui::TestDriver user;
     Application application;
+    // Deleted with its window, which a test may end (the install upgrade ends the program).
     CMDIFrameWnd* frame;
+    HWND frameWindow = nullptr;
     short panels = 0;
     std::vector<Told> told;
     std::function<short(const Told&)> answer = [](const Told&) { return 1; };

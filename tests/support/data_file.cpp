@@ -2,6 +2,8 @@
 
 #include "base/path.h"
 #include "datafile/detail/values.h"
+#include "folders/control.h"
+#include "platform/sys/text.h"
 #include "tests/support/root.h"
 #include "tools/dctc/compiler.h"
 
@@ -16,6 +18,27 @@ std::string DictionaryPath(std::string_view name)
 }
 
 } // namespace
+
+void MakeControlFile(std::string_view kind, std::string_view directory, std::string_view company)
+{
+    xc_init_control_file();
+    if (!company.empty()) {
+        xc_control_def control{};
+        CopyText(control.name, company);
+        xc_put_control_def(&control);
+    }
+    xc_file_def location{};
+    CopyText(location.kind, kind);
+    CopyText(location.directory, directory);
+    xc_put_file_control_def(&location);
+    const short file = xc_create_control_file(ControlFileMode::Write);
+    if (file < 0)
+        throw std::runtime_error("the control file cannot be made");
+    const bool written = xc_wr_control_file(file) != 0;
+    xc_cls_control_file(file);
+    if (!written)
+        throw std::runtime_error("the control file cannot be written");
+}
 
 void InstallDictionary(std::string_view name, std::string_view source)
 {

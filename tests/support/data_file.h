@@ -14,6 +14,9 @@ namespace kn::test {
 void InstallDictionary(std::string_view name, std::string_view source);
 // One that kn_add_dictionaries has compiled into "dict" in the build tree.
 void InstallBuiltDictionary(std::string_view name);
+// The company control file of the current folder, naming the company (when given) and the folder where the
+// files of one kind lie.
+void MakeControlFile(std::string_view kind, std::string_view directory, std::string_view company = {});
 
 // Values by field name, as texts: a number in units of its last decimal ("1234"), a yes/no as "1" or "0",
 // a choice by its item's number, "1999-12-31" and "23:59:59".

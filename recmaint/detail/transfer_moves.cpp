@@ -1,0 +1,189 @@
+// The print function of a transfer: each range is one pass over the source from the range's start. A record
+// that meets the conditions is locked and read again, written to the target with its notes and links, and
+// only then deleted from the source; one that another user holds, a duplicate, or one that a removal keeps
+// stays where it is, and the pass goes on with the next record.
+#include "appframe/application.h"
+#include "appframe/macros/step.h"
+#include "appframe/task.h"
+#include "base/upcalls.h"
+#include "datafile/xio.h"
+#include "platform/gui/windows/queue.h"
+#include "print/messages.h"
+#include "recmaint/detail/transfer_run.h"
+#include "screen/message_box.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
+
+namespace kn::recmaint {
+
+short TransferRun::Print(xh_print_args* args)
+{
+    auto* run = reinterpret_cast<TransferRun*>(args->user_data);
+    const auto macro = xm_get_status();
+    // A run that goes to the background only records its choices here: the background process moves.
+    const bool handedOver = run->task_.AllowBackground() && !base::InBackground();
+    if (!handedOver && macro != knApplication::RecordingStep && macro != knApplication::ChangingStep)
+        run->Run(*args);
+    return 1;
+}
+
+void TransferRun::Run(const xh_print_args& args)
+{
+    job_ = args.jobs[0];
+    PrepareReport();
+    if (IsTransfer() && lastRunField_) {
+        if (const short status = xio_rd_header(target_, HeaderOf(lastRunField_), kLock)) {
+            ReportStatus(target_, status);
+            return;
+        }
+        lastRunHeld_ = true;
+        x_value_def last{};
+        xio_get_field(target_, HeaderOf(lastRunField_), lastRunField_, &last);
+        if (last.num >= 0 && last.num < INT32_MAX)
+            runNumber_ = static_cast<int32_t>(last.num) + 1;
+    }
+
+    count_ = 0;
+    if (args.range_set)
+        xr_reset_ranges(args.range_set);
+    bool going = true;
+    for (bool first = true; going && !diskFull_; first = false) {
+        if (args.range_set ? !xr_next_range(args.range_set) : !first)
+            break;
+        if (!args.range_set)
+            xio_clr_record(source_, recordType_);
+        going = Pass(args);
+    }
+    Summarize(job_);
+}
+
+short TransferRun::HeaderOf(short field) const
+{
+    xio_fld_def definition;
+    xio_get_fld_def(target_, field, &definition, kBrief);
+    return definition.owner;
+}
+
+bool TransferRun::Pass(const xh_print_args& args)
+{
+    if (IsTransfer())
+        sequenceField_ = sequenceName_.empty()
+                             ? short{0}
+                             : xio_num(target_, OwnerKind::Record, recordType_, sequenceName_.c_str());
+    else
+        removalField_ = removalName_.empty()
+                            ? short{0}
+                            : xio_num(source_, OwnerKind::Record, recordType_, removalName_.c_str());
+
+    // From the range's start, which xr_next_range has put into the buffer.
+    for (short status = xio_rd_ge(source_, recordType_, kPrimaryKey, kNoLock);;
+         status = xio_rd_next(source_, recordType_, kPrimaryKey, kNoLock)) {
+        if (status == Status::AtEnd)
+            return true;
+        if (status != Status::Ok) {
+            ReportStatus(source_, status);
+            return false;
+        }
+        if (args.range_set && !xr_in_ranges(args.range_set))
+            return true;
+        if (Takes(args) && MoveRecord(args) == Outcome::Stop)
+            return false;
+        if (diskFull_)
+            return true;
+    }
+}
+
+bool TransferRun::Takes(const xh_print_args& args) const
+{
+    return args.condition_set == 0 || xc_meets_conditions(args.condition_set, source_, recordType_, 0, 0, 1);
+}
+
+TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
+{
+    // Held by another user, or deleted since: it is not ours to move.
+    short status = xio_rd_record(source_, recordType_, kPrimaryKey, kLock);
+    if (status == Status::InUse || status == Status::NotFound)
+        return Outcome::Kept;
+    if (status != Status::Ok) {
+        ReportStatus(source_, status);
+        return Outcome::Stop;
+    }
+    if (!Takes(args))
+        return Outcome::Kept; // changed since it was chosen
+    if (IsTransfer()) {
+        if (const Outcome written = WriteToTarget(); written != Outcome::Moved)
+            return written;
+        for (const auto move : {xio_move_notes, xio_move_file_links}) {
+            status = move(source_, target_, recordType_);
+            if (status != Status::Ok && status != Status::NotFound) {
+                // The record stays in the source alone, with what it has.
+                xio_del_record(target_, recordType_);
+                ReportStatus(target_, status);
+                return Outcome::Stop;
+            }
+        }
+    } else if (removalField_) {
+        x_value_def marked{};
+        xio_get_field(source_, 0, removalField_, &marked);
+        if (!marked.yes_no)
+            return Outcome::Kept;
+    }
+    status = xio_del_record(source_, recordType_);
+    if (status != Status::Ok) {
+        if (IsTransfer())
+            xio_del_record(target_, recordType_);
+        ReportStatus(source_, status);
+        return Outcome::Stop;
+    }
+    ++count_;
+    return Outcome::Moved;
+}
+
+TransferRun::Outcome TransferRun::WriteToTarget()
+{
+    xio_move_record(source_, recordType_, target_, recordType_);
+    if (runNumber_ > 0) {
+        x_value_def value{};
+        if (runField_) {
+            value.num = runNumber_;
+            xio_put_field(target_, 0, runField_, &value);
+        }
+        if (seqField_) {
+            value.num = sequence_ + 1.0;
+            xio_put_field(target_, 0, seqField_, &value);
+        }
+    }
+    short status = xio_wr_record(target_, recordType_, nullptr);
+    while (status == Status::DuplicateKey && sequenceField_) {
+        x_value_def raised{};
+        xio_get_field(target_, 0, sequenceField_, &raised);
+        if (raised.num + 1 > highestSequence_)
+            break;
+        raised.num += 1;
+        xio_put_field(target_, 0, sequenceField_, &raised);
+        status = xio_wr_record(target_, recordType_, nullptr);
+    }
+    switch (status) {
+    case Status::Ok: sequence_ += runNumber_ > 0; return Outcome::Moved;
+    case Status::DuplicateKey: PrintDuplicate(job_); return Outcome::Kept;
+    case Status::NoRoom: diskFull_ = true; return Outcome::Kept;
+    default: ReportStatus(target_, status); return Outcome::Stop;
+    }
+}
+
+void TransferRun::Warn(const std::string& text) const
+{
+    xp_show_message(0, MessageKind::Warning, text.c_str());
+}
+
+// The data layer's message names the file; a worker's is handed over without it, since the file may be
+// closed by the time the primary thread shows it.
+void TransferRun::ReportStatus(short file, short status) const
+{
+    if (base::InBackground() || base::OnPrimaryThread())
+        xio_io_error(xio_status(file) == status ? file : short{0}, status);
+    else
+        PostCall([status] { xio_io_error(0, status); });
+}
+
+} // namespace kn::recmaint

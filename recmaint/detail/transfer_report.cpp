@@ -1,0 +1,176 @@
+// What a transfer prints, and what it leaves in the target's headers: the run number and the period.
+#include "appframe/macros/step.h"
+#include "base/text_utilities.h"
+#include "datafile/xio.h"
+#include "platform/sys/text.h"
+#include "print/report/report.h"
+#include "recmaint/detail/transfer_run.h"
+
+#include <cstring>
+#include <map>
+
+namespace kn::recmaint {
+
+std::string Plural(std::string text)
+{
+    text.append(2, '\0'); // room for "es"
+    x_pluralize(text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+namespace {
+
+constexpr short kLineWidth = 80;
+constexpr short kKeyColumn = 5;
+
+} // namespace
+
+void TransferRun::PrepareReport()
+{
+    xio_rec_def type;
+    xio_get_rec_def(source_, recordType_, &type, kFull);
+    description_ = std::string(TextOf(type.name));
+    plural_ = Plural(description_);
+    keyFields_.clear();
+    for (short k = 0; k < type.key_field_count; ++k) {
+        const auto field = static_cast<short>(type.first_field + k);
+        xio_fld_def definition;
+        xio_get_fld_def(source_, field, &definition, kFull);
+        keyFields_.push_back(
+            {field, std::string(TextOf(definition.description)), definition.type, definition.decimals});
+    }
+    if (IsTransfer()) {
+        lastRunField_ = HeaderField(target_, "LASTRUN");
+        runField_ = xio_num(target_, OwnerKind::Record, recordType_, "RUN");
+        seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
+    }
+}
+
+void TransferRun::PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
+                            const std::string& d, bool centred, short advance)
+{
+    xp_field_def field{.column = 1, .width = kLineWidth, .centre = centred};
+    x_value_def value{};
+    CopyText(std::span(value.alpha, kLineWidth + 1), a + " " + b + c + d);
+    xp_put_field(job, &field, &value);
+    xp_wr_line(job, advance, 0, 0);
+}
+
+void TransferRun::PrintDuplicate(short job)
+{
+    PrintLine(job, "Duplicate", description_, ":", "", false);
+    for (const KeyField& key : keyFields_) {
+        xp_field_def label{.column = kKeyColumn};
+        x_value_def value{};
+        CopyText(value.alpha, key.description);
+        xp_put_field(job, &label, &value);
+        xp_field_def shown{.type = key.type, .column = -1, .decimals = key.decimals};
+        value = {};
+        xio_get_field(target_, 0, key.field, &value);
+        xp_put_field(job, &shown, &value);
+        xp_wr_line(job, 1, 0, 0);
+    }
+    std::string capitalized = description_;
+    if (!capitalized.empty())
+        capitalized[0] = ToUpper(capitalized[0]);
+    PrintLine(job, " **", capitalized, " not transferred **", "", false);
+}
+
+bool TransferRun::SourceIsEmpty(bool& typeIsEmpty) const
+{
+    const auto none = [&](short type) {
+        return xio_rd_first(source_, type, kPrimaryKey, kNoLock) == Status::AtStart;
+    };
+    typeIsEmpty = none(recordType_);
+    if (!typeIsEmpty)
+        return false;
+    for (short type = 1; sourceRecordTypes_ >= 2 && type <= sourceRecordTypes_; ++type)
+        if (type != recordType_ && !none(type))
+            return false;
+    return true;
+}
+
+void TransferRun::Summarize(short job)
+{
+    const char* verb = IsTransfer() ? "transfer" : "remove";
+    if (IsTransfer() && diskFull_)
+        ReportStatus(target_, Status::NoRoom);
+    if (count_ == 0) {
+        if (xm_get_status() == knApplication::NoMacro)
+            Warn(Format("No %s to %s.", plural_.c_str(), verb));
+        if (lastRunHeld_)
+            xio_free_header(target_, HeaderOf(lastRunField_));
+        lastRunHeld_ = false;
+        return;
+    }
+
+    bool typeIsEmpty = false;
+    if (SourceIsEmpty(typeIsEmpty)) {
+        // The number is free afterwards, whether the file could be deleted or not.
+        sourceDeleted_ = xio_remove_file(source_) == Status::Ok;
+        sourceOpen_ = false;
+    }
+    xp_wr_line(job, 1, 0, 0);
+    const std::string moved = typeIsEmpty ? "All" : std::to_string(count_);
+    if (IsTransfer()) {
+        PrintLine(job, moved, plural_, " have been transferred from ", "", true);
+        PrintLine(job, sourceName_, "to ", targetName_, "", true);
+    } else {
+        PrintLine(job, moved, plural_, " have been removed from ", sourceName_, true);
+    }
+    if (diskFull_) {
+        PrintLine(job, "*** Disk filled up during transfer ***", "", "", "", true);
+        PrintLine(job, "*** Some", plural_, " have not been transferred yet ***", "", true);
+    }
+    if (sourceDeleted_)
+        PrintLine(job, sourceName_, "has been deleted.", "", "", true);
+    if (IsTransfer())
+        WriteTargetHeaders();
+}
+
+// Each field goes into the header that holds it, and each such header is written.
+void TransferRun::WriteTargetHeaders()
+{
+    std::map<short, std::vector<std::pair<short, x_value_def>>> headers;
+    const auto put = [&](short field, const x_value_def& value) {
+        if (field)
+            headers[HeaderOf(field)].emplace_back(field, value);
+    };
+    if (runNumber_ > 0 || targetPeriod_.IsSet()) {
+        if (runNumber_ > 0)
+            put(lastRunField_, {.num = static_cast<double>(runNumber_)});
+        // Without a period check the target's period fields were never read: they stay as they are.
+        if (periodChecked_) {
+            const PeriodFields fields = FindPeriodFields(target_, &sourcePeriod_);
+            put(fields.period, fields.byDate ? x_value_def{.date = targetPeriod_.date}
+                                             : x_value_def{.num = static_cast<double>(targetPeriod_.code)});
+            put(fields.update, {.yes_no = static_cast<short>(targetPeriod_.updated)});
+        }
+    }
+    // A file holds one header lock at a time: the header held since the start goes first.
+    const short heldHeader = lastRunHeld_ ? HeaderOf(lastRunField_) : short{0};
+    if (lastRunHeld_ && !headers.contains(heldHeader))
+        xio_free_header(target_, heldHeader);
+    std::vector<short> order;
+    if (headers.contains(heldHeader))
+        order.push_back(heldHeader);
+    for (const auto& [header, values] : headers)
+        if (header != heldHeader)
+            order.push_back(header);
+    for (const short header : order) {
+        if (header != heldHeader) {
+            if (const short status = xio_rd_header(target_, header, kLock)) {
+                ReportStatus(target_, status);
+                continue;
+            }
+        }
+        for (const auto& [field, value] : headers[header])
+            xio_put_field(target_, header, field, &value);
+        if (const short status = xio_wr_header(target_, header))
+            ReportStatus(target_, status);
+    }
+    lastRunHeld_ = false;
+}
+
+} // namespace kn::recmaint

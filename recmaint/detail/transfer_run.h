@@ -1,0 +1,139 @@
+// One transfer or removal, from the task's start until the print hub ends it. The run owns its files and
+// lives behind the hub's user data; the hub's end function deletes it.
+#pragma once
+
+#include "base/dates.h"
+#include "datafile/definitions.h"
+#include "print/hub/hub.h"
+#include "print/jobs/printer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class knTask;
+
+namespace kn::recmaint {
+
+// The accounting period that a data file's headers keep: a code, or a date where there is no code.
+struct Period {
+    int32_t code = 0;
+    x_date_type date{};
+    bool updated = false;
+
+    bool IsSet() const { return code > 0 || date.month != 0; }
+};
+
+// The header fields that carry the period, by their names.
+struct PeriodFields {
+    short update = 0; // "UPDATE"
+    short period = 0; // "PERCODE", or "PEDATE"
+    bool byDate = false;
+};
+
+// A primary-key field, as the duplicate report prints it.
+struct KeyField {
+    short field;
+    std::string description;
+    short type;
+    short decimals;
+};
+
+class TransferRun {
+public:
+    TransferRun(knTask& task, short kind, short recordType, const char* removalField,
+                const char* sequenceField, short highestSequence);
+    TransferRun(const TransferRun&) = delete;
+    TransferRun& operator=(const TransferRun&) = delete;
+
+    // Chooses and checks the files and hands the run to the hub. Ends the task and deletes the run when
+    // it cannot go on.
+    static void Start(TransferRun* run, const char* fileType, short fileCode, short secondFileCode);
+
+private:
+    bool IsTransfer() const { return kind_ == 2; }
+    bool ChooseFiles(const char* fileType, short fileCode, short secondFileCode);
+    bool Confirmed();
+    bool PeriodsAgree();
+    void HandToHub();
+
+    static short Print(xh_print_args* args);
+    static void End(intptr_t user);
+
+    // The print function's work.
+    void Run(const xh_print_args& args);
+    void PrepareReport();
+    // Moves or removes the records of one range; false when the run has to stop.
+    bool Pass(const xh_print_args& args);
+    // The record in the source's buffer, which meets the conditions, is locked and read again.
+    enum class Outcome { Moved, Kept, Stop };
+    Outcome MoveRecord(const xh_print_args& args);
+    Outcome WriteToTarget();
+    bool Takes(const xh_print_args& args) const;
+    void Summarize(short job);
+    void WriteTargetHeaders();
+    bool SourceIsEmpty(bool& typeIsEmpty) const;
+
+    // Report lines of "%s %s%s%s".
+    void PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
+                   const std::string& d, bool centred, short advance = 2);
+    void PrintDuplicate(short job);
+    // On whichever thread the print function runs, the user hears it on the primary thread.
+    void Warn(const std::string& text) const;
+    void ReportStatus(short file, short status) const;
+    // The header that holds a field of the target.
+    short HeaderOf(short field) const;
+
+    knTask& task_;
+    short taskId_;
+    short kind_;
+    short recordType_;
+    std::string removalName_;
+    std::string sequenceName_;
+    short highestSequence_;
+
+    short source_ = 0;
+    short target_ = 0;
+    bool sourceOpen_ = false;
+    bool sourceDeleted_ = false;
+    short sourceRecordTypes_ = 0;
+    std::string sourceName_;
+    std::string targetName_;
+    std::string fileDescription_;
+
+    PeriodFields sourcePeriod_;
+    bool periodChecked_ = false;
+    Period targetPeriod_;
+
+    int32_t runNumber_ = 0;
+    int32_t sequence_ = 0;
+    int32_t count_ = 0;
+    bool diskFull_ = false;
+    short job_ = 0;
+    std::string plural_;      // of the record type's description
+    std::string description_; // the record type's, for the duplicate report
+    std::vector<KeyField> keyFields_;
+    short removalField_ = 0;
+    short sequenceField_ = 0;
+    short runField_ = 0;
+    short seqField_ = 0;
+    short lastRunField_ = 0;
+    bool lastRunHeld_ = false;
+
+    xp_setup_def destination_{};
+    xh_hub_def hub_{};
+};
+
+// The last word in the plural.
+std::string Plural(std::string text);
+
+// The period fields of a file: fields of a header, looked up by name. One of a record type counts as none.
+short HeaderField(short file, const char* name);
+// The source's choose between a code and a date; the target's follow the source's.
+PeriodFields FindPeriodFields(short file, const PeriodFields* like = nullptr);
+// Reads the header that holds the period's fields; a file without them has no period.
+Period ReadPeriod(short file, const PeriodFields& fields);
+// Whether the source's period may go into the target; the target may take it over.
+bool TakePeriod(const Period& source, Period& target);
+
+} // namespace kn::recmaint

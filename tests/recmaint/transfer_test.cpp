@@ -1,0 +1,448 @@
+// Record transfer through the file chooser and the print hub, as a user runs it: the target, the source, the
+// headers and the summary against what the run should have done.
+
+#include "recmaint/transfer.h"
+
+#include "base/file_utilities.h"
+#include "base/path.h"
+#include "datafile/status.h"
+#include "folders/control.h"
+#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/drawing/printers.h"
+#include "platform/sys/faults.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "print/hub/detail/hub_state.h"
+#include "print/hub/hub.h"
+#include "print/jobs/preview.h"
+#include "screen/window.h"
+#include "select/ranges.h"
+#include "tests/print/fixture.h"
+#include "tests/support/data_file.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace kn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr short kGroup = 12, kNumber = 5, kTaskId = 12005;
+constexpr short kOrder = 1;
+constexpr char kSource[] = R"(C:\Books\SOURCE.EXO)";
+constexpr char kTarget[] = R"(C:\Books\TARGET.EXO)";
+constexpr char kDatedSource[] = R"(C:\Books\SOURCE.EXD)";
+constexpr char kDatedTarget[] = R"(C:\Books\TARGET.EXD)";
+constexpr char kPlainSource[] = R"(C:\Books\SOURCE.EXN)";
+constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
+
+// Orders keep their period as a code in their second header; dated orders as a date in their first, with
+// the run number in the second, and have a second record type. Plain orders have no header.
+void InstallTypes()
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\n");
+    InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
+        header "settings"
+          field NOTE "Note" alpha 10
+        header "period"
+          field UPDATE "Updated" yes-no
+          field PERCODE "Period" numeric 4
+          field LASTRUN "Last run" numeric 6
+        record "order" "order code" id=1 notes attachments
+          field CODE "Code" alpha 6 key
+          field SEQ "Sequence" numeric 3 key
+          field NAME "Name" alpha 20
+          field RUN "Run" numeric 6
+          field GONE "Remove" yes-no)");
+    InstallDictionary("exd", R"(dictionary EX D 1.2.3 "Dated order"
+        header "period"
+          field UPDATE "Updated" yes-no
+          field PEDATE "Period end" date
+        header "runs"
+          field LASTRUN "Last run" numeric 6
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field NAME "Name" alpha 20
+        record "line" "line" id=2
+          field LINE "Line" alpha 6 key
+          field TEXT "Text" alpha 20)");
+    InstallDictionary("exn", R"(dictionary EX N 1.2.3 "Plain order"
+        record "order" "order code" id=1 notes
+          field CODE "Code" alpha 6 key
+          field NAME "Name" alpha 20)");
+    CreateFolders(R"(C:\Books)");
+    SetCurrentDirectory(R"(C:\Books)");
+    xc_init_control_file();
+    xc_control_def company{.folder_setting = 1};
+    CopyText(company.name, "Books Ltd");
+    xc_put_control_def(&company);
+    for (const char* kind : {"exo", "exd", "exn"}) {
+        xc_file_def location{.may_be_named = 1};
+        CopyText(location.kind, kind);
+        CopyText(location.directory, R"(C:\Books)");
+        xc_put_file_control_def(&location);
+    }
+    const short handle = xc_create_control_file(ControlFileMode::Write);
+    xc_wr_control_file(handle);
+    xc_cls_control_file(handle);
+}
+
+void PutHeader(const DataFile& file, short header, const Row& values)
+{
+    ASSERT_EQ(xio_rd_header(file, header, kLock), Status::Ok);
+    file.Put(values);
+    ASSERT_EQ(xio_wr_header(file, header), Status::Ok);
+}
+
+std::string HeaderField(const DataFile& file, short header, const std::string& name)
+{
+    xio_rd_header(file, header, kNoLock);
+    std::string value = file.Get(name);
+    xio_free_header(file, header);
+    return value;
+}
+
+// Each record as its fields, joined by blanks.
+std::vector<std::string> Records(const DataFile& file, short recordType,
+                                 std::initializer_list<const char*> fields)
+{
+    std::vector<std::string> records;
+    for (short status = xio_rd_first(file, recordType, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = xio_rd_next(file, recordType, kPrimaryKey, kNoLock)) {
+        std::string& record = records.emplace_back();
+        for (const char* field : fields)
+            record += (record.empty() ? "" : " ") + file.Get(field);
+    }
+    return records;
+}
+
+// The printout's lines, its words joined by blanks; a page's standard headings come first.
+std::vector<std::string> PrintedLines()
+{
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    if (printed.size() != 1)
+        return {std::to_string(printed.size()) + " printouts"};
+    std::vector<std::string> lines;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name))) {
+        std::map<int, std::map<double, std::string>> byHeight;
+        for (const PdfWord& word : page.words)
+            byHeight[static_cast<int>(word.bottom + 0.5)][word.left] = word.text;
+        for (const auto& [bottom, words] : byHeight) {
+            std::string& line = lines.emplace_back();
+            for (const auto& [left, text] : words)
+                line += (line.empty() ? "" : " ") + text;
+        }
+    }
+    return lines;
+}
+
+// The lines after the last of the page's headings, which names the report's date.
+std::vector<std::string> Report()
+{
+    std::vector<std::string> lines = PrintedLines();
+    const auto heading = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.find("Page") != std::string::npos; });
+    if (heading != lines.end())
+        lines.erase(lines.begin(), heading + 1);
+    return lines;
+}
+
+class Transfer : public Printing {
+protected:
+    Transfer()
+    {
+        InstallTypes();
+        _xw_initialize();
+        xw_wind_def main{.main_window = 1};
+        xw_open_window(&main);
+    }
+    ~Transfer() override { _xw_close_all_windows(); }
+
+    // The file dialog that is open.
+    static HWND FileDialog()
+    {
+        for (HWND window : GetChildWindows(nullptr))
+            if (IsWindowVisible(window) && GetDlgItem(window, kFileNameEdit))
+                return window;
+        return nullptr;
+    }
+
+    void Choose(std::string name)
+    {
+        user.Then([=, this] {
+            const HWND dialog = FileDialog();
+            ASSERT_TRUE(dialog) << "no file dialog for " << name;
+            SetWindowText(GetDlgItem(dialog, kFileNameEdit), name);
+            user.Click(GetDlgItem(dialog, IDOK));
+        });
+    }
+
+    // Starts the run on the files; answers the hub's window, 0 when the run has ended already.
+    short Start(const char* type, short kind, std::initializer_list<const char*> files,
+                const char* removal = "", const char* sequence = "SEQ", short highest = 9)
+    {
+        for (const char* file : files)
+            Choose(file);
+        x_transfer(kGroup, kNumber, type, kind, 0, 0, kOrder, removal, sequence, highest);
+        user.Settle();
+        const short window = xw_active_window();
+        return print::hub::StateOf(window) ? window : short{0};
+    }
+
+    static void PutRange(short window, const char* from, const char* to)
+    {
+        const short ranges = print::hub::StateOf(window)->args.range_set;
+        ASSERT_NE(ranges, 0);
+        xr_range_def range{.level = 1};
+        x_value_def value{};
+        const short code = xr_get_level_field(ranges, 0);
+        CopyText(value.alpha, from);
+        xr_put_field(ranges, range.from, code, &value);
+        CopyText(value.alpha, to);
+        xr_put_field(ranges, range.to, code, &value);
+        ASSERT_EQ(xr_put_range(ranges, &range), 1);
+    }
+
+    void Press(short window, short button)
+    {
+        xw_send_message(window, InputEvent::Button, 0, 0, button);
+        user.Settle();
+    }
+
+    Task* task = new Task("Transfer Orders", 0, kTaskId);
+};
+
+// Two ranges that do not begin at the source's first record; in them a record that another process holds, a
+// duplicate that a higher sequence solves and one that it cannot. The rest moves with its notes and links,
+// stamped with the run, and the run is kept in the header that holds it.
+TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (const char* code : {"AAA", "BBB", "BBC", "CCC", "DDD", "EEE", "EEF", "FFF", "GGG"})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"NAME", std::string("Name ") + code}}),
+                      Status::Ok);
+        ASSERT_EQ(source.Read(kOrder, {{"CODE", "BBB"}}), Status::Ok);
+        ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+        xio_put_notes(source, "Call first\r");
+        ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+        ASSERT_EQ(xio_rd_file_links(source, kOrder, kLock), Status::Ok);
+        xio_put_file_links(source, R"(C:\Books\letter.txt)");
+        ASSERT_EQ(xio_wr_file_links(source, kOrder), Status::Ok);
+        PutHeader(source, 2, {{"PERCODE", "3"}});
+
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        PutHeader(target, 2, {{"PERCODE", "3"}, {"LASTRUN", "6"}});
+        // EEF takes sequence 4, which is there; FFF takes 5, and every sequence up to the highest is there.
+        ASSERT_EQ(target.Add(kOrder, {{"CODE", "EEF"}, {"SEQ", "4"}, {"NAME", "Older"}}), Status::Ok);
+        for (int sequence = 5; sequence <= 9; ++sequence)
+            ASSERT_EQ(target.Add(kOrder, {{"CODE", "FFF"}, {"SEQ", std::to_string(sequence)}}), Status::Ok);
+    }
+    const Event locked, done;
+    Child holder([&] {
+        const DataFile other = DataFile::Open(kSource);
+        if (other.Read(kOrder, {{"CODE", "EEE"}}, kPrimaryKey, kLock) != Status::Ok)
+            return 1;
+        locked.Set();
+        done.Wait();
+        return 0;
+    });
+    locked.Wait();
+
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget});
+    ASSERT_NE(hub, 0);
+    PutRange(hub, "BBB", "CCC");
+    PutRange(hub, "EEE", "FFF");
+    Press(hub, print::hub::HubButton::Start);
+    done.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(task->Status(), knTask::Idle);
+
+    EXPECT_THAT(Report(), ElementsAre("Duplicate order:", "Code FFF", "Sequence 9",
+                                      "** Order not transferred **", "4 orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXO to "
+                                      "C:\\BOOKS\\TARGET.EXO"));
+    EXPECT_THAT(Messages(), IsEmpty());
+    const DataFile target = DataFile::Open(kTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "RUN", "NAME"}),
+                ElementsAre("BBB 1 7 Name BBB", "BBC 2 7 Name BBC", "CCC 3 7 Name CCC", "EEF 4 0 Older",
+                            "EEF 5 7 Name EEF", "FFF 5 0 ", "FFF 6 0 ", "FFF 7 0 ", "FFF 8 0 ", "FFF 9 0 "));
+    EXPECT_EQ(HeaderField(target, 2, "LASTRUN"), "7");
+    EXPECT_EQ(HeaderField(target, 2, "PERCODE"), "3");
+    ASSERT_EQ(target.Read(kOrder, {{"CODE", "BBB"}, {"SEQ", "1"}}), Status::Ok);
+    ASSERT_EQ(xio_rd_notes(target, kOrder, kNoLock), Status::Ok);
+    EXPECT_STREQ(xio_notes_buffer(target), "Call first\r");
+    ASSERT_EQ(xio_rd_file_links(target, kOrder, kNoLock), Status::Ok);
+    char link[kMinLinkBufferSize + 1] = {};
+    ASSERT_EQ(xio_get_file_links(target, sizeof link, link), Status::Ok);
+    EXPECT_STREQ(link, R"(C:\Books\letter.txt)");
+
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "DDD", "EEE", "FFF", "GGG"));
+    ASSERT_EQ(source.Read(kOrder, {{"CODE", "BBB"}}), Status::NotFound);
+    EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
+}
+
+// Moving every record of a file whose other record type is empty as well deletes the file. A target without
+// a period takes the source's, and the header that keeps it is written as well as the run's.
+TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
+{
+    {
+        const DataFile source = DataFile::Create(kDatedSource, "exd");
+        for (const char* code : {"A1", "B2"})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+        PutHeader(source, 1, {{"UPDATE", "1"}, {"PEDATE", "1998-12-31"}});
+        const DataFile target = DataFile::Create(kDatedTarget, "exd");
+        PutHeader(target, 2, {{"LASTRUN", "41"}});
+    }
+    const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_FALSE(FileExists(kDatedSource));
+    const DataFile target = DataFile::Open(kDatedTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE"}), ElementsAre("A1", "B2"));
+    EXPECT_EQ(HeaderField(target, 1, "PEDATE"), "1998-12-31");
+    EXPECT_EQ(HeaderField(target, 1, "UPDATE"), "1");
+    EXPECT_EQ(HeaderField(target, 2, "LASTRUN"), "42");
+    EXPECT_THAT(Report(), ElementsAre("All orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXD to C:\\BOOKS\\TARGET.EXD",
+                                      "C:\\BOOKS\\SOURCE.EXD has been deleted."));
+}
+
+// Whichever write fails, the run stops there and every record is in one file alone, with its note. (A header
+// that cannot be written ends the program, so these files have none.)
+TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
+{
+    const std::vector<std::string> codes = {"AAA", "BBB", "CCC"};
+    for (int write = 1, struck = true; struck; ++write) {
+        SCOPED_TRACE("write " + std::to_string(write));
+        DeleteFile(kPlainSource);
+        DeleteFile(kPlainTarget);
+        {
+            const DataFile source = DataFile::Create(kPlainSource, "exn");
+            for (const std::string& code : codes) {
+                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+                xio_put_notes(source, ("About " + code + "\r").c_str());
+                ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+            }
+            DataFile::Create(kPlainTarget, "exn");
+        }
+        const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
+        ASSERT_NE(hub, 0);
+        {
+            const ScopedFault full(DiskOperation::Write, write);
+            Press(hub, print::hub::HubButton::Start);
+            struck = full.Struck();
+        }
+        EXPECT_EQ(task->Status(), knTask::Idle);
+
+        std::vector<std::string> found;
+        for (const char* path : {kPlainSource, kPlainTarget}) {
+            if (!FileExists(path))
+                continue;
+            const DataFile file = DataFile::Open(path);
+            for (const std::string& code : Records(file, kOrder, {"CODE"})) {
+                found.push_back(code);
+                ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
+                ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+            }
+        }
+        std::ranges::sort(found);
+        ASSERT_EQ(found, codes);
+    }
+}
+
+// Dates are compared as dates: the last of December is not the seventh of January. Files that are both
+// updated may differ; otherwise the run is refused before anything is chosen, and its files are closed.
+TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
+{
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* updated; // source, target
+        bool refused;
+    };
+    for (const Case& c : {Case{"1998-12-31", "1999-01-07", "00", true},
+                          {"1998-12-31", "1999-01-07", "10", true},
+                          {"1998-12-31", "1999-01-07", "11", false},
+                          {"1999-01-07", "1999-01-07", "00", false}}) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.target + " " + c.updated);
+        {
+            const DataFile source = DataFile::Create(kDatedSource, "exd");
+            PutHeader(source, 1, {{"UPDATE", {c.updated[0]}}, {"PEDATE", c.source}});
+            const DataFile target = DataFile::Create(kDatedTarget, "exd");
+            PutHeader(target, 1, {{"UPDATE", {c.updated[1]}}, {"PEDATE", c.target}});
+        }
+        const size_t boxes = user.BoxTexts().size();
+        const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+        EXPECT_EQ(hub == 0, c.refused);
+        if (hub)
+            Press(hub, print::hub::HubButton::Cancel);
+        EXPECT_EQ(task->Status(), knTask::Idle);
+        const std::vector<std::string> shown = user.BoxTexts();
+        EXPECT_EQ(std::vector(shown.begin() + static_cast<long>(boxes), shown.end()),
+                  c.refused ? std::vector<std::string>{"Unupdated files must be in the same period."}
+                            : std::vector<std::string>{});
+        // Closed: a file that another handle holds cannot be deleted.
+        EXPECT_TRUE(DeleteFile(kDatedSource));
+        EXPECT_TRUE(DeleteFile(kDatedTarget));
+    }
+}
+
+// A removal, which is any kind but a transfer, asks for one file and a confirmation, and keeps the records
+// whose field says no.
+TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}, {"CCC", "1"}})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
+    }
+    user.AnswerBox(IDOK);
+    const short hub = Start("exo", 0, {kSource}, "GONE");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("This program removes Orders permanently!"));
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+    EXPECT_THAT(Report(), ElementsAre("2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
+
+    // Cancelled, it changes nothing.
+    user.AnswerBox(IDCANCEL);
+    EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+}
+
+// The preview prints on a worker of its own: what the run has to say reaches the user on the primary thread.
+TEST_F(Transfer, APreviewThatFindsNothingSaysSoOnThePrimaryThread)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        ASSERT_EQ(source.Add(kOrder, {{"CODE", "AAA"}}), Status::Ok);
+        DataFile::Create(kTarget, "exo");
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget});
+    ASSERT_NE(hub, 0);
+    PutRange(hub, "XXX", "YYY");
+    print::hub::HubState* state = print::hub::StateOf(hub);
+    xw_send_message(hub, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    ASSERT_TRUE(state->previewRunning);
+    xp_job_def* const previewed = xp_lock_job(state->args.jobs[0], 0);
+    xp_unlock_job(previewed, 0);
+    xp_end_preview_job(previewed);
+    EXPECT_THAT(Messages(), ElementsAre("No orders to transfer."));
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA"));
+}
+
+} // namespace
+} // namespace kn::test
