@@ -282,6 +282,16 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
               "the password on standard input.\n");
 }
 
+// From the hub's frame, the list's "Print Selection" for a run in the background, as the list offers.
+void OpenTheListInTheBackground(const Desktop& desktop)
+{
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+}
+
 // From the hub's window to the background: the foreground prints nothing, its background process the list.
 TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
 {
@@ -290,11 +300,7 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
     const FakeTaskManager manager;
     const Desktop desktop;
     Child example = StartExample();
-    desktop.AwaitActive("Customers - Acme Trading");
-    desktop.Press({"alt+r", "l"});
-    desktop.AwaitActive("Customer List");
-    desktop.Press({"F2"}); // in the background, as offered
-    desktop.AwaitActive("Print Selection");
+    OpenTheListInTheBackground(desktop);
     desktop.Press({"F2"});
     desktop.AwaitActive("Customers - Acme Trading");
     AwaitTheEnd(manager);
@@ -315,23 +321,12 @@ TEST(InTheBackground, TheBackgroundProcessPrintsTheCustomersChosenInTheHub)
     const FakeTaskManager manager;
     const Desktop desktop;
     Child example = StartExample();
-    desktop.AwaitActive("Customers - Acme Trading");
-    desktop.Press({"alt+r", "l"});
-    desktop.AwaitActive("Customer List");
-    desktop.Press({"F2"}); // in the background, as offered
-    desktop.AwaitActive("Print Selection");
+    OpenTheListInTheBackground(desktop);
     desktop.Press({"alt+r"}); // from AC1 to CU3
     desktop.AwaitActive("Range Selection");
     desktop.Press({"F5", "Down", "Down", "F5", "F2"});
     desktop.AwaitActive("Print Selection");
-    desktop.Press({"alt+c"}); // Balance GT 0
-    desktop.AwaitActive("Add Condition");
-    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
-    desktop.Type("0");
-    desktop.Press({"F2"});
-    desktop.AwaitActive("Condition Selection");
-    desktop.Press({"F2"});
-    desktop.AwaitActive("Print Selection");
+    ChooseBalanceAboveZero(desktop);
     desktop.Press({"F2"});
     desktop.AwaitActive("Customers - Acme Trading");
     AwaitTheEnd(manager);

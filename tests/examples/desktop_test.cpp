@@ -76,6 +76,13 @@ void ShootWithMenus(const std::string& name)
         std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
+// The customer records from the frame's menu, as a document of the frame.
+void OpenRecords(const Desktop& desktop, DocumentWindows& documents, const std::string& frame)
+{
+    desktop.Press({"alt+c", "c"});
+    documents.AwaitActive(desktop, frame, kRecords);
+}
+
 // Where xdotool says the window is on the screen: "x,y".
 std::string PlaceOf(const std::string& window)
 {
@@ -106,8 +113,7 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         DocumentWindows documents;
         Child example = StartExample(documents);
         const std::string frame = desktop.AwaitActive(kFrame);
-        desktop.Press({"alt+c", "c"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        OpenRecords(desktop, documents, frame);
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
         desktop.Press({"F2"});
         // The records leave the frame's menus to the user.
@@ -162,8 +168,7 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
     DocumentWindows documents;
     Child example = StartExample(documents);
     const std::string frame = desktop.AwaitActive(kFrame);
-    desktop.Press({"alt+c", "c"});
-    documents.AwaitActive(desktop, frame, kRecords);
+    OpenRecords(desktop, documents, frame);
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
         desktop.Type(customer);
@@ -180,14 +185,7 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
     desktop.AwaitActive("Range Selection");
     desktop.Press({"F5", "Down", "Down", "Down", "F5", "F2"});
     desktop.AwaitActive("Print Selection");
-    desktop.Press({"alt+c"}); // Balance GT 0
-    desktop.AwaitActive("Add Condition");
-    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
-    desktop.Type("0");
-    desktop.Press({"F2"});
-    desktop.AwaitActive("Condition Selection");
-    desktop.Press({"F2"});
-    desktop.AwaitActive("Print Selection");
+    ChooseBalanceAboveZero(desktop);
     desktop.Press({"alt+t"}); // the cover page
     desktop.AwaitActive("Page Setup");
     desktop.Press({"Tab", "Tab", "Tab", "Tab", "space", "Return"});
@@ -239,8 +237,7 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     DocumentWindows documents;
     Child example = StartExample(documents);
     const std::string frame = desktop.AwaitActive(kFrame);
-    desktop.Press({"alt+c", "c"});
-    documents.AwaitActive(desktop, frame, kRecords);
+    OpenRecords(desktop, documents, frame);
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
@@ -389,8 +386,7 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         DocumentWindows documents;
         Child example = StartExample(documents);
         const std::string frame = desktop.AwaitActive(kFrame);
-        desktop.Press({"alt+c", "c"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        OpenRecords(desktop, documents, frame);
         Shoot("maintenance-key-window");
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
         Shoot("maintenance-general");
@@ -550,8 +546,7 @@ TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToT
     Child example = StartExample(documents);
     const std::string frame = desktop.AwaitActive(kFrame);
     desktop.Xdotool({"windowmove", "--sync", frame, "300", "200"}); // clear of the drag source
-    desktop.Press({"alt+c", "c"});
-    documents.AwaitActive(desktop, frame, kRecords);
+    OpenRecords(desktop, documents, frame);
     desktop.Type("ac1\tAbel Ltd\t");
     Shoot("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});

@@ -72,6 +72,19 @@ inline Child StartExample(DocumentWindows& documents)
     });
 }
 
+// From the hub's "Print Selection", the condition Balance GT 0 added; back in "Print Selection".
+inline void ChooseBalanceAboveZero(const Desktop& desktop)
+{
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+}
+
 // The words of each line, from the left.
 inline std::vector<std::string> Lines(const PdfPage& page)
 {
