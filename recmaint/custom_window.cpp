@@ -627,6 +627,21 @@ short CustomFieldWindow::OpenOuter(const std::string& subtitle)
     return outer;
 }
 
+short CustomFieldWindow::OpenDefinitions(const std::string& subtitle)
+{
+    const short frame = OpenOuter(subtitle);
+    xw_wind_def inner{.rows = 12,
+                      .columns = 59,
+                      .relative_window = frame,
+                      .vertical_placement = Placement::Start,
+                      .horizontal_placement = Placement::Start,
+                      .half_row_offset = 2,
+                      .related = 1,
+                      .parent = frame,
+                      .owner = owner};
+    return Open(inner);
+}
+
 } // namespace kn::recmaint
 
 using namespace kn;

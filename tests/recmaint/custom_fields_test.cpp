@@ -450,17 +450,7 @@ public:
     {
         OpenMainWindow(application, frame);
         state.target = target;
-        const short outer = state.OpenOuter("Client");
-        xw_wind_def inner{.rows = 12,
-                          .columns = 59,
-                          .relative_window = outer,
-                          .vertical_placement = Placement::Start,
-                          .horizontal_placement = Placement::Start,
-                          .half_row_offset = 2,
-                          .related = 1,
-                          .parent = outer,
-                          .owner = 1};
-        state.Open(inner);
+        state.OpenDefinitions("Client");
         user.AcknowledgeBoxes();
     }
     ~Definitions() override
