@@ -259,18 +259,7 @@ void knCustomFieldsTask::EditFields(const CString& fileType, short recordType, c
     if (abandoned)
         return;
 
-    const short outer = state.OpenOuter(description.str());
-    xw_wind_def inner{.rows = 12,
-                      .columns = 59,
-                      .relative_window = outer,
-                      .vertical_placement = Placement::Start,
-                      .horizontal_placement = Placement::Start,
-                      .half_row_offset = 2,
-                      .half_column_offset = 0,
-                      .related = 1,
-                      .parent = outer,
-                      .owner = static_cast<short>(ID())};
-    state.Open(inner);
+    state.OpenDefinitions(description.str());
     xw_set_active_window(state.window);
     xw_process_modal_window();
 

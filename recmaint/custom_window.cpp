@@ -47,6 +47,18 @@ bool IsChoiceField(short type)
     return type == FieldType::Combo;
 }
 
+// Calls `fn(index, shown)` for each field of the window that is not hidden.
+template <class Fn>
+void ForEachShownField(short window, Fn fn)
+{
+    for (short index = 1; index <= xw_num_fields(window); ++index) {
+        xw_field_def shown{};
+        xw_get_field_def(window, index, &shown);
+        if (!shown.hidden)
+            fn(index, shown);
+    }
+}
+
 } // namespace
 
 CustomFieldWindow::CustomFieldWindow(CustomUse use_, short file_, short recordType_, short owner_)
@@ -214,17 +226,13 @@ void CustomFieldWindow::InsertField(short index, short row)
 
 void CustomFieldWindow::Refresh()
 {
-    for (short index = 1; index <= xw_num_fields(window); ++index) {
-        xw_field_def shown{};
-        xw_get_field_def(window, index, &shown);
-        if (shown.hidden)
-            continue;
+    ForEachShownField(window, [&](short index, const xw_field_def& shown) {
         x_value_def value{};
         xio_get_field(file, 0, static_cast<short>(First() + index - 1), &value);
         if (shown.type == FieldType::Combo)
             value.num = std::clamp<double>(value.num, 1, std::max<int>(xw_num_combo_items(window, index), 1));
         xw_put_field(window, index, &value);
-    }
+    });
     valuesChanged = false;
     if (visible > 0)
         xw_wr_panel(window);
@@ -242,15 +250,11 @@ bool CustomFieldWindow::Validate()
 
 void CustomFieldWindow::Store()
 {
-    for (short index = 1; index <= xw_num_fields(window); ++index) {
-        xw_field_def shown{};
-        xw_get_field_def(window, index, &shown);
-        if (shown.hidden)
-            continue;
+    ForEachShownField(window, [&](short index, const xw_field_def&) {
         x_value_def value{};
         xw_get_field(window, index, &value);
         xio_put_field(file, 0, static_cast<short>(First() + index - 1), &value);
-    }
+    });
 }
 
 // Scrolling
@@ -621,6 +625,21 @@ short CustomFieldWindow::OpenOuter(const std::string& subtitle)
                            .user_data = this};
     outer = xw_open_window(&definition);
     return outer;
+}
+
+short CustomFieldWindow::OpenDefinitions(const std::string& subtitle)
+{
+    const short frame = OpenOuter(subtitle);
+    xw_wind_def inner{.rows = 12,
+                      .columns = 59,
+                      .relative_window = frame,
+                      .vertical_placement = Placement::Start,
+                      .horizontal_placement = Placement::Start,
+                      .half_row_offset = 2,
+                      .related = 1,
+                      .parent = frame,
+                      .owner = owner};
+    return Open(inner);
 }
 
 } // namespace kn::recmaint

@@ -536,11 +536,7 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
 
 short KeyEvent(Program& program, short field, short type, short code, short target, short window)
 {
-    program.NoteEvent(field, type, code, target);
-    program.eventWindow = window;
-    if (type == InputEvent::Key && code == KeyCode::Tab)
-        code = KeyCode::Enter;
-    if (type == InputEvent::Button && code == ButtonId::Help)
+    if (!program.TakeEvent(field, type, code, target, window))
         return 1;
     if (type == InputEvent::Button && code == Button::Attachments) {
         OpenAttachments(program, program.keyWindow);
@@ -584,11 +580,9 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
         }
         return program->PassOn(window, message, a1, a2, a3, a4, a5);
     case WindowMessage::FieldLeft:
-        if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
-            a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
-            return 1;
-        return KeyEvent(*program, a1, a2 == InputEvent::MouseDown ? short{InputEvent::FieldChosen} : a2, a3,
-                        a4, a5);
+        if (const auto event = Program::FieldLeftEvent(a2))
+            return KeyEvent(*program, a1, *event, a3, a4, a5);
+        return 1;
     case InputEvent::Button:
         if (xw_active_window() == window && xw_active_field(window) == 0) {
             KeyEvent(*program, 0, InputEvent::Button, a3, 0, window);

@@ -639,11 +639,7 @@ void PagesEvent(Program& program, short window, short i, short type, short code,
 
 short PageEvent(Program& program, short window, short field, short type, short code, short target, short from)
 {
-    program.NoteEvent(field, type, code, target);
-    program.eventWindow = from;
-    if (type == InputEvent::Key && code == KeyCode::Tab)
-        code = KeyCode::Enter;
-    if (type == InputEvent::Button && code == ButtonId::Help)
+    if (!program.TakeEvent(field, type, code, target, from))
         return 1;
     if (program.mode == Mode::Pages)
         PagesEvent(program, window, field, type, code, target, from);
@@ -686,11 +682,9 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
         }
         break;
     case WindowMessage::FieldLeft:
-        if (a2 != InputEvent::Key && a2 != InputEvent::FieldChosen && a2 != InputEvent::Button &&
-            a2 != InputEvent::TabSelected && a2 != InputEvent::MouseDown)
-            return 1;
-        return PageEvent(*program, window, a1,
-                         a2 == InputEvent::MouseDown ? short{InputEvent::FieldChosen} : a2, a3, a4, a5);
+        if (const auto event = Program::FieldLeftEvent(a2))
+            return PageEvent(*program, window, a1, *event, a3, a4, a5);
+        return 1;
     case InputEvent::Button:
         if (xw_active_window() == window && xw_active_field(window) == 0) {
             PageEvent(*program, window, 1, InputEvent::Button, a3, 0, window);

@@ -151,6 +151,25 @@ void Program::NoteEvent(short field, short type, short code, short target)
         lastButton = code;
 }
 
+bool Program::TakeEvent(short field, short type, short& code, short target, short window)
+{
+    NoteEvent(field, type, code, target);
+    eventWindow = window;
+    if (type == InputEvent::Key && code == KeyCode::Tab)
+        code = KeyCode::Enter;
+    return !(type == InputEvent::Button && code == ButtonId::Help);
+}
+
+std::optional<short> Program::FieldLeftEvent(short type)
+{
+    if (type == InputEvent::MouseDown)
+        return InputEvent::FieldChosen;
+    if (type == InputEvent::Key || type == InputEvent::FieldChosen || type == InputEvent::Button ||
+        type == InputEvent::TabSelected)
+        return type;
+    return std::nullopt;
+}
+
 xio_fld_def Program::FieldDef(short field, short full) const
 {
     xio_fld_def definition{};

@@ -28,6 +28,8 @@ public:
     short Open(xw_wind_def& definition);
     // Definition mode: the outer window with the add, change and delete buttons.
     short OpenOuter(const std::string& subtitle);
+    // Definition mode: the outer window with the list of fields opened inside it; answers the list.
+    short OpenDefinitions(const std::string& subtitle);
     void Refresh();
     bool Validate();
     void Store();

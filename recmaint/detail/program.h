@@ -113,6 +113,12 @@ public:
     short PassOn(short window, short message, short a1, short a2, short a3, short a4, short a5);
     // Keeps an input event for the callbacks to see.
     void NoteEvent(short field, short type, short code, short target);
+    // Notes an event that came to `window` and readies it for the window's handler: Tab goes on as Enter.
+    // False for the Help button, which is left to the system.
+    bool TakeEvent(short field, short type, short& code, short target, short window);
+    // The event a field-left message hands to the window's handler, a click in a field being a choice of
+    // it; none for the kinds the window leaves to the system.
+    static std::optional<short> FieldLeftEvent(short type);
 
     // Descriptions
     const xio_rec_def& Rec() const { return records[record - 1]; }

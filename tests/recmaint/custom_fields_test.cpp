@@ -49,6 +49,18 @@ record "client custom fields" "client code" custom-fields
   field XOWNER "%30 owner" alpha 10 user-defined
 )";
 
+// Shows the application's frame and opens the main window over it.
+void OpenMainWindow(Application& application, CMDIFrameWnd* frame)
+{
+    frame->LoadFrame(0);
+    application.m_pMainWnd = frame;
+    MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+}
+
 class CustomFields : public testing::Test {
 protected:
     CustomFields()
@@ -281,13 +293,7 @@ protected:
         flag.display_length = 1;
         custom::AddDefinition(target, flag, {});
         dictionary.reset();
-        frame->LoadFrame(0);
-        application.m_pMainWnd = frame;
-        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
-        ShowWindow(frame->m_hWnd, SW_SHOW);
-        _xw_initialize();
-        xw_wind_def main{.main_window = 1};
-        xw_open_window(&main);
+        OpenMainWindow(application, frame);
         xw_wind_def owner{.rows = 5, .columns = 40, .popup = 1, .message_fun = Owner};
         parent = xw_open_window(&owner);
         told = 0;
@@ -442,25 +448,9 @@ class Definitions : public CustomFields {
 public:
     Definitions() : frame(new CMDIFrameWnd), state(CustomUse::Task, *dictionary, kExtras, 1)
     {
-        frame->LoadFrame(0);
-        application.m_pMainWnd = frame;
-        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
-        ShowWindow(frame->m_hWnd, SW_SHOW);
-        _xw_initialize();
-        xw_wind_def main{.main_window = 1};
-        xw_open_window(&main);
+        OpenMainWindow(application, frame);
         state.target = target;
-        const short outer = state.OpenOuter("Client");
-        xw_wind_def inner{.rows = 12,
-                          .columns = 59,
-                          .relative_window = outer,
-                          .vertical_placement = Placement::Start,
-                          .horizontal_placement = Placement::Start,
-                          .half_row_offset = 2,
-                          .related = 1,
-                          .parent = outer,
-                          .owner = 1};
-        state.Open(inner);
+        state.OpenDefinitions("Client");
         user.AcknowledgeBoxes();
     }
     ~Definitions() override
@@ -572,13 +562,7 @@ record "grant cstm flds" "grant code" custom-fields
   field SECOND "Second kind" alpha 10 user-defined
 )");
         xio_initialize();
-        frame->LoadFrame(0);
-        application.m_pMainWnd = frame;
-        MoveWindow(frame->m_hWnd, {0, 0, 900, 640});
-        ShowWindow(frame->m_hWnd, SW_SHOW);
-        _xw_initialize();
-        xw_wind_def main{.main_window = 1};
-        xw_open_window(&main);
+        OpenMainWindow(application, frame);
     }
     ~CustomFieldsTask() override
     {
