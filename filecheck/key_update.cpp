@@ -14,6 +14,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/key_update.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
@@ -719,27 +720,7 @@ short xio_update_keys(std::vector<xio_key_chg_def>& changes)
     using namespace kn;
     using namespace kn::check;
     KeyUpdateTask task;
-    task.Start();
     KeyRunRequest request;
     request.changes = &changes;
-    xp_setup_def destination{.task = static_cast<short>(task.ID())};
-    xh_hub_def hub{.task_id = static_cast<short>(task.ID())};
-    hub.destinations[0] = &destination;
-    hub.print_fn = PrintKeyUpdate;
-    hub.end_fn = EndKeyUpdate;
-    hub.user_data = reinterpret_cast<intptr_t>(&request);
-    hub.input_window = 1;
-    MessageLoop loop;
-    request.waiting = &loop;
-    request.window = xh_process_hub(&hub);
-    while (request.result == -1)
-        if (const std::optional<MSG> message = loop.Next()) {
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-        } else {
-            break;
-        }
-    const short result = request.result == -1 ? short{Status::Cancelled} : request.result;
-    task.End(knTask::Idle);
-    return result;
+    return RunThroughHub(task, request, PrintKeyUpdate, EndKeyUpdate);
 }
