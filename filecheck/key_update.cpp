@@ -101,19 +101,6 @@ const char* OpenReason(short status)
     }
 }
 
-// The names first: the listing is the process's one, and files are replaced while the group runs.
-std::vector<std::string> Listed(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    if (!x_dir_open(pattern.c_str()))
-        return names;
-    char name[kPathSize] = {};
-    while (x_dir_next(name) && name[0] != '\0')
-        names.emplace_back(name);
-    x_dir_close();
-    return names;
-}
-
 std::optional<x_kn_nam_info> CatalogueEntry(const char* type)
 {
     x_kn_nam_info entry{};
