@@ -87,20 +87,6 @@ std::string WithCommas(int64_t size)
     return digits;
 }
 
-const char* OpenReason(short status)
-{
-    switch (status) {
-    case Status::DriveNotAvailable: return "      Drive not found";
-    case Status::FileNotFound: return "      File not found";
-    case Status::InUse: return "      File in use or read only";
-    case Status::WrongPassword: return "      File is password protected";
-    case Status::Corrupt: return "      File may be corrupt. Use Vavo Vedavu to check this file.";
-    case Status::Incompatible: return "      File is incompatible. Run Upgrade Files from KN-MAIN.";
-    case Status::NoAccess: return "      You don't have the necessary access privileges";
-    default: return " ";
-    }
-}
-
 std::optional<x_kn_nam_info> CatalogueEntry(const char* type)
 {
     x_kn_nam_info entry{};
@@ -277,7 +263,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
     const auto unopened = [&](const std::string& path, short status) {
         Line(Format("Updating keys for %s", Upper(path).c_str()));
         Line("   Unable to open file:");
-        Line(OpenReason(status));
+        Line(OpenFailureLine(status));
         Line(kIncomplete);
         Line(" ");
     };
