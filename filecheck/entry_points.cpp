@@ -9,6 +9,7 @@
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
 #include "filecheck/upgrade.h"
+#include "filecheck/upgrade_paths.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
@@ -39,19 +40,6 @@ bool BackupDeclined(const char* question)
 }
 
 std::unique_ptr<knApplication> installer;
-
-// The names of the files that match, all read before anything is deleted: a process has one listing.
-std::vector<std::string> Listed(const CString& pattern)
-{
-    std::vector<std::string> names;
-    if (!x_dir_open(pattern))
-        return names;
-    char name[kPathSize] = {};
-    while (x_dir_next(name) && name[0] != '\0')
-        names.emplace_back(name);
-    x_dir_close();
-    return names;
-}
 
 // The three characters before an extension of four.
 std::string TypeOf(const std::string& name)
@@ -115,7 +103,7 @@ short xinst_update_dict()
     bool failed = false;
     bool differ = false;
 
-    for (const std::string& name : Listed(knPath::DefaultData("*.def"))) {
+    for (const std::string& name : kn::check::Listed(std::string(knPath::DefaultData("*.def")))) {
         knDictionaryPair pair;
         bool missing = false;
         if (knOpenTemplateAndDictionary(TypeOf(name).c_str(), pair, missing) != Status::Ok) {
@@ -134,7 +122,7 @@ short xinst_update_dict()
         knCloseDictionaryPair(pair);
     }
 
-    for (const std::string& name : Listed(knPath::Install("*.dct"))) {
+    for (const std::string& name : kn::check::Listed(std::string(knPath::Install("*.dct")))) {
         const std::string stem = name.size() >= 7 ? name.substr(0, name.size() - 4) : name;
         const std::string type = TypeOf(name);
         knDictionaryPair pair;

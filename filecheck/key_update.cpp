@@ -14,6 +14,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/key_update.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
@@ -84,33 +85,6 @@ std::string WithCommas(int64_t size)
     if (digits.size() > 7)
         digits.insert(digits.size() - 7, ",");
     return digits;
-}
-
-const char* OpenReason(short status)
-{
-    switch (status) {
-    case Status::DriveNotAvailable: return "      Drive not found";
-    case Status::FileNotFound: return "      File not found";
-    case Status::InUse: return "      File in use or read only";
-    case Status::WrongPassword: return "      File is password protected";
-    case Status::Corrupt: return "      File may be corrupt. Use Vavo Vedavu to check this file.";
-    case Status::Incompatible: return "      File is incompatible. Run Upgrade Files from KN-MAIN.";
-    case Status::NoAccess: return "      You don't have the necessary access privileges";
-    default: return " ";
-    }
-}
-
-// The names first: the listing is the process's one, and files are replaced while the group runs.
-std::vector<std::string> Listed(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    if (!x_dir_open(pattern.c_str()))
-        return names;
-    char name[kPathSize] = {};
-    while (x_dir_next(name) && name[0] != '\0')
-        names.emplace_back(name);
-    x_dir_close();
-    return names;
 }
 
 std::optional<x_kn_nam_info> CatalogueEntry(const char* type)
@@ -289,7 +263,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
     const auto unopened = [&](const std::string& path, short status) {
         Line(Format("Updating keys for %s", Upper(path).c_str()));
         Line("   Unable to open file:");
-        Line(OpenReason(status));
+        Line(OpenFailureLine(status));
         Line(kIncomplete);
         Line(" ");
     };
@@ -719,27 +693,7 @@ short xio_update_keys(std::vector<xio_key_chg_def>& changes)
     using namespace kn;
     using namespace kn::check;
     KeyUpdateTask task;
-    task.Start();
     KeyRunRequest request;
     request.changes = &changes;
-    xp_setup_def destination{.task = static_cast<short>(task.ID())};
-    xh_hub_def hub{.task_id = static_cast<short>(task.ID())};
-    hub.destinations[0] = &destination;
-    hub.print_fn = PrintKeyUpdate;
-    hub.end_fn = EndKeyUpdate;
-    hub.user_data = reinterpret_cast<intptr_t>(&request);
-    hub.input_window = 1;
-    MessageLoop loop;
-    request.waiting = &loop;
-    request.window = xh_process_hub(&hub);
-    while (request.result == -1)
-        if (const std::optional<MSG> message = loop.Next()) {
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-        } else {
-            break;
-        }
-    const short result = request.result == -1 ? short{Status::Cancelled} : request.result;
-    task.End(knTask::Idle);
-    return result;
+    return RunThroughHub(task, request, PrintKeyUpdate, EndKeyUpdate);
 }

@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "datafile/definitions.h"
+#include "datafile/status.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
@@ -89,6 +90,20 @@ std::string Comparable(std::string version)
 }
 
 } // namespace
+
+const char* kn::check::OpenFailureLine(short status)
+{
+    switch (status) {
+    case Status::DriveNotAvailable: return "      Drive not found";
+    case Status::FileNotFound: return "      File not found";
+    case Status::InUse: return "      File in use or read only";
+    case Status::WrongPassword: return "      File is password protected";
+    case Status::Corrupt: return "      File may be corrupt. Use Vavo Vedavu to check this file.";
+    case Status::Incompatible: return "      File is incompatible. Run Upgrade Files from KN-MAIN.";
+    case Status::NoAccess: return "      You don't have the necessary access privileges";
+    default: return " ";
+    }
+}
 
 knCkRbldEventHandler::knCkRbldEventHandler(short job, short reportType) : job_(job)
 {

@@ -21,6 +21,10 @@ struct Outcome {
     enum : int32_t { Clean = 0, Warnings = 1, Errors = 2, Stopped = 3, OutOfMemory = 4 };
 };
 
+// The reason line under a file that the upgrade or the key update could not open; a blank for any other
+// status.
+const char* OpenFailureLine(short status);
+
 } // namespace kn::check
 
 class knCkRbldEventHandler {

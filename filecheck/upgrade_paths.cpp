@@ -1,5 +1,6 @@
 #include "filecheck/upgrade_paths.h"
 
+#include "base/file_utilities.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -82,6 +83,18 @@ std::string CapitalFirst(std::string_view text)
     if (!shown.empty())
         shown[0] = ToUpper(shown[0]);
     return shown;
+}
+
+std::vector<std::string> Listed(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    if (!x_dir_open(pattern.c_str()))
+        return names;
+    char name[kPathSize] = {};
+    while (x_dir_next(name) && name[0] != '\0')
+        names.emplace_back(name);
+    x_dir_close();
+    return names;
 }
 
 } // namespace kn::check

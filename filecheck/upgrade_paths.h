@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Moves a file that an upgrade replaced into the folder "oldfiles" beside it, which is made when missing.
 // Nothing is ever overwritten: a name that is taken there gets a number after it (2 to 98). A path too long
@@ -22,5 +23,8 @@ namespace kn::check {
 
 // Lower case with a capital first letter, as file names are shown in the reports.
 std::string CapitalFirst(std::string_view text);
+
+// The names of the files that match, all read before any is replaced or deleted: a process has one listing.
+std::vector<std::string> Listed(const std::string& pattern);
 
 } // namespace kn::check

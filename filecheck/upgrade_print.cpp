@@ -4,6 +4,7 @@
 #include "appframe/frame/app_frame.h"
 #include "datafile/status.h"
 #include "filecheck/check_task.h"
+#include "filecheck/detail/hub_run.h"
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
 #include "filecheck/upgrade.h"
@@ -64,29 +65,9 @@ void EndUpgrade(intptr_t data)
 short UpgradeThroughHub(const char* path)
 {
     ForegroundUpgradeTask task;
-    task.Start();
     RunRequest request;
     request.path = TextOrEmpty(path);
-    xp_setup_def destination{.task = static_cast<short>(task.ID())};
-    xh_hub_def hub{.task_id = static_cast<short>(task.ID())};
-    hub.destinations[0] = &destination;
-    hub.print_fn = PrintUpgrade;
-    hub.end_fn = EndUpgrade;
-    hub.user_data = reinterpret_cast<intptr_t>(&request);
-    hub.input_window = 1;
-    MessageLoop loop;
-    request.waiting = &loop;
-    request.window = xh_process_hub(&hub);
-    while (request.result == -1)
-        if (const std::optional<MSG> message = loop.Next()) {
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-        } else {
-            break;
-        }
-    const short result = request.result == -1 ? short{Status::Cancelled} : request.result;
-    task.End(knTask::Idle);
-    return result;
+    return RunThroughHub(task, request, PrintUpgrade, EndUpgrade);
 }
 
 } // namespace kn::check

@@ -109,17 +109,9 @@ bool TooOld(const xio_file_def& file)
 
 std::string OpenFailure(short status)
 {
-    switch (status) {
-    case Status::DriveNotAvailable: return "      Drive not found";
-    case Status::FileNotFound: return "      File not found";
-    case Status::InUse: return "      File in use or read only";
-    case Status::WrongPassword: return "      File is password protected";
-    case Status::Corrupt: return "      File may be corrupt. Use Vavo Vedavu to check this file.";
-    case Status::Incompatible: return "      File is incompatible. Run Upgrade Files from KN-MAIN.";
-    case Status::NoAccess: return "      You don't have the necessary access privileges";
-    case kTooOld: return "      You must upgrade to 4.x before upgrading to the current version";
-    default: return " ";
-    }
+    if (status == kTooOld)
+        return "      You must upgrade to 4.x before upgrading to the current version";
+    return OpenFailureLine(status);
 }
 
 } // namespace

@@ -72,18 +72,6 @@ std::string CapitalFirst(std::string text)
     return text;
 }
 
-std::vector<std::string> Listed(const std::string& pattern)
-{
-    std::vector<std::string> names;
-    if (!x_dir_open(pattern.c_str()))
-        return names;
-    char name[kPathSize] = {};
-    while (x_dir_next(name) && name[0] != '\0')
-        names.emplace_back(name);
-    x_dir_close();
-    return names;
-}
-
 std::vector<x_kn_nam_info> Catalogue()
 {
     std::vector<x_kn_nam_info> entries(60);
@@ -148,7 +136,7 @@ void AddNamed(knVavoVedavuState& state, const std::string& type, const std::stri
               const std::string& prefix)
 {
     const std::string folder = LocationFolder(type);
-    for (const std::string& name : Listed(folder + "*." + type)) {
+    for (const std::string& name : kn::check::Listed(folder + "*." + type)) {
         if (MovesToNewModule(type, folder + name))
             continue;
         const std::string key = CapitalFirst(name);
@@ -521,7 +509,7 @@ void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state)
     bool mayBeNamed = false;
     const std::string folder = LocationFolder(zv, &mayBeNamed);
     if (zv == "zvt" && mayBeNamed) {
-        for (const std::string& name : Listed(folder + "*." + zv)) {
+        for (const std::string& name : kn::check::Listed(folder + "*." + zv)) {
             if (!knZvFileNeedsConversion((folder + name).c_str()))
                 continue;
             const std::string key = CapitalFirst(name);
@@ -727,7 +715,7 @@ std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state)
 
 void knVavoVedavuRemoveInstallDictionaries()
 {
-    for (const std::string& name : Listed(std::string(knPath::Install("*.dct")))) {
+    for (const std::string& name : kn::check::Listed(std::string(knPath::Install("*.dct")))) {
         // A name of fewer than three characters before its extension names no type: it is left.
         if (name.size() < 7)
             continue;
