@@ -22,15 +22,6 @@ namespace {
 
 using namespace check;
 
-// For looking at a report by eye.
-void PutFileOutside(const char* hostPath, const std::string& contents)
-{
-    if (FILE* out = std::fopen(hostPath, "wb")) {
-        std::fwrite(contents.data(), 1, contents.size(), out);
-        std::fclose(out);
-    }
-}
-
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -353,14 +344,10 @@ TEST_F(Fix, PrintsItsReport)
         report.writer.reset();
         xp_cls_printer(report.job);
     }
-    std::string text;
-    for (const PdfPage& page : ReadPdf(kReportPdf))
-        for (const PdfWord& word : page.words)
-            text += word.text + " ";
+    const std::string text = PdfReportWords();
     for (const char* words : {"Fixing file completed.", "examined/saved", "customer"})
         EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
-    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
-        PutFileOutside(keep, Contents(kReportPdf));
+    KeepPdfReport();
 }
 
 // Records that the new dictionary will not take are listed with their fields and kept, as stored, with their

@@ -75,16 +75,10 @@ bool ActiveIn(const char* path, short key)
     return active;
 }
 
-class KeyFile : public CheckFile {
+class KeyFile : public DictionaryFile {
 protected:
-    KeyFile()
+    KeyFile() : DictionaryFile(KeyDictionary())
     {
-        xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
-        CopyText(administrator.id, "ADMIN");
-        xs_set_oper_def(&administrator);
-        InstallDictionary("tsk", KeyDictionary());
-        MakeFile();
-        original = Contents(kPath);
         file = OpenShared();
         change = KeyNumber(file, "change");
         tag = KeyNumber(file, "tag");
@@ -103,16 +97,6 @@ protected:
         KeyUpdate update(sink, 0, window);
         return update.Run(changes);
     }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == check::EventKind::FreeText)
-                lines.push_back(seen.text);
-        return lines;
-    }
-
-    std::string original;
     short file = 0;
     short change = 0, tag = 0, phone = 0, age = 0, spare = 0;
 };

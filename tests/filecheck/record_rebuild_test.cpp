@@ -446,12 +446,7 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
         report.writer.reset();
         xp_cls_printer(report.job);
     }
-    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
-        if (FILE* out = std::fopen(keep, "wb")) {
-            const std::string contents = Contents(kReportPdf);
-            std::fwrite(contents.data(), 1, contents.size(), out);
-            std::fclose(out);
-        }
+    KeepPdfReport();
     const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
     ASSERT_FALSE(pages.empty());
     std::string text;

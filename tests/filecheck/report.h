@@ -7,6 +7,10 @@
 #include "print/jobs/job.h"
 #include "print/jobs/printer.h"
 #include "tests/filecheck/check_file.h"
+#include "tests/support/pdf.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <functional>
 #include <sstream>
@@ -50,6 +54,27 @@ inline std::vector<std::string> Lines(const std::string& text)
         lines.push_back(line);
     }
     return lines;
+}
+
+// The words of the PDF report, page after page, each followed by a space.
+inline std::string PdfReportWords()
+{
+    std::string text;
+    for (const PdfPage& page : ReadPdf(kReportPdf))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    return text;
+}
+
+// For looking at a report by eye: with KN_KEEP_REPORT set, the PDF report is copied to that path of the host.
+inline void KeepPdfReport()
+{
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        if (FILE* out = std::fopen(keep, "wb")) {
+            const std::string pdf = Contents(kReportPdf);
+            std::fwrite(pdf.data(), 1, pdf.size(), out);
+            std::fclose(out);
+        }
 }
 
 // A writer on a text-file job, as the maintenance run sets it up before a check.

@@ -86,24 +86,20 @@ inline FileModel ModelOf(const char* path = kPath)
     return model;
 }
 
-class UpgradeFile : public CheckFile {
+// The checks' file made of a dictionary, as it was made, and the lines that a run then says.
+class DictionaryFile : public CheckFile {
 protected:
-    UpgradeFile()
+    explicit DictionaryFile(const std::string& dictionary)
     {
         // Only an operator of full access opens a file that has a password without giving it.
         xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
         CopyText(administrator.id, "ADMIN");
         xs_set_oper_def(&administrator);
-        InstallDictionary("tsk", OldDictionary());
+        InstallDictionary("tsk", dictionary);
         MakeFile();
         original = Contents(kPath);
-        InstallDictionary("tsk", NewDictionary());
     }
 
-    short RunUpgrade(short mode, const char* path = kPath)
-    {
-        return check::UpgradeDataFile(sink, path, mode, 0);
-    }
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
@@ -114,6 +110,16 @@ protected:
     }
 
     std::string original;
+};
+
+class UpgradeFile : public DictionaryFile {
+protected:
+    UpgradeFile() : DictionaryFile(OldDictionary()) { InstallDictionary("tsk", NewDictionary()); }
+
+    short RunUpgrade(short mode, const char* path = kPath)
+    {
+        return check::UpgradeDataFile(sink, path, mode, 0);
+    }
 };
 
 } // namespace kn::test

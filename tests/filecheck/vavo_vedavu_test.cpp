@@ -138,18 +138,10 @@ TEST_F(VavoVedavu, PrintsTheCheckAndTheFix)
         report.writer.reset();
         xp_cls_printer(report.job);
     }
-    std::string text;
-    for (const PdfPage& page : ReadPdf(kReportPdf))
-        for (const PdfWord& word : page.words)
-            text += word.text + " ";
+    const std::string text = PdfReportWords();
     for (const char* words : {"Vavo Vedavu", "bad root", "Fixing file completed."})
         EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
-    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
-        if (FILE* out = std::fopen(keep, "wb")) {
-            const std::string pdf = Contents(kReportPdf);
-            std::fwrite(pdf.data(), 1, pdf.size(), out);
-            std::fclose(out);
-        }
+    KeepPdfReport();
 }
 
 TEST_F(VavoVedavu, ChosenFilesOnlyUnlessAllAreChosen)
