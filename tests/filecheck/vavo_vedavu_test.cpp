@@ -61,15 +61,24 @@ protected:
     knVavoVedavuState state;
 };
 
+// A line names the file by the catalogue's names, whose first letters are upper-cased and the rest kept.
 TEST_F(VavoVedavu, ListsTheFolderFilesOfTheCatalogue)
 {
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books current books\ntsx Extras\n");
-    knVavoVedavuFolderFiles(state);
-    ASSERT_EQ(state.folderFiles.size(), 1u);
-    EXPECT_EQ(state.folderFiles[0].text, "TS  Books Books file");
-    EXPECT_EQ(state.folderFiles[0].key, "books.tsk");
-    EXPECT_EQ(state.folderFilesEmpty, 0);
-    EXPECT_EQ(state.folderTop, 1);
+    struct Case {
+        const char* catalogue;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{"tsk Books current books\ntsx Extras\n", "TS  Books Books file"},
+                                           {"tsk GL books\n", "TS  GL file"},
+                                           {"tsk payRoll BOOKS current\n", "TS  BOOKS payRoll file"}}) {
+        PutFile(knPath::Miscellaneous("kn.nam"), c.catalogue);
+        knVavoVedavuFolderFiles(state);
+        ASSERT_EQ(state.folderFiles.size(), 1u) << c.catalogue;
+        EXPECT_EQ(state.folderFiles[0].text, c.text);
+        EXPECT_TRUE(EqualNoCase(state.folderFiles[0].key, "books.tsk")) << state.folderFiles[0].key;
+        EXPECT_EQ(state.folderFilesEmpty, 0);
+        EXPECT_EQ(state.folderTop, 1);
+    }
 
     DeleteFile(kPath);
     knVavoVedavuFolderFiles(state);
@@ -103,7 +112,7 @@ TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
              // No dictionary to fix it by.
              DeleteFile(knPath::Dictionaries("tsk.dct"));
          },
-         0, 1, 1, Status::Corrupt, "Completed with Fixes - See Printout", "ERROR"},
+         0, 1, 1, Status::Corrupt, "Completed with Errors - See Printout", "ERROR"},
     };
     const std::string made = Contents(kPath);
     for (const Case& c : cases) {
@@ -443,15 +452,16 @@ TEST_F(VavoVedavu, AHeldDriveListEndsTheWalkAfterAWait)
     EXPECT_EQ(Contents(driveFile), "");
 }
 
-TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
+// A file left damaged is told even when other files were fixed.
+TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 {
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "");
     state.warnings = 1;
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Warnings - See Printout");
-    state.errors = 1;
-    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
     state.fixes = 1;
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Fixes - See Printout");
+    state.errors = 1;
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
 }
 
 } // namespace
