@@ -2,6 +2,7 @@
 #include "base/values/key_format.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/vavo_vedavu.h"
+#include "folders/control.h"
 #include "folders/field_table.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file.h"
@@ -238,6 +239,76 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
+// A company folder with its control file.
+void MakeCompany(const std::string& folder, const char* name)
+{
+    CreateDirectory(folder);
+    SetCurrentDirectory(folder);
+    xc_init_control_file();
+    xc_control_def company{};
+    CopyText(company.name, name);
+    xc_put_control_def(&company);
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
+}
+
+// The folder list on two drives: each folder is looked for on each drive this station searches. A clean
+// file is compacted, a damaged one fixed, one whose fix fails stays marked, and a file that another
+// station holds is told and passed over; the walk comes back to where it began.
+TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
+{
+    AddDrive('D');
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books current\n");
+    const std::string made = Contents(kPath);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    MakeCompany(R"(D:\BETA)", "Beta Ltd");
+    PutFile(R"(D:\BETA\books.tsk)", made);
+    Flip(R"(D:\BETA\books.tsk)", 315, 3);
+    PutFile(R"(D:\BETA\current.tsk)", made);
+    CreateDirectory(R"(C:\START)");
+    SetCurrentDirectory(R"(C:\START)");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+
+    Event held, release;
+    Child holder([&] {
+        File file(R"(D:\BETA\current.tsk)", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        if (!file)
+            return 1;
+        held.Set();
+        release.Wait();
+        return 0;
+    });
+    held.Wait();
+    state.options.allFolders = 1;
+    state.options.compactGood = 1;
+    state.options.fixBad = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    const std::vector<std::string> lines = report.Close();
+    release.Set();
+    EXPECT_EQ(holder.Wait(), 0);
+    for (const char* line :
+         {R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)", R"(Compacting C:\ACME\BOOKS.TSK of Acme Tools.)",
+          R"(Checking D:\BETA\BOOKS.TSK of Beta Ltd.)", "Fixing file completed.",
+          R"(Checking D:\BETA\CURRENT.TSK of Beta Ltd.)",
+          "...File is in use or read only, processing terminated."})
+        EXPECT_THAT(lines, Contains(HasSubstr(line))) << line;
+    EXPECT_EQ(
+        std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("Checking "); }),
+        3)
+        << "no folder of the list on the other drive";
+    EXPECT_EQ(std::tuple(state.warnings, state.errors, state.fixes), std::tuple(0, 1, 1));
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
+    EXPECT_EQ(OpenStatus(R"(D:\BETA\books.tsk)"), Status::Ok) << "fixed";
+    EXPECT_EQ(OpenStatus(R"(D:\BETA\current.tsk)"), Status::Ok) << "held, not damaged";
+    int32_t mask = 0;
+    std::memcpy(&mask, Contents(knPath::Miscellaneous("kn.drv")).data() + 16, 4);
+    EXPECT_EQ(mask & 0b1100, 0b1100) << "drives C and D";
+    EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << GetCurrentDirectory();
+}
+
 // Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
 constexpr short kCostCode = 20;
 void DefineKeyFormats()
@@ -471,6 +542,7 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 #include "appframe/macros/replay.h"
 #include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
+#include "filecheck/status_window.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -634,6 +706,70 @@ TEST_F(VavoVedavuPage, UpgradePagesShowWhatTheyUpgrade)
         user.Click(gui::TestDriver::Find("Cancel"));
         user.Settle();
     }
+}
+
+// The install upgrade of every folder: the install folder's dictionaries have served once every file was
+// upgraded; a closed page or a run with a failure keeps them for the next try.
+class InstallUpgradeRun : public VavoVedavuPage {
+protected:
+    InstallUpgradeRun()
+    {
+        PutFile(knPath::Install("tsk.dct"), Contents(knPath::Dictionaries("tsk.dct")));
+        MakeCompany(R"(C:\ACME)", "Acme Tools");
+        PutFile(R"(C:\ACME\books.tsk)", Contents(kPath));
+        SetCurrentDirectory(R"(C:\)");
+        PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    }
+    ~InstallUpgradeRun() override { knStatusWindowCancelled = 0; }
+
+    std::string message;
+
+    // The page, and its button; answers whether the delivered dictionary is still there.
+    bool Run(const char* button)
+    {
+        UPTask task;
+        task.Start();
+        user.Settle();
+        const HWND pressed = gui::TestDriver::Find(button);
+        EXPECT_NE(pressed, nullptr) << button;
+        if (pressed)
+            user.Click(pressed);
+        user.Settle();
+        message = task.StatusMessage();
+        return FileExists(std::string(knPath::Install("tsk.dct")));
+    }
+};
+
+TEST_F(InstallUpgradeRun, ACleanRunDeletesTheDeliveredDictionaries)
+{
+    EXPECT_FALSE(Run("Start"));
+    EXPECT_EQ(message, "");
+    const char* printout = R"(C:\Printouts\Upgrade Files 1.pdf)";
+    std::string words;
+    for (const PdfPage& page : ReadPdf(printout))
+        for (const PdfWord& word : page.words)
+            words += word.text + " ";
+    for (const char* said :
+         {R"(Upgrading C:\ACME\BOOKS.TSK of Acme Tools.)", "Upgrade completed successfully."})
+        EXPECT_THAT(words, HasSubstr(said)) << words;
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        if (FILE* out = std::fopen(keep, "wb")) {
+            const std::string pdf = Contents(printout);
+            std::fwrite(pdf.data(), 1, pdf.size(), out);
+            std::fclose(out);
+        }
+}
+
+TEST_F(InstallUpgradeRun, AClosedPageKeepsThem)
+{
+    EXPECT_TRUE(Run("Cancel"));
+}
+
+TEST_F(InstallUpgradeRun, AFailedUpgradeKeepsThem)
+{
+    Flip(R"(C:\ACME\books.tsk)", 315, 3);
+    EXPECT_TRUE(Run("Start"));
+    EXPECT_EQ(message, "Completed with Errors - See Printout");
 }
 
 } // namespace
