@@ -655,6 +655,41 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_NE(Contents(kPath), damaged);
 }
 
+// A stored file name that its entry does not end is read whole, and only within the entry.
+constexpr short kVavoVedavuCommand = 7200;
+TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
+{
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    struct Case {
+        std::string keys;
+        std::string status;
+    };
+    for (const Case& c :
+         std::vector<Case>{{std::string("OTHER.TSK\0BOOKS.TSK", 19), "Completed with Fixes - See Printout"},
+                           {"BOOKS.TS", ""}}) {
+        PutFile(kPath, damaged);
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{
+            .fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_put_options(kVavoVedavuCommand, c.keys.data(), static_cast<unsigned short>(c.keys.size()), 2, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        _xm_set_status(knApplication::NoMacro);
+        application.SetRunModes({.background = true});
+        {
+            knVavoVedavuTask task;
+            task.Start();
+            EXPECT_EQ(task.StatusMessage(), c.status) << c.keys;
+        }
+        application.SetRunModes({});
+        xm_close_background_step();
+    }
+}
+
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
 TEST_F(VavoVedavuPage, TheFolderSwitchChangesTheList)
 {
