@@ -543,6 +543,7 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 #include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
 #include "filecheck/status_window.h"
+#include "platform/gui/windows/controls.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -688,6 +689,52 @@ TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
         application.SetRunModes({});
         xm_close_background_step();
     }
+}
+
+// A click on a line of the list marks it, or clears its mark; Start follows the marks.
+TEST_F(VavoVedavuPage, AClickMarksALine)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books\ntsx Extras extras\n");
+    PutFile(R"(C:\extras.tsx)", Contents(kPath));
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    task.Start();
+    user.Settle();
+    const short window = xw_active_window();
+    const HWND start = gui::TestDriver::Find("Start");
+    ASSERT_NE(start, nullptr);
+    xw_field_def list{};
+    xw_get_field_def(window, 5, &list);
+    const auto marks = [&] {
+        std::string marked;
+        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
+            xw_list_def definition{};
+            xw_get_list_def(window, 5, item, &definition);
+            marked += definition.selected ? 'X' : '.';
+        }
+        return marked;
+    };
+    ClickCell(window, list.row, static_cast<short>(list.column + 2));
+    user.Settle();
+    EXPECT_EQ(marks(), "X.");
+    EXPECT_TRUE(IsWindowEnabled(start));
+    // The lines of the list are as high as a line of text, which is less than a row of the page.
+    const HWND control = GetFocus();
+    POINT second{8, 0};
+    while (second.y < 200 && ListBox_ItemFromPoint(control, second) != 1)
+        ++second.y;
+    ASSERT_EQ(ListBox_ItemFromPoint(control, second), 1);
+    user.Click(control, second);
+    user.Settle();
+    EXPECT_EQ(marks(), "XX");
+    Photograph(GetParent(GetParent(start)), "vavo_vedavu_clicked");
+    ClickCell(window, list.row, static_cast<short>(list.column + 2));
+    user.Click(control, second);
+    user.Settle();
+    EXPECT_EQ(marks(), "..");
+    EXPECT_FALSE(IsWindowEnabled(start));
+    user.Click(gui::TestDriver::Find("Cancel"));
+    user.Settle();
 }
 
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
