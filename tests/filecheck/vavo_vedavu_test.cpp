@@ -267,8 +267,7 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     PutFile(R"(D:\BETA\books.tsk)", made);
     Flip(R"(D:\BETA\books.tsk)", 315, 3);
     PutFile(R"(D:\BETA\current.tsk)", made);
-    CreateDirectory(R"(C:\START)");
-    SetCurrentDirectory(R"(C:\START)");
+    MakeCompany(R"(C:\START)", "Start Co");
     PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
 
     Event held, release;
@@ -307,6 +306,9 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     std::memcpy(&mask, Contents(knPath::Miscellaneous("kn.drv")).data() + 16, 4);
     EXPECT_EQ(mask & 0b1100, 0b1100) << "drives C and D";
     EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << GetCurrentDirectory();
+    xc_control_def company{};
+    xc_get_control_def(&company);
+    EXPECT_STREQ(company.name, "Start Co") << "its control file again";
 }
 
 // Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
