@@ -14,6 +14,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/detail/catalogue.h"
 #include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/key_update.h"
 #include "filecheck/event.h"
@@ -85,17 +86,6 @@ std::string WithCommas(int64_t size)
     if (digits.size() > 7)
         digits.insert(digits.size() - 7, ",");
     return digits;
-}
-
-std::optional<x_kn_nam_info> CatalogueEntry(const char* type)
-{
-    x_kn_nam_info entry{};
-    std::string id(type);
-    for (char& c : id)
-        c = AsciiLower(c);
-    if (xa_get_kn_nam(1, &entry, id.c_str()) < 1)
-        return std::nullopt;
-    return entry;
 }
 
 short Open(const std::string& path, const char* password, short share, short& file)
@@ -194,7 +184,7 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
                 result = Status::FileNotFound;
                 continue;
             }
-            for (short name = 0; name < std::min<short>(short{entry->file_code_count}, 16); ++name)
+            for (short name = 0; name < FileCodeNames(*entry); ++name)
                 if (change.fileCodes == 0 || (change.fileCodes & (1 << name)) != 0) {
                     knKeyChange own{.fileCodeIndex = name, .key = change.key, .activate = activate};
                     CopyText(own.type, TextOf(change.type));
@@ -309,9 +299,9 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
         }
         return first;
     }
-    const std::optional<x_kn_nam_info> entry = CatalogueEntry(type.c_str());
+    const std::optional<x_kn_nam_info> entry = CatalogueEntry(type);
     const short index = group.front().fileCodeIndex;
-    if (!entry || index < 0 || index >= std::min<short>(short{entry->file_code_count}, 5))
+    if (!entry || index < 0 || index >= FileCodeNames(*entry))
         return Status::Ok;
     const std::string path = folder + std::string(TextOf(entry->file_code_names[index])) + "." + type;
     if (!knFileExists(path))
@@ -400,7 +390,12 @@ void KeyUpdate::Filter(std::vector<knKeyChange>& changes, bool reopen)
 // write what the work file would not have.
 short KeyUpdate::LockFile(short& number, const std::string& path, const std::string& password)
 {
-    xio_cls_file(std::exchange(number, 0));
+    // A close that failed may have lost what the caller wrote, or left the file half written: it is not
+    // copied, and the caller hears of it.
+    if (const short closed = xio_cls_file(std::exchange(number, 0)); closed != Status::Ok) {
+        Line("   Unable to close file, keys not updated");
+        return closed;
+    }
     if (Open(path, password.c_str(), Share::Exclusive, held_) != Status::Ok) {
         Line("   File in use, keys not updated");
         return Status::InUse;
