@@ -5,6 +5,7 @@
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
+#include "tests/support/photograph.h"
 
 #include <gmock/gmock.h>
 
@@ -396,8 +397,11 @@ TEST_F(KeyFileWithWindow, StoppedInTheProgressWindowAfterOneRecordTypeKeepsTheFi
         PutFile(kPath, original);
         file = OpenShared();
         recorder.answer = [&](const knCkRbldEvent& event) {
-            if (event.Text().ends_with("successfully deactivated"))
-                c.stop(check::StatusWindow::Current()->Number());
+            if (event.Text().ends_with("successfully deactivated")) {
+                const short window = check::StatusWindow::Current()->Number();
+                Photograph(_xw_get_hwnd(window), "key_update_progress");
+                c.stop(window);
+            }
             return 0;
         };
         short caller = file;
