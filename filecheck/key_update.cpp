@@ -17,6 +17,7 @@
 #include "filecheck/detail/catalogue.h"
 #include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/key_update.h"
+#include "filecheck/detail/upgrade_run.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
@@ -68,24 +69,6 @@ bool Before(const knKeyChange& a, const knKeyChange& b)
         return a.file != nullptr;
     const int byType = CompareNoCase(a.type, b.type);
     return byType != 0 ? byType < 0 : a.fileCodeIndex < b.fileCodeIndex;
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
-}
-
-// "12,345,678": a comma before the last three digits, and before the last seven characters.
-std::string WithCommas(int64_t size)
-{
-    std::string digits = std::to_string(size);
-    if (digits.size() > 3)
-        digits.insert(digits.size() - 3, ",");
-    if (digits.size() > 7)
-        digits.insert(digits.size() - 7, ",");
-    return digits;
 }
 
 short Open(const std::string& path, const char* password, short share, short& file)
@@ -225,7 +208,7 @@ short KeyUpdate::Types(std::vector<knKeyChange>& changes)
     short first = Status::Ok;
     for (size_t start = 0; start < changes.size();) {
         xc_file_def location{};
-        CopyText(location.kind, Upper(changes[start].type));
+        CopyText(location.kind, ToUpper(changes[start].type));
         const bool found = xc_get_file_control_def(&location) == 1;
         std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
         if (!folder.empty() && folder.back() != '\\')
@@ -251,7 +234,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
 {
     short first = Status::Ok;
     const auto unopened = [&](const std::string& path, short status) {
-        Line(Format("Updating keys for %s", Upper(path).c_str()));
+        Line(Format("Updating keys for %s", ToUpper(path).c_str()));
         Line("   Unable to open file:");
         Line(OpenFailureLine(status));
         Line(kIncomplete);

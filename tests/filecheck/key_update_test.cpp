@@ -108,7 +108,8 @@ protected:
 };
 
 // The invoice's change key goes on: the file is copied, the invoices written back, and the caller's file
-// reopened, with a record found by the new key; everything a user keeps is still there.
+// reopened, with a record found by the new key; so does a unique key of the customers, after going off.
+// Everything a user keeps is still there.
 TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
 {
     xio_cls_file(std::exchange(file, 0));
@@ -124,7 +125,20 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
     EXPECT_THAT(Lines(),
                 ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "     1 change key successfully activated",
                             "   Keys updated successfully", " "));
+
+    // A unique key, off and on again, finds by its own value.
+    const short taxNumber = KeyNumber(caller, "tax number");
+    ASSERT_EQ(Update({{&caller, taxNumber, 0}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, taxNumber));
+    ASSERT_EQ(Update({{&caller, taxNumber, 1}}), Status::Ok);
+    file = caller;
     xio_cls_file(std::exchange(file, 0));
+    {
+        const DataFile books = DataFile::Open(kPath);
+        EXPECT_EQ(books.Read(kCustomer, {{"SSN", "100000007"}}, taxNumber), Status::Ok);
+        EXPECT_EQ(books.Get("CODE"), "C0007");
+    }
     EXPECT_EQ(ModelOf(), before);
     EXPECT_THAT(WorkFiles(), IsEmpty());
 }
