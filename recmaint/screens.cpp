@@ -188,9 +188,8 @@ void BuildScreens(Program& program, short frame)
 
 short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return message == InputEvent::TabChanging ? 0 : 1;
     switch (message) {
     case WindowMessage::PanelShown: BuildScreens(*program, window); return 1;
