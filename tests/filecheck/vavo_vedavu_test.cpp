@@ -30,6 +30,47 @@ short OpenStatus(const char* path = kPath)
     return status;
 }
 
+// Another station that holds a file open, denying all sharing, until it is let go.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : holder_([this, path] {
+              File file(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+              if (!file)
+                  return 1;
+              held_.Set();
+              release_.Wait();
+              return 0;
+          })
+    {
+        held_.Wait();
+    }
+    // Answers whether the holder had the file all along.
+    bool Release()
+    {
+        release_.Set();
+        return holder_.Wait() == 0;
+    }
+
+private:
+    Event held_, release_;
+    Child holder_;
+};
+
+// A company folder with its control file.
+void MakeCompany(const std::string& folder, const char* name)
+{
+    CreateDirectory(folder);
+    SetCurrentDirectory(folder);
+    xc_init_control_file();
+    xc_control_def company{};
+    CopyText(company.name, name);
+    xc_put_control_def(&company);
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
+}
+
 class VavoVedavu : public CheckFile {
 protected:
     VavoVedavu()
@@ -208,16 +249,10 @@ TEST_F(VavoVedavu, FileCodeOfANamedFile)
 // control file, checks the files of the others, and comes back to the folder it started in.
 TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
 {
-    for (const char* folder : {R"(C:\EMPTY)", R"(C:\START)", R"(C:\ACME)"})
+    for (const char* folder : {R"(C:\EMPTY)", R"(C:\START)"})
         CreateDirectory(folder);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
     PutFile(R"(C:\ACME\books.tsk)", Contents(kPath));
-    SetCurrentDirectory(R"(C:\ACME)");
-    xc_init_control_file();
-    xc_control_def company{.name = "Acme Tools"};
-    xc_put_control_def(&company);
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    ASSERT_EQ(xc_wr_control_file(control), 1);
-    xc_cls_control_file(control);
     PutFile(knPath::Miscellaneous("kn.dir"), "\\EMPTY\r\n\\NOWHERE\r\n\\ACME\r\n");
     SetCurrentDirectory(R"(C:\START)");
     for (int run = 0; run < 2; ++run) {
@@ -239,20 +274,6 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
-// A company folder with its control file.
-void MakeCompany(const std::string& folder, const char* name)
-{
-    CreateDirectory(folder);
-    SetCurrentDirectory(folder);
-    xc_init_control_file();
-    xc_control_def company{};
-    CopyText(company.name, name);
-    xc_put_control_def(&company);
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    ASSERT_EQ(xc_wr_control_file(control), 1);
-    xc_cls_control_file(control);
-}
-
 // The folder list on two drives: each folder is looked for on each drive this station searches. A clean
 // file is compacted, a damaged one fixed, one whose fix fails stays marked, and a file that another
 // station holds is told and passed over; the walk comes back to where it began.
@@ -270,24 +291,14 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     MakeCompany(R"(C:\START)", "Start Co");
     PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
 
-    Event held, release;
-    Child holder([&] {
-        File file(R"(D:\BETA\current.tsk)", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-        if (!file)
-            return 1;
-        held.Set();
-        release.Wait();
-        return 0;
-    });
-    held.Wait();
+    HeldFile held(R"(D:\BETA\current.tsk)");
     state.options.allFolders = 1;
     state.options.compactGood = 1;
     state.options.fixBad = 1;
     Report report;
     knVavoVedavuAllFolders(state, *report.writer);
     const std::vector<std::string> lines = report.Close();
-    release.Set();
-    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_TRUE(held.Release());
     for (const char* line :
          {R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)", R"(Compacting C:\ACME\BOOKS.TSK of Acme Tools.)",
           R"(Checking D:\BETA\BOOKS.TSK of Beta Ltd.)", "Fixing file completed.",
@@ -501,24 +512,14 @@ TEST_F(VavoVedavu, AHeldDriveListEndsTheWalkAfterAWait)
 {
     const std::string driveFile(knPath::Miscellaneous("kn.drv"));
     PutFile(driveFile, "");
-    Event held, release;
-    Child holder([&] {
-        File drives(driveFile, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-        if (!drives)
-            return 1;
-        held.Set();
-        release.Wait();
-        return 0;
-    });
-    held.Wait();
+    HeldFile held(driveFile);
     const uint64_t start = GetTickCount64();
     const Outcome outcome = Watch([this] {
         Report report;
         knVavoVedavuAllFolders(state, *report.writer);
     });
     const uint64_t waited = GetTickCount64() - start;
-    release.Set();
-    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_TRUE(held.Release());
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("kn.drv, cannot be opened")) << outcome.shown;
     EXPECT_GE(waited, 10'000u) << "the holder is given its time";
