@@ -128,8 +128,11 @@ void FillList(short window, const std::vector<knVavoVedavuItem>& items, short to
         for (const short button : {kClearButton, kMarkButton, kStartButton})
             xw_enable_button(window, button);
     }
-    if (items.size() > static_cast<size_t>(kScrollFrom))
+    // The list opens at the running application's first file, which is also where its cursor stands.
+    if (items.size() > static_cast<size_t>(kScrollFrom)) {
+        PutValue(window, kListField, top);
         xw_set_list_top(window, kListField, top);
+    }
     StartButton(window);
     xw_wr_panel(window);
 }

@@ -740,6 +740,41 @@ TEST_F(VavoVedavuPage, AClickMarksALine)
     user.Settle();
 }
 
+// A long list opens at the running application's first file (kept five from the end), and its cursor
+// stands there: Space marks that file, and the list stays where it is.
+TEST_F(VavoVedavuPage, TheListOpensAtTheApplicationsFiles)
+{
+    std::string catalogue;
+    for (const char* id : {"daa", "dab", "dac", "dad", "dae", "daf", "dag", "exa"}) {
+        catalogue += std::string(id) + " Things data\n";
+        PutFile(std::string(R"(C:\data.)") + id, Contents(kPath));
+    }
+    PutFile(knPath::Miscellaneous("kn.nam"), catalogue);
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    task.Start();
+    user.Settle();
+    const short window = xw_active_window();
+    const auto marks = [&] {
+        std::string marked;
+        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
+            xw_list_def definition{};
+            xw_get_list_def(window, 5, item, &definition);
+            marked += definition.selected ? 'X' : '.';
+        }
+        return marked;
+    };
+    EXPECT_EQ(xw_get_list_top(window, 5), 3);
+    EXPECT_EQ(marks(), "........");
+    xw_set_active_field(window, 5);
+    user.Type(" ");
+    user.Settle();
+    EXPECT_EQ(marks(), "..X.....");
+    EXPECT_EQ(xw_get_list_top(window, 5), 3);
+    user.Click(gui::TestDriver::Find("Cancel"));
+    user.Settle();
+}
+
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
 TEST_F(VavoVedavuPage, TheFolderSwitchChangesTheList)
 {
