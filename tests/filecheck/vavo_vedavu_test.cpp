@@ -880,9 +880,13 @@ TEST_F(InstallUpgradeRun, ACleanRunDeletesTheDeliveredDictionaries)
         }
 }
 
-TEST_F(InstallUpgradeRun, AClosedPageKeepsThem)
+TEST_F(InstallUpgradeRun, AClosedPageOrACancelledRunKeepsThem)
 {
     EXPECT_TRUE(Run("Cancel"));
+    const std::string before = Contents(R"(C:\ACME\books.tsk)");
+    knStatusWindowCancelled = 1; // as a progress window leaves it once the operator stopped it
+    EXPECT_TRUE(Run("Start"));
+    EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") == before) << "no file is upgraded after the cancel";
 }
 
 TEST_F(InstallUpgradeRun, AFailedUpgradeKeepsThem)
