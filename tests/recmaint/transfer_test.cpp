@@ -38,18 +38,22 @@ constexpr char kDatedSource[] = R"(C:\Books\SOURCE.EXD)";
 constexpr char kDatedTarget[] = R"(C:\Books\TARGET.EXD)";
 constexpr char kPlainSource[] = R"(C:\Books\SOURCE.EXN)";
 constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
+constexpr char kRunlessSource[] = R"(C:\Books\SOURCE.EXR)";
+constexpr char kRunlessTarget[] = R"(C:\Books\TARGET.EXR)";
 
 // Orders keep their period as a code in their second header; dated orders as a date in their first, with
-// the run number in the second, and have a second record type. Plain orders have no header.
+// the run number in the second, and have a second record type. Plain orders have no header. Runless orders
+// have a period but no run number, a key of one field and a second record type.
 void InstallTypes()
 {
-    PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\n");
+    PutFile(knPath::Miscellaneous("kn.nam"),
+            "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\nexr Runless NAMED\n");
     InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
         header "settings"
           field NOTE "Note" alpha 10
         header "period"
           field UPDATE "Updated" yes-no
-          field PERCODE "Period" numeric 4
+          field PERCODE "Period" numeric 4 signed
           field LASTRUN "Last run" numeric 6
         record "order" "order code" id=1 notes attachments
           field CODE "Code" alpha 6 key
@@ -73,13 +77,24 @@ void InstallTypes()
         record "order" "order code" id=1 notes
           field CODE "Code" alpha 6 key
           field NAME "Name" alpha 20)");
+    InstallDictionary("exr", R"(dictionary EX R 1.2.3 "Runless order"
+        header "period"
+          field PERCODE "Period" numeric 4
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field NAME "Name" alpha 20
+          field RUN "Run" numeric 6
+          field SEQ "Sequence" numeric 3
+        record "line" "line" id=2
+          field LINE "Line" alpha 6 key
+          field TEXT "Text" alpha 20)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
     xc_init_control_file();
     xc_control_def company{.folder_setting = 1};
     CopyText(company.name, "Books Ltd");
     xc_put_control_def(&company);
-    for (const char* kind : {"exo", "exd", "exn"}) {
+    for (const char* kind : {"exo", "exd", "exn", "exr"}) {
         xc_file_def location{.may_be_named = 1};
         CopyText(location.kind, kind);
         CopyText(location.directory, R"(C:\Books)");
@@ -358,8 +373,9 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
     }
 }
 
-// Dates are compared as dates: the last of December is not the seventh of January. Files that are both
-// updated may differ; otherwise the run is refused before anything is chosen, and its files are closed.
+// Dates are compared as dates: the last of December is not the seventh of January; a code below zero is a
+// period like any other. Files that are both updated may differ; otherwise the run is refused before
+// anything is chosen, and its files are closed.
 TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
 {
     struct Case {
@@ -371,16 +387,24 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
     for (const Case& c : {Case{"1998-12-31", "1999-01-07", "00", true},
                           {"1998-12-31", "1999-01-07", "10", true},
                           {"1998-12-31", "1999-01-07", "11", false},
-                          {"1999-01-07", "1999-01-07", "00", false}}) {
+                          {"1999-01-07", "1999-01-07", "00", false},
+                          {"3", "-2", "00", true},
+                          {"3", "-2", "11", false},
+                          {"-2", "-2", "00", false}}) {
         SCOPED_TRACE(std::string(c.source) + " " + c.target + " " + c.updated);
+        const bool dated = std::string_view(c.source).find('-', 1) != std::string_view::npos;
+        const char* sourcePath = dated ? kDatedSource : kSource;
+        const char* targetPath = dated ? kDatedTarget : kTarget;
+        const short header = dated ? 1 : 2;
+        const char* period = dated ? "PEDATE" : "PERCODE";
         {
-            const DataFile source = DataFile::Create(kDatedSource, "exd");
-            PutHeader(source, 1, {{"UPDATE", {c.updated[0]}}, {"PEDATE", c.source}});
-            const DataFile target = DataFile::Create(kDatedTarget, "exd");
-            PutHeader(target, 1, {{"UPDATE", {c.updated[1]}}, {"PEDATE", c.target}});
+            const DataFile source = DataFile::Create(sourcePath, dated ? "exd" : "exo");
+            PutHeader(source, header, {{"UPDATE", {c.updated[0]}}, {period, c.source}});
+            const DataFile target = DataFile::Create(targetPath, dated ? "exd" : "exo");
+            PutHeader(target, header, {{"UPDATE", {c.updated[1]}}, {period, c.target}});
         }
         const size_t boxes = user.BoxTexts().size();
-        const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+        const short hub = Start(dated ? "exd" : "exo", TransferKind::Transfer, {sourcePath, targetPath});
         EXPECT_EQ(hub == 0, c.refused);
         if (hub)
             Press(hub, print::hub::HubButton::Cancel);
@@ -389,9 +413,13 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
         EXPECT_EQ(std::vector(shown.begin() + static_cast<long>(boxes), shown.end()),
                   c.refused ? std::vector<std::string>{"Unupdated files must be in the same period."}
                             : std::vector<std::string>{});
+        {
+            const DataFile target = DataFile::Open(targetPath);
+            EXPECT_EQ(HeaderField(target, header, period), c.target);
+        }
         // Closed: a file that another handle holds cannot be deleted.
-        EXPECT_TRUE(DeleteFile(kDatedSource));
-        EXPECT_TRUE(DeleteFile(kDatedTarget));
+        EXPECT_TRUE(DeleteFile(sourcePath));
+        EXPECT_TRUE(DeleteFile(targetPath));
     }
 }
 
