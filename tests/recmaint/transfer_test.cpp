@@ -23,6 +23,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <optional>
 
 namespace kn::test {
 namespace {
@@ -221,6 +222,12 @@ protected:
         ASSERT_EQ(xr_put_range(ranges, &range), 1);
     }
 
+    std::vector<std::string> MessagesSince(size_t count)
+    {
+        const std::vector<std::string> shown = Messages();
+        return {shown.begin() + static_cast<long>(std::min(count, shown.size())), shown.end()};
+    }
+
     void Press(short window, short button)
     {
         xw_send_message(window, InputEvent::Button, 0, 0, button);
@@ -328,49 +335,119 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
                                       "C:\\BOOKS\\SOURCE.EXD has been deleted."));
 }
 
-// Whichever write fails, the run stops there and every record is in one file alone, with its note. (A header
-// that cannot be written ends the program, so these files have none.)
+// A key of one field gives the ranges the field after it as their second field. A target without a run
+// number stamps no run, and a source whose other record type still holds records is kept, though the
+// summary says that all of the moved kind went.
+TEST_F(Transfer, ASourceWithOtherRecordsStaysAndATargetWithoutARunStampsNone)
+{
+    constexpr short kLine = 2;
+    {
+        const DataFile source = DataFile::Create(kRunlessSource, "exr");
+        for (const char* code : {"A1", "B2"})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"RUN", "3"}, {"SEQ", "4"}}), Status::Ok);
+        ASSERT_EQ(source.Add(kLine, {{"LINE", "L1"}}), Status::Ok);
+        PutHeader(source, 1, {{"PERCODE", "7"}});
+        DataFile::Create(kRunlessTarget, "exr");
+    }
+    const short hub = Start("exr", TransferKind::Transfer, {kRunlessSource, kRunlessTarget});
+    ASSERT_NE(hub, 0);
+    const short ranges = print::hub::StateOf(hub)->args.range_set;
+    const short source = xr_get_file_num(ranges);
+    ASSERT_EQ(xr_num_levels(ranges), 2);
+    EXPECT_EQ(xr_get_level_field(ranges, 0), xio_num(source, OwnerKind::Record, kOrder, "CODE"));
+    EXPECT_EQ(xr_get_level_field(ranges, 1), xio_num(source, OwnerKind::Record, kOrder, "NAME"));
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(Report(), ElementsAre("All orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXR to C:\\BOOKS\\TARGET.EXR"));
+    const DataFile target = DataFile::Open(kRunlessTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "RUN", "SEQ"}), ElementsAre("A1 3 4", "B2 3 4"));
+    EXPECT_EQ(HeaderField(target, 1, "PERCODE"), "7");
+    const DataFile kept = DataFile::Open(kRunlessSource);
+    EXPECT_THAT(Records(kept, kOrder, {"CODE"}), IsEmpty());
+    EXPECT_THAT(Records(kept, kLine, {"LINE"}), ElementsAre("L1"));
+}
+
+// Whichever write fails, the run stops there and every record is in one file alone, with its note; a full
+// disk says so in the summary. When the disk stays full, the copy of the record in hand cannot be taken back
+// from the target, and the user hears of it. (A header that cannot be written ends the program, so these
+// files have none.)
 TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
 {
     const std::vector<std::string> codes = {"AAA", "BBB", "CCC"};
-    for (int write = 1, struck = true; struck; ++write) {
-        SCOPED_TRACE("write " + std::to_string(write));
-        DeleteFile(kPlainSource);
-        DeleteFile(kPlainTarget);
-        {
-            const DataFile source = DataFile::Create(kPlainSource, "exn");
-            for (const std::string& code : codes) {
-                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
-                ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
-                xio_put_notes(source, ("About " + code + "\r").c_str());
-                ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+    int filledUp = 0, doubled = 0;
+    for (const FaultEffect effect : {FaultEffect::FailOnce, FaultEffect::FailFromOn}) {
+        // A disk that stays full fails alike at neighbouring writes: every few of them do.
+        const int step = effect == FaultEffect::FailOnce ? 1 : 3;
+        for (int write = 1, struck = true; struck; write += step) {
+            SCOPED_TRACE((effect == FaultEffect::FailOnce ? "once, write " : "from write ") +
+                         std::to_string(write));
+            DeleteFile(kPlainSource);
+            DeleteFile(kPlainTarget);
+            for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+                DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+            {
+                const DataFile source = DataFile::Create(kPlainSource, "exn");
+                for (const std::string& code : codes) {
+                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                    ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+                    xio_put_notes(source, ("About " + code + "\r").c_str());
+                    ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+                }
+                DataFile::Create(kPlainTarget, "exn");
             }
-            DataFile::Create(kPlainTarget, "exn");
-        }
-        const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
-        ASSERT_NE(hub, 0);
-        {
-            const ScopedFault full(DiskOperation::Write, write);
-            Press(hub, print::hub::HubButton::Start);
-            struck = full.Struck();
-        }
-        EXPECT_EQ(task->Status(), knTask::Idle);
+            const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
+            ASSERT_NE(hub, 0);
+            const size_t boxes = user.BoxTexts().size();
+            {
+                const ScopedFault full(DiskOperation::Write, write, effect);
+                Press(hub, print::hub::HubButton::Start);
+                struck = full.Struck();
+            }
+            EXPECT_EQ(task->Status(), knTask::Idle);
+            const std::vector<std::string> shown = MessagesSince(boxes);
 
-        std::vector<std::string> found;
-        for (const char* path : {kPlainSource, kPlainTarget}) {
-            if (!FileExists(path))
-                continue;
-            const DataFile file = DataFile::Open(path);
-            for (const std::string& code : Records(file, kOrder, {"CODE"})) {
-                found.push_back(code);
-                ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
-                ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
-                EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+            std::map<std::string, std::vector<std::string>> found; // the files of each record
+            for (const char* path : {kPlainSource, kPlainTarget}) {
+                if (!FileExists(path))
+                    continue;
+                const DataFile file = DataFile::Open(path);
+                for (const std::string& code : Records(file, kOrder, {"CODE"})) {
+                    found[code].push_back(path);
+                    ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
+                    if (found[code].size() == 1) {
+                        ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                        EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+                    }
+                }
+            }
+            ASSERT_EQ(found.size(), codes.size());
+            for (const auto& [code, files] : found) {
+                if (files.size() == 1)
+                    continue;
+                ++doubled;
+                EXPECT_EQ(effect, FaultEffect::FailFromOn) << code;
+                EXPECT_THAT(shown, testing::Contains(testing::EndsWith("\rC:\\Books\\TARGET.EXN")))
+                    << code << " is in both files";
+            }
+
+            if (effect == FaultEffect::FailOnce && struck) {
+                const std::vector<std::string> report = Report();
+                if (std::ranges::find(report, "*** Disk filled up during transfer ***") == report.end())
+                    continue;
+                ++filledUp;
+                const auto moved = std::ranges::count_if(
+                    found, [](const auto& entry) { return entry.second[0] == kPlainTarget; });
+                EXPECT_THAT(report, ElementsAre(std::to_string(moved) + " orders have been transferred from",
+                                                "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                                "*** Disk filled up during transfer ***",
+                                                "*** Some orders have not been transferred yet ***"));
+                EXPECT_THAT(shown, ElementsAre(testing::StartsWith("No room on disk.")));
             }
         }
-        std::ranges::sort(found);
-        ASSERT_EQ(found, codes);
     }
+    EXPECT_GT(filledUp, 0);
+    EXPECT_GT(doubled, 0);
 }
 
 // Dates are compared as dates: the last of December is not the seventh of January; a code below zero is a
@@ -447,6 +524,53 @@ TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
     EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+}
+
+// A removal field that the file does not have removes every record chosen; a file emptied so is deleted,
+// unless another program holds it: then the summary and a message say that it is still there.
+TEST_F(Transfer, ARemovalThatEmptiesItsFileDeletesIt)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free");
+        for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+            DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+        {
+            const DataFile source = DataFile::Create(kSource, "exo");
+            for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}})
+                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
+        }
+        const Event opened, done;
+        std::optional<Child> holder;
+        if (held) {
+            holder.emplace([&] {
+                const DataFile other = DataFile::Open(kSource);
+                opened.Set();
+                done.Wait();
+                return 0;
+            });
+            opened.Wait();
+        }
+        const size_t boxes = user.BoxTexts().size();
+        user.AnswerBox(IDOK);
+        const short hub = Start("exo", 0, {kSource}, "KEEP");
+        ASSERT_NE(hub, 0);
+        Press(hub, print::hub::HubButton::Start);
+        std::vector<std::string> expected = {"This program removes Orders permanently!"};
+        if (held)
+            expected.emplace_back("File in use.");
+        EXPECT_EQ(MessagesSince(boxes), expected);
+        EXPECT_THAT(Report(), ElementsAre("All orders have been removed from C:\\BOOKS\\SOURCE.EXO",
+                                          held ? "C:\\BOOKS\\SOURCE.EXO could not be deleted."
+                                               : "C:\\BOOKS\\SOURCE.EXO has been deleted."));
+        EXPECT_EQ(task->Status(), knTask::Idle);
+        if (holder) {
+            done.Set();
+            EXPECT_EQ(holder->Wait(), 0);
+            const DataFile source = DataFile::Open(kSource);
+            EXPECT_THAT(Records(source, kOrder, {"CODE"}), IsEmpty());
+        }
+        EXPECT_EQ(DeleteFile(kSource), held);
+    }
 }
 
 // The preview prints on a worker of its own: what the run has to say reaches the user on the primary thread.
