@@ -3,8 +3,10 @@
 
 #include "recmaint/transfer.h"
 
+#include "appframe/macros/detail/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/status.h"
 #include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
@@ -17,6 +19,7 @@
 #include "print/jobs/preview.h"
 #include "screen/window.h"
 #include "select/ranges.h"
+#include "tests/macros/fixture.h"
 #include "tests/print/fixture.h"
 #include "tests/support/data_file.h"
 
@@ -135,14 +138,18 @@ std::vector<std::string> Records(const DataFile& file, short recordType,
     return records;
 }
 
-// The printout's lines, its words joined by blanks; a page's standard headings come first.
-std::vector<std::string> PrintedLines()
+// The printout's lines, its words joined by blanks; a page's standard headings come first. Without a path,
+// the one printout of the built-in printer.
+std::vector<std::string> PrintedLines(std::string path = {})
 {
-    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
-    if (printed.size() != 1)
-        return {std::to_string(printed.size()) + " printouts"};
+    if (path.empty()) {
+        const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+        if (printed.size() != 1)
+            return {std::to_string(printed.size()) + " printouts"};
+        path = JoinPath(kPrintoutsFolder, printed[0].name);
+    }
     std::vector<std::string> lines;
-    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name))) {
+    for (const PdfPage& page : ReadPdf(path)) {
         std::map<int, std::map<double, std::string>> byHeight;
         for (const PdfWord& word : page.words)
             byHeight[static_cast<int>(word.bottom + 0.5)][word.left] = word.text;
@@ -156,9 +163,9 @@ std::vector<std::string> PrintedLines()
 }
 
 // The lines after the last of the page's headings, which names the report's date.
-std::vector<std::string> Report()
+std::vector<std::string> Report(const std::string& path = {})
 {
-    std::vector<std::string> lines = PrintedLines();
+    std::vector<std::string> lines = PrintedLines(path);
     const auto heading = std::ranges::find_if(
         lines, [](const std::string& line) { return line.find("Page") != std::string::npos; });
     if (heading != lines.end())
@@ -571,6 +578,87 @@ TEST_F(Transfer, ARemovalThatEmptiesItsFileDeletesIt)
         }
         EXPECT_EQ(DeleteFile(kSource), held);
     }
+}
+
+// While a step is recorded the run only collects its choices; played in the background, it asks nothing and
+// removes what the step's range and the field choose.
+TEST_F(Transfer, ARecordedRemovalRemovesNothingUntilItIsPlayedInTheBackground)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "1"}, {"CCC", "0"}, {"DDD", "1"}})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
+    }
+    NewStep("Transfer Orders", kTaskId);
+    _xm_set_status(knApplication::RecordingStep);
+    user.AnswerBox(IDNO); // the name stays as recorded
+    user.AnswerBox(IDOK);
+    const short hub = Start("exo", 0, {kSource}, "GONE");
+    ASSERT_NE(hub, 0);
+    PutRange(hub, "BBB", "DDD");
+    const short ranges = print::hub::StateOf(hub)->args.range_set;
+    xr_range_def range{};
+    xr_reset_ranges(ranges);
+    ASSERT_EQ(xr_get_range(ranges, &range), 1);
+    // The end of the recording hands the step to the Macros window, which this test has not: it is kept here.
+    const macros::State recorded = macros::CurrentState();
+    Press(hub, print::hub::HubButton::Start);
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    {
+        const DataFile source = DataFile::Open(kSource);
+        EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "BBB", "CCC", "DDD"));
+    }
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+
+    // As a background process reads the step: from its first entries.
+    macros::CurrentState() = recorded;
+    macros::CurrentState().currentFile = 0;
+    macros::CurrentState().handedOut = {};
+    _xm_set_status(knApplication::NoMacro);
+    xm_put_range(kTaskId, &range, 0);
+    xm_print_def printer{.kind = Destination::DeviceFile};
+    CopyText(printer.file_name, kPdf);
+    Store<short>(reinterpret_cast<char*>(&printer) + 289, 80); // columns
+    xm_put_printer(kTaskId, 1, &printer);
+    application.SetRunModes({.background = true});
+    const size_t boxes = user.BoxTexts().size();
+    x_transfer(kGroup, kNumber, "exo", 0, 0, 0, kOrder, "GONE", "", 0);
+    user.Settle();
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_THAT(MessagesSince(boxes), IsEmpty());
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "CCC"));
+    EXPECT_THAT(Report(kPdf), ElementsAre("2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
+}
+
+// The log tells each run's start and how it ended, when extended logging is on.
+TEST_F(Transfer, TheLogTellsHowEachRunEnded)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    {
+        const DataFile source = DataFile::Create(kDatedSource, "exd");
+        PutHeader(source, 1, {{"PEDATE", "1999-01-07"}});
+        const DataFile target = DataFile::Create(kDatedTarget, "exd");
+        PutHeader(target, 1, {{"PEDATE", "1998-12-31"}});
+    }
+    user.Then([&] { user.Click(GetDlgItem(FileDialog(), IDCANCEL)); });
+    x_transfer(kGroup, kNumber, "exd", TransferKind::Transfer, 0, 0, kOrder, "", "", 0);
+    user.Settle();
+    EXPECT_EQ(Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget}), 0) << "periods differ";
+    {
+        const DataFile target = DataFile::Open(kDatedTarget);
+        PutHeader(target, 1, {{"PEDATE", "1999-01-07"}});
+    }
+    const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    std::vector<std::string> outcomes;
+    for (const std::string_view line : Split(Log(), '\n'))
+        if (line.find("Transfer Orders") != std::string_view::npos ||
+            line.find("12005") != std::string_view::npos)
+            outcomes.emplace_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_THAT(outcomes, ElementsAre("Start", "Cancelled", "Start", "Cancelled", "Start", "End"));
 }
 
 // The preview prints on a worker of its own: what the run has to say reaches the user on the primary thread.
