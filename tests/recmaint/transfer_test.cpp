@@ -618,7 +618,6 @@ TEST_F(Transfer, ARecordedRemovalRemovesNothingUntilItIsPlayedInTheBackground)
     xm_put_range(kTaskId, &range, 0);
     xm_print_def printer{.kind = Destination::DeviceFile};
     CopyText(printer.file_name, kPdf);
-    Store<short>(reinterpret_cast<char*>(&printer) + 289, 80); // columns
     xm_put_printer(kTaskId, 1, &printer);
     application.SetRunModes({.background = true});
     const size_t boxes = user.BoxTexts().size();
@@ -653,8 +652,9 @@ TEST_F(Transfer, TheLogTellsHowEachRunEnded)
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
 
+    const std::string log = Log();
     std::vector<std::string> outcomes;
-    for (const std::string_view line : Split(Log(), '\n'))
+    for (const std::string_view line : Split(log, '\n'))
         if (line.find("Transfer Orders") != std::string_view::npos ||
             line.find("12005") != std::string_view::npos)
             outcomes.emplace_back(line.substr(line.rfind(' ') + 1));
