@@ -322,6 +322,43 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     EXPECT_STREQ(company.name, "Start Co") << "its control file again";
 }
 
+// Over several folders each page is headed with the company whose files it reports, not with the company
+// of the folder the run started in; a page that begins in a company's files names that company.
+TEST_F(VavoVedavu, EachPageNamesTheCompanyItReports)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books current history master other\n");
+    const std::string made = Contents(kPath);
+    for (const auto& [folder, company] :
+         {std::pair{R"(C:\ACME)", "Acme Tools"}, {R"(C:\BETA)", "Beta Ltd"}}) {
+        MakeCompany(folder, company);
+        for (const char* name : {"books", "current", "history", "master", "other"})
+            PutFile(Format("%s\\%s.tsk", folder, name), made);
+    }
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+    state.options.allFolders = 1;
+    state.options.compactGood = 1;
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        knVavoVedavuAllFolders(state, *report.writer);
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    KeepPdfReport();
+    // Acme's five files and three of Beta's fill the first page.
+    const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& [n, heading, reported] : {std::tuple{0, "Acme Tools Vavo Vedavu", "C:\\ACME\\BOOKS.TSK"},
+                                               {1, "Beta Ltd Vavo Vedavu", "C:\\BETA\\MASTER.TSK"}}) {
+        std::string words;
+        for (const PdfWord& word : pages[n].words)
+            words += word.text + " ";
+        EXPECT_TRUE(words.starts_with(heading)) << words;
+        EXPECT_THAT(words, HasSubstr(std::string("Checking ") + reported)) << "the page's first file";
+        EXPECT_EQ(words.find("Start Co"), std::string::npos) << words;
+    }
+}
+
 // Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
 constexpr short kCostCode = 20;
 void DefineKeyFormats()
