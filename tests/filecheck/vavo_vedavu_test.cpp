@@ -696,6 +696,103 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_NE(Contents(kPath), damaged);
 }
 
+// A step recorded for all folders with one application's files chosen is played, and replayed in the
+// background, in every folder of the list: that application's files are checked, compacted or fixed, the
+// other application's are left alone, and the run comes back to where it began.
+TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
+{
+    Application::RunModes modes;
+    modes.test = true;
+    application.SetRunModes(modes);
+    PutFile(knPath::Miscellaneous("kn.nam"), "abc Extras extras\ntsk Books books\n");
+    const std::string made = Contents(kPath);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    PutFile(R"(C:\ACME\extras.abc)", made);
+    MakeCompany(R"(C:\BETA)", "Beta Ltd");
+    PutFile(R"(C:\BETA\books.tsk)", made);
+    Flip(R"(C:\BETA\books.tsk)", 315, 3);
+    const std::string damaged = Contents(R"(C:\BETA\books.tsk)");
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+
+    xm_window_def macro{.macro_file = -1};
+    macro.screen_file = xw_open_screen_file("KN");
+    CopyText(macro.working_path, R"(C:\Work.mac)");
+    macro.working_file = xm_create_file(macro.working_path);
+    struct NoMacroAfter {
+        short screenFile;
+        ~NoMacroAfter()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(screenFile);
+        }
+    } noMacroAfter{macro.screen_file};
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    user.Settle();
+    ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        const HWND ok = gui::TestDriver::Find("OK");
+        ASSERT_NE(ok, nullptr);
+        user.Click(gui::TestDriver::Find("All data folders"));
+        user.Click(gui::TestDriver::Find("Compact good files"));
+        user.Click(gui::TestDriver::Find("Fix and compact bad files"));
+        user.Settle();
+        const short window = xw_active_window();
+        xw_set_active_field(window, 5);
+        user.Type(" "); // the first application's line loses its mark
+        user.Settle();
+        user.Then([&] { user.Type("{Enter}"); }); // the step's question on a failure
+        user.Click(ok);
+        user.Settle();
+    }
+    ASSERT_EQ(xm_step_count(), 1);
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    knVavoVedavuOptions stored;
+    ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
+    EXPECT_EQ(
+        std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad, stored.keyCount),
+        std::tuple(1, 0, 1, 1, 1));
+    char keys[8] = {};
+    ASSERT_EQ(xm_get_options(0, keys, 3, 2, 0, 0), 1);
+    EXPECT_STREQ(keys, "TS");
+
+    const auto expectRun = [&](const char* how) {
+        EXPECT_EQ(OpenStatus(R"(C:\BETA\books.tsk)"), Status::Ok) << how << ": fixed";
+        EXPECT_TRUE(Contents(R"(C:\BETA\books.tsk)") != damaged) << how;
+        EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") != made) << how << ": compacted";
+        EXPECT_TRUE(Contents(R"(C:\ACME\extras.abc)") == made) << how << ": not chosen";
+        EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << how << " " << GetCurrentDirectory();
+        xc_control_def company{};
+        xc_get_control_def(&company);
+        EXPECT_STREQ(company.name, "Start Co") << how;
+    };
+    _xm_set_status(knApplication::RunningMacro);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    expectRun("played");
+
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    PutFile(R"(C:\BETA\books.tsk)", damaged);
+    _xm_set_status(knApplication::NoMacro);
+    application.SetRunModes({.background = true});
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    application.SetRunModes(modes);
+    expectRun("in the background");
+}
+
 // A stored file name that its entry does not end is read whole, and only within the entry.
 constexpr short kVavoVedavuCommand = 7200;
 TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
