@@ -17,6 +17,9 @@
 namespace kn::test {
 namespace {
 
+constexpr short kVavoVedavuCommand = 7200;
+constexpr int kLargeFile = 20'000; // customers: a fix of some seconds
+
 using testing::Contains;
 using testing::HasSubstr;
 
@@ -583,7 +586,9 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 #include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
 #include "filecheck/status_window.h"
+#include "filecheck/upgrade_paths.h"
 #include "platform/gui/windows/controls.h"
+#include "tests/background/task_manager.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -793,8 +798,70 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
     expectRun("in the background");
 }
 
+// The task manager's stop request, sent while a large fix runs: the fix counts for nothing, the file stays
+// refused by ordinary opens, and the program ends. Only a fix recreates the file's structure, so the first
+// progress of that is the moment to send the stop.
+TEST_F(VavoVedavu, AStopDuringAFixLeavesTheFileMarkedAndEndsTheProgram)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        xio_start_writes(file);
+        for (int number = 31; number <= kLargeFile; ++number)
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", Format("%c%04d", 'D' + number / 10000, number % 10000)},
+                                           {"BRANCH", "1"},
+                                           {"NAME", Format("Customer %d", number)},
+                                           {"SSN", std::to_string(200000000 + number)},
+                                           {"REMARKS", std::string(200, 'r')}}),
+                      Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    FakeTaskManager manager;
+    Child run([] {
+        Application application({.background = true});
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{.allFiles = 1, .fixBad = 1};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+        _xm_set_status(knApplication::NoMacro);
+        // As a background process finds it: the task that the step names.
+        auto* task = new knVavoVedavuTask;
+        application.AddCommand(task);
+        if (xm_find_step_task() != task)
+            return 2;
+        task->Start();
+        return 0;
+    });
+    for (;;) {
+        const std::optional<taskfile::Message> message = manager.Next();
+        ASSERT_TRUE(message) << "no progress of the fix; the run ended with " << run.Wait();
+        if (message->Type() == taskfile::MessageType::Progress && message->Text().starts_with("Recreating"))
+            break;
+    }
+    const HANDLE stop = CreateMutex("KNKILL0.SEM"); // the test's application has no process number
+    EXPECT_EQ(run.Wait(), 1) << "the program ends";
+    CloseHandle(stop);
+    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked";
+    PutFile(R"(C:\marked.tsk)", damaged);
+    knCkRbldMarkDamaged(R"(C:\marked.tsk)");
+    // The change count at its start aside, which each bracket raises.
+    EXPECT_TRUE(Contents(kPath).substr(1) == Contents(R"(C:\marked.tsk)").substr(1))
+        << "the damaged file, with its mark";
+    DeleteFile(R"(C:\marked.tsk)");
+    for (const std::string& name : check::Listed(R"(C:\*.*)"))
+        EXPECT_FALSE(name.size() == 8 && name.find_first_not_of("0123456789") == std::string::npos)
+            << "a work file is left: " << name;
+}
+
 // A stored file name that its entry does not end is read whole, and only within the entry.
-constexpr short kVavoVedavuCommand = 7200;
 TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
 {
     Flip(kPath, 315, 3);
