@@ -2,6 +2,7 @@
 // fail, are refused or are killed.
 
 #include "filecheck/status_window.h"
+#include "folders/control.h"
 #include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
@@ -34,22 +35,41 @@ FileModel Upgraded(FileModel model)
     return model;
 }
 
+// A user-defined field of the custom-fields record type with a value, and a hidden one, which the custom
+// fields keep for a field the user deleted.
+void AddUserFields()
+{
+    DataFile file = DataFile::Open(kPath, Share::Exclusive);
+    xio_fld_def field = UserField();
+    ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+    CopyText(field.name, "GONE");
+    field.hidden = 1;
+    ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+    ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
+    file.Put({{"MYFIELD", "mine"}});
+    ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
+}
+
 class Upgrade : public UpgradeFile {};
+
+short KeyNumber(std::string_view name)
+{
+    const OpenFile file;
+    for (short key = 1; key <= file.Definition().keys; ++key) {
+        xio_key_def definition{};
+        if (knio_get_key_def(file, key, &definition, kFull) == Status::Ok && TextOf(definition.name) == name)
+            return key;
+    }
+    ADD_FAILURE() << "no key " << name;
+    return 0;
+}
 
 TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
 {
-    {
-        DataFile file = DataFile::Open(kPath, Share::Exclusive);
-        xio_fld_def field = UserField();
-        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
-        CopyText(field.name, "GONE");
-        field.hidden = 1;
-        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
-        ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
-        file.Put({{"MYFIELD", "mine"}});
-        ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
-    }
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
     const FileModel before = ModelOf();
+    const Row keys = KeysOf();
+    ASSERT_EQ(keys.at("change"), "off");
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
     const FileModel after = ModelOf();
     FileModel expected = Upgraded(before);
@@ -58,6 +78,7 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
     EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
     EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
+    EXPECT_EQ(KeysOf(), keys) << "the change key stays off";
     EXPECT_THAT(WorkFiles(), IsEmpty());
 
     EXPECT_EQ(recorder.seen.front(), (Seen{Phase::UpgradeBegins, EventKind::Run, Upper(kPath), ""}));
@@ -74,7 +95,10 @@ class UpgradeWithWindow : public UpgradeFile, public Session {};
 
 TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
 {
-    const FileModel before = ModelOf();
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
+    FileModel before = ModelOf();
+    before.at("2.001").erase("GONE");
+    const Row keys = KeysOf();
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
     const std::string upgraded = Contents(kPath);
     InstallDictionary("tsk", OldDictionary());
@@ -98,14 +122,27 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     InstallDictionary("tsk", NewDictionary());
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
     InstallDictionary("tsk", OldDictionary());
+    // The company now keeps the change key: the file going back gets it, and the report says so.
+    xc_activate_alt_key("TSK", KeyNumber("change"));
+    recorder.seen.clear();
     StatusWindow window(data, 0);
     user.AnswerBox(IDYES);
-    ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok);
+    ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok) << testing::PrintToString(recorder.seen);
     FileModel back = before;
     for (auto& [key, row] : back)
         if (key.starts_with("1."))
             row["REMARKS"] = row["REMARKS"].substr(0, 30); // what the short field could not hold
     EXPECT_EQ(ModelOf(), back);
+    Row keysBack = keys;
+    keysBack["change"] = "on";
+    EXPECT_EQ(KeysOf(), keysBack);
+    EXPECT_EQ(ModelOf().at("2.001").at("MYFIELD"), "mine");
+    EXPECT_THAT(Lines(), testing::IsSupersetOf({"   Upgrading from version 5.1.2 to version 5.0.10",
+                                                "       The change key was activated",
+                                                "    30 Customer records successfully upgraded",
+                                                "     1 Extras record successfully upgraded",
+                                                "     0 Spare records successfully upgraded"}));
+    EXPECT_EQ(recorder.seen.back(), (Seen{Phase::UpgradeEnds, EventKind::Run, "", ""}));
     EXPECT_EQ(data.percent, 100);
 }
 
@@ -204,6 +241,34 @@ TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
     EXPECT_THAT(Lines(), testing::ElementsAre(
                              "   Unable to open file:",
                              "      You must upgrade to 4.x before upgrading to the current version", " "));
+}
+
+// An application of version 4 or later refuses such a file; in the progress window the operator is told in
+// a box, and the run ends as a cancelled one.
+class UpgradeByANewerApplication : public UpgradeFile, public Session {
+protected:
+    UpgradeByANewerApplication() : Session("5.1.2") {}
+};
+
+TEST_F(UpgradeByANewerApplication, AFileBeforeVersionFourIsRefusedInABox)
+{
+    InstallDictionary("tsk", Replace(OldDictionary(), "K 5.0.10", "K 3.2.1"));
+    DeleteFile(kPath);
+    MakeFile();
+    const std::string old = Contents(kPath);
+    InstallDictionary("tsk", NewDictionary());
+    knStatusWindowData data;
+    CopyText(data.path, kPath);
+    const StatusWindow window(data, 0);
+    user.AnswerBox(IDOK);
+    EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Cancelled);
+    EXPECT_THAT(user.BoxTexts(),
+                testing::ElementsAre("You must upgrade to 4.x before upgrading to the current version."));
+    EXPECT_TRUE(Contents(kPath) == old);
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(Lines(), testing::IsSupersetOf({"   Unable to open file:",
+                                                "      You must upgrade to 4.x before upgrading to the "
+                                                "current version"}));
 }
 
 // An old queue file goes to the macro layer's conversion; a silent run hears nothing of what it reports.

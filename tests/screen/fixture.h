@@ -27,7 +27,8 @@ struct Told {
 
 class Session {
 public:
-    Session();
+    // The example application, of the version given.
+    explicit Session(const char* version = "1.2.3");
     ~Session();
 
     // The window's messages are noted in `told`, and answered by `answer`.
