@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -17,6 +18,10 @@ namespace {
 using namespace check;
 using testing::Contains;
 using testing::IsEmpty;
+
+// The record manager's update-in-progress word, which ordinary opens refuse.
+constexpr size_t kDamageMarkOffset = 1010;
+constexpr std::string_view kDamageMark("\xbd\x33", 2); // 13245
 
 // What the old model becomes in the new dictionary.
 FileModel Upgraded(FileModel model)
@@ -344,6 +349,57 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
                 EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
         }
     }
+}
+
+// A read that fails anywhere, of a definition, a header, a record, its notes or links, fails the run with
+// the old file as it was; a run that went through lost nothing. A failed read of the dictionary ends the
+// program, as a critical error of the data layer does, and a file whose examination failed is marked
+// damaged: neither changes what the file holds.
+TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
+    const std::string filled = Contents(kPath);
+    // Marked, and with the record manager's count of closes at the start of the file moved on.
+    const auto marked = [&](std::string image) {
+        return image.size() == filled.size() &&
+               image.substr(4) == Replaced(filled, kDamageMarkOffset, kDamageMark).substr(4);
+    };
+    FileModel upgraded = Upgraded(ModelOf());
+    upgraded.at("2.001").erase("GONE");
+    // Apart from the exit of a program that the data layer ended.
+    enum Outcome { kNotStruck = 10, kUpgraded, kFailed, kFailedAsDamaged, kEndedAsDone };
+    std::set<int> seen;
+    for (int n = 1;; ++n) {
+        PutBack(filled);
+        const int outcome = Child([&] {
+                                const auto [status, struck] =
+                                    UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
+                                               [&] { return RunUpgrade(RunMode::Reported); });
+                                if (!struck)
+                                    return kNotStruck;
+                                if (status == Status::Ok)
+                                    return kUpgraded;
+                                if (recorder.seen.back().phase == Phase::UpgradeEnds)
+                                    return kEndedAsDone;
+                                return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
+                            }).Wait();
+        if (outcome == kNotStruck)
+            break;
+        seen.insert(outcome);
+        EXPECT_NE(outcome, kEndedAsDone) << n;
+        if (outcome == kUpgraded) {
+            EXPECT_TRUE(ModelOf() == upgraded) << n;
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+            continue;
+        }
+        if (outcome == kFailed || outcome == kFailedAsDamaged) {
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+        }
+        const std::string now = Contents(kPath);
+        EXPECT_TRUE(now == filled || (outcome == kFailedAsDamaged && marked(now)))
+            << n << " outcome " << outcome;
+    }
+    EXPECT_TRUE(seen.contains(kFailed));
 }
 
 } // namespace
