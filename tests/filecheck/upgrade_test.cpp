@@ -161,6 +161,27 @@ TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
     EXPECT_EQ(WorkFiles().size(), 2u);
 }
 
+// The new file is made beside the data file, whatever folder the company keeps the type's files in.
+TEST_F(Upgrade, TheNewFileLiesBesideTheDataFile)
+{
+    constexpr const char* kElsewhere = R"(C:\DATA\books.tsk)";
+    ASSERT_TRUE(CreateDirectory(R"(C:\DATA)"));
+    PutFile(kElsewhere, original);
+    std::vector<std::string> beside, inRoot;
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Text().starts_with("   Upgrading from")) {
+            beside = WorkFiles(R"(C:\DATA\)");
+            inRoot = WorkFiles();
+        }
+        return 0;
+    };
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, kElsewhere), Status::Ok);
+    EXPECT_EQ(beside.size(), 1u);
+    EXPECT_THAT(inRoot, IsEmpty());
+    EXPECT_EQ(ModelOf(kElsewhere).at("file").at("version"), "5.1.2");
+    EXPECT_THAT(WorkFiles(R"(C:\DATA\)"), IsEmpty());
+}
+
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 {
     InstallDictionary("tsk", OldDictionary());
