@@ -198,17 +198,24 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         ASSERT_EQ(file.Add(kSpare, {{"SPARE", "7"}}), Status::Ok);
     }
     const std::string filled = Contents(kPath);
-    std::string shorter = OldDictionary();
-    shorter.resize(shorter.find("\nrecord \"spare\""));
-    InstallDictionary("tsk", shorter);
-    recorder.seen.clear();
-    EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Incompatible);
-    EXPECT_THAT(
-        Lines(),
-        Contains("   Critical error occured. File has more record types than defined in '.dct' file."));
-    EXPECT_TRUE(Contents(kPath) == filled);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
-    EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1);
+    std::string withoutSpare = OldDictionary();
+    withoutSpare.resize(withoutSpare.find("\nrecord \"spare\""));
+    const std::string dictionary = OldDictionary();
+    const size_t header = dictionary.find("header \"settings\"");
+    const std::string withoutHeader =
+        dictionary.substr(0, header) + dictionary.substr(dictionary.find("record \"customer\""));
+    for (const auto& [shorter, lost] :
+         {std::pair{withoutSpare, "record types"}, std::pair{withoutHeader, "headers"}}) {
+        InstallDictionary("tsk", shorter);
+        recorder.seen.clear();
+        EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Incompatible) << lost;
+        EXPECT_THAT(Lines(), Contains(Format("   Critical error occured. File has more %s than defined in "
+                                             "'.dct' file.",
+                                             lost)));
+        EXPECT_TRUE(Contents(kPath) == filled) << lost;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
+        EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
+    }
 }
 
 TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
