@@ -112,14 +112,16 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     CopyText(data.path, kPath);
     {
         StatusWindow window(data, 0);
-        user.AnswerBox(IDNO);
-        EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Incompatible);
-        EXPECT_THAT(
-            user.BoxTexts(),
-            testing::ElementsAre("Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version "
-                                 "5.0.10."));
-        EXPECT_TRUE(Contents(kPath) == upgraded) << "the file is as it was";
-        EXPECT_THAT(WorkFiles(), IsEmpty());
+        constexpr const char* kQuestion =
+            "Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version 5.0.10.";
+        for (const short mode : {RunMode::Window, RunMode::InstallWindow}) {
+            user.AnswerBox(IDNO);
+            EXPECT_EQ(RunUpgrade(mode), Status::Incompatible) << mode;
+            EXPECT_EQ(user.BoxTexts().back(), kQuestion) << mode;
+            EXPECT_TRUE(Contents(kPath) == upgraded) << mode << ": the file is as it was";
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << mode;
+        }
+        EXPECT_EQ(user.BoxTexts().size(), 2u);
         EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "no question without a window";
     }
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok); // to 5.0.10 again, from the same version
