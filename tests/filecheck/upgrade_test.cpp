@@ -278,15 +278,12 @@ TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
                              "      You must upgrade to 4.x before upgrading to the current version", " "));
 }
 
-// An application of version 4 or later refuses such a file; in the progress window the operator is told in
-// a box, and the run ends as a cancelled one.
-class UpgradeByANewerApplication : public UpgradeFile, public Session {
-protected:
-    UpgradeByANewerApplication() : Session("5.1.2") {}
-};
-
-TEST_F(UpgradeByANewerApplication, AFileBeforeVersionFourIsRefusedInABox)
+// In the progress window the operator is told instead, and the run counts as stopped.
+TEST_F(UpgradeWithWindow, AFileBeforeVersionFourIsToldInTheWindow)
 {
+    // An application of version 4 or later: one below 4 reads its own old files.
+    knApplication current("Example", "EX", knVersion("5.0.10"), knVersion(""));
+    ASSERT_EQ(KNGetApplication(), &current);
     InstallDictionary("tsk", Replace(OldDictionary(), "K 5.0.10", "K 3.2.1"));
     DeleteFile(kPath);
     MakeFile();
@@ -294,7 +291,7 @@ TEST_F(UpgradeByANewerApplication, AFileBeforeVersionFourIsRefusedInABox)
     InstallDictionary("tsk", NewDictionary());
     knStatusWindowData data;
     CopyText(data.path, kPath);
-    const StatusWindow window(data, 0);
+    StatusWindow window(data, 0);
     user.AnswerBox(IDOK);
     EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Cancelled);
     EXPECT_THAT(user.BoxTexts(),

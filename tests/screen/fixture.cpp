@@ -30,7 +30,7 @@ void InstallPanels()
     PutBuiltFile(knPath::Screens("TS.scr"), "tests/screen/TS.scr");
 }
 
-Session::Session(const char* version) : application({}, version), frame(new CMDIFrameWnd)
+Session::Session() : frame(new CMDIFrameWnd)
 {
     current = this;
     if (!FileExists(knPath::Screens("TS.scr")))

@@ -27,8 +27,7 @@ struct Told {
 
 class Session {
 public:
-    // The example application, of the version given.
-    explicit Session(const char* version = "1.2.3");
+    Session();
     ~Session();
 
     // The window's messages are noted in `told`, and answered by `answer`.

@@ -22,8 +22,7 @@ public:
     using knApplication::RunModes, knApplication::SetRunModes, knApplication::SetStationName,
         knApplication::SetNetworkActive;
 
-    explicit Application(const RunModes& modes = {}, const char* version = "1.2.3")
-        : knApplication("Example", "EX", version, "1.0")
+    explicit Application(const RunModes& modes = {}) : knApplication("Example", "EX", "1.2.3", "1.0")
     {
         SetRunModes(modes);
     }
