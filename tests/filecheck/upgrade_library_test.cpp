@@ -2,6 +2,7 @@
 
 #include "filecheck/detail/upgrade_run.h"
 #include "filecheck/upgrade_paths.h"
+#include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 
 #include <cstdlib>
@@ -240,6 +241,30 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
     EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
     EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
     EXPECT_THAT(WorkFiles(), IsEmpty());
+
+    // A flush or a move that fails keeps the old file under its name, and makes no file of the successor.
+    for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            DeleteFile(R"(C:\books.uji)");
+            PutFile(R"(C:\BOOKS.UYI)", retiredFile);
+            const auto [status, struck] = UnderFault(operation, n, FaultEffect::FailOnce, [&] {
+                return RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)");
+            });
+            if (!struck) {
+                EXPECT_EQ(status, Status::Ok);
+                break;
+            }
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
+            if (status == Status::Ok) {
+                EXPECT_FALSE(knFileExists(R"(C:\BOOKS.UYI)")) << int(operation) << " " << n;
+                EXPECT_EQ(ModelOf(R"(C:\books.uji)").at("1.001").at("NAME"), "Alpha")
+                    << int(operation) << " " << n;
+            } else {
+                EXPECT_TRUE(Contents(R"(C:\BOOKS.UYI)") == retiredFile) << int(operation) << " " << n;
+                EXPECT_FALSE(knFileExists(R"(C:\books.uji)")) << int(operation) << " " << n;
+            }
+        }
+    }
 }
 
 } // namespace
