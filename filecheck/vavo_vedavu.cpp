@@ -13,6 +13,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "filecheck/detail/catalogue.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
@@ -400,10 +401,11 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
     if (text.size() <= 3)
         return true;
     const std::string type = text.substr(text.size() - 3);
-    x_kn_nam_info entry{};
-    if (xa_get_kn_nam(1, &entry, Lower(type).c_str()) < 1)
+    const std::optional<x_kn_nam_info> found = check::CatalogueEntry(type);
+    if (!found)
         return true;
-    const short names = std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
+    const x_kn_nam_info& entry = *found;
+    const short names = check::FileCodeNames(entry);
     if (names < 2) {
         if (names == 1 && code != 0 && code != 1) {
             *proper = 1;
