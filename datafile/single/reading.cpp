@@ -32,7 +32,7 @@ short WithKey(short file, short recordType, short key, auto work)
 }
 
 // About twenty records' worth, within bounds that suit a move along the primary key that may move on.
-int ReadAheadBuffers(int length, Move move)
+int ReadAheadFor(int length, Move move)
 {
     constexpr int kBytesPerBuffer = 972;
     const int wanted = (length * 20 + kBytesPerBuffer / 2) / kBytesPerBuffer;
@@ -98,7 +98,7 @@ private:
     {
         if (locking_ || move_ == Move::First || move_ == Move::Last)
             return ReadAhead::kOff;
-        return !primary_ || !CanMoveOn() ? 0 : ::ReadAheadBuffers(length_, move_);
+        return !primary_ || !CanMoveOn() ? 0 : ReadAheadFor(length_, move_);
     }
 
     short MoveIndex(void* buffer, int length)
@@ -192,7 +192,7 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
     const int length = block.RecordType(recordType).length;
     int result;
     {
-        const ReadAhead ahead(block, ReadAheadBuffers(length, move));
+        const ReadAhead ahead(block, ReadAheadFor(length, move));
         result = move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
                                     : ixf_prev(cb, index, block.stored.data(), length);
     }
