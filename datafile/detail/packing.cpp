@@ -78,7 +78,8 @@ ByteView knio_pack_record(ByteView record, std::span<uint8_t> room)
 short knio_expand_record(ByteView stored, std::span<uint8_t> record)
 {
     if (stored.size() >= record.size()) {
-        std::memcpy(record.data(), stored.data(), record.size());
+        if (!record.empty()) // an empty one may have no place at all
+            std::memcpy(record.data(), stored.data(), record.size());
         return Status::Ok;
     }
     std::memset(record.data(), 0, record.size());
