@@ -602,6 +602,50 @@ TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
     user.Settle();
 }
 
+// On a header page the same button renames a header's field, refusing a description another field of the
+// header has; the header stays held, and OK writes what was typed before.
+TEST_F(Maintenance, ChangeDescOnAHeaderPageRenamesItsFieldAndKeepsTheHeader)
+{
+    const auto description = [](const DataFile& file) {
+        xio_fld_def d{};
+        xio_get_fld_def(file, xio_num(file, OwnerKind::Header, 1, "COMPANY"), &d, kFull);
+        return std::string(TextOf(d.description));
+    };
+    definition.header = 1;
+    definition.record_type = 0;
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto offered = [&] { return screen::Checked(program.pageWindow)->buttons.Find(100) != nullptr; };
+    ASSERT_TRUE(offered()) << "on Company";
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}next NUMBER{Enter}"); });
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}Firm{Enter}"); });
+    user.Type("Acme{Alt+G}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate field description."));
+    EXPECT_EQ(description(Other()), "Firm");
+    EXPECT_EQ(description(DataFile::OpenDictionary("tsr")), "Firm");
+    xw_field_def company{};
+    xw_get_field_def(program.pageWindow, 1, &company);
+    char label[5]{};
+    xw_get_alpha(program.pageWindow, company.row, static_cast<short>(company.column - 5), 4, label);
+    EXPECT_STREQ(label, "Firm");
+    Photograph(_xw_get_hwnd(program.headerWindow), "header-change-desc");
+    EXPECT_EQ(xw_active_field(program.pageWindow), 1);
+    {
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::InUse) << "still held";
+    }
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not on a field of fixed description";
+    user.Type("12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
+}
+
 // Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.
 TEST_F(Maintenance, APageWithoutACaptionHasNoTabAndTheNextPageCountsItsFields)
 {
