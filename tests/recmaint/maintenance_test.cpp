@@ -150,6 +150,52 @@ TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
     EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
 }
 
+// A member reached by Next from the one on screen, or picked from the list, is read again with its lock:
+// after Retry the program shows, and saves over, what the other user saved meanwhile.
+TEST_F(Maintenance, ABrowsedOrListedMemberInUseIsReadAgainWithItsLockOnRetry)
+{
+    struct Way {
+        const char* name;
+        const char* keys;
+        bool list;
+    };
+    {
+        const DataFile file = Other();
+        for (const char* code : {"AA1", "BB2", "CC3"})
+            AddMember(file, code, code);
+    }
+    for (const Way way : {Way{"Next by name", "aa1{Enter}{Alt+N}", false}, Way{"List", "b{Alt+L}", true}}) {
+        SCOPED_TRACE(way.name);
+        DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"NAME", "Bob"}, {"CITY", ""}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+        const size_t shown = user.BoxTexts().size();
+        Run();
+        const short key = xw_active_window();
+        if (way.list)
+            user.Then([&] { user.Type("{Enter}"); }); // the list opens at BB2
+        user.Then([&] {
+            ASSERT_EQ(user.BoxTexts().size(), shown + 1);
+            EXPECT_EQ(user.BoxTexts().back(), "Member record in use.");
+            other.Put({{"NAME", "Bob and Sons"}});
+            ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+            other.Close();
+            user.Type("{Enter}"); // Retry
+        });
+        user.Type(way.keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "BB2");
+        EXPECT_EQ(TextOfField(key, 2), "Bob and Sons");
+        user.Type("{Enter}Leeds{F2}{Alt+S}");
+        user.Settle();
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(Held("BB2"), "Bob and Sons");
+        EXPECT_EQ(Held("BB2", "CITY"), "Leeds");
+    }
+}
+
 TEST_F(Maintenance, AnOpenThatRefusesEndsTheTaskAfterOnClose)
 {
     static std::vector<std::string> called;
