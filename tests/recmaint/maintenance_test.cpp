@@ -218,9 +218,22 @@ TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
 {
     const auto ends = testing::ExitedWithCode(1);
     user.AcknowledgeBoxes();
-    definition.page_count = 60;
-    EXPECT_EXIT(Run(), ends, "");
-    EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+    struct Pages {
+        const char* name;
+        short count;
+        short (*extras)(x_setup_client_def*);
+    };
+    for (const Pages pages :
+         {Pages{"asked for", 60, nullptr}, Pages{"with the custom-fields page", 49, nullptr},
+          Pages{"with the application's own", 1, [](x_setup_client_def*) { return short{60}; }}}) {
+        SCOPED_TRACE(pages.name);
+        definition.page_count = pages.count;
+        definition.on_extra_pages = pages.extras;
+        EXPECT_EXIT(Run(), ends, "");
+        EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+    }
+    definition.on_extra_pages = nullptr;
     definition.page_count = 1;
     definition.record_type = 2;
     EXPECT_EXIT(Run(), ends, "");
@@ -273,6 +286,13 @@ TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBa
                 ElementsAre(WindowMessage::ChildAccepted));
 
     told.clear();
+    // A callback may change the buffer; Cancel puts back what the caller had.
+    definition.on_field_changed = [](x_setup_client_def* client) {
+        x_value_def scribbled{};
+        CopyText(scribbled.alpha, "Scribbled");
+        xio_put_field(client->file, 0, xio_num(client->file, OwnerKind::Record, kMember, "CITY"), &scribbled);
+        return short{1};
+    };
     x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
     user.AnswerBox(IDYES);
     user.Type("York{Esc}");
@@ -599,6 +619,52 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     onTheCustomPage("{Backspace}{F2}");
     EXPECT_EQ(CustomHeld("AB1"), "none") << "an emptied page deletes its record";
     EXPECT_EQ(Held("AB1"), "Abel");
+}
+
+// The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
+// is not shown, and the Save of the member writes nothing into it.
+TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const auto onTheCustomPage = [&](std::string keys) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&, keys] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type(keys);
+        });
+        user.Settle();
+    };
+    onTheCustomPage("{F2}");
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go after a save without a change";
+    EXPECT_TRUE(Lockable("AB1"));
+
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    user.AcknowledgeBoxes();
+    // The program is still on the custom-fields page: the member opens on its first page instead.
+    user.Type("ab1{Enter}{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("in use")));
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    EXPECT_EQ(program.page, 1);
+    EXPECT_EQ(xw_active_window(), program.pageWindow);
+    EXPECT_EQ(xw_active_field(program.pageWindow), 1) << "on City";
+    user.Then([&] { ClickCell(frame, 4, 14); });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u) << "each try is told once";
+    EXPECT_EQ(program.page, 1);
+    EXPECT_EQ(xw_active_window(), program.pageWindow);
+    user.Type("Leeds{F2}");
+    user.Settle();
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_TRUE(Lockable("AB1")) << "the member is saved and let go";
+    other.Close();
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1"));
 }
 
 // A field whose description users may rename offers "Chan~ge desc..." to an unrestricted operator; the new
