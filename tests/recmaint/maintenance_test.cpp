@@ -8,6 +8,7 @@
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
+#include "print/hub/detail/hub_state.h"
 #include "recmaint/detail/program.h"
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
@@ -341,15 +342,24 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
     AddMember(Other(), "AB1", "Abel", "250");
     Run();
-    ASSERT_NE(xw_active_window(), 0);
+    const short selection = xw_active_window();
+    ASSERT_NE(selection, 0);
+    // Its print function opens the screens, which a preview's worker may not.
+    EXPECT_EQ(screen::Checked(selection)->buttons.Find(print::hub::HubButton::Preview), nullptr);
+    xw_send_message(selection, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    user.Settle();
+    EXPECT_EQ(xw_active_window(), selection) << "no preview, and no screens";
     user.Type("{F2}"); // Start, in the Audit Print Selection window
     user.Settle();
     ASSERT_TRUE(Running());
     user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
     user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("zz9{Enter}{Enter}{Alt+D}");
     user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
     user.Settle();
     EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     if (const char* folder = std::getenv("KN_SCREENSHOTS"))
@@ -361,7 +371,7 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
         for (const PdfWord& word : page.words)
             lines += word.text + " ";
     for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
-                                 "AB1 Changed", "2.50", "Changes cancelled by operator"})
+                                 "AB1 Changed", "2.50", "ZZ9 Deleted", "Changes cancelled by operator"})
         EXPECT_THAT(lines, HasSubstr(expected));
 }
 
@@ -389,6 +399,86 @@ TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
     }
     EXPECT_THAT(
         lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
+}
+
+// The words of every printout so far, in one line.
+std::string PrintedWords()
+{
+    std::string words;
+    for (const FolderEntry& printed : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+        for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed.name)))
+            for (const PdfWord& word : page.words)
+                words += word.text + " ";
+    return words;
+}
+
+// A header given up, or one that another user holds, is printed as such, and the run ends with its task
+// and its file. Cancel goes back to the print selection, where the run may start again; its Cancel ends it.
+TEST_F(Maintenance, UnderTheAuditTrailAHeaderCancelledOrInUseIsPrintedAndEndsTheRun)
+{
+    static short opened = 0;
+    definition.on_close = [](x_setup_client_def* client) {
+        opened = client->file;
+        return short{1};
+    };
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = 0;
+    struct Ending {
+        const char* name;
+        std::function<void()> run;
+        const char* printed;
+    };
+    const std::vector<Ending> endings{
+        {"Cancel, and Cancel in the print selection",
+         [&] {
+             Run();
+             const short selection = xw_active_window();
+             user.AnswerBox(IDYES); // Cancel changes?
+             user.Type("{F2}Zeta{Esc}");
+             user.Settle();
+             EXPECT_EQ(xw_active_window(), selection) << "the run may be started again";
+             EXPECT_TRUE(Running());
+             user.Type("{Esc}");
+             user.Settle();
+         },
+         "*** Changes cancelled by operator ***"},
+        {"close box, not saved",
+         [&] {
+             Run();
+             user.Type("{F2}Zeta");
+             user.Settle();
+             user.AnswerBox(IDNO); // Do you want to save changes to Settings Information?
+             xw_send_message(xw_active_window(), InputEvent::Close);
+             user.Settle();
+         },
+         "*** Changes cancelled by operator ***"},
+        {"in use and Cancel",
+         [&] {
+             const DataFile other = Other();
+             ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+             Run();
+             user.AnswerBox(IDCANCEL);
+             user.Type("{F2}");
+             user.Settle();
+         },
+         "*** Settings information in use. ***"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        opened = 0;
+        for (const FolderEntry& printed : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+            DeleteFile(JoinPath(kPrintoutsFolder, printed.name).c_str());
+        ending.run();
+        EXPECT_FALSE(Running());
+        EXPECT_NE(opened, 0);
+        EXPECT_FALSE(xio_file_open(opened));
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+        EXPECT_THAT(PrintedWords(), HasSubstr(ending.printed));
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::Ok) << "the header is free";
+    }
+    EXPECT_EQ(HeaderText(1), "");
 }
 
 // A definition that names a header and a record type runs under the audit trail only when both are audited.
