@@ -675,6 +675,35 @@ TEST_F(CustomFieldsTask, WithoutCustomFieldsNothingIsListed)
     EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
 }
 
+// A damaged dictionary is passed over in the list, or told when it is opened to be edited; nothing is edited
+// and nothing breaks.
+TEST_F(CustomFieldsTask, ADamagedDictionaryIsPassedOverOrToldAndNothingIsEdited)
+{
+    const std::string path = knPath::Dictionaries("exg").str() + ".dct";
+    const std::string whole = ReadWholeFile(path).value();
+    user.AcknowledgeBoxes();
+    const std::pair<std::string, const char*> cases[]{{whole.substr(0, whole.size() / 2), "Corrupt data."},
+                                                      {std::string(3000, 'x'), "Incompatible data file."}};
+    for (const auto& [damaged, told] : cases) {
+        SCOPED_TRACE(told);
+        PutFile(path, whole);
+        user.Then([&] {
+            PutFile(path, damaged);
+            user.Type("{Enter}");
+        });
+        const size_t shown = user.Boxes().size();
+        task->Start();
+        ASSERT_EQ(user.Boxes().size(), shown + 1);
+        EXPECT_EQ(user.Boxes().back().text, told);
+        EXPECT_EQ(xw_num_windows(0), 1) << "the main window alone";
+
+        PutFile(path, damaged);
+        task->Start();
+        EXPECT_EQ(user.Boxes().back().text, "No custom records available.");
+        EXPECT_EQ(xw_num_windows(0), 1);
+    }
+}
+
 TEST_F(Definitions, AChoiceMayGainItemsButNotLoseThem)
 {
     // Typed into the item field, and Enter.

@@ -627,14 +627,20 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
     EXPECT_EQ(HeaderText(1), "Acme");
 }
 
+// A file of another kind, or one whose dictionary is cut short.
 TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
 {
-    PutFile(kMembersFile, std::string(3000, 'x'));
+    const std::string whole = ReadWholeFile(kMembersFile).value();
     user.AcknowledgeBoxes();
-    Run();
-    EXPECT_EQ(user.BoxTexts().size(), 1u);
-    EXPECT_FALSE(Running());
-    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    for (const std::string& damaged : {std::string(3000, 'x'), whole.substr(0, 1500)}) {
+        SCOPED_TRACE(damaged.size());
+        const size_t shown = user.BoxTexts().size();
+        PutFile(kMembersFile, damaged);
+        Run();
+        EXPECT_EQ(user.BoxTexts().size(), shown + 1);
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    }
 }
 
 TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
