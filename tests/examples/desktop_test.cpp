@@ -17,11 +17,13 @@
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <thread>
 
 namespace kn::test {
 namespace {
@@ -335,6 +337,46 @@ std::string Customer(const char* code)
     return found;
 }
 
+// Terms of the customer by code, -1 when there is none.
+long TermsOf(const char* code)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    long terms = -1;
+    {
+        const ex::CustomerFile customers;
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, customers.Field("CODE"), &key);
+        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
+            terms = static_cast<long>(customers.Number("TERMS"));
+    }
+    xio_terminate();
+    return terms;
+}
+
+// Waits until the customer is in the file and held by a program: true then, false when that does not come.
+bool AwaitHeld(const char* code)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        xio_initialize();
+        SetCurrentDirectory(kCompany);
+        short status = Status::NotFound;
+        {
+            const ex::CustomerFile customers;
+            x_value_def key{};
+            CopyText(key.alpha, code);
+            xio_put_field(customers, 0, customers.Field("CODE"), &key);
+            status = xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kLock);
+        }
+        xio_terminate();
+        if (status == Status::InUse)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and
 // progress, and the report its writer prints, with the outcome it keeps.
 struct FileCheck {
@@ -388,10 +430,20 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         const std::string frame = desktop.AwaitActive(kFrame);
         OpenRecords(desktop, documents, frame);
         Shoot("maintenance-key-window");
-        desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
+        // Every new customer gets 30 days.
+        desktop.Press({"alt+r"});
+        documents.Click(desktop, 109, 125); // the tab "Contact"
+        desktop.Type("\t30");
+        Shoot("maintenance-prefills");
+        desktop.Press({"F2"});
+        documents.AwaitActive(desktop, frame, kRecords);
+        // A new code is written and held at once.
+        desktop.Type("ac1\t");
+        EXPECT_TRUE(AwaitHeld("AC1"));
+        desktop.Type("Abel Ltd\tLeeds\t1234.5");
         Shoot("maintenance-general");
         documents.Click(desktop, 109, 125); // the tab "Contact"
-        desktop.Type("Ann Abel\t30");
+        desktop.Type("Ann Abel\t\b\b45");
         Shoot("maintenance-contact");
         documents.Click(desktop, 197, 125); // the tab "Custom Fields"
         Shoot("maintenance-custom");
@@ -457,6 +509,8 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     }
     EXPECT_EQ(Customer("AC1"), "Abel and Sons Ripon 123450");
     EXPECT_EQ(Customer("BA2"), "Baker York 0");
+    EXPECT_EQ(TermsOf("BA2"), 30) << "prefilled";
+    EXPECT_EQ(TermsOf("AC1"), 45);
     EXPECT_EQ(Customer("CU3"), "Curtis Beverley 9900");
     EXPECT_EQ(Customer("DE4"), "none");
     EXPECT_EQ(Customer("ZZ9"), "none");
