@@ -6,6 +6,7 @@
 #include "datafile/access/attachments.h"
 #include "folders/security/operator.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/drag_drop.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "print/hub/detail/hub_state.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <map>
@@ -666,6 +668,36 @@ TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
     user.Type("{Shift+Tab}zz9{Enter}");
     user.Settle();
     EXPECT_EQ(icon(), recmaint::Icon::NoAttachments) << "a new record has none";
+}
+
+// A file dragged from another program onto the icon of the member on screen is linked to it, and the icon
+// shows that the member now has attachments.
+TEST_F(Maintenance, AFileDroppedOnTheIconIsLinkedAndTheIconFollows)
+{
+    AddMember(Other(), "AB1", "Abel");
+    const std::string order = HostPathOf(R"(C:\order.txt)");
+    std::ofstream(order) << "x";
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program& program = *recmaint::Program::Of(key);
+    user.Type("ab1{Enter}");
+    user.Settle();
+    ASSERT_EQ(program.iconResource, recmaint::Icon::NoAttachments);
+    _xw_icon_place place{};
+    ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
+    const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
+    EXPECT_THAT(gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{order}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    user.Settle();
+    EXPECT_EQ(program.iconResource, recmaint::Icon::Attachments);
+    user.Type("{Enter}{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kMember, {{"CODE", "AB1"}}), Status::Ok);
+    knioAttachments stored(file, kMember);
+    stored.Fetch();
+    ASSERT_EQ(stored.FileLinks().NumLinks(), 1);
+    EXPECT_EQ(stored.FileLinks().LinkName(1).str(), R"(C:\order.txt)");
 }
 
 // The custom-fields record of the member, as "remark" or "none".
