@@ -306,6 +306,25 @@ TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBa
     EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
                 ElementsAre(WindowMessage::ChildCancelled));
     EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
+
+    // A click on the key from the page, and the close box of an unchanged record: it stays the caller's.
+    definition.on_field_changed = nullptr;
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.Settle();
+    const recmaint::Program* program = recmaint::Program::Of(xw_active_window());
+    ASSERT_NE(program, nullptr);
+    told.clear();
+    ClickCell(program->keyWindow, 2, 12);
+    user.Settle();
+    EXPECT_NE(xw_num_windows(kMembersTask), 0) << "a click on the key gives nothing up";
+    EXPECT_FALSE(Lockable("AB1"));
+    user.ClickCloseBox(_xw_get_hwnd(program->frame));
+    user.Settle();
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_FALSE(Lockable("AB1"));
+    EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
 }
 
 std::string HeaderText(short field)
@@ -792,6 +811,47 @@ TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenH
     EXPECT_TRUE(Lockable("AB1")) << "the member is saved and let go";
     other.Close();
     EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1"));
+}
+
+// Reached by Next while the custom-fields page is current, the member's custom values are shown as they
+// stand; when the member is taken, they are read again with their lock, with what another saved meanwhile.
+TEST_F(Maintenance, TheCustomFieldsRecordIsReadAgainWithItsLockWhenTheMemberIsTaken)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto shown = [&] {
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(program.frame, 4, 14); // the tab "Custom Fields", which stays the page
+        user.Type("{F2}");
+    });
+    user.Settle();
+    user.Type("a{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    EXPECT_EQ(shown(), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1")) << "only shown";
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"XTEXT", "Paid"}});
+        ASSERT_EQ(xio_rep_record(other, kMemberFields, nullptr), Status::Ok);
+    }
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_EQ(shown(), "Paid");
+    EXPECT_FALSE(CustomLockable("AB1"));
+    user.Type("{Shift+Tab}"); // given up
+    user.Settle();
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
     EXPECT_TRUE(CustomLockable("AB1"));
 }
 
