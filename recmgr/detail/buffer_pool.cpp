@@ -35,6 +35,7 @@ int BufferPool::Build()
         return kOutOfMemory;
     }
     capacity_ = capacity;
+    ++builds_;
     for (Buffer& buffer : Buffers())
         MoveBehind(buffer, ring_);
     return kOk;
@@ -58,6 +59,18 @@ const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
 {
     const Buffer* buffer = capacity_ != 0 ? Find(cb, block) : nullptr;
     return buffer ? &NodeOf(*buffer) : nullptr;
+}
+
+const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer)
+{
+    if (build != builds_ || capacity_ == 0 || buffer < 0 || static_cast<size_t>(buffer) >= capacity_)
+        return nullptr;
+    Buffer& held = buffers_[buffer];
+    if (held.owner != &cb || held.block != block)
+        return nullptr;
+    held.passedOver = 0;
+    MoveBehind(held, ring_);
+    return &NodeOf(held);
 }
 
 int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)

@@ -19,6 +19,13 @@ public:
 
     // Null when it is not here.
     const Node* Peek(const ixf_control_block& cb, int32_t block);
+    // Where a node that the pool handed out lies, to find it again without a search: which build of the
+    // pool, and which buffer.
+    uint32_t BuildNumber() const { return builds_; }
+    int32_t BufferOf(const Node* node) const { return static_cast<int32_t>(node - nodes_.get()); }
+    // The node in that buffer of that build, if it still holds that block of the file; it becomes the
+    // newest, as a found one does.
+    const Node* Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer);
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
     // Writes it now or later, as the file's commit mode says.
     int Store(ixf_control_block& cb, int32_t block, const Node& node);
@@ -60,6 +67,7 @@ private:
     bool WritesAtOnce(const ixf_control_block& cb, const Node& node) const;
 
     int size_ = kDefaultSize;
+    uint32_t builds_ = 0;
     size_t capacity_ = 0;
     std::unique_ptr<Buffer[]> buffers_;
     std::unique_ptr<Node[]> nodes_;
