@@ -78,12 +78,29 @@ int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
     node = Peek(cb, block);
     if (node)
         return kOk;
+    return Take(cb, block, node, [&](Node& into) { return ReadBlock(cb, block, into); });
+}
+
+int BufferPool::Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node)
+{
+    node = Peek(cb, block);
+    if (node)
+        return kOk;
+    return Take(cb, block, node, [&](Node& into) {
+        std::memcpy(&into, image.data(), kBlockSize);
+        into.Decode(IsSwapped(cb));
+        return kOk;
+    });
+}
+
+int BufferPool::Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill)
+{
     if (const int result = Build())
         return result;
     Buffer& victim = ChooseVictim();
     if (const int result = Vacate(victim))
         return result;
-    if (const int result = ReadBlock(cb, block, NodeOf(victim)))
+    if (const int result = fill(NodeOf(victim)))
         return result;
     Assign(victim, cb, block);
     victim.isBranch = NodeOf(victim).level > 0;

@@ -27,6 +27,8 @@ public:
     // newest, as a found one does.
     const Node* Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer);
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
+    // The same, for an image of the block that the caller has read from the file.
+    int Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node);
     // Writes it now or later, as the file's commit mode says.
     int Store(ixf_control_block& cb, int32_t block, const Node& node);
     // For the new half of a split leaf, which then reaches the disk before the old half does: wherever
@@ -57,6 +59,7 @@ private:
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
     Buffer* Find(const ixf_control_block& cb, int32_t block);
+    int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
     void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
