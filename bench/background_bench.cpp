@@ -7,7 +7,6 @@
 #include "tests/background/probe.h"
 
 #include <array>
-#include <cstdlib>
 
 using namespace kn::bench;
 using namespace kn::test;
@@ -17,12 +16,6 @@ namespace {
 
 constexpr int kRecords = 200'000;
 constexpr const char* kRecordFile = R"(C:\customers.ixf)";
-
-void Require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 void MakeRecords()
 {

@@ -11,12 +11,12 @@
 #include <sqlite3.h>
 
 #include <random>
-#include <stdexcept>
 
 namespace {
 
 using namespace kn;
 using bench::Keep;
+using bench::Require;
 using bench::Seconds;
 
 constexpr int kRecords = 200'000;
@@ -54,12 +54,6 @@ std::vector<Customer> MakeCustomers(int count)
                               1.0 * below(90'000), 1.0 * below(40), 30}});
     std::ranges::shuffle(customers, random);
     return customers;
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        throw std::runtime_error("a step of the benchmark failed");
 }
 
 void PutText(short file, short field, const std::string& text)

@@ -12,7 +12,6 @@
 #include "tests/support/root.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -46,8 +45,7 @@ double UntilDrawn(gui::TestDriver& user)
         user.Click(GetDlgItem(gui::TestDriver::Find("Big"), IDCANCEL));
     });
     const auto start = std::chrono::steady_clock::now();
-    if (GetOpenFileName(request))
-        std::abort();
+    Require(!GetOpenFileName(request));
     return std::chrono::duration<double>(drawn - start).count();
 }
 
@@ -60,8 +58,7 @@ double Listing()
             while (x_dir_next(name))
                 ++count;
         x_dir_close();
-        if (count < kFiles)
-            std::abort();
+        Require(count >= kFiles);
     });
 }
 
@@ -106,8 +103,7 @@ double FillListControl(gui::TestDriver& user, HWND parent, const std::vector<std
             list.AddItem(knListItem(nullptr, item, nullptr));
         user.Settle();
     });
-    if (list.NumItems() != kItems)
-        std::abort();
+    Require(list.NumItems() == kItems);
     return seconds;
 }
 

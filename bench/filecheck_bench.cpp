@@ -17,12 +17,11 @@
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
-#include <stdexcept>
-
 namespace {
 
 using namespace kn;
 using bench::Keep;
+using bench::Require;
 using bench::Seconds;
 
 constexpr int kRecords = 100'000;
@@ -35,12 +34,6 @@ const std::string kDictionary =
     bench::CustomerDictionary("dictionary BC K 5.0.10 Customers", " notes attachments",
                               "      key name NAME duplicates\n"
                               "      key town TOWN ZONE duplicates");
-
-void Require(bool condition)
-{
-    if (!condition)
-        throw std::runtime_error("the benchmark's file failed");
-}
 
 short Open()
 {

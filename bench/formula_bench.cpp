@@ -12,11 +12,11 @@
 #include "tests/support/root.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
 using namespace kn;
+using bench::Require;
 
 constexpr int kEvaluations = 2'000'000;
 constexpr short kLine = 1;
@@ -37,8 +37,7 @@ short CompileFormula(short file)
         entry.items.push_back(
             {.kind = EntryItemKind::RecordField, .file = file, .number = kLine, .id = field});
     CopyText(entry.text, "IF(\xFF\1 > 10, \xFF\2 + \xFF\3, 0)");
-    if (!xf_compile_formula(&entry))
-        throw std::runtime_error("the formula was refused");
+    Require(xf_compile_formula(&entry));
     return entry.formula;
 }
 
@@ -48,8 +47,8 @@ void Evaluate(short formula)
     x_value_def result{};
     for (int round = 0; round < kEvaluations; ++round)
         xf_eval_formula(formula, nullptr, nullptr, nullptr, &result, 0);
-    if (result.num != 15 || allocations != before)
-        throw std::runtime_error("the formula gave a wrong result, or allocated memory");
+    // The right result, and no memory taken.
+    Require(result.num == 15 && allocations == before);
 }
 
 void Compute(short file)
@@ -111,8 +110,8 @@ double SecondsToType(gui::TestDriver& user, size_t length)
             user.Settle();
         }
     });
-    if (!ours.Changed() || std::strlen(entry.text) != length)
-        throw std::runtime_error("the keys did not reach the editor");
+    // The keys reached the editor.
+    Require(ours.Changed() && std::strlen(entry.text) == length);
     editor = nullptr;
     xw_cls_window(window);
     return seconds;

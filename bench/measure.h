@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace kn::bench {
@@ -35,6 +37,18 @@ inline void Figure(const char* name, double target, const Run& ours, const Run& 
     else
         std::printf("%s %.2f -\n", name, ratios[ratios.size() / 2]);
     std::fflush(stdout);
+}
+
+// Ends the benchmark at once where a step of it failed, and tells where: a figure of a run that went wrong
+// would mean nothing. It aborts rather than throws: no benchmark catches, so a throw would end in terminate
+// all the same, only later and without the place.
+inline void Require(bool ok, std::source_location where = std::source_location::current())
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "%s:%u: a step of the benchmark failed\n", where.file_name(),
+                 static_cast<unsigned>(where.line()));
+    std::abort();
 }
 
 // Keeps the compiler from dropping the work that made a value.

@@ -31,6 +31,7 @@
 
 using namespace kn;
 using namespace kn::print;
+using kn::bench::Require;
 
 namespace {
 
@@ -81,8 +82,7 @@ void PrintReport(short kind)
     CopyText(setup.file_name, kOutput);
     const short job = xp_open_printer(&setup);
     for (int line = 0; line < kLines; ++line)
-        if (WriteReportLine(job, line, line % kLinesOnPage == 0) != JobStatus::Ok)
-            std::abort();
+        Require(WriteReportLine(job, line, line % kLinesOnPage == 0) == JobStatus::Ok);
     xp_cls_printer(job);
 }
 
@@ -158,8 +158,7 @@ void PutLogLines()
             CopyText(value.alpha, text.substr(column - 1, width));
             xp_put_field(job, &field, &value);
         }
-        if (xp_wr_line(job, 1, false, false) != JobStatus::Ok)
-            std::abort();
+        Require(xp_wr_line(job, 1, false, false) == JobStatus::Ok);
     }
     std::fclose(file);
     xp_cls_printer(job);
@@ -231,8 +230,7 @@ double SecondsToPlay(const PageWindow& page, const std::string& records, short z
         std::ranges::count_if(std::views::iota(0, page.client.cx * page.client.cy), [&](int at) {
             return shown.pixel(at % page.client.cx, at / page.client.cx) == qRgb(0, 0, 0);
         });
-    if (shown.pixel(page.client.cx / 2, zoom > 0 ? 60 : 20) != qRgb(255, 255, 255) || black < 1000)
-        std::abort();
+    Require(shown.pixel(page.client.cx / 2, zoom > 0 ? 60 : 20) == qRgb(255, 255, 255) && black >= 1000);
     return seconds;
 }
 

@@ -65,8 +65,7 @@ double OpenProgram(gui::TestDriver& user, short screens)
         x_setup_file(&setup);
         user.Settle();
     });
-    if (xw_active_field(xw_active_window()) != 1)
-        std::abort();
+    Require(xw_active_field(xw_active_window()) == 1);
     user.Type("{Alt+S}");
     user.Settle();
     return seconds;

@@ -27,12 +27,6 @@ using Key = std::array<char, 17>;
 using Keys = std::span<const Key>;
 char data[100];
 
-void Require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 std::vector<Key> RandomKeys(int count)
 {
     std::mt19937_64 random(1);

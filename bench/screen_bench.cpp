@@ -42,8 +42,7 @@ double SecondsToType(gui::TestDriver& user, short window)
             user.Settle();
         }
     });
-    if (!xw_panel_changed(window))
-        std::abort();
+    Require(xw_panel_changed(window));
     return seconds;
 }
 

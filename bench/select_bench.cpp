@@ -22,7 +22,6 @@
 #include "tests/support/root.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 using namespace kn;
@@ -133,12 +132,6 @@ constexpr char kDictionary[] = R"(dictionary BS L 1.0.0 Jobs
       field HOURS   Hours    numeric 5)";
 
 size_t allocations = 0;
-
-void Require(bool condition)
-{
-    if (!condition)
-        throw std::runtime_error("a step of the benchmark failed");
-}
 
 struct Book {
     short file;

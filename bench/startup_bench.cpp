@@ -34,8 +34,7 @@ Run UntilItsWindowCloses(const test::Desktop& desktop, const char* program, cons
             test::Child child = Start(program);
             desktop.AwaitActive(title);
             desktop.Press({"alt+F4"});
-            if (child.Wait() != 0)
-                std::abort();
+            Require(child.Wait() == 0);
         });
     };
 }
@@ -46,8 +45,7 @@ int main()
 {
     const test::ScopedRoot root;
     const test::Desktop desktop;
-    if (Start("customers-setup").Wait() != 0)
-        std::abort();
+    Require(Start("customers-setup").Wait() == 0);
     setenv("KNFOLDERS", R"(C:\Acme)", true);
     Figure("startup.frame", 2.0, UntilItsWindowCloses(desktop, "customers", "Customers"),
            UntilItsWindowCloses(desktop, "startup_reference", "Reference"));

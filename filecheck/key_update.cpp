@@ -14,8 +14,10 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
+#include "filecheck/detail/catalogue.h"
 #include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/key_update.h"
+#include "filecheck/detail/upgrade_run.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
@@ -67,35 +69,6 @@ bool Before(const knKeyChange& a, const knKeyChange& b)
         return a.file != nullptr;
     const int byType = CompareNoCase(a.type, b.type);
     return byType != 0 ? byType < 0 : a.fileCodeIndex < b.fileCodeIndex;
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
-}
-
-// "12,345,678": a comma before the last three digits, and before the last seven characters.
-std::string WithCommas(int64_t size)
-{
-    std::string digits = std::to_string(size);
-    if (digits.size() > 3)
-        digits.insert(digits.size() - 3, ",");
-    if (digits.size() > 7)
-        digits.insert(digits.size() - 7, ",");
-    return digits;
-}
-
-std::optional<x_kn_nam_info> CatalogueEntry(const char* type)
-{
-    x_kn_nam_info entry{};
-    std::string id(type);
-    for (char& c : id)
-        c = AsciiLower(c);
-    if (xa_get_kn_nam(1, &entry, id.c_str()) < 1)
-        return std::nullopt;
-    return entry;
 }
 
 short Open(const std::string& path, const char* password, short share, short& file)
@@ -194,7 +167,7 @@ short KeyUpdate::Split(const std::vector<xio_key_chg_def>& changes, std::vector<
                 result = Status::FileNotFound;
                 continue;
             }
-            for (short name = 0; name < std::min<short>(short{entry->file_code_count}, 16); ++name)
+            for (short name = 0; name < FileCodeNames(*entry); ++name)
                 if (change.fileCodes == 0 || (change.fileCodes & (1 << name)) != 0) {
                     knKeyChange own{.fileCodeIndex = name, .key = change.key, .activate = activate};
                     CopyText(own.type, TextOf(change.type));
@@ -235,7 +208,7 @@ short KeyUpdate::Types(std::vector<knKeyChange>& changes)
     short first = Status::Ok;
     for (size_t start = 0; start < changes.size();) {
         xc_file_def location{};
-        CopyText(location.kind, Upper(changes[start].type));
+        CopyText(location.kind, ToUpper(changes[start].type));
         const bool found = xc_get_file_control_def(&location) == 1;
         std::string folder = found ? std::string(TextOf(location.directory)) : std::string();
         if (!folder.empty() && folder.back() != '\\')
@@ -261,7 +234,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
 {
     short first = Status::Ok;
     const auto unopened = [&](const std::string& path, short status) {
-        Line(Format("Updating keys for %s", Upper(path).c_str()));
+        Line(Format("Updating keys for %s", ToUpper(path).c_str()));
         Line("   Unable to open file:");
         Line(OpenFailureLine(status));
         Line(kIncomplete);
@@ -309,9 +282,9 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
         }
         return first;
     }
-    const std::optional<x_kn_nam_info> entry = CatalogueEntry(type.c_str());
+    const std::optional<x_kn_nam_info> entry = CatalogueEntry(type);
     const short index = group.front().fileCodeIndex;
-    if (!entry || index < 0 || index >= std::min<short>(short{entry->file_code_count}, 5))
+    if (!entry || index < 0 || index >= FileCodeNames(*entry))
         return Status::Ok;
     const std::string path = folder + std::string(TextOf(entry->file_code_names[index])) + "." + type;
     if (!knFileExists(path))
@@ -400,7 +373,12 @@ void KeyUpdate::Filter(std::vector<knKeyChange>& changes, bool reopen)
 // write what the work file would not have.
 short KeyUpdate::LockFile(short& number, const std::string& path, const std::string& password)
 {
-    xio_cls_file(std::exchange(number, 0));
+    // A close that failed may have lost what the caller wrote, or left the file half written: it is not
+    // copied, and the caller hears of it.
+    if (const short closed = xio_cls_file(std::exchange(number, 0)); closed != Status::Ok) {
+        Line("   Unable to close file, keys not updated");
+        return closed;
+    }
     if (Open(path, password.c_str(), Share::Exclusive, held_) != Status::Ok) {
         Line("   File in use, keys not updated");
         return Status::InUse;

@@ -11,6 +11,7 @@
 #include "base/path.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
+#include "filecheck/detail/ascii_case.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
@@ -52,20 +53,6 @@ std::string Around(std::string_view before, std::string_view text, std::string_v
 {
     const size_t room = most > before.size() + after.size() ? most - before.size() - after.size() : 0;
     return std::string(before) + Cut(text, room) + std::string(after);
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = AsciiLower(c);
-    return text;
 }
 
 bool TerminateRequested()

@@ -145,14 +145,14 @@ bool InBackground()
 
 knStatusWindowData::knStatusWindowData() : lastUpdate(Clock()) {}
 
-short knStatusWindowProc(short window, short message, short a1, short a2, short a3, short, short)
+short knStatusWindowProc(short window, short message, short a1, short a2, short a3, short a4, short)
 {
     auto* data = static_cast<knStatusWindowData*>(xw_get_data(window));
     if (!data)
         return 1;
     switch (message) {
     case WindowMessage::PanelShown: Opened(window, *data); break;
-    case check::StatusMessage::Update: Update(window, *data, a1, a2 == 1, a3 == 1, false); break;
+    case check::StatusMessage::Update: Update(window, *data, a1, a2 == 1, a3 == 1, a4 == 1); break;
     case InputEvent::Button:
         if (a3 == check::kStatusCancelButton)
             Cancel(window, *data);

@@ -13,6 +13,8 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
+#include "filecheck/detail/ascii_case.h"
+#include "filecheck/detail/catalogue.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/report_writer.h"
 #include "filecheck/status_window.h"
@@ -50,26 +52,21 @@ struct DriveRecord {
 #pragma pack(pop)
 static_assert(sizeof(DriveRecord) == 20);
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
-}
+using check::Lower;
+using check::Upper;
 
-std::string Lower(std::string text)
+// A name in a list line: its first letter upper-cased, the rest as the catalogue has it.
+std::string UpperFirst(std::string text)
 {
-    for (char& c : text)
-        c = AsciiLower(c);
-    return text;
-}
-
-std::string CapitalFirst(std::string text)
-{
-    text = Lower(std::move(text));
     if (!text.empty())
         text[0] = AsciiUpper(text[0]);
     return text;
+}
+
+// A file name as the list's key: lower-cased, but for its first letter.
+std::string CapitalFirst(std::string text)
+{
+    return UpperFirst(Lower(std::move(text)));
 }
 
 std::vector<x_kn_nam_info> Catalogue()
@@ -253,11 +250,14 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
                             check::kFixMode);
             fixed = fix.Run();
         }
-        state.fixes = 1;
         if (application && application->CheckTerminate()) {
+            // A fix that was stopped is no fix: the file stays refused until one succeeds.
             knCkRbldMarkDamaged(path.c_str());
             application->Terminate();
-        } else if (!fixed) {
+            return;
+        }
+        state.fixes = 1;
+        if (!fixed) {
             // A file whose fix failed stays refused by ordinary opens until a fix succeeds.
             knCkRbldMarkDamaged(path.c_str());
             state.errors = 1;
@@ -400,10 +400,11 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
     if (text.size() <= 3)
         return true;
     const std::string type = text.substr(text.size() - 3);
-    x_kn_nam_info entry{};
-    if (xa_get_kn_nam(1, &entry, Lower(type).c_str()) < 1)
+    const std::optional<x_kn_nam_info> found = check::CatalogueEntry(type);
+    if (!found)
         return true;
-    const short names = std::clamp<short>(short{entry.file_code_count}, 0, 5); // packed: copied, not bound
+    const x_kn_nam_info& entry = *found;
+    const short names = check::FileCodeNames(entry);
     if (names < 2) {
         if (names == 1 && code != 0 && code != 1) {
             *proper = 1;
@@ -481,11 +482,11 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
                 const std::string path = folder + name + "." + type;
                 if (!knFileExists(path) || MovesToNewModule(type, path))
                     continue;
-                const std::string what = CapitalFirst(std::string(TextOf(entry.name)));
-                const std::string text = names < 2
-                                             ? Format("%s  %s file", code.c_str(), what.c_str())
-                                             : Format("%s  %s %s file", code.c_str(),
-                                                      CapitalFirst(name).c_str(), TextOf(entry.name).data());
+                const std::string what(TextOf(entry.name));
+                const std::string text =
+                    names < 2
+                        ? Format("%s  %s file", code.c_str(), UpperFirst(what).c_str())
+                        : Format("%s  %s %s file", code.c_str(), UpperFirst(name).c_str(), what.c_str());
                 state.folderFiles.push_back({text, name + "." + id});
             }
         }
@@ -704,10 +705,11 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
 
 std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state)
 {
-    if (state.fixes)
-        return "Completed with Fixes - See Printout";
+    // A file left damaged, or a failed compact or upgrade, outweighs the fixes that others got.
     if (state.errors)
         return "Completed with Errors - See Printout";
+    if (state.fixes)
+        return "Completed with Fixes - See Printout";
     if (state.warnings)
         return "Completed with Warnings - See Printout";
     return {};

@@ -79,7 +79,7 @@ bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool ch
 
 void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer);
 void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writer);
-// The status message from the result flags ("" for none).
+// The status message from the result flags ("" for none): errors before fixes before warnings.
 std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state);
 // After an install upgrade that completed cleanly, the install folder's dictionaries have served.
 void knVavoVedavuRemoveInstallDictionaries();

@@ -128,8 +128,11 @@ void FillList(short window, const std::vector<knVavoVedavuItem>& items, short to
         for (const short button : {kClearButton, kMarkButton, kStartButton})
             xw_enable_button(window, button);
     }
-    if (items.size() > static_cast<size_t>(kScrollFrom))
+    // The list opens at the running application's first file, which is also where its cursor stands.
+    if (items.size() > static_cast<size_t>(kScrollFrom)) {
+        PutValue(window, kListField, top);
         xw_set_list_top(window, kListField, top);
+    }
     StartButton(window);
     xw_wr_panel(window);
 }
@@ -441,11 +444,14 @@ void RunMaintenanceHub(knTask& task, const char* panel, bool upgrade, bool insta
         if (state->options.keysLength > 0 && state->options.keysLength <= 65535) {
             state->keys.assign(static_cast<size_t>(state->options.keysLength), '\0');
             if (!xm_get_options(0, state->keys.data(), static_cast<unsigned short>(state->keys.size()),
-                                kKeysEntry, 0, 1))
+                                kKeysEntry, 0, 1)) {
                 state->keys.clear();
-            // The keys are read as NUL-terminated texts: the last one ends within the entry.
-            if (!state->keys.empty())
-                state->keys.back() = '\0';
+                state->options.keysLength = 0;
+            }
+            // The keys are read as NUL-terminated texts: a last one that the entry does not end is ended
+            // here, whole.
+            if (!state->keys.empty() && state->keys.back() != '\0')
+                state->keys.push_back('\0');
         } else {
             state->options.keysLength = 0;
         }

@@ -7,6 +7,7 @@
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
+#include "recmaint/detail/dialog_window.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -608,21 +609,11 @@ void CustomFieldWindow::ChangeField(short index, const xio_fld_def&, const std::
 
 short CustomFieldWindow::OpenOuter(const std::string& subtitle)
 {
-    xw_wind_def definition{.rows = 8,
-                           .columns = 77,
-                           .button_rows = 1,
-                           .border = 1,
-                           .caption = 1,
-                           .system_menu = 1,
-                           .popup = 1,
-                           .tall_rows = 1,
-                           .attribute = Attribute::OnButtonFace,
-                           .help_id = 9082,
-                           .title = "Custom Fields",
-                           .subtitle = subtitle.c_str(),
-                           .owner = owner,
-                           .message_fun = Message,
-                           .user_data = this};
+    xw_wind_def definition = DialogWindow(8, 77, 9082, "Custom Fields");
+    definition.subtitle = subtitle.c_str();
+    definition.owner = owner;
+    definition.message_fun = Message;
+    definition.user_data = this;
     outer = xw_open_window(&definition);
     return outer;
 }

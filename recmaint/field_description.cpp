@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/custom_definitions.h"
+#include "recmaint/detail/dialog_window.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -65,17 +66,7 @@ void ChangeFieldDescription(short file, const char* fileType, short field, short
     xio_get_fld_def(file, field, &definition, kFull);
     const std::string before(TextOf(definition.description));
 
-    xw_wind_def frame{.rows = 3,
-                      .columns = 30,
-                      .button_rows = 1,
-                      .border = 1,
-                      .caption = 1,
-                      .system_menu = 1,
-                      .popup = 1,
-                      .tall_rows = 1,
-                      .attribute = Attribute::OnButtonFace,
-                      .help_id = kHelp,
-                      .title = "Change Field Description"};
+    xw_wind_def frame = DialogWindow(3, 30, kHelp, "Change Field Description");
     const short dialog = xw_open_window(&frame);
     xw_wr_string(dialog, 2, 1, TextKind::Left, 0, 0, "Description");
     const auto length = static_cast<short>(maxLength > 0 ? std::min<short>(maxLength, kDescriptionLength)

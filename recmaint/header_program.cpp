@@ -242,9 +242,8 @@ void StartHeader(Program& program, short job)
 
 short HeaderMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return message == InputEvent::TabChanging ? 0 : 1;
     switch (message) {
     case WindowMessage::Opened: OpenHeaderPageWindow(*program, window); return 1;
@@ -278,9 +277,8 @@ short HeaderMessage(short window, short message, short a1, short a2, short a3, s
 
 short HeaderPageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return 1;
     switch (message) {
     case WindowMessage::Opened: return 1;

@@ -554,9 +554,8 @@ short KeyEvent(Program& program, short field, short type, short code, short targ
 
 short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return 1;
     switch (message) {
     case WindowMessage::PanelShown:

@@ -652,9 +652,8 @@ short PageEvent(Program& program, short window, short field, short type, short c
 
 short PageMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return 1;
     if (program->header != 0)
         return HeaderPageMessage(window, message, a1, a2, a3, a4, a5);

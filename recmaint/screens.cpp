@@ -188,9 +188,8 @@ void BuildScreens(Program& program, short frame)
 
 short FrameMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
-    Program* program = Program::Of(window);
-    const Program::Entry entry(program);
-    if (!program || program->Freed())
+    const Program::WindowEntry program(window);
+    if (!program)
         return message == InputEvent::TabChanging ? 0 : 1;
     switch (message) {
     case WindowMessage::PanelShown: BuildScreens(*program, window); return 1;
@@ -416,14 +415,30 @@ void ShowCurrentPage(Program& program)
     }
 }
 
-void SetUpFields(Program& program, short window, short firstRecordField)
+namespace {
+
+// Calls `each(i, field)` for the fields of the window's panel in order, each with the field of the record
+// that it shows, the first showing `firstRecordField`, up to the last field of the owner (0: the record
+// type).
+template <typename Each>
+void ForEachShownField(const Program& program, short window, short firstRecordField, short owner,
+                       const Each& each)
 {
     const short count = xw_num_fields(window);
-    const short last = program.LastFieldOf(program.header);
+    const short last = program.LastFieldOf(owner);
     for (short i = 1; i <= count; ++i) {
-        const short field = static_cast<short>(firstRecordField + i - 1);
+        const auto field = static_cast<short>(firstRecordField + i - 1);
         if (field > last)
             break;
+        each(i, field);
+    }
+}
+
+} // namespace
+
+void SetUpFields(Program& program, short window, short firstRecordField)
+{
+    ForEachShownField(program, window, firstRecordField, program.header, [&](short i, short field) {
         const xio_fld_def def = program.FieldDef(field);
         xw_field_def shown{};
         xw_get_field_def(window, i, &shown);
@@ -449,7 +464,7 @@ void SetUpFields(Program& program, short window, short firstRecordField)
                 }
             }
         }
-    }
+    });
 }
 
 void WriteCustomDescriptions(Program& program, short window, short firstRecordField)
@@ -472,12 +487,7 @@ void WriteCustomDescriptions(Program& program, short window, short firstRecordFi
 void WriteRecordIntoPage(Program& program, short owner)
 {
     const short window = program.pageWindow;
-    const short count = xw_num_fields(window);
-    const short last = program.LastFieldOf(owner);
-    for (short i = 1; i <= count; ++i) {
-        const short field = static_cast<short>(program.pageFirstField + i - 1);
-        if (field > last)
-            break;
+    ForEachShownField(program, window, program.pageFirstField, owner, [&](short i, short field) {
         program.value = {};
         xio_get_field(program.file, owner, field, &program.value);
         const xio_fld_def def = program.FieldDef(field, kBrief);
@@ -485,12 +495,12 @@ void WriteRecordIntoPage(Program& program, short owner)
         xw_get_field_def(window, i, &shown);
         if (def.uses_key_format && shown.type == FieldType::Combo) {
             xk_custom_list_put_field(window, i, def.key_format, &program.value);
-            continue;
+            return;
         }
         if (def.uses_key_format)
             xk_format_field(def.key_format, def.key_part, program.value.alpha);
         xw_put_field(window, i, &program.value);
-    }
+    });
     xw_wr_panel(window);
     program.Client(window).field = FieldToActivate(window);
     if (program.def.on_fields_shown)
@@ -499,16 +509,11 @@ void WriteRecordIntoPage(Program& program, short owner)
 
 void ReadPageIntoRecord(Program& program, short window, short owner)
 {
-    const short count = xw_num_fields(window);
-    const short last = program.LastFieldOf(owner);
-    for (short i = 1; i <= count; ++i) {
-        const short field = static_cast<short>(program.pageFirstField + i - 1);
-        if (field > last)
-            break;
+    ForEachShownField(program, window, program.pageFirstField, owner, [&](short i, short field) {
         xw_field_def shown{};
         xw_get_field_def(window, i, &shown);
         if (!shown.changed)
-            continue;
+            return;
         x_value_def typed{};
         xw_get_field(window, i, &typed);
         const xio_fld_def def = program.FieldDef(field, kBrief);
@@ -520,7 +525,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         xio_put_field(program.file, owner, field, &typed);
         if (Recording(program))
             FieldAfter(program, field, entry);
-    }
+    });
 }
 
 short FieldToActivate(short window)

@@ -14,6 +14,7 @@
 #include "screen/message_box.h"
 
 #include <memory>
+#include <string>
 
 using namespace kn;
 using namespace kn::recmaint;
@@ -51,7 +52,7 @@ void TransferRun::Start(TransferRun* run, const char* fileType, short fileCode, 
         return;
     }
     // Ended by the user or refused before the hub: nothing is handed to a background process.
-    run->task_.SetStatus(knTask::Cancelled);
+    run->task_.SetStatus(run->failed_ ? knTask::Unsuccessful : knTask::Cancelled);
     End(reinterpret_cast<intptr_t>(run));
 }
 
@@ -104,9 +105,19 @@ bool TransferRun::PeriodsAgree()
     if (sourcePeriod_.update == 0 && sourcePeriod_.period == 0)
         return true;
     periodChecked_ = true;
-    const Period source = ReadPeriod(source_, sourcePeriod_);
-    const PeriodFields targetFields = FindPeriodFields(target_, &sourcePeriod_);
-    targetPeriod_ = ReadPeriod(target_, targetFields);
+    // A period that cannot be read is not "no period": the target would take over the source's.
+    const auto read = [this](short file, const PeriodFields& fields, Period& period) {
+        const short status = ReadPeriod(file, fields, period);
+        if (status != Status::Ok) {
+            ReportStatus(file, status);
+            failed_ = true;
+        }
+        return status == Status::Ok;
+    };
+    Period source;
+    if (!read(source_, sourcePeriod_, source) ||
+        !read(target_, FindPeriodFields(target_, &sourcePeriod_), targetPeriod_))
+        return false;
     if (TakePeriod(source, targetPeriod_))
         return true;
     xw_wr_message(0, MessageKind::Warning, "Unupdated files must be in the same period.");
@@ -131,13 +142,15 @@ void TransferRun::HandToHub()
     hub_.range_key = kPrimaryKey;
     xio_fld_def first;
     xio_get_fld_def(source_, type.first_field, &first, kFull);
-    CopyText(hub_.range_fields, TextOf(first.name));
-    // A key of one field lists its records with the field that follows it.
+    std::string rangeFields(TextOf(first.name));
+    // A key of one field has the field that follows it as a second range field, which the ranges show.
     if (type.key_field_count == 1 && type.field_count > 1) {
         xio_fld_def next;
         xio_get_fld_def(source_, static_cast<short>(type.first_field + 1), &next, kFull);
-        CopyText(hub_.range_prompts, TextOf(next.name));
+        rangeFields += ',';
+        rangeFields += TextOf(next.name);
     }
+    CopyText(hub_.range_fields, rangeFields);
     hub_.condition_file = source_;
     hub_.condition_record_type = recordType_;
     hub_.destinations[0] = &destination_;

@@ -3,6 +3,7 @@
 
 #include "appframe/macros/step.h"
 #include "platform/sys/text.h"
+#include "print/device/device.h"
 #include "print/fonts/font_spec.h"
 #include "print/fonts/job_fonts.h"
 #include "print/hub/detail/hub_state.h"
@@ -300,7 +301,9 @@ void RefreshPrinterBox(HubState& hub, short number)
         if (hub.def.show_copies)
             line += job->copies > 1 ? " " + std::to_string(job->copies) + " copies" : " 1 copy";
         line += " to ";
-        const std::string device = job->printer.device.empty() ? "No Printers" : job->printer.device;
+        // A job whose font came from the preferences has not needed its printer yet: it is named here.
+        std::string device;
+        xp_printer_name(*job, &device);
         line += ShortPrinterName(device, static_cast<short>(kNameRoom - static_cast<short>(line.size()) / 2));
         xw_wr_string(w, row, 4, TextKind::Left, 0, 0, line.c_str());
         if (hub.def.align_offered)

@@ -100,6 +100,22 @@ public:
     private:
         Program* program_;
     };
+    // The entry of a window's message function, and the window's program while it runs: none where the
+    // window has none, or its program has ended and takes no more messages.
+    class WindowEntry : Entry {
+    public:
+        explicit WindowEntry(short window) : WindowEntry(Of(window)) {}
+
+        explicit operator bool() const { return running_ != nullptr; }
+        Program* operator->() const { return running_; }
+        Program& operator*() const { return *running_; }
+
+    private:
+        explicit WindowEntry(Program* program)
+            : Entry(program), running_(program && !program->Freed() ? program : nullptr)
+        {}
+        Program* running_;
+    };
     // Frees what the program holds, ends its task unless it was given, and deletes it once no message
     // function of it is running.
     void Free();

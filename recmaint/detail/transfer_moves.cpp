@@ -117,9 +117,12 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
             status = move(source_, target_, recordType_);
             if (status != Status::Ok && status != Status::NotFound) {
                 // The record stays in the source alone, with what it has.
-                xio_del_record(target_, recordType_);
-                ReportStatus(target_, status);
-                return Outcome::Stop;
+                if (status == Status::NoRoom)
+                    diskFull_ = true;
+                else
+                    ReportStatus(target_, status);
+                TakeBack();
+                return diskFull_ ? Outcome::Kept : Outcome::Stop;
             }
         }
     } else if (removalField_) {
@@ -130,9 +133,9 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
     }
     status = xio_del_record(source_, recordType_);
     if (status != Status::Ok) {
-        if (IsTransfer())
-            xio_del_record(target_, recordType_);
         ReportStatus(source_, status);
+        if (IsTransfer())
+            TakeBack();
         return Outcome::Stop;
     }
     ++count_;
@@ -171,6 +174,13 @@ TransferRun::Outcome TransferRun::WriteToTarget()
     }
 }
 
+// A record that is in both files now must not pass unnoticed.
+void TransferRun::TakeBack()
+{
+    if (const short status = xio_del_record(target_, recordType_))
+        ReportStatus(target_, status);
+}
+
 void TransferRun::Warn(const std::string& text) const
 {
     xp_show_message(0, MessageKind::Warning, text.c_str());
@@ -181,7 +191,7 @@ void TransferRun::Warn(const std::string& text) const
 void TransferRun::ReportStatus(short file, short status) const
 {
     if (base::InBackground() || base::OnPrimaryThread())
-        xio_io_error(xio_status(file) == status ? file : short{0}, status);
+        xio_io_error(file != 0 && xio_status(file) == status ? file : short{0}, status);
     else
         PostCall([status] { xio_io_error(0, status); });
 }

@@ -48,25 +48,28 @@ int32_t WholeCode(double number)
 
 } // namespace
 
-Period ReadPeriod(short file, const PeriodFields& fields)
+short ReadPeriod(short file, const PeriodFields& fields, Period& period)
 {
-    Period period;
+    period = {};
     const short holder = fields.update ? fields.update : fields.period;
     if (holder == 0)
-        return period;
+        return Status::Ok;
     const short header = OwnerOf(file, holder);
-    if (xio_rd_header(file, header, kNoLock) != Status::Ok)
-        return period;
+    if (const short status = xio_rd_header(file, header, kNoLock))
+        return status;
     // The other field may lie in another header.
+    short failed = Status::Ok;
     const auto read = [&](short field) {
         const short owner = OwnerOf(file, field);
-        if (owner == header || xio_rd_header(file, owner, kNoLock) == Status::Ok) {
-            const x_value_def value = Value(file, owner, field);
-            if (owner != header)
-                xio_free_header(file, owner);
-            return value;
+        if (owner == header)
+            return Value(file, owner, field);
+        if (const short status = xio_rd_header(file, owner, kNoLock)) {
+            failed = status;
+            return x_value_def{};
         }
-        return x_value_def{};
+        const x_value_def value = Value(file, owner, field);
+        xio_free_header(file, owner);
+        return value;
     };
     if (fields.update)
         period.updated = read(fields.update).yes_no != 0;
@@ -78,7 +81,7 @@ Period ReadPeriod(short file, const PeriodFields& fields)
             period.code = WholeCode(value.num);
     }
     xio_free_header(file, header);
-    return period;
+    return failed;
 }
 
 bool TakePeriod(const Period& source, Period& target)

@@ -106,10 +106,15 @@ void TransferRun::Summarize(short job)
     }
 
     bool typeIsEmpty = false;
+    bool keptEmpty = false;
     if (SourceIsEmpty(typeIsEmpty)) {
         // The number is free afterwards, whether the file could be deleted or not.
-        sourceDeleted_ = xio_remove_file(source_) == Status::Ok;
+        const short status = xio_remove_file(source_);
         sourceOpen_ = false;
+        sourceDeleted_ = status == Status::Ok;
+        keptEmpty = !sourceDeleted_;
+        if (keptEmpty)
+            ReportStatus(0, status);
     }
     xp_wr_line(job, 1, 0, 0);
     const std::string moved = typeIsEmpty ? "All" : std::to_string(count_);
@@ -125,6 +130,8 @@ void TransferRun::Summarize(short job)
     }
     if (sourceDeleted_)
         PrintLine(job, sourceName_, "has been deleted.", "", "", true);
+    else if (keptEmpty)
+        PrintLine(job, sourceName_, "could not be deleted.", "", "", true);
     if (IsTransfer())
         WriteTargetHeaders();
 }

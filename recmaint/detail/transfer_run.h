@@ -21,7 +21,8 @@ struct Period {
     x_date_type date{};
     bool updated = false;
 
-    bool IsSet() const { return code > 0 || date.month != 0; }
+    // A code below zero is a period all the same: only 0 means none.
+    bool IsSet() const { return code != 0 || date.month != 0; }
 };
 
 // The header fields that carry the period, by their names.
@@ -69,6 +70,8 @@ private:
     enum class Outcome { Moved, Kept, Stop };
     Outcome MoveRecord(const xh_print_args& args);
     Outcome WriteToTarget();
+    // Deletes the copy of the record in hand from the target again.
+    void TakeBack();
     bool Takes(const xh_print_args& args) const;
     void Summarize(short job);
     void WriteTargetHeaders();
@@ -101,6 +104,7 @@ private:
     std::string targetName_;
     std::string fileDescription_;
 
+    bool failed_ = false; // refused before the hub for a failure, not by the user
     PeriodFields sourcePeriod_;
     bool periodChecked_ = false;
     Period targetPeriod_;
@@ -131,8 +135,9 @@ std::string Plural(std::string text);
 short HeaderField(short file, const char* name);
 // The source's choose between a code and a date; the target's follow the source's.
 PeriodFields FindPeriodFields(short file, const PeriodFields* like = nullptr);
-// Reads the header that holds the period's fields; a file without them has no period.
-Period ReadPeriod(short file, const PeriodFields& fields);
+// Reads the headers that hold the period's fields; a file without them has no period. Answers the status of
+// a header that could not be read.
+short ReadPeriod(short file, const PeriodFields& fields, Period& period);
 // Whether the source's period may go into the target; the target may take it over.
 bool TakePeriod(const Period& source, Period& target);
 

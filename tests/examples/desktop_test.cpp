@@ -76,11 +76,104 @@ void ShootWithMenus(const std::string& name)
         std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
-// The customer records from the frame's menu, as a document of the frame.
-void OpenRecords(const Desktop& desktop, DocumentWindows& documents, const std::string& frame)
+// Each test starts on the example's installation, as its set-up makes it, and on a desktop of its own.
+class OnADesktop : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(setup_, 0); }
+
+private:
+    // Before the desktop, as a user sets the example up before starting it.
+    const int setup_ = RunSetup().first;
+
+protected:
+    const Desktop desktop;
+};
+
+// The example as a user starts it, its frame active, with the document windows it tells of.
+struct Example {
+    explicit Example(const Desktop& desktop)
+        : desktop(desktop), child(StartExample(documents)), frame(desktop.AwaitActive(kFrame))
+    {}
+
+    // Waits until the frame is active with that document active in it, or none for "".
+    void AwaitDocument(const std::string& title) { documents.AwaitActive(desktop, frame, title); }
+
+    // The customer records from the frame's menu, as a document of the frame.
+    void OpenRecords()
+    {
+        desktop.Press({"alt+c", "c"});
+        AwaitDocument(kRecords);
+    }
+
+    // The records saved and left, the frame on its own.
+    void SaveAndLeaveRecords()
+    {
+        desktop.Press({"alt+s"});
+        AwaitDocument("");
+    }
+
+    // Closes the frame; answers the exit code.
+    int Exit()
+    {
+        desktop.Press({"alt+F4"});
+        return child.Wait();
+    }
+
+    const Desktop& desktop;
+    DocumentWindows documents;
+    Child child;
+    const std::string frame;
+};
+
+// From the frame, the list's "Print Selection", for a list printed here rather than in the background.
+void OpenTheListHere(const Desktop& desktop)
 {
-    desktop.Press({"alt+c", "c"});
-    documents.AwaitActive(desktop, frame, kRecords);
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"space", "F2"});
+    desktop.AwaitActive("Print Selection");
+}
+
+// From "Print Selection", the list printed and the example closed; answers its exit code.
+int PrintAndExit(const Desktop& desktop, Example& example)
+{
+    desktop.Press({"F2"});
+    desktop.AwaitActive(kFrame);
+    return example.Exit();
+}
+
+// What `read` answers of the customer file, opened on the company as the example opens it.
+template <typename Read>
+auto FromCustomerFile(const Read& read)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    auto answer = [&] {
+        const ex::CustomerFile customers;
+        return read(customers);
+    }();
+    xio_terminate();
+    return answer;
+}
+
+// Reads the customer by code into the file's record: false when there is none.
+bool ReadCustomer(const ex::CustomerFile& customers, const char* code)
+{
+    x_value_def key{};
+    CopyText(key.alpha, code);
+    xio_put_field(customers, 0, customers.Field("CODE"), &key);
+    return xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok;
+}
+
+// The customer by code, as "name city balance", or "none".
+std::string Customer(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) -> std::string {
+        if (!ReadCustomer(customers, code))
+            return "none";
+        return customers.Text("NAME") + " " + customers.Text("CITY") + " " +
+               std::to_string(static_cast<long>(customers.Number("BALANCE")));
+    });
 }
 
 // Where xdotool says the window is on the screen: "x,y".
@@ -104,48 +197,32 @@ std::string PlaceOf(const std::string& window)
     return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
 }
 
-TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
+TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
     std::string place;
     {
-        DocumentWindows documents;
-        Child example = StartExample(documents);
-        const std::string frame = desktop.AwaitActive(kFrame);
-        OpenRecords(desktop, documents, frame);
+        Example example(desktop);
+        example.OpenRecords();
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
         desktop.Press({"F2"});
         // The records leave the frame's menus to the user.
-        desktop.Click(frame, 181, 9); // Reports
+        desktop.Click(example.frame, 181, 9); // Reports
         ShootWithMenus("menu-over-records");
         desktop.Press({"l"});
         desktop.AwaitActive("Customer List");
         desktop.Press({"Escape"});
-        documents.AwaitActive(desktop, frame, kRecords);
-        desktop.Press({"alt+s"});
-        documents.AwaitActive(desktop, frame, "");
+        example.AwaitDocument(kRecords);
+        example.SaveAndLeaveRecords();
 
-        desktop.Press({"alt+r", "l"});
-        desktop.AwaitActive("Customer List");
-        desktop.Press({"space", "F2"});
-        desktop.AwaitActive("Print Selection");
+        OpenTheListHere(desktop);
         desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
-        desktop.Xdotool({"windowmove", "--sync", frame, "90", "70"});
-        place = PlaceOf(frame);
-        desktop.Press({"alt+F4"});
-        EXPECT_EQ(example.Wait(), 0);
+        desktop.Xdotool({"windowmove", "--sync", example.frame, "90", "70"});
+        place = PlaceOf(example.frame);
+        EXPECT_EQ(example.Exit(), 0);
     }
 
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        EXPECT_EQ(customers.Text("NAME") + " " + customers.Text("CITY"), "Abel Ltd Leeds");
-    }
-    xio_terminate();
+    EXPECT_EQ(Customer("AC1"), "Abel Ltd Leeds 123450");
     EXPECT_THAT(Printout(), IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "Total 1,234.50"}));
     const std::string log = ReadWholeFile(knPath::Miscellaneous("kn.log")).value_or("");
     EXPECT_THAT(log, HasSubstr("Start Customers 5.0.0"));
@@ -161,25 +238,17 @@ TEST(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
 // The list through the hub, each choice made in its own window: a range of codes, a condition on the balance
 // and the cover page; Start prints the chosen customers after a cover page that tells the choice.
-TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
-    DocumentWindows documents;
-    Child example = StartExample(documents);
-    const std::string frame = desktop.AwaitActive(kFrame);
-    OpenRecords(desktop, documents, frame);
+    Example example(desktop);
+    example.OpenRecords();
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
         desktop.Type(customer);
         desktop.Press({"F2"});
     }
-    desktop.Press({"alt+s"});
-    documents.AwaitActive(desktop, frame, "");
-    desktop.Press({"alt+r", "l"});
-    desktop.AwaitActive("Customer List");
-    desktop.Press({"space", "F2"});
-    desktop.AwaitActive("Print Selection");
+    example.SaveAndLeaveRecords();
+    OpenTheListHere(desktop);
 
     desktop.Press({"alt+r"}); // from AC1 to DE4
     desktop.AwaitActive("Range Selection");
@@ -190,10 +259,7 @@ TEST(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
     desktop.AwaitActive("Page Setup");
     desktop.Press({"Tab", "Tab", "Tab", "Tab", "space", "Return"});
     desktop.AwaitActive("Print Selection");
-    desktop.Press({"F2"});
-    desktop.AwaitActive(kFrame);
-    desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
 
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
@@ -230,14 +296,10 @@ void UseKeyboard(const char* layout)
     ASSERT_EQ(tool.Wait(), 0);
 }
 
-TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
+TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
-    DocumentWindows documents;
-    Child example = StartExample(documents);
-    const std::string frame = desktop.AwaitActive(kFrame);
-    OpenRecords(desktop, documents, frame);
+    Example example(desktop);
+    example.OpenRecords();
     desktop.Type("mu1\t");
     TypeSlowly(desktop, "Müller & Söhne GmbH");
     desktop.Press({"Tab"});
@@ -249,36 +311,20 @@ TEST(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Type("ß");
     // One that the code page lacks arrives as a question mark.
     TypeSlowly(desktop, "→");
-    desktop.Press({"F2", "alt+s"});
-    documents.AwaitActive(desktop, frame, "");
-    desktop.Press({"alt+r", "l"});
-    desktop.AwaitActive("Customer List");
-    desktop.Press({"space", "F2"});
-    desktop.AwaitActive("Print Selection");
     desktop.Press({"F2"});
-    desktop.AwaitActive(kFrame);
-    desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    example.SaveAndLeaveRecords();
+    OpenTheListHere(desktop);
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
 
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        ASSERT_EQ(xio_rd_first(customers, ex::kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        EXPECT_EQ(customers.Text("NAME"), "M\xFCller & S\xF6hne GmbH");
-        EXPECT_EQ(customers.Text("CITY"), "K\xF6ln \xE9\x80\xDF?");
-    }
-    xio_terminate();
+    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? 0");
     EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
 }
 
 // The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
 // Closing the window asks to save the new macro, and Save As keeps it with its step.
-TEST(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
+TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
 {
     constexpr char kMacro[] = R"(C:\Acme\List.mac)";
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
     {
         Child example = StartExample();
         const std::string frame = desktop.AwaitActive(kFrame);
@@ -314,25 +360,6 @@ TEST(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
     EXPECT_EQ(std::string(TextOf(xm_step_record(0)->task_name)), "Customer List");
     xm_free_steps();
     xm_close_file(file);
-}
-
-// The customer by code, as "name city balance", or "none".
-std::string Customer(const char* code)
-{
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    std::string found = "none";
-    {
-        const ex::CustomerFile customers;
-        x_value_def key{};
-        CopyText(key.alpha, code);
-        xio_put_field(customers, 0, customers.Field("CODE"), &key);
-        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok)
-            found = customers.Text("NAME") + " " + customers.Text("CITY") + " " +
-                    std::to_string(static_cast<long>(customers.Number("BALANCE")));
-    }
-    xio_terminate();
-    return found;
 }
 
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and
@@ -378,26 +405,22 @@ FileCheck CheckCustomerFile()
     return check;
 }
 
-TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
+TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
     {
-        DocumentWindows documents;
-        Child example = StartExample(documents);
-        const std::string frame = desktop.AwaitActive(kFrame);
-        OpenRecords(desktop, documents, frame);
+        Example example(desktop);
+        example.OpenRecords();
         Shoot("maintenance-key-window");
         desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
         Shoot("maintenance-general");
-        documents.Click(desktop, 109, 125); // the tab "Contact"
+        example.documents.Click(desktop, 109, 125); // the tab "Contact"
         desktop.Type("Ann Abel\t30");
         Shoot("maintenance-contact");
-        documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+        example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
         Shoot("maintenance-custom");
         desktop.Press({"F2"});
         // The page stays the one last shown; the next customers are typed on the first.
-        documents.Click(desktop, 40, 125);
+        example.documents.Click(desktop, 40, 125);
         for (const char* customer :
              {"ba2\tBaker\tYork\t0", "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500"}) {
             desktop.Type(customer);
@@ -405,15 +428,10 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         }
 
         // Balance GT 0 leaves out Baker, both ways.
-        desktop.Press({"alt+c"});
-        desktop.AwaitActive("Add Condition");
-        desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"});
-        desktop.Type("0");
-        desktop.Press({"F2"});
-        desktop.AwaitActive("Condition Selection");
+        AddBalanceAboveZero(desktop);
         Shoot("maintenance-condition");
         desktop.Press({"F2"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        example.AwaitDocument(kRecords);
         desktop.Type("a");
         desktop.Press({"alt+n", "alt+n"});
         Shoot("maintenance-next");
@@ -428,7 +446,7 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.AwaitActive("List");
         Shoot("maintenance-list");
         desktop.Press({"Return"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        example.AwaitDocument(kRecords);
         desktop.Type("\tRipon");
         desktop.Press({"F2"});
 
@@ -437,23 +455,21 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.Press({"Escape"});
         Shoot("maintenance-cancel-question");
         desktop.Press({"Left", "Return"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        example.AwaitDocument(kRecords);
 
         // Refused while the balance is not 0, then done.
         desktop.Type("de4\t\t");
         desktop.Press({"alt+d"});
         Shoot("maintenance-delete-refused");
         desktop.Press({"Return"});
-        documents.AwaitActive(desktop, frame, kRecords);
+        example.AwaitDocument(kRecords);
         desktop.Type("\t0");
         desktop.Press({"F2"});
         desktop.Type("de4\t\t");
         desktop.Press({"alt+d", "Left", "Return"});
-        documents.AwaitActive(desktop, frame, kRecords);
-        desktop.Press({"alt+s"});
-        documents.AwaitActive(desktop, frame, "");
-        desktop.Press({"alt+F4"});
-        EXPECT_EQ(example.Wait(), 0);
+        example.AwaitDocument(kRecords);
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
     }
     EXPECT_EQ(Customer("AC1"), "Abel and Sons Ripon 123450");
     EXPECT_EQ(Customer("BA2"), "Baker York 0");
@@ -467,15 +483,10 @@ TEST(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
 }
 
 // Two programs on one customer: the second waits with Retry, and then shows and keeps what the first saved.
-TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
+TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    const Desktop desktop;
-    DocumentWindows firstDocuments;
-    Child first = StartExample(firstDocuments);
-    const std::string firstFrame = desktop.AwaitActive(kFrame);
-    desktop.Press({"alt+c", "c"});
-    firstDocuments.AwaitActive(desktop, firstFrame, kRecords);
+    Example first(desktop);
+    first.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\tLeeds");
     desktop.Press({"F2"});
     desktop.Type("ac1\tAbel and Sons\t");
@@ -486,7 +497,7 @@ TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     const std::string found = desktop.Xdotool(
         {"search", "--all", "--sync", "--pid", std::to_string(second.Id()), "--name", kFrame});
     const std::string secondFrame = found.substr(0, found.find('\n'));
-    ASSERT_NE(secondFrame, firstFrame);
+    ASSERT_NE(secondFrame, first.frame);
     secondDocuments.AwaitActive(desktop, secondFrame, "");
     desktop.Press({"alt+c", "c"});
     secondDocuments.AwaitActive(desktop, secondFrame, kRecords);
@@ -495,12 +506,11 @@ TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.AwaitActive("Customers", Desktop::Match::Whole); // the message, under the application's name
 
     // The first saves and leaves; the second tries again.
-    desktop.Xdotool({"windowactivate", "--sync", firstFrame});
-    firstDocuments.AwaitActive(desktop, firstFrame, kRecords);
-    desktop.Press({"F2", "alt+s"});
-    firstDocuments.AwaitActive(desktop, firstFrame, "");
-    desktop.Press({"alt+F4"});
-    EXPECT_EQ(first.Wait(), 0);
+    desktop.Xdotool({"windowactivate", "--sync", first.frame});
+    first.AwaitDocument(kRecords);
+    desktop.Press({"F2"});
+    first.SaveAndLeaveRecords();
+    EXPECT_EQ(first.Exit(), 0);
 
     desktop.AwaitActive("Customers", Desktop::Match::Whole);
     desktop.Press({"Return"}); // Retry
@@ -517,49 +527,37 @@ TEST(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
 // The links of the customer's attachments, as the file holds them.
 std::vector<std::string> LinksOf(const char* code)
 {
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    std::vector<std::string> links;
-    {
-        const ex::CustomerFile customers;
-        x_value_def key{};
-        CopyText(key.alpha, code);
-        xio_put_field(customers, 0, customers.Field("CODE"), &key);
-        if (xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kNoLock) == Status::Ok) {
-            knioAttachments stored(customers, ex::kCustomer);
-            stored.Fetch();
-            for (int link = 1; link <= stored.FileLinks().NumLinks(); ++link)
-                links.push_back(stored.FileLinks().LinkName(link).str());
-        }
-    }
-    xio_terminate();
-    return links;
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        std::vector<std::string> links;
+        if (!ReadCustomer(customers, code))
+            return links;
+        knioAttachments stored(customers, ex::kCustomer);
+        stored.Fetch();
+        for (int link = 1; link <= stored.FileLinks().NumLinks(); ++link)
+            links.push_back(stored.FileLinks().LinkName(link).str());
+        return links;
+    });
 }
 
 // A file dragged from another program onto the attachments icon of the customer on screen is linked to it.
-TEST(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToTheCustomer)
+TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedToTheCustomer)
 {
-    ASSERT_EQ(RunSetup().first, 0);
     std::ofstream(HostPathOf(R"(C:\order.txt)")) << "x";
-    const Desktop desktop;
-    DocumentWindows documents;
-    Child example = StartExample(documents);
-    const std::string frame = desktop.AwaitActive(kFrame);
-    desktop.Xdotool({"windowmove", "--sync", frame, "300", "200"}); // clear of the drag source
-    OpenRecords(desktop, documents, frame);
+    Example example(desktop);
+    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
+    example.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\t");
     Shoot("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", documents.At(512, 46));
-    EXPECT_NE(file.Result(), "0") << "dropped at " << documents.At(512, 46);
-    desktop.Xdotool({"windowactivate", "--sync", frame});
-    documents.AwaitActive(desktop, frame, kRecords);
+    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", example.documents.At(512, 46));
+    EXPECT_NE(file.Result(), "0") << "dropped at " << example.documents.At(512, 46);
+    desktop.Xdotool({"windowactivate", "--sync", example.frame});
+    example.AwaitDocument(kRecords);
     Shoot("attachments-icon-dropped");
-    desktop.Press({"F2", "alt+s"});
-    documents.AwaitActive(desktop, frame, "");
-    desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    desktop.Press({"F2"});
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
 

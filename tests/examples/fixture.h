@@ -72,8 +72,8 @@ inline Child StartExample(DocumentWindows& documents)
     });
 }
 
-// From the hub's "Print Selection", the condition Balance GT 0 added; back in "Print Selection".
-inline void ChooseBalanceAboveZero(const Desktop& desktop)
+// From a window whose Alt+C adds a condition, the condition Balance GT 0 added; in "Condition Selection".
+inline void AddBalanceAboveZero(const Desktop& desktop)
 {
     desktop.Press({"alt+c"});
     desktop.AwaitActive("Add Condition");
@@ -81,6 +81,12 @@ inline void ChooseBalanceAboveZero(const Desktop& desktop)
     desktop.Type("0");
     desktop.Press({"F2"});
     desktop.AwaitActive("Condition Selection");
+}
+
+// From the hub's "Print Selection", the condition Balance GT 0 added; back in "Print Selection".
+inline void ChooseBalanceAboveZero(const Desktop& desktop)
+{
+    AddBalanceAboveZero(desktop);
     desktop.Press({"F2"});
     desktop.AwaitActive("Print Selection");
 }

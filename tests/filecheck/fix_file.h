@@ -6,6 +6,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/filecheck/check_file.h"
+#include "tests/filecheck/report.h"
 
 #include <algorithm>
 #include <map>
@@ -73,6 +74,15 @@ protected:
         knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
                         dct.c_str(), check::kFixMode);
         return run.Run();
+    }
+
+    // Fixes the file with the report's writer answering, past the version test. False when the run failed.
+    bool RunFix(Report& report)
+    {
+        recorder.answer = report.PassingVersions();
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        return fixed;
     }
 
     static bool IsClean(const Seen& seen)

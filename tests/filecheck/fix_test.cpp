@@ -338,11 +338,7 @@ TEST_F(Fix, PrintsItsReport)
     }
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        recorder.answer = report.PassingVersions();
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        report.writer.reset();
-        xp_cls_printer(report.job);
+        ASSERT_TRUE(RunFix(report)) << Dump();
     }
     const std::string text = PdfReportWords();
     for (const char* words : {"Fixing file completed.", "examined/saved", "customer"})

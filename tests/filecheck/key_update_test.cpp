@@ -5,8 +5,12 @@
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
+#include "tests/support/photograph.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -14,6 +18,8 @@ namespace {
 using check::KeyUpdate;
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+constexpr char kIncomplete[] = "   Key update didn't complete. Use KN Main-upgrade files to update this file";
 
 // The checks' file, with a key on the record type that stays empty, and the tag key unique and inactive:
 // its tags collide, so it cannot be activated.
@@ -102,7 +108,8 @@ protected:
 };
 
 // The invoice's change key goes on: the file is copied, the invoices written back, and the caller's file
-// reopened, with a record found by the new key; everything a user keeps is still there.
+// reopened, with a record found by the new key; so does a unique key of the customers, after going off.
+// Everything a user keeps is still there.
 TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
 {
     xio_cls_file(std::exchange(file, 0));
@@ -118,7 +125,20 @@ TEST_F(KeyFile, ActivatingAKeyOfAnOpenFileKeepsEverythingAndFindsByIt)
     EXPECT_THAT(Lines(),
                 ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", "     1 change key successfully activated",
                             "   Keys updated successfully", " "));
+
+    // A unique key, off and on again, finds by its own value.
+    const short taxNumber = KeyNumber(caller, "tax number");
+    ASSERT_EQ(Update({{&caller, taxNumber, 0}}), Status::Ok);
+    file = caller;
+    EXPECT_FALSE(Active(caller, taxNumber));
+    ASSERT_EQ(Update({{&caller, taxNumber, 1}}), Status::Ok);
+    file = caller;
     xio_cls_file(std::exchange(file, 0));
+    {
+        const DataFile books = DataFile::Open(kPath);
+        EXPECT_EQ(books.Read(kCustomer, {{"SSN", "100000007"}}, taxNumber), Status::Ok);
+        EXPECT_EQ(books.Get("CODE"), "C0007");
+    }
     EXPECT_EQ(ModelOf(), before);
     EXPECT_THAT(WorkFiles(), IsEmpty());
 }
@@ -156,19 +176,37 @@ TEST_F(KeyFile, WhatFailsLeavesTheFileByteIdentical)
     struct Case {
         const char* name;
         std::function<void()> before;
+        short key;
         short result;
         std::vector<std::string> lines;
+        std::optional<DiskOperation> failingFirst; // the first of these operations in the update fails
     };
     File held;
     const std::vector<Case> cases = {
         {"duplicates on a unique key",
          [] {},
+         tag,
          Status::DuplicateKey,
          {"   Unable to complete key creation. Keys not updated."}},
         {"held by another",
          [&] { held = File(kPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE); },
+         tag,
          Status::InUse,
          {"   File in use, keys not updated"}},
+        // The caller's close is the update's first write: what it failed to write is not copied over. The
+        // result is the data layer's status of a file that it could not close.
+        {"the caller's close fails",
+         [] {},
+         change,
+         Status::FileNotFound,
+         {"   Unable to close file, keys not updated"},
+         DiskOperation::Write},
+        {"the swap fails",
+         [] {},
+         change,
+         Status::InUse,
+         {"     1 change key successfully activated", "   Unable to remove original file, keys not updated"},
+         DiskOperation::Rename},
     };
     for (const Case& c : cases) {
         recorder.seen.clear();
@@ -177,7 +215,12 @@ TEST_F(KeyFile, WhatFailsLeavesTheFileByteIdentical)
         file = OpenShared();
         c.before();
         short caller = file;
-        EXPECT_EQ(Update({{&caller, tag, 1}}), c.result) << c.name;
+        {
+            std::optional<ScopedFault> fault;
+            if (c.failingFirst)
+                fault.emplace(*c.failingFirst, 1);
+            EXPECT_EQ(Update({{&caller, c.key, 1}}), c.result) << c.name;
+        }
         file = caller;
         held = File();
         std::vector<std::string> lines = {R"(Updating keys for C:\BOOKS.TSK)"};
@@ -226,7 +269,7 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
                                        const short status = Update({{&caller, change, 1}});
                                        if (!fault.Struck())
                                            return 0;
-                                       // A close that failed to write its count may let the update through.
+                                       // Some faults are survived: the file must then be the updated one.
                                        return status == Status::Ok ? 2 : 3;
                                    }).Wait();
                 if (result == 0)
@@ -247,7 +290,152 @@ TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)
     }
 }
 
+// A read that fails anywhere, in the copy, the emptying (its deletes too), the refill with its notes and
+// links, or the swap, ends the update with the file as it was; an update that went through lost nothing.
+TEST_F(KeyFile, AFailedReadAnywhereEndsTheUpdateWithTheFileAsItWas)
+{
+    // The first customer gets a note too: the first of the refill's reads of notes that goes to the disk is
+    // then for a note that would be lost.
+    {
+        const DataFile books = DataFile::Open(kPath);
+        xio_start_writes(books);
+        ASSERT_EQ(xio_rd_first(books, kCustomer, kPrimaryKey, kLock), Status::Ok);
+        xio_rd_notes(books, kCustomer, kLock); // none yet
+        xio_put_notes(books, "The first customer's note");
+        ASSERT_EQ(xio_wr_notes(books, kCustomer), Status::Ok);
+        ASSERT_EQ(xio_end_writes(books), Status::Ok);
+    }
+    xio_cls_file(std::exchange(file, 0));
+    const std::string original = Contents(kPath);
+    const FileModel before = ModelOf();
+    std::set<std::string> failures;
+    for (int n = 1;; ++n) {
+        recorder.seen.clear();
+        PutFile(kPath, original);
+        short caller = OpenShared();
+        short result = 0;
+        bool struck = false;
+        {
+            const ScopedFault fault(DiskOperation::Read, n);
+            // The customers hold the note and the links.
+            result = Update({{&caller, phone, 0}});
+            struck = fault.Struck();
+        }
+        if (caller != 0)
+            xio_cls_file(caller);
+        if (!struck)
+            break;
+        EXPECT_EQ(ModelOf(), before) << n;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+        const std::vector<std::string> lines = Lines();
+        if (result == Status::Ok) {
+            EXPECT_FALSE(ActiveIn(kPath, phone)) << n;
+            continue;
+        }
+        EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << n;
+        EXPECT_NE(caller, 0) << n << ": the caller's file is reopened";
+        ASSERT_GE(lines.size(), 4u) << n;
+        EXPECT_EQ(lines.end()[-2], kIncomplete) << n;
+        failures.insert(lines.end()[-3]);
+    }
+    EXPECT_THAT(failures,
+                testing::IsSupersetOf({"   I/O error copying file, keys not updated",
+                                       "   Unable to prepare file for key activation. Keys not updated.",
+                                       "   Unable to complete key creation. Keys not updated."}));
+}
+
+// From the caller's close to the swap the file is ours alone: a writer in another process is turned away
+// while the update runs, and what the update leaves is the file it copied, with the new key.
+TEST_F(KeyFile, AWriterInAnotherProcessIsKeptOutUntilTheSwap)
+{
+    xio_cls_file(std::exchange(file, 0));
+    const FileModel before = ModelOf();
+    const Event held;
+    Child writer([&] {
+        held.Wait();
+        xio_open_def open{.share = Share::Shared};
+        CopyText(open.path, kPath);
+        CopyText(open.password, "SESAME");
+        if (const short status = xio_open_file(&open); status != Status::Ok)
+            return int{status};
+        xio_cls_file(open.file);
+        const DataFile opened = DataFile::Open(kPath);
+        const short added = opened.Add(kCustomer, {{"CODE", "C9999"}, {"BRANCH", "1"}, {"NAME", "Late"}});
+        return added == Status::Ok ? 100 : 101;
+    });
+    int turnedAway = -1;
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        // The copy is made and written back, and the swap is still to come.
+        if (event.Text().ends_with("successfully activated")) {
+            held.Set();
+            turnedAway = writer.Wait();
+        }
+        return 0;
+    };
+    short caller = OpenShared();
+    EXPECT_EQ(Update({{&caller, change, 1}}), Status::Ok);
+    file = caller;
+    EXPECT_EQ(turnedAway, Status::InUse);
+    EXPECT_TRUE(Active(caller, change));
+    xio_cls_file(std::exchange(file, 0));
+    EXPECT_EQ(ModelOf(), before);
+}
+
 class KeyFileWithWindow : public KeyFile, public Session {};
+
+// The operator stops the update in its progress window after the first of two record types: by Cancel or
+// by Yes to the close question, the file stays as it was; No goes on to the end.
+TEST_F(KeyFileWithWindow, StoppedInTheProgressWindowAfterOneRecordTypeKeepsTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(short window)> stop;
+        short result;
+    };
+    const auto closeAnswered = [&](int answer) {
+        return [this, answer](short window) {
+            user.AnswerBox(answer);
+            xw_send_message(window, InputEvent::Close);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Cancel",
+         [](short window) { xw_send_message(window, InputEvent::Button, 0, 0, check::kStatusCancelButton); },
+         Status::Cancelled},
+        {"close, Yes", closeAnswered(IDYES), Status::Cancelled},
+        {"close, No", closeAnswered(IDNO), Status::Ok},
+    };
+    for (const Case& c : cases) {
+        recorder.seen.clear();
+        xio_cls_file(std::exchange(file, 0));
+        PutFile(kPath, original);
+        file = OpenShared();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Text().ends_with("successfully deactivated")) {
+                const short window = check::StatusWindow::Current()->Number();
+                Photograph(_xw_get_hwnd(window), "key_update_progress");
+                c.stop(window);
+            }
+            return 0;
+        };
+        short caller = file;
+        EXPECT_EQ(Update({{&caller, change, 1}, {&caller, phone, 0}}, true), c.result) << c.name;
+        file = caller;
+        ASSERT_NE(file, 0) << c.name;
+        EXPECT_EQ(Active(file, change), c.result == Status::Ok) << c.name;
+        EXPECT_EQ(Active(file, phone), c.result != Status::Ok) << c.name;
+        const std::vector<std::string> lines = Lines();
+        EXPECT_EQ(lines[1], "    30 phone keys successfully deactivated") << c.name;
+        EXPECT_EQ(lines.end()[-2], c.result == Status::Ok ? "   Keys updated successfully" : kIncomplete)
+            << c.name;
+        if (c.result != Status::Ok) {
+            xio_cls_file(std::exchange(file, 0));
+            EXPECT_TRUE(SameButCloses(Contents(kPath), original)) << c.name;
+            file = OpenShared();
+        }
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << c.name;
+    }
+}
 
 // The progress window shows the copy; Cancel in it ends the update with the file as it was.
 TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)

@@ -331,9 +331,7 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
     BreakCode("C0008");
     CopyUnderBrokenKey("C0004");
     Report report;
-    recorder.answer = report.PassingVersions();
-    ASSERT_TRUE(RunFix()) << Dump();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    ASSERT_TRUE(RunFix(report)) << Dump();
     const std::vector<std::string> lines = report.Close();
     auto line = lines.begin();
     for (const char* expected : {"Potential problems discovered during record rebuild:",
@@ -440,11 +438,7 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
     BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005"));
     {
         Report report(print::Destination::DeviceFile, kReportPdf);
-        recorder.answer = report.PassingVersions();
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        report.writer.reset();
-        xp_cls_printer(report.job);
+        ASSERT_TRUE(RunFix(report)) << Dump();
     }
     KeepPdfReport();
     const std::vector<PdfPage> pages = ReadPdf(kReportPdf);

@@ -87,11 +87,7 @@ struct Report {
         writer->SetErrorShown(false);
     }
     Report(const Report&) = delete;
-    ~Report()
-    {
-        if (writer)
-            Close();
-    }
+    ~Report() { End(); }
     knCkRbldSink Sink() { return {writer.get(), &knCkRbldEventHandler::HandleEvent}; }
     // Answers as the writer, but passes the version test: that needs the application catalogue, which the
     // test file's type is not in.
@@ -103,14 +99,21 @@ struct Report {
                        : writer->HandleEvent(const_cast<knCkRbldEvent*>(&event));
         };
     }
-    // Ends the job and answers what it printed.
+    // Ends the job, once.
+    void End()
+    {
+        if (!writer)
+            return;
+        outcome = writer->Outcome();
+        writer.reset();
+        xp_cls_printer(job);
+    }
+    // Ends the job and answers what it printed to the text file.
     std::vector<std::string> Close()
     {
         if (!writer)
             return {};
-        outcome = writer->Outcome();
-        writer.reset();
-        xp_cls_printer(job);
+        End();
         return Lines(Contents(kReportText));
     }
 

@@ -23,10 +23,10 @@ protected:
 
     // An update that the throttle lets through.
     static void Update(short window, knStatusWindowData& data, short percent, short newLine = 0,
-                       short restart = 0)
+                       short restart = 0, short newPath = 0)
     {
         data.lastUpdate = -1;
-        xw_send_message(window, StatusMessage::Update, percent, newLine, restart);
+        xw_send_message(window, StatusMessage::Update, percent, newLine, restart, newPath);
     }
 };
 
@@ -66,6 +66,12 @@ TEST_F(ProgressWindow, ShowsTheFileAndCatchesUpThreePointsAtATime)
     window.Show("Customer records (1 of 3)...", 50, true);
     EXPECT_EQ(Row(number, 3), "Customer records (1 of 3)...");
     EXPECT_EQ(data.percent, 50) << "the worker posts until the bar has caught up";
+
+    CopyText(data.path, R"(C:\ACME\RATES.TSK)");
+    Update(number, data, 50);
+    EXPECT_EQ(Row(number, 2), "Upgrading BOOKS.TSK") << "the file line waits to be told";
+    Update(number, data, 50, 0, 0, 1);
+    EXPECT_EQ(Row(number, 2), "Upgrading RATES.TSK");
     Photograph(_xw_get_hwnd(number), "progress_window");
 }
 

@@ -206,6 +206,28 @@ TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
                              "      You must upgrade to 4.x before upgrading to the current version", " "));
 }
 
+// In the progress window the operator is told instead, and the run counts as stopped.
+TEST_F(UpgradeWithWindow, AFileBeforeVersionFourIsToldInTheWindow)
+{
+    // An application of version 4 or later: one below 4 reads its own old files.
+    knApplication current("Example", "EX", knVersion("5.0.10"), knVersion(""));
+    ASSERT_EQ(KNGetApplication(), &current);
+    InstallDictionary("tsk", Replace(OldDictionary(), "K 5.0.10", "K 3.2.1"));
+    DeleteFile(kPath);
+    MakeFile();
+    const std::string old = Contents(kPath);
+    InstallDictionary("tsk", NewDictionary());
+    knStatusWindowData data;
+    CopyText(data.path, kPath);
+    StatusWindow window(data, 0);
+    user.AnswerBox(IDOK);
+    EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Cancelled);
+    EXPECT_THAT(user.BoxTexts(),
+                testing::ElementsAre("You must upgrade to 4.x before upgrading to the current version."));
+    EXPECT_TRUE(Contents(kPath) == old);
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+}
+
 // An old queue file goes to the macro layer's conversion; a silent run hears nothing of what it reports.
 TEST_F(Upgrade, AQueueFileIsConvertedAlsoSilently)
 {

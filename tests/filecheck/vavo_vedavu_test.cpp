@@ -2,6 +2,7 @@
 #include "base/values/key_format.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/vavo_vedavu.h"
+#include "folders/control.h"
 #include "folders/field_table.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file.h"
@@ -27,6 +28,47 @@ short OpenStatus(const char* path = kPath)
     if (status == Status::Ok)
         knio_cls_file(open.file);
     return status;
+}
+
+// Another station that holds a file open, denying all sharing, until it is let go.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : holder_([this, path] {
+              File file(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+              if (!file)
+                  return 1;
+              held_.Set();
+              release_.Wait();
+              return 0;
+          })
+    {
+        held_.Wait();
+    }
+    // Answers whether the holder had the file all along.
+    bool Release()
+    {
+        release_.Set();
+        return holder_.Wait() == 0;
+    }
+
+private:
+    Event held_, release_;
+    Child holder_;
+};
+
+// A company folder with its control file.
+void MakeCompany(const std::string& folder, const char* name)
+{
+    CreateDirectory(folder);
+    SetCurrentDirectory(folder);
+    xc_init_control_file();
+    xc_control_def company{};
+    CopyText(company.name, name);
+    xc_put_control_def(&company);
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    ASSERT_EQ(xc_wr_control_file(control), 1);
+    xc_cls_control_file(control);
 }
 
 class VavoVedavu : public CheckFile {
@@ -61,15 +103,24 @@ protected:
     knVavoVedavuState state;
 };
 
+// A line names the file by the catalogue's names, whose first letters are upper-cased and the rest kept.
 TEST_F(VavoVedavu, ListsTheFolderFilesOfTheCatalogue)
 {
-    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books current books\ntsx Extras\n");
-    knVavoVedavuFolderFiles(state);
-    ASSERT_EQ(state.folderFiles.size(), 1u);
-    EXPECT_EQ(state.folderFiles[0].text, "TS  Books Books file");
-    EXPECT_EQ(state.folderFiles[0].key, "books.tsk");
-    EXPECT_EQ(state.folderFilesEmpty, 0);
-    EXPECT_EQ(state.folderTop, 1);
+    struct Case {
+        const char* catalogue;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{"tsk Books current books\ntsx Extras\n", "TS  Books Books file"},
+                                           {"tsk GL books\n", "TS  GL file"},
+                                           {"tsk payRoll BOOKS current\n", "TS  BOOKS payRoll file"}}) {
+        PutFile(knPath::Miscellaneous("kn.nam"), c.catalogue);
+        knVavoVedavuFolderFiles(state);
+        ASSERT_EQ(state.folderFiles.size(), 1u) << c.catalogue;
+        EXPECT_EQ(state.folderFiles[0].text, c.text);
+        EXPECT_TRUE(EqualNoCase(state.folderFiles[0].key, "books.tsk")) << state.folderFiles[0].key;
+        EXPECT_EQ(state.folderFilesEmpty, 0);
+        EXPECT_EQ(state.folderTop, 1);
+    }
 
     DeleteFile(kPath);
     knVavoVedavuFolderFiles(state);
@@ -103,7 +154,7 @@ TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
              // No dictionary to fix it by.
              DeleteFile(knPath::Dictionaries("tsk.dct"));
          },
-         0, 1, 1, Status::Corrupt, "Completed with Fixes - See Printout", "ERROR"},
+         0, 1, 1, Status::Corrupt, "Completed with Errors - See Printout", "ERROR"},
     };
     const std::string made = Contents(kPath);
     for (const Case& c : cases) {
@@ -198,16 +249,10 @@ TEST_F(VavoVedavu, FileCodeOfANamedFile)
 // control file, checks the files of the others, and comes back to the folder it started in.
 TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
 {
-    for (const char* folder : {R"(C:\EMPTY)", R"(C:\START)", R"(C:\ACME)"})
+    for (const char* folder : {R"(C:\EMPTY)", R"(C:\START)"})
         CreateDirectory(folder);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
     PutFile(R"(C:\ACME\books.tsk)", Contents(kPath));
-    SetCurrentDirectory(R"(C:\ACME)");
-    xc_init_control_file();
-    xc_control_def company{.name = "Acme Tools"};
-    xc_put_control_def(&company);
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    ASSERT_EQ(xc_wr_control_file(control), 1);
-    xc_cls_control_file(control);
     PutFile(knPath::Miscellaneous("kn.dir"), "\\EMPTY\r\n\\NOWHERE\r\n\\ACME\r\n");
     SetCurrentDirectory(R"(C:\START)");
     for (int run = 0; run < 2; ++run) {
@@ -227,6 +272,54 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
         EXPECT_NE(mask & (1 << 2), 0) << "drive C";
         EXPECT_EQ(mask & 3, 0) << "no floppy drives";
     }
+}
+
+// The folder list on two drives: each folder is looked for on each drive this station searches. A clean
+// file is compacted, a damaged one fixed, one whose fix fails stays marked, and a file that another
+// station holds is told and passed over; the walk comes back to where it began.
+TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
+{
+    AddDrive('D');
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books current\n");
+    const std::string made = Contents(kPath);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    MakeCompany(R"(D:\BETA)", "Beta Ltd");
+    PutFile(R"(D:\BETA\books.tsk)", made);
+    Flip(R"(D:\BETA\books.tsk)", 315, 3);
+    PutFile(R"(D:\BETA\current.tsk)", made);
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+
+    HeldFile held(R"(D:\BETA\current.tsk)");
+    state.options.allFolders = 1;
+    state.options.compactGood = 1;
+    state.options.fixBad = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    const std::vector<std::string> lines = report.Close();
+    EXPECT_TRUE(held.Release());
+    for (const char* line :
+         {R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)", R"(Compacting C:\ACME\BOOKS.TSK of Acme Tools.)",
+          R"(Checking D:\BETA\BOOKS.TSK of Beta Ltd.)", "Fixing file completed.",
+          R"(Checking D:\BETA\CURRENT.TSK of Beta Ltd.)",
+          "...File is in use or read only, processing terminated."})
+        EXPECT_THAT(lines, Contains(HasSubstr(line))) << line;
+    EXPECT_EQ(
+        std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("Checking "); }),
+        3)
+        << "no folder of the list on the other drive";
+    EXPECT_EQ(std::tuple(state.warnings, state.errors, state.fixes), std::tuple(0, 1, 1));
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
+    EXPECT_EQ(OpenStatus(R"(D:\BETA\books.tsk)"), Status::Ok) << "fixed";
+    EXPECT_EQ(OpenStatus(R"(D:\BETA\current.tsk)"), Status::Ok) << "held, not damaged";
+    int32_t mask = 0;
+    std::memcpy(&mask, Contents(knPath::Miscellaneous("kn.drv")).data() + 16, 4);
+    EXPECT_EQ(mask & 0b1100, 0b1100) << "drives C and D";
+    EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << GetCurrentDirectory();
+    xc_control_def company{};
+    xc_get_control_def(&company);
+    EXPECT_STREQ(company.name, "Start Co") << "its control file again";
 }
 
 // Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
@@ -419,39 +512,30 @@ TEST_F(VavoVedavu, AHeldDriveListEndsTheWalkAfterAWait)
 {
     const std::string driveFile(knPath::Miscellaneous("kn.drv"));
     PutFile(driveFile, "");
-    Event held, release;
-    Child holder([&] {
-        File drives(driveFile, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-        if (!drives)
-            return 1;
-        held.Set();
-        release.Wait();
-        return 0;
-    });
-    held.Wait();
+    HeldFile held(driveFile);
     const uint64_t start = GetTickCount64();
     const Outcome outcome = Watch([this] {
         Report report;
         knVavoVedavuAllFolders(state, *report.writer);
     });
     const uint64_t waited = GetTickCount64() - start;
-    release.Set();
-    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_TRUE(held.Release());
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_THAT(outcome.shown + outcome.log, HasSubstr("kn.drv, cannot be opened")) << outcome.shown;
     EXPECT_GE(waited, 10'000u) << "the holder is given its time";
     EXPECT_EQ(Contents(driveFile), "");
 }
 
-TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
+// A file left damaged is told even when other files were fixed.
+TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 {
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "");
     state.warnings = 1;
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Warnings - See Printout");
-    state.errors = 1;
-    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
     state.fixes = 1;
     EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Fixes - See Printout");
+    state.errors = 1;
+    EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
 }
 
 } // namespace
@@ -461,6 +545,8 @@ TEST_F(VavoVedavu, StatusMessagePrefersFixesThenErrorsThenWarnings)
 #include "appframe/macros/replay.h"
 #include "appframe/macros/step.h"
 #include "filecheck/check_task.h"
+#include "filecheck/status_window.h"
+#include "platform/gui/windows/controls.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -573,6 +659,122 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_NE(Contents(kPath), damaged);
 }
 
+// A stored file name that its entry does not end is read whole, and only within the entry.
+constexpr short kVavoVedavuCommand = 7200;
+TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
+{
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    struct Case {
+        std::string keys;
+        std::string status;
+    };
+    for (const Case& c :
+         std::vector<Case>{{std::string("OTHER.TSK\0BOOKS.TSK", 19), "Completed with Fixes - See Printout"},
+                           {"BOOKS.TS", ""}}) {
+        PutFile(kPath, damaged);
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{
+            .fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_put_options(kVavoVedavuCommand, c.keys.data(), static_cast<unsigned short>(c.keys.size()), 2, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        _xm_set_status(knApplication::NoMacro);
+        application.SetRunModes({.background = true});
+        {
+            knVavoVedavuTask task;
+            task.Start();
+            EXPECT_EQ(task.StatusMessage(), c.status) << c.keys;
+        }
+        application.SetRunModes({});
+        xm_close_background_step();
+    }
+}
+
+// A click on a line of the list marks it, or clears its mark; Start follows the marks.
+TEST_F(VavoVedavuPage, AClickMarksALine)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books\ntsx Extras extras\n");
+    PutFile(R"(C:\extras.tsx)", Contents(kPath));
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    task.Start();
+    user.Settle();
+    const short window = xw_active_window();
+    const HWND start = gui::TestDriver::Find("Start");
+    ASSERT_NE(start, nullptr);
+    xw_field_def list{};
+    xw_get_field_def(window, 5, &list);
+    const auto marks = [&] {
+        std::string marked;
+        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
+            xw_list_def definition{};
+            xw_get_list_def(window, 5, item, &definition);
+            marked += definition.selected ? 'X' : '.';
+        }
+        return marked;
+    };
+    ClickCell(window, list.row, static_cast<short>(list.column + 2));
+    user.Settle();
+    EXPECT_EQ(marks(), "X.");
+    EXPECT_TRUE(IsWindowEnabled(start));
+    // The lines of the list are as high as a line of text, which is less than a row of the page.
+    const HWND control = GetFocus();
+    POINT second{8, 0};
+    while (second.y < 200 && ListBox_ItemFromPoint(control, second) != 1)
+        ++second.y;
+    ASSERT_EQ(ListBox_ItemFromPoint(control, second), 1);
+    user.Click(control, second);
+    user.Settle();
+    EXPECT_EQ(marks(), "XX");
+    Photograph(GetParent(GetParent(start)), "vavo_vedavu_clicked");
+    ClickCell(window, list.row, static_cast<short>(list.column + 2));
+    user.Click(control, second);
+    user.Settle();
+    EXPECT_EQ(marks(), "..");
+    EXPECT_FALSE(IsWindowEnabled(start));
+    user.Click(gui::TestDriver::Find("Cancel"));
+    user.Settle();
+}
+
+// A long list opens at the running application's first file (kept five from the end), and its cursor
+// stands there: Space marks that file, and the list stays where it is.
+TEST_F(VavoVedavuPage, TheListOpensAtTheApplicationsFiles)
+{
+    std::string catalogue;
+    for (const char* id : {"daa", "dab", "dac", "dad", "dae", "daf", "dag", "exa"}) {
+        catalogue += std::string(id) + " Things data\n";
+        PutFile(std::string(R"(C:\data.)") + id, Contents(kPath));
+    }
+    PutFile(knPath::Miscellaneous("kn.nam"), catalogue);
+    user.AnswerBox(IDYES);
+    knVavoVedavuTask task;
+    task.Start();
+    user.Settle();
+    const short window = xw_active_window();
+    const auto marks = [&] {
+        std::string marked;
+        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
+            xw_list_def definition{};
+            xw_get_list_def(window, 5, item, &definition);
+            marked += definition.selected ? 'X' : '.';
+        }
+        return marked;
+    };
+    EXPECT_EQ(xw_get_list_top(window, 5), 3);
+    EXPECT_EQ(marks(), "........");
+    xw_set_active_field(window, 5);
+    user.Type(" ");
+    user.Settle();
+    EXPECT_EQ(marks(), "..X.....");
+    EXPECT_EQ(xw_get_list_top(window, 5), 3);
+    user.Click(gui::TestDriver::Find("Cancel"));
+    user.Settle();
+}
+
 // The folder switch shows the applications, all marked, and then the folder's files again, unmarked.
 TEST_F(VavoVedavuPage, TheFolderSwitchChangesTheList)
 {
@@ -624,6 +826,74 @@ TEST_F(VavoVedavuPage, UpgradePagesShowWhatTheyUpgrade)
         user.Click(gui::TestDriver::Find("Cancel"));
         user.Settle();
     }
+}
+
+// The install upgrade of every folder: the install folder's dictionaries have served once every file was
+// upgraded; a closed page or a run with a failure keeps them for the next try.
+class InstallUpgradeRun : public VavoVedavuPage {
+protected:
+    InstallUpgradeRun()
+    {
+        PutFile(knPath::Install("tsk.dct"), Contents(knPath::Dictionaries("tsk.dct")));
+        MakeCompany(R"(C:\ACME)", "Acme Tools");
+        PutFile(R"(C:\ACME\books.tsk)", Contents(kPath));
+        SetCurrentDirectory(R"(C:\)");
+        PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    }
+    ~InstallUpgradeRun() override { knStatusWindowCancelled = 0; }
+
+    std::string message;
+
+    // The page, and its button; answers whether the delivered dictionary is still there.
+    bool Run(const char* button)
+    {
+        UPTask task;
+        task.Start();
+        user.Settle();
+        const HWND pressed = gui::TestDriver::Find(button);
+        EXPECT_NE(pressed, nullptr) << button;
+        if (pressed)
+            user.Click(pressed);
+        user.Settle();
+        message = task.StatusMessage();
+        return FileExists(std::string(knPath::Install("tsk.dct")));
+    }
+};
+
+TEST_F(InstallUpgradeRun, ACleanRunDeletesTheDeliveredDictionaries)
+{
+    EXPECT_FALSE(Run("Start"));
+    EXPECT_EQ(message, "");
+    const char* printout = R"(C:\Printouts\Upgrade Files 1.pdf)";
+    std::string words;
+    for (const PdfPage& page : ReadPdf(printout))
+        for (const PdfWord& word : page.words)
+            words += word.text + " ";
+    for (const char* said :
+         {R"(Upgrading C:\ACME\BOOKS.TSK of Acme Tools.)", "Upgrade completed successfully."})
+        EXPECT_THAT(words, HasSubstr(said)) << words;
+    if (const char* keep = std::getenv("KN_KEEP_REPORT"))
+        if (FILE* out = std::fopen(keep, "wb")) {
+            const std::string pdf = Contents(printout);
+            std::fwrite(pdf.data(), 1, pdf.size(), out);
+            std::fclose(out);
+        }
+}
+
+TEST_F(InstallUpgradeRun, AClosedPageOrACancelledRunKeepsThem)
+{
+    EXPECT_TRUE(Run("Cancel"));
+    const std::string before = Contents(R"(C:\ACME\books.tsk)");
+    knStatusWindowCancelled = 1; // as a progress window leaves it once the operator stopped it
+    EXPECT_TRUE(Run("Start"));
+    EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") == before) << "no file is upgraded after the cancel";
+}
+
+TEST_F(InstallUpgradeRun, AFailedUpgradeKeepsThem)
+{
+    Flip(R"(C:\ACME\books.tsk)", 315, 3);
+    EXPECT_TRUE(Run("Start"));
+    EXPECT_EQ(message, "Completed with Errors - See Printout");
 }
 
 } // namespace

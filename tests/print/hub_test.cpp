@@ -684,6 +684,24 @@ TEST_F(Hub, TheSelectionListShowsEachDestination)
     xh_change_hub(&other); // no hub is active: nothing happens
 }
 
+// The first hub stores the default font among the preferences; a later one, whose job then has no need of
+// its printer to find a font, names the printer all the same.
+TEST_F(Hub, EveryHubNamesItsPrinter)
+{
+    for (int run = 1; run <= 2; ++run) {
+        xp_setup_def printer = SetupFor(Destination::Printer, "");
+        xh_hub_def hub = Definition({&printer});
+        const short window = xh_process_hub(&hub);
+        ASSERT_NE(window, 0);
+        print::hub::HubState* state = print::hub::StateOf(window);
+        ASSERT_NE(state, nullptr);
+        char text[45]{};
+        xw_get_alpha(window, state->textRow, 4, 44, text);
+        EXPECT_EQ(std::string(TrimRight(text, " ")), "Print to PDF") << "hub " << run;
+        xw_send_message(window, InputEvent::Button, 0, 0, print::hub::HubButton::Cancel);
+    }
+}
+
 // The cover page heads a report whose pages are chosen, and a line taller than the page still ends.
 TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
 {

@@ -7,6 +7,7 @@
 #include "recmaint/custom_fields.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "tests/recmaint/clients.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
@@ -27,16 +28,8 @@ constexpr std::string_view kPath = R"(C:\Books\CLIENTS.EXF)";
 void InstallClients()
 {
     PutFile(knPath::Miscellaneous("kn.nam"), "exf client clients PRENAMED\n");
-    PutFile(knPath::Miscellaneous("kn.fld"), " 30    client          A   6  6\r\n");
-    x_load_knfield_table();
-    InstallDictionary("exf", R"(dictionary EX F 1.2.3 "Clients"
-record "client" "client code" id=1
-  field CODE "Code" alpha 6 key format=30 part=1
-  field NAME "Name" alpha 30
-record "client custom fields" "client code" custom-fields
-  field XCODE "Code"   alpha 6 key format=30 part=1
-  field XNOTE "Remark" alpha 10 user-defined
-)");
+    InstallClientFormat();
+    InstallDictionary("exf", ClientDictionary(R"(dictionary EX F 1.2.3 "Clients")"));
     CreateFolders(kBooks);
     SetCurrentDirectory(kBooks);
     xc_init_control_file();

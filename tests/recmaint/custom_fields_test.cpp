@@ -18,6 +18,7 @@
 #include "screen/layer.h"
 #include "screen/read.h"
 #include "screen/window.h"
+#include "tests/recmaint/clients.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 #include "tests/support/photograph.h"
@@ -37,17 +38,9 @@ constexpr short kClient = 1;
 constexpr short kExtras = 2;
 constexpr std::string_view kPath = R"(C:\CLIENTS.TSC)";
 
-// A client file whose custom fields share the client's key format. One custom field is there from the
-// start, one is described through the format's placeholder, and the client has a field named "Name".
-constexpr std::string_view kDictionary = R"(dictionary TS C 5.0.0 "Clients"
-record "client" "client code" id=1
-  field CODE "Code" alpha 6 key format=30 part=1
-  field NAME "Name" alpha 30
-record "client custom fields" "client code" custom-fields
-  field XCODE  "Code"      alpha 6 key format=30 part=1
-  field XNOTE  "Remark"    alpha 10 user-defined
-  field XOWNER "%30 owner" alpha 10 user-defined
-)";
+// A second custom field is described through the key format's placeholder.
+const std::string kDictionary = ClientDictionary(R"(dictionary TS C 5.0.0 "Clients")",
+                                                 "  field XOWNER \"%30 owner\" alpha 10 user-defined\n");
 
 // Shows the application's frame and opens the main window over it.
 void OpenMainWindow(Application& application, CMDIFrameWnd* frame)
@@ -66,8 +59,7 @@ protected:
     CustomFields()
     {
         InstallSystem();
-        PutFile(knPath::Miscellaneous("kn.fld"), " 30    client          A   6  6\r\n");
-        x_load_knfield_table();
+        InstallClientFormat();
         xc_init_control_file();
         InstallDictionary("tsc", kDictionary);
         xio_initialize();

@@ -3,8 +3,10 @@
 
 #include "recmaint/transfer.h"
 
+#include "appframe/macros/detail/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
+#include "base/preferences.h"
 #include "datafile/status.h"
 #include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
@@ -17,12 +19,14 @@
 #include "print/jobs/preview.h"
 #include "screen/window.h"
 #include "select/ranges.h"
+#include "tests/macros/fixture.h"
 #include "tests/print/fixture.h"
 #include "tests/support/data_file.h"
 
 #include <gmock/gmock.h>
 
 #include <map>
+#include <optional>
 
 namespace kn::test {
 namespace {
@@ -38,18 +42,22 @@ constexpr char kDatedSource[] = R"(C:\Books\SOURCE.EXD)";
 constexpr char kDatedTarget[] = R"(C:\Books\TARGET.EXD)";
 constexpr char kPlainSource[] = R"(C:\Books\SOURCE.EXN)";
 constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
+constexpr char kRunlessSource[] = R"(C:\Books\SOURCE.EXR)";
+constexpr char kRunlessTarget[] = R"(C:\Books\TARGET.EXR)";
 
 // Orders keep their period as a code in their second header; dated orders as a date in their first, with
-// the run number in the second, and have a second record type. Plain orders have no header.
+// the run number in the second, and have a second record type. Plain orders have no header. Runless orders
+// have a period but no run number, a key of one field and a second record type.
 void InstallTypes()
 {
-    PutFile(knPath::Miscellaneous("kn.nam"), "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\n");
+    PutFile(knPath::Miscellaneous("kn.nam"),
+            "exo Order NAMED\nexd Dated NAMED\nexn Plain NAMED\nexr Runless NAMED\n");
     InstallDictionary("exo", R"(dictionary EX O 1.2.3 "Order"
         header "settings"
           field NOTE "Note" alpha 10
         header "period"
           field UPDATE "Updated" yes-no
-          field PERCODE "Period" numeric 4
+          field PERCODE "Period" numeric 4 signed
           field LASTRUN "Last run" numeric 6
         record "order" "order code" id=1 notes attachments
           field CODE "Code" alpha 6 key
@@ -73,13 +81,24 @@ void InstallTypes()
         record "order" "order code" id=1 notes
           field CODE "Code" alpha 6 key
           field NAME "Name" alpha 20)");
+    InstallDictionary("exr", R"(dictionary EX R 1.2.3 "Runless order"
+        header "period"
+          field PERCODE "Period" numeric 4
+        record "order" "order code" id=1
+          field CODE "Code" alpha 6 key
+          field NAME "Name" alpha 20
+          field RUN "Run" numeric 6
+          field SEQ "Sequence" numeric 3
+        record "line" "line" id=2
+          field LINE "Line" alpha 6 key
+          field TEXT "Text" alpha 20)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
     xc_init_control_file();
     xc_control_def company{.folder_setting = 1};
     CopyText(company.name, "Books Ltd");
     xc_put_control_def(&company);
-    for (const char* kind : {"exo", "exd", "exn"}) {
+    for (const char* kind : {"exo", "exd", "exn", "exr"}) {
         xc_file_def location{.may_be_named = 1};
         CopyText(location.kind, kind);
         CopyText(location.directory, R"(C:\Books)");
@@ -119,14 +138,18 @@ std::vector<std::string> Records(const DataFile& file, short recordType,
     return records;
 }
 
-// The printout's lines, its words joined by blanks; a page's standard headings come first.
-std::vector<std::string> PrintedLines()
+// The printout's lines, its words joined by blanks; a page's standard headings come first. Without a path,
+// the one printout of the built-in printer.
+std::vector<std::string> PrintedLines(std::string path = {})
 {
-    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
-    if (printed.size() != 1)
-        return {std::to_string(printed.size()) + " printouts"};
+    if (path.empty()) {
+        const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+        if (printed.size() != 1)
+            return {std::to_string(printed.size()) + " printouts"};
+        path = JoinPath(kPrintoutsFolder, printed[0].name);
+    }
     std::vector<std::string> lines;
-    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name))) {
+    for (const PdfPage& page : ReadPdf(path)) {
         std::map<int, std::map<double, std::string>> byHeight;
         for (const PdfWord& word : page.words)
             byHeight[static_cast<int>(word.bottom + 0.5)][word.left] = word.text;
@@ -140,9 +163,9 @@ std::vector<std::string> PrintedLines()
 }
 
 // The lines after the last of the page's headings, which names the report's date.
-std::vector<std::string> Report()
+std::vector<std::string> Report(const std::string& path = {})
 {
-    std::vector<std::string> lines = PrintedLines();
+    std::vector<std::string> lines = PrintedLines(path);
     const auto heading = std::ranges::find_if(
         lines, [](const std::string& line) { return line.find("Page") != std::string::npos; });
     if (heading != lines.end())
@@ -204,6 +227,12 @@ protected:
         CopyText(value.alpha, to);
         xr_put_field(ranges, range.to, code, &value);
         ASSERT_EQ(xr_put_range(ranges, &range), 1);
+    }
+
+    std::vector<std::string> MessagesSince(size_t count)
+    {
+        const std::vector<std::string> shown = Messages();
+        return {shown.begin() + static_cast<long>(std::min(count, shown.size())), shown.end()};
     }
 
     void Press(short window, short button)
@@ -313,53 +342,124 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
                                       "C:\\BOOKS\\SOURCE.EXD has been deleted."));
 }
 
-// Whichever write fails, the run stops there and every record is in one file alone, with its note. (A header
-// that cannot be written ends the program, so these files have none.)
+// A key of one field gives the ranges the field after it as their second field. A target without a run
+// number stamps no run, and a source whose other record type still holds records is kept, though the
+// summary says that all of the moved kind went.
+TEST_F(Transfer, ASourceWithOtherRecordsStaysAndATargetWithoutARunStampsNone)
+{
+    constexpr short kLine = 2;
+    {
+        const DataFile source = DataFile::Create(kRunlessSource, "exr");
+        for (const char* code : {"A1", "B2"})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"RUN", "3"}, {"SEQ", "4"}}), Status::Ok);
+        ASSERT_EQ(source.Add(kLine, {{"LINE", "L1"}}), Status::Ok);
+        PutHeader(source, 1, {{"PERCODE", "7"}});
+        DataFile::Create(kRunlessTarget, "exr");
+    }
+    const short hub = Start("exr", TransferKind::Transfer, {kRunlessSource, kRunlessTarget});
+    ASSERT_NE(hub, 0);
+    const short ranges = print::hub::StateOf(hub)->args.range_set;
+    const short source = xr_get_file_num(ranges);
+    ASSERT_EQ(xr_num_levels(ranges), 2);
+    EXPECT_EQ(xr_get_level_field(ranges, 0), xio_num(source, OwnerKind::Record, kOrder, "CODE"));
+    EXPECT_EQ(xr_get_level_field(ranges, 1), xio_num(source, OwnerKind::Record, kOrder, "NAME"));
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(Report(), ElementsAre("All orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXR to C:\\BOOKS\\TARGET.EXR"));
+    const DataFile target = DataFile::Open(kRunlessTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "RUN", "SEQ"}), ElementsAre("A1 3 4", "B2 3 4"));
+    EXPECT_EQ(HeaderField(target, 1, "PERCODE"), "7");
+    const DataFile kept = DataFile::Open(kRunlessSource);
+    EXPECT_THAT(Records(kept, kOrder, {"CODE"}), IsEmpty());
+    EXPECT_THAT(Records(kept, kLine, {"LINE"}), ElementsAre("L1"));
+}
+
+// Whichever write fails, the run stops there and every record is in one file alone, with its note; a full
+// disk says so in the summary. When the disk stays full, the copy of the record in hand cannot be taken back
+// from the target, and the user hears of it. (A header that cannot be written ends the program, so these
+// files have none.)
 TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
 {
     const std::vector<std::string> codes = {"AAA", "BBB", "CCC"};
-    for (int write = 1, struck = true; struck; ++write) {
-        SCOPED_TRACE("write " + std::to_string(write));
-        DeleteFile(kPlainSource);
-        DeleteFile(kPlainTarget);
-        {
-            const DataFile source = DataFile::Create(kPlainSource, "exn");
-            for (const std::string& code : codes) {
-                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
-                ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
-                xio_put_notes(source, ("About " + code + "\r").c_str());
-                ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+    int filledUp = 0, doubled = 0;
+    for (const FaultEffect effect : {FaultEffect::FailOnce, FaultEffect::FailFromOn}) {
+        // A disk that stays full fails alike at neighbouring writes: every few of them do.
+        const int step = effect == FaultEffect::FailOnce ? 1 : 3;
+        for (int write = 1, struck = true; struck; write += step) {
+            SCOPED_TRACE((effect == FaultEffect::FailOnce ? "once, write " : "from write ") +
+                         std::to_string(write));
+            DeleteFile(kPlainSource);
+            DeleteFile(kPlainTarget);
+            for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+                DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+            {
+                const DataFile source = DataFile::Create(kPlainSource, "exn");
+                for (const std::string& code : codes) {
+                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                    ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
+                    xio_put_notes(source, ("About " + code + "\r").c_str());
+                    ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
+                }
+                DataFile::Create(kPlainTarget, "exn");
             }
-            DataFile::Create(kPlainTarget, "exn");
-        }
-        const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
-        ASSERT_NE(hub, 0);
-        {
-            const ScopedFault full(DiskOperation::Write, write);
-            Press(hub, print::hub::HubButton::Start);
-            struck = full.Struck();
-        }
-        EXPECT_EQ(task->Status(), knTask::Idle);
+            const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
+            ASSERT_NE(hub, 0);
+            const size_t boxes = user.BoxTexts().size();
+            {
+                const ScopedFault full(DiskOperation::Write, write, effect);
+                Press(hub, print::hub::HubButton::Start);
+                struck = full.Struck();
+            }
+            EXPECT_EQ(task->Status(), knTask::Idle);
+            const std::vector<std::string> shown = MessagesSince(boxes);
 
-        std::vector<std::string> found;
-        for (const char* path : {kPlainSource, kPlainTarget}) {
-            if (!FileExists(path))
-                continue;
-            const DataFile file = DataFile::Open(path);
-            for (const std::string& code : Records(file, kOrder, {"CODE"})) {
-                found.push_back(code);
-                ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
-                ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
-                EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+            std::map<std::string, std::vector<std::string>> found; // the files of each record
+            for (const char* path : {kPlainSource, kPlainTarget}) {
+                if (!FileExists(path))
+                    continue;
+                const DataFile file = DataFile::Open(path);
+                for (const std::string& code : Records(file, kOrder, {"CODE"})) {
+                    found[code].push_back(path);
+                    ASSERT_EQ(file.Read(kOrder, {{"CODE", code}}), Status::Ok);
+                    if (found[code].size() == 1) {
+                        ASSERT_EQ(xio_rd_notes(file, kOrder, kNoLock), Status::Ok) << code << " in " << path;
+                        EXPECT_STREQ(xio_notes_buffer(file), ("About " + code + "\r").c_str());
+                    }
+                }
+            }
+            ASSERT_EQ(found.size(), codes.size());
+            for (const auto& [code, files] : found) {
+                if (files.size() == 1)
+                    continue;
+                ++doubled;
+                EXPECT_EQ(effect, FaultEffect::FailFromOn) << code;
+                EXPECT_THAT(shown, testing::Contains(testing::EndsWith("\rC:\\Books\\TARGET.EXN")))
+                    << code << " is in both files";
+            }
+
+            if (effect == FaultEffect::FailOnce && struck) {
+                const std::vector<std::string> report = Report();
+                if (std::ranges::find(report, "*** Disk filled up during transfer ***") == report.end())
+                    continue;
+                ++filledUp;
+                const auto moved = std::ranges::count_if(
+                    found, [](const auto& entry) { return entry.second[0] == kPlainTarget; });
+                EXPECT_THAT(report, ElementsAre(std::to_string(moved) + " orders have been transferred from",
+                                                "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                                "*** Disk filled up during transfer ***",
+                                                "*** Some orders have not been transferred yet ***"));
+                EXPECT_THAT(shown, ElementsAre(testing::StartsWith("No room on disk.")));
             }
         }
-        std::ranges::sort(found);
-        ASSERT_EQ(found, codes);
     }
+    EXPECT_GT(filledUp, 0);
+    EXPECT_GT(doubled, 0);
 }
 
-// Dates are compared as dates: the last of December is not the seventh of January. Files that are both
-// updated may differ; otherwise the run is refused before anything is chosen, and its files are closed.
+// Dates are compared as dates: the last of December is not the seventh of January; a code below zero is a
+// period like any other. Files that are both updated may differ; otherwise the run is refused before
+// anything is chosen, and its files are closed.
 TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
 {
     struct Case {
@@ -371,16 +471,24 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
     for (const Case& c : {Case{"1998-12-31", "1999-01-07", "00", true},
                           {"1998-12-31", "1999-01-07", "10", true},
                           {"1998-12-31", "1999-01-07", "11", false},
-                          {"1999-01-07", "1999-01-07", "00", false}}) {
+                          {"1999-01-07", "1999-01-07", "00", false},
+                          {"3", "-2", "00", true},
+                          {"3", "-2", "11", false},
+                          {"-2", "-2", "00", false}}) {
         SCOPED_TRACE(std::string(c.source) + " " + c.target + " " + c.updated);
+        const bool dated = std::string_view(c.source).find('-', 1) != std::string_view::npos;
+        const char* sourcePath = dated ? kDatedSource : kSource;
+        const char* targetPath = dated ? kDatedTarget : kTarget;
+        const short header = dated ? 1 : 2;
+        const char* period = dated ? "PEDATE" : "PERCODE";
         {
-            const DataFile source = DataFile::Create(kDatedSource, "exd");
-            PutHeader(source, 1, {{"UPDATE", {c.updated[0]}}, {"PEDATE", c.source}});
-            const DataFile target = DataFile::Create(kDatedTarget, "exd");
-            PutHeader(target, 1, {{"UPDATE", {c.updated[1]}}, {"PEDATE", c.target}});
+            const DataFile source = DataFile::Create(sourcePath, dated ? "exd" : "exo");
+            PutHeader(source, header, {{"UPDATE", {c.updated[0]}}, {period, c.source}});
+            const DataFile target = DataFile::Create(targetPath, dated ? "exd" : "exo");
+            PutHeader(target, header, {{"UPDATE", {c.updated[1]}}, {period, c.target}});
         }
         const size_t boxes = user.BoxTexts().size();
-        const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+        const short hub = Start(dated ? "exd" : "exo", TransferKind::Transfer, {sourcePath, targetPath});
         EXPECT_EQ(hub == 0, c.refused);
         if (hub)
             Press(hub, print::hub::HubButton::Cancel);
@@ -389,9 +497,13 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
         EXPECT_EQ(std::vector(shown.begin() + static_cast<long>(boxes), shown.end()),
                   c.refused ? std::vector<std::string>{"Unupdated files must be in the same period."}
                             : std::vector<std::string>{});
+        {
+            const DataFile target = DataFile::Open(targetPath);
+            EXPECT_EQ(HeaderField(target, header, period), c.target);
+        }
         // Closed: a file that another handle holds cannot be deleted.
-        EXPECT_TRUE(DeleteFile(kDatedSource));
-        EXPECT_TRUE(DeleteFile(kDatedTarget));
+        EXPECT_TRUE(DeleteFile(sourcePath));
+        EXPECT_TRUE(DeleteFile(targetPath));
     }
 }
 
@@ -419,6 +531,134 @@ TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
     EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+}
+
+// A removal field that the file does not have removes every record chosen; a file emptied so is deleted,
+// unless another program holds it: then the summary and a message say that it is still there.
+TEST_F(Transfer, ARemovalThatEmptiesItsFileDeletesIt)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free");
+        for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+            DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+        {
+            const DataFile source = DataFile::Create(kSource, "exo");
+            for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}})
+                ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
+        }
+        const Event opened, done;
+        std::optional<Child> holder;
+        if (held) {
+            holder.emplace([&] {
+                const DataFile other = DataFile::Open(kSource);
+                opened.Set();
+                done.Wait();
+                return 0;
+            });
+            opened.Wait();
+        }
+        const size_t boxes = user.BoxTexts().size();
+        user.AnswerBox(IDOK);
+        const short hub = Start("exo", 0, {kSource}, "KEEP");
+        ASSERT_NE(hub, 0);
+        Press(hub, print::hub::HubButton::Start);
+        std::vector<std::string> expected = {"This program removes Orders permanently!"};
+        if (held)
+            expected.emplace_back("File in use.");
+        EXPECT_EQ(MessagesSince(boxes), expected);
+        EXPECT_THAT(Report(), ElementsAre("All orders have been removed from C:\\BOOKS\\SOURCE.EXO",
+                                          held ? "C:\\BOOKS\\SOURCE.EXO could not be deleted."
+                                               : "C:\\BOOKS\\SOURCE.EXO has been deleted."));
+        EXPECT_EQ(task->Status(), knTask::Idle);
+        if (holder) {
+            done.Set();
+            EXPECT_EQ(holder->Wait(), 0);
+            const DataFile source = DataFile::Open(kSource);
+            EXPECT_THAT(Records(source, kOrder, {"CODE"}), IsEmpty());
+        }
+        EXPECT_EQ(DeleteFile(kSource), held);
+    }
+}
+
+// While a step is recorded the run only collects its choices; played in the background, it asks nothing and
+// removes what the step's range and the field choose.
+TEST_F(Transfer, ARecordedRemovalRemovesNothingUntilItIsPlayedInTheBackground)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "1"}, {"CCC", "0"}, {"DDD", "1"}})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
+    }
+    NewStep("Transfer Orders", kTaskId);
+    _xm_set_status(knApplication::RecordingStep);
+    user.AnswerBox(IDNO); // the name stays as recorded
+    user.AnswerBox(IDOK);
+    const short hub = Start("exo", 0, {kSource}, "GONE");
+    ASSERT_NE(hub, 0);
+    PutRange(hub, "BBB", "DDD");
+    const short ranges = print::hub::StateOf(hub)->args.range_set;
+    xr_range_def range{};
+    xr_reset_ranges(ranges);
+    ASSERT_EQ(xr_get_range(ranges, &range), 1);
+    // The end of the recording hands the step to the Macros window, which this test has not: it is kept here.
+    const macros::State recorded = macros::CurrentState();
+    Press(hub, print::hub::HubButton::Start);
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    {
+        const DataFile source = DataFile::Open(kSource);
+        EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "BBB", "CCC", "DDD"));
+    }
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
+
+    // As a background process reads the step: from its first entries.
+    macros::CurrentState() = recorded;
+    macros::CurrentState().currentFile = 0;
+    macros::CurrentState().handedOut = {};
+    _xm_set_status(knApplication::NoMacro);
+    xm_put_range(kTaskId, &range, 0);
+    xm_print_def printer{.kind = Destination::DeviceFile};
+    CopyText(printer.file_name, kPdf);
+    xm_put_printer(kTaskId, 1, &printer);
+    application.SetRunModes({.background = true});
+    const size_t boxes = user.BoxTexts().size();
+    x_transfer(kGroup, kNumber, "exo", 0, 0, 0, kOrder, "GONE", "", 0);
+    user.Settle();
+    EXPECT_EQ(task->Status(), knTask::Idle);
+    EXPECT_THAT(MessagesSince(boxes), IsEmpty());
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "CCC"));
+    EXPECT_THAT(Report(kPdf), ElementsAre("2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
+}
+
+// The log tells each run's start and how it ended, when extended logging is on.
+TEST_F(Transfer, TheLogTellsHowEachRunEnded)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    {
+        const DataFile source = DataFile::Create(kDatedSource, "exd");
+        PutHeader(source, 1, {{"PEDATE", "1999-01-07"}});
+        const DataFile target = DataFile::Create(kDatedTarget, "exd");
+        PutHeader(target, 1, {{"PEDATE", "1998-12-31"}});
+    }
+    user.Then([&] { user.Click(GetDlgItem(FileDialog(), IDCANCEL)); });
+    x_transfer(kGroup, kNumber, "exd", TransferKind::Transfer, 0, 0, kOrder, "", "", 0);
+    user.Settle();
+    EXPECT_EQ(Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget}), 0) << "periods differ";
+    {
+        const DataFile target = DataFile::Open(kDatedTarget);
+        PutHeader(target, 1, {{"PEDATE", "1999-01-07"}});
+    }
+    const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const std::string log = Log();
+    std::vector<std::string> outcomes;
+    for (const std::string_view line : Split(log, '\n'))
+        if (line.find("Transfer Orders") != std::string_view::npos ||
+            line.find("12005") != std::string_view::npos)
+            outcomes.emplace_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_THAT(outcomes, ElementsAre("Start", "Cancelled", "Start", "Cancelled", "Start", "End"));
 }
 
 // The preview prints on a worker of its own: what the run has to say reaches the user on the primary thread.
