@@ -77,7 +77,7 @@ private:
         BlockRun run;
         bool together = true;
         for (int ahead = 0; ahead <= cb.read_ahead_count && block != kNoBlock; ++ahead) {
-            if (ahead == 0 || cb.view || Pool().Peek(cb, block)) {
+            if (ahead == 0 || block < 0 || cb.view || Pool().Peek(cb, block)) {
                 if (ixf_fetch_block(cb, block, 0, leaf) != kOk)
                     return;
             } else {
