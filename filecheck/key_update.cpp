@@ -81,14 +81,6 @@ short Open(const std::string& path, const char* password, short share, short& fi
     return status;
 }
 
-HANDLE EngineHandle(short file)
-{
-    knio_file_block* block = nullptr;
-    if (knio_get_file(file, 1, 0, &block) != Status::Ok || !block || !block->engine)
-        return INVALID_HANDLE_VALUE;
-    return block->engine->handle;
-}
-
 } // namespace
 
 KeyUpdate::KeyUpdate(const knCkRbldSink& sink, short hubWindow, bool window)

@@ -5,6 +5,7 @@
 #include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
+#include "datafile/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
@@ -436,6 +437,14 @@ short UpgradeRun::RemoveNew()
     return status;
 }
 
+HANDLE EngineHandle(short file)
+{
+    knio_file_block* block = nullptr;
+    if (file == 0 || knio_get_file(file, 1, 0, &block) != Status::Ok || !block || !block->engine)
+        return INVALID_HANDLE_VALUE;
+    return block->engine->handle;
+}
+
 // Only a whole new file, closed and flushed, takes the data file's name, in one step that a crash cannot
 // split; until then the old file is as it was.
 short UpgradeRun::Replace()
@@ -444,8 +453,6 @@ short UpgradeRun::Replace()
     const short closed = knio_cls_file(std::exchange(newFile_, 0));
     if (status == Status::Ok)
         status = closed;
-    if (status == Status::Ok)
-        status = CloseOld();
     if (status != Status::Ok) {
         Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
         RemoveNew();
@@ -455,6 +462,11 @@ short UpgradeRun::Replace()
     if (moving_) {
         // The new file goes under the successor's name, which it never takes from another file; only then
         // does the old one go.
+        if (const short oldClosed = CloseOld(); oldClosed != Status::Ok) {
+            Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
+            RemoveNew();
+            return oldClosed;
+        }
         if (!MoveFile(newPath_, target_)) {
             Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
             RemoveNew();
@@ -467,23 +479,18 @@ short UpgradeRun::Replace()
         }
         return Status::Ok;
     }
-    // Our own handle holds the old file from just after its close to its replacement, so that nobody can
-    // open it in between and write what the replacement would lose; one who came first makes this fail.
-    File original(path_, GENERIC_READ, 0);
-    if (!original) {
-        Line(Format("   Unable to replace old file with new file %s.", newPath_.c_str()));
-        RemoveNew();
-        return Status::InUse;
-    }
-    // A replacement that failed after the new file took the name (its folder's flush) leaves it whole there.
-    if (!ReplaceOpenFile(original.Handle(), newPath_) && knFileExists(newPath_)) {
-        original.Close();
+    // The old file's open, alone, has held it since the run began; the swap goes through that hold, so that
+    // nobody can open the name in between and write what the new file would lose. The handle then stands
+    // for the replaced file, and is closed with it.
+    if (!ReplaceOpenFile(EngineHandle(oldFile_), newPath_) && knFileExists(newPath_)) {
         Line(Format("   Unable to rename %s to correct file name.", newPath_.c_str()));
         RemoveNew();
+        CloseOld();
         return Status::IoError;
     }
-    original.Close();
+    // A replacement that failed after the new file took the name (its folder's flush) leaves it whole there.
     newPath_.clear();
+    CloseOld();
     if (EqualNoCase(type_, kMovedDataType))
         knUpgradeBackupFile(path_);
     return Status::Ok;

@@ -32,6 +32,23 @@ size_t LiteralsAt(ByteView bytes, size_t position)
     return std::min(count, most);
 }
 
+// A run is a text or a number, mostly a few bytes long: copied in words, not by a string move, which costs
+// more to start than such a run takes.
+void CopyRun(uint8_t* to, const uint8_t* from, size_t count)
+{
+    if (count >= 8) {
+        for (size_t at = 0; at + 8 < count; at += 8)
+            std::memcpy(to + at, from + at, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (size_t at = 0; at < count; ++at)
+            to[at] = from[at];
+    }
+}
+
 } // namespace
 
 ByteView knio_pack_record(ByteView record, std::span<uint8_t> room)
@@ -61,7 +78,8 @@ ByteView knio_pack_record(ByteView record, std::span<uint8_t> room)
 short knio_expand_record(ByteView stored, std::span<uint8_t> record)
 {
     if (stored.size() >= record.size()) {
-        std::ranges::copy(stored.first(record.size()), record.begin());
+        if (!record.empty()) // an empty one may have no place at all
+            std::memcpy(record.data(), stored.data(), record.size());
         return Status::Ok;
     }
     std::memset(record.data(), 0, record.size());
@@ -70,7 +88,7 @@ short knio_expand_record(ByteView stored, std::span<uint8_t> record)
         const size_t literals = stored[position++];
         if (position + literals > stored.size() || filled + literals > record.size())
             return Status::Corrupt;
-        std::memcpy(record.data() + filled, stored.data() + position, literals);
+        CopyRun(record.data() + filled, stored.data() + position, literals);
         position += literals;
         filled += literals + (position < stored.size() ? stored[position++] : 0);
     }

@@ -82,7 +82,8 @@ bool StampOf(const knio_file_block& block, short number, x_value_def& value)
 
 } // namespace
 
-short GetValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record, x_value_def& value)
+short GetStoredValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record,
+                     x_value_def& value)
 {
     uint8_t* place = record + field.offset;
     switch (field.type) {

@@ -3,13 +3,31 @@
 
 #include "datafile/file_block.h"
 
+#include <cstring>
 #include <ranges>
 
 namespace kn::datafile {
 
 // The record is the whole buffer of the field's owner. Only the value's part for the field's type is touched.
-short GetValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record,
-               x_value_def& value);
+short GetStoredValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record,
+                     x_value_def& value);
+// Texts and numbers, which most fields are, without a call.
+inline short GetValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record,
+                      x_value_def& value)
+{
+    const uint8_t* place = record + field.offset;
+    const bool text = field.type == FieldType::Alpha || field.type == FieldType::Phone;
+    if (text && !field.long_text) {
+        std::memcpy(value.alpha, place, field.storage);
+        value.alpha[field.storage] = '\0';
+        return Status::Ok;
+    }
+    if (field.type == FieldType::Numeric && field.storage == sizeof(double)) {
+        value.num = Load<double>(place);
+        return Status::Ok;
+    }
+    return GetStoredValue(control, field, record, value);
+}
 short PutValue(const ControlRecord& control, const knio_fld_entry& field, uint8_t* record,
                const x_value_def& value);
 

@@ -40,6 +40,29 @@ short WithFieldBuffer(short file, short owner, short number, auto work)
     });
 }
 
+// A scan asks for several fields of every record that it reads, mostly of the record's own type: such a
+// field is found with the checks alone. Any other, and every mistake, is left to the general lookup.
+struct RecordField {
+    knio_file_block* block = nullptr;
+    const knio_fld_entry* field = nullptr;
+    uint8_t* record = nullptr;
+};
+
+RecordField FindRecordField(short file, short owner, short number)
+{
+    knio_file_block* block = file >= 1 && file <= kMaxOpenFiles ? Slot(file).get() : nullptr;
+    if (!block || block->path.empty() || !block->HasField(number))
+        return {};
+    const knio_fld_entry& field = block->Field(number);
+    const short type = owner != 0 ? owner : field.owner;
+    if (field.owner_kind != OwnerKind::Record || !block->HasRecordType(type))
+        return {};
+    Bytes& buffer = block->recordBuffers[type];
+    if (field.offset + field.storage > std::ssize(buffer))
+        return {};
+    return {block, &field, buffer.data()};
+}
+
 short ShortForm(const knio_fld_entry& field, const x_value_def& value)
 {
     switch (field.type) {
@@ -149,6 +172,12 @@ short knio_get_field(short file, short owner, short field, x_value_def* value, s
 {
     if (short_form)
         *short_form = 0;
+    if (const auto [block, entry, record] = FindRecordField(file, owner, field); block) {
+        const short status = GetValue(block->control, *entry, record, *value);
+        if (short_form && status == Status::Ok)
+            *short_form = ShortForm(*entry, *value);
+        return block->status = status;
+    }
     return WithFieldBuffer(file, owner, field, [&](const auto& control, const auto& entry, uint8_t* record) {
         const short status = GetValue(control, entry, record, *value);
         if (short_form && status == Status::Ok)

@@ -31,6 +31,15 @@ short WithKey(short file, short recordType, short key, auto work)
     });
 }
 
+// About twenty records' worth, within bounds that suit a move along the primary key that may move on.
+int ReadAheadFor(int length, Move move)
+{
+    constexpr int kBytesPerBuffer = 972;
+    const int wanted = (length * 20 + kBytesPerBuffer / 2) / kBytesPerBuffer;
+    return move == Move::Previous ? std::clamp(wanted, 1, 2)
+                                  : std::clamp(wanted, 2, move == Move::Next ? 10 : 5);
+}
+
 // One read of one record type, along one index.
 class Reader {
 public:
@@ -85,17 +94,11 @@ private:
         return move_ == Move::First || move_ == Move::Previous ? Status::AtStart : Status::AtEnd;
     }
 
-    // About twenty records' worth, within bounds that suit the move.
     int ReadAheadBuffers() const
     {
         if (locking_ || move_ == Move::First || move_ == Move::Last)
             return ReadAhead::kOff;
-        if (!primary_ || !CanMoveOn())
-            return 0;
-        constexpr int kBytesPerBuffer = 972;
-        const int wanted = (length_ * 20 + kBytesPerBuffer / 2) / kBytesPerBuffer;
-        return move_ == Move::Previous ? std::clamp(wanted, 1, 2)
-                                       : std::clamp(wanted, 2, move_ == Move::Next ? 10 : 5);
+        return !primary_ || !CanMoveOn() ? 0 : ReadAheadFor(length_, move_);
     }
 
     short MoveIndex(void* buffer, int length)
@@ -181,9 +184,31 @@ private:
     bool vanished_ = false;
 };
 
+// A listing steps along the primary key without locks, once for every record that it shows: that step is
+// the reader's without its choices.
+short Step(knio_file_block& block, short recordType, int index, Move move)
+{
+    ixf_control_block* cb = block.engine.get();
+    const int length = block.RecordType(recordType).length;
+    int result;
+    {
+        const ReadAhead ahead(block, ReadAheadFor(length, move));
+        result = move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
+                                    : ixf_prev(cb, index, block.stored.data(), length);
+    }
+    if (result != kOk) {
+        const short status = StatusOf(result);
+        return status != Status::NotFound ? status : move == Move::Next ? +Status::AtEnd : +Status::AtStart;
+    }
+    return ExpandStored(block, block.recordBuffers[recordType]);
+}
+
 short Read(short file, short recordType, short key, short lock, Move move)
 {
     return WithKey(file, recordType, key, [&](knio_file_block& block, int index) {
+        if ((move == Move::Next || move == Move::Previous) && IsPrimary(block, key) &&
+            (!lock || IsExclusive(block.engine.get())))
+            return Step(block, recordType, index, move);
         const short status = Reader(block, recordType, key, index, move, lock).Read();
         if (move == Move::First && status == Status::Ok)
             block.skipReadAhead = false; // it has had its fresh look

@@ -7,6 +7,7 @@
 #include "base/library_function.h"
 #include "datafile/definitions.h"
 #include "filecheck/upgrade.h"
+#include "platform/sys/types.h"
 
 #include <memory>
 #include <string>
@@ -82,6 +83,9 @@ private:
     bool ended_ = false; // the run's closing line or event is sent
 };
 
+// The record manager's handle of an open data file, which holds it: a swap through it lets nobody open the
+// name in between. INVALID_HANDLE_VALUE when the file is not open.
+HANDLE EngineHandle(short file);
 // The type of a data file: the last three characters of its name, in capitals; empty for a shorter path.
 std::string FileType(std::string_view path);
 // A library name of the first two letters of a type and "COMMON"; empty unless they are letters or digits.

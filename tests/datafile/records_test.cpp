@@ -248,6 +248,33 @@ TEST_F(Records, ALongTextSurvivesBeingPutBackAndIsCutToItsField)
         EXPECT_EQ(knio_put_field(file, owner, file.Field("REMARKS"), &value), Status::BadRecordType);
 }
 
+TEST_F(Records, AFieldIsTakenFromTheBufferItNamesOrNotAtAll)
+{
+    file.Put({{"CODE", "C1"}, {"XCODE", "X1"}});
+    struct Case {
+        short file, owner;
+        const char* field;
+        short status;
+        const char* text;
+    };
+    const short closed = file + 1;
+    for (const auto [number, owner, name, status, text] :
+         {Case{file, 0, "CODE", Status::Ok, "C1"},
+          {file, kExtras, "CODE", Status::Ok, "X1"}, // a record field's owner is the caller's to choose
+          {file, kExtras, "REMARKS", Status::BadRecordType, ""},
+          {file, 9, "CODE", Status::BadRecordType, ""},
+          {file, 0, "COMPANY", Status::HeaderNotRead, ""},
+          {closed, 0, "CODE", Status::FileNotOpen, ""},
+          {0, 0, "CODE", Status::BadFileNumber, ""}}) {
+        x_value_def value{};
+        EXPECT_EQ(knio_get_field(number, owner, file.Field(name), &value), status) << name << owner;
+        EXPECT_STREQ(value.alpha, text) << name << owner;
+    }
+    x_value_def value{};
+    for (const short field : {short{0}, short{9999}})
+        EXPECT_EQ(knio_get_field(file, 0, field, &value), Status::BadFieldNumber) << field;
+}
+
 TEST_F(Records, MovingToAnotherVersionGoesByNamesAndConverts)
 {
     InstallDictionary("new", R"(dictionary TS M 6.0.10 Newer

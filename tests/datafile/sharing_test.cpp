@@ -72,17 +72,31 @@ TEST_F(Sharing, ReadersSeeOnlyWholeRecordsWhileOthersWrite)
                 return int{status};
             if (const short status = own.Add(kCustomer, Customer(1000 + number)))
                 return int{status};
+            // Its even neighbour stays, and is replaced with texts that tell which version it is.
+            const int kept = number + 1;
+            if (const short status = own.Read(kCustomer, Customer(kept), kPrimaryKey, kLock))
+                return int{status};
+            own.Put({{"NAME", Format("%d/%d", kept, number)}, {"BALANCE", std::to_string(number)}});
+            if (const short status = xio_rep_record(own, kCustomer, nullptr))
+                return int{status};
+            xio_unlock_record(own, kCustomer);
         }
         return 0;
     };
-    // The even numbers stay, and every scan must meet them all, once each.
-    const auto scan = [](short key) {
+    // The even numbers stay, and every scan must meet them all, once each, and every record whole.
+    const auto whole = [](const DataFile& own, int number) {
+        const std::string name = own.Get("NAME");
+        return own.Get("CODE") == Format("C%04d", number) &&
+               (name.empty() || name == Format("%d/%s", number, own.Get("BALANCE").c_str()));
+    };
+    const auto scan = [&](short key) {
         const DataFile own = DataFile::Open(kPath);
         for (int round = 0; round < 30; ++round) {
             int even = 0;
             short status = xio_rd_first(own, kCustomer, key, kNoLock);
             for (; status == Status::Ok; status = xio_rd_next(own, kCustomer, key, kNoLock))
-                if (const int number = ParseInt(own.Get("SSN")); number % 2 == 0 && number != (even += 2))
+                if (const int number = ParseInt(own.Get("SSN"));
+                    !whole(own, number) || (number % 2 == 0 && number != (even += 2)))
                     return 100;
             if (status != Status::AtEnd || even != 200)
                 return 100 + status;

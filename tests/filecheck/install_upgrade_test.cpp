@@ -90,6 +90,33 @@ TEST_F(InstallUpgrade, CarriesFromTheKeptDictionaryAndDeletesItWhenTheVersionsAg
     EXPECT_EQ(GetFileAttributes(DictionaryPath(knPath::Install().str())), INVALID_FILE_ATTRIBUTES);
 }
 
+// Out of room at any write, the carry fails and the kept dictionary stays for another try: it goes only once
+// what it held is in the delivered one.
+TEST_F(InstallUpgrade, AFullDiskKeepsTheKeptDictionary)
+{
+    KeepCustomized(OldDictionary(), OldDictionary());
+    const std::string kept = DictionaryPath(knPath::Install().str());
+    const std::string delivered = DictionaryPath(knPath::Dictionaries().str());
+    const std::string keptImage = Contents(kept), deliveredImage = Contents(delivered);
+    ASSERT_EQ(xinst_initialize(), 1);
+    for (int n = 1;; ++n) {
+        PutFile(kept, keptImage);
+        PutFile(delivered, deliveredImage);
+        const auto [result, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, xinst_update_dict);
+        if (!struck) {
+            EXPECT_EQ(result, 2);
+            break;
+        }
+        if (GetFileAttributes(kept) == INVALID_FILE_ATTRIBUTES) {
+            EXPECT_EQ(result, 2) << n;
+            EXPECT_EQ(Look("MINE"), (Found{true, "Firm"})) << n;
+        } else {
+            EXPECT_EQ(result, 4) << n;
+        }
+    }
+}
+
 TEST_F(InstallUpgrade, KeepsTheOldDictionaryWhenTheVersionsDiffer)
 {
     KeepCustomized(Replace(OldDictionary(), "K 5.0.10", "K 4.1.0"), NewDictionary());

@@ -459,6 +459,7 @@ TEST_F(KeyFileWithWindow, CancelDuringTheCopyKeepsTheFile)
     file = caller;
     EXPECT_EQ(result, Status::Cancelled);
     EXPECT_EQ(shown, R"(C:\BOOKS.TSK)");
+    EXPECT_THAT(Lines(), ElementsAre(R"(Updating keys for C:\BOOKS.TSK)", kIncomplete, " "));
     EXPECT_NE(file, 0);
     xio_cls_file(std::exchange(file, 0));
     EXPECT_TRUE(SameButCloses(Contents(kPath), original));

@@ -86,6 +86,19 @@ inline FileModel ModelOf(const char* path = kPath)
     return model;
 }
 
+// Which keys of the file are on, by name.
+inline Row KeysOf(const char* path = kPath)
+{
+    Row keys;
+    const OpenFile file(path);
+    for (short key = 1; key <= file.Definition().keys; ++key) {
+        xio_key_def definition{};
+        if (knio_get_key_def(file, key, &definition, kFull) == Status::Ok)
+            keys[definition.name] = definition.inactive ? "off" : "on";
+    }
+    return keys;
+}
+
 // The checks' file made of a dictionary, as it was made, and the lines that a run then says.
 class DictionaryFile : public CheckFile {
 protected:

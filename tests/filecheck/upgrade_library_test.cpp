@@ -2,6 +2,7 @@
 
 #include "filecheck/detail/upgrade_run.h"
 #include "filecheck/upgrade_paths.h"
+#include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 
 #include <cstdlib>
@@ -65,6 +66,8 @@ TEST_F(Library, AnyRefusalOrMismatchLeavesTheFileAsItWas)
                "   Upgrade failed after 0 Invoice records. No changes made to file."},
           Case{"version=5.1.2 refuse=final", 7, nullptr},
           Case{"version=5.1.02", 0, nullptr}, // the same version, with two digits
+          // Twelve characters without an end: only they are read.
+          Case{"unended", 15, "      match your TSCOMMON.DLL version (5.1.2-abcdef)."},
           Case{"version=5.0.9", 15, "   Upgrade failed because your .dct file version (5.1.02) doesn't"}}) {
         PutFile(kPath, original);
         recorder.seen.clear();
@@ -214,6 +217,19 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
     EXPECT_TRUE(knFileExists(R"(C:\BOOKS.UYI)"));
 
     PutFile(knPath::Miscellaneous("kn.apl"), "UJ Successor\n");
+    // A file under the successor's name is never overwritten: the run fails and leaves both.
+    const std::string retiredFile = Contents(R"(C:\BOOKS.UYI)");
+    PutFile(R"(C:\books.uji)", "someone's");
+    recorder.seen.clear();
+    EXPECT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::IoError);
+    EXPECT_EQ(Contents(R"(C:\books.uji)"), "someone's");
+    EXPECT_TRUE(Contents(R"(C:\BOOKS.UYI)") == retiredFile);
+    EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_TRUE(std::ranges::any_of(Lines(), [](const std::string& line) {
+        return line.starts_with("   Unable to rename C:\\0") && line.ends_with(" to correct file name.");
+    })) << testing::PrintToString(Lines());
+    DeleteFile(R"(C:\books.uji)");
+
     recorder.seen.clear();
     ASSERT_EQ(RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)"), Status::Ok)
         << testing::PrintToString(recorder.seen);
@@ -225,6 +241,30 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
     EXPECT_THAT(Lines(), Contains(R"(   Changing file name from C:\BOOKS.UYI)"));
     EXPECT_THAT(Lines(), Contains(R"(      to C:\BOOKS.UJI)"));
     EXPECT_THAT(WorkFiles(), IsEmpty());
+
+    // A flush or a move that fails keeps the old file under its name, and makes no file of the successor.
+    for (const DiskOperation operation : {DiskOperation::Flush, DiskOperation::Rename}) {
+        for (int n = 1;; ++n) {
+            DeleteFile(R"(C:\books.uji)");
+            PutFile(R"(C:\BOOKS.UYI)", retiredFile);
+            const auto [status, struck] = UnderFault(operation, n, FaultEffect::FailOnce, [&] {
+                return RunUpgrade(RunMode::Reported, R"(C:\BOOKS.UYI)");
+            });
+            if (!struck) {
+                EXPECT_EQ(status, Status::Ok);
+                break;
+            }
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
+            if (status == Status::Ok) {
+                EXPECT_FALSE(knFileExists(R"(C:\BOOKS.UYI)")) << int(operation) << " " << n;
+                EXPECT_EQ(ModelOf(R"(C:\books.uji)").at("1.001").at("NAME"), "Alpha")
+                    << int(operation) << " " << n;
+            } else {
+                EXPECT_TRUE(Contents(R"(C:\BOOKS.UYI)") == retiredFile) << int(operation) << " " << n;
+                EXPECT_FALSE(knFileExists(R"(C:\books.uji)")) << int(operation) << " " << n;
+            }
+        }
+    }
 }
 
 } // namespace

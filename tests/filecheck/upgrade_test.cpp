@@ -2,6 +2,7 @@
 // fail, are refused or are killed.
 
 #include "filecheck/status_window.h"
+#include "folders/control.h"
 #include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -16,6 +18,10 @@ namespace {
 using namespace check;
 using testing::Contains;
 using testing::IsEmpty;
+
+// The record manager's update-in-progress word, which ordinary opens refuse.
+constexpr size_t kDamageMarkOffset = 1010;
+constexpr std::string_view kDamageMark("\xbd\x33", 2); // 13245
 
 // What the old model becomes in the new dictionary.
 FileModel Upgraded(FileModel model)
@@ -34,22 +40,41 @@ FileModel Upgraded(FileModel model)
     return model;
 }
 
+// A user-defined field of the custom-fields record type with a value, and a hidden one, which the custom
+// fields keep for a field the user deleted.
+void AddUserFields()
+{
+    DataFile file = DataFile::Open(kPath, Share::Exclusive);
+    xio_fld_def field = UserField();
+    ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+    CopyText(field.name, "GONE");
+    field.hidden = 1;
+    ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
+    ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
+    file.Put({{"MYFIELD", "mine"}});
+    ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
+}
+
 class Upgrade : public UpgradeFile {};
+
+short KeyNumber(std::string_view name)
+{
+    const OpenFile file;
+    for (short key = 1; key <= file.Definition().keys; ++key) {
+        xio_key_def definition{};
+        if (knio_get_key_def(file, key, &definition, kFull) == Status::Ok && TextOf(definition.name) == name)
+            return key;
+    }
+    ADD_FAILURE() << "no key " << name;
+    return 0;
+}
 
 TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
 {
-    {
-        DataFile file = DataFile::Open(kPath, Share::Exclusive);
-        xio_fld_def field = UserField();
-        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
-        CopyText(field.name, "GONE");
-        field.hidden = 1;
-        ASSERT_EQ(xio_add_field(file, &field), Status::Ok);
-        ASSERT_EQ(file.Read(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}}, kPrimaryKey, kLock), Status::Ok);
-        file.Put({{"MYFIELD", "mine"}});
-        ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
-    }
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
     const FileModel before = ModelOf();
+    const Row keys = KeysOf();
+    ASSERT_EQ(keys.at("change"), "off");
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
     const FileModel after = ModelOf();
     FileModel expected = Upgraded(before);
@@ -58,6 +83,7 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     EXPECT_EQ(after.at("1.002").at("(notes)"), "A note\rof two lines");
     EXPECT_EQ(after.at("2.001").at("MYFIELD"), "mine") << "a user-defined field goes along";
     EXPECT_EQ(after.at("file").at("password"), before.at("file").at("password"));
+    EXPECT_EQ(KeysOf(), keys) << "the change key stays off";
     EXPECT_THAT(WorkFiles(), IsEmpty());
 
     EXPECT_EQ(recorder.seen.front(), (Seen{Phase::UpgradeBegins, EventKind::Run, Upper(kPath), ""}));
@@ -74,7 +100,10 @@ class UpgradeWithWindow : public UpgradeFile, public Session {};
 
 TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
 {
-    const FileModel before = ModelOf();
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
+    FileModel before = ModelOf();
+    before.at("2.001").erase("GONE");
+    const Row keys = KeysOf();
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
     const std::string upgraded = Contents(kPath);
     InstallDictionary("tsk", OldDictionary());
@@ -83,14 +112,16 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     CopyText(data.path, kPath);
     {
         StatusWindow window(data, 0);
-        user.AnswerBox(IDNO);
-        EXPECT_EQ(RunUpgrade(RunMode::Window), Status::Incompatible);
-        EXPECT_THAT(
-            user.BoxTexts(),
-            testing::ElementsAre("Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version "
-                                 "5.0.10."));
-        EXPECT_TRUE(Contents(kPath) == upgraded) << "the file is as it was";
-        EXPECT_THAT(WorkFiles(), IsEmpty());
+        constexpr const char* kQuestion =
+            "Are you sure you want to BACKWARDS UPGRADE\rfrom version 5.1.2 to version 5.0.10.";
+        for (const short mode : {RunMode::Window, RunMode::InstallWindow}) {
+            user.AnswerBox(IDNO);
+            EXPECT_EQ(RunUpgrade(mode), Status::Incompatible) << mode;
+            EXPECT_EQ(user.BoxTexts().back(), kQuestion) << mode;
+            EXPECT_TRUE(Contents(kPath) == upgraded) << mode << ": the file is as it was";
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << mode;
+        }
+        EXPECT_EQ(user.BoxTexts().size(), 2u);
         EXPECT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << "no question without a window";
     }
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok); // to 5.0.10 again, from the same version
@@ -98,14 +129,27 @@ TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
     InstallDictionary("tsk", NewDictionary());
     ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok);
     InstallDictionary("tsk", OldDictionary());
+    // The company now keeps the change key: the file going back gets it, and the report says so.
+    xc_activate_alt_key("TSK", KeyNumber("change"));
+    recorder.seen.clear();
     StatusWindow window(data, 0);
     user.AnswerBox(IDYES);
-    ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok);
+    ASSERT_EQ(RunUpgrade(RunMode::Window), Status::Ok) << testing::PrintToString(recorder.seen);
     FileModel back = before;
     for (auto& [key, row] : back)
         if (key.starts_with("1."))
             row["REMARKS"] = row["REMARKS"].substr(0, 30); // what the short field could not hold
     EXPECT_EQ(ModelOf(), back);
+    Row keysBack = keys;
+    keysBack["change"] = "on";
+    EXPECT_EQ(KeysOf(), keysBack);
+    EXPECT_EQ(ModelOf().at("2.001").at("MYFIELD"), "mine");
+    EXPECT_THAT(Lines(), testing::IsSupersetOf({"   Upgrading from version 5.1.2 to version 5.0.10",
+                                                "       The change key was activated",
+                                                "    30 Customer records successfully upgraded",
+                                                "     1 Extras record successfully upgraded",
+                                                "     0 Spare records successfully upgraded"}));
+    EXPECT_EQ(recorder.seen.back(), (Seen{Phase::UpgradeEnds, EventKind::Run, "", ""}));
     EXPECT_EQ(data.percent, 100);
 }
 
@@ -117,6 +161,27 @@ TEST_F(Upgrade, AnotherRunsWorkFilesAreLeftAlone)
     EXPECT_EQ(Contents(R"(C:\00000001)"), "theirs");
     EXPECT_EQ(Contents(R"(C:\00000002)"), "theirs too");
     EXPECT_EQ(WorkFiles().size(), 2u);
+}
+
+// The new file is made beside the data file, whatever folder the company keeps the type's files in.
+TEST_F(Upgrade, TheNewFileLiesBesideTheDataFile)
+{
+    constexpr const char* kElsewhere = R"(C:\DATA\books.tsk)";
+    ASSERT_TRUE(CreateDirectory(R"(C:\DATA)"));
+    PutFile(kElsewhere, original);
+    std::vector<std::string> beside, inRoot;
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Text().starts_with("   Upgrading from")) {
+            beside = WorkFiles(R"(C:\DATA\)");
+            inRoot = WorkFiles();
+        }
+        return 0;
+    };
+    ASSERT_EQ(RunUpgrade(RunMode::Reported, kElsewhere), Status::Ok);
+    EXPECT_EQ(beside.size(), 1u);
+    EXPECT_THAT(inRoot, IsEmpty());
+    EXPECT_EQ(ModelOf(kElsewhere).at("file").at("version"), "5.1.2");
+    EXPECT_THAT(WorkFiles(R"(C:\DATA\)"), IsEmpty());
 }
 
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
@@ -135,17 +200,24 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         ASSERT_EQ(file.Add(kSpare, {{"SPARE", "7"}}), Status::Ok);
     }
     const std::string filled = Contents(kPath);
-    std::string shorter = OldDictionary();
-    shorter.resize(shorter.find("\nrecord \"spare\""));
-    InstallDictionary("tsk", shorter);
-    recorder.seen.clear();
-    EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Incompatible);
-    EXPECT_THAT(
-        Lines(),
-        Contains("   Critical error occured. File has more record types than defined in '.dct' file."));
-    EXPECT_TRUE(Contents(kPath) == filled);
-    EXPECT_THAT(WorkFiles(), IsEmpty());
-    EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1);
+    std::string withoutSpare = OldDictionary();
+    withoutSpare.resize(withoutSpare.find("\nrecord \"spare\""));
+    const std::string dictionary = OldDictionary();
+    const size_t header = dictionary.find("header \"settings\"");
+    const std::string withoutHeader =
+        dictionary.substr(0, header) + dictionary.substr(dictionary.find("record \"customer\""));
+    for (const auto& [shorter, lost] :
+         {std::pair{withoutSpare, "record types"}, std::pair{withoutHeader, "headers"}}) {
+        InstallDictionary("tsk", shorter);
+        recorder.seen.clear();
+        EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Incompatible) << lost;
+        EXPECT_THAT(Lines(), Contains(Format("   Critical error occured. File has more %s than defined in "
+                                             "'.dct' file.",
+                                             lost)));
+        EXPECT_TRUE(Contents(kPath) == filled) << lost;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
+        EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
+    }
 }
 
 TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
@@ -226,6 +298,9 @@ TEST_F(UpgradeWithWindow, AFileBeforeVersionFourIsToldInTheWindow)
                 testing::ElementsAre("You must upgrade to 4.x before upgrading to the current version."));
     EXPECT_TRUE(Contents(kPath) == old);
     EXPECT_THAT(WorkFiles(), IsEmpty());
+    EXPECT_THAT(Lines(), testing::IsSupersetOf({"   Unable to open file:",
+                                                "      You must upgrade to 4.x before upgrading to the "
+                                                "current version"}));
 }
 
 // An old queue file goes to the macro layer's conversion; a silent run hears nothing of what it reports.
@@ -301,6 +376,57 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
                 EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
         }
     }
+}
+
+// A read that fails anywhere, of a definition, a header, a record, its notes or links, fails the run with
+// the old file as it was; a run that went through lost nothing. A failed read of the dictionary ends the
+// program, as a critical error of the data layer does, and a file whose examination failed is marked
+// damaged: neither changes what the file holds.
+TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(AddUserFields());
+    const std::string filled = Contents(kPath);
+    // Marked, and with the record manager's count of closes at the start of the file moved on.
+    const auto marked = [&](std::string image) {
+        return image.size() == filled.size() &&
+               image.substr(4) == Replaced(filled, kDamageMarkOffset, kDamageMark).substr(4);
+    };
+    FileModel upgraded = Upgraded(ModelOf());
+    upgraded.at("2.001").erase("GONE");
+    // Apart from the exit of a program that the data layer ended.
+    enum Outcome { kNotStruck = 10, kUpgraded, kFailed, kFailedAsDamaged, kEndedAsDone };
+    std::set<int> seen;
+    for (int n = 1;; ++n) {
+        PutBack(filled);
+        const int outcome = Child([&] {
+                                const auto [status, struck] =
+                                    UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
+                                               [&] { return RunUpgrade(RunMode::Reported); });
+                                if (!struck)
+                                    return kNotStruck;
+                                if (status == Status::Ok)
+                                    return kUpgraded;
+                                if (recorder.seen.back().phase == Phase::UpgradeEnds)
+                                    return kEndedAsDone;
+                                return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
+                            }).Wait();
+        if (outcome == kNotStruck)
+            break;
+        seen.insert(outcome);
+        EXPECT_NE(outcome, kEndedAsDone) << n;
+        if (outcome == kUpgraded) {
+            EXPECT_TRUE(ModelOf() == upgraded) << n;
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+            continue;
+        }
+        if (outcome == kFailed || outcome == kFailedAsDamaged) {
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+        }
+        const std::string now = Contents(kPath);
+        EXPECT_TRUE(now == filled || (outcome == kFailedAsDamaged && marked(now)))
+            << n << " outcome " << outcome;
+    }
+    EXPECT_TRUE(seen.contains(kFailed));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 //   refuse=STAGE:NUMBER  answers 7 to that call (stage header, record or final; number 0 for any)
 //   tag            writes "LIB" into the TAG field of every record of type 1
 //   least=TEXT     the least data version it reads
+//   unended        fills the version's twelve characters, with no end
 //   cancel         presses Cancel in the progress window at the first record
 // Every call is told in the report, as "library STAGE NUMBER TYPE".
 #include "datafile/xio.h"
@@ -74,6 +75,10 @@ extern "C" void x_min_data_version(char* version)
 extern "C" void x_dll_version(char* description, char* version)
 {
     std::strcpy(description, "Test library");
+    if (!Option("unended").empty()) {
+        std::memcpy(version, "5.1.2-abcdef", 12);
+        return;
+    }
     const std::string wanted = Option("version");
     std::strcpy(version, wanted.empty() ? "5.0.10" : wanted.substr(0, 11).c_str());
 }
