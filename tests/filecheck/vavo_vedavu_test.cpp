@@ -180,6 +180,59 @@ TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
     }
 }
 
+// A clean file whose compact fails, on a full disk or as a file that cannot be replaced, stays whole under
+// its name, openable and with no work file beside it; the failure is reported and the run ends with errors.
+TEST_F(VavoVedavu, AFailedCompactKeepsTheFileAndIsAnError)
+{
+    const std::string made = Contents(kPath);
+    // The disk fills halfway through the compact's writes, which follow the check's own.
+    const auto writes = [&](int32_t compactGood) {
+        PutBack(made);
+        state.options.compactGood = compactGood;
+        Report report;
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        knVavoVedavuFolder(state, *report.writer);
+        return counter.Count();
+    };
+    const int checkWrites = writes(0);
+    const int halfway = (checkWrites + writes(1)) / 2;
+    ASSERT_GT(halfway, checkWrites + 1);
+    struct Case {
+        DiskOperation operation;
+        int from;
+        DWORD error;
+        const char* reported;
+    };
+    for (const Case& c : {Case{DiskOperation::Write, halfway, ERROR_DISK_FULL, "Compact failed after"},
+                          Case{DiskOperation::Rename, 1, ERROR_ACCESS_DENIED, "Unable to rename"}}) {
+        PutBack(made);
+        state = {};
+        state.options.allFiles = 1;
+        state.options.compactGood = 1;
+        Report report;
+        {
+            const ScopedFault fault(c.operation, c.from, FaultEffect::FailFromOn, c.error);
+            knVavoVedavuFolder(state, *report.writer);
+            EXPECT_TRUE(fault.Struck()) << c.reported;
+        }
+        const std::vector<std::string> lines = report.Close();
+        // The change count at its start aside, which each open for writes raises.
+        EXPECT_TRUE(Contents(kPath).substr(1) == made.substr(1)) << c.reported;
+        EXPECT_EQ(OpenStatus(), Status::Ok) << c.reported;
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << c.reported;
+        EXPECT_EQ(std::tuple(state.warnings, state.errors, state.fixes), std::tuple(0, 1, 0)) << c.reported;
+        EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_THAT(text, HasSubstr("   Checking completed, starting compact.\nCompacting C:\\BOOKS.TSK"))
+            << text;
+        EXPECT_THAT(text, HasSubstr(c.reported)) << text;
+        EXPECT_THAT(text, testing::Not(HasSubstr("successfully compacted\n   Compacting completed.")))
+            << text;
+    }
+}
+
 // The printed report of a run that fixes a damaged file: the check's problem, then the fix.
 TEST_F(VavoVedavu, PrintsTheCheckAndTheFix)
 {
