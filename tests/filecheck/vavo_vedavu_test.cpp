@@ -637,9 +637,12 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
 #include "appframe/macros/step.h"
+#include "appframe/task_manager.h"
+#include "base/file_utilities.h"
 #include "filecheck/check_task.h"
 #include "filecheck/status_window.h"
 #include "filecheck/upgrade_paths.h"
+#include "folders/security/operator_file.h"
 #include "platform/gui/windows/controls.h"
 #include "tests/background/task_manager.h"
 #include "tests/screen/fixture.h"
@@ -648,6 +651,42 @@ namespace kn::test {
 namespace {
 
 class VavoVedavuPage : public VavoVedavu, public Session {};
+
+// Two companies of the folder list, each with a file of the books, ACME's clean and BETA's damaged, and a
+// file of another application in ACME; and the folder that a run over them starts in.
+struct TwoCompanies {
+    TwoCompanies()
+    {
+        PutFile(knPath::Miscellaneous("kn.nam"), "abc Extras extras\ntsk Books books\n");
+        MakeCompany(R"(C:\ACME)", "Acme Tools");
+        PutFile(R"(C:\ACME\books.tsk)", made);
+        PutFile(R"(C:\ACME\extras.abc)", made);
+        MakeCompany(R"(C:\BETA)", "Beta Ltd");
+        PutFile(R"(C:\BETA\books.tsk)", made);
+        Flip(R"(C:\BETA\books.tsk)", 315, 3);
+        damaged = Contents(R"(C:\BETA\books.tsk)");
+        MakeCompany(R"(C:\START)", "Start Co");
+        PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+    }
+
+    // After a run of the books' files with compact and fix: BETA's fixed, ACME's compacted, the other left.
+    void ExpectRun(const char* how) const
+    {
+        EXPECT_EQ(OpenStatus(R"(C:\BETA\books.tsk)"), Status::Ok) << how << ": fixed";
+        EXPECT_TRUE(Contents(R"(C:\BETA\books.tsk)") != damaged) << how;
+        EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") != made) << how << ": compacted";
+        EXPECT_TRUE(Contents(R"(C:\ACME\extras.abc)") == made) << how << ": not chosen";
+    }
+
+    void PutBack() const
+    {
+        PutFile(R"(C:\ACME\books.tsk)", made);
+        PutFile(R"(C:\BETA\books.tsk)", damaged);
+    }
+
+    const std::string made = Contents(kPath);
+    std::string damaged;
+};
 
 // The task asks for a backup, shows its options page with the folder's files, and runs what is marked; in
 // test mode it runs here rather than in a background process.
@@ -754,25 +793,16 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_NE(Contents(kPath), damaged);
 }
 
-// A step recorded for all folders with one application's files chosen is played, and replayed in the
-// background, in every folder of the list: that application's files are checked, compacted or fixed, the
-// other application's are left alone, and the run comes back to where it began.
+// A step recorded for all folders with one application's files chosen is played, and replayed as a background
+// run of this process, in every folder of the list: that application's files are checked, compacted or fixed,
+// the other application's are left alone, and the run comes back to where it began. A background process of
+// its own runs such a step below.
 TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
 {
     Application::RunModes modes;
     modes.test = true;
     application.SetRunModes(modes);
-    PutFile(knPath::Miscellaneous("kn.nam"), "abc Extras extras\ntsk Books books\n");
-    const std::string made = Contents(kPath);
-    MakeCompany(R"(C:\ACME)", "Acme Tools");
-    PutFile(R"(C:\ACME\books.tsk)", made);
-    PutFile(R"(C:\ACME\extras.abc)", made);
-    MakeCompany(R"(C:\BETA)", "Beta Ltd");
-    PutFile(R"(C:\BETA\books.tsk)", made);
-    Flip(R"(C:\BETA\books.tsk)", 315, 3);
-    const std::string damaged = Contents(R"(C:\BETA\books.tsk)");
-    MakeCompany(R"(C:\START)", "Start Co");
-    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+    const TwoCompanies companies;
 
     xm_window_def macro{.macro_file = -1};
     macro.screen_file = xw_open_screen_file("KN");
@@ -819,10 +849,7 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
     EXPECT_STREQ(keys, "TS");
 
     const auto expectRun = [&](const char* how) {
-        EXPECT_EQ(OpenStatus(R"(C:\BETA\books.tsk)"), Status::Ok) << how << ": fixed";
-        EXPECT_TRUE(Contents(R"(C:\BETA\books.tsk)") != damaged) << how;
-        EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") != made) << how << ": compacted";
-        EXPECT_TRUE(Contents(R"(C:\ACME\extras.abc)") == made) << how << ": not chosen";
+        companies.ExpectRun(how);
         EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << how << " " << GetCurrentDirectory();
         xc_control_def company{};
         xc_get_control_def(&company);
@@ -838,8 +865,7 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
     }
     expectRun("played");
 
-    PutFile(R"(C:\ACME\books.tsk)", made);
-    PutFile(R"(C:\BETA\books.tsk)", damaged);
+    companies.PutBack();
     _xm_set_status(knApplication::NoMacro);
     application.SetRunModes({.background = true});
     {
@@ -849,6 +875,76 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
     }
     application.SetRunModes(modes);
     expectRun("in the background");
+}
+
+// The all-folders step handed to a background process of the application, which runs without a display:
+// in each folder of the list it checks the chosen application's files, compacts the clean one and fixes the
+// damaged one, prints its report where the step says, and tells the task manager how it ended.
+TEST_F(VavoVedavu, AnAllFoldersStepRunsInABackgroundProcess)
+{
+    const TwoCompanies companies;
+    // The operator of full access who hands the run over, and whose login goes with it.
+    ASSERT_TRUE(OprFile().Create());
+    {
+        OprFile operators;
+        SecurityOperator administrator("ADMIN");
+        administrator.SetPassword("s3cret");
+        administrator.SetLevel(AccessLevel::Unrestricted);
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        ASSERT_TRUE(operators.WriteOperator(administrator));
+        operators.Close();
+    }
+    PutFile(R"(C:\password.txt)", "s3cret\n");
+    std::string stepFile;
+    {
+        const Application application;
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{
+            .allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_put_options(kVavoVedavuCommand, "TS", 3, 2, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+        _xm_set_status(knApplication::NoMacro);
+        char quoted[kPathSize] = {};
+        ASSERT_EQ(xm_write_background_file(quoted, 0), 1);
+        xm_close_background_step();
+        stepFile = std::string(quoted + 1, std::strlen(quoted) - 2);
+    }
+    const FakeTaskManager manager;
+    const char* shown = R"(C:\shown.txt)";
+    const int exitCode =
+        RunBuiltProgram({"customers", "background", stepFile, "ADMIN"}, HostPathOf(shown), [] {
+            if (!std::freopen(HostPathOf(R"(C:\password.txt)").c_str(), "r", stdin))
+                std::exit(126);
+            setenv("KNFOLDERS", R"(C:\START)", true);
+            // No display of any kind: the program finds none by itself.
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
+        });
+    EXPECT_EQ(exitCode, 0) << Contents(shown) << Log();
+    std::optional<taskfile::Message> message;
+    while ((message = manager.Next()) && message->Type() != taskfile::MessageType::TaskEnded) {
+    }
+    ASSERT_TRUE(message) << "the task manager hears of no end";
+    EXPECT_EQ(message->Value(), TaskEnd::Normal);
+    EXPECT_EQ(message->Text(), "Completed with Fixes - See Printout") << Contents(kReportText);
+    companies.ExpectRun("in a background process");
+    const std::vector<std::string> lines = Lines(Contents(kReportText));
+    for (const char* line : {R"(Compacting C:\ACME\BOOKS.TSK of Acme Tools.)",
+                             R"(Checking C:\BETA\BOOKS.TSK of Beta Ltd.)", "Fixing file completed."})
+        EXPECT_THAT(lines, Contains(HasSubstr(line))) << line;
+    EXPECT_THAT(lines, Contains(HasSubstr("30 Customer records successfully compacted")));
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("Unable"))));
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("EXTRAS")))) << "not chosen";
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.drv")).size(), 20u) << "the station's drives";
+    EXPECT_FALSE(FileExists(stepFile)) << "the step file is gone";
 }
 
 // The task manager's stop request, sent while a large fix runs: the fix counts for nothing, the file stays
