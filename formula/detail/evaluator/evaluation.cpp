@@ -36,27 +36,29 @@ double Computed(Op op, double left, double right)
     }
 }
 
+// Member by member: a whole value built aside and copied over would be read back before it is written.
+void SetNumber(Value& value, short type, double number)
+{
+    value.type = type;
+    value.decimals = 0;
+    value.date = {};
+    value.time = {};
+    value.number = number;
+    value.characters = nullptr;
+}
+
 // The result replaces the left operand. A unary operator's operand is both.
 void Apply(Op op, Value& left, const Value& right)
 {
     if (op <= Op::Not)
-        left = YesNo(Holds(op, left, right));
+        SetNumber(left, FieldType::YesNo, Holds(op, left, right) ? 1.0 : 0.0);
     else if (left.type == FieldType::Date)
         left.date = DaysLater(left.date, Computed(op, 0, right.number));
     else
-        left = Number(Computed(op, left.number, right.number));
+        SetNumber(left, FieldType::Numeric, Computed(op, left.number, right.number));
 }
 
 } // namespace
-
-Evaluation::Evaluation(Formula& formula, const Callbacks& callbacks)
-    : formula_(&formula), callbacks_(callbacks)
-{
-    for (FormulaPart& part : formula.root->parts) {
-        part.value.reset();
-        part.accumulated = part.handle == formula.handle;
-    }
-}
 
 Value Evaluation::Keep(std::string text)
 {
@@ -73,6 +75,8 @@ Value Evaluation::Chain(short first, Value* lowerBound)
         const Token& token = TokenAt(index);
         if (const auto* field = token.As<Field>()) {
             new (end++) Value(Of(*field));
+        } else if (const auto* constant = token.As<Constant>()) {
+            new (end++) Value(Of(*constant));
         } else if (const auto* op = token.As<Operator>()) {
             const Value& right = end[-1];
             end -= !IsUnary(op->op);

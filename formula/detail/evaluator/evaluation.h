@@ -19,7 +19,14 @@ struct Callbacks {
 
 class Evaluation {
 public:
-    Evaluation(Formula& formula, const Callbacks& callbacks);
+    // Inline, so that the callbacks are taken where the caller has them rather than copied through memory.
+    Evaluation(Formula& formula, const Callbacks& callbacks) : formula_(&formula), callbacks_(callbacks)
+    {
+        for (FormulaPart& part : formula.root->parts) {
+            part.value.reset();
+            part.accumulated = part.handle == formula.handle;
+        }
+    }
     Evaluation(const Evaluation&) = delete;
     Evaluation& operator=(const Evaluation&) = delete;
 
@@ -57,7 +64,11 @@ private:
     Value Of(const Field& field);
     Value Of(const SystemValue& system);
     Value Of(const FormulaUse& use);
-    Value Of(const Constant& constant);
+    Value Of(const Constant& constant)
+    {
+        return {constant.type, constant.decimals, constant.date,
+                constant.time, constant.number,   constant.text.c_str()};
+    }
     Value Of(const Truth& truth) { return YesNo(truth.Holds()); }
     Value Of(const Item& item);
     Value Of(const Notes& notes);

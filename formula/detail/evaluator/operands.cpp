@@ -32,7 +32,8 @@ bool IsNumber(const Field& field)
     return field.type == FieldType::Numeric && field.layout.type == FieldType::Numeric;
 }
 
-Value NumberIn(const FieldLayout& layout, double stored)
+// Inlined where a number field is read, which is the commonest operand of all.
+[[gnu::always_inline]] inline Value NumberIn(const FieldLayout& layout, double stored)
 {
     if (stored == 0)
         return Number(0);
@@ -40,13 +41,16 @@ Value NumberIn(const FieldLayout& layout, double stored)
     return layout.percent ? Number(number / 100, layout.decimals + 2) : Number(number, layout.decimals);
 }
 
-} // namespace
-
-Value Evaluation::Of(const Constant& constant)
+[[gnu::always_inline]] inline void Read(const Formula& formula, const Callbacks& callbacks,
+                                        const Field& field, x_value_def& record)
 {
-    return {constant.type, constant.decimals, constant.date,
-            constant.time, constant.number,   constant.text.c_str()};
+    const xf_group_def& reference = formula.references[field.reference];
+    if (callbacks.data)
+        callbacks.data(reference.file, reference.number, field.number, callbacks.user);
+    xio_get_field(reference.file, field.inHeader ? short{0} : reference.number, field.number, &record);
 }
+
+} // namespace
 
 Value Evaluation::OfRecord(const x_value_def& record, short type, short decimals)
 {
@@ -64,10 +68,10 @@ Value Evaluation::Of(const Field& field)
     if (field.number == 0)
         return Empty(field.type);
     if (IsNumber(field) && field.linkNumber == 0) {
-        // The commonest operand of all. Clearing the whole record would cost more than reading the field.
+        // Clearing the whole record would cost more than reading the field.
         x_value_def record;
         record.num = 0;
-        ReadField(field, record);
+        Read(*formula_, callbacks_, field, record);
         return NumberIn(field.layout, record.num);
     }
     x_value_def record{};
@@ -80,10 +84,7 @@ Value Evaluation::Of(const Field& field)
 
 void Evaluation::ReadField(const Field& field, x_value_def& record)
 {
-    const xf_group_def& reference = formula_->references[field.reference];
-    if (callbacks_.data)
-        callbacks_.data(reference.file, reference.number, field.number, callbacks_.user);
-    xio_get_field(reference.file, field.inHeader ? short{0} : reference.number, field.number, &record);
+    Read(*formula_, callbacks_, field, record);
 }
 
 void Evaluation::ReadLinkedField(const Field& field, x_value_def& record)
