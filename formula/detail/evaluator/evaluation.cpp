@@ -77,6 +77,8 @@ Value Evaluation::Chain(short first, Value* lowerBound)
             new (end++) Value(Of(*field));
         } else if (const auto* constant = token.As<Constant>()) {
             new (end++) Value(Of(*constant));
+        } else if (const auto* call = token.As<Call>()) {
+            new (end++) Value(Of(*call));
         } else if (const auto* op = token.As<Operator>()) {
             const Value& right = end[-1];
             end -= !IsUnary(op->op);
@@ -158,19 +160,6 @@ void Evaluation::Gather(Call& call)
 const Field* Evaluation::Arguments::LeadingField() const
 {
     return *this ? LeadingToken<Field>(evaluation_.formula_->tokens, head_) : nullptr;
-}
-
-void Evaluation::Arguments::Skip()
-{
-    if (*this)
-        head_ = evaluation_.TokenAt(head_).next;
-}
-
-Value Evaluation::Arguments::Next(Value* lowerBound)
-{
-    const short first = *this ? Head().first : kNone;
-    Skip();
-    return evaluation_.Chain(first, lowerBound);
 }
 
 Value Evaluation::Arguments::NextAs(short type)

@@ -44,10 +44,19 @@ private:
         const Argument& Head() const { return *evaluation_.TokenAt(head_).As<Argument>(); }
         // The field that the argument begins with, or null.
         const Field* LeadingField() const;
-        void Skip();
+        void Skip()
+        {
+            if (*this)
+                head_ = evaluation_.TokenAt(head_).next;
+        }
 
         // These evaluate the argument and move on. Past the last they give an empty value.
-        Value Next(Value* lowerBound = nullptr);
+        Value Next(Value* lowerBound = nullptr)
+        {
+            const short first = *this ? Head().first : kNone;
+            Skip();
+            return evaluation_.Chain(first, lowerBound);
+        }
         Value NextAs(short type); // a value of another type becomes its text
         double NextNumber() { return Next().number; }
 
