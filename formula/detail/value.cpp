@@ -15,14 +15,14 @@ double ToTenDecimals(double number)
 
 } // namespace
 
-int Compare(const Value& left, const Value& right)
+int CompareValues(const Value& left, const Value& right)
 {
     switch (left.type) {
     case FieldType::Alpha: return TrimRight(left.Text(), " ").compare(TrimRight(right.Text(), " "));
     case FieldType::Date: return xd_compare_dates(&left.date, &right.date);
     case FieldType::Time: return xd_compare_times(&left.time, &right.time);
     default:
-        if (constexpr double kClearlyApart = 1e-9; std::abs(left.number - right.number) > kClearlyApart)
+        if (std::abs(left.number - right.number) > kClearlyApart)
             return left.number > right.number ? 1 : -1;
         const double a = ToTenDecimals(left.number);
         const double b = ToTenDecimals(right.number);

@@ -33,8 +33,18 @@ constexpr Value Date(x_date_type date)               { return {.type = FieldType
 constexpr Value Time(x_time_type time)               { return {.type = FieldType::Time, .time = time}; }
 // clang-format on
 
+// Numbers further apart than this differ before their tenth decimal.
+inline constexpr double kClearlyApart = 1e-9;
+int CompareValues(const Value& left, const Value& right);
+
 // Below, equal to or above 0. Trailing blanks do not count, nor what lies beyond the tenth decimal.
-int Compare(const Value& left, const Value& right);
+// Numbers that lie clearly apart, which most comparisons are, are told here.
+inline int Compare(const Value& left, const Value& right)
+{
+    if (left.type == FieldType::Numeric && std::abs(left.number - right.number) > kClearlyApart)
+        return left.number > right.number ? 1 : -1;
+    return CompareValues(left, right);
+}
 
 // Writes the part of the record that belongs to the value's type; of a text, the first 80 characters.
 void ToRecord(const Value& value, x_value_def& record);

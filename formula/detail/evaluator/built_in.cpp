@@ -39,6 +39,15 @@ Value Evaluation::Of(const Call& call)
             arguments.Skip();
         return index == 1 ? arguments.NextAs(call.type) : Empty(call.type);
     }
+    default: return Compute(call, arguments);
+    }
+}
+
+// Apart, so that the choices above, IF above all, run without the room that these need.
+Value Evaluation::Compute(const Call& call, Arguments arguments)
+{
+    using enum Function;
+    switch (call.function) {
     case Join: {
         std::string joined;
         while (arguments)

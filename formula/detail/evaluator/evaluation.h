@@ -82,6 +82,7 @@ private:
     Value Of(const Item& item);
     Value Of(const Notes& notes);
     Value Of(const Call& call);
+    [[gnu::noinline]] Value Compute(const Call& call, Arguments arguments);
     Value Of(const LibraryCall& call);
 
     Value OfRecord(const x_value_def& record, short type, short decimals);
