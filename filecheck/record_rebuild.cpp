@@ -121,10 +121,8 @@ int knRecordRbld::RebuildAll()
         return StopAfter(status_, event_, sink_);
     for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
         if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
-            event_.SetKind(EventKind::DictionaryRebuilt);
-            event_.SetText("Critical error occured. File has more record types than defined in '.dct' file.");
-            Send(sink_, event_);
-            event_.SetText({});
+            Tell(sink_, event_, EventKind::DictionaryRebuilt,
+                 "Critical error occured. File has more record types than defined in '.dct' file.");
             return Answer::Stop;
         }
 
@@ -182,11 +180,8 @@ int knRecordRbld::RebuildType(short type)
     for (; result == kOk; result = oldChecker_->NextRecord(type, *oldEntry)) {
         if (counter++ % kProgressEvery == 0) {
             ixf_get_position(cb, index);
-            event_.SetKind(EventKind::Progress);
-            event_.SetText(title);
-            event_.SetPercent(static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
-            const int answer = Send(sink_, event_);
-            event_.SetText({});
+            const int answer = Tell(sink_, event_, EventKind::Progress, title,
+                                    static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
             if (answer != Answer::GoOn)
                 return answer;
         }
@@ -662,10 +657,7 @@ int knRecordRbld::KeepDropped(short type)
             CloseAndFree(rejects_);
             if (full)
                 return StopAfter(IoStatus::DiskFull, event_, sink_);
-            event_.SetKind(EventKind::RejectsUnopened);
-            event_.SetText(rejectsPath_);
-            Send(sink_, event_);
-            event_.SetText({});
+            Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
             return Answer::Stop;
         }
     }
