@@ -650,7 +650,48 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 namespace kn::test {
 namespace {
 
-class VavoVedavuPage : public VavoVedavu, public Session {};
+class VavoVedavuPage : public VavoVedavu, public Session {
+protected:
+    // A working macro with the step panel open to add a step; no macro is going on once it is gone.
+    struct StepRecording {
+        StepRecording()
+        {
+            macro.screen_file = xw_open_screen_file("KN");
+            CopyText(macro.working_path, R"(C:\Work.mac)");
+            macro.working_file = xm_create_file(macro.working_path);
+        }
+        ~StepRecording()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(macro.screen_file);
+        }
+
+        xm_window_def macro{.macro_file = -1};
+    };
+
+    // Runs the task as the macro that plays the step read.
+    void ExpectStepPlayed()
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+
+    // Runs the task again as the background run of this process does, then goes back to the test's modes.
+    void ExpectStepRunInTheBackground(const Application::RunModes& modes)
+    {
+        _xm_set_status(knApplication::NoMacro);
+        application.SetRunModes({.background = true});
+        {
+            knVavoVedavuTask task;
+            task.Start();
+            EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+        }
+        application.SetRunModes(modes);
+    }
+};
 
 // Two companies of the folder list, each with a file of the books, ACME's clean and BETA's damaged, and a
 // file of another application in ACME; and the folder that a run over them starts in.
@@ -728,19 +769,8 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     application.SetRunModes(modes);
     Flip(kPath, 315, 3);
     const std::string damaged = Contents(kPath);
-    xm_window_def macro{.macro_file = -1};
-    macro.screen_file = xw_open_screen_file("KN");
-    CopyText(macro.working_path, R"(C:\Work.mac)");
-    macro.working_file = xm_create_file(macro.working_path);
-    struct NoMacroAfter {
-        short screenFile;
-        ~NoMacroAfter()
-        {
-            _xm_set_status(knApplication::NoMacro);
-            xw_cls_screen_file(screenFile);
-        }
-    } noMacroAfter{macro.screen_file};
-
+    StepRecording recording;
+    xm_window_def& macro = recording.macro;
     xm_open_step_panel(&macro, macros::StepButton::Add);
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
@@ -769,26 +799,13 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
     EXPECT_EQ(std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad),
               std::tuple(0, 1, 0, 1));
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        user.Settle();
-        EXPECT_EQ(task.Status(), knTask::Idle);
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
+    ExpectStepPlayed();
     EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed when played";
     EXPECT_NE(Contents(kPath), damaged);
 
     PutFile(kPath, damaged);
     ASSERT_EQ(OpenStatus(), Status::Ok);
-    _xm_set_status(knApplication::NoMacro);
-    application.SetRunModes({.background = true});
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
-    application.SetRunModes(modes);
+    ExpectStepRunInTheBackground(modes);
     EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed in the background";
     EXPECT_NE(Contents(kPath), damaged);
 }
@@ -804,18 +821,8 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
     application.SetRunModes(modes);
     const TwoCompanies companies;
 
-    xm_window_def macro{.macro_file = -1};
-    macro.screen_file = xw_open_screen_file("KN");
-    CopyText(macro.working_path, R"(C:\Work.mac)");
-    macro.working_file = xm_create_file(macro.working_path);
-    struct NoMacroAfter {
-        short screenFile;
-        ~NoMacroAfter()
-        {
-            _xm_set_status(knApplication::NoMacro);
-            xw_cls_screen_file(screenFile);
-        }
-    } noMacroAfter{macro.screen_file};
+    StepRecording recording;
+    xm_window_def& macro = recording.macro;
     xm_open_step_panel(&macro, macros::StepButton::Add);
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
@@ -856,24 +863,11 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
         EXPECT_STREQ(company.name, "Start Co") << how;
     };
     _xm_set_status(knApplication::RunningMacro);
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        user.Settle();
-        EXPECT_EQ(task.Status(), knTask::Idle);
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
+    ExpectStepPlayed();
     expectRun("played");
 
     companies.PutBack();
-    _xm_set_status(knApplication::NoMacro);
-    application.SetRunModes({.background = true});
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
-    application.SetRunModes(modes);
+    ExpectStepRunInTheBackground(modes);
     expectRun("in the background");
 }
 
