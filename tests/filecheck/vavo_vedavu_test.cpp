@@ -652,6 +652,15 @@ namespace {
 
 class VavoVedavuPage : public VavoVedavu, public Session {
 protected:
+    // Has the task run here, where the test can watch it, rather than in a background process.
+    Application::RunModes RunHere()
+    {
+        Application::RunModes modes;
+        modes.test = true;
+        application.SetRunModes(modes);
+        return modes;
+    }
+
     // A working macro with the step panel open to add a step; no macro is going on once it is gone.
     struct StepRecording {
         StepRecording()
@@ -659,6 +668,7 @@ protected:
             macro.screen_file = xw_open_screen_file("KN");
             CopyText(macro.working_path, R"(C:\Work.mac)");
             macro.working_file = xm_create_file(macro.working_path);
+            xm_open_step_panel(&macro, macros::StepButton::Add);
         }
         ~StepRecording()
         {
@@ -733,9 +743,7 @@ struct TwoCompanies {
 // test mode it runs here rather than in a background process.
 TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    RunHere();
     user.AnswerBox(IDYES);
     knVavoVedavuTask task;
     EXPECT_TRUE(task.IsEnabled());
@@ -764,14 +772,10 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 // process, fix the damaged file as the operator chose.
 TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    const Application::RunModes modes = RunHere();
     Flip(kPath, 315, 3);
     const std::string damaged = Contents(kPath);
-    StepRecording recording;
-    xm_window_def& macro = recording.macro;
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    const StepRecording recording;
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
     {
@@ -793,7 +797,7 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_EQ(Contents(kPath), damaged) << "recording runs nothing";
     ASSERT_EQ(OpenStatus(), Status::Ok) << "not yet marked";
 
-    xm_read_step(macro.working_file, macro.offsets, 0);
+    xm_read_step(recording.macro.working_file, recording.macro.offsets, 0);
     _xm_set_status(knApplication::RunningMacro);
     knVavoVedavuOptions stored;
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
@@ -816,14 +820,10 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
 // its own runs such a step below.
 TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    const Application::RunModes modes = RunHere();
     const TwoCompanies companies;
 
-    StepRecording recording;
-    xm_window_def& macro = recording.macro;
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    const StepRecording recording;
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
     {
@@ -845,7 +845,7 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
         user.Settle();
     }
     ASSERT_EQ(xm_step_count(), 1);
-    xm_read_step(macro.working_file, macro.offsets, 0);
+    xm_read_step(recording.macro.working_file, recording.macro.offsets, 0);
     knVavoVedavuOptions stored;
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
     EXPECT_EQ(
