@@ -703,6 +703,28 @@ protected:
     }
 };
 
+// Opens the background step and records in it the task's options, the keys when there are any, and its
+// report printed to the text file; the step names its task unless told not to.
+void RecordBackgroundStep(const knVavoVedavuOptions& options, std::string_view keys = {},
+                          bool namesTheTask = true)
+{
+    xm_open_background_step();
+    _xm_set_status(knApplication::RecordingStep);
+    xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+    if (!keys.empty())
+        xm_put_options(kVavoVedavuCommand, keys.data(), static_cast<unsigned short>(keys.size()), 2, 0);
+    xm_print_def printer{.kind = print::Destination::TextFile};
+    CopyText(printer.file_name, kReportText);
+    xm_put_printer(kVavoVedavuCommand, 1, &printer);
+    if (namesTheTask) {
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+    }
+    _xm_set_status(knApplication::NoMacro);
+}
+
 // Two companies of the folder list, each with a file of the books, ACME's clean and BETA's damaged, and a
 // file of another application in ACME; and the folder that a run over them starts in.
 struct TwoCompanies {
@@ -892,20 +914,8 @@ TEST_F(VavoVedavu, AnAllFoldersStepRunsInABackgroundProcess)
     std::string stepFile;
     {
         const Application application;
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{
-            .allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_put_options(kVavoVedavuCommand, "TS", 3, 2, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        xm_step_def step{};
-        xm_get_step(kVavoVedavuCommand, &step);
-        step.task_id = kVavoVedavuCommand;
-        xm_put_step(kVavoVedavuCommand, &step);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1},
+                             std::string_view("TS", 3));
         char quoted[kPathSize] = {};
         ASSERT_EQ(xm_write_background_file(quoted, 0), 1);
         xm_close_background_step();
@@ -963,18 +973,7 @@ TEST_F(VavoVedavu, AStopDuringAFixLeavesTheFileMarkedAndEndsTheProgram)
     FakeTaskManager manager;
     Child run([] {
         Application application({.background = true});
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{.allFiles = 1, .fixBad = 1};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        xm_step_def step{};
-        xm_get_step(kVavoVedavuCommand, &step);
-        step.task_id = kVavoVedavuCommand;
-        xm_put_step(kVavoVedavuCommand, &step);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.allFiles = 1, .fixBad = 1});
         // As a background process finds it: the task that the step names.
         auto* task = new knVavoVedavuTask;
         application.AddCommand(task);
@@ -1017,16 +1016,8 @@ TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
          std::vector<Case>{{std::string("OTHER.TSK\0BOOKS.TSK", 19), "Completed with Fixes - See Printout"},
                            {"BOOKS.TS", ""}}) {
         PutFile(kPath, damaged);
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{
-            .fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_put_options(kVavoVedavuCommand, c.keys.data(), static_cast<unsigned short>(c.keys.size()), 2, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2},
+                             c.keys, false);
         application.SetRunModes({.background = true});
         {
             knVavoVedavuTask task;
