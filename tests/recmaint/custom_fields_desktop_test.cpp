@@ -32,17 +32,7 @@ void InstallClients()
     InstallDictionary("exf", ClientDictionary(R"(dictionary EX F 1.2.3 "Clients")"));
     CreateFolders(kBooks);
     SetCurrentDirectory(kBooks);
-    xc_init_control_file();
-    xc_control_def company{.folder_setting = 1};
-    CopyText(company.name, "Books Ltd");
-    xc_put_control_def(&company);
-    xc_file_def location{};
-    CopyText(location.kind, "exf");
-    CopyText(location.directory, kBooks);
-    xc_put_file_control_def(&location);
-    const short handle = xc_create_control_file(ControlFileMode::Write);
-    xc_wr_control_file(handle);
-    xc_cls_control_file(handle);
+    MakeControlFile({.company = "Books Ltd", .folderSetting = 1, .kinds = {"exf"}, .directory = kBooks});
 
     xio_initialize();
     const DataFile file = DataFile::Create(kPath, "exf");
