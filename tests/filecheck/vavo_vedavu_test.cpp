@@ -703,6 +703,19 @@ protected:
     }
 };
 
+// The marks of the page's list of files, a line each: X where it is marked.
+std::string Marks(short window)
+{
+    constexpr short kFileList = 5;
+    std::string marked;
+    for (short item = 1; item <= xw_num_list_items(window, kFileList); ++item) {
+        xw_list_def definition{};
+        xw_get_list_def(window, kFileList, item, &definition);
+        marked += definition.selected ? 'X' : '.';
+    }
+    return marked;
+}
+
 // Opens the background step and records in it the task's options, the keys when there are any, and its
 // report printed to the text file; the step names its task unless told not to.
 void RecordBackgroundStep(const knVavoVedavuOptions& options, std::string_view keys = {},
@@ -1043,18 +1056,9 @@ TEST_F(VavoVedavuPage, AClickMarksALine)
     ASSERT_NE(start, nullptr);
     xw_field_def list{};
     xw_get_field_def(window, 5, &list);
-    const auto marks = [&] {
-        std::string marked;
-        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
-            xw_list_def definition{};
-            xw_get_list_def(window, 5, item, &definition);
-            marked += definition.selected ? 'X' : '.';
-        }
-        return marked;
-    };
     ClickCell(window, list.row, static_cast<short>(list.column + 2));
     user.Settle();
-    EXPECT_EQ(marks(), "X.");
+    EXPECT_EQ(Marks(window), "X.");
     EXPECT_TRUE(IsWindowEnabled(start));
     // The lines of the list are as high as a line of text, which is less than a row of the page.
     const HWND control = GetFocus();
@@ -1064,12 +1068,12 @@ TEST_F(VavoVedavuPage, AClickMarksALine)
     ASSERT_EQ(ListBox_ItemFromPoint(control, second), 1);
     user.Click(control, second);
     user.Settle();
-    EXPECT_EQ(marks(), "XX");
+    EXPECT_EQ(Marks(window), "XX");
     Photograph(GetParent(GetParent(start)), "vavo_vedavu_clicked");
     ClickCell(window, list.row, static_cast<short>(list.column + 2));
     user.Click(control, second);
     user.Settle();
-    EXPECT_EQ(marks(), "..");
+    EXPECT_EQ(Marks(window), "..");
     EXPECT_FALSE(IsWindowEnabled(start));
     user.Click(gui::TestDriver::Find("Cancel"));
     user.Settle();
@@ -1090,21 +1094,12 @@ TEST_F(VavoVedavuPage, TheListOpensAtTheApplicationsFiles)
     task.Start();
     user.Settle();
     const short window = xw_active_window();
-    const auto marks = [&] {
-        std::string marked;
-        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
-            xw_list_def definition{};
-            xw_get_list_def(window, 5, item, &definition);
-            marked += definition.selected ? 'X' : '.';
-        }
-        return marked;
-    };
     EXPECT_EQ(xw_get_list_top(window, 5), 3);
-    EXPECT_EQ(marks(), "........");
+    EXPECT_EQ(Marks(window), "........");
     xw_set_active_field(window, 5);
     user.Type(" ");
     user.Settle();
-    EXPECT_EQ(marks(), "..X.....");
+    EXPECT_EQ(Marks(window), "..X.....");
     EXPECT_EQ(xw_get_list_top(window, 5), 3);
     user.Click(gui::TestDriver::Find("Cancel"));
     user.Settle();
