@@ -286,6 +286,15 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
                 return answer;
         }
+        // The record goes for the reason, which the reporting pass tells.
+        const auto deleted = [&](const char* reason) -> int {
+            Drop(drop, reason);
+            if (!report)
+                return Answer::GoOn;
+            event_.SetKind(EventKind::RecordDeleted);
+            event_.SetText(reason);
+            return ReportProblem(type, field, &definition, &shown, nullptr);
+        };
         // The reporting pass only tells a warning about a key whose text is bad; the silent pass tries the
         // key text all the same, and keeps the value unless the key gives a valid one.
         if (!keySound_ && !replace && report) {
@@ -295,24 +304,14 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             continue;
         }
         if (!keySound_ && replace) {
-            Drop(drop, "Key and key field are both bad");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Key and key field are both bad");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Key and key field are both bad"))
+                return answer;
             continue;
         }
         const bool taken = TakeFieldFromKey(type, newEntry, oldEntry, place, value);
         if (!taken && replace) {
-            Drop(drop, "Unable to replace field from key");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Unable to replace field from key");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Unable to replace field from key"))
+                return answer;
             continue;
         }
         knCkRbldEvent scratch;
@@ -325,13 +324,8 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
                     return answer;
             }
         } else if (replace) {
-            Drop(drop, "Unable to get valid value from key");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Unable to get valid value from key");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Unable to get valid value from key"))
+                return answer;
         } else if (report) {
             event_.SetKind(EventKind::WarningKept);
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
