@@ -46,7 +46,7 @@ public:
     ResolvedMutex() = default;
     explicit ResolvedMutex(HANDLE mutex);
 
-    explicit operator bool() const { return mutex_ != nullptr; }
+    explicit operator bool() const { return state_ != nullptr; }
 
     DWORD Wait(DWORD milliseconds) const
     {
@@ -94,7 +94,7 @@ private:
     void WakeWaiter() const;
 
     std::shared_ptr<sys::MutexHandle> mutex_;
-    sys::MutexState* state_ = nullptr; // the mutex's, which mutex_ keeps alive
+    sys::MutexState* state_ = nullptr; // the mutex's, which mutex_ keeps alive; null without one
 };
 
 } // namespace kn
