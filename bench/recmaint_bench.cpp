@@ -2,6 +2,11 @@
 // the descriptions, the page count and the tabs are the program's own part. A transfer of 20,000 records with
 // notes, from the file choice until its task has ended, costs little more than the same reads, locks, moves,
 // writes and deletes made straight through the data-file API.
+//
+// Both sides write as a caller of the data-file API does by default: every change is on the disk before the
+// call returns, some two dozen flushes for each record moved. On a disk that waits for each flush, 20,000
+// records take minutes a side, and the figure would measure the disk; so the installation lies in memory
+// (/dev/shm) where there is one, the same for both sides.
 
 #include "bench/measure.h"
 #include "datafile/xio.h"
@@ -266,6 +271,8 @@ void Run(gui::TestDriver& user)
 
 int main()
 {
+    if (std::filesystem::is_directory("/dev/shm"))
+        setenv("TMPDIR", "/dev/shm", 1);
     const test::ScopedRoot root;
     test::InstallSystem();
     gui::TestDriver user;

@@ -107,11 +107,13 @@ knCkRbldEventHandler::knCkRbldEventHandler(short job, short reportType) : job_(j
     xp_print_def page{};
     xp_get_def(job, &page);
     printWidth_ = page.printable_width;
-    PrintPageHeader();
 }
 
 knCkRbldEventHandler::~knCkRbldEventHandler()
 {
+    // A report that printed nothing still has its heading.
+    if (headerDue_)
+        PrintPageHeader();
     xpf_fs_destruct(font_);
     xpf_fd_destruct(field_);
     xpf_pl_destruct(body_);
@@ -139,6 +141,8 @@ void knCkRbldEventHandler::SetSize(short points)
 
 void knCkRbldEventHandler::Skip(bool always)
 {
+    if (headerDue_)
+        PrintPageHeader();
     if (always || roomLeft_ > kSkip)
         roomLeft_ = xpf_ptr_vertical_skip(job_, kSkip);
 }
@@ -152,6 +156,8 @@ void knCkRbldEventHandler::PrintLine()
     if (printed) {
         if (outcome_ == Outcome::Errors)
             errorShown_ = true;
+        if (headerDue_)
+            PrintPageHeader();
         if (roomLeft_ < xpf_pl_line_height(body_, job_)) {
             xpf_ptr_new_page(job_);
             PrintPageHeader();
@@ -179,6 +185,7 @@ void knCkRbldEventHandler::PrintAt0(std::string_view text)
 
 void knCkRbldEventHandler::PrintPageHeader()
 {
+    headerDue_ = false;
     const uint16_t kept = xpf_fd_get_position(field_);
     SetSize(12);
     const auto add = [&](const std::string& text, uint16_t position, short format) {
@@ -260,6 +267,8 @@ int knCkRbldEventHandler::RunBegins(const knCkRbldEvent& event)
     if (!fileName_.empty())
         fileName_[0] = AsciiUpper(fileName_[0]);
     company_ = Cut(CompanyName(), 33);
+    // A run over several folders reports each company's files on pages headed with that company's name.
+    headerCompany_ = company_;
     PrintWrapped(line);
     if (xpf_ptr_vertical_pos(job_) <= kSkip) {
         xpf_ptr_new_page(job_);

@@ -107,6 +107,8 @@ private:
     std::string line_;
     int32_t roomLeft_ = 1000;
     short page_ = 0;
+    // The first page is headed once its first line comes, with the company of the run that prints it.
+    bool headerDue_ = true;
     std::string headerCompany_;
     std::string title_;
     short printWidth_ = 0;

@@ -138,9 +138,18 @@ void ReadCustomRecord(Program& program, bool lock)
         program.customRead = lock;
         program.customNew = true;
     } else {
-        // Without the record and its lock, nothing of the page may be written.
+        // Without the record and its lock, nothing of the page may be written, and the page is not shown:
+        // the record's first page takes its place.
         program.customRead = false;
         xio_io_error(program.file, status);
+        if (program.IsCustomPage(program.page)) {
+            short page = 1;
+            while (page < program.pageCount && !program.present[page])
+                ++page;
+            program.page = page;
+            program.pageFirstField = FirstFieldOf(program, page, program.firstPageField);
+            program.redraw = true;
+        }
     }
 }
 

@@ -529,7 +529,9 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
     if (program.IsCustomPage(program.page)) {
         DrawPageButtons(program);
         ShowCurrentPage(program);
-        return;
+        if (program.Freed() || program.IsCustomPage(program.page))
+            return;
+        program.afterTab = true; // the first page, in place of one that could not be shown
     }
     xw_set_active_window(program.pageWindow);
 }
@@ -762,9 +764,9 @@ bool FindOrAdd(Program& program, Reached reached)
         if (program.IsCustomPage(program.page)) {
             DrawPageButtons(program);
             ShowCurrentPage(program);
-        } else {
-            xw_set_active_window(program.pageWindow);
         }
+        if (!program.Freed() && !program.IsCustomPage(program.page))
+            xw_set_active_window(program.pageWindow);
     } else {
         EnterOnKeyWindow(program);
     }
@@ -796,7 +798,8 @@ void ShowRecord(Program& program)
         GoToShownPage(program, program.firstPageField);
     if (program.IsCustomPage(program.page)) {
         ShowCustomFieldsPage(program);
-        return;
+        if (program.Freed() || program.IsCustomPage(program.page))
+            return;
     }
     program.redraw = true;
     ShowCurrentPage(program);

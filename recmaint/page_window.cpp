@@ -440,7 +440,8 @@ void TabInPages(Program& program, short window, short tab)
     program.afterTab = true;
     if (program.IsCustomPage(program.page)) {
         ShowCurrentPage(program);
-        return;
+        if (program.Freed() || program.IsCustomPage(program.page))
+            return;
     }
     if (xw_active_window() == window) {
         StartPageEditing(program);

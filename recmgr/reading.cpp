@@ -1,4 +1,5 @@
 // The calls that move an index and read the record reached.
+#include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/records.h"
 
@@ -65,14 +66,32 @@ private:
         return FirstFailure(result, reached);
     }
 
-    // A leaf that cannot be had is for the call that needs it to report.
+    // A leaf that cannot be had is for the call that needs it to report. Where each read is a call of the
+    // system, the leaves that lie beyond the next one in the file come with it in the same call, for as
+    // long as the chain finds them there: leaves added in key order lie together.
     void Prefetch(int32_t Node::*link)
     {
+        const int32_t direction = link == &Node::next ? 1 : -1;
         int32_t block = cb.cursors[index].leaf_block;
         const Node* leaf = nullptr;
+        BlockRun run;
+        bool together = true;
         for (int ahead = 0; ahead <= cb.read_ahead_count && block != kNoBlock; ++ahead) {
-            if (ixf_fetch_block(cb, block, 0, leaf) != kOk)
-                return;
+            if (ahead == 0 || block < 0 || cb.view || Pool().Peek(cb, block)) {
+                if (ixf_fetch_block(cb, block, 0, leaf) != kOk)
+                    return;
+            } else {
+                if (!run.Holds(block)) {
+                    together = together && run.Used() != 1;
+                    const int32_t wanted = together ? cb.read_ahead_count - ahead + 1 : 1;
+                    if (run.Read(cb, direction > 0 ? block : block - wanted + 1, wanted) != kOk ||
+                        !run.Holds(block))
+                        return;
+                }
+                if (Pool().Admit(cb, block, run.Take(block), leaf) != kOk || !leaf->IsSound() ||
+                    !leaf->IsLeaf())
+                    return;
+            }
             block = leaf->*link;
         }
     }

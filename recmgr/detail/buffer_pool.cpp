@@ -35,6 +35,7 @@ int BufferPool::Build()
         return kOutOfMemory;
     }
     capacity_ = capacity;
+    ++builds_;
     for (Buffer& buffer : Buffers())
         MoveBehind(buffer, ring_);
     return kOk;
@@ -60,17 +61,46 @@ const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
     return buffer ? &NodeOf(*buffer) : nullptr;
 }
 
+const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer)
+{
+    if (build != builds_ || capacity_ == 0 || buffer < 0 || static_cast<size_t>(buffer) >= capacity_)
+        return nullptr;
+    Buffer& held = buffers_[buffer];
+    if (held.owner != &cb || held.block != block)
+        return nullptr;
+    held.passedOver = 0;
+    MoveBehind(held, ring_);
+    return &NodeOf(held);
+}
+
 int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
 {
     node = Peek(cb, block);
     if (node)
         return kOk;
+    return Take(cb, block, node, [&](Node& into) { return ReadBlock(cb, block, into); });
+}
+
+int BufferPool::Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node)
+{
+    node = Peek(cb, block);
+    if (node)
+        return kOk;
+    return Take(cb, block, node, [&](Node& into) {
+        std::memcpy(&into, image.data(), kBlockSize);
+        into.Decode(IsSwapped(cb));
+        return kOk;
+    });
+}
+
+int BufferPool::Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill)
+{
     if (const int result = Build())
         return result;
     Buffer& victim = ChooseVictim();
     if (const int result = Vacate(victim))
         return result;
-    if (const int result = ReadBlock(cb, block, NodeOf(victim)))
+    if (const int result = fill(NodeOf(victim)))
         return result;
     Assign(victim, cb, block);
     victim.isBranch = NodeOf(victim).level > 0;

@@ -19,7 +19,16 @@ public:
 
     // Null when it is not here.
     const Node* Peek(const ixf_control_block& cb, int32_t block);
+    // Where a node that the pool handed out lies, to find it again without a search: which build of the
+    // pool, and which buffer.
+    uint32_t BuildNumber() const { return builds_; }
+    int32_t BufferOf(const Node* node) const { return static_cast<int32_t>(node - nodes_.get()); }
+    // The node in that buffer of that build, if it still holds that block of the file; it becomes the
+    // newest, as a found one does.
+    const Node* Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer);
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
+    // The same, for an image of the block that the caller has read from the file.
+    int Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node);
     // Writes it now or later, as the file's commit mode says.
     int Store(ixf_control_block& cb, int32_t block, const Node& node);
     // For the new half of a split leaf, which then reaches the disk before the old half does: wherever
@@ -50,6 +59,7 @@ private:
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
     Buffer* Find(const ixf_control_block& cb, int32_t block);
+    int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
     static void MoveBehind(Buffer& buffer, Buffer& newer);
     void Assign(Buffer& buffer, ixf_control_block& cb, int32_t block);
@@ -60,6 +70,7 @@ private:
     bool WritesAtOnce(const ixf_control_block& cb, const Node& node) const;
 
     int size_ = kDefaultSize;
+    uint32_t builds_ = 0;
     size_t capacity_ = 0;
     std::unique_ptr<Buffer[]> buffers_;
     std::unique_ptr<Node[]> nodes_;

@@ -1,5 +1,7 @@
 #include "recmgr/detail/cursor.h"
 
+#include "recmgr/detail/buffer_pool.h"
+
 namespace kn::recmgr {
 namespace {
 
@@ -129,10 +131,16 @@ int Cursor::Descend(const SortKey& target)
     return kOk;
 }
 
+// A step within the leaf that the last call stood in finds it where it was in the pool, while it is there.
 int Cursor::Resume()
 {
-    if (const int result = Enter(place_.leaf_block))
+    const Node* kept = Pool().Recall(cb_, place_.leaf_block, place_.leaf_pool, place_.leaf_buffer);
+    if (kept && kept->IsSound() && kept->IsLeaf()) {
+        leaf_ = kept;
+        block_ = place_.leaf_block;
+    } else if (const int result = Enter(place_.leaf_block)) {
         return result;
+    }
     slot_ = place_.entry_slot;
     leavesCrossed_ = place_.leaves_crossed;
     return slot_ < leaf_->count ? kOk : kDamagedTree;
@@ -197,6 +205,8 @@ int Cursor::Arrive(int result, int direction)
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
     place_.entry_slot = slot_;
     place_.leaf_block = block_;
+    place_.leaf_pool = Pool().BuildNumber();
+    place_.leaf_buffer = Pool().BufferOf(leaf_);
     place_.found_index = index_;
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;

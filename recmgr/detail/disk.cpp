@@ -100,6 +100,19 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
     return kOk;
 }
 
+int BlockRun::Read(const ixf_control_block& cb, int32_t first, int32_t count)
+{
+    first_ = std::max(first, 0);
+    used_ = 0;
+    images_.resize(std::clamp(std::min(first + count, cb.blocks_written) - first_, 0, kMaxBlocks));
+    if (images_.empty())
+        return kShortRead;
+    const int result = ixf_sys_read(cb, OffsetOfBlock(first_), images_.data(), images_.size() * kBlockSize);
+    if (result != kOk)
+        images_.clear();
+    return result;
+}
+
 int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node)
 {
     uint8_t image[kBlockSize];

@@ -5,6 +5,8 @@
 #include "recmgr/detail/node.h"
 #include "recmgr/results.h"
 
+#include <vector>
+
 namespace kn::recmgr {
 
 // Offsets in the file fit 32 bits.
@@ -46,6 +48,29 @@ inline int64_t OffsetOfBlock(int32_t block)
 }
 int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node);
 int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);
+
+// Neighbouring blocks, read in one call.
+class BlockRun {
+public:
+    // As many of them as the file holds, from the first; none before block 0.
+    int Read(const ixf_control_block& cb, int32_t first, int32_t count);
+    bool Holds(int32_t block) const { return block >= first_ && block - first_ < Count(); }
+    // Of those held.
+    const BlockImage& Take(int32_t block)
+    {
+        ++used_;
+        return images_[block - first_];
+    }
+    // The blocks taken since the last read.
+    int Used() const { return used_; }
+
+private:
+    int32_t Count() const { return static_cast<int32_t>(images_.size()); }
+
+    int32_t first_ = 0;
+    int used_ = 0;
+    std::vector<BlockImage> images_;
+};
 
 // kUpdateInterrupted when it is set.
 int TestUpdateWord(const ixf_control_block& cb);

@@ -41,6 +41,9 @@ private:
     bool swapped_;
 };
 
+// A block as the file holds it.
+using BlockImage = std::array<uint8_t, kBlockSize>;
+
 // An entry outside any node.
 class OwnedEntry {
 public:

@@ -17,11 +17,15 @@
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
+#include <thread>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -173,6 +177,36 @@ std::string Customer(const char* code)
             return "none";
         return customers.Text("NAME") + " " + customers.Text("CITY") + " " +
                std::to_string(static_cast<long>(customers.Number("BALANCE")));
+    });
+}
+
+// Terms of the customer by code, -1 when there is none.
+long TermsOf(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        return ReadCustomer(customers, code) ? static_cast<long>(customers.Number("TERMS")) : -1L;
+    });
+}
+
+// Waits until what the example does shows in its file: false when that does not come.
+bool Eventually(const std::function<bool()>& shown)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        if (shown())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Whether a program holds the customer, which is in the file.
+bool Held(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, customers.Field("CODE"), &key);
+        return xio_rd_record(customers, ex::kCustomer, kPrimaryKey, kLock) == Status::InUse;
     });
 }
 
@@ -411,10 +445,20 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         Example example(desktop);
         example.OpenRecords();
         Shoot("maintenance-key-window");
-        desktop.Type("ac1\tAbel Ltd\tLeeds\t1234.5");
+        // Every new customer gets 30 days.
+        desktop.Press({"alt+r"});
+        example.documents.Click(desktop, 109, 125); // the tab "Contact"
+        desktop.Type("\t30");
+        Shoot("maintenance-prefills");
+        desktop.Press({"F2"});
+        example.AwaitDocument(kRecords);
+        // A new code is written and held at once.
+        desktop.Type("ac1\t");
+        EXPECT_TRUE(Eventually([] { return Held("AC1"); }));
+        desktop.Type("Abel Ltd\tLeeds\t1234.5");
         Shoot("maintenance-general");
         example.documents.Click(desktop, 109, 125); // the tab "Contact"
-        desktop.Type("Ann Abel\t30");
+        desktop.Type("Ann Abel\t\b\b45");
         Shoot("maintenance-contact");
         example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
         Shoot("maintenance-custom");
@@ -473,6 +517,8 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     }
     EXPECT_EQ(Customer("AC1"), "Abel and Sons Ripon 123450");
     EXPECT_EQ(Customer("BA2"), "Baker York 0");
+    EXPECT_EQ(TermsOf("BA2"), 30) << "prefilled";
+    EXPECT_EQ(TermsOf("AC1"), 45);
     EXPECT_EQ(Customer("CU3"), "Curtis Beverley 9900");
     EXPECT_EQ(Customer("DE4"), "none");
     EXPECT_EQ(Customer("ZZ9"), "none");
@@ -522,6 +568,155 @@ TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.Press({"alt+F4"});
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
+}
+
+// The example's file with a customer whose custom-fields record holds a field that this folder's file alone
+// has, from an earlier definition of the custom fields.
+void AddZoneToTheCustomerFile()
+{
+    constexpr short kCustomerFields = 2;
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        xio_fld_def zone{};
+        CopyText(zone.name, "AZONE");
+        CopyText(zone.description, "Zone");
+        zone.type = FieldType::Alpha;
+        zone.length = 4;
+        zone.display_length = 4;
+        zone.owner_kind = OwnerKind::Record;
+        zone.owner = kCustomerFields;
+        ASSERT_EQ(xio_add_field(customers, &zone), Status::Ok);
+        for (const auto& [type, field, value] : {std::tuple{ex::kCustomer, "CODE", "ZZ1"},
+                                                 {ex::kCustomer, "NAME", "Zed"},
+                                                 {kCustomerFields, "XCODE", "ZZ1"},
+                                                 {kCustomerFields, "AZONE", "S2"}}) {
+            if (std::string_view(field).ends_with("CODE"))
+                xio_init_record(customers, type);
+            x_value_def text{};
+            CopyText(text.alpha, value);
+            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field), &text);
+            if (std::string_view(field) == "NAME" || std::string_view(field) == "AZONE") {
+                ASSERT_EQ(xio_wr_record(customers, type, nullptr), Status::Ok);
+            }
+        }
+    }
+    xio_terminate();
+}
+
+// The customer's custom-fields record as "zone|web site", or "none"; and a field's description in the
+// example's file and in its type's dictionary, as "file|dictionary".
+std::string CustomOf(const char* code)
+{
+    constexpr short kCustomerFields = 2;
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    std::string found = "none";
+    {
+        const ex::CustomerFile customers;
+        x_value_def key{};
+        CopyText(key.alpha, code);
+        xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
+        if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) == Status::Ok) {
+            found.clear();
+            for (const char* name : {"AZONE", "AWEBSIT"}) {
+                x_value_def value{};
+                xio_get_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, name),
+                              &value);
+                found += (found.empty() ? "" : "|") + std::string(TrimRight(value.alpha, " "));
+            }
+        }
+    }
+    xio_terminate();
+    return found;
+}
+
+std::string DescriptionsOf(short owner, const char* name)
+{
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    std::string found;
+    {
+        const ex::CustomerFile customers;
+        xio_open_dict_def master{};
+        CopyText(master.path, ex::kCustomerFileType);
+        master.read_only = 1;
+        EXPECT_EQ(xio_open_dictionary(&master), Status::Ok);
+        for (const short file : {short{customers}, master.file}) {
+            xio_fld_def d{};
+            xio_get_fld_def(file, xio_num(file, OwnerKind::Record, owner, name), &d, kFull);
+            found += (found.empty() ? "" : "|") + std::string(TextOf(d.description));
+        }
+        xio_cls_file(master.file);
+    }
+    xio_terminate();
+    return found;
+}
+
+// Custom Fields over the example's file with records: the file's own field adopted, one added; its values
+// typed on the customer's custom page, and cleared, which deletes that record; a field renamed from its page.
+TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExamplesFile)
+{
+    AddZoneToTheCustomerFile();
+    {
+        Example example(desktop);
+        desktop.Press({"alt+t", "u"});
+        desktop.AwaitActive("Record Selection");
+        Shoot("custom-selection");
+        desktop.Press({"Return"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole); // adopt the file's own fields?
+        Shoot("custom-adoption");
+        desktop.Press({"Return"}); // Yes
+        desktop.AwaitActive("Custom Fields - ");
+        desktop.Press({"alt+a"});
+        desktop.AwaitActive("Add Field");
+        desktop.Type("Web site");
+        desktop.Press({"Tab", "Tab", "Tab"});
+        desktop.Type("40");
+        desktop.Press({"F2"});
+        desktop.AwaitActive("Custom Fields - ");
+        Shoot("custom-definitions");
+        desktop.Press({"alt+c"});
+        desktop.AwaitActive(kFrame);
+
+        example.OpenRecords();
+        desktop.Type("ac1\tAbel Ltd\t");
+        example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+        desktop.Type("N1\twww.abel.example");
+        Shoot("custom-typed");
+        desktop.Press({"F2"});
+        example.AwaitDocument(kRecords);
+        EXPECT_TRUE(Eventually([] { return CustomOf("AC1") == "N1|www.abel.example"; }));
+        desktop.Type("ac1\t\t");
+        example.documents.Click(desktop, 197, 125);
+        desktop.Press({"BackSpace", "Tab", "BackSpace"});
+        Shoot("custom-cleared");
+        desktop.Press({"F2"});
+        example.AwaitDocument(kRecords);
+
+        // Contact is a field users may rename.
+        desktop.Type("zz1\t\t");
+        example.documents.Click(desktop, 109, 125); // the tab "Contact"
+        desktop.Press({"alt+g"});
+        desktop.AwaitActive("Change Field Description");
+        desktop.Press({"Home", "ctrl+Delete"});
+        desktop.Type("Buyer");
+        Shoot("custom-change-desc");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        Shoot("custom-renamed");
+        desktop.Press({"F2"});
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
+    }
+    EXPECT_EQ(CustomOf("ZZ1"), "S2|") << "the records keep their values";
+    EXPECT_EQ(CustomOf("AC1"), "none") << "cleared, and so deleted";
+    EXPECT_EQ(DescriptionsOf(2, "AZONE"), "Zone|Zone") << "adopted";
+    EXPECT_EQ(DescriptionsOf(2, "AWEBSIT"), "Web site|Web site");
+    EXPECT_EQ(DescriptionsOf(ex::kCustomer, "CONTACT"), "Buyer|Buyer");
+    const FileCheck check = CheckCustomerFile();
+    EXPECT_EQ(check.outcome, check::Outcome::Clean) << check.report;
 }
 
 // The links of the customer's attachments, as the file holds them.

@@ -17,6 +17,9 @@
 namespace kn::test {
 namespace {
 
+constexpr short kVavoVedavuCommand = 7200;
+constexpr int kLargeFile = 20'000; // customers: a fix of some seconds
+
 using testing::Contains;
 using testing::HasSubstr;
 
@@ -177,6 +180,59 @@ TEST_F(VavoVedavu, DecidesByTheCheckOfEachFile)
     }
 }
 
+// A clean file whose compact fails, on a full disk or as a file that cannot be replaced, stays whole under
+// its name, openable and with no work file beside it; the failure is reported and the run ends with errors.
+TEST_F(VavoVedavu, AFailedCompactKeepsTheFileAndIsAnError)
+{
+    const std::string made = Contents(kPath);
+    // The disk fills halfway through the compact's writes, which follow the check's own.
+    const auto writes = [&](int32_t compactGood) {
+        PutBack(made);
+        state.options.compactGood = compactGood;
+        Report report;
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        knVavoVedavuFolder(state, *report.writer);
+        return counter.Count();
+    };
+    const int checkWrites = writes(0);
+    const int halfway = (checkWrites + writes(1)) / 2;
+    ASSERT_GT(halfway, checkWrites + 1);
+    struct Case {
+        DiskOperation operation;
+        int from;
+        DWORD error;
+        const char* reported;
+    };
+    for (const Case& c : {Case{DiskOperation::Write, halfway, ERROR_DISK_FULL, "Compact failed after"},
+                          Case{DiskOperation::Rename, 1, ERROR_ACCESS_DENIED, "Unable to rename"}}) {
+        PutBack(made);
+        state = {};
+        state.options.allFiles = 1;
+        state.options.compactGood = 1;
+        Report report;
+        {
+            const ScopedFault fault(c.operation, c.from, FaultEffect::FailFromOn, c.error);
+            knVavoVedavuFolder(state, *report.writer);
+            EXPECT_TRUE(fault.Struck()) << c.reported;
+        }
+        const std::vector<std::string> lines = report.Close();
+        // The change count at its start aside, which each open for writes raises.
+        EXPECT_TRUE(Contents(kPath).substr(1) == made.substr(1)) << c.reported;
+        EXPECT_EQ(OpenStatus(), Status::Ok) << c.reported;
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << c.reported;
+        EXPECT_EQ(std::tuple(state.warnings, state.errors, state.fixes), std::tuple(0, 1, 0)) << c.reported;
+        EXPECT_EQ(knVavoVedavuStatusMessage(state), "Completed with Errors - See Printout");
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_THAT(text, HasSubstr("   Checking completed, starting compact.\nCompacting C:\\BOOKS.TSK"))
+            << text;
+        EXPECT_THAT(text, HasSubstr(c.reported)) << text;
+        EXPECT_THAT(text, testing::Not(HasSubstr("successfully compacted\n   Compacting completed.")))
+            << text;
+    }
+}
+
 // The printed report of a run that fixes a damaged file: the check's problem, then the fix.
 TEST_F(VavoVedavu, PrintsTheCheckAndTheFix)
 {
@@ -320,6 +376,43 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     xc_control_def company{};
     xc_get_control_def(&company);
     EXPECT_STREQ(company.name, "Start Co") << "its control file again";
+}
+
+// Over several folders each page is headed with the company whose files it reports, not with the company
+// of the folder the run started in; a page that begins in a company's files names that company.
+TEST_F(VavoVedavu, EachPageNamesTheCompanyItReports)
+{
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Books books current history master other\n");
+    const std::string made = Contents(kPath);
+    for (const auto& [folder, company] :
+         {std::pair{R"(C:\ACME)", "Acme Tools"}, {R"(C:\BETA)", "Beta Ltd"}}) {
+        MakeCompany(folder, company);
+        for (const char* name : {"books", "current", "history", "master", "other"})
+            PutFile(Format("%s\\%s.tsk", folder, name), made);
+    }
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+    state.options.allFolders = 1;
+    state.options.compactGood = 1;
+    {
+        Report report(print::Destination::DeviceFile, kReportPdf);
+        knVavoVedavuAllFolders(state, *report.writer);
+        report.writer.reset();
+        xp_cls_printer(report.job);
+    }
+    KeepPdfReport();
+    // Acme's five files and three of Beta's fill the first page.
+    const std::vector<PdfPage> pages = ReadPdf(kReportPdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& [n, heading, reported] : {std::tuple{0, "Acme Tools Vavo Vedavu", "C:\\ACME\\BOOKS.TSK"},
+                                               {1, "Beta Ltd Vavo Vedavu", "C:\\BETA\\MASTER.TSK"}}) {
+        std::string words;
+        for (const PdfWord& word : pages[n].words)
+            words += word.text + " ";
+        EXPECT_TRUE(words.starts_with(heading)) << words;
+        EXPECT_THAT(words, HasSubstr(std::string("Checking ") + reported)) << "the page's first file";
+        EXPECT_EQ(words.find("Start Co"), std::string::npos) << words;
+    }
 }
 
 // Cost codes are "xx-xxx-xx", stored bare; accounts "xx-xx-xxxx.xx".
@@ -544,15 +637,56 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
 #include "appframe/macros/step.h"
+#include "appframe/task_manager.h"
+#include "base/file_utilities.h"
 #include "filecheck/check_task.h"
 #include "filecheck/status_window.h"
+#include "filecheck/upgrade_paths.h"
+#include "folders/security/operator_file.h"
 #include "platform/gui/windows/controls.h"
+#include "tests/background/task_manager.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
 namespace {
 
 class VavoVedavuPage : public VavoVedavu, public Session {};
+
+// Two companies of the folder list, each with a file of the books, ACME's clean and BETA's damaged, and a
+// file of another application in ACME; and the folder that a run over them starts in.
+struct TwoCompanies {
+    TwoCompanies()
+    {
+        PutFile(knPath::Miscellaneous("kn.nam"), "abc Extras extras\ntsk Books books\n");
+        MakeCompany(R"(C:\ACME)", "Acme Tools");
+        PutFile(R"(C:\ACME\books.tsk)", made);
+        PutFile(R"(C:\ACME\extras.abc)", made);
+        MakeCompany(R"(C:\BETA)", "Beta Ltd");
+        PutFile(R"(C:\BETA\books.tsk)", made);
+        Flip(R"(C:\BETA\books.tsk)", 315, 3);
+        damaged = Contents(R"(C:\BETA\books.tsk)");
+        MakeCompany(R"(C:\START)", "Start Co");
+        PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BETA\r\n");
+    }
+
+    // After a run of the books' files with compact and fix: BETA's fixed, ACME's compacted, the other left.
+    void ExpectRun(const char* how) const
+    {
+        EXPECT_EQ(OpenStatus(R"(C:\BETA\books.tsk)"), Status::Ok) << how << ": fixed";
+        EXPECT_TRUE(Contents(R"(C:\BETA\books.tsk)") != damaged) << how;
+        EXPECT_TRUE(Contents(R"(C:\ACME\books.tsk)") != made) << how << ": compacted";
+        EXPECT_TRUE(Contents(R"(C:\ACME\extras.abc)") == made) << how << ": not chosen";
+    }
+
+    void PutBack() const
+    {
+        PutFile(R"(C:\ACME\books.tsk)", made);
+        PutFile(R"(C:\BETA\books.tsk)", damaged);
+    }
+
+    const std::string made = Contents(kPath);
+    std::string damaged;
+};
 
 // The task asks for a backup, shows its options page with the folder's files, and runs what is marked; in
 // test mode it runs here rather than in a background process.
@@ -659,8 +793,224 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_NE(Contents(kPath), damaged);
 }
 
+// A step recorded for all folders with one application's files chosen is played, and replayed as a background
+// run of this process, in every folder of the list: that application's files are checked, compacted or fixed,
+// the other application's are left alone, and the run comes back to where it began. A background process of
+// its own runs such a step below.
+TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
+{
+    Application::RunModes modes;
+    modes.test = true;
+    application.SetRunModes(modes);
+    const TwoCompanies companies;
+
+    xm_window_def macro{.macro_file = -1};
+    macro.screen_file = xw_open_screen_file("KN");
+    CopyText(macro.working_path, R"(C:\Work.mac)");
+    macro.working_file = xm_create_file(macro.working_path);
+    struct NoMacroAfter {
+        short screenFile;
+        ~NoMacroAfter()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(screenFile);
+        }
+    } noMacroAfter{macro.screen_file};
+    xm_open_step_panel(&macro, macros::StepButton::Add);
+    user.Settle();
+    ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        const HWND ok = gui::TestDriver::Find("OK");
+        ASSERT_NE(ok, nullptr);
+        user.Click(gui::TestDriver::Find("All data folders"));
+        user.Click(gui::TestDriver::Find("Compact good files"));
+        user.Click(gui::TestDriver::Find("Fix and compact bad files"));
+        user.Settle();
+        const short window = xw_active_window();
+        xw_set_active_field(window, 5);
+        user.Type(" "); // the first application's line loses its mark
+        user.Settle();
+        user.Then([&] { user.Type("{Enter}"); }); // the step's question on a failure
+        user.Click(ok);
+        user.Settle();
+    }
+    ASSERT_EQ(xm_step_count(), 1);
+    xm_read_step(macro.working_file, macro.offsets, 0);
+    knVavoVedavuOptions stored;
+    ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
+    EXPECT_EQ(
+        std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad, stored.keyCount),
+        std::tuple(1, 0, 1, 1, 1));
+    char keys[8] = {};
+    ASSERT_EQ(xm_get_options(0, keys, 3, 2, 0, 0), 1);
+    EXPECT_STREQ(keys, "TS");
+
+    const auto expectRun = [&](const char* how) {
+        companies.ExpectRun(how);
+        EXPECT_TRUE(EqualNoCase(GetCurrentDirectory(), R"(C:\START)")) << how << " " << GetCurrentDirectory();
+        xc_control_def company{};
+        xc_get_control_def(&company);
+        EXPECT_STREQ(company.name, "Start Co") << how;
+    };
+    _xm_set_status(knApplication::RunningMacro);
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    expectRun("played");
+
+    companies.PutBack();
+    _xm_set_status(knApplication::NoMacro);
+    application.SetRunModes({.background = true});
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+    application.SetRunModes(modes);
+    expectRun("in the background");
+}
+
+// The all-folders step handed to a background process of the application, which runs without a display:
+// in each folder of the list it checks the chosen application's files, compacts the clean one and fixes the
+// damaged one, prints its report where the step says, and tells the task manager how it ended.
+TEST_F(VavoVedavu, AnAllFoldersStepRunsInABackgroundProcess)
+{
+    const TwoCompanies companies;
+    // The operator of full access who hands the run over, and whose login goes with it.
+    ASSERT_TRUE(OprFile().Create());
+    {
+        OprFile operators;
+        SecurityOperator administrator("ADMIN");
+        administrator.SetPassword("s3cret");
+        administrator.SetLevel(AccessLevel::Unrestricted);
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        ASSERT_TRUE(operators.WriteOperator(administrator));
+        operators.Close();
+    }
+    PutFile(R"(C:\password.txt)", "s3cret\n");
+    std::string stepFile;
+    {
+        const Application application;
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{
+            .allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_put_options(kVavoVedavuCommand, "TS", 3, 2, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+        _xm_set_status(knApplication::NoMacro);
+        char quoted[kPathSize] = {};
+        ASSERT_EQ(xm_write_background_file(quoted, 0), 1);
+        xm_close_background_step();
+        stepFile = std::string(quoted + 1, std::strlen(quoted) - 2);
+    }
+    const FakeTaskManager manager;
+    const char* shown = R"(C:\shown.txt)";
+    const int exitCode =
+        RunBuiltProgram({"customers", "background", stepFile, "ADMIN"}, HostPathOf(shown), [] {
+            if (!std::freopen(HostPathOf(R"(C:\password.txt)").c_str(), "r", stdin))
+                std::exit(126);
+            setenv("KNFOLDERS", R"(C:\START)", true);
+            // No display of any kind: the program finds none by itself.
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
+        });
+    EXPECT_EQ(exitCode, 0) << Contents(shown) << Log();
+    std::optional<taskfile::Message> message;
+    while ((message = manager.Next()) && message->Type() != taskfile::MessageType::TaskEnded) {
+    }
+    ASSERT_TRUE(message) << "the task manager hears of no end";
+    EXPECT_EQ(message->Value(), TaskEnd::Normal);
+    EXPECT_EQ(message->Text(), "Completed with Fixes - See Printout") << Contents(kReportText);
+    companies.ExpectRun("in a background process");
+    const std::vector<std::string> lines = Lines(Contents(kReportText));
+    for (const char* line : {R"(Compacting C:\ACME\BOOKS.TSK of Acme Tools.)",
+                             R"(Checking C:\BETA\BOOKS.TSK of Beta Ltd.)", "Fixing file completed."})
+        EXPECT_THAT(lines, Contains(HasSubstr(line))) << line;
+    EXPECT_THAT(lines, Contains(HasSubstr("30 Customer records successfully compacted")));
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("Unable"))));
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("EXTRAS")))) << "not chosen";
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.drv")).size(), 20u) << "the station's drives";
+    EXPECT_FALSE(FileExists(stepFile)) << "the step file is gone";
+}
+
+// The task manager's stop request, sent while a large fix runs: the fix counts for nothing, the file stays
+// refused by ordinary opens, and the program ends. Only a fix recreates the file's structure, so the first
+// progress of that is the moment to send the stop.
+TEST_F(VavoVedavu, AStopDuringAFixLeavesTheFileMarkedAndEndsTheProgram)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        xio_start_writes(file);
+        for (int number = 31; number <= kLargeFile; ++number)
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", Format("%c%04d", 'D' + number / 10000, number % 10000)},
+                                           {"BRANCH", "1"},
+                                           {"NAME", Format("Customer %d", number)},
+                                           {"SSN", std::to_string(200000000 + number)},
+                                           {"REMARKS", std::string(200, 'r')}}),
+                      Status::Ok);
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    Flip(kPath, 315, 3);
+    const std::string damaged = Contents(kPath);
+    FakeTaskManager manager;
+    Child run([] {
+        Application application({.background = true});
+        xm_open_background_step();
+        _xm_set_status(knApplication::RecordingStep);
+        const knVavoVedavuOptions options{.allFiles = 1, .fixBad = 1};
+        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+        xm_print_def printer{.kind = print::Destination::TextFile};
+        CopyText(printer.file_name, kReportText);
+        xm_put_printer(kVavoVedavuCommand, 1, &printer);
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+        _xm_set_status(knApplication::NoMacro);
+        // As a background process finds it: the task that the step names.
+        auto* task = new knVavoVedavuTask;
+        application.AddCommand(task);
+        if (xm_find_step_task() != task)
+            return 2;
+        task->Start();
+        return 0;
+    });
+    for (;;) {
+        const std::optional<taskfile::Message> message = manager.Next();
+        ASSERT_TRUE(message) << "no progress of the fix; the run ended with " << run.Wait();
+        if (message->Type() == taskfile::MessageType::Progress && message->Text().starts_with("Recreating"))
+            break;
+    }
+    const HANDLE stop = CreateMutex("KNKILL0.SEM"); // the test's application has no process number
+    EXPECT_EQ(run.Wait(), 1) << "the program ends";
+    CloseHandle(stop);
+    EXPECT_EQ(OpenStatus(), Status::Corrupt) << "marked";
+    PutFile(R"(C:\marked.tsk)", damaged);
+    knCkRbldMarkDamaged(R"(C:\marked.tsk)");
+    // The change count at its start aside, which each bracket raises.
+    EXPECT_TRUE(Contents(kPath).substr(1) == Contents(R"(C:\marked.tsk)").substr(1))
+        << "the damaged file, with its mark";
+    DeleteFile(R"(C:\marked.tsk)");
+    for (const std::string& name : check::Listed(R"(C:\*.*)"))
+        EXPECT_FALSE(name.size() == 8 && name.find_first_not_of("0123456789") == std::string::npos)
+            << "a work file is left: " << name;
+}
+
 // A stored file name that its entry does not end is read whole, and only within the entry.
-constexpr short kVavoVedavuCommand = 7200;
 TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
 {
     Flip(kPath, 315, 3);

@@ -257,20 +257,70 @@ TEST_F(CustomFields, AdoptionCopiesTheDataFilesOwnFieldsWithTheirItems)
     EXPECT_EQ(target.dictionaryLength, custom::RecordLength(*dictionary, kExtras));
 }
 
+// The custom fields of a file as another program sees them: name, description, type, length, decimals,
+// hidden, and the items.
+std::string Described(short file)
+{
+    std::string described;
+    const xio_rec_def type = custom::RecordDef(file, kExtras);
+    for (short field = custom::FirstCustomField(type); field < type.first_field + type.field_count; ++field) {
+        xio_fld_def d{};
+        xio_get_fld_def(file, field, &d, kFull);
+        described +=
+            Format("%s|%s|%d|%d|%d|%d", d.name, d.description, d.type, d.length, d.decimals, d.hidden);
+        for (short item = 1; item <= d.items; ++item) {
+            char code[kItemCodeSize]{}, text[kItemTextSize]{};
+            xio_get_item_alpha(file, field, item, code, text);
+            described += Format("|%s=%s", code, text);
+        }
+        described += "\n";
+    }
+    return described;
+}
+
+// Alpha, numeric and choice fields added, changed and deleted: a second process reads the same definitions
+// from the dictionary and from the data file.
 TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
 {
-    ASSERT_GT(custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"}), 0);
+    xio_fld_def numeric{};
+    CopyText(numeric.description, "Credit limit");
+    numeric.type = FieldType::Numeric;
+    numeric.length = 9;
+    numeric.decimals = 2;
+    numeric.display_length = custom::NumericWidth(9, 2, false, false);
+    const short site = custom::AddDefinition(target, Alpha("Web site", 60), {});
+    const short limit = custom::AddDefinition(target, numeric, {});
+    const short rating = custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"});
+    ASSERT_GT(site, 0);
+    ASSERT_GT(limit, 0);
+    ASSERT_GT(rating, 0);
+    xio_fld_def renamed = Field(*dictionary, "AWEBSIT");
+    CopyText(renamed.description, "Home page");
+    ASSERT_TRUE(custom::ChangeDefinition(target, site, renamed, {}, {}));
+    xio_fld_def line = Field(*dictionary, "NCREDIT");
+    CopyText(line.description, "Credit line");
+    line.decimals = 1;
+    ASSERT_TRUE(custom::ChangeDefinition(target, limit, line, {}, {}));
+    ASSERT_TRUE(custom::ChangeDefinition(target, rating, Field(*dictionary, "ORATING"),
+                                         {"Good", "Bad", "Unknown"}, {"Good", "Bad"}));
+    ASSERT_TRUE(custom::DeleteDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE")));
+
+    const std::string expected = Described(*dictionary);
+    EXPECT_EQ(Described(*data), expected);
+    EXPECT_THAT(expected, HasSubstr("XNOTE|Remark|0|10|0|1\n"));
+    EXPECT_THAT(expected, HasSubstr("AWEBSIT|Home page|0|60|0|0\n"));
+    EXPECT_THAT(expected, HasSubstr("NCREDIT|Credit line|1|9|1|0\n"));
+    EXPECT_THAT(expected, HasSubstr("ORATING|Rating|9|0|0|0|Good=Good|Bad=Bad|Unkn=Unknown\n"));
     data.reset();
     dictionary.reset();
-    const int answer = Child([] {
-                           xio_initialize();
-                           DataFile file = DataFile::Open(kPath);
-                           DataFile master = DataFile::OpenDictionary("tsc");
-                           const bool same = Items(file, "ORATING") == Items(master, "ORATING") &&
-                                             Items(file, "ORATING").size() == 2;
-                           return same ? 0 : 1;
-                       }).Wait();
-    EXPECT_EQ(answer, 0);
+    const int answer =
+        Child([&] {
+            xio_initialize();
+            const DataFile file = DataFile::Open(kPath);
+            const DataFile master = DataFile::OpenDictionary("tsc");
+            return (Described(file) == expected ? 0 : 1) + (Described(master) == expected ? 0 : 2);
+        }).Wait();
+    EXPECT_EQ(answer, 0) << "1: the data file differs, 2: the dictionary";
 }
 
 // The custom values of one client in a window of their own.
@@ -615,6 +665,35 @@ TEST_F(CustomFieldsTask, WithoutCustomFieldsNothingIsListed)
     task->Start();
     EXPECT_THAT(user.BoxTexts(), ElementsAre("No custom records available."));
     EXPECT_EQ(xw_num_windows(0), 1); // the main window alone: nothing was edited
+}
+
+// A damaged dictionary is passed over in the list, or told when it is opened to be edited; nothing is edited
+// and nothing breaks.
+TEST_F(CustomFieldsTask, ADamagedDictionaryIsPassedOverOrToldAndNothingIsEdited)
+{
+    const std::string path = knPath::Dictionaries("exg").str() + ".dct";
+    const std::string whole = ReadWholeFile(path).value();
+    user.AcknowledgeBoxes();
+    const std::pair<std::string, const char*> cases[]{{whole.substr(0, whole.size() / 2), "Corrupt data."},
+                                                      {std::string(3000, 'x'), "Incompatible data file."}};
+    for (const auto& [damaged, told] : cases) {
+        SCOPED_TRACE(told);
+        PutFile(path, whole);
+        user.Then([&] {
+            PutFile(path, damaged);
+            user.Type("{Enter}");
+        });
+        const size_t shown = user.Boxes().size();
+        task->Start();
+        ASSERT_EQ(user.Boxes().size(), shown + 1);
+        EXPECT_EQ(user.Boxes().back().text, told);
+        EXPECT_EQ(xw_num_windows(0), 1) << "the main window alone";
+
+        PutFile(path, damaged);
+        task->Start();
+        EXPECT_EQ(user.Boxes().back().text, "No custom records available.");
+        EXPECT_EQ(xw_num_windows(0), 1);
+    }
 }
 
 TEST_F(Definitions, AChoiceMayGainItemsButNotLoseThem)

@@ -21,7 +21,7 @@ inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
     header "settings" audit
-      field COMPANY "Company" alpha 20
+      field COMPANY "Company" alpha 20 customizable
       field NEXT    "Next number" numeric 6
     record "member" "member code" id=1 notes attachments audit
       field CODE    "Code"    alpha 6 key capitals format=40

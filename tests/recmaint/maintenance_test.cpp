@@ -6,8 +6,10 @@
 #include "datafile/access/attachments.h"
 #include "folders/security/operator.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/drag_drop.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
+#include "print/hub/detail/hub_state.h"
 #include "recmaint/detail/program.h"
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <map>
@@ -150,6 +153,52 @@ TEST_F(Maintenance, AMemberInUseIsReadAgainWithItsLockOnRetry)
     EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
 }
 
+// A member reached by Next from the one on screen, or picked from the list, is read again with its lock:
+// after Retry the program shows, and saves over, what the other user saved meanwhile.
+TEST_F(Maintenance, ABrowsedOrListedMemberInUseIsReadAgainWithItsLockOnRetry)
+{
+    struct Way {
+        const char* name;
+        const char* keys;
+        bool list;
+    };
+    {
+        const DataFile file = Other();
+        for (const char* code : {"AA1", "BB2", "CC3"})
+            AddMember(file, code, code);
+    }
+    for (const Way way : {Way{"Next by name", "aa1{Enter}{Alt+N}", false}, Way{"List", "b{Alt+L}", true}}) {
+        SCOPED_TRACE(way.name);
+        DataFile other = Other();
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"NAME", "Bob"}, {"CITY", ""}});
+        ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+        const size_t shown = user.BoxTexts().size();
+        Run();
+        const short key = xw_active_window();
+        if (way.list)
+            user.Then([&] { user.Type("{Enter}"); }); // the list opens at BB2
+        user.Then([&] {
+            ASSERT_EQ(user.BoxTexts().size(), shown + 1);
+            EXPECT_EQ(user.BoxTexts().back(), "Member record in use.");
+            other.Put({{"NAME", "Bob and Sons"}});
+            ASSERT_EQ(xio_rep_record(other, kMember, nullptr), Status::Ok);
+            other.Close();
+            user.Type("{Enter}"); // Retry
+        });
+        user.Type(way.keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "BB2");
+        EXPECT_EQ(TextOfField(key, 2), "Bob and Sons");
+        user.Type("{Enter}Leeds{F2}{Alt+S}");
+        user.Settle();
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(Held("BB2"), "Bob and Sons");
+        EXPECT_EQ(Held("BB2", "CITY"), "Leeds");
+    }
+}
+
 TEST_F(Maintenance, AnOpenThatRefusesEndsTheTaskAfterOnClose)
 {
     static std::vector<std::string> called;
@@ -172,9 +221,22 @@ TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
 {
     const auto ends = testing::ExitedWithCode(1);
     user.AcknowledgeBoxes();
-    definition.page_count = 60;
-    EXPECT_EXIT(Run(), ends, "");
-    EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+    struct Pages {
+        const char* name;
+        short count;
+        short (*extras)(x_setup_client_def*);
+    };
+    for (const Pages pages :
+         {Pages{"asked for", 60, nullptr}, Pages{"with the custom-fields page", 49, nullptr},
+          Pages{"with the application's own", 1, [](x_setup_client_def*) { return short{60}; }}}) {
+        SCOPED_TRACE(pages.name);
+        definition.page_count = pages.count;
+        definition.on_extra_pages = pages.extras;
+        EXPECT_EXIT(Run(), ends, "");
+        EXPECT_THAT(Log(), HasSubstr("A record maintenance program was asked for more th"));
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+    }
+    definition.on_extra_pages = nullptr;
     definition.page_count = 1;
     definition.record_type = 2;
     EXPECT_EXIT(Run(), ends, "");
@@ -227,6 +289,13 @@ TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBa
                 ElementsAre(WindowMessage::ChildAccepted));
 
     told.clear();
+    // A callback may change the buffer; Cancel puts back what the caller had.
+    definition.on_field_changed = [](x_setup_client_def* client) {
+        x_value_def scribbled{};
+        CopyText(scribbled.alpha, "Scribbled");
+        xio_put_field(client->file, 0, xio_num(client->file, OwnerKind::Record, kMember, "CITY"), &scribbled);
+        return short{1};
+    };
     x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
     user.AnswerBox(IDYES);
     user.Type("York{Esc}");
@@ -236,6 +305,25 @@ TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBa
     EXPECT_FALSE(Lockable("AB1"));
     EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
                 ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
+
+    // A click on the key from the page, and the close box of an unchanged record: it stays the caller's.
+    definition.on_field_changed = nullptr;
+    x_setup_record(&definition, callers, 0, 0, kMembersTask, owner);
+    user.Settle();
+    const recmaint::Program* program = recmaint::Program::Of(xw_active_window());
+    ASSERT_NE(program, nullptr);
+    told.clear();
+    ClickCell(program->keyWindow, 2, 12);
+    user.Settle();
+    EXPECT_NE(xw_num_windows(kMembersTask), 0) << "a click on the key gives nothing up";
+    EXPECT_FALSE(Lockable("AB1"));
+    user.ClickCloseBox(_xw_get_hwnd(program->frame));
+    user.Settle();
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    EXPECT_THAT(Heard(owner, {WindowMessage::ChildAccepted, WindowMessage::ChildCancelled}),
+                ElementsAre(WindowMessage::ChildCancelled));
+    EXPECT_FALSE(Lockable("AB1"));
     EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
 }
 
@@ -275,15 +363,24 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
     AddMember(Other(), "AB1", "Abel", "250");
     Run();
-    ASSERT_NE(xw_active_window(), 0);
+    const short selection = xw_active_window();
+    ASSERT_NE(selection, 0);
+    // Its print function opens the screens, which a preview's worker may not.
+    EXPECT_EQ(screen::Checked(selection)->buttons.Find(print::hub::HubButton::Preview), nullptr);
+    xw_send_message(selection, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
+    user.Settle();
+    EXPECT_EQ(xw_active_window(), selection) << "no preview, and no screens";
     user.Type("{F2}"); // Start, in the Audit Print Selection window
     user.Settle();
     ASSERT_TRUE(Running());
     user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
     user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
+    user.AnswerBox(IDYES);
+    user.Type("zz9{Enter}{Enter}{Alt+D}");
     user.Type("ab1{Enter}{Shift+Tab}{Alt+S}");
     user.Settle();
     EXPECT_FALSE(Running());
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     if (const char* folder = std::getenv("KN_SCREENSHOTS"))
@@ -295,7 +392,7 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
         for (const PdfWord& word : page.words)
             lines += word.text + " ";
     for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
-                                 "AB1 Changed", "2.50", "Changes cancelled by operator"})
+                                 "AB1 Changed", "2.50", "ZZ9 Deleted", "Changes cancelled by operator"})
         EXPECT_THAT(lines, HasSubstr(expected));
 }
 
@@ -323,6 +420,86 @@ TEST_F(Maintenance, UnderTheAuditTrailAHeaderPrintsItsChanges)
     }
     EXPECT_THAT(
         lines, testing::IsSupersetOf({"Field Name Old Value New Value", "Company Acme", "Next number 0 12"}));
+}
+
+// The words of every printout so far, in one line.
+std::string PrintedWords()
+{
+    std::string words;
+    for (const FolderEntry& printed : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+        for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed.name)))
+            for (const PdfWord& word : page.words)
+                words += word.text + " ";
+    return words;
+}
+
+// A header given up, or one that another user holds, is printed as such, and the run ends with its task
+// and its file. Cancel goes back to the print selection, where the run may start again; its Cancel ends it.
+TEST_F(Maintenance, UnderTheAuditTrailAHeaderCancelledOrInUseIsPrintedAndEndsTheRun)
+{
+    static short opened = 0;
+    definition.on_close = [](x_setup_client_def* client) {
+        opened = client->file;
+        return short{1};
+    };
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "YES");
+    definition.header = 1;
+    definition.record_type = 0;
+    struct Ending {
+        const char* name;
+        std::function<void()> run;
+        const char* printed;
+    };
+    const std::vector<Ending> endings{
+        {"Cancel, and Cancel in the print selection",
+         [&] {
+             Run();
+             const short selection = xw_active_window();
+             user.AnswerBox(IDYES); // Cancel changes?
+             user.Type("{F2}Zeta{Esc}");
+             user.Settle();
+             EXPECT_EQ(xw_active_window(), selection) << "the run may be started again";
+             EXPECT_TRUE(Running());
+             user.Type("{Esc}");
+             user.Settle();
+         },
+         "*** Changes cancelled by operator ***"},
+        {"close box, not saved",
+         [&] {
+             Run();
+             user.Type("{F2}Zeta");
+             user.Settle();
+             user.AnswerBox(IDNO); // Do you want to save changes to Settings Information?
+             xw_send_message(xw_active_window(), InputEvent::Close);
+             user.Settle();
+         },
+         "*** Changes cancelled by operator ***"},
+        {"in use and Cancel",
+         [&] {
+             const DataFile other = Other();
+             ASSERT_EQ(xio_rd_header(other, 1, kLock), Status::Ok);
+             Run();
+             user.AnswerBox(IDCANCEL);
+             user.Type("{F2}");
+             user.Settle();
+         },
+         "*** Settings information in use. ***"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        opened = 0;
+        for (const FolderEntry& printed : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
+            DeleteFile(JoinPath(kPrintoutsFolder, printed.name).c_str());
+        ending.run();
+        EXPECT_FALSE(Running());
+        EXPECT_NE(opened, 0);
+        EXPECT_FALSE(xio_file_open(opened));
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+        EXPECT_THAT(PrintedWords(), HasSubstr(ending.printed));
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::Ok) << "the header is free";
+    }
+    EXPECT_EQ(HeaderText(1), "");
 }
 
 // A definition that names a header and a record type runs under the audit trail only when both are audited.
@@ -471,14 +648,20 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
     EXPECT_EQ(HeaderText(1), "Acme");
 }
 
+// A file of another kind, or one whose dictionary is cut short.
 TEST_F(Maintenance, ADamagedFileIsReportedAndNothingRuns)
 {
-    PutFile(kMembersFile, std::string(3000, 'x'));
+    const std::string whole = ReadWholeFile(kMembersFile).value();
     user.AcknowledgeBoxes();
-    Run();
-    EXPECT_EQ(user.BoxTexts().size(), 1u);
-    EXPECT_FALSE(Running());
-    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    for (const std::string& damaged : {std::string(3000, 'x'), whole.substr(0, 1500)}) {
+        SCOPED_TRACE(damaged.size());
+        const size_t shown = user.BoxTexts().size();
+        PutFile(kMembersFile, damaged);
+        Run();
+        EXPECT_EQ(user.BoxTexts().size(), shown + 1);
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    }
 }
 
 TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
@@ -504,6 +687,36 @@ TEST_F(Maintenance, TheAttachmentsIconTellsWhetherTheRecordHasNotesOrLinks)
     user.Type("{Shift+Tab}zz9{Enter}");
     user.Settle();
     EXPECT_EQ(icon(), recmaint::Icon::NoAttachments) << "a new record has none";
+}
+
+// A file dragged from another program onto the icon of the member on screen is linked to it, and the icon
+// shows that the member now has attachments.
+TEST_F(Maintenance, AFileDroppedOnTheIconIsLinkedAndTheIconFollows)
+{
+    AddMember(Other(), "AB1", "Abel");
+    const std::string order = HostPathOf(R"(C:\order.txt)");
+    std::ofstream(order) << "x";
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program& program = *recmaint::Program::Of(key);
+    user.Type("ab1{Enter}");
+    user.Settle();
+    ASSERT_EQ(program.iconResource, recmaint::Icon::NoAttachments);
+    _xw_icon_place place{};
+    ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
+    const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
+    EXPECT_THAT(gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{order}}, {onIcon, onIcon}, true),
+                ElementsAre(DROPEFFECT_LINK, DROPEFFECT_COPY));
+    user.Settle();
+    EXPECT_EQ(program.iconResource, recmaint::Icon::Attachments);
+    user.Type("{Enter}{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kMember, {{"CODE", "AB1"}}), Status::Ok);
+    knioAttachments stored(file, kMember);
+    stored.Fetch();
+    ASSERT_EQ(stored.FileLinks().NumLinks(), 1);
+    EXPECT_EQ(stored.FileLinks().LinkName(1).str(), R"(C:\order.txt)");
 }
 
 // The custom-fields record of the member, as "remark" or "none".
@@ -555,6 +768,93 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     EXPECT_EQ(Held("AB1"), "Abel");
 }
 
+// The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
+// is not shown, and the Save of the member writes nothing into it.
+TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const auto onTheCustomPage = [&](std::string keys) {
+        user.Type("ab1{Enter}{Enter}");
+        user.Then([&, keys] {
+            ClickCell(frame, 4, 14); // the tab "Custom Fields"
+            user.Type(keys);
+        });
+        user.Settle();
+    };
+    onTheCustomPage("{F2}");
+    EXPECT_TRUE(CustomLockable("AB1")) << "let go after a save without a change";
+    EXPECT_TRUE(Lockable("AB1"));
+
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+    user.AcknowledgeBoxes();
+    // The program is still on the custom-fields page: the member opens on its first page instead.
+    user.Type("ab1{Enter}{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("in use")));
+    const recmaint::Program& program = *recmaint::Program::Of(frame);
+    EXPECT_EQ(program.page, 1);
+    EXPECT_EQ(xw_active_window(), program.pageWindow);
+    EXPECT_EQ(xw_active_field(program.pageWindow), 1) << "on City";
+    user.Then([&] { ClickCell(frame, 4, 14); });
+    user.Settle();
+    EXPECT_EQ(user.BoxTexts().size(), 2u) << "each try is told once";
+    EXPECT_EQ(program.page, 1);
+    EXPECT_EQ(xw_active_window(), program.pageWindow);
+    user.Type("Leeds{F2}");
+    user.Settle();
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_TRUE(Lockable("AB1")) << "the member is saved and let go";
+    other.Close();
+    EXPECT_EQ(CustomHeld("AB1"), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1"));
+}
+
+// Reached by Next while the custom-fields page is current, the member's custom values are shown as they
+// stand; when the member is taken, they are read again with their lock, with what another saved meanwhile.
+TEST_F(Maintenance, TheCustomFieldsRecordIsReadAgainWithItsLockWhenTheMemberIsTaken)
+{
+    AddMember(Other(), "AB1", "Abel");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto shown = [&] {
+        x_value_def value{};
+        xw_get_field(program.customWindow, 1, &value);
+        return std::string(TrimRight(value.alpha, " "));
+    };
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(program.frame, 4, 14); // the tab "Custom Fields", which stays the page
+        user.Type("{F2}");
+    });
+    user.Settle();
+    user.Type("a{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(program.keyWindow, 1), "AB1");
+    EXPECT_EQ(shown(), "Pays late");
+    EXPECT_TRUE(CustomLockable("AB1")) << "only shown";
+    {
+        const DataFile other = Other();
+        ASSERT_EQ(other.Read(kMemberFields, {{"XCODE", "AB1"}}, kPrimaryKey, kLock), Status::Ok);
+        other.Put({{"XTEXT", "Paid"}});
+        ASSERT_EQ(xio_rep_record(other, kMemberFields, nullptr), Status::Ok);
+    }
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_EQ(shown(), "Paid");
+    EXPECT_FALSE(CustomLockable("AB1"));
+    user.Type("{Shift+Tab}"); // given up
+    user.Settle();
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
+    EXPECT_TRUE(CustomLockable("AB1"));
+}
+
 // A field whose description users may rename offers "Chan~ge desc..." to an unrestricted operator; the new
 // description goes into the file and the type's dictionary, and replaces the field's label.
 TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
@@ -600,6 +900,50 @@ TEST_F(Maintenance, ChangeDescRenamesAFieldInTheFileAndTheDictionary)
     EXPECT_FALSE(offered()) << "not on the custom-fields page";
     user.Type("{Esc}");
     user.Settle();
+}
+
+// On a header page the same button renames a header's field, refusing a description another field of the
+// header has; the header stays held, and OK writes what was typed before.
+TEST_F(Maintenance, ChangeDescOnAHeaderPageRenamesItsFieldAndKeepsTheHeader)
+{
+    const auto description = [](const DataFile& file) {
+        xio_fld_def d{};
+        xio_get_fld_def(file, xio_num(file, OwnerKind::Header, 1, "COMPANY"), &d, kFull);
+        return std::string(TextOf(d.description));
+    };
+    definition.header = 1;
+    definition.record_type = 0;
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    const auto offered = [&] { return screen::Checked(program.pageWindow)->buttons.Find(100) != nullptr; };
+    ASSERT_TRUE(offered()) << "on Company";
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}next NUMBER{Enter}"); });
+    user.Then([&] { user.Type("{Home}{Ctrl+Delete}Firm{Enter}"); });
+    user.Type("Acme{Alt+G}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate field description."));
+    EXPECT_EQ(description(Other()), "Firm");
+    EXPECT_EQ(description(DataFile::OpenDictionary("tsr")), "Firm");
+    xw_field_def company{};
+    xw_get_field_def(program.pageWindow, 1, &company);
+    char label[5]{};
+    xw_get_alpha(program.pageWindow, company.row, static_cast<short>(company.column - 5), 4, label);
+    EXPECT_STREQ(label, "Firm");
+    Photograph(_xw_get_hwnd(program.headerWindow), "header-change-desc");
+    EXPECT_EQ(xw_active_field(program.pageWindow), 1);
+    {
+        const DataFile other = Other();
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::InUse) << "still held";
+    }
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_FALSE(offered()) << "not on a field of fixed description";
+    user.Type("12{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
 }
 
 // Page 2 has no caption, and so no tab; page 3 still begins after page 2's fields.

@@ -126,6 +126,45 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
     }
 }
 
+// A step goes on in the leaf where the last one stood. In a pool too small for two files, by the next step
+// that leaf's buffer often holds the same block of the other file, whose records lie alike.
+class SmallPool : public testing::TestWithParam<int> {};
+
+TEST_P(SmallPool, FilesTakingTurnsEachReadTheirOwn)
+{
+    ASSERT_EQ(ixf_set_num_buffers(GetParam()), kOk);
+    constexpr char kOther[] = "other.dat";
+    Records other;
+    {
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, kOther), kOk);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 0; n < 60; ++n)
+            file.Add(KeyOf(2 * n), other[KeyOf(2 * n)] = std::string(200, static_cast<char>('A' + n % 26)));
+        ASSERT_EQ(ixf_close(&file), kOk);
+    }
+    const Records records = MakeFile(60, 200);
+    RecordFile one, two;
+    ASSERT_EQ(one.Open(kExclusive, kReadAccess), kOk);
+    ASSERT_EQ(two.Open(kExclusive, kReadAccess, kOther), kOk);
+    Records seen, seenInOther;
+    int moved = one.Move(ixf_first);
+    for (int movedInOther = two.Move(ixf_first); moved == kOk || movedInOther == kOk;) {
+        if (moved == kOk) {
+            seen[one.KeyText()] = one.Data();
+            moved = one.Move(ixf_next);
+        }
+        if (movedInOther == kOk) {
+            seenInOther[two.KeyText()] = two.Data();
+            movedInOther = two.Move(ixf_next);
+        }
+    }
+    EXPECT_EQ(seen, records);
+    EXPECT_EQ(seenInOther, other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, SmallPool, testing::Values(0, 2));
+
 TEST(Trees, ADroppedTreeGivesAllItsBlocksBack)
 {
     const Records records = MakeFile(200, 100);

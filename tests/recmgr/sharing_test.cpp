@@ -1,4 +1,5 @@
 // Several users of one file.
+#include "platform/sys/faults.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
@@ -133,10 +134,11 @@ bool IsWhole(const std::string& key, const std::string& data)
     return data.size() >= 9 && data == VersionOf(n, version);
 }
 
-// The reader sees the file through its map, or with plain reads as on a network drive.
-class ScanWhileWriting : public testing::TestWithParam<bool> {
+// The reader sees the file through its map, or with plain reads as on a network drive; it reads ahead, as a
+// listing does, or not.
+class ScanWhileWriting : public testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
-    void SetUp() override { ixf_set_plain_reads(GetParam()); }
+    void SetUp() override { ixf_set_plain_reads(std::get<0>(GetParam())); }
     void TearDown() override { ixf_set_plain_reads(false); }
 };
 
@@ -184,6 +186,9 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
 
     RecordFile reader;
     ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    if (std::get<1>(GetParam())) {
+        ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
+    }
     int scans = 0;
     for (bool writing = true; writing; ++scans) {
         writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
@@ -203,8 +208,27 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
     EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Plain" : "Mapped"; });
+INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Combine(testing::Bool(), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Plain" : "Mapped") +
+                                    (std::get<1>(info.param) ? "ReadingAhead" : "");
+                         });
+
+// Leaves added in key order lie together in the file. Where each read is a call of the system, a scan that
+// reads ahead takes several of them in one call.
+TEST(Sharing, ReadingAheadOnPlainReadsTakesNeighbouringLeavesInOneCall)
+{
+    const Records records = MakeFile(200, 300);
+    ixf_set_plain_reads(true);
+    RecordFile file;
+    ASSERT_EQ(file.Open(kShared, kReadAccess), kOk);
+    ASSERT_EQ(ixf_read_ahead_on(&file, 8), kOk);
+    const ScopedFault counting(DiskOperation::Read, INT_MAX);
+    EXPECT_EQ(file.All(), records);
+    const int leaves = file.blocks_used;
+    EXPECT_LT(counting.Count(), leaves / 2) << leaves << " blocks";
+    ixf_set_plain_reads(false);
+}
 
 TEST(Sharing, ALockHoldsUntilItsIndexMoves)
 {
