@@ -1,7 +1,6 @@
 #include "base/semaphore.h"
 
 #include "base/abort.h"
-#include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"
@@ -64,20 +63,19 @@ short x_close_sem(short slot)
     return Check(slot) && CloseHandle(slots[slot - 1].exchange(INVALID_HANDLE_VALUE));
 }
 
-// The slot's mutex is looked up once: the data-file layer takes and gives it on each of its calls.
-struct knSemaphore::Slot {
-    short number;
-    kn::ResolvedMutex mutex = number != 0 ? kn::ResolvedMutex(slots[number - 1]) : kn::ResolvedMutex();
+knSemaphore::Slot::Slot(short number)
+    : number(number), mutex(number != 0 ? kn::ResolvedMutex(slots[number - 1]) : kn::ResolvedMutex())
+{}
 
-    ~Slot()
-    {
-        if (number != 0)
-            x_close_sem(number);
-    }
-};
+knSemaphore::Slot::~Slot()
+{
+    if (number != 0)
+        x_close_sem(number);
+}
 
 knSemaphore::knSemaphore(const char* name, CreateOption create, UniqueOption unique)
-    : slot_(new Slot{(create == Create ? x_create_sem : x_open_sem)(name, unique == ProcessUnique)}),
+    : slot_(std::make_shared<const Slot>(
+          (create == Create ? x_create_sem : x_open_sem)(name, unique == ProcessUnique))),
       status_(slot_->number != 0 ? knsemStatus::Free : knsemStatus::Failed)
 {}
 
@@ -86,20 +84,4 @@ knSemaphore& knSemaphore::operator=(const knSemaphore& other)
     slot_ = other.slot_;
     status_ = other.Status();
     return *this;
-}
-
-bool knSemaphore::Request()
-{
-    if (!(slot_->mutex ? slot_->mutex.Wait(INFINITE) != WAIT_FAILED : x_request_sem(slot_->number)))
-        return false;
-    status_.store(knsemStatus::Held, std::memory_order_relaxed);
-    return true;
-}
-
-bool knSemaphore::Release()
-{
-    if (!(slot_->mutex ? slot_->mutex.Release() : x_clear_sem(slot_->number)))
-        return false;
-    status_.store(knsemStatus::Free, std::memory_order_relaxed);
-    return true;
 }

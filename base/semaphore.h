@@ -2,6 +2,8 @@
 // free. A full table, or a slot outside 1 to 20, is fatal. Any thread may call these.
 #pragma once
 
+#include "platform/sys/mutexes.h"
+
 #include <atomic>
 #include <memory>
 
@@ -28,13 +30,37 @@ public:
     knSemaphore(const knSemaphore& other) { *this = other; }
     knSemaphore& operator=(const knSemaphore& other);
 
-    // Fatal when the status is Failed.
-    bool Request();
-    bool Release();
+    // Fatal when the status is Failed. Inline, for the data-file layer takes and gives its semaphore on each
+    // of its calls: one the thread takes uncontended, or holds already, costs no call.
+    bool Request()
+    {
+        if (!(slot_->mutex ? slot_->mutex.Wait(INFINITE) != WAIT_FAILED : x_request_sem(slot_->number)))
+            return false;
+        status_.store(knsemStatus::Held, std::memory_order_relaxed);
+        return true;
+    }
+
+    bool Release()
+    {
+        if (!(slot_->mutex ? slot_->mutex.Release() : x_clear_sem(slot_->number)))
+            return false;
+        status_.store(knsemStatus::Free, std::memory_order_relaxed);
+        return true;
+    }
+
     knsemStatus::Status Status() const { return status_; }
 
 private:
-    struct Slot;
+    // The slot's mutex is looked up once, when the slot is had.
+    struct Slot {
+        explicit Slot(short number);
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot();
+
+        short number;
+        kn::ResolvedMutex mutex;
+    };
 
     std::shared_ptr<const Slot> slot_;
     std::atomic<knsemStatus::Status> status_;

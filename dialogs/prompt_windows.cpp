@@ -3,6 +3,7 @@
 #include "base/values/value_def.h"
 #include "dialogs/file_info.h"
 #include "screen/buttons.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/read.h"
@@ -26,19 +27,10 @@ knafPromptWindow::knafPromptWindow(short task, const CString& title, const CStri
 {
     const short captionCells =
         static_cast<short>((xw_string_length(0, title) + xw_string_length(0, subtitle)) / 2 + 5);
-    xw_wind_def window{.rows = rows,
-                       .columns = std::max(columns, captionCells),
-                       .button_rows = 1,
-                       .border = 1,
-                       .caption = 1,
-                       .system_menu = 1,
-                       .popup = 1,
-                       .context_help = 1,
-                       .attribute = Attribute::OnButtonFace,
-                       .help_id = helpId,
-                       .title = title,
-                       .subtitle = subtitle,
-                       .owner = task};
+    xw_wind_def window = DialogWindow(rows, std::max(columns, captionCells), helpId, title);
+    window.context_help = 1;
+    window.subtitle = subtitle;
+    window.owner = task;
     window_ = xw_open_window(&window);
     if (!message.IsEmpty())
         xw_wr_string(window_, 2, 2, 1, Attribute::ButtonText, 0, message);

@@ -47,12 +47,8 @@ struct Progress {
         }
         counter = 0;
         ixf_get_position(cb, index);
-        event.SetKind(EventKind::Progress);
-        event.SetText(title);
-        event.SetPercent(static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
-        const int answer = Send(sink, event);
-        event.SetText({});
-        return answer;
+        return Tell(sink, event, EventKind::Progress, title,
+                    static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
     }
 };
 

@@ -75,13 +75,8 @@ bool knDictCkRbld::Check()
     event_.SetPhase(Phase::Dictionary);
     event_.SetKind(EventKind::PhaseBegins);
     int answer = Send(sink_, event_);
-    if (answer == Answer::GoOn) {
-        event_.SetKind(EventKind::Progress);
-        event_.SetText("dictionary check");
-        event_.SetPercent(0);
-        answer = Send(sink_, event_);
-        event_.SetText({});
-    }
+    if (answer == Answer::GoOn)
+        answer = Tell(sink_, event_, EventKind::Progress, "dictionary check", 0);
     if (answer == Answer::GoOn)
         answer = Open();
     if (answer == Answer::GoOn && cb_ && !CheckRecords(cb_))
@@ -95,10 +90,7 @@ bool knDictCkRbld::Check()
     }
     if (answer != Answer::GoOn)
         return answer != Answer::Stop;
-    event_.SetKind(EventKind::Progress);
-    event_.SetText("dictionary check");
-    event_.SetPercent(100);
-    return Send(sink_, event_) != Answer::Stop;
+    return Tell(sink_, event_, EventKind::Progress, "dictionary check", 100) != Answer::Stop;
 }
 
 int knDictCkRbld::Open()

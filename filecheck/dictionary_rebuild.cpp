@@ -144,11 +144,8 @@ int knDictCkRbld::Recover(const char* dictionary)
         bool userListReplaced = false;
         repaired = RebuildItemLists(userListReplaced);
         Outcome(repaired);
-        if (repaired && userListReplaced) {
-            event_.SetText("   But user defined drop-down list box item names may need to be re-entered");
-            Send(sink_, event_);
-            event_.SetText({});
-        }
+        if (repaired && userListReplaced)
+            Say("   But user defined drop-down list box item names may need to be re-entered");
     }
     if (repaired)
         return Answer::GoOn;
@@ -383,10 +380,7 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
     knDictCkRbld check(sink_, made.path.c_str());
     ixf_control_block* source = made.Engine();
     if (!source || !check.CheckRecords(source)) {
-        event_.SetKind(EventKind::DictionaryMismatch);
-        event_.SetText(type);
-        Send(sink_, event_);
-        event_.SetText({});
+        Tell(sink_, event_, EventKind::DictionaryMismatch, type);
         return false;
     }
     CheckRecords(cb_);

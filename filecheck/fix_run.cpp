@@ -205,10 +205,7 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
     knDictCkRbld check(sink_, newPath_.c_str());
     if (check.CheckRecords(newFile.FileBlock()->engine.get()))
         return Answer::GoOn;
-    event_.SetKind(EventKind::DictionaryMismatch);
-    event_.SetText(Upper(type));
-    const int answer = Send(sink_, event_);
-    event_.SetText({});
+    const int answer = Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(type));
     Remove(newFile);
     return answer == Answer::GoOn ? +Answer::Stop : answer;
 }
@@ -237,10 +234,7 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
     if (status_ == Status::Ok &&
         (std::strncmp(oldDef.application, newDef.application, sizeof oldDef.application) ||
          AsciiUpper(oldDef.file_type) != AsciiUpper(newDef.file_type))) {
-        event_.SetKind(EventKind::DictionaryMismatch);
-        event_.SetText(Upper(TypeCode(path_)));
-        Send(sink_, event_);
-        event_.SetText({});
+        Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(TypeCode(path_)));
         return Answer::Stop;
     }
     if (status_ == Status::Ok)

@@ -40,11 +40,8 @@ int knHeaderCkRbld::CheckAll()
         bool sound = true;
         if (const int answer = CheckHeader(index, sound, true))
             return answer;
-        event_.SetKind(EventKind::Progress);
-        event_.SetText("header check");
-        event_.SetPercent(static_cast<short>((index + 1) * 100 / headers));
-        const int answer = Send(sink_, event_);
-        event_.SetText({});
+        const int answer = Tell(sink_, event_, EventKind::Progress, "header check",
+                                static_cast<short>((index + 1) * 100 / headers));
         if (answer != Answer::GoOn)
             return answer;
     }

@@ -130,9 +130,7 @@ int knFileCkRbld::CheckTrees()
             SendKind(EventKind::CannotWrite);
         return Answer::GoOn;
     }
-    event_.SetText(DamageName(cb_->check_code));
-    const int answer = SendKind(EventKind::IndexDamage);
-    event_.SetText({});
+    const int answer = Tell(sink_, event_, EventKind::IndexDamage, DamageName(cb_->check_code));
     const bool cleared = ixf_clear_update_marker(cb_.get()) != kTransferFailed;
     if (!cleared || knio_mark_damaged(cb_.get()) != Status::Ok)
         SendKind(EventKind::CannotWrite);

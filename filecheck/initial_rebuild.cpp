@@ -68,10 +68,7 @@ bool knFileCkRbld::RebuildInitialData()
     bool result = false;
     if (RepairEnded(SendKind(EventKind::PhaseBegins), result))
         return result;
-    event_.SetText("Recreating file stucture");
-    event_.SetPercent(0);
-    const int progress = SendKind(EventKind::Progress);
-    event_.SetText({});
+    const int progress = Tell(sink_, event_, EventKind::Progress, "Recreating file stucture", 0);
     if (RepairEnded(progress, result))
         return result;
     if (RepairEnded(OpenForSalvage(), result)) {
@@ -101,10 +98,9 @@ int knFileCkRbld::CheckWorkSpace()
     uint64_t free = 0;
     const std::string folder(FolderOf(GetFullPathName(path_)));
     if (size >= 0 && GetDiskFreeSpace(folder.empty() ? "." : folder, &free) && free < uint64_t(needed)) {
-        event_.SetText(Grouped(static_cast<long>(static_cast<double>(size) * 1.2 / 1000 + 1)));
         CloseAndFree(cb_);
-        const int answer = SendKind(EventKind::NoDiskSpace);
-        event_.SetText({});
+        const std::string wanted = Grouped(static_cast<long>(static_cast<double>(size) * 1.2 / 1000 + 1));
+        const int answer = Tell(sink_, event_, EventKind::NoDiskSpace, wanted);
         return Stops(answer);
     }
     int32_t kind = 0;
@@ -171,9 +167,8 @@ int knFileCkRbld::RecreateFile()
         copyPath_.clear();
         if (result == -501)
             return Answer::Stop;
-        event_.SetText(failureKind == EventKind::NoDiskSpace ? "More" : "");
-        const int answer = SendKind(failureKind);
-        event_.SetText({});
+        const int answer =
+            Tell(sink_, event_, failureKind, failureKind == EventKind::NoDiskSpace ? "More" : "");
         return Stops(answer);
     }
 
@@ -202,10 +197,7 @@ bool knFileCkRbld::RebuildRecordLengths()
     bool result = false;
     if (RepairEnded(SendKind(EventKind::PhaseBegins), result))
         return result;
-    event_.SetText("Checking record lengths");
-    event_.SetPercent(0);
-    const int progress = SendKind(EventKind::Progress);
-    event_.SetText({});
+    const int progress = Tell(sink_, event_, EventKind::Progress, "Checking record lengths", 0);
     if (RepairEnded(progress, result) || RepairEnded(SeparateIncompleteRecords(), result))
         return result;
     return SendKind(EventKind::PhaseEnds) != Answer::Stop;

@@ -97,11 +97,7 @@ int knRecordCkRbld::CheckType(short type)
     for (int result = FirstRecord(type, *entry); result == kOk; result = NextRecord(type, *entry)) {
         someRead = true;
         if (counter == kProgressEvery) {
-            event_.SetKind(EventKind::Progress);
-            event_.SetText(title);
-            event_.SetPercent(RelativePosition(cb, index));
-            const int answer = Sent();
-            event_.SetText({});
+            const int answer = Tell(sink_, event_, EventKind::Progress, title, RelativePosition(cb, index));
             if (answer != Answer::GoOn)
                 return answer;
             counter = 0;

@@ -121,10 +121,8 @@ int knRecordRbld::RebuildAll()
         return StopAfter(status_, event_, sink_);
     for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
         if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
-            event_.SetKind(EventKind::DictionaryRebuilt);
-            event_.SetText("Critical error occured. File has more record types than defined in '.dct' file.");
-            Send(sink_, event_);
-            event_.SetText({});
+            Tell(sink_, event_, EventKind::DictionaryRebuilt,
+                 "Critical error occured. File has more record types than defined in '.dct' file.");
             return Answer::Stop;
         }
 
@@ -182,11 +180,8 @@ int knRecordRbld::RebuildType(short type)
     for (; result == kOk; result = oldChecker_->NextRecord(type, *oldEntry)) {
         if (counter++ % kProgressEvery == 0) {
             ixf_get_position(cb, index);
-            event_.SetKind(EventKind::Progress);
-            event_.SetText(title);
-            event_.SetPercent(static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
-            const int answer = Send(sink_, event_);
-            event_.SetText({});
+            const int answer = Tell(sink_, event_, EventKind::Progress, title,
+                                    static_cast<short>(std::clamp(cb->rel_position, 0, 100)));
             if (answer != Answer::GoOn)
                 return answer;
         }
@@ -291,6 +286,15 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
                 return answer;
         }
+        // The record goes for the reason, which the reporting pass tells.
+        const auto deleted = [&](const char* reason) -> int {
+            Drop(drop, reason);
+            if (!report)
+                return Answer::GoOn;
+            event_.SetKind(EventKind::RecordDeleted);
+            event_.SetText(reason);
+            return ReportProblem(type, field, &definition, &shown, nullptr);
+        };
         // The reporting pass only tells a warning about a key whose text is bad; the silent pass tries the
         // key text all the same, and keeps the value unless the key gives a valid one.
         if (!keySound_ && !replace && report) {
@@ -300,24 +304,14 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             continue;
         }
         if (!keySound_ && replace) {
-            Drop(drop, "Key and key field are both bad");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Key and key field are both bad");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Key and key field are both bad"))
+                return answer;
             continue;
         }
         const bool taken = TakeFieldFromKey(type, newEntry, oldEntry, place, value);
         if (!taken && replace) {
-            Drop(drop, "Unable to replace field from key");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Unable to replace field from key");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Unable to replace field from key"))
+                return answer;
             continue;
         }
         knCkRbldEvent scratch;
@@ -330,13 +324,8 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
                     return answer;
             }
         } else if (replace) {
-            Drop(drop, "Unable to get valid value from key");
-            if (report) {
-                event_.SetKind(EventKind::RecordDeleted);
-                event_.SetText("Unable to get valid value from key");
-                if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
-                    return answer;
-            }
+            if (const int answer = deleted("Unable to get valid value from key"))
+                return answer;
         } else if (report) {
             event_.SetKind(EventKind::WarningKept);
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
@@ -662,10 +651,7 @@ int knRecordRbld::KeepDropped(short type)
             CloseAndFree(rejects_);
             if (full)
                 return StopAfter(IoStatus::DiskFull, event_, sink_);
-            event_.SetKind(EventKind::RejectsUnopened);
-            event_.SetText(rejectsPath_);
-            Send(sink_, event_);
-            event_.SetText({});
+            Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
             return Answer::Stop;
         }
     }

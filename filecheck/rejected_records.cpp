@@ -100,10 +100,7 @@ bool knFileCkRbld::HandleRejects(DescriptionFn describe)
     const int begun = SendKind(EventKind::PhaseBegins);
     if (begun != Answer::GoOn)
         return begun != Answer::Stop;
-    event_.SetText("Handle rejects");
-    event_.SetPercent(0);
-    const int progress = SendKind(EventKind::Progress);
-    event_.SetText({});
+    const int progress = Tell(sink_, event_, EventKind::Progress, "Handle rejects", 0);
     if (progress != Answer::GoOn)
         return progress != Answer::Stop;
 
@@ -128,9 +125,7 @@ int knFileCkRbld::ExamineRejects()
                                                                                       : +Answer::Stop;
     if (ixf_open(rejectsCb_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess, nullptr) != kOk) {
         rejectsCb_.reset();
-        event_.SetText(rejectsPath_);
-        const int answer = SendKind(EventKind::RejectsUnopened);
-        event_.SetText({});
+        const int answer = Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
         // The records stay in their file all the same.
         return answer == Answer::GoOn ? +Answer::LeavePhase : +Answer::Stop;
     }
@@ -189,10 +184,8 @@ bool knFileCkRbld::RestoreFileCode()
     // Only the code is taken: the rest of the rejected record may describe a dictionary that is gone.
     if (knio_chg_file_code(copy_->FileNumber(), code) == Status::Ok)
         return true;
-    event_.SetKind(EventKind::DictionaryRebuilt);
-    event_.SetText("Critical error occured while replacing file_code. Please run rebuild again");
-    Send(sink_, event_);
-    event_.SetText({});
+    Tell(sink_, event_, EventKind::DictionaryRebuilt,
+         "Critical error occured while replacing file_code. Please run rebuild again");
     return false;
 }
 
@@ -223,9 +216,7 @@ bool knFileCkRbld::ReportRejectedHeaders()
     ixf_control_block* cb = rejectsCb_.get();
     if (!OnEntry(ixf_first(cb, kHeaderIndex, nullptr, 0)))
         return true;
-    event_.SetText("Headers");
-    const int answer = SendKind(EventKind::DuplicatesDeleted);
-    event_.SetText({});
+    const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Headers");
     if (answer == Answer::Stop)
         return false;
 
@@ -241,9 +232,7 @@ bool knFileCkRbld::ReportRejectedHeaders()
         try {
             buffer.assign(size_t(std::max<short>(entry.length, 0)), 0);
         } catch (const std::bad_alloc&) {
-            event_.SetText("3802");
-            SendKind(EventKind::LowLevel);
-            event_.SetText({});
+            Tell(sink_, event_, EventKind::LowLevel, "3802");
             return false;
         }
         const bool read = result >= kOk;
@@ -278,11 +267,9 @@ bool knFileCkRbld::RestoreRejectedRecords()
         const int index = Definitions::RecordIndex(type);
         if (!OnEntry(ixf_first(cb, index, nullptr, 0)))
             continue;
-        event_.SetText("handle rejects");
-        event_.SetPercent(ixf_get_position(cb, index) == kOk ? short(std::clamp(cb->rel_position, 0, 100))
-                                                             : short{0});
-        const int progress = SendKind(EventKind::Progress);
-        event_.SetText({});
+        const short percent =
+            ixf_get_position(cb, index) == kOk ? short(std::clamp(cb->rel_position, 0, 100)) : short{0};
+        const int progress = Tell(sink_, event_, EventKind::Progress, "handle rejects", percent);
         if (progress == Answer::Stop)
             return false;
 
@@ -305,9 +292,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
             }
             if (!headingSent) {
                 headingSent = true;
-                event_.SetText("Records");
-                const int answer = SendKind(EventKind::DuplicatesDeleted);
-                event_.SetText({});
+                const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Records");
                 if (answer == Answer::Stop)
                     return false;
             }
@@ -321,9 +306,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
             try {
                 record.assign(size_t(std::max<short>(entry.length, 0)), 0);
             } catch (const std::bad_alloc&) {
-                event_.SetText("3802");
-                SendKind(EventKind::LowLevel);
-                event_.SetText({});
+                Tell(sink_, event_, EventKind::LowLevel, "3802");
                 return false;
             }
             if (knio_expand_record(ByteView(stored.data(), size_t(cb->length)), record) != Status::Ok)
@@ -388,9 +371,7 @@ bool knFileCkRbld::ReportRejectedNotes()
     ixf_control_block* cb = rejectsCb_.get();
     if (!OnEntry(ixf_first(cb, kAttachmentIndex, nullptr, 0)))
         return true;
-    event_.SetText("Notes");
-    const int answer = SendKind(EventKind::DuplicatesDeleted);
-    event_.SetText({});
+    const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Notes");
     if (answer == Answer::Stop)
         return false;
 

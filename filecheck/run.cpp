@@ -307,14 +307,10 @@ bool knCkRbldRun::PassEntryTests()
             return std::string(start, strnlen(start, width));
         };
         if (const std::string version = text(10, 10); !version.empty()) {
-            event.SetKind(EventKind::DataVersion);
-            event.SetText(version);
-            answer = Send(sink_, event);
+            answer = Tell(sink_, event, EventKind::DataVersion, version);
         }
         if (const std::string id = text(58, kSecurityIdSize); answer == Answer::GoOn && !id.empty()) {
-            event.SetKind(EventKind::Access);
-            event.SetText(id);
-            answer = Send(sink_, event);
+            answer = Tell(sink_, event, EventKind::Access, id);
         }
     }
     return answer != Answer::Stop;
@@ -359,14 +355,12 @@ bool knCkRbldRun::FileCodeStep()
         const short code = file_->FileBlock()->control.file_code;
         short proper = -1;
         if (!fileCode_(path_, file_->FileNumber(), code, false, &proper)) {
-            event.SetKind(proper == -1 ? EventKind::FileCodeDoubtful : EventKind::FileCodeWrong);
-            event.SetText(std::to_string(code));
-            if (Send(sink_, event) != Answer::GoOn)
+            const int32_t kind = proper == -1 ? EventKind::FileCodeDoubtful : EventKind::FileCodeWrong;
+            if (Tell(sink_, event, kind, std::to_string(code)) != Answer::GoOn)
                 return false;
         }
     }
     event.SetKind(EventKind::PhaseEnds);
-    event.SetText({});
     return Send(sink_, event) == Answer::GoOn;
 }
 

@@ -7,10 +7,10 @@
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
-#include "recmaint/detail/dialog_window.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
@@ -610,6 +610,7 @@ void CustomFieldWindow::ChangeField(short index, const xio_fld_def&, const std::
 short CustomFieldWindow::OpenOuter(const std::string& subtitle)
 {
     xw_wind_def definition = DialogWindow(8, 77, 9082, "Custom Fields");
+    definition.tall_rows = 1;
     definition.subtitle = subtitle.c_str();
     definition.owner = owner;
     definition.message_fun = Message;

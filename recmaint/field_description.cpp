@@ -6,9 +6,9 @@
 #include "platform/sys/text.h"
 #include "recmaint/custom_page.h"
 #include "recmaint/detail/custom_definitions.h"
-#include "recmaint/detail/dialog_window.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
@@ -67,6 +67,7 @@ void ChangeFieldDescription(short file, const char* fileType, short field, short
     const std::string before(TextOf(definition.description));
 
     xw_wind_def frame = DialogWindow(3, 30, kHelp, "Change Field Description");
+    frame.tall_rows = 1;
     const short dialog = xw_open_window(&frame);
     xw_wr_string(dialog, 2, 1, TextKind::Left, 0, 0, "Description");
     const auto length = static_cast<short>(maxLength > 0 ? std::min<short>(maxLength, kDescriptionLength)

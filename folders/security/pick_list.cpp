@@ -7,6 +7,7 @@
 #include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 #include "screen/choices.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/read.h"
 #include "screen/window.h"
@@ -52,24 +53,16 @@ short OpenWindow(const xs_select_def& def)
     const knTask* const owner =
         def.owner && !xw_num_windows(def.owner) ? KNGetApplication()->FindTask(def.owner) : nullptr;
     const CString title = owner ? owner->Name() : CString(purpose);
-    xw_wind_def window{.rows = std::max<short>(def.rows + 2, 5),
-                       .columns = std::max<short>(def.columns, 44),
-                       .button_rows = 1,
-                       .relative_window = def.relative_window,
-                       .vertical_placement = def.vertical_placement,
-                       .horizontal_placement = def.horizontal_placement,
-                       .half_row_offset = def.half_row_offset,
-                       .half_column_offset = def.half_column_offset,
-                       .border = 1,
-                       .caption = 1,
-                       .system_menu = 1,
-                       .popup = 1,
-                       .context_help = 1,
-                       .attribute = Attribute::OnButtonFace,
-                       .help_id = kHelpTopic,
-                       .title = title,
-                       .subtitle = owner ? purpose : nullptr,
-                       .owner = def.owner};
+    xw_wind_def window =
+        DialogWindow(std::max<short>(def.rows + 2, 5), std::max<short>(def.columns, 44), kHelpTopic, title);
+    window.relative_window = def.relative_window;
+    window.vertical_placement = def.vertical_placement;
+    window.horizontal_placement = def.horizontal_placement;
+    window.half_row_offset = def.half_row_offset;
+    window.half_column_offset = def.half_column_offset;
+    window.context_help = 1;
+    window.subtitle = owner ? purpose : nullptr;
+    window.owner = def.owner;
     xw_open_window(&window);
     xw_draw_button(window.window, ButtonId::Ok, 0, 0, 0, 0, "~OK", true);
     xw_draw_button(window.window, ButtonId::Cancel, 0, 0, 0, 0, "Cancel", false);

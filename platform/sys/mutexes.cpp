@@ -79,23 +79,26 @@ private:
 };
 
 // Ownership is an atomic owner id, so that taking a free mutex, taking it again and giving it back lock
-// nothing; only a thread that has to wait, and the one that frees the mutex for it, use the lock.
+// nothing; only a thread that has to wait, and the one that frees the mutex for it, use the lock. The
+// inline halves of ResolvedMutex do the same on the same state.
 class Mutex {
 public:
-    explicit Mutex(std::unique_ptr<MutexFile> file) : file_(std::move(file)) {}
+    explicit Mutex(std::unique_ptr<MutexFile> file) : state_(file != nullptr), file_(std::move(file)) {}
+
+    MutexState& State() { return state_; }
 
     DWORD Take(DWORD milliseconds)
     {
         const DWORD self = GetCurrentThreadId();
         // Only the owner sets or clears its own id, and only it changes the depth.
-        if (owner_.load(std::memory_order_relaxed) == self) {
-            ++depth_;
+        if (state_.owner.load(std::memory_order_relaxed) == self) {
+            ++state_.depth;
             return WAIT_OBJECT_0;
         }
         const uint64_t start = milliseconds == INFINITE ? 0 : GetTickCount64();
         if (!Claim(self, milliseconds))
             return WAIT_TIMEOUT;
-        depth_ = 1;
+        state_.depth = 1;
         if (!file_)
             return WAIT_OBJECT_0;
 
@@ -112,27 +115,31 @@ public:
 
     bool Give(Levels levels)
     {
-        if (owner_.load(std::memory_order_relaxed) != GetCurrentThreadId())
+        if (state_.owner.load(std::memory_order_relaxed) != GetCurrentThreadId())
             return false;
-        depth_ = levels == Levels::All ? 0 : depth_ - 1;
-        if (depth_ == 0) {
+        state_.depth = levels == Levels::All ? 0 : state_.depth - 1;
+        if (state_.depth == 0) {
             if (file_)
                 file_->Give();
             // Against Claim: either the waiter's count is seen here, or its claim sees the mutex free.
-            owner_.store(0, std::memory_order_seq_cst);
-            if (waiting_.load(std::memory_order_seq_cst) != 0) {
-                const std::lock_guard lock(state_);
-                freed_.notify_one();
-            }
+            state_.owner.store(0, std::memory_order_seq_cst);
+            if (state_.waiting.load(std::memory_order_seq_cst) != 0)
+                Wake();
         }
         return true;
+    }
+
+    void Wake()
+    {
+        const std::lock_guard lock(lock_);
+        freed_.notify_one();
     }
 
 private:
     bool TryClaim(DWORD self)
     {
         DWORD free = 0;
-        return owner_.compare_exchange_strong(free, self, std::memory_order_seq_cst);
+        return state_.owner.compare_exchange_strong(free, self, std::memory_order_seq_cst);
     }
 
     bool Claim(DWORD self, DWORD milliseconds)
@@ -142,23 +149,21 @@ private:
         // Taking only a free one needs no count that sends its owner to the lock.
         if (milliseconds == 0)
             return false;
-        std::unique_lock lock(state_);
-        waiting_.fetch_add(1, std::memory_order_seq_cst);
+        std::unique_lock lock(lock_);
+        state_.waiting.fetch_add(1, std::memory_order_seq_cst);
         const auto claimed = [&] { return TryClaim(self); };
         bool result = true;
         if (milliseconds == INFINITE)
             freed_.wait(lock, claimed);
         else
             result = freed_.wait_for(lock, std::chrono::milliseconds(milliseconds), claimed);
-        waiting_.fetch_sub(1, std::memory_order_seq_cst);
+        state_.waiting.fetch_sub(1, std::memory_order_seq_cst);
         return result;
     }
 
+    MutexState state_;
     std::unique_ptr<MutexFile> file_;
-    std::atomic<DWORD> owner_ = 0;
-    int depth_ = 0;
-    std::atomic<int> waiting_ = 0;
-    std::mutex state_;
+    std::mutex lock_;
     std::condition_variable freed_;
 };
 
@@ -205,16 +210,16 @@ struct AbandonAtThreadEnd {
     ~AbandonAtThreadEnd() { AbandonMutexes(); }
 };
 
-// Whether the thread has had the above set up, asked on every take in a single load.
-[[gnu::tls_model("initial-exec")]] thread_local bool abandonsAtEnd = false;
-
 [[gnu::noinline]] void AbandonAtEnd()
 {
     thread_local const AbandonAtThreadEnd abandon;
-    abandonsAtEnd = true;
+    mutexTaker = GetCurrentThreadId();
 }
 
 } // namespace
+
+// Set once the thread has had the above set up, and asked on every take in a single load.
+thread_local constinit DWORD kn::sys::mutexTaker = 0;
 
 class kn::sys::MutexHandle final : public Object {
 public:
@@ -222,10 +227,13 @@ public:
 
     DWORD Wait(DWORD milliseconds) override
     {
-        if (!abandonsAtEnd)
+        if (mutexTaker == 0)
             AbandonAtEnd();
         return mutex_->Take(milliseconds);
     }
+
+    MutexState& State() const { return mutex_->State(); }
+    void Wake() const { mutex_->Wake(); }
 
     bool Release() { return mutex_->Give(Mutex::Levels::One) || bool(Fail(ERROR_NOT_OWNER)); }
 
@@ -264,9 +272,11 @@ bool ReleaseMutex(HANDLE handle)
     return mutex && mutex->Release();
 }
 
-ResolvedMutex::ResolvedMutex(HANDLE mutex) : mutex_(FindObject<MutexHandle>(mutex)) {}
+ResolvedMutex::ResolvedMutex(HANDLE mutex)
+    : mutex_(FindObject<MutexHandle>(mutex)), state_(mutex_ ? &mutex_->State() : nullptr)
+{}
 
-DWORD ResolvedMutex::Wait(DWORD milliseconds) const
+DWORD ResolvedMutex::SlowWait(DWORD milliseconds) const
 {
     if (mutex_)
         return mutex_->Wait(milliseconds);
@@ -274,7 +284,12 @@ DWORD ResolvedMutex::Wait(DWORD milliseconds) const
     return WAIT_FAILED;
 }
 
-bool ResolvedMutex::Release() const
+bool ResolvedMutex::SlowRelease() const
 {
     return mutex_ ? mutex_->Release() : Fail(ERROR_INVALID_HANDLE);
+}
+
+void ResolvedMutex::WakeWaiter() const
+{
+    mutex_->Wake();
 }

@@ -21,6 +21,7 @@
 #include "print/messages.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"
@@ -407,17 +408,9 @@ private:
 xw_wind_def kn::print::JobWindow(const xp_job_def& job, short rows, short columns, short help_id,
                                  const char* title)
 {
-    return {.rows = rows,
-            .columns = columns,
-            .button_rows = 1,
-            .border = 1,
-            .caption = 1,
-            .system_menu = 1,
-            .popup = 1,
-            .attribute = Attribute::OnButtonFace,
-            .help_id = help_id,
-            .title = title,
-            .owner = job.task};
+    xw_wind_def definition = DialogWindow(rows, columns, help_id, title);
+    definition.owner = job.task;
+    return definition;
 }
 
 short xp_printer_setup(xp_job_def& job, const char* title)

@@ -36,20 +36,6 @@ using testing::IsSupersetOf;
 constexpr char kFrame[] = "Customers - Acme Trading";
 constexpr char kRecords[] = "Customer Records";
 
-// The active window, when KN_SCREENSHOTS names a folder, once what was typed has been painted.
-void Shoot(const std::string& name)
-{
-    const char* folder = std::getenv("KN_SCREENSHOTS");
-    if (!folder)
-        return;
-    sleep(1);
-    const std::string command =
-        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
-        std::string(folder) + "/" + name + ".png";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "no screenshot %s\n", name.c_str());
-}
-
 // The whole screen with the open menus of the program on it: a picture of the screen leaves a menu's
 // window black, so each is taken alone and pasted where it lies.
 void ShootWithMenus(const std::string& name)
@@ -444,24 +430,24 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
     {
         Example example(desktop);
         example.OpenRecords();
-        Shoot("maintenance-key-window");
+        ShootActiveWindow("maintenance-key-window");
         // Every new customer gets 30 days.
         desktop.Press({"alt+r"});
         example.documents.Click(desktop, 109, 125); // the tab "Contact"
         desktop.Type("\t30");
-        Shoot("maintenance-prefills");
+        ShootActiveWindow("maintenance-prefills");
         desktop.Press({"F2"});
         example.AwaitDocument(kRecords);
         // A new code is written and held at once.
         desktop.Type("ac1\t");
         EXPECT_TRUE(Eventually([] { return Held("AC1"); }));
         desktop.Type("Abel Ltd\tLeeds\t1234.5");
-        Shoot("maintenance-general");
+        ShootActiveWindow("maintenance-general");
         example.documents.Click(desktop, 109, 125); // the tab "Contact"
         desktop.Type("Ann Abel\t\b\b45");
-        Shoot("maintenance-contact");
+        ShootActiveWindow("maintenance-contact");
         example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
-        Shoot("maintenance-custom");
+        ShootActiveWindow("maintenance-custom");
         desktop.Press({"F2"});
         // The page stays the one last shown; the next customers are typed on the first.
         example.documents.Click(desktop, 40, 125);
@@ -473,12 +459,12 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
 
         // Balance GT 0 leaves out Baker, both ways.
         AddBalanceAboveZero(desktop);
-        Shoot("maintenance-condition");
+        ShootActiveWindow("maintenance-condition");
         desktop.Press({"F2"});
         example.AwaitDocument(kRecords);
         desktop.Type("a");
         desktop.Press({"alt+n", "alt+n"});
-        Shoot("maintenance-next");
+        ShootActiveWindow("maintenance-next");
         desktop.Type("\t\tBeverley");
         desktop.Press({"F2", "alt+p"});
         desktop.Type("\tAbel and Sons\t");
@@ -488,7 +474,7 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         desktop.Type("a");
         desktop.Press({"alt+l"});
         desktop.AwaitActive("List");
-        Shoot("maintenance-list");
+        ShootActiveWindow("maintenance-list");
         desktop.Press({"Return"});
         example.AwaitDocument(kRecords);
         desktop.Type("\tRipon");
@@ -497,14 +483,14 @@ TEST_F(OnADesktop, TheMaintenanceProgramAddsFindsStepsListsCancelsAndDeletes)
         // An addition given up is gone again.
         desktop.Type("zz9\tZed\t");
         desktop.Press({"Escape"});
-        Shoot("maintenance-cancel-question");
+        ShootActiveWindow("maintenance-cancel-question");
         desktop.Press({"Left", "Return"});
         example.AwaitDocument(kRecords);
 
         // Refused while the balance is not 0, then done.
         desktop.Type("de4\t\t");
         desktop.Press({"alt+d"});
-        Shoot("maintenance-delete-refused");
+        ShootActiveWindow("maintenance-delete-refused");
         desktop.Press({"Return"});
         example.AwaitDocument(kRecords);
         desktop.Type("\t0");
@@ -548,7 +534,7 @@ TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.Press({"alt+c", "c"});
     secondDocuments.AwaitActive(desktop, secondFrame, kRecords);
     desktop.Type("ac1\t");
-    Shoot("in-use");
+    ShootActiveWindow("in-use");
     desktop.AwaitActive("Customers", Desktop::Match::Whole); // the message, under the application's name
 
     // The first saves and leaves; the second tries again.
@@ -561,7 +547,7 @@ TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.AwaitActive("Customers", Desktop::Match::Whole);
     desktop.Press({"Return"}); // Retry
     secondDocuments.AwaitActive(desktop, secondFrame, kRecords);
-    Shoot("after-retry");
+    ShootActiveWindow("after-retry");
     desktop.Type("\tYork");
     desktop.Press({"F2", "alt+s"});
     secondDocuments.AwaitActive(desktop, secondFrame, "");
@@ -663,10 +649,10 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         Example example(desktop);
         desktop.Press({"alt+t", "u"});
         desktop.AwaitActive("Record Selection");
-        Shoot("custom-selection");
+        ShootActiveWindow("custom-selection");
         desktop.Press({"Return"});
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // adopt the file's own fields?
-        Shoot("custom-adoption");
+        ShootActiveWindow("custom-adoption");
         desktop.Press({"Return"}); // Yes
         desktop.AwaitActive("Custom Fields - ");
         desktop.Press({"alt+a"});
@@ -676,7 +662,7 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         desktop.Type("40");
         desktop.Press({"F2"});
         desktop.AwaitActive("Custom Fields - ");
-        Shoot("custom-definitions");
+        ShootActiveWindow("custom-definitions");
         desktop.Press({"alt+c"});
         desktop.AwaitActive(kFrame);
 
@@ -684,14 +670,14 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         desktop.Type("ac1\tAbel Ltd\t");
         example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
         desktop.Type("N1\twww.abel.example");
-        Shoot("custom-typed");
+        ShootActiveWindow("custom-typed");
         desktop.Press({"F2"});
         example.AwaitDocument(kRecords);
         EXPECT_TRUE(Eventually([] { return CustomOf("AC1") == "N1|www.abel.example"; }));
         desktop.Type("ac1\t\t");
         example.documents.Click(desktop, 197, 125);
         desktop.Press({"BackSpace", "Tab", "BackSpace"});
-        Shoot("custom-cleared");
+        ShootActiveWindow("custom-cleared");
         desktop.Press({"F2"});
         example.AwaitDocument(kRecords);
 
@@ -702,10 +688,10 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         desktop.AwaitActive("Change Field Description");
         desktop.Press({"Home", "ctrl+Delete"});
         desktop.Type("Buyer");
-        Shoot("custom-change-desc");
+        ShootActiveWindow("custom-change-desc");
         desktop.Press({"Return"});
         example.AwaitDocument(kRecords);
-        Shoot("custom-renamed");
+        ShootActiveWindow("custom-renamed");
         desktop.Press({"F2"});
         example.SaveAndLeaveRecords();
         EXPECT_EQ(example.Exit(), 0);
@@ -742,14 +728,14 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
     example.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\t");
-    Shoot("attachments-icon-empty");
+    ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
     DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", example.documents.At(512, 46));
     EXPECT_NE(file.Result(), "0") << "dropped at " << example.documents.At(512, 46);
     desktop.Xdotool({"windowactivate", "--sync", example.frame});
     example.AwaitDocument(kRecords);
-    Shoot("attachments-icon-dropped");
+    ShootActiveWindow("attachments-icon-dropped");
     desktop.Press({"F2"});
     example.SaveAndLeaveRecords();
     EXPECT_EQ(example.Exit(), 0);

@@ -246,6 +246,21 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
         {.name = "a key field damaged in the record",
          .damage = [] { BreakCode("C0008"); },
          .told = {Phase::RecordRebuild, EventKind::ValueReplaced, "", ""}},
+        {.name = "a key field damaged in the record and in its key",
+         .damage =
+             [] {
+                 BreakCode("C0009");
+                 const std::string key = StoredKey(kCustomer, "C0009");
+                 EngineFile file(kPath);
+                 const int index = Definitions::RecordIndex(kCustomer);
+                 const auto data = file.Read(index, key, 0);
+                 file.Delete(index, key, 0);
+                 file.Write(index, "C0009\x7f", 0, data);
+             },
+         .lost = {"C0009"},
+         .rejected = {{kCustomer, "C0009\x7f"}},
+         .listed = 1,
+         .told = {Phase::RecordRebuild, EventKind::RecordDeleted, "Key and key field are both bad", ""}},
         {.name = "two records whose repaired keys collide",
          .damage = [] { CopyUnderBrokenKey("C0004"); },
          .rejected = {{kCustomer, "C0004\x7f"}},

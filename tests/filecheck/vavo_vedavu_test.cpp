@@ -650,7 +650,93 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 namespace kn::test {
 namespace {
 
-class VavoVedavuPage : public VavoVedavu, public Session {};
+class VavoVedavuPage : public VavoVedavu, public Session {
+protected:
+    // Has the task run here, where the test can watch it, rather than in a background process.
+    Application::RunModes RunHere()
+    {
+        Application::RunModes modes;
+        modes.test = true;
+        application.SetRunModes(modes);
+        return modes;
+    }
+
+    // A working macro with the step panel open to add a step; no macro is going on once it is gone.
+    struct StepRecording {
+        StepRecording()
+        {
+            macro.screen_file = xw_open_screen_file("KN");
+            CopyText(macro.working_path, R"(C:\Work.mac)");
+            macro.working_file = xm_create_file(macro.working_path);
+            xm_open_step_panel(&macro, macros::StepButton::Add);
+        }
+        ~StepRecording()
+        {
+            _xm_set_status(knApplication::NoMacro);
+            xw_cls_screen_file(macro.screen_file);
+        }
+
+        xm_window_def macro{.macro_file = -1};
+    };
+
+    // Runs the task as the macro that plays the step read.
+    void ExpectStepPlayed()
+    {
+        knVavoVedavuTask task;
+        task.Start();
+        user.Settle();
+        EXPECT_EQ(task.Status(), knTask::Idle);
+        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+    }
+
+    // Runs the task again as the background run of this process does, then goes back to the test's modes.
+    void ExpectStepRunInTheBackground(const Application::RunModes& modes)
+    {
+        _xm_set_status(knApplication::NoMacro);
+        application.SetRunModes({.background = true});
+        {
+            knVavoVedavuTask task;
+            task.Start();
+            EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
+        }
+        application.SetRunModes(modes);
+    }
+};
+
+// The marks of the page's list of files, a line each: X where it is marked.
+std::string Marks(short window)
+{
+    constexpr short kFileList = 5;
+    std::string marked;
+    for (short item = 1; item <= xw_num_list_items(window, kFileList); ++item) {
+        xw_list_def definition{};
+        xw_get_list_def(window, kFileList, item, &definition);
+        marked += definition.selected ? 'X' : '.';
+    }
+    return marked;
+}
+
+// Opens the background step and records in it the task's options, the keys when there are any, and its
+// report printed to the text file; the step names its task unless told not to.
+void RecordBackgroundStep(const knVavoVedavuOptions& options, std::string_view keys = {},
+                          bool namesTheTask = true)
+{
+    xm_open_background_step();
+    _xm_set_status(knApplication::RecordingStep);
+    xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
+    if (!keys.empty())
+        xm_put_options(kVavoVedavuCommand, keys.data(), static_cast<unsigned short>(keys.size()), 2, 0);
+    xm_print_def printer{.kind = print::Destination::TextFile};
+    CopyText(printer.file_name, kReportText);
+    xm_put_printer(kVavoVedavuCommand, 1, &printer);
+    if (namesTheTask) {
+        xm_step_def step{};
+        xm_get_step(kVavoVedavuCommand, &step);
+        step.task_id = kVavoVedavuCommand;
+        xm_put_step(kVavoVedavuCommand, &step);
+    }
+    _xm_set_status(knApplication::NoMacro);
+}
 
 // Two companies of the folder list, each with a file of the books, ACME's clean and BETA's damaged, and a
 // file of another application in ACME; and the folder that a run over them starts in.
@@ -692,9 +778,7 @@ struct TwoCompanies {
 // test mode it runs here rather than in a background process.
 TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    RunHere();
     user.AnswerBox(IDYES);
     knVavoVedavuTask task;
     EXPECT_TRUE(task.IsEnabled());
@@ -723,25 +807,10 @@ TEST_F(VavoVedavuPage, ChoosesAndRunsTheMarkedFiles)
 // process, fix the damaged file as the operator chose.
 TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    const Application::RunModes modes = RunHere();
     Flip(kPath, 315, 3);
     const std::string damaged = Contents(kPath);
-    xm_window_def macro{.macro_file = -1};
-    macro.screen_file = xw_open_screen_file("KN");
-    CopyText(macro.working_path, R"(C:\Work.mac)");
-    macro.working_file = xm_create_file(macro.working_path);
-    struct NoMacroAfter {
-        short screenFile;
-        ~NoMacroAfter()
-        {
-            _xm_set_status(knApplication::NoMacro);
-            xw_cls_screen_file(screenFile);
-        }
-    } noMacroAfter{macro.screen_file};
-
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    const StepRecording recording;
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
     {
@@ -763,32 +832,19 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
     EXPECT_EQ(Contents(kPath), damaged) << "recording runs nothing";
     ASSERT_EQ(OpenStatus(), Status::Ok) << "not yet marked";
 
-    xm_read_step(macro.working_file, macro.offsets, 0);
+    xm_read_step(recording.macro.working_file, recording.macro.offsets, 0);
     _xm_set_status(knApplication::RunningMacro);
     knVavoVedavuOptions stored;
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
     EXPECT_EQ(std::tuple(stored.allFolders, stored.allFiles, stored.compactGood, stored.fixBad),
               std::tuple(0, 1, 0, 1));
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        user.Settle();
-        EXPECT_EQ(task.Status(), knTask::Idle);
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
+    ExpectStepPlayed();
     EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed when played";
     EXPECT_NE(Contents(kPath), damaged);
 
     PutFile(kPath, damaged);
     ASSERT_EQ(OpenStatus(), Status::Ok);
-    _xm_set_status(knApplication::NoMacro);
-    application.SetRunModes({.background = true});
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
-    application.SetRunModes(modes);
+    ExpectStepRunInTheBackground(modes);
     EXPECT_EQ(OpenStatus(), Status::Ok) << "fixed in the background";
     EXPECT_NE(Contents(kPath), damaged);
 }
@@ -799,24 +855,10 @@ TEST_F(VavoVedavuPage, ARecordedStepIsPlayedAndRunInTheBackground)
 // its own runs such a step below.
 TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
 {
-    Application::RunModes modes;
-    modes.test = true;
-    application.SetRunModes(modes);
+    const Application::RunModes modes = RunHere();
     const TwoCompanies companies;
 
-    xm_window_def macro{.macro_file = -1};
-    macro.screen_file = xw_open_screen_file("KN");
-    CopyText(macro.working_path, R"(C:\Work.mac)");
-    macro.working_file = xm_create_file(macro.working_path);
-    struct NoMacroAfter {
-        short screenFile;
-        ~NoMacroAfter()
-        {
-            _xm_set_status(knApplication::NoMacro);
-            xw_cls_screen_file(screenFile);
-        }
-    } noMacroAfter{macro.screen_file};
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    const StepRecording recording;
     user.Settle();
     ASSERT_EQ(xm_get_status(), knApplication::RecordingStep);
     {
@@ -838,7 +880,7 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
         user.Settle();
     }
     ASSERT_EQ(xm_step_count(), 1);
-    xm_read_step(macro.working_file, macro.offsets, 0);
+    xm_read_step(recording.macro.working_file, recording.macro.offsets, 0);
     knVavoVedavuOptions stored;
     ASSERT_EQ(xm_get_options(0, &stored, sizeof stored, 1, 0, 0), 1);
     EXPECT_EQ(
@@ -856,24 +898,11 @@ TEST_F(VavoVedavuPage, AnAllFoldersStepIsPlayedAndRunInTheBackground)
         EXPECT_STREQ(company.name, "Start Co") << how;
     };
     _xm_set_status(knApplication::RunningMacro);
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        user.Settle();
-        EXPECT_EQ(task.Status(), knTask::Idle);
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
+    ExpectStepPlayed();
     expectRun("played");
 
     companies.PutBack();
-    _xm_set_status(knApplication::NoMacro);
-    application.SetRunModes({.background = true});
-    {
-        knVavoVedavuTask task;
-        task.Start();
-        EXPECT_EQ(task.StatusMessage(), "Completed with Fixes - See Printout");
-    }
-    application.SetRunModes(modes);
+    ExpectStepRunInTheBackground(modes);
     expectRun("in the background");
 }
 
@@ -898,20 +927,8 @@ TEST_F(VavoVedavu, AnAllFoldersStepRunsInABackgroundProcess)
     std::string stepFile;
     {
         const Application application;
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{
-            .allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_put_options(kVavoVedavuCommand, "TS", 3, 2, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        xm_step_def step{};
-        xm_get_step(kVavoVedavuCommand, &step);
-        step.task_id = kVavoVedavuCommand;
-        xm_put_step(kVavoVedavuCommand, &step);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.allFolders = 1, .compactGood = 1, .fixBad = 1, .keysLength = 3, .keyCount = 1},
+                             std::string_view("TS", 3));
         char quoted[kPathSize] = {};
         ASSERT_EQ(xm_write_background_file(quoted, 0), 1);
         xm_close_background_step();
@@ -969,18 +986,7 @@ TEST_F(VavoVedavu, AStopDuringAFixLeavesTheFileMarkedAndEndsTheProgram)
     FakeTaskManager manager;
     Child run([] {
         Application application({.background = true});
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{.allFiles = 1, .fixBad = 1};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        xm_step_def step{};
-        xm_get_step(kVavoVedavuCommand, &step);
-        step.task_id = kVavoVedavuCommand;
-        xm_put_step(kVavoVedavuCommand, &step);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.allFiles = 1, .fixBad = 1});
         // As a background process finds it: the task that the step names.
         auto* task = new knVavoVedavuTask;
         application.AddCommand(task);
@@ -1023,16 +1029,8 @@ TEST_F(VavoVedavuPage, AStoredKeyWithoutItsEndIsReadWhole)
          std::vector<Case>{{std::string("OTHER.TSK\0BOOKS.TSK", 19), "Completed with Fixes - See Printout"},
                            {"BOOKS.TS", ""}}) {
         PutFile(kPath, damaged);
-        xm_open_background_step();
-        _xm_set_status(knApplication::RecordingStep);
-        const knVavoVedavuOptions options{
-            .fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2};
-        xm_put_options(kVavoVedavuCommand, &options, sizeof options, 1, 0);
-        xm_put_options(kVavoVedavuCommand, c.keys.data(), static_cast<unsigned short>(c.keys.size()), 2, 0);
-        xm_print_def printer{.kind = print::Destination::TextFile};
-        CopyText(printer.file_name, kReportText);
-        xm_put_printer(kVavoVedavuCommand, 1, &printer);
-        _xm_set_status(knApplication::NoMacro);
+        RecordBackgroundStep({.fixBad = 1, .keysLength = static_cast<int32_t>(c.keys.size()), .keyCount = 2},
+                             c.keys, false);
         application.SetRunModes({.background = true});
         {
             knVavoVedavuTask task;
@@ -1058,18 +1056,9 @@ TEST_F(VavoVedavuPage, AClickMarksALine)
     ASSERT_NE(start, nullptr);
     xw_field_def list{};
     xw_get_field_def(window, 5, &list);
-    const auto marks = [&] {
-        std::string marked;
-        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
-            xw_list_def definition{};
-            xw_get_list_def(window, 5, item, &definition);
-            marked += definition.selected ? 'X' : '.';
-        }
-        return marked;
-    };
     ClickCell(window, list.row, static_cast<short>(list.column + 2));
     user.Settle();
-    EXPECT_EQ(marks(), "X.");
+    EXPECT_EQ(Marks(window), "X.");
     EXPECT_TRUE(IsWindowEnabled(start));
     // The lines of the list are as high as a line of text, which is less than a row of the page.
     const HWND control = GetFocus();
@@ -1079,12 +1068,12 @@ TEST_F(VavoVedavuPage, AClickMarksALine)
     ASSERT_EQ(ListBox_ItemFromPoint(control, second), 1);
     user.Click(control, second);
     user.Settle();
-    EXPECT_EQ(marks(), "XX");
+    EXPECT_EQ(Marks(window), "XX");
     Photograph(GetParent(GetParent(start)), "vavo_vedavu_clicked");
     ClickCell(window, list.row, static_cast<short>(list.column + 2));
     user.Click(control, second);
     user.Settle();
-    EXPECT_EQ(marks(), "..");
+    EXPECT_EQ(Marks(window), "..");
     EXPECT_FALSE(IsWindowEnabled(start));
     user.Click(gui::TestDriver::Find("Cancel"));
     user.Settle();
@@ -1105,21 +1094,12 @@ TEST_F(VavoVedavuPage, TheListOpensAtTheApplicationsFiles)
     task.Start();
     user.Settle();
     const short window = xw_active_window();
-    const auto marks = [&] {
-        std::string marked;
-        for (short item = 1; item <= xw_num_list_items(window, 5); ++item) {
-            xw_list_def definition{};
-            xw_get_list_def(window, 5, item, &definition);
-            marked += definition.selected ? 'X' : '.';
-        }
-        return marked;
-    };
     EXPECT_EQ(xw_get_list_top(window, 5), 3);
-    EXPECT_EQ(marks(), "........");
+    EXPECT_EQ(Marks(window), "........");
     xw_set_active_field(window, 5);
     user.Type(" ");
     user.Settle();
-    EXPECT_EQ(marks(), "..X.....");
+    EXPECT_EQ(Marks(window), "..X.....");
     EXPECT_EQ(xw_get_list_top(window, 5), 3);
     user.Click(gui::TestDriver::Find("Cancel"));
     user.Settle();

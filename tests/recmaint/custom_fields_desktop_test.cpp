@@ -12,10 +12,7 @@
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
 
-#include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace kn::test {
 namespace {
@@ -32,17 +29,7 @@ void InstallClients()
     InstallDictionary("exf", ClientDictionary(R"(dictionary EX F 1.2.3 "Clients")"));
     CreateFolders(kBooks);
     SetCurrentDirectory(kBooks);
-    xc_init_control_file();
-    xc_control_def company{.folder_setting = 1};
-    CopyText(company.name, "Books Ltd");
-    xc_put_control_def(&company);
-    xc_file_def location{};
-    CopyText(location.kind, "exf");
-    CopyText(location.directory, kBooks);
-    xc_put_file_control_def(&location);
-    const short handle = xc_create_control_file(ControlFileMode::Write);
-    xc_wr_control_file(handle);
-    xc_cls_control_file(handle);
+    MakeControlFile({.company = "Books Ltd", .folderSetting = 1, .kinds = {"exf"}, .directory = kBooks});
 
     xio_initialize();
     const DataFile file = DataFile::Create(kPath, "exf");
@@ -59,19 +46,6 @@ void InstallClients()
     file.Add(1, {{"CODE", "ACME"}, {"NAME", "Acme Trading"}});
     file.Add(kExtras, {{"XCODE", "ACME"}, {"XNOTE", "good payer"}, {"AZONE", "N1"}});
     xio_terminate();
-}
-
-void Photograph(const std::string& name)
-{
-    const std::string path = std::string(std::getenv("KN_SCREENSHOTS") ? std::getenv("KN_SCREENSHOTS") : "");
-    if (path.empty())
-        return;
-    // Only to look at: the program paints after the window shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const std::string command =
-        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " + path + "/" +
-        name + ".png";
-    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 int RunTheTask()
@@ -100,30 +74,30 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     const Desktop desktop;
     Child program(RunTheTask);
     desktop.AwaitActive("Custom Fields");
-    Photograph("0-first");
+    ShootActiveWindow("0-first");
     desktop.AwaitActive("Record Selection");
-    Photograph("1-selection");
+    ShootActiveWindow("1-selection");
     desktop.Press({"Return"});
     desktop.AwaitActive("Example");
-    Photograph("2-adoption");
+    ShootActiveWindow("2-adoption");
     desktop.Press({"Return"}); // Yes
     desktop.AwaitActive("Custom Fields - Client");
-    Photograph("3-fields");
+    ShootActiveWindow("3-fields");
     desktop.Press({"alt+a"});
     desktop.AwaitActive("Add Field");
     desktop.Type("Web site");
     desktop.Press({"Tab", "Tab", "Tab"});
     desktop.Type("40");
-    Photograph("4-editor");
+    ShootActiveWindow("4-editor");
     desktop.Press({"F2"});
     desktop.AwaitActive("Custom Fields - Client");
-    Photograph("5-added");
+    ShootActiveWindow("5-added");
     // A number of five digits, and a choice of two items.
     desktop.Press({"alt+a"});
     desktop.AwaitActive("Add Field");
     desktop.Type("Count");
     desktop.Press({"Tab", "Down", "Down", "Down", "Down"});
-    Photograph("5b-time");
+    ShootActiveWindow("5b-time");
     desktop.Press({"Up", "Up", "Up", "Tab", "Tab"});
     desktop.Type("5");
     desktop.Press({"F2"});
@@ -136,24 +110,24 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     desktop.Press({"Return"});
     desktop.Type("Large");
     desktop.Press({"Return"});
-    Photograph("6-choice");
+    ShootActiveWindow("6-choice");
     desktop.Press({"F2"});
-    Photograph("6b-after");
+    ShootActiveWindow("6b-after");
     desktop.AwaitActive("Custom Fields - Client");
     // The new choice is the active field: renamed; then the first row's field is deleted.
     desktop.Press({"alt+n"});
     desktop.AwaitActive("Change Field");
     desktop.Press({"Home", "ctrl+Delete"});
     desktop.Type("Size class");
-    Photograph("6c-change");
+    ShootActiveWindow("6c-change");
     desktop.Press({"F2"});
     desktop.AwaitActive("Custom Fields - Client");
     desktop.Press({"Home", "alt+d"});
     desktop.AwaitActive("Example");
-    Photograph("7a-delete");
+    ShootActiveWindow("7a-delete");
     desktop.Press({"alt+y"});
     desktop.AwaitActive("Custom Fields - Client");
-    Photograph("7-changed");
+    ShootActiveWindow("7-changed");
     desktop.Press({"alt+c"});
     ASSERT_EQ(program.Wait(), 0);
 

@@ -94,19 +94,11 @@ void InstallTypes()
           field TEXT "Text" alpha 20)");
     CreateFolders(R"(C:\Books)");
     SetCurrentDirectory(R"(C:\Books)");
-    xc_init_control_file();
-    xc_control_def company{.folder_setting = 1};
-    CopyText(company.name, "Books Ltd");
-    xc_put_control_def(&company);
-    for (const char* kind : {"exo", "exd", "exn", "exr"}) {
-        xc_file_def location{.may_be_named = 1};
-        CopyText(location.kind, kind);
-        CopyText(location.directory, R"(C:\Books)");
-        xc_put_file_control_def(&location);
-    }
-    const short handle = xc_create_control_file(ControlFileMode::Write);
-    xc_wr_control_file(handle);
-    xc_cls_control_file(handle);
+    MakeControlFile({.company = "Books Ltd",
+                     .folderSetting = 1,
+                     .kinds = {"exo", "exd", "exn", "exr"},
+                     .directory = R"(C:\Books)",
+                     .mayBeNamed = true});
 }
 
 void PutHeader(const DataFile& file, short header, const Row& values)

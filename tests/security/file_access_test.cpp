@@ -38,17 +38,11 @@ protected:
         PutFile(knPath::Miscellaneous("kn.nam"), "tsp People NAMED\n");
         CreateFolders(R"(C:\Books)");
         SetCurrentDirectory(R"(C:\Books)");
-        xc_init_control_file();
-        xc_control_def company{.folder_setting = 1};
-        CopyText(company.name, "Books Ltd");
-        xc_put_control_def(&company);
-        xc_file_def location{.may_be_named = 1};
-        CopyText(location.kind, "tsp");
-        CopyText(location.directory, R"(C:\Books)");
-        xc_put_file_control_def(&location);
-        const short handle = xc_create_control_file(ControlFileMode::Write);
-        xc_wr_control_file(handle);
-        xc_cls_control_file(handle);
+        MakeControlFile({.company = "Books Ltd",
+                         .folderSetting = 1,
+                         .kinds = {"tsp"},
+                         .directory = R"(C:\Books)",
+                         .mayBeNamed = true});
         DataFile::Create(kPeople, "tsp");
         AddOperator("BOSS", AccessLevel::Unrestricted);
         AddOperator("ANN", AccessLevel::ByGroups);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
@@ -211,6 +212,19 @@ std::string DocumentWindows::At(int x, int y)
 {
     Catch(0ms);
     return std::to_string(heard_.x + x) + " " + std::to_string(heard_.y + y);
+}
+
+void ShootActiveWindow(const std::string& name)
+{
+    const char* const folder = std::getenv("KN_SCREENSHOTS");
+    if (!folder)
+        return;
+    std::this_thread::sleep_for(1s);
+    const std::string command =
+        "xwd -silent -id $(xdotool getactivewindow) | xwdtopnm 2>/dev/null | pnmtopng > " +
+        std::string(folder) + "/" + name + ".png";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "no screenshot %s\n", name.c_str());
 }
 
 } // namespace kn::test

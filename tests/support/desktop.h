@@ -37,6 +37,10 @@ private:
     std::optional<Child> windowManager_;
 };
 
+// A picture of the desktop's active window, once what was typed has been painted, in the folder that
+// KN_SCREENSHOTS names; without it, nothing. One that cannot be taken is said on the error stream.
+void ShootActiveWindow(const std::string& name);
+
 // Pictures of a program on the desktop, taken when KN_SCREENSHOTS names a folder. Made before the program's
 // Child: the test asks with Take, and a thread of the program waits for `shoot`, has the picture taken on
 // the windows' thread and sets `shot`.

@@ -9,6 +9,7 @@
 #include "tests/support/root.h"
 
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +52,14 @@ TEST(Mutexes, AreRecursiveAndOwnedByAThreadUntilItEnds)
 
         std::thread([&] { WaitForSingleObject(mutex, INFINITE); }).join();
         EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(mutex));
+
+        // Also when it only ever took the mutex through a looked-up handle.
+        std::thread([&] {
+            const ResolvedMutex resolved(mutex);
+            EXPECT_TRUE(resolved.Wait(INFINITE) == WAIT_OBJECT_0 && resolved.Wait(0) == WAIT_OBJECT_0);
+        }).join();
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
     }
 }
 
@@ -84,25 +93,52 @@ TEST(Mutexes, ExcludeThreadsThatTakeThemNestedOrOnlyIfFreeOrWithinALimit)
 {
     const HANDLE mutex = CreateMutex("", MutexScope::Process);
     int count = 0; // guarded by the mutex alone
-    const auto add = [&](DWORD limit) {
+    // Some take the mutex through the handle, some through the handle looked up once, whose free take and
+    // last give do not go through the lock that waiters sleep on.
+    enum Way { ByHandle, Resolved };
+    const auto add = [&](DWORD limit, Way way) {
         const ResolvedMutex resolved(mutex);
+        const auto take = [&](DWORD milliseconds) {
+            return way == ByHandle ? WaitForSingleObject(mutex, milliseconds) : resolved.Wait(milliseconds);
+        };
         for (int round = 0; round < 20'000; ++round) {
             // Waits that time out must not swallow the wake-up of a thread that waits without limit.
-            while (WaitForSingleObject(mutex, limit) != WAIT_OBJECT_0) {
+            while (take(limit) != WAIT_OBJECT_0) {
                 ASSERT_NE(limit, INFINITE);
                 if (limit == 0)
                     std::this_thread::yield();
             }
-            ASSERT_EQ(resolved.Wait(0), WAIT_OBJECT_0);
+            ASSERT_EQ(way == ByHandle ? resolved.Wait(0) : WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
             ++count;
-            ASSERT_TRUE(resolved.Release() && ReleaseMutex(mutex));
+            // Each gives it back the other way first, so that its own way frees it.
+            ASSERT_TRUE(way == ByHandle ? resolved.Release() : ReleaseMutex(mutex));
+            ASSERT_TRUE(way == ByHandle ? ReleaseMutex(mutex) : resolved.Release());
         }
     };
     {
-        const std::jthread first(add, INFINITE), second(add, INFINITE), third(add, 0), fourth(add, 0),
-            fifth(add, 1), sixth(add, 1);
+        const std::jthread first(add, INFINITE, ByHandle), second(add, INFINITE, Resolved),
+            third(add, INFINITE, Resolved), fourth(add, 0, ByHandle), fifth(add, 0, Resolved),
+            sixth(add, 1, ByHandle), seventh(add, 1, Resolved);
     }
-    EXPECT_EQ(count, 120'000);
+    EXPECT_EQ(count, 140'000);
+
+    // Where nobody gives the mutex back through the handle, a sleeper still wakes. The holder lets the other
+    // thread run, so that it finds the mutex taken and sleeps.
+    std::latch started(2);
+    const auto alternate = [&] {
+        const ResolvedMutex resolved(mutex);
+        started.arrive_and_wait();
+        for (int round = 0; round < 2'000; ++round) {
+            ASSERT_EQ(resolved.Wait(INFINITE), WAIT_OBJECT_0);
+            ++count;
+            std::this_thread::yield();
+            ASSERT_TRUE(resolved.Release());
+        }
+    };
+    {
+        const std::jthread first(alternate), second(alternate);
+    }
+    EXPECT_EQ(count, 144'000);
     EXPECT_FALSE(ReleaseMutex(mutex));
 
     // A handle used a moment ago is no use once it is closed; the mutex looked up through it still is.

@@ -6,6 +6,7 @@
 #include "folders/security/detail/windows.h"
 #include "folders/security/pick_list.h"
 #include "platform/sys/text.h"
+#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/panels.h"
 #include "screen/read.h"
@@ -50,20 +51,12 @@ private:
     void OpenWindows()
     {
         const bool sets = request_.mayChange;
-        xw_wind_def outer{.rows = kVisibleRows + 3,
-                          .columns = kOuterColumns,
-                          .button_rows = 1,
-                          .border = 1,
-                          .caption = 1,
-                          .system_menu = 1,
-                          .popup = 1,
-                          .context_help = 1,
-                          .attribute = Attribute::OnButtonFace,
-                          .help_id = sets ? short{9240} : short{9230},
-                          .title = sets ? "Set Security Permissions" : "View Security Permissions",
-                          .owner = setup_.task,
-                          .message_fun = xs_perm_message,
-                          .user_data = this};
+        xw_wind_def outer = DialogWindow(kVisibleRows + 3, kOuterColumns, sets ? short{9240} : short{9230},
+                                         sets ? "Set Security Permissions" : "View Security Permissions");
+        outer.context_help = 1;
+        outer.owner = setup_.task;
+        outer.message_fun = xs_perm_message;
+        outer.user_data = this;
         outer_ = xw_open_window(&outer);
         xw_draw_button(outer_, Exit, 0, 0, 0, 0, "E~xit", true);
         if (sets) {

@@ -1,12 +1,13 @@
-// The window of a dialog that the maintenance program opens on its own.
+// The window most dialogs open in.
 #pragma once
 
 #include "screen/drawing.h"
 #include "screen/window.h"
 
-namespace kn::recmaint {
+namespace kn {
 
 // A popup with a border, a caption, a system menu and one row of buttons, drawn on the face of the buttons.
+// The caller adds what its dialog has beyond that: an owner, context help, a message function.
 inline xw_wind_def DialogWindow(short rows, short columns, short helpId, const char* title)
 {
     return {.rows = rows,
@@ -16,10 +17,9 @@ inline xw_wind_def DialogWindow(short rows, short columns, short helpId, const c
             .caption = 1,
             .system_menu = 1,
             .popup = 1,
-            .tall_rows = 1,
             .attribute = Attribute::OnButtonFace,
             .help_id = helpId,
             .title = title};
 }
 
-} // namespace kn::recmaint
+} // namespace kn
