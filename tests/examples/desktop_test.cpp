@@ -16,6 +16,7 @@
 #include "print/jobs/printer.h"
 #include "tests/support/desktop.h"
 #include "tests/support/drag_source.h"
+#include "tests/support/field_definition.h"
 
 #include <chrono>
 #include <cstdio>
@@ -565,14 +566,7 @@ void AddZoneToTheCustomerFile()
     SetCurrentDirectory(kCompany);
     {
         const ex::CustomerFile customers;
-        xio_fld_def zone{};
-        CopyText(zone.name, "AZONE");
-        CopyText(zone.description, "Zone");
-        zone.type = FieldType::Alpha;
-        zone.length = 4;
-        zone.display_length = 4;
-        zone.owner_kind = OwnerKind::Record;
-        zone.owner = kCustomerFields;
+        xio_fld_def zone = AlphaRecordField("AZONE", "Zone", 4, kCustomerFields);
         ASSERT_EQ(xio_add_field(customers, &zone), Status::Ok);
         for (const auto& [type, field, value] : {std::tuple{ex::kCustomer, "CODE", "ZZ1"},
                                                  {ex::kCustomer, "NAME", "Zed"},

@@ -11,6 +11,7 @@
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
+#include "tests/support/field_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,7 @@ void InstallClients()
     xio_initialize();
     const DataFile file = DataFile::Create(kPath, "exf");
     // A field that only this folder's file has, from an earlier definition.
-    xio_fld_def zone{};
-    CopyText(zone.name, "AZONE");
-    CopyText(zone.description, "Zone");
-    zone.type = FieldType::Alpha;
-    zone.length = 4;
-    zone.display_length = 4;
-    zone.owner_kind = OwnerKind::Record;
-    zone.owner = kExtras;
+    xio_fld_def zone = AlphaRecordField("AZONE", "Zone", 4, kExtras);
     xio_add_field(file, &zone);
     file.Add(1, {{"CODE", "ACME"}, {"NAME", "Acme Trading"}});
     file.Add(kExtras, {{"XCODE", "ACME"}, {"XNOTE", "good payer"}, {"AZONE", "N1"}});
