@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# usage: check_guide.sh <build folder> <guide>
+# Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
+# writes the blocks headed by a file name into the application's folder, runs the other shell blocks in one
+# shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
+set -euo pipefail
+work=$(mktemp -d)
+export HOME=$work TMPDIR=$work/tmp
+unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR KNROOT KNFOLDERS
+# The background process outlives the list by a moment.
+leave() {
+    for ((tries = 0; tries < 300; ++tries)); do
+        grep -qzs "^KNROOT=$work/" /proc/[0-9]*/environ || break
+        sleep 0.1
+    done
+    rm -rf "$work"
+}
+trap leave EXIT
+mkdir "$TMPDIR" "$work/blocks" "$work/files" "$work/library"
+ln -s "$(realpath "$1")" "$work/library/build"
+
+# A block headed by a file name joins that file; the n-th of the others is blocks/n.<its word>.
+awk -v blocks="$work/blocks" -v files="$work/files" '
+    /^```/ && !inside {
+        inside = 1; word = $2 != "" ? $2 : substr($1, 4)
+        out = word ~ /\./ ? files "/" word : sprintf("%s/%03d.%s", blocks, ++n, word)
+        printf "" >> out; next
+    }
+    /^```/ { inside = 0; close(out); next }
+    inside { print >> out }
+' "$2"
+
+first=1
+for block in "$work"/blocks/*; do
+    case $block in
+    *.sh)
+        if ((first)); then
+            (cd "$work/library" && bash -euo pipefail "$block" >/dev/null)
+            cp -r "$work/files/." "$HOME/suppliers/"
+            first=0
+        else
+            printf '{\n%s\n} >%s\n' "$(cat "$block")" "${block%.sh}.printed" >>"$work/session.sh"
+        fi
+        ;;
+    *.prints) expected+=("$block") ;;
+    *.list) list=$block ;;
+    esac
+done
+(cd "$HOME" && bash -euo pipefail "$work/session.sh")
+for block in "${expected[@]}"; do
+    printed=$(printf '%03d' $((10#$(basename "$block" .prints) - 1)))
+    diff -u "$block" "$work/blocks/$printed.printed"
+done
+
+# The list is printed by a background process, which writes the PDF whole once it has its end.
+for ((tries = 0; tries < 300; ++tries)); do
+    pdf=$(find "$HOME" -path '*/Printouts/*.pdf' | head -n 1)
+    [[ -n $pdf ]] && tail -c 64 "$pdf" | grep -q '%%EOF' && break
+    pdf=
+    sleep 0.1
+done
+test -n "$pdf" || { echo "the list was not printed"; exit 1; }
+squeeze() { tr -s ' ' | sed 's/^ //; s/ $//'; }
+pdftotext -layout "$pdf" - | squeeze >"$work/list"
+while IFS= read -r line; do
+    grep -qxF "$line" "$work/list" || { echo "the list has no line \"$line\":"; cat "$work/list"; exit 1; }
+done < <(squeeze <"$list")
