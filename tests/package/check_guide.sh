@@ -7,15 +7,8 @@ set -euo pipefail
 work=$(mktemp -d)
 export HOME=$work TMPDIR=$work/tmp
 unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR KNROOT KNFOLDERS
-# The background process outlives the list by a moment.
-leave() {
-    for ((tries = 0; tries < 300; ++tries)); do
-        grep -qzs "^KNROOT=$work/" /proc/[0-9]*/environ || break
-        sleep 0.1
-    done
-    rm -rf "$work"
-}
-trap leave EXIT
+source "$(dirname "$0")/../support/leave_root.sh"
+trap 'remove_when_left "$work"' EXIT
 mkdir "$TMPDIR" "$work/blocks" "$work/files" "$work/library"
 ln -s "$(realpath "$1")" "$work/library/build"
 
