@@ -16,6 +16,7 @@
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/macros.h"
+#include "screen/message_box.h"
 #include "screen/panels.h"
 
 #include <charconv>
@@ -180,6 +181,11 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
     knTask* macros = application.FindTask(kMacrosTask);
     if (!macros)
         return;
+    // Playing macros is the Macros task's right, wherever the macro comes from.
+    if (!macros->SecurityAccessAllowed()) {
+        xw_wr_message(0, kn::MessageKind::Warning, "Macro step not allowed for this operator.");
+        return;
+    }
     macros->knTask::Start();
     xm_window_def macro{};
     macro.macro_file = -1;
