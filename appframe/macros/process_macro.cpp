@@ -153,12 +153,10 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
     }
 }
 
+// The step file is read and deleted before the login, so that a refused one leaves nothing behind: its
+// steps may hold the passwords of data files.
 void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
 {
-    if (application.Name() == kObjectViewer)
-        xs_skip_login();
-    else if (!arguments.LogIn())
-        return;
     const std::string path = arguments[2];
     const short file = xm_open_file(path.c_str());
     if (file == -1)
@@ -171,7 +169,12 @@ void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
     xm_free_steps();
     xm_close_file(file);
     DeleteFile(path);
-    if (hasStep)
+    bool loggedIn = true;
+    if (application.Name() == kObjectViewer)
+        xs_skip_login();
+    else
+        loggedIn = arguments.LogIn();
+    if (hasStep && loggedIn)
         StartStepTask();
     xm_free_step_data();
 }

@@ -240,6 +240,17 @@ TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
     EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
 }
 
+// Steps may hold the passwords of data files: the step file goes also when the login is refused.
+TEST_F(Replay, ARefusedBackgroundRunLeavesNoStepFile)
+{
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    for (const auto& [id, password] : {std::pair{"CLERK", "wrong"}, {"NOBODY", "pw"}, {"", ""}}) {
+        const std::string quoted = BackgroundStepFile("MXB", "Write");
+        EXPECT_EQ(RunProgram("MXB.exe", {"background", quoted, id}, password), 1) << id;
+        EXPECT_EQ(GetFileAttributes(quoted.substr(1, quoted.size() - 2)), INVALID_FILE_ATTRIBUTES) << id;
+    }
+}
+
 TEST_F(Replay, TheCopyThatItsProgramsPlayIsTheOwnersAlone)
 {
     setenv("MX_TELL_MODE", "1", true);
