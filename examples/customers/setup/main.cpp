@@ -1,7 +1,8 @@
 // customers-setup: makes the example's installation, once. It registers the system folder and fills it
 // with the library's files and the example's, enters the example in the catalogues, and makes a company
-// folder and, where the system has never had one, an empty operator file. Data that is there already is never
-// touched; program files are brought up to date. Prints the company folder, which the example then opens.
+// folder and, where the system has never had one, an empty operator file. Data that is there already is
+// never touched; program files are brought up to date. Prints the company folder, which the example then
+// opens.
 
 #include "datafile/xio.h"
 #include "folders/control.h"
