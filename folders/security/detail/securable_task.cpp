@@ -37,10 +37,6 @@ CString MenuOfGroup(int group)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // Those of the library's own application that no task carries.
 struct LibraryRight {
     unsigned short id;
