@@ -3,6 +3,7 @@
 # Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
 # writes the blocks headed by a file name into the application's folder, runs the other shell blocks in one
 # shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
+# Then it springs the guide's first trap.
 set -euo pipefail
 work=$(mktemp -d)
 export HOME=$work TMPDIR=$work/tmp
@@ -58,3 +59,14 @@ pdftotext -layout "$pdf" - | squeeze >"$work/list"
 while IFS= read -r line; do
     grep -qxF "$line" "$work/list" || { echo "the list has no line \"$line\":"; cat "$work/list"; exit 1; }
 done < <(squeeze <"$list")
+
+# The first trap as the guide tells it: a dictionary newer than the application is refused when its file opens.
+refusal='Incompatible data file.'
+grep -qF "shows as \"$refusal\"" "$2"
+cd "$HOME/suppliers"
+sed -i 's/^dictionary SU P 1.0.0/dictionary SU P 1.1.0/' suppliers.dict
+cmake --build build >/dev/null
+export KNROOT=$work/newer KNFOLDERS='C:\Supplies'
+build/suppliers-setup >/dev/null
+if build/suppliers add CA3 Cole Hull 0 2>"$work/refused"; then echo "a newer file was opened"; exit 1; fi
+grep -qxF "[Suppliers] $refusal" "$work/refused" || { echo "the refusal said: $(cat "$work/refused")"; exit 1; }
