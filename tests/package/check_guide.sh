@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # usage: check_guide.sh <build folder> <guide>
 # Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
-# writes the blocks headed by a file name into the application's folder, runs the other shell blocks in one
+# writes the blocks of each file into the application's folder, runs the other shell blocks in one
 # shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
 # Then it springs the guide's first trap.
 set -euo pipefail
@@ -13,15 +13,17 @@ trap 'remove_when_left "$work"' EXIT
 mkdir "$TMPDIR" "$work/blocks" "$work/files" "$work/library"
 ln -s "$(realpath "$1")" "$work/library/build"
 
-# A block headed by a file name joins that file; the n-th of the others is blocks/n.<its word>.
+# A block under a line that names a file, as **`setup.cpp`**, joins that file; the n-th of the others is
+# blocks/n.<its word>.
 awk -v blocks="$work/blocks" -v files="$work/files" '
     /^```/ && !inside {
         inside = 1; word = $2 != "" ? $2 : substr($1, 4)
-        out = word ~ /\./ ? files "/" word : sprintf("%s/%03d.%s", blocks, ++n, word)
+        out = named != "" ? files "/" named : sprintf("%s/%03d.%s", blocks, ++n, word)
         printf "" >> out; next
     }
-    /^```/ { inside = 0; close(out); next }
-    inside { print >> out }
+    /^```/ { inside = 0; close(out); named = ""; next }
+    inside { print >> out; next }
+    { named = match($0, /^\*\*`[^`]+`\*\*$/) ? substr($0, 4, length($0) - 6) : "" }
 ' "$2"
 
 first=1
