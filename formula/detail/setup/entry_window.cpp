@@ -12,6 +12,7 @@
 #include "formula/functions/function.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -200,7 +201,7 @@ EntryWindow& EntryWindow::Of(short window)
 {
     auto* entry = static_cast<EntryWindow*>(xw_get_data(window));
     if (!entry)
-        Fatal(9999);
+        Fatal(Fault::NotAnEntryWindow);
     return *entry;
 }
 
@@ -609,7 +610,7 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
             call = true;
         } else {
             if (!setup_.custom_item)
-                Fatal("Formula setup - custom item function undefined");
+                Fatal(Fault::NoCustomItemFunction);
             xf_item_def description{.kind = GroupKind::Items, .group = group.sub_number, .item = item.number};
             CopyText(description.application, code);
             CopyText(description.description, name);
