@@ -174,11 +174,6 @@ struct QueueStepImage {
     kn::Bytes ranges, conditions, printers, options, description;
 };
 
-std::string Upper(std::string_view text)
-{
-    return kn::ToUpper(text);
-}
-
 std::string InitialCaps(std::string text)
 {
     x_init_caps(text.data());
@@ -517,8 +512,9 @@ void QueueConversion::ReportUnconverted(const QueueStepImage& step, bool library
     const std::string code(kn::TextOf(step.record.application));
     Report(kn::Format("   Unable to convert queue step '%s: %s'", code.c_str(),
                       std::string(kn::TextOf(step.record.task_name)).c_str()));
-    const CString mapCode = kn::maps::MapCode(Upper(code).c_str());
-    const std::string map(std::string_view(knPath::Miscellaneous(Upper(std::string_view(mapCode)) + ".MAP")));
+    const CString mapCode = kn::maps::MapCode(kn::ToUpper(code).c_str());
+    const std::string map(
+        std::string_view(knPath::Miscellaneous(kn::ToUpper(std::string_view(mapCode)) + ".MAP")));
     if (GetFileAttributes(map) != INVALID_FILE_ATTRIBUTES || kn::EqualNoCase(code, "VL"))
         mapsPresent_ = true;
     else
@@ -538,14 +534,14 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
     if (!step.entries.empty()) {
         Report("      Data files:");
         for (const QueueEntry& entry : step.entries) {
-            std::string line = "         " + Upper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
+            std::string line = "         " + kn::ToUpper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
                                InitialCaps(std::string(kn::TextOf(entry.description))) + " file";
             if (entry.names[0][0] != '\0') {
                 line += entry.num_files == 2 ? " names: " : " name: ";
                 for (int which = 0; which < entry.num_files; ++which) {
                     if (which == 1)
                         line += ", ";
-                    line += Upper(kn::TextOf(entry.names[which]));
+                    line += kn::ToUpper(kn::TextOf(entry.names[which]));
                     if (entry.change_at_run_time[which])
                         line += " (change at run time)";
                 }

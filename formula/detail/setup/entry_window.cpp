@@ -59,17 +59,10 @@ std::string Capitalised(std::string text)
     return text;
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = ToUpper(c);
-    return text;
-}
-
 std::string RunningAbbreviation()
 {
     const knApplication* application = KNGetApplication();
-    return application ? Upper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
+    return application ? ToUpper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
 }
 
 } // namespace
@@ -264,7 +257,7 @@ void EntryWindow::BuildFunctionGroups()
             xio_get_def(group.file, &file);
             code = std::string(TextOf(file.application)).substr(0, 2);
         }
-        code = Upper(code);
+        code = ToUpper(code);
         if (code.empty() || std::ranges::find(done, code) != done.end())
             continue;
         done.push_back(code);
