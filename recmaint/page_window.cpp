@@ -13,6 +13,7 @@
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/key_fields.h"
 #include "screen/message_box.h"
 #include "screen/read.h"
 #include "select/lookup_list.h"

@@ -12,6 +12,7 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/key_fields.h"
 #include "screen/panels.h"
 #include "screen/read.h"
 #include "select/conditions.h"
