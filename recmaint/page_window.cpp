@@ -8,7 +8,7 @@
 #include "folders/control_records.h"
 #include "folders/security/operator.h"
 #include "platform/sys/text.h"
-#include "recmaint/custom_page.h"
+#include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"

@@ -5,7 +5,7 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "recmaint/custom_page.h"
+#include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"

@@ -1,7 +1,7 @@
 // The permissions of one operator or group: a check box for each securable task, in a list that scrolls.
 
 #include "appframe/application.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/detail/securable_task.h"
 #include "folders/security/detail/windows.h"
 #include "folders/security/pick_list.h"
