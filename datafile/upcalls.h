@@ -56,7 +56,7 @@ bool InRanges(short ranges);
 bool PutNextRangeStart(short ranges);
 bool PutPreviousRangeEnd(short ranges);
 
-// Choosing files (appframe)
+// Choosing files (dialogs)
 
 struct ChosenFiles {
     short status;
