@@ -127,9 +127,9 @@ bool LookupList::StepBackward()
     return status == Status::Ok;
 }
 
-bool LookupList::NextValid()
+bool LookupList::StepToListable(bool forward)
 {
-    while (StepForward()) {
+    while (forward ? StepForward() : StepBackward()) {
         if (Listable()) {
             Remember();
             return true;
@@ -140,17 +140,14 @@ bool LookupList::NextValid()
     return false;
 }
 
+bool LookupList::NextValid()
+{
+    return StepToListable(true);
+}
+
 bool LookupList::PreviousValid()
 {
-    while (StepBackward()) {
-        if (Listable()) {
-            Remember();
-            return true;
-        }
-        if (outside_)
-            return false;
-    }
-    return false;
+    return StepToListable(false);
 }
 
 void LookupList::PutPrefix()
