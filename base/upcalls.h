@@ -4,10 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 class knCountryInfo;
-struct x_value_def;
 
 namespace kn::base {
 
