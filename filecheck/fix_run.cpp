@@ -151,7 +151,7 @@ knNewFileRbld::knNewFileRbld(const knCkRbldSink& sink, xio_request_fn request, c
 knNewFileRbld::~knNewFileRbld()
 {
     if (!newPath_.empty())
-        DeleteFile(newPath_);
+        ixf_delete_file(newPath_.c_str());
 }
 
 bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy)
@@ -197,7 +197,7 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
             GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
             continue;
         // A create that failed part way may have left its file.
-        if (!DeleteFile(newPath_) && GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
+        if (!ixf_delete_file(newPath_.c_str()) && GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
             return Answer::Stop;
         newPath_.clear();
         return Answer::Stop;
@@ -213,7 +213,7 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
 int knNewFileRbld::Remove(knCkRbldFile& newFile)
 {
     const int answer = newFile.Close(event_);
-    if (!newPath_.empty() && DeleteFile(newPath_))
+    if (!newPath_.empty() && ixf_delete_file(newPath_.c_str()))
         newPath_.clear();
     return answer;
 }
@@ -386,7 +386,7 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
     const bool oldClosed = oldFile.Close(event_) == Answer::GoOn && oldFile.LastStatus() == Status::Ok;
     const bool newClosed = newFile.Close(event_) == Answer::GoOn && newFile.LastStatus() == Status::Ok;
     if (mode == Failed || !oldClosed || !newClosed) {
-        if (!newPath_.empty() && DeleteFile(newPath_))
+        if (!newPath_.empty() && ixf_delete_file(newPath_.c_str()))
             newPath_.clear();
         return mode == Failed;
     }

@@ -145,7 +145,7 @@ int knFileCkRbld::ExamineRejects()
         ReportStatus(closed, event_, sink_);
         return Answer::Stop;
     }
-    if (!left && DeleteFile(rejectsPath_))
+    if (!left && ixf_delete_file(rejectsPath_.c_str()))
         rejectsPath_.clear();
     // The records that went back must reach the copy whole, whatever the sink answers.
     const int answer = copy_->Close(event_);

@@ -583,6 +583,54 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
     }
 }
 
+// A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
+// folder holds exactly the files that it held, rollback files included, with the original as it was; or the
+// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names.
+TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
+{
+    {
+        // A second customer whose key from its fields is the first one's: it goes to the rejects file.
+        EngineFile file(kPath);
+        const int index = datafile::Definitions::RecordIndex(kCustomer);
+        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+        const std::string key = file.Block()->cursors[index].KeyText();
+        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
+    }
+    const std::string original = Contents(kPath);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    const struct {
+        DiskOperation operation;
+        FaultEffect effect;
+    } faults[] = {
+        {DiskOperation::Write, FaultEffect::FailOnce},    {DiskOperation::Write, FaultEffect::FailFromOn},
+        {DiskOperation::Write, FaultEffect::FailHalfway}, {DiskOperation::Flush, FaultEffect::FailOnce},
+        {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
+        {DiskOperation::Rename, FaultEffect::FailFromOn}};
+    for (const auto& [operation, effect] : faults) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
+            PutBack(original);
+            recorder.seen.clear();
+            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
+            ASSERT_EQ(Ends(), 1);
+            const std::vector<std::string> left = LeftBehind();
+            if (fixed) {
+                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+                EXPECT_NE(Dump().find(left[0]), std::string::npos);
+            } else {
+                ASSERT_TRUE(struck);
+                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
+                ASSERT_TRUE(Contents(kPath) == original);
+            }
+            if (!struck)
+                break;
+        }
+    }
+}
+
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
