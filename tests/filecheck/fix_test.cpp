@@ -631,6 +631,27 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
     }
 }
 
+// The new file is made from the dictionary file, but it opens exactly as the original did: without a password
+// when the original has none, whatever the dictionary file's head holds in its place.
+TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
+    }
+    ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    // The first bytes of its password, in the control record at the head of the dictionary file.
+    PutFile(DictionaryFile("tsk"), Replaced(Contents(DictionaryFile("tsk")), 79, "\x9d\x3c"));
+    if (RunFix()) {
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
+    } else {
+        EXPECT_TRUE(Contents(kPath) == original);
+    }
+}
+
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
