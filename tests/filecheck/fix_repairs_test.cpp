@@ -6,6 +6,7 @@
 #include "datafile/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/initial_check.h"
+#include "filecheck/rebuild.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -421,6 +422,21 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_TRUE(keys[0].starts_with("C0005"));
     EXPECT_EQ(keys[1], takenKey);
+}
+
+// A rejects file that cannot be opened again, as one failed flush of it can leave it, holds records that may
+// go back: the phase fails, and with it the fix, rather than leave them there.
+TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
+{
+    BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
+    const knioGuard guard;
+    knFileCkRbld structure(sink, kPath, {});
+    ASSERT_TRUE(structure.RebuildStructure()) << Dump();
+    ASSERT_FALSE(structure.RejectsPath().empty());
+    knCkRbldMarkDamaged(structure.RejectsPath().c_str());
+    recorder.seen.clear();
+    EXPECT_FALSE(structure.HandleRejects(xio_expand_description)) << Dump();
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectsUnopened), 1) << Dump();
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
