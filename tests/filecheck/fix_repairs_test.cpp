@@ -16,6 +16,7 @@
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
@@ -437,6 +438,76 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
     recorder.seen.clear();
     EXPECT_FALSE(structure.HandleRejects(xio_expand_description)) << Dump();
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectsUnopened), 1) << Dump();
+}
+
+// A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
+// field whose values it dropped or cut how many records lost them. A field that the records are found by,
+// gone from the dictionary file, stops the fix with the original as it was; a renamed primary key field is
+// taken by its place.
+TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
+{
+    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string source = read.str();
+    const auto edited = [&](std::vector<std::pair<std::string, std::string>> edits) {
+        std::string text = source;
+        for (const auto& [from, to] : edits) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const std::string original = Contents(kPath);
+    const struct {
+        const char* what;
+        std::string dictionary;
+        std::vector<std::string> lines;
+        bool stops = false;
+    } cases[] = {
+        {"a shorter name",
+         edited({{"\"Name\"    alpha 30", "\"Name\"    alpha 8"}}),
+         {"    30 customer records: NAME value cut to fit '.dct' file"}},
+        {"a dropped field",
+         edited({{"  field TERMS   \"Terms\"   numeric 2 initial=30\n", ""}}),
+         {"    30 customer records: TERMS not in '.dct' file, value dropped"}},
+        {"fewer decimals",
+         edited({{"decimals=2 signed", "decimals=0 signed"}}),
+         {"    30 customer records: BALANCE value cut to fit '.dct' file"}},
+        {"more decimals", edited({{"decimals=2 signed", "decimals=3 signed"}}), {}},
+        {"a renamed primary key field", edited({{"field INVOICE \"Number\"", "field INVNO \"Number\""}}), {}},
+        {"a dropped field and its key",
+         edited({{"  field TAG     \"Tag\"     alpha 4\n", ""},
+                 {"  key \"tag\" TAG duplicates skip-blank\n", ""}}),
+         {},
+         true},
+        {"a renamed key field",
+         edited({{"field SSN     \"Tax number\"", "field TAXNO   \"Tax number\""},
+                 {"key \"tax number\" SSN", "key \"tax number\" TAXNO"}}),
+         {},
+         true},
+    };
+    for (const auto& [what, dictionary, lines, stops] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        InstallDictionary("tsk", dictionary);
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        if (stops) {
+            EXPECT_FALSE(fixed) << Dump();
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::DictionaryRebuilt), 2) << Dump();
+            continue;
+        }
+        ASSERT_TRUE(fixed) << Dump();
+        std::vector<std::string> told;
+        for (const Seen& seen : recorder.seen)
+            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
+                told.push_back(seen.text);
+        EXPECT_EQ(told, lines);
+    }
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
