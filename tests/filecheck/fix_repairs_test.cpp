@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <gmock/gmock.h>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -125,6 +126,60 @@ std::string BreakChain(int index, std::string_view keyBegins)
     }
     ADD_FAILURE() << "no record " << keyBegins << " of more than one segment";
     return {};
+}
+
+// Changes byte `at` of the key of a segment (-1: the last) of the first record of `index` whose key begins
+// so, in its leaf, to `byte`. Answers whether there was one.
+bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, char byte)
+{
+    std::string image = Contents(kPath);
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+         block += recmgr::kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(image.data() + block);
+        int16_t level = 0;
+        int16_t count = 0;
+        std::memcpy(&level, node + 12, sizeof level);
+        std::memcpy(&count, node + 14, sizeof count);
+        if (level != 0 || count <= 0)
+            continue;
+        for (size_t place = 18, entry = 0; entry < size_t(count) && place < recmgr::kBlockSize;
+             ++entry, place += node[place] + 1u) {
+            uint8_t* bytes = node + place;
+            const std::string key(reinterpret_cast<const char*>(bytes + 7),
+                                  strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
+            if (bytes[1] == index && key.starts_with(keyBegins) &&
+                (segment < 0 ? (bytes[2] & 0x80) && (bytes[2] & 0x7f) > 0 : (bytes[2] & 0x7f) == segment)) {
+                bytes[7 + at] = static_cast<uint8_t>(byte);
+                PutFile(kPath, image);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Gives each customer remarks of its own, over several segments, that name it, so that a segment of one in
+// another shows.
+void OwnRemarks()
+{
+    const OpenFile file(kPath, Opened::ForWrites);
+    short remarks = 0;
+    short codeField = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &codeField), Status::Ok);
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock); status == Status::Ok;
+         status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock)) {
+        x_value_def code{};
+        knio_get_field(file, kCustomer, codeField, &code);
+        std::string text;
+        for (int line = 0; text.size() < 700; ++line)
+            text += Format("%s remark %d; ", code.alpha, line);
+        x_value_def value{.text = text.data()};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
 }
 
 class FixRepairs : public CheckFile {
@@ -352,6 +407,66 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     EXPECT_TRUE(found >= 0 || found == recmgr::kSegmentsOutOfSequence) << found;
     EXPECT_EQ(cb.cursors[index].KeyText(), key);
     knio_close_engine(&cb);
+}
+
+// One byte of the key copy in a segment of a record makes it read as another customer's, whose record, notes
+// and links were not touched: that one comes out whole with its own notes and links. The damaged one comes
+// back whole under its own key, or is named in the report. No record takes another's notes, links or
+// segments.
+TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
+{
+    OwnRemarks();
+    const Records before = ReadRecords();
+    const std::string sound = Contents(kPath);
+    const auto customer = [](const Records& records, const char* code) -> const Row* {
+        for (const auto& [type, row] : records)
+            if (type == kCustomer && row.at("CODE") == code)
+                return &row;
+        return nullptr;
+    };
+    const struct {
+        const char* damaged;
+        const char* victim;
+        char byte;
+        int segment;
+    } cases[] = {{"C0005", "C0002", '2', 0}, {"C0005", "C0002", '2', 1}, {"C0005", "C0002", '2', -1},
+                 {"C0002", "C0005", '5', 0}, {"C0002", "C0005", '5', 1}, {"C0002", "C0005", '5', -1}};
+    for (const auto& [damaged, victim, byte, segment] : cases) {
+        SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, victim, segment));
+        PutBack(sound);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), damaged, segment, 4, byte));
+        recorder.seen.clear();
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const std::vector<std::string> lines = report.Close();
+        ASSERT_TRUE(fixed) << Dump();
+        const Records after = ReadRecords();
+        if (!customer(after, victim)) {
+            ADD_FAILURE() << victim << " is lost\n" << testing::PrintToString(lines);
+            continue;
+        }
+        EXPECT_EQ(*customer(after, victim), *customer(before, victim));
+        if (const Row* back = customer(after, damaged))
+            EXPECT_EQ(*back, *customer(before, damaged));
+        else
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+                return line.find(damaged) != std::string::npos;
+            })) << testing::PrintToString(lines);
+        const auto withoutDamaged = [&](Records records) {
+            std::erase_if(records, [&](const auto& record) {
+                return record.first == kCustomer && record.second.at("CODE") == damaged;
+            });
+            return records;
+        };
+        Records others = withoutDamaged(after);
+        Records othersBefore = withoutDamaged(before);
+        EXPECT_EQ(others, othersBefore);
+        ExpectClean();
+    }
 }
 
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
@@ -745,6 +860,177 @@ TEST_F(FixRepairs, ListsRejectedValuesAsStored)
             << test.stored;
         EXPECT_EQ(value.text, nullptr);
     }
+}
+
+// The sweep: one byte of a small file changed at a time, then a check and a fix, held against a model of what
+// the file held, by record type and stored key, with each record's fields, notes and links.
+using Book = std::map<std::pair<short, std::string>, Row>;
+
+Book ReadBook()
+{
+    Book book;
+    const OpenFile file;
+    knio_file_block* block = nullptr;
+    knio_get_file(file, 1, 0, &block);
+    for (short type = kCustomer; type <= kInvoice; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = Fields(file, OwnerKind::Record, type);
+            file.AddNotesAndLinks(type, row);
+            book[{type, knio_build_record_key(block, type)}] = std::move(row);
+        }
+    return book;
+}
+
+// The records that have an entry, or a note or links, in the block at `offset` of the image.
+std::set<std::pair<short, std::string>> RecordsInBlock(const std::string& image, size_t offset)
+{
+    std::set<std::pair<short, std::string>> records;
+    const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
+    if (block == 0 || block + recmgr::kBlockSize > image.size())
+        return records;
+    const auto* node = reinterpret_cast<const uint8_t*>(image.data() + block);
+    int16_t level = 0;
+    int16_t count = 0;
+    std::memcpy(&level, node + 12, sizeof level);
+    std::memcpy(&count, node + 14, sizeof count);
+    if (level != 0)
+        return records;
+    for (size_t at = 18, entry = 0; entry < size_t(std::max<int16_t>(count, 0)) && at < recmgr::kBlockSize;
+         ++entry, at += node[at] + 1u) {
+        const uint8_t* bytes = node + at;
+        int32_t number = 0;
+        std::memcpy(&number, bytes + 3, sizeof number);
+        const std::string key(reinterpret_cast<const char*>(bytes + 7),
+                              strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
+        if (bytes[1] >= 3 && bytes[1] <= 2 + kInvoice)
+            records.insert({short(bytes[1] - 2), key});
+        else if (bytes[1] == datafile::kAttachmentIndex && number >= 1)
+            records.insert({short(number > 49 ? number - 49 : number), key});
+    }
+    return records;
+}
+
+class FixSweep : public FixRepairs {
+protected:
+    FixSweep()
+    {
+        OwnRemarks();
+        sound_ = Contents(kPath);
+        book_ = ReadBook();
+    }
+
+    // Changes the byte at each offset, by the seeded xor, checks and fixes.
+    void Sweep(const std::vector<size_t>& offsets, uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        for (const size_t offset : offsets) {
+            const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+            std::string damaged = sound_;
+            damaged.at(offset) ^= flip;
+            SCOPED_TRACE(Format("offset %zu xor %d, seed %u", offset, static_cast<uint8_t>(flip), seed));
+            PutBack(damaged);
+            Recorder quiet;
+            RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
+            recorder.seen.clear();
+            if (!RunFix()) {
+                ASSERT_TRUE(Contents(kPath) == damaged) << "a failed fix keeps the original";
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+        }
+    }
+
+    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& touched)
+    {
+        const Book after = ReadBook();
+        std::vector<std::string> lost;
+        for (const auto& [id, row] : book_) {
+            const auto found = after.find(id);
+            if (found != after.end() && (found->second == row || touched.contains(id)))
+                continue;
+            ASSERT_TRUE(touched.contains(id)) << "a record none of whose blocks changed: " << id.second;
+            lost.push_back(id.first == kCustomer ? row.at("CODE")
+                           : id.first == kExtras ? row.at("XCODE")
+                                                 : row.at("INVOICE"));
+        }
+        for (const auto& [id, row] : after) {
+            const auto before = book_.find(id);
+            const Row* own = before != book_.end() ? &before->second : nullptr;
+            // Nothing of another: its notes and links are its own, or none; its remarks name it alone.
+            for (const char* attached : {"(notes)", "(links)"}) {
+                if (row.contains(attached)) {
+                    EXPECT_TRUE(own && own->contains(attached) && own->at(attached) == row.at(attached))
+                        << id.second << " has " << attached << " of another";
+                }
+            }
+            if (id.first != kCustomer || !row.contains("REMARKS") || !row.contains("CODE"))
+                continue;
+            const std::string& remarks = row.at("REMARKS");
+            // A flipped byte inside a text stays: only another's whole code tells of its segment.
+            for (size_t at = remarks.find(" remark "); at != std::string::npos;
+                 at = remarks.find(" remark ", at + 1)) {
+                const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5);
+                if (code.size() == 5 && code[0] == 'C' && std::ranges::all_of(code.substr(1), IsDigit)) {
+                    ASSERT_EQ(code, row.at("CODE")) << id.second << " holds a segment of another";
+                }
+            }
+        }
+        if (lost.empty())
+            return;
+        // Every record that did not come back is named in the report.
+        PutBack(damaged);
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const std::vector<std::string> lines = report.Close();
+        for (const std::string& name : lost)
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
+                << name << " is not named\n"
+                << testing::PrintToString(lines);
+    }
+
+    std::string sound_;
+    Book book_;
+};
+
+// The key copies of the segments of every record and of every note and list of links: every byte of them in
+// a few leaves, and one byte of each elsewhere, both chosen by the seed.
+TEST_F(FixSweep, KeyCopies)
+{
+    constexpr uint32_t kSeed = 37;
+    std::mt19937 random(kSeed);
+    std::vector<size_t> offsets;
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
+         block += recmgr::kBlockSize) {
+        const auto* node = reinterpret_cast<const uint8_t*>(sound_.data() + block);
+        int16_t level = 0;
+        int16_t count = 0;
+        std::memcpy(&level, node + 12, sizeof level);
+        std::memcpy(&count, node + 14, sizeof count);
+        if (level != 0)
+            continue;
+        const bool whole = std::uniform_int_distribution<int>(0, 9)(random) == 0;
+        for (size_t at = 18, entry = 0;
+             entry < size_t(std::max<int16_t>(count, 0)) && at < recmgr::kBlockSize;
+             ++entry, at += node[at] + 1u) {
+            if (node[at + 1] < 3 || node[at + 1] == 53)
+                continue;
+            const size_t length = strnlen(reinterpret_cast<const char*>(node + at + 7), 100);
+            if (whole)
+                for (size_t key = 0; key < length; ++key)
+                    offsets.push_back(block + at + 7 + key);
+            else if (length > 0)
+                offsets.push_back(block + at + 7 +
+                                  std::uniform_int_distribution<size_t>(0, length - 1)(random));
+        }
+    }
+    ASSERT_GT(offsets.size(), 100u);
+    Sweep(offsets, kSeed);
 }
 
 } // namespace
