@@ -576,6 +576,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         return text;
     };
     const std::string original = Contents(kPath);
+    const std::string settings = Settings();
     const struct {
         const char* what;
         std::string dictionary;
@@ -617,6 +618,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
             continue;
         }
         ASSERT_TRUE(fixed) << Dump();
+        EXPECT_EQ(Settings(), settings) << "it opens as the original did";
         std::vector<std::string> told;
         for (const Seen& seen : recorder.seen)
             if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
@@ -1031,6 +1033,57 @@ TEST_F(FixSweep, KeyCopies)
     }
     ASSERT_GT(offsets.size(), 100u);
     Sweep(offsets, kSeed);
+}
+
+// A dictionary file with a seeded byte changed in its head, its definitions or its item lists: the fix
+// refuses with the original byte for byte as it was, or succeeds with a file that opens as the original did,
+// and a line for every field whose values it could not carry whole.
+TEST_F(FixSweep, DamagedDictionaryFiles)
+{
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    const std::string settings = Settings();
+    std::mt19937 random(41);
+    for (int run = 0; run < 150; ++run) {
+        const size_t offset = std::uniform_int_distribution<size_t>(0, dictionary.size() - 1)(random);
+        const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+        SCOPED_TRACE(Format("dictionary offset %zu xor %d, seed 41", offset, static_cast<uint8_t>(flip)));
+        std::string damaged = dictionary;
+        damaged[offset] ^= flip;
+        PutFile(DictionaryFile("tsk"), damaged);
+        PutBack(sound_);
+        recorder.seen.clear();
+        if (!RunFix()) {
+            ASSERT_TRUE(Contents(kPath) == sound_);
+            continue;
+        }
+        ASSERT_EQ(Settings(), settings) << Dump();
+        const Book after = ReadBook();
+        std::set<std::string> changed;
+        for (const auto& [id, row] : book_) {
+            const auto found = after.find(id);
+            for (const auto& [field, value] : row) {
+                if (field[0] == '(' || (found != after.end() && found->second.contains(field) &&
+                                        found->second.at(field) == value))
+                    continue;
+                // A key field renamed in the dictionary file is carried by its place.
+                const bool renamed = found != after.end() && !found->second.contains(field) &&
+                                     std::ranges::any_of(found->second, [&](const auto& other) {
+                                         return !row.contains(other.first) && other.second == value;
+                                     });
+                if (!renamed)
+                    changed.insert(field);
+            }
+        }
+        for (const std::string& field : changed)
+            EXPECT_TRUE(std::ranges::any_of(recorder.seen,
+                                            [&](const Seen& seen) {
+                                                return seen.kind != EventKind::Progress &&
+                                                       (seen.text.find(field) != std::string::npos ||
+                                                        seen.kind == EventKind::ValueReplaced);
+                                            }))
+                << field << " lost values without a word\n"
+                << Dump();
+    }
 }
 
 } // namespace
