@@ -143,22 +143,6 @@ int CopyLeaf(ixf_control_block& damaged, int32_t block, const Node& leaf, ixf_co
     return leaf.IsSound() && !leftOut ? kOk : kDamagedTree;
 }
 
-// A branch whose level was changed reads as a leaf, and its entries, copies of the keys of its children's,
-// would come in as records twice. Its leftmost child and the child of its first entry give it away: leaves
-// that follow each other.
-bool IsBranchInDisguise(ixf_control_block& damaged, const Node& node)
-{
-    if (node.readable == 0)
-        return false;
-    const Entry first = node[0];
-    if (first.Body().size() < sizeof(int32_t))
-        return false;
-    const int32_t child = first.Child();
-    Node leftmost;
-    return child >= 0 && child < kMaxBlocks && node.leftmost >= 0 && node.leftmost < kMaxBlocks &&
-           ReadBlock(damaged, node.leftmost, leftmost) == kOk && leftmost.IsLeaf() && leftmost.next == child;
-}
-
 // A damaged leaf is noted and passed over. Any other failure ends the work and is its result: the caller
 // must not give up the damaged file for a copy that lacks records which are still there.
 int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
@@ -170,9 +154,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             return result == kShortRead ? damage : AsTransferFailure(target, result);
         if (const int stop = progress.Report(damaged))
             return stop;
-        const int result = !node.IsLeaf()                      ? kOk
-                           : IsBranchInDisguise(damaged, node) ? kDamagedTree
-                                                               : CopyLeaf(damaged, block, node, target);
+        const int result = node.IsLeaf() ? CopyLeaf(damaged, block, node, target) : kOk;
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)
