@@ -17,7 +17,9 @@
 #include "tests/support/child.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -97,35 +99,66 @@ std::string Damaged(std::string_view sound, void (*damage)())
     return Contents(kPath);
 }
 
-// Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
-// its leaf: the record's chain of segments then has no end. Answers the record's key.
-std::string BreakChain(int index, std::string_view keyBegins)
+// A leaf entry of an image, as the record file lays it out: its length, index, segment byte, number and key.
+struct LeafEntry {
+    size_t block; // its leaf's offset in the image
+    uint8_t* bytes;
+    int Index() const { return bytes[1]; }
+    uint8_t Segment() const { return bytes[2]; }
+    int32_t Number() const
+    {
+        int32_t number = 0;
+        std::memcpy(&number, bytes + 3, sizeof number);
+        return number;
+    }
+    std::string Key() const
+    {
+        return {reinterpret_cast<const char*>(bytes + 7),
+                strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength)};
+    }
+};
+
+// Calls `each` with every entry of every leaf of the image, or of the one block at `only`, until it answers
+// true. Answers whether one did.
+bool ForEachLeafEntry(std::string& image, const std::function<bool(const LeafEntry&)>& each,
+                      std::optional<size_t> only = std::nullopt)
 {
-    std::string image = Contents(kPath);
-    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+    for (size_t block = only.value_or(recmgr::kBlockSize); block + recmgr::kBlockSize <= image.size();
          block += recmgr::kBlockSize) {
         auto* node = reinterpret_cast<uint8_t*>(image.data() + block);
         int16_t level = 0;
         int16_t count = 0;
         std::memcpy(&level, node + 12, sizeof level);
         std::memcpy(&count, node + 14, sizeof count);
-        if (level != 0 || count <= 0)
-            continue;
-        for (size_t at = 18, entry = 0; entry < size_t(count) && at < recmgr::kBlockSize;
-             ++entry, at += node[at] + 1u) {
-            uint8_t* bytes = node + at;
-            const std::string key(reinterpret_cast<const char*>(bytes + 7),
-                                  strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
-            if (bytes[1] == index && key.starts_with(keyBegins) && (bytes[2] & 0x80) &&
-                (bytes[2] & 0x7f) > 0) {
-                bytes[2] &= 0x7f;
-                PutFile(kPath, image);
-                return key;
-            }
-        }
+        for (size_t at = 18, entry = 0;
+             level == 0 && entry < size_t(std::max<int16_t>(count, 0)) && at < recmgr::kBlockSize;
+             ++entry, at += node[at] + 1u)
+            if (each({block, node + at}))
+                return true;
+        if (only)
+            break;
     }
-    ADD_FAILURE() << "no record " << keyBegins << " of more than one segment";
-    return {};
+    return false;
+}
+
+// Takes the last-segment mark off the final segment of the first record of `index` whose key begins so, in
+// its leaf: the record's chain of segments then has no end. Answers the record's key.
+std::string BreakChain(int index, std::string_view keyBegins)
+{
+    std::string image = Contents(kPath);
+    std::string key;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || !entry.Key().starts_with(keyBegins) || !(entry.Segment() & 0x80) ||
+            (entry.Segment() & 0x7f) == 0)
+            return false;
+        entry.bytes[2] &= 0x7f;
+        key = entry.Key();
+        return true;
+    });
+    if (key.empty())
+        ADD_FAILURE() << "no record " << keyBegins << " of more than one segment";
+    PutFile(kPath, image);
+    return key;
 }
 
 // Changes byte `at` of the key of a segment (-1: the last) of the first record of `index` whose key begins
@@ -133,29 +166,16 @@ std::string BreakChain(int index, std::string_view keyBegins)
 bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, char byte)
 {
     std::string image = Contents(kPath);
-    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
-         block += recmgr::kBlockSize) {
-        auto* node = reinterpret_cast<uint8_t*>(image.data() + block);
-        int16_t level = 0;
-        int16_t count = 0;
-        std::memcpy(&level, node + 12, sizeof level);
-        std::memcpy(&count, node + 14, sizeof count);
-        if (level != 0 || count <= 0)
-            continue;
-        for (size_t place = 18, entry = 0; entry < size_t(count) && place < recmgr::kBlockSize;
-             ++entry, place += node[place] + 1u) {
-            uint8_t* bytes = node + place;
-            const std::string key(reinterpret_cast<const char*>(bytes + 7),
-                                  strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
-            if (bytes[1] == index && key.starts_with(keyBegins) &&
-                (segment < 0 ? (bytes[2] & 0x80) && (bytes[2] & 0x7f) > 0 : (bytes[2] & 0x7f) == segment)) {
-                bytes[7 + at] = static_cast<uint8_t>(byte);
-                PutFile(kPath, image);
-                return true;
-            }
-        }
-    }
-    return false;
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        const uint8_t mark = entry.Segment();
+        if (entry.Index() != index || !entry.Key().starts_with(keyBegins) ||
+            !(segment < 0 ? (mark & 0x80) && (mark & 0x7f) > 0 : (mark & 0x7f) == segment))
+            return false;
+        entry.bytes[7 + at] = static_cast<uint8_t>(byte);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
 }
 
 // Gives each customer remarks of its own, over several segments, that name it, so that a segment of one in
@@ -885,31 +905,23 @@ Book ReadBook()
 }
 
 // The records that have an entry, or a note or links, in the block at `offset` of the image.
-std::set<std::pair<short, std::string>> RecordsInBlock(const std::string& image, size_t offset)
+std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t offset)
 {
     std::set<std::pair<short, std::string>> records;
     const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
-    if (block == 0 || block + recmgr::kBlockSize > image.size())
+    if (block == 0)
         return records;
-    const auto* node = reinterpret_cast<const uint8_t*>(image.data() + block);
-    int16_t level = 0;
-    int16_t count = 0;
-    std::memcpy(&level, node + 12, sizeof level);
-    std::memcpy(&count, node + 14, sizeof count);
-    if (level != 0)
-        return records;
-    for (size_t at = 18, entry = 0; entry < size_t(std::max<int16_t>(count, 0)) && at < recmgr::kBlockSize;
-         ++entry, at += node[at] + 1u) {
-        const uint8_t* bytes = node + at;
-        int32_t number = 0;
-        std::memcpy(&number, bytes + 3, sizeof number);
-        const std::string key(reinterpret_cast<const char*>(bytes + 7),
-                              strnlen(reinterpret_cast<const char*>(bytes + 7), recmgr::kMaxKeyLength));
-        if (bytes[1] >= 3 && bytes[1] <= 2 + kInvoice)
-            records.insert({short(bytes[1] - 2), key});
-        else if (bytes[1] == datafile::kAttachmentIndex && number >= 1)
-            records.insert({short(number > 49 ? number - 49 : number), key});
-    }
+    ForEachLeafEntry(
+        image,
+        [&](const LeafEntry& entry) {
+            if (entry.Index() >= 3 && entry.Index() <= 2 + kInvoice)
+                records.insert({short(entry.Index() - 2), entry.Key()});
+            else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1)
+                records.insert(
+                    {short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()});
+            return false;
+        },
+        block);
     return records;
 }
 
@@ -1007,30 +1019,25 @@ TEST_F(FixSweep, KeyCopies)
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
-    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
-         block += recmgr::kBlockSize) {
-        const auto* node = reinterpret_cast<const uint8_t*>(sound_.data() + block);
-        int16_t level = 0;
-        int16_t count = 0;
-        std::memcpy(&level, node + 12, sizeof level);
-        std::memcpy(&count, node + 14, sizeof count);
-        if (level != 0)
-            continue;
-        const bool whole = std::uniform_int_distribution<int>(0, 9)(random) == 0;
-        for (size_t at = 18, entry = 0;
-             entry < size_t(std::max<int16_t>(count, 0)) && at < recmgr::kBlockSize;
-             ++entry, at += node[at] + 1u) {
-            if (node[at + 1] < 3 || node[at + 1] == 53)
-                continue;
-            const size_t length = strnlen(reinterpret_cast<const char*>(node + at + 7), 100);
-            if (whole)
-                for (size_t key = 0; key < length; ++key)
-                    offsets.push_back(block + at + 7 + key);
-            else if (length > 0)
-                offsets.push_back(block + at + 7 +
-                                  std::uniform_int_distribution<size_t>(0, length - 1)(random));
+    std::string image = sound_;
+    size_t leaf = 0;
+    bool whole = false;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.block != leaf) {
+            leaf = entry.block;
+            whole = std::uniform_int_distribution<int>(0, 9)(random) == 0;
         }
-    }
+        const size_t length = entry.Key().size();
+        if (entry.Index() < 3 || entry.Index() == 53 || length == 0)
+            return false;
+        const size_t key = static_cast<size_t>(entry.bytes + 7 - reinterpret_cast<uint8_t*>(image.data()));
+        if (whole)
+            for (size_t at = 0; at < length; ++at)
+                offsets.push_back(key + at);
+        else
+            offsets.push_back(key + std::uniform_int_distribution<size_t>(0, length - 1)(random));
+        return false;
+    });
     ASSERT_GT(offsets.size(), 100u);
     Sweep(offsets, kSeed);
 }

@@ -22,6 +22,17 @@ namespace {
 
 using namespace check;
 
+// A second customer whose key text is broken: its key from its fields is the first one's, and the fix keeps
+// it in the rejects file.
+void AddACustomerWithTheFirstsFields()
+{
+    EngineFile file(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+    const std::string key = file.Block()->cursors[index].KeyText();
+    file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -545,14 +556,7 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
 // was and no work file; or the data file's name holds the fixed file, and the rejects file is kept and named.
 TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 {
-    {
-        // A second customer whose key text is broken: its key from its fields is the first one's.
-        EngineFile file(kPath);
-        const int index = datafile::Definitions::RecordIndex(kCustomer);
-        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
-        const std::string key = file.Block()->cursors[index].KeyText();
-        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
@@ -588,14 +592,7 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 // fixed file, with every record that the fix keeps without the fault, and the rejects file that it names.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
-    {
-        // A second customer whose key from its fields is the first one's: it goes to the rejects file.
-        EngineFile file(kPath);
-        const int index = datafile::Definitions::RecordIndex(kCustomer);
-        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
-        const std::string key = file.Block()->cursors[index].KeyText();
-        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
