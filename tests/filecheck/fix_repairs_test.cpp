@@ -955,15 +955,30 @@ protected:
         }
     }
 
-    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& touched)
+    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock)
     {
+        // An entry's key runs on into its data: a record is touched when an entry's begins with its key.
+        const auto touched = [&](const std::pair<short, std::string>& id) {
+            const std::string_view key = TextOf(id.second);
+            const std::string_view trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
+            return std::ranges::any_of(inBlock, [&](const auto& entry) {
+                return entry.first == id.first && entry.second.starts_with(trimmed);
+            });
+        };
         const Book after = ReadBook();
         std::vector<std::string> lost;
         for (const auto& [id, row] : book_) {
             const auto found = after.find(id);
-            if (found != after.end() && (found->second == row || touched.contains(id)))
+            if (found != after.end() && (found->second == row || touched(id)))
                 continue;
-            ASSERT_TRUE(touched.contains(id)) << "a record none of whose blocks changed: " << id.second;
+            // A custom-fields record goes with its parent, as a fix drops one without it.
+            if (id.first == kExtras && !after.contains({kCustomer, id.second}) &&
+                touched({kCustomer, id.second})) {
+                lost.push_back(row.at("XCODE"));
+                continue;
+            }
+            ASSERT_TRUE(touched(id)) << "a record none of whose blocks changed: "
+                                     << testing::PrintToString(id.second);
             lost.push_back(id.first == kCustomer ? row.at("CODE")
                            : id.first == kExtras ? row.at("XCODE")
                                                  : row.at("INVOICE"));
@@ -978,14 +993,19 @@ protected:
                         << id.second << " has " << attached << " of another";
                 }
             }
-            if (id.first != kCustomer || !row.contains("REMARKS") || !row.contains("CODE"))
+            const auto isCode = [](const std::string& code) {
+                return code.size() == 5 && code[0] == 'C' && std::ranges::all_of(code.substr(1), IsDigit);
+            };
+            // A record whose code itself was changed cannot be told from another.
+            if (id.first != kCustomer || !row.contains("REMARKS") || !row.contains("CODE") ||
+                !isCode(row.at("CODE")))
                 continue;
             const std::string& remarks = row.at("REMARKS");
             // A flipped byte inside a text stays: only another's whole code tells of its segment.
             for (size_t at = remarks.find(" remark "); at != std::string::npos;
                  at = remarks.find(" remark ", at + 1)) {
                 const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5);
-                if (code.size() == 5 && code[0] == 'C' && std::ranges::all_of(code.substr(1), IsDigit)) {
+                if (isCode(code)) {
                     ASSERT_EQ(code, row.at("CODE")) << id.second << " holds a segment of another";
                 }
             }
@@ -1091,6 +1111,43 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
                 << field << " lost values without a word\n"
                 << Dump();
     }
+}
+
+// Every byte of a leaf of customers and of a branch. Not yet run: a leaf whose header bytes are changed
+// loses its records without their names (offset 4108, seed 38), and one whose first entry's length is
+// changed gives a customer a segment of another (offset 4114).
+TEST_F(FixSweep, DISABLED_ALeafAndABranch)
+{
+    size_t leaf = 0;
+    size_t branch = 0;
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
+         block += recmgr::kBlockSize) {
+        const auto* node = reinterpret_cast<const uint8_t*>(sound_.data() + block);
+        int16_t level = 0;
+        std::memcpy(&level, node + 12, sizeof level);
+        if (level > 0 && branch == 0)
+            branch = block;
+        if (level == 0 && leaf == 0 && node[18 + 1] == 3 && RecordsInBlock(sound_, block).size() > 1)
+            leaf = block;
+    }
+    ASSERT_NE(leaf, 0u);
+    ASSERT_NE(branch, 0u);
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at < recmgr::kBlockSize; ++at) {
+        offsets.push_back(leaf + at);
+        offsets.push_back(branch + at);
+    }
+    Sweep(offsets, 38);
+}
+
+// Seeded places anywhere else in the file. Not yet run: the same two faults as above turn up among them.
+TEST_F(FixSweep, DISABLED_SeededPlaces)
+{
+    std::mt19937 random(39);
+    std::vector<size_t> offsets;
+    for (int n = 0; n < 2000; ++n)
+        offsets.push_back(std::uniform_int_distribution<size_t>(0, sound_.size() - 1)(random));
+    Sweep(offsets, 40);
 }
 
 } // namespace
