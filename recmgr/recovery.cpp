@@ -57,7 +57,7 @@ bool Comparable(Entry entry)
 // Negative, 0 or positive as `a` lies before, with or after `b`.
 int Order(ixf_control_block& cb, Entry a, Entry b)
 {
-    return ixf_compare_entry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
+    return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
 }
 
 bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
