@@ -178,9 +178,9 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
-// Gives each customer remarks of its own, over several segments, that name it, so that a segment of one in
-// another shows.
-void OwnRemarks()
+// Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
+// another shows. The longer ones take several segments.
+void OwnRemarks(size_t length = 700)
 {
     const OpenFile file(kPath, Opened::ForWrites);
     short remarks = 0;
@@ -193,7 +193,7 @@ void OwnRemarks()
         x_value_def code{};
         knio_get_field(file, kCustomer, codeField, &code);
         std::string text;
-        for (int line = 0; text.size() < 700; ++line)
+        for (int line = 0; text.size() < length; ++line)
             text += Format("%s remark %d; ", code.alpha, line);
         x_value_def value{.text = text.data()};
         ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
@@ -429,15 +429,54 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     knio_close_engine(&cb);
 }
 
-// One byte of the key copy in a segment of a record makes it read as another customer's, whose record, notes
-// and links were not touched: that one comes out whole with its own notes and links. The damaged one comes
-// back whole under its own key, or is named in the report. No record takes another's notes, links or
-// segments.
+// Gives each customer notes of its own that name it, so that notes that went to another show.
+void OwnNotes()
+{
+    const OpenFile file(kPath, Opened::ForWrites);
+    short codeField = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &codeField), Status::Ok);
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock); status == Status::Ok;
+         status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock)) {
+        x_value_def code{};
+        knio_get_field(file, kCustomer, codeField, &code);
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.alpha).c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    }
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
+// The number of segments of the first record of `index` whose key begins so.
+int Segments(int index, std::string_view keyBegins)
+{
+    std::string image = Contents(kPath);
+    std::string key;
+    int segments = 0;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() == index && entry.Key().starts_with(keyBegins) &&
+            (key.empty() || entry.Key() == key)) {
+            key = entry.Key();
+            ++segments;
+        }
+        return false;
+    });
+    return segments;
+}
+
+// One byte of the key copy in a segment of a record, or in the one segment that holds it, makes it read as
+// another customer's, or as a code that no customer has. The other one, none of whose blocks was touched,
+// comes out whole with its own notes and links. The damaged one comes back whole under the key that its
+// fields make, or is named in the report. No record takes another's notes, links or segments, and none is
+// pushed out.
 TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 {
+    OwnNotes();
+    OwnRemarks(30);
+    const std::string single = Contents(kPath);
     OwnRemarks();
-    const Records before = ReadRecords();
-    const std::string sound = Contents(kPath);
+    const std::string several = Contents(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
     const auto customer = [](const Records& records, const char* code) -> const Row* {
         for (const auto& [type, row] : records)
             if (type == kCustomer && row.at("CODE") == code)
@@ -446,15 +485,27 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
     };
     const struct {
         const char* damaged;
-        const char* victim;
-        char byte;
-        int segment;
-    } cases[] = {{"C0005", "C0002", '2', 0}, {"C0005", "C0002", '2', 1}, {"C0005", "C0002", '2', -1},
-                 {"C0002", "C0005", '5', 0}, {"C0002", "C0005", '5', 1}, {"C0002", "C0005", '5', -1}};
-    for (const auto& [damaged, victim, byte, segment] : cases) {
-        SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, victim, segment));
-        PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), damaged, segment, 4, byte));
+        const char* reads; // another customer's code, or a free one
+        int segment;       // whose key copy changes; -1 the last
+        bool inOne;        // the record lies in one segment
+    } cases[] = {
+        {"C0005", "C0002", 0, false}, {"C0005", "C0002", 1, false},  {"C0005", "C0002", -1, false},
+        {"C0002", "C0005", 0, false}, {"C0002", "C0005", 1, false},  {"C0002", "C0005", -1, false},
+        {"C0005", "C0000", 0, false}, {"C0005", "C0000", -1, false}, {"C0005", "C0002", 0, true},
+        {"C0002", "C0005", 0, true},  {"C0005", "C0000", 0, true},   {"C0002", "C0092", 0, true},
+        {"C0029", "C0021", 0, true},  {"C0021", "C0029", 0, true},
+    };
+    for (const auto& [damaged, reads, segment, inOne] : cases) {
+        SCOPED_TRACE(
+            Format("%s reads %s in segment %d of %s", damaged, reads, segment, inOne ? "one" : "several"));
+        PutBack(inOne ? single : several);
+        const Records before = ReadRecords();
+        ASSERT_EQ(Segments(index, damaged) == 1, inOne);
+        // The code differs from the damaged one in one place.
+        size_t at = 0;
+        while (damaged[at] == reads[at])
+            ++at;
+        ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
         recorder.seen.clear();
         Report report;
         recorder.next = report.Sink();
@@ -465,26 +516,30 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
         const std::vector<std::string> lines = report.Close();
         ASSERT_TRUE(fixed) << Dump();
         const Records after = ReadRecords();
-        if (!customer(after, victim)) {
-            ADD_FAILURE() << victim << " is lost\n" << testing::PrintToString(lines);
-            continue;
+        if (const Row* victim = customer(before, reads)) {
+            if (!customer(after, reads)) {
+                ADD_FAILURE() << reads << " is lost\n" << testing::PrintToString(lines);
+                continue;
+            }
+            EXPECT_EQ(*customer(after, reads), *victim);
         }
-        EXPECT_EQ(*customer(after, victim), *customer(before, victim));
+        EXPECT_EQ(customer(after, reads) != nullptr, customer(before, reads) != nullptr);
         if (const Row* back = customer(after, damaged))
             EXPECT_EQ(*back, *customer(before, damaged));
         else
             EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
                 return line.find(damaged) != std::string::npos;
             })) << testing::PrintToString(lines);
-        const auto withoutDamaged = [&](Records records) {
+        // The damaged one's custom fields go with it, when it does not come back.
+        const auto withoutDamaged = [&](Records records, bool keepsExtras) {
             std::erase_if(records, [&](const auto& record) {
-                return record.first == kCustomer && record.second.at("CODE") == damaged;
+                return (record.first == kCustomer && record.second.at("CODE") == damaged) ||
+                       (!keepsExtras && record.first == kExtras && record.second.at("XCODE") == damaged);
             });
             return records;
         };
-        Records others = withoutDamaged(after);
-        Records othersBefore = withoutDamaged(before);
-        EXPECT_EQ(others, othersBefore);
+        const bool back = customer(after, damaged) != nullptr;
+        EXPECT_EQ(withoutDamaged(after, back), withoutDamaged(before, back));
         ExpectClean();
     }
 }
