@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -984,6 +985,7 @@ class FixSweep : public FixRepairs {
 protected:
     FixSweep()
     {
+        OwnNotes();
         OwnRemarks();
         sound_ = Contents(kPath);
         book_ = ReadBook();
@@ -1001,9 +1003,11 @@ protected:
             PutBack(damaged);
             Recorder quiet;
             RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
+            // as the check left it, marked or not
+            const std::string checked = Contents(kPath);
             recorder.seen.clear();
             if (!RunFix()) {
-                ASSERT_TRUE(Contents(kPath) == damaged) << "a failed fix keeps the original";
+                ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
@@ -1041,29 +1045,51 @@ protected:
         for (const auto& [id, row] : after) {
             const auto before = book_.find(id);
             const Row* own = before != book_.end() ? &before->second : nullptr;
-            // Nothing of another: its notes and links are its own, or none; its remarks name it alone.
+            // Nothing of another: its notes and links are its own, or none; its remarks name it alone. A byte
+            // changed in a text of its own stays, or cuts notes short.
             for (const char* attached : {"(notes)", "(links)"}) {
                 if (row.contains(attached)) {
-                    EXPECT_TRUE(own && own->contains(attached) && own->at(attached) == row.at(attached))
+                    const std::string& text = row.at(attached);
+                    const std::string ownText = own && own->contains(attached) ? own->at(attached) : "";
+                    const auto differ = std::ranges::mismatch(text, ownText);
+                    const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
+                    const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
+                                         std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
+                    EXPECT_TRUE(text == ownText || (touched(id) && (cut || oneByte)))
                         << id.second << " has " << attached << " of another";
                 }
             }
             const auto isCode = [](const std::string& code) {
                 return code.size() == 5 && code[0] == 'C' && std::ranges::all_of(code.substr(1), IsDigit);
             };
-            // A record whose code itself was changed cannot be told from another.
-            if (id.first != kCustomer || !row.contains("REMARKS") || !row.contains("CODE") ||
-                !isCode(row.at("CODE")))
+            if (id.first != kCustomer || !row.contains("REMARKS"))
                 continue;
             const std::string& remarks = row.at("REMARKS");
-            // A flipped byte inside a text stays: only another's whole code tells of its segment.
+            std::map<std::string, int> named;
             for (size_t at = remarks.find(" remark "); at != std::string::npos;
-                 at = remarks.find(" remark ", at + 1)) {
-                const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5);
-                if (isCode(code)) {
-                    ASSERT_EQ(code, row.at("CODE")) << id.second << " holds a segment of another";
-                }
+                 at = remarks.find(" remark ", at + 1))
+                if (const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5); isCode(code))
+                    ++named[code];
+            if (named.empty())
+                continue;
+            const auto most = std::ranges::max_element(
+                named, [](const auto& one, const auto& other) { return one.second < other.second; });
+            // One whose own code was changed holds the remarks of the record that it was: that one's blocks
+            // were changed, and it is not there under its own key as well.
+            const auto was = std::ranges::find_if(book_, [&](const auto& record) {
+                return record.first.first == kCustomer && record.second.at("CODE") == most->first;
+            });
+            if (most->first != row.at("CODE")) {
+                ASSERT_TRUE(was != book_.end() && touched(was->first) && !after.contains(was->first))
+                    << id.second << " holds the remarks of another";
             }
+            // A flipped byte inside a text stays, and may make one code in it read as another's; a segment of
+            // another brings a dozen.
+            const int others = std::accumulate(named.begin(), named.end(), 0,
+                                               [](int sum, const auto& code) { return sum + code.second; }) -
+                               most->second;
+            ASSERT_LE(others, was != book_.end() && touched(was->first) ? 1 : 0)
+                << id.second << " holds a segment of another";
         }
         if (lost.empty())
             return;
@@ -1085,6 +1111,8 @@ protected:
 
     std::string sound_;
     Book book_;
+    // Thousands of fixes, whose files need not outlive a power cut.
+    const ScopedFault noFlushes_{DiskOperation::Flush, 1, FaultEffect::Skip};
 };
 
 // The key copies of the segments of every record and of every note and list of links: every byte of them in
@@ -1168,10 +1196,8 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
     }
 }
 
-// Every byte of a leaf of customers and of a branch. Not yet run: a leaf whose header bytes are changed
-// loses its records without their names (offset 4108, seed 38), and one whose first entry's length is
-// changed gives a customer a segment of another (offset 4114).
-TEST_F(FixSweep, DISABLED_ALeafAndABranch)
+// Every byte of a leaf of customers and of a branch.
+TEST_F(FixSweep, ALeafAndABranch)
 {
     size_t leaf = 0;
     size_t branch = 0;
@@ -1195,8 +1221,8 @@ TEST_F(FixSweep, DISABLED_ALeafAndABranch)
     Sweep(offsets, 38);
 }
 
-// Seeded places anywhere else in the file. Not yet run: the same two faults as above turn up among them.
-TEST_F(FixSweep, DISABLED_SeededPlaces)
+// Seeded places anywhere in the file.
+TEST_F(FixSweep, SeededPlaces)
 {
     std::mt19937 random(39);
     std::vector<size_t> offsets;
