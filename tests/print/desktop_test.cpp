@@ -2,6 +2,7 @@
 
 #include "folders/control.h"
 #include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/text.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace kn::test {
@@ -112,6 +114,23 @@ int SetUpThePrinter()
     return 3;
 }
 
+// Printer Setup, whose printer list tells each time it opens or closes; answers 1 after OK.
+int SetUpThePrinterTellingOfItsList(const ProgramLines& told)
+{
+    Application application;
+    OpenFrame(application);
+    xp_setup_def setup = Ledger(Destination::Printer);
+    const short job = xp_init_printer(&setup);
+    bool open = false;
+    SetIdleCall([job, &told, &open] {
+        const short window = LockedJob(job)->setup_window;
+        const HWND printers = window ? GetDlgItem(_xw_get_hwnd(window), 100) : nullptr; // field 1
+        if (printers && ComboBox_GetDroppedState(printers) != open)
+            told.Tell((open = !open) ? "open" : "closed");
+    });
+    return xp_select_printer(job, 0);
+}
+
 class OnTheDesktop : public testing::Test {
 protected:
     OnTheDesktop()
@@ -151,6 +170,21 @@ TEST_F(OnTheDesktop, PrinterSetupTakesCopiesAndPages)
     desktop.Type("3");
     desktop.Press({"alt+o"});
     EXPECT_EQ(program.Wait(), 0);
+}
+
+// Esc on the open list closes the list alone; the window stays for OK.
+TEST_F(OnTheDesktop, EscOnTheOpenPrinterListClosesOnlyTheList)
+{
+    const ProgramLines told;
+    Child program([&] { return SetUpThePrinterTellingOfItsList(told); });
+    desktop.AwaitActive("Printer Setup - Ledger");
+    desktop.Press({"alt+Down"});
+    ASSERT_EQ(told.Hear(), "open");
+    desktop.Press({"Escape"});
+    ASSERT_EQ(told.Hear(std::chrono::seconds(30)), "closed") << "the window went with the list";
+    desktop.AwaitActive("Printer Setup - Ledger");
+    desktop.Press({"alt+o"});
+    EXPECT_EQ(program.Wait(), 1);
 }
 
 } // namespace
