@@ -172,5 +172,33 @@ TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }
 
+// On the links page Alt+O is Open, as often as it is pressed, though OK has the same letter; Esc leaves.
+TEST_F(DropOnAttachments, AltOOnTheLinksPageOpensTheLinkedFile)
+{
+    file.Read(kInvoice, {{"INVOICE", "7"}});
+    knioAttachments stored(file, kInvoice);
+    stored.Fetch();
+    stored.FileLinks().Append(R"(C:\gone.txt)");
+    ASSERT_EQ(stored.Write(), knioStatus::Ok);
+    const Desktop desktop;
+    Child program([&] {
+        Application application;
+        DataFile books = DataFile::Open(kPath);
+        books.Read(kInvoice, {{"INVOICE", "7"}});
+        knAttachmentsDlg dialog(short{0}, books, kInvoice, "Invoice");
+        return dialog.Accepted() ? 1 : 0;
+    });
+    desktop.AwaitActive("Invoice Attachments");
+    desktop.Press({"ctrl+Tab"});
+    for (int time = 1; time <= 2; ++time) {
+        desktop.Press({"alt+o"});
+        desktop.AwaitActive("Example", Desktop::Match::Whole); // "File not found."
+        desktop.Press({"Return"});
+        desktop.AwaitActive("Invoice Attachments");
+    }
+    desktop.Press({"Escape"});
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 } // namespace
 } // namespace kn::test
