@@ -197,15 +197,15 @@ bool Held(const char* code)
     });
 }
 
-// Where xdotool says the window is on the screen: "x,y".
-std::string PlaceOf(const std::string& window)
+// What xdotool says of the window's place and size, every line of it.
+std::string GeometryOf(const std::string& window)
 {
     int output[2];
     if (pipe(output) != 0)
         return "no pipe";
     Child tool([&] {
         dup2(output[1], STDOUT_FILENO);
-        execlp("xdotool", "xdotool", "getwindowgeometry", window.c_str(), nullptr);
+        execlp("xdotool", "xdotool", "getwindowgeometry", "--shell", window.c_str(), nullptr);
         return 127;
     });
     close(output[1]);
@@ -214,8 +214,35 @@ std::string PlaceOf(const std::string& window)
         shown += c;
     close(output[0]);
     tool.Wait();
-    const size_t start = shown.find("Position: ");
-    return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
+    return shown;
+}
+
+// One value of it, such as "X" or "HEIGHT": -1 when it is not told.
+int GeometryValue(const std::string& geometry, const std::string& name)
+{
+    const size_t at = geometry.find("\n" + name + "=");
+    return at == geometry.npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 2);
+}
+
+// Where xdotool says the window is on the screen: "x,y".
+std::string PlaceOf(const std::string& window)
+{
+    const std::string geometry = GeometryOf(window);
+    return std::to_string(GeometryValue(geometry, "X")) + "," + std::to_string(GeometryValue(geometry, "Y"));
+}
+
+TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
+{
+    Example example(desktop);
+    desktop.Press({"alt+t", "v"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole); // a current backup?
+    desktop.Press({"Return"});
+    const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
+    ShootActiveWindow("vavo-vedavu");
+    EXPECT_LE(GeometryValue(GeometryOf(page), "HEIGHT"), GeometryValue(GeometryOf(example.frame), "HEIGHT"));
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
