@@ -197,40 +197,15 @@ bool Held(const char* code)
     });
 }
 
-// What xdotool says of the window's place and size, every line of it.
-std::string GeometryOf(const std::string& window)
-{
-    int output[2];
-    if (pipe(output) != 0)
-        return "no pipe";
-    Child tool([&] {
-        dup2(output[1], STDOUT_FILENO);
-        execlp("xdotool", "xdotool", "getwindowgeometry", "--shell", window.c_str(), nullptr);
-        return 127;
-    });
-    close(output[1]);
-    std::string shown;
-    for (char c; read(output[0], &c, 1) == 1;)
-        shown += c;
-    close(output[0]);
-    tool.Wait();
-    return shown;
-}
-
-// One value of it, such as "X" or "HEIGHT": -1 when it is not told.
-int GeometryValue(const std::string& geometry, const std::string& name)
-{
-    const size_t at = geometry.find("\n" + name + "=");
-    return at == geometry.npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 2);
-}
-
 // Where xdotool says the window is on the screen: "x,y".
-std::string PlaceOf(const std::string& window)
+std::string PlaceOf(const Desktop& desktop, const std::string& window)
 {
-    const std::string geometry = GeometryOf(window);
-    return std::to_string(GeometryValue(geometry, "X")) + "," + std::to_string(GeometryValue(geometry, "Y"));
+    const Desktop::Place place = desktop.PlaceOf(window);
+    return std::to_string(place.x) + "," + std::to_string(place.y);
 }
 
+// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
+// size.
 TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
 {
     Example example(desktop);
@@ -239,7 +214,7 @@ TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
     desktop.Press({"Return"});
     const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
     ShootActiveWindow("vavo-vedavu");
-    EXPECT_LE(GeometryValue(GeometryOf(page), "HEIGHT"), GeometryValue(GeometryOf(example.frame), "HEIGHT"));
+    EXPECT_LE(desktop.PlaceOf(page).height, desktop.PlaceOf(example.frame).height);
     desktop.Press({"Escape"});
     desktop.AwaitActive(kFrame);
     EXPECT_EQ(example.Exit(), 0);
@@ -266,7 +241,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
         desktop.Xdotool({"windowmove", "--sync", example.frame, "90", "70"});
-        place = PlaceOf(example.frame);
+        place = PlaceOf(desktop, example.frame);
         EXPECT_EQ(example.Exit(), 0);
     }
 
@@ -279,7 +254,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(frame), place);
+    EXPECT_EQ(PlaceOf(desktop, frame), place);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }
