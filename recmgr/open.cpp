@@ -49,8 +49,7 @@ int ReleaseFile(ixf_control_block& cb)
 // The open's own read bracket, which cannot compare change counts before it has a header.
 int BeginFirstRead(ixf_control_block& cb)
 {
-    if (IsShared(cb) &&
-        (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk))
+    if (IsShared(cb) && (WaitWriterFree(cb) != kOk || SetBracketLock(cb, BracketLock::OwnReaderByte) != kOk))
         return kLockFailed;
     cb.read_depth = 1;
     Pool().Drop(cb);
@@ -95,18 +94,17 @@ int RestoreAtOpen(ixf_control_block& cb)
 {
     if (const int tested = TestUpdateWord(cb); tested != kUpdateInterrupted || !CanUpdate(cb))
         return tested;
-    if (IsShared(cb) &&
-        (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
-         ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes) != kOk)) {
-        ixf_set_bracket_lock(cb, BracketLock::None);
-        ixf_release_writer_byte(cb);
+    if (IsShared(cb) && (SetBracketLock(cb, BracketLock::None) != kOk || TakeWriterByte(cb) != kOk ||
+                         SetBracketLock(cb, BracketLock::AllReaderBytes) != kOk)) {
+        SetBracketLock(cb, BracketLock::None);
+        ReleaseWriterByte(cb);
         return kLockFailed;
     }
     int result = RestoreInterrupted(cb);
     Pool().Drop(cb);
     if (IsShared(cb)) {
-        const int locked = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
-        if (FirstFailure(ixf_release_writer_byte(cb), locked) != kOk)
+        const int locked = SetBracketLock(cb, BracketLock::OwnReaderByte);
+        if (FirstFailure(ReleaseWriterByte(cb), locked) != kOk)
             result = FirstFailure(result, kLockFailed);
     }
     return result != kOk ? result : cb.detail = ReadHeader(cb);
@@ -143,7 +141,7 @@ int FinishOpen(ixf_control_block& cb, int result)
 {
     result = FirstFailure(result, EndRead(cb));
     if (result == kOk && !IsShared(cb))
-        result = ixf_sys_flush(cb);
+        result = FlushWrites(cb);
     if (result != kOk) {
         const KeepLastError keep;
         CloseForGood(cb);

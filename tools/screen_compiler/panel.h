@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sys/bytes.h"
-#include "screen/detail/panel_format.h"
+#include "screen/panel_format.h"
 #include "tools/screen_compiler/drawing.h"
 
 namespace kn::screen::compiler {
