@@ -63,7 +63,7 @@ int Create(ixf_control_block& cb, const std::string& path, char share, int byteO
     if (result != kOk) {
         const KeepLastError keep;
         ixf_close_exclusive_handle(&cb);
-        DeleteFile(cb.path_name);
+        ixf_delete_file(cb.path_name);
     }
     return result;
 }

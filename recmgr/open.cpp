@@ -1,5 +1,6 @@
 // Opening and closing. A shared opener holds one of the file's user slots from the one to the other.
 #include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/cursor.h"
@@ -253,6 +254,15 @@ int ixf_open_unchecked(ixf_control_block* cb, const char* path, char share, int 
 int ixf_open_exclusive(ixf_control_block* cb, const char* path)
 {
     return ixf_open(cb, path, kExclusive, kUpdateAccess, nullptr);
+}
+
+bool ixf_delete_file(const char* path)
+{
+    const std::string_view name = kn::TextOrEmpty(path);
+    // The rollback file first: it is named after a file that exists.
+    if (!DeleteRollbackFile(name) && ::GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    return ::DeleteFile(name) || ::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES;
 }
 
 int ixf_close(ixf_control_block* cb)

@@ -355,6 +355,11 @@ void RemoveRollback(ixf_control_block& cb)
     DeleteSideFile(cb.path_name, kSuffix);
 }
 
+bool DeleteRollbackFile(std::string_view path)
+{
+    return DeleteSideFile(path, kSuffix);
+}
+
 void RemoveStaleRollback(ixf_control_block& cb)
 {
     if (cb.marker_written || !cb.rollback_left)
