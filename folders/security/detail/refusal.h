@@ -6,7 +6,7 @@
 namespace kn::security {
 
 // Guessing must cost time and leave a trace: the log names the operator, the program and the station, and
-// never what was typed. Answers after a pause.
+// never the password. Answers after a pause.
 void RefuseLogin(std::string_view id);
 
 } // namespace kn::security
