@@ -198,6 +198,7 @@ public:
     bool redraw = false;
     bool afterTab = false;
     bool clickActivated = false;
+    short clickedPageField = 0; // chosen with the mouse from the key window, for page editing to start at
     int quiet = 0;              // while the program activates windows to draw into them
     short pageWithoutInput = 0; // the page window has no field that takes input
 

@@ -82,8 +82,8 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop)
-        : desktop(desktop), child(StartExample(documents)), frame(desktop.AwaitActive(kFrame))
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus)), frame(desktop.AwaitActive(kFrame))
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
@@ -734,6 +734,134 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     example.SaveAndLeaveRecords();
     EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
+}
+
+// Where the fields of the records' first page lie in the document, as its program counts.
+struct Place {
+    int x, y;
+};
+constexpr Place kName{224, 77}, kCity{197, 189}, kBalance{165, 217};
+
+void ClickAt(Example& example, Place place)
+{
+    example.documents.Click(example.desktop, place.x, place.y);
+}
+
+// A click takes the caret from the record's name into the page and back, once the field left is valid.
+TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIsValid)
+{
+    FocusTexts focus;
+    {
+        Example example(desktop, &focus);
+        example.OpenRecords();
+        desktop.Type("mu1\t");
+        TypeSlowly(desktop, "Müller & Söhne");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1.5"); // before the point shown
+        ClickAt(example, kName);
+        desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
+        ShootActiveWindow("click-refused");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"ctrl+a"}); // in the balance still
+        desktop.Type("12");
+        EXPECT_EQ(focus.Await("12"), "12");
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("M\xFCller & S\xF6hne"), "M\xFCller & S\xF6hne");
+        ShootActiveWindow("click-on-name");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Muller & Sons");
+        ClickAt(example, kCity);
+        EXPECT_EQ(focus.Await(""), "");
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("click-on-city");
+        desktop.Press({"F2"});
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
+    }
+    EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
+// balance shows as such while it is typed and when the customer is shown again.
+TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
+{
+    FocusTexts focus;
+    {
+        Example example(desktop, &focus);
+        example.OpenRecords();
+        desktop.Type("cu1\t");
+        TypeSlowly(desktop, "Café Übel");
+        desktop.Type("\tParis\t250");
+        desktop.Press({"F2"});
+        desktop.Type("cu1\t\t\t");
+        EXPECT_EQ(focus.Await("250.00"), "250.00");
+        desktop.Type("0\t");
+        EXPECT_EQ(focus.Await("Paris"), "Paris");
+        desktop.Press({"shift+Tab"});
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-save-first");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("CU1"), "CU1") << "saved";
+        desktop.Type("cu1\t\t\t");
+        ShootActiveWindow("zero-shown-again");
+        EXPECT_EQ(focus.Await(".00"), ".00") << "shown again";
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-question");
+        desktop.Press({"Left", "Return"});
+        example.AwaitDocument(kRecords);
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
+    }
+    EXPECT_EQ(Customer("CU1"), "none");
+}
+
+// Within a field, Shift with Home or End and Ctrl+A select as in the desktop's own fields; Home and End alone
+// go to the first and last field.
+TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBetweenFields)
+{
+    FocusTexts focus;
+    {
+        Example example(desktop, &focus);
+        example.OpenRecords();
+        // Where the keyboard lacks a capital letter, xdotool lends it a key that gives the small one.
+        UseKeyboard("de");
+        desktop.Type("ca1\tCaf\xC3\xA9\t");
+        TypeSlowly(desktop, "Übel Straße");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Stra\xDF"
+                              "e"),
+                  "\xDC"
+                  "bel Stra\xDF"
+                  "e");
+        desktop.Press({"Left", "Left", "Left", "Left", "Left", "Left", "shift+End"});
+        TypeSlowly(desktop, "Gasse");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Gasse"),
+                  "\xDC"
+                  "bel Gasse");
+        desktop.Press({"Left", "shift+Home"});
+        desktop.Type("Ober");
+        EXPECT_EQ(focus.Await("Obere"), "Obere");
+        desktop.Press({"ctrl+a"});
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("keys-selected-and-typed");
+        desktop.Press({"End"});
+        EXPECT_EQ(focus.Await(".00"), ".00") << "the last field";
+        desktop.Type("7");
+        desktop.Press({"Home"});
+        EXPECT_EQ(focus.Await("K\xF6ln"), "K\xF6ln") << "the first field";
+        desktop.Press({"F2"});
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
+    }
+    EXPECT_EQ(Customer("CA1"), "Caf\xE9 K\xF6ln 700");
 }
 
 } // namespace
