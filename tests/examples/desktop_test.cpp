@@ -864,5 +864,101 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
     EXPECT_EQ(Customer("CA1"), "Caf\xE9 K\xF6ln 700");
 }
 
+// Custom fields Note 1 to Note 8 in the example's file, and a customer ZZ1 with the values "Süd 1" to "Süd 8"
+// in them: more rows than the custom page shows.
+void AddEightNotesToTheCustomerFile()
+{
+    constexpr short kCustomerFields = 2;
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        for (int i = 1; i <= 8; ++i) {
+            const std::string name = "ANOTE" + std::to_string(i), description = "Note " + std::to_string(i);
+            xio_fld_def note = AlphaRecordField(name.c_str(), description.c_str(), 10, kCustomerFields);
+            ASSERT_EQ(xio_add_field(customers, &note), Status::Ok);
+        }
+        const auto put = [&](short type, const std::string& field, const std::string& value) {
+            x_value_def text{};
+            CopyText(text.alpha, value);
+            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field.c_str()), &text);
+        };
+        xio_init_record(customers, ex::kCustomer);
+        put(ex::kCustomer, "CODE", "ZZ1");
+        put(ex::kCustomer, "NAME", "Zed");
+        ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
+        xio_init_record(customers, kCustomerFields);
+        put(kCustomerFields, "XCODE", "ZZ1");
+        for (int i = 1; i <= 8; ++i)
+            put(kCustomerFields, "ANOTE" + std::to_string(i),
+                "S\xFC"
+                "d " +
+                    std::to_string(i));
+        ASSERT_EQ(xio_wr_record(customers, kCustomerFields, nullptr), Status::Ok);
+    }
+    xio_terminate();
+}
+
+// The custom field of ZZ1 by name, or "none".
+std::string NoteOfZed(const char* name)
+{
+    constexpr short kCustomerFields = 2;
+    return FromCustomerFile([name](const ex::CustomerFile& customers) -> std::string {
+        x_value_def key{};
+        CopyText(key.alpha, "ZZ1");
+        xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
+        if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) != Status::Ok)
+            return "none";
+        x_value_def value{};
+        xio_get_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, name), &value);
+        return std::string(TrimRight(value.alpha, " "));
+    });
+}
+
+// Down on the custom page scrolls a row and takes the user to the row now on top; a value typed there is
+// saved with Alt+S.
+TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAltS)
+{
+    AddEightNotesToTheCustomerFile();
+    FocusTexts focus;
+    {
+        Example example(desktop, &focus);
+        example.OpenRecords();
+        UseKeyboard("de");
+        desktop.Type("zz1\t\t");
+        example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 3"),
+                  "S\xFC"
+                  "d 3");
+        TypeSlowly(desktop, "Übel");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel"),
+                  "\xDC"
+                  "bel");
+        ShootActiveWindow("custom-scrolled");
+        desktop.Press({"alt+s"});
+        EXPECT_TRUE(Eventually([] {
+            return NoteOfZed("ANOTE3") == "\xDC"
+                                          "bel";
+        })) << NoteOfZed("ANOTE3");
+        ShootActiveWindow("custom-saved");
+        example.SaveAndLeaveRecords();
+        EXPECT_EQ(example.Exit(), 0);
+    }
+    EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
+                                   "d 2");
+}
+
 } // namespace
 } // namespace kn::test
