@@ -180,7 +180,7 @@ public:
     xw_wind_def keyDef{};
     short frameRows = 0; // before the frame grew
     short frameColumns = 0;
-    short topOffset = 0;
+    short topOffset = 0; // of the page window below the key window, in half rows
     bool tabbed = false;
 
     // Modes and pages

@@ -740,7 +740,7 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
 struct Place {
     int x, y;
 };
-constexpr Place kName{224, 77}, kCity{197, 189}, kBalance{165, 217};
+constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
 
 void ClickAt(Example& example, Place place)
 {
