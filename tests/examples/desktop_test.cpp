@@ -736,6 +736,17 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
 
+// The records opened in the example, worked by `steps`, saved and left, and the example closed.
+void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, FocusTexts&)>& steps)
+{
+    FocusTexts focus;
+    Example example(desktop, &focus);
+    example.OpenRecords();
+    steps(example, focus);
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // Where the fields of the records' first page lie in the document, as its program counts.
 struct Place {
     int x, y;
@@ -750,10 +761,7 @@ void ClickAt(Example& example, Place place)
 // A click takes the caret from the record's name into the page and back, once the field left is valid.
 TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIsValid)
 {
-    FocusTexts focus;
-    {
-        Example example(desktop, &focus);
-        example.OpenRecords();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         desktop.Type("mu1\t");
         TypeSlowly(desktop, "Müller & Söhne");
         ClickAt(example, kBalance);
@@ -777,9 +785,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         TypeSlowly(desktop, "Köln");
         ShootActiveWindow("click-on-city");
         desktop.Press({"F2"});
-        example.SaveAndLeaveRecords();
-        EXPECT_EQ(example.Exit(), 0);
-    }
+    });
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
 }
 
@@ -787,10 +793,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
 // balance shows as such while it is typed and when the customer is shown again.
 TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
 {
-    FocusTexts focus;
-    {
-        Example example(desktop, &focus);
-        example.OpenRecords();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         desktop.Type("cu1\t");
         TypeSlowly(desktop, "Café Übel");
         desktop.Type("\tParis\t250");
@@ -816,9 +819,7 @@ TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved
         ShootActiveWindow("delete-question");
         desktop.Press({"Left", "Return"});
         example.AwaitDocument(kRecords);
-        example.SaveAndLeaveRecords();
-        EXPECT_EQ(example.Exit(), 0);
-    }
+    });
     EXPECT_EQ(Customer("CU1"), "none");
 }
 
@@ -826,13 +827,12 @@ TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved
 // go to the first and last field.
 TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBetweenFields)
 {
-    FocusTexts focus;
-    {
-        Example example(desktop, &focus);
-        example.OpenRecords();
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
         // Where the keyboard lacks a capital letter, xdotool lends it a key that gives the small one.
         UseKeyboard("de");
-        desktop.Type("ca1\tCaf\xC3\xA9\t");
+        desktop.Type("ca1\t");
+        TypeSlowly(desktop, "Café");
+        desktop.Press({"Tab"});
         TypeSlowly(desktop, "Übel Straße");
         EXPECT_EQ(focus.Await("\xDC"
                               "bel Stra\xDF"
@@ -858,9 +858,7 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
         desktop.Press({"Home"});
         EXPECT_EQ(focus.Await("K\xF6ln"), "K\xF6ln") << "the first field";
         desktop.Press({"F2"});
-        example.SaveAndLeaveRecords();
-        EXPECT_EQ(example.Exit(), 0);
-    }
+    });
     EXPECT_EQ(Customer("CA1"), "Caf\xE9 K\xF6ln 700");
 }
 
@@ -920,10 +918,7 @@ std::string NoteOfZed(const char* name)
 TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAltS)
 {
     AddEightNotesToTheCustomerFile();
-    FocusTexts focus;
-    {
-        Example example(desktop, &focus);
-        example.OpenRecords();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         UseKeyboard("de");
         desktop.Type("zz1\t\t");
         example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
@@ -953,9 +948,7 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
                                           "bel";
         })) << NoteOfZed("ANOTE3");
         ShootActiveWindow("custom-saved");
-        example.SaveAndLeaveRecords();
-        EXPECT_EQ(example.Exit(), 0);
-    }
+    });
     EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
                                    "d 2");
 }
