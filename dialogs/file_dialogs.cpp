@@ -6,6 +6,7 @@
 #include "dialogs/detail/file_dialog_run.h"
 #include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/win_app.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -71,10 +72,10 @@ std::vector<CString> OneOf(const CString& text)
 short knfdlgDialog::DlgMessage(MessageType type, const CString& text)
 {
     if (type == Question)
-        return MessageBox(text, "", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
+        return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
     if (BeepsOnError())
         xw_beep();
-    MessageBox(text, "", MB_OK | (type == Warning ? MB_ICONWARNING : MB_ICONERROR));
+    AfxMessageBox(text, MB_OK | (type == Warning ? MB_ICONWARNING : MB_ICONERROR));
     return 3;
 }
 
@@ -296,62 +297,65 @@ CString PathOnlyOf(const CString& path)
 
 } // namespace
 
-#define KN_FILE_DIALOG(Class, kind)                                                                          \
-    Class::Class(const CString& title, const CString& extension, const CString& description,                 \
-                 const CString& initialName, const CString& initialFolder, const knfdlgEventManager& events) \
-        : dialog_(std::make_unique<FileDialogRun>(kind, title, OneOf(extension), OneOf(description), 0,      \
-                                                  initialName, initialFolder, events))                       \
-    {}                                                                                                       \
-    Class::Class(const CString& title, const std::vector<CString>& extensions,                               \
-                 const std::vector<CString>& descriptions, short firstType, const CString& initialName,      \
-                 const CString& initialFolder, const knfdlgEventManager& events)                             \
-        : dialog_(std::make_unique<FileDialogRun>(kind, title, extensions, descriptions, firstType,          \
-                                                  initialName, initialFolder, events))                       \
-    {}                                                                                                       \
-    Class::~Class() = default;                                                                               \
-    knfdlgStatus::StatusCode Class::Status() const                                                           \
-    {                                                                                                        \
-        return dialog_->Status();                                                                            \
-    }
+namespace kn::dialogs {
 
-KN_FILE_DIALOG(knfdlgFileChooseNew, Choice::New)
-KN_FILE_DIALOG(knfdlgFileChooseOne, Choice::One)
-KN_FILE_DIALOG(knfdlgFileChooseMany, Choice::Many)
-#undef KN_FILE_DIALOG
+template <Choice kind>
+FileChoice<kind>::FileChoice(const CString& title, const CString& extension, const CString& description,
+                             const CString& initialName, const CString& initialFolder,
+                             const knfdlgEventManager& events)
+    : dialog_(std::make_unique<FileDialogRun>(kind, title, OneOf(extension), OneOf(description), 0,
+                                              initialName, initialFolder, events))
+{}
 
-CString knfdlgFileChooseNew::FileName() const
+template <Choice kind>
+FileChoice<kind>::FileChoice(const CString& title, const std::vector<CString>& extensions,
+                             const std::vector<CString>& descriptions, short firstType,
+                             const CString& initialName, const CString& initialFolder,
+                             const knfdlgEventManager& events)
+    : dialog_(std::make_unique<FileDialogRun>(kind, title, extensions, descriptions, firstType, initialName,
+                                              initialFolder, events))
+{}
+
+template <Choice kind>
+FileChoice<kind>::~FileChoice() = default;
+
+template <Choice kind>
+knfdlgStatus::StatusCode FileChoice<kind>::Status() const
 {
-    return dialog_->Name(1);
+    return dialog_->Status();
 }
-CString knfdlgFileChooseNew::NameOnly() const
+
+template <Choice kind>
+CString SingleFileChoice<kind>::FileName() const
+{
+    return this->dialog_->Name(1);
+}
+
+template <Choice kind>
+CString SingleFileChoice<kind>::NameOnly() const
 {
     return NameOnlyOf(FileName());
 }
-CString knfdlgFileChooseNew::PathOnly() const
+
+template <Choice kind>
+CString SingleFileChoice<kind>::PathOnly() const
 {
     return PathOnlyOf(FileName());
-}
-short knfdlgFileChooseNew::ChosenType() const
-{
-    return dialog_->ChosenType();
 }
 
-CString knfdlgFileChooseOne::FileName() const
+template <Choice kind>
+short SingleFileChoice<kind>::ChosenType() const
 {
-    return dialog_->Name(1);
+    return this->dialog_->ChosenType();
 }
-CString knfdlgFileChooseOne::NameOnly() const
-{
-    return NameOnlyOf(FileName());
-}
-CString knfdlgFileChooseOne::PathOnly() const
-{
-    return PathOnlyOf(FileName());
-}
-short knfdlgFileChooseOne::ChosenType() const
-{
-    return dialog_->ChosenType();
-}
+
+template class FileChoice<Choice::New>;
+template class FileChoice<Choice::One>;
+template class FileChoice<Choice::Many>;
+template class SingleFileChoice<Choice::New>;
+template class SingleFileChoice<Choice::One>;
+
+} // namespace kn::dialogs
 
 short knfdlgFileChooseMany::FileCount() const
 {

@@ -55,30 +55,33 @@ LRESULT WithoutSpaceBar(const MSG& message)
 
 } // namespace
 
-LRESULT entry_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::EntryProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool editsByItself =
         (message >= WM_CUT && message <= WM_UNDO) || message == WM_MBUTTONDOWN || message == WM_MBUTTONUP;
     return editsByItself ? 0 : WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::CheckProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT radio_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::RadioProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return FieldProcedure({control, message, wParam, lParam});
 }
 
-LRESULT list_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT combo_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+// Esc on the open list closes the list, not the window.
+LRESULT kn::screen::ComboProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE && ComboBox_GetDroppedState(control))
+        return DefWindowProc(control, message, wParam, lParam);
     return FieldProcedure({control, message, wParam, lParam});
 }
 
@@ -94,7 +97,7 @@ LRESULT nobox_check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // A button has the focus only while it is pressed, so a key that still reaches it is meant for the window.
-LRESULT button_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::ButtonProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }

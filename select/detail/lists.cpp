@@ -41,7 +41,6 @@ short PickerList::Tell(short message, short a1, short a2, short a3, short a4)
 
 void PickerList::Fatal(short message) const
 {
-    x_abort_message(def.owner, message);
     kn::Fatal(message);
 }
 
@@ -93,7 +92,6 @@ short xle_init_list(const xle_init_def* definition)
 {
     const short handle = Lists().NextFree();
     if (handle == 0) {
-        x_abort_message(definition->owner, Fault::TooManyLists);
         kn::Fatal(Fault::TooManyLists);
     }
     PickerList& list = *Lists().Find(Lists().Add(std::make_unique<PickerList>(handle, *definition)));
@@ -171,7 +169,7 @@ void xle_get_item_def(short handle, short number, short position, xle_item_def* 
         definition->primary_group = list.primaryGroup;
         definition->key_field_position = list.linkedKeyField;
     }
-    definition->text = nullptr;
+    definition->text = ItemTextPlace(group, position);
 }
 
 short xle_ins_custom_item(short handle, short number, short position, const xle_item_def* definition)

@@ -4,16 +4,8 @@
 set -euo pipefail
 work=$(mktemp -d)
 export KNROOT=$work/root TMPDIR=$work/tmp KN_BUILD_FOLDER=$2
-# The task manager outlives the list by a moment.
-leave() {
-    export -n KNROOT
-    for ((tries = 0; tries < 300; ++tries)); do
-        grep -qzsx "KNROOT=$KNROOT" /proc/[0-9]*/environ || break
-        sleep 0.1
-    done
-    rm -rf "$work"
-}
-trap leave EXIT
+source "$(dirname "$0")/../support/leave_root.sh"
+trap 'export -n KNROOT; remove_when_left "$work"' EXIT
 mkdir "$TMPDIR"
 unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR KNFOLDERS
 

@@ -12,6 +12,10 @@
 #include "filecheck/check_run.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
+#include "folders/security/allowed_options.h"
+#include "folders/security/login.h"
+#include "folders/security/operator_file.h"
+#include "folders/security/rights.h"
 #include "platform/sys/file.h"
 #include "print/jobs/printer.h"
 #include "tests/support/desktop.h"
@@ -198,24 +202,26 @@ bool Held(const char* code)
 }
 
 // Where xdotool says the window is on the screen: "x,y".
-std::string PlaceOf(const std::string& window)
+std::string PlaceOf(const Desktop& desktop, const std::string& window)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        return "no pipe";
-    Child tool([&] {
-        dup2(output[1], STDOUT_FILENO);
-        execlp("xdotool", "xdotool", "getwindowgeometry", window.c_str(), nullptr);
-        return 127;
-    });
-    close(output[1]);
-    std::string shown;
-    for (char c; read(output[0], &c, 1) == 1;)
-        shown += c;
-    close(output[0]);
-    tool.Wait();
-    const size_t start = shown.find("Position: ");
-    return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
+    const Desktop::Place place = desktop.PlaceOf(window);
+    return std::to_string(place.x) + "," + std::to_string(place.y);
+}
+
+// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
+// size.
+TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
+{
+    Example example(desktop);
+    desktop.Press({"alt+t", "v"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole); // a current backup?
+    desktop.Press({"Return"});
+    const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
+    ShootActiveWindow("vavo-vedavu");
+    EXPECT_LE(desktop.PlaceOf(page).height, desktop.PlaceOf(example.frame).height);
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
@@ -239,7 +245,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
         desktop.Xdotool({"windowmove", "--sync", example.frame, "90", "70"});
-        place = PlaceOf(example.frame);
+        place = PlaceOf(desktop, example.frame);
         EXPECT_EQ(example.Exit(), 0);
     }
 
@@ -252,7 +258,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(frame), place);
+    EXPECT_EQ(PlaceOf(desktop, frame), place);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }
@@ -381,6 +387,59 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
     EXPECT_EQ(std::string(TextOf(xm_step_record(0)->task_name)), "Customer List");
     xm_free_steps();
     xm_close_file(file);
+}
+
+// The right that the file access asks for before it upgrades an old data file, given to a clerk in the
+// Security Setup window like the right to a task, and honoured at the clerk's next login.
+TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
+{
+    {
+        OprFile operators;
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        for (const auto& [id, level] :
+             {std::pair{"BOSS", AccessLevel::Unrestricted}, {"CLERK", AccessLevel::ByOwnOptions}}) {
+            SecurityOperator entry(id);
+            entry.SetPassword("pw");
+            entry.SetLevel(level);
+            ASSERT_TRUE(operators.WriteOperator(entry));
+        }
+    }
+    const auto clerkMayUpgrade = [] {
+        return Child([] {
+                   const ex::CustomersApp application;
+                   xs_oper_def clerk;
+                   if (!xs_verify_operator("CLERK", "pw", &clerk))
+                       return 2;
+                   xs_set_oper_def(&clerk);
+                   xs_load_options("", LoadedOptions());
+                   return xs_option_allowed(kUpgradeFilesRight, kLibraryApplication) == 1 ? 0 : 1;
+               })
+            .Wait();
+    };
+    ASSERT_EQ(clerkMayUpgrade(), 1);
+
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    desktop.AwaitActive("Operator Login");
+    desktop.Type("boss");
+    desktop.Press({"Tab"});
+    desktop.Type("pw");
+    desktop.Press({"Return"});
+    const std::string frame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+t", "s"}); // Operator Security
+    documents.AwaitActive(desktop, frame, "Security Setup - Operators");
+    desktop.Press({"Down", "alt+s"}); // the clerk's permissions
+    desktop.AwaitActive("Set Security Permissions");
+    // Only the menus can be checked yet: Files, Customers, Reports, and then Tools, whose first line it is.
+    desktop.Press({"Down", "Down", "Down", "space", "Down", "space"});
+    ShootActiveWindow("upgrade_files_right");
+    desktop.Press({"alt+x"});
+    documents.AwaitActive(desktop, frame, "Security Setup - Operators");
+    desktop.Press({"alt+x"});
+    documents.AwaitActive(desktop, frame, "");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(clerkMayUpgrade(), 0);
 }
 
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and

@@ -1,10 +1,11 @@
 // The permissions of one operator or group: a check box for each securable task, in a list that scrolls.
 
 #include "appframe/application.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/detail/securable_task.h"
 #include "folders/security/detail/windows.h"
 #include "folders/security/pick_list.h"
+#include "folders/security/rights.h"
 #include "platform/sys/text.h"
 #include "screen/dialog_window.h"
 #include "screen/drawing.h"
@@ -23,16 +24,17 @@ constexpr short kNothingAllowed = 10; // a message of the operators' panel
 enum Button : short { Exit = 4, Undo = 22, Copy = 28 };
 
 // Its Form is the list. It belongs to the outer window, and ends with it.
-class permission_data : Form {
+class PermissionsForm : Form {
 public:
-    permission_data(prog_data& setup, PermissionsRequest request)
+    PermissionsForm(SetupState& setup, PermissionsRequest request)
         : setup_(setup), request_(std::move(request))
     {}
 
     bool Open()
     {
-        if (!file_.Open(KNGetApplication()->Abbr(),
-                        request_.mayChange ? SecFile::SharedUpdate : SecFile::Read))
+        const short mode = request_.mayChange ? SecFile::SharedUpdate : SecFile::Read;
+        if (!file_.Open(KNGetApplication()->Abbr(), mode) ||
+            (AnyInLibrary(tasks_) && !libraryFile_.Open(kLibraryApplication, mode)))
             return false;
         OpenWindows();
         DrawLines();
@@ -55,7 +57,7 @@ private:
                                          sets ? "Set Security Permissions" : "View Security Permissions");
         outer.context_help = 1;
         outer.owner = setup_.task;
-        outer.message_fun = xs_perm_message;
+        outer.message_fun = PermissionsMessage;
         outer.user_data = this;
         outer_ = xw_open_window(&outer);
         xw_draw_button(outer_, Exit, 0, 0, 0, 0, "E~xit", true);
@@ -80,7 +82,7 @@ private:
                          .vertical_scroll = 1,
                          .popup = 1,
                          .owner = setup_.task,
-                         .message_fun = xs_perm_message,
+                         .message_fun = PermissionsMessage,
                          .user_data = this};
         window = xw_open_window(&list);
     }
@@ -117,14 +119,18 @@ private:
         SecurityGroup group(holder.name);
         OperatorOptions ofPerson(holder.name);
         GroupOptions ofGroup(holder.name);
+        GroupOptions ofGroupInLibrary(holder.name);
+        OperatorOptions ofPersonInLibrary(holder.name);
         if (holder.isGroup) {
             setup_.file.ReadGroup(group);
             file_.ReadGroupOptions(ofGroup);
-            return {group.Options(), ofGroup.Options()};
+            libraryFile_.ReadGroupOptions(ofGroupInLibrary);
+            return {group.Options(), ofGroup.Options(), ofGroupInLibrary.Options()};
         }
         setup_.file.ReadOperator(person);
         file_.ReadOperatorOptions(ofPerson);
-        return {person.Options(), ofPerson.Options()};
+        libraryFile_.ReadOperatorOptions(ofPersonInLibrary);
+        return {person.Options(), ofPerson.Options(), ofPersonInLibrary.Options()};
     }
 
     // Whatever any of them has.
@@ -135,6 +141,7 @@ private:
             const StoredOptions options = OptionsOf(holder);
             all.common.Merge(options.common);
             all.application.Merge(options.application);
+            all.library.Merge(options.library);
         }
         for (short field = 1, menu = 0; field <= LineCount(); ++field) {
             if (TaskAt(field).kind == SecurableTask::Menu)
@@ -227,12 +234,16 @@ private:
             return entry;
         };
         const CString& name = request_.holder.name;
+        const bool inLibrary = AnyInLibrary(tasks_);
         if (SecurityGroup group(name); request_.holder.isGroup)
             return setup_.file.ReadGroup(group) && setup_.file.WriteGroup(with(group, options.common)) &&
-                   file_.WriteGroupOptions(with(GroupOptions(name), options.application));
+                   file_.WriteGroupOptions(with(GroupOptions(name), options.application)) &&
+                   (!inLibrary || libraryFile_.WriteGroupOptions(with(GroupOptions(name), options.library)));
         SecurityOperator person(name);
         return setup_.file.ReadOperator(person) && setup_.file.WriteOperator(with(person, options.common)) &&
-               file_.WriteOperatorOptions(with(OperatorOptions(name), options.application));
+               file_.WriteOperatorOptions(with(OperatorOptions(name), options.application)) &&
+               (!inLibrary ||
+                libraryFile_.WriteOperatorOptions(with(OperatorOptions(name), options.library)));
     }
 
     // Moving about
@@ -349,9 +360,10 @@ private:
         }
     }
 
-    static short xs_perm_message(short window, short message, short, short, short code, short target, short)
+    static short PermissionsMessage(short window, short message, short, short, short code, short target,
+                                    short)
     {
-        auto* const self = static_cast<permission_data*>(xw_get_data(window));
+        auto* const self = static_cast<PermissionsForm*>(xw_get_data(window));
         if (message != WindowMessage::Closing)
             return !self || !self->window || !self->Handle(message, code, target);
         xw_put_data(window, nullptr);
@@ -360,10 +372,11 @@ private:
         return 1;
     }
 
-    prog_data& setup_;
+    SetupState& setup_;
     const PermissionsRequest request_;
     const std::vector<SecurableTask> tasks_ = SecurableTasks();
     SecFile file_;
+    SecFile libraryFile_; // open only when it keeps some of the lines
     short outer_ = 0;
     short rows_ = 0;
     bool changed_ = false;
@@ -371,9 +384,9 @@ private:
 
 } // namespace
 
-void OpenPermissionsWindow(prog_data& setup, PermissionsRequest request)
+void OpenPermissionsWindow(SetupState& setup, PermissionsRequest request)
 {
-    if (auto window = std::make_unique<permission_data>(setup, std::move(request)); window->Open())
+    if (auto window = std::make_unique<PermissionsForm>(setup, std::move(request)); window->Open())
         window.release();
 }
 
