@@ -19,8 +19,11 @@
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 
+#include <algorithm>
 #include <future>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -393,6 +396,68 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(example.Wait(), 0);
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+std::set<std::string> FilesOfTheCompany()
+{
+    std::set<std::string> names;
+    for (const FolderEntry& entry : FindFiles(JoinPath(kCompany, "*.*")))
+        names.insert(entry.name);
+    return names;
+}
+
+// A macro with the list as its step, recorded from the frame's menus, runs in the example's own program;
+// given up afterwards, it leaves no file of its own behind.
+TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesNoFile)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}}));
+    const std::set<std::string> before = FilesOfTheCompany();
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example = StartExample();
+    const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
+    // Once the list has been shown, the menus are all there.
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive("Customers - Acme Trading");
+
+    desktop.Press({"alt+t", "m"}); // Macros
+    desktop.Press({"alt+a"});      // Add Step
+    desktop.Click(frame, 181, 9);  // Reports: Alt+R would be the macros window's Run
+    desktop.Press({"l"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Macro Step");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r"}); // Run
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    ShootActiveWindow("macro-started");
+    desktop.Press({"Return"});
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(),
+                IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50", "Total 1,234.50"}))
+        << Log();
+
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"Escape"}); // Close, and do not save the macro
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    desktop.Press({"n"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+    // The run's log stays for the user to read.
+    std::set<std::string> left;
+    std::ranges::set_difference(FilesOfTheCompany(), before, std::inserter(left, left.end()));
+    EXPECT_THAT(left, testing::ElementsAre("Untitled.log"));
 }
 
 } // namespace
