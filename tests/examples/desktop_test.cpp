@@ -763,7 +763,7 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", example.documents.At(512, 46));
+    file.DragTo(desktop, "", example.documents.At(512, 46), DragSource::Drop::Taken);
     EXPECT_NE(file.Result(), "0") << "dropped at " << example.documents.At(512, 46);
     desktop.Xdotool({"windowactivate", "--sync", example.frame});
     example.AwaitDocument(kRecords);
