@@ -12,6 +12,7 @@
 #include "folders/security/operator_file.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/file.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/threads.h"
 #include "print/device/printer_id.h"
@@ -278,11 +279,16 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     EXPECT_EQ(parent.printed, "");
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
 
-    const Ran unnamed = HandOverTheList(kPassword, "");
-    EXPECT_EQ(unnamed.exitCode, 1);
-    EXPECT_EQ(unnamed.shown,
-              "The company has operators: name one, as in \"customers list OPERATOR\", and give "
-              "the password on standard input.\n");
+    // The program says how it is run, or how the script that runs it for its user is.
+    for (auto [script, command] : {std::pair{"", "customers list"}, {"./dev run", "./dev run"}}) {
+        if (*script)
+            SetEnvironmentVariable("EX_LIST_COMMAND", script);
+        const Ran unnamed = HandOverTheList(kPassword, "");
+        SetEnvironmentVariable("EX_LIST_COMMAND", std::nullopt);
+        EXPECT_EQ(unnamed.exitCode, 1);
+        EXPECT_EQ(unnamed.shown, "The company has operators: name one, as in \"" + std::string(command) +
+                                     " OPERATOR\", and give the password on standard input.\n");
+    }
 }
 
 // From the hub's frame, the list's "Print Selection" for a run in the background, as the list offers.

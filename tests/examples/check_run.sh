@@ -5,12 +5,15 @@ set -euo pipefail
 work=$(mktemp -d)
 export KNROOT=$work/root TMPDIR=$work/tmp KN_BUILD_FOLDER=$2
 # The task manager outlives the list by a moment.
-leave() {
-    export -n KNROOT
+await_the_programs() {
     for ((tries = 0; tries < 300; ++tries)); do
         grep -qzsx "KNROOT=$KNROOT" /proc/[0-9]*/environ || break
         sleep 0.1
     done
+}
+leave() {
+    export -n KNROOT
+    await_the_programs
     rm -rf "$work"
 }
 trap leave EXIT
@@ -27,3 +30,8 @@ for run in first second; do
     test -z "$(ls -A "$TMPDIR")" || { echo "left in the temporary folder: $(ls -A "$TMPDIR")"; exit 1; }
 done
 test "$(find "$printouts" -name '*.pdf' | wc -l)" = 2
+# Once they are over, the programs leave no mutex behind.
+export -n KNROOT
+await_the_programs
+left=$(ls -A "$KNROOT/run/mutexes")
+[[ -z $left ]] || { echo "left in the mutex folder: $left"; exit 1; }
