@@ -776,3 +776,26 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
 
 } // namespace
 } // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
+TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
+{
+    PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
+    Example example(desktop);
+    desktop.Press({"alt+f", "Up", "Up", "Return"}); // "o" is also Open Data Folder's
+    desktop.AwaitActive("Print File");
+    ShootActiveWindow("printouts-choice");
+    desktop.Type("note.txt");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Printouts"); // the hub, for the file found
+    ShootActiveWindow("printouts-hub");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
+}
+
+} // namespace
+} // namespace kn::test
