@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kPathLength = 255;
 constexpr int kPasswordLength = 8;
-constexpr unsigned short kUpgradeFiles = 7002;
 
 // Status 1 says no more than that something went wrong with the file.
 short AsCorrupt(short status)
@@ -30,7 +29,7 @@ short AsCorrupt(short status)
 
 bool MayUpgrade()
 {
-    return xs_option_allowed(kUpgradeFiles, "KN") == 1;
+    return xs_option_allowed(kUpgradeFilesRight, kLibraryApplication) == 1;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "base/handle_table.h"
 #include "base/io_error.h"
 #include "folders/security/scrambler.h"
+#include "platform/sys/errors.h"
 #include "platform/sys/file.h"
 #include "resources/messages/macros.h"
 #include "screen/message_box.h"
@@ -90,6 +91,19 @@ short Keep(kn::File file)
 }
 
 } // namespace
+
+bool kn::macros::CopyMacroFile(const std::string& from, const std::string& to, Audience audience)
+{
+    const File source(from, GENERIC_READ, kShareAll);
+    const auto contents = source ? source.ReadAll() : std::nullopt;
+    File copy(to, kReadWrite, kShareNone, CREATE_NEW, audience);
+    if (contents && copy && copy.Write(*contents) && copy.Close())
+        return true;
+    const KeepLastError keep;
+    copy = {};
+    DeleteFile(to);
+    return false;
+}
 
 short xm_create_file(const char* path)
 {

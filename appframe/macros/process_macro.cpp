@@ -16,6 +16,7 @@
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/macros.h"
+#include "screen/message_box.h"
 #include "screen/panels.h"
 
 #include <charconv>
@@ -152,12 +153,10 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
     }
 }
 
+// The step file is read and deleted before the login, so that a refused one leaves nothing behind: its
+// steps may hold the passwords of data files.
 void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
 {
-    if (application.Name() == kObjectViewer)
-        xs_skip_login();
-    else if (!arguments.LogIn())
-        return;
     const std::string path = arguments[2];
     const short file = xm_open_file(path.c_str());
     if (file == -1)
@@ -170,7 +169,12 @@ void PlayBackgroundStep(const knApplication& application, Arguments& arguments)
     xm_free_steps();
     xm_close_file(file);
     DeleteFile(path);
-    if (hasStep)
+    bool loggedIn = true;
+    if (application.Name() == kObjectViewer)
+        xs_skip_login();
+    else
+        loggedIn = arguments.LogIn();
+    if (hasStep && loggedIn)
         StartStepTask();
     xm_free_step_data();
 }
@@ -180,6 +184,11 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
     knTask* macros = application.FindTask(kMacrosTask);
     if (!macros)
         return;
+    // Playing macros is the Macros task's right, wherever the macro comes from.
+    if (!macros->SecurityAccessAllowed()) {
+        xw_wr_message(0, kn::MessageKind::Warning, "Macro step not allowed for this operator.");
+        return;
+    }
     macros->knTask::Start();
     xm_window_def macro{};
     macro.macro_file = -1;

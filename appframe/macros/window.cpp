@@ -403,7 +403,9 @@ bool MacrosWindow::SaveMacro()
     if (m_.macro_file != -1)
         xm_close_file(std::exchange(m_.macro_file, -1));
     const std::string beside = kn::macros::BesideName(target);
-    const bool saved = x_copy_file(m_.working_path, beside.c_str()) && ::ReplaceFile(target, beside);
+    ::DeleteFile(beside); // left by a save that was cut short
+    const bool saved = kn::macros::CopyMacroFile(m_.working_path, beside, kn::Audience::Group) &&
+                       ::ReplaceFile(target, beside);
     if (saved) {
         m_.changed = 0;
         m_.macro_file = xm_open_file(target.c_str());

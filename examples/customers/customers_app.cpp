@@ -39,7 +39,7 @@ bool LogIn(const char* id)
         return false;
     }
     xs_oper_def record;
-    if (!xs_find_operator(id, &record) || kn::ReadStandardInputLine() != record.password) {
+    if (!xs_verify_operator(id, kn::ReadStandardInputLine().c_str(), &record)) {
         std::fputs("Unknown operator or wrong password.\n", stderr);
         return false;
     }

@@ -3,11 +3,14 @@
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"
 #include "base/abort.h"
+#include "base/log.h"
 #include "folders/security/allowed_options.h"
+#include "folders/security/detail/refusal.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
+#include "platform/sys/threads.h"
 #include "resources/messages/folders.h"
 
 #include <span>
@@ -36,11 +39,16 @@ Run RunOf(std::span<char*> arguments)
 // The id is an argument. The password comes through standard input, or from an outside starter after the id.
 Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
 {
-    const size_t id = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
-    if (id >= arguments.size() || !xs_find_operator(arguments[id], &record))
-        return folders::Fault::UnknownOperator;
-    const std::string password = id + 1 < arguments.size() ? arguments[id + 1] : ReadStandardInputLine();
-    return password == record.password ? kAccepted : Refusal{folders::Fault::WrongPassword};
+    const size_t at = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
+    const char* const id = at < arguments.size() ? arguments[at] : "";
+    Refusal refusal = folders::Fault::UnknownOperator;
+    if (xs_find_operator(id, &record)) {
+        const std::string password = at + 1 < arguments.size() ? arguments[at + 1] : ReadStandardInputLine();
+        refusal = password == record.password ? kAccepted : Refusal{folders::Fault::WrongPassword};
+    }
+    if (refusal != kAccepted)
+        security::RefuseLogin(id);
+    return refusal;
 }
 
 bool Identify(Run run, std::span<char*> arguments, xs_oper_def& record)
@@ -76,6 +84,23 @@ short xs_ask_operator(short argc, char** argv)
             frame->UpdateMenus();
     }
     return 1;
+}
+
+short xs_verify_operator(const char* id, const char* password, xs_oper_def* record)
+{
+    if (xs_find_operator(id, record) && TextOrEmpty(password) == record->password)
+        return 1;
+    *record = {};
+    security::RefuseLogin(TextOrEmpty(id));
+    return 0;
+}
+
+void kn::security::RefuseLogin(std::string_view id)
+{
+    constexpr DWORD kPause = 1000;
+    const std::string_view shown = id.substr(0, kLongestSecurityName);
+    x_log(0, Format("Login failed for %.*s", static_cast<int>(shown.size()), shown.data()).c_str());
+    Sleep(kPause);
 }
 
 void xs_skip_login()

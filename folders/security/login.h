@@ -13,6 +13,9 @@ void xs_skip_login();
 short xs_login_panel(xs_oper_def* record);
 // Of the operator in the record. It succeeds even when the new password cannot be stored.
 short xs_change_password(short screenFile, xs_oper_def* record);
+// For a program that names its operator and takes the password from elsewhere: 1 with the record filled
+// when they match. A refusal is logged, as every refused login is, and answered only after a pause.
+short xs_verify_operator(const char* id, const char* password, xs_oper_def* record);
 // Also logs the current operator out.
 short xs_find_operator(const char* id, xs_oper_def* record);
 // Without a password, and without loading options.

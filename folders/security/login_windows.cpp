@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "folders/security/detail/form.h"
+#include "folders/security/detail/refusal.h"
 #include "folders/security/login.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/errors.h"
@@ -39,8 +40,10 @@ protected:
     bool HasPassword(short field) const
     {
         const bool right = record_.id[0] != '\0' && Text(field) == record_.password;
-        if (!right)
+        if (!right) {
+            RefuseLogin(record_.id);
             Warn("Invalid password.");
+        }
         return right;
     }
 
@@ -154,9 +157,12 @@ private:
     // Only a known id leads on to the password.
     bool HasOperator()
     {
-        const bool found = xs_find_operator(Text(Id), &record_);
-        if (!found)
+        const CString typed = Text(Id);
+        const bool found = xs_find_operator(typed, &record_);
+        if (!found) {
+            RefuseLogin(std::string_view(typed));
             Warn("Operator not found.");
+        }
         step_ = found ? Password : Id;
         return found;
     }

@@ -20,6 +20,11 @@ short xs_operator_restricted();
 
 namespace kn {
 
+// The library asks for rights of its own application too, such as that of upgrading an old data file as it
+// is opened. They are given and taken in Security Setup with the tasks of every application.
+inline constexpr char kLibraryApplication[] = "KN";
+inline constexpr unsigned short kUpgradeFilesRight = 7002;
+
 struct Grant {
     enum : short { Done = 0, FileUnavailable = 3, NoSuchName = 11 };
 };

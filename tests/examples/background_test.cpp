@@ -21,6 +21,7 @@
 #include "tests/support/desktop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <gmock/gmock.h>
 #include <iterator>
@@ -289,6 +290,31 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
         EXPECT_EQ(unnamed.shown, "The company has operators: name one, as in \"" + std::string(command) +
                                      " OPERATOR\", and give the password on standard input.\n");
     }
+}
+
+// Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
+// the station, never with what was typed, and is answered no sooner than a second later.
+TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    const std::string station = WNetGetUser().substr(0, 10);
+    const std::string log(knPath::Miscellaneous("kn.log"));
+    const std::vector<std::string> guesses = {"guess1", "S3CRET", "s3cret "};
+    for (size_t tried = 1; const std::string& guess : guesses) {
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(HandOverTheList(guess).exitCode, 1) << guess;
+        EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << guess;
+        std::vector<std::string> refusals;
+        for (std::string_view line : Split(Contents(log), '\n'))
+            if (line.find("Login failed") != line.npos)
+                refusals.emplace_back(line);
+        ASSERT_EQ(refusals.size(), tried++) << guess;
+        EXPECT_THAT(refusals.back(),
+                    testing::AllOf(HasSubstr(station), HasSubstr("EX"), HasSubstr(kOperator)));
+        EXPECT_THAT(Contents(log), Not(HasSubstr(guess))) << "a password in the log";
+    }
+    EXPECT_EQ(HandOverTheList().exitCode, 0) << "the right one still counts";
 }
 
 // From the hub's frame, the list's "Print Selection" for a run in the background, as the list offers.

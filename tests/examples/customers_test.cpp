@@ -82,6 +82,26 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_STREQ(name, "Acme and Sons");
 }
 
+// A missing operator file where there were rights must not switch security off: the set-up makes one only
+// where there has never been any.
+TEST(SetUp, MakesNoOperatorFileWhereTheRightsOfOperatorsAreLeft)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    const std::string operators = System(R"(security\kn.opr)");
+    PutFile(System(R"(security\EX.sec)"), "the rights of the operators");
+    ASSERT_TRUE(DeleteFile(operators));
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1);
+    EXPECT_FALSE(FileExists(operators));
+    EXPECT_THAT(
+        Contents(kShown),
+        testing::HasSubstr(R"(the operator file C:\Program Files\Wendmarrow\security\kn.opr is missing)"));
+
+    ASSERT_TRUE(DeleteFile(System(R"(security\EX.sec)")));
+    EXPECT_EQ(RunSetup().first, 0);
+    EXPECT_TRUE(FileExists(operators));
+}
+
 TEST(SetUp, KeepsARegisteredSystemFolder)
 {
     constexpr char kElsewhere[] = R"(D:\Shared\Wendmarrow)";

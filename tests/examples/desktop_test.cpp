@@ -12,6 +12,10 @@
 #include "filecheck/check_run.h"
 #include "filecheck/event.h"
 #include "filecheck/report_writer.h"
+#include "folders/security/allowed_options.h"
+#include "folders/security/login.h"
+#include "folders/security/operator_file.h"
+#include "folders/security/rights.h"
 #include "platform/sys/file.h"
 #include "print/jobs/printer.h"
 #include "tests/support/desktop.h"
@@ -419,6 +423,59 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
     EXPECT_EQ(std::string(TextOf(xm_step_record(0)->task_name)), "Customer List");
     xm_free_steps();
     xm_close_file(file);
+}
+
+// The right that the file access asks for before it upgrades an old data file, given to a clerk in the
+// Security Setup window like the right to a task, and honoured at the clerk's next login.
+TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
+{
+    {
+        OprFile operators;
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        for (const auto& [id, level] :
+             {std::pair{"BOSS", AccessLevel::Unrestricted}, {"CLERK", AccessLevel::ByOwnOptions}}) {
+            SecurityOperator entry(id);
+            entry.SetPassword("pw");
+            entry.SetLevel(level);
+            ASSERT_TRUE(operators.WriteOperator(entry));
+        }
+    }
+    const auto clerkMayUpgrade = [] {
+        return Child([] {
+                   const ex::CustomersApp application;
+                   xs_oper_def clerk;
+                   if (!xs_verify_operator("CLERK", "pw", &clerk))
+                       return 2;
+                   xs_set_oper_def(&clerk);
+                   xs_load_options("", LoadedOptions());
+                   return xs_option_allowed(kUpgradeFilesRight, kLibraryApplication) == 1 ? 0 : 1;
+               })
+            .Wait();
+    };
+    ASSERT_EQ(clerkMayUpgrade(), 1);
+
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    desktop.AwaitActive("Operator Login");
+    desktop.Type("boss");
+    desktop.Press({"Tab"});
+    desktop.Type("pw");
+    desktop.Press({"Return"});
+    const std::string frame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+t", "s"}); // Operator Security
+    documents.AwaitActive(desktop, frame, "Security Setup - Operators");
+    desktop.Press({"Down", "alt+s"}); // the clerk's permissions
+    desktop.AwaitActive("Set Security Permissions");
+    // Only the menus can be checked yet: Files, Customers, Reports, and then Tools, whose first line it is.
+    desktop.Press({"Down", "Down", "Down", "space", "Down", "space"});
+    ShootActiveWindow("upgrade_files_right");
+    desktop.Press({"alt+x"});
+    documents.AwaitActive(desktop, frame, "Security Setup - Operators");
+    desktop.Press({"alt+x"});
+    documents.AwaitActive(desktop, frame, "");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(clerkMayUpgrade(), 0);
 }
 
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and

@@ -4,11 +4,13 @@
 #include "folders/control.h"
 #include "folders/security/entries.h"
 #include "folders/security/operator_file.h"
+#include "folders/security/rights.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "tests/macros/fixture.h"
+#include "tests/support/child.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -179,6 +181,32 @@ TEST_F(Replay, AMacroFileOnTheCommandLineIsHandedToItsPrograms)
     EXPECT_NE(GetFileAttributes(R"(C:\My Books.mac)"), INVALID_FILE_ATTRIBUTES);
 }
 
+// Playing a macro is the right of the Macros task, also for a file named on the command line; each step
+// needs its own right besides.
+TEST_F(Replay, AMacroFileOnTheCommandLineNeedsTheRightToPlayMacros)
+{
+    xm_window_def macro = WorkingMacro({{"MXA", "Write"}});
+    xm_close_file(macro.working_file);
+    xm_free_steps();
+    ASSERT_EQ(x_copy_file(kWorking, R"(C:\My Books.mac)"), 1);
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    ASSERT_EQ(xs_secure_option("MXA", "CLERK", 3010), Grant::Done);
+    PutFile(R"(C:\password)", "pw\n");
+    const auto play = [] {
+        return RunBuiltProgram({"mxa", R"(C:\My Books.mac)", "CLERK"}, HostPathOf(R"(C:\shown)"), [] {
+            if (!std::freopen(HostPathOf(R"(C:\password)").c_str(), "r", stdin))
+                std::exit(126);
+        });
+    };
+    EXPECT_EQ(play(), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+    EXPECT_THAT(Contents(R"(C:\shown)"), HasSubstr("Macro step not allowed for this operator."));
+
+    ASSERT_EQ(xs_secure_option("MXA", "CLERK", 7110), Grant::Done);
+    EXPECT_EQ(play(), 0);
+    EXPECT_THAT(Told(2), testing::UnorderedElementsAre("MXA end, no copy", "MXA Write", "MXA end, no copy"));
+}
+
 TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
 {
     const std::string step = BackgroundStepFile("MXB", "Write");
@@ -210,6 +238,17 @@ TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
     LogInAs("BOSS", AccessLevel::Unrestricted);
     EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "BOSS"}, "pw"), 0);
     EXPECT_THAT(Told(1), ElementsAre("MXB Write", "MXB end, no copy"));
+}
+
+// Steps may hold the passwords of data files: the step file goes also when the login is refused.
+TEST_F(Replay, ARefusedBackgroundRunLeavesNoStepFile)
+{
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    for (const auto& [id, password] : {std::pair{"CLERK", "wrong"}, {"NOBODY", "pw"}, {"", ""}}) {
+        const std::string quoted = BackgroundStepFile("MXB", "Write");
+        EXPECT_EQ(RunProgram("MXB.exe", {"background", quoted, id}, password), 1) << id;
+        EXPECT_EQ(GetFileAttributes(quoted.substr(1, quoted.size() - 2)), INVALID_FILE_ATTRIBUTES) << id;
+    }
 }
 
 TEST_F(Replay, TheCopyThatItsProgramsPlayIsTheOwnersAlone)

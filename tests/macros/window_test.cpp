@@ -25,7 +25,10 @@
 #include "tests/support/pdf.h"
 #include "tests/support/photograph.h"
 
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -273,6 +276,21 @@ TEST_F(MacrosWindow, AHundredStepsTurnAddAndInsertOffAndNewTurnsThemOn)
     EXPECT_TRUE(Enabled("Add Step"));
     EXPECT_FALSE(Enabled("Insert Step"));
     EXPECT_FALSE(Enabled("New"));
+}
+
+// Steps may hold the passwords of data files: a saved macro is the company's, whatever the umask.
+TEST_F(MacrosWindow, ASavedMacroIsReadAndWrittenByTheCompanysGroupAlone)
+{
+    using std::filesystem::perms;
+    const mode_t before = umask(022);
+    Record("Add Step", *invoices, 10);
+    Choose(kSaved);
+    user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
+    user.Settle();
+    umask(before);
+    ASSERT_EQ(Subtitle(), "Books");
+    EXPECT_EQ(std::filesystem::status(HostPathOf(kSaved)).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::group_write);
 }
 
 TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)

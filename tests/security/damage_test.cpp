@@ -1,6 +1,7 @@
 #include "folders/security/application_file.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/child.h"
 
 #include <random>
 
@@ -47,12 +48,23 @@ TEST(DamagedSecurityFiles, NeverLetAnyoneInNorCrash)
     const std::string options = Contents(knPath::Security("EX.sec"));
     ASSERT_EQ(LogIn("CLERK", "cl", [] { return xs_option_allowed(kInvoices, nullptr); }), kLoggedIn);
 
+    // A refused login answers only after a pause, so the three try at once.
     std::mt19937 random(11);
+    PutFile(R"(C:\input)", "wrong\n");
     for (int round = 0; round < 120; ++round) {
         const std::string damaged = Damaged(operators, random);
         PutFile(knPath::Security("kn.opr"), damaged);
-        for (const char* id : {"BOSS", "CLERK", "NOBODY"}) {
-            const int outcome = LogIn(id, "wrong", [] { return true; });
+        std::vector<std::pair<const char*, Child>> tries;
+        for (const char* id : {"BOSS", "CLERK", "NOBODY"})
+            tries.emplace_back(id, Child([id] {
+                                   const Application application({.background = true});
+                                   if (!std::freopen(HostPathOf(R"(C:\input)").c_str(), "r", stdin) ||
+                                       !std::freopen("/dev/null", "w", stderr))
+                                       std::abort();
+                                   return StartWith({"background", "step", id}) ? kLoggedIn : 0;
+                               }));
+        for (auto& [id, child] : tries) {
+            const int outcome = child.Wait();
             EXPECT_TRUE(outcome == 0 || outcome == 1) << "round " << round << ", " << id << ": " << outcome;
         }
     }

@@ -9,6 +9,8 @@ namespace {
 using Login = SecuredApplication;
 using Rights = SecuredApplication;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 
 TEST_F(Login, NeedsAKnownIdAndItsExactPassword)
 {
@@ -21,6 +23,8 @@ TEST_F(Login, NeedsAKnownIdAndItsExactPassword)
     EXPECT_EQ(LastBox(), "Operator not found.");
     EXPECT_FALSE(LogIn("clerk{Tab}own{Enter}{Esc}"));
     EXPECT_EQ(LastBox(), "Invalid password.");
+    const std::string log = Contents(knPath::Miscellaneous("kn.log"));
+    EXPECT_THAT(log, testing::AllOf(HasSubstr("Login failed for CLERK"), Not(HasSubstr("own"))));
 
     user.Type("boss{Tab}");
     user.Then([&] {
@@ -123,7 +127,8 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
                 std::abort();
         });
         EXPECT_EQ(outcome.exitCode, *test.complaint != '\0');
-        EXPECT_THAT(outcome.log, testing::HasSubstr(test.complaint));
+        EXPECT_THAT(outcome.log, HasSubstr(test.complaint));
+        EXPECT_EQ(outcome.log.find("Login failed for") != std::string::npos, *test.complaint != '\0');
     }
 }
 

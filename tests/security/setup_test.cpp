@@ -58,7 +58,7 @@ protected:
         }
     }
 
-    // Twelve more tasks, of a group that no menu holds: the permissions then take 29 rows, of which 14 show.
+    // Twelve more tasks, of a group that no menu holds: the permissions then take 30 rows, of which 14 show.
     static void AddReports()
     {
         for (unsigned short id = 5001; id <= 5012; ++id)
@@ -113,9 +113,9 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
     Do("{Alt+A}clerk{Tab}{Tab}two{Alt+A}");
     EXPECT_STREQ(CurrentOperator().id, "BOSS");
 
-    // Tasks, Payments; Tools, Back Up.
+    // Tasks, Payments; Tools, Upgrade Files, Back Up.
     Do("temp{Tab}For the summer{Tab}three{Tab}{Down}{Space}{Alt+S}");
-    Do("{Space}{Down}{Down}{Space}{Down}{Down}{Space}{Down}{Space}");
+    Do("{Space}{Down}{Down}{Space}{Down}{Down}{Space}{Down}{Space}{Down}{Space}");
     Photograph(_xw_get_hwnd(xw_active_window() - 1), "permissions");
     Do("{Alt+X}");
 
@@ -136,9 +136,11 @@ TEST_F(SecuritySetup, EachOperatorGetsExactlyWhatWasSetUp)
     ASSERT_TRUE(LogIn("temp{Tab}three{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kPayments, kBackUp, kAbout));
     EXPECT_EQ(Outline(Frame().GetMenu()), "Tasks(Payments) Reports() Tools(Back Up)");
+    EXPECT_TRUE(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
     EXPECT_THAT(OpenFiles(), ElementsAre("", "TEMP"));
     ASSERT_TRUE(LogIn("clerk{Tab}two{Enter}"));
     EXPECT_THAT(Allowed(), ElementsAre(kInvoices, kVoid, kAgedList, kAbout));
+    EXPECT_FALSE(xs_option_allowed(kUpgradeFilesRight, kLibraryApplication));
     EXPECT_THAT(OpenFiles(), ElementsAre("", "CLERK", "SALES"));
     EXPECT_TRUE(xs_access_allowed("SALES") && !xs_access_allowed("TEMP") && !xs_access_allowed("sales"));
 
@@ -237,6 +239,41 @@ TEST_F(SecuritySetup, PermissionsAreCopiedAndAnUncheckedMenuTakesItsTasksAlong)
     EXPECT_TRUE(xs_option_allowed(4444, nullptr)) << "what is not listed stays";
 }
 
+// The library's own right is kept in its own application's file, and taken wherever it was granted.
+TEST_F(SecuritySetup, TheLibrarysRightToUpgradeFilesIsShownGivenAndTaken)
+{
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    const auto allowed = [&] {
+        EXPECT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
+        const bool upgrades = xs_option_allowed(kUpgradeFilesRight, kLibraryApplication);
+        xs_make_operator_current("BOSS");
+        return upgrades;
+    };
+    // The clerk's permissions, open: Tasks (Invoices, Void an invoice, Payments), Reports (Aged List),
+    // Tools (Upgrade Files, Back Up).
+    const auto marks = [&] {
+        Start();
+        Do("{Down}{Alt+S}");
+        return Marks(xw_active_window());
+    };
+    StartAsBoss();
+    Do("{Down}{Alt+S}");
+    EXPECT_EQ(Marks(xw_active_window()), std::string(9, '.'));
+    Do("{Down}{Down}{Space}{Down}{Space}{Alt+X}{Alt+X}");
+    EXPECT_TRUE(allowed());
+    EXPECT_TRUE(FileExists(knPath::Security("KN.sec")));
+    EXPECT_EQ(marks(), "......xx.");
+    Do("{Down}{Down}{Down}{Space}{Alt+X}{Alt+X}");
+    EXPECT_FALSE(allowed());
+
+    // Granted as a common option, or by the conversion of old files, it is shown and taken all the same.
+    ASSERT_EQ(xs_secure_option(nullptr, "CLERK", kUpgradeFilesRight), Grant::Done);
+    EXPECT_TRUE(allowed());
+    EXPECT_EQ(marks(), "......xx.");
+    Do("{Down}{Down}{Space}{Alt+X}{Alt+X}");
+    EXPECT_FALSE(allowed()) << "an unchecked menu takes it along";
+}
+
 TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)
 {
     AddReports();
@@ -248,8 +285,8 @@ TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)
     StartAsBoss();
     Do("{Down}{Alt+V}");
     const short list = xw_active_window();
-    // Tasks, Invoices; the menu without a name, Report 12.
-    const std::string marks = "xx....x" + std::string(11, '.') + "x..";
+    // Tasks, Invoices; the menu without a name, Report 12; Tools with Upgrade Files and Back Up.
+    const std::string marks = "xx....x" + std::string(11, '.') + "x...";
     EXPECT_EQ(Marks(list), marks);
     Do("{Space}{Alt+C}");
     EXPECT_EQ(Marks(list), marks) << "nothing can be changed";
@@ -270,14 +307,18 @@ TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)
         {[&] {
              user.Click(window, POINT{bar, client.bottom - 5});
          },
-         16},
-        {[&] { Do("{PgUp}"); }, 2},
+         17},
+        {[&] {
+             user.Click(window, POINT{bar, client.bottom - 5});
+         },
+         17},
+        {[&] { Do("{PgUp}"); }, 3},
         {[&] { user.TurnWheel(window, -1); }, 1},
         {[&] {
              user.Drag(window, {bar, 25}, {bar, client.bottom - 20});
          },
-         16},
-        {[&] { Do("{Up}{Up}{Up}{Up}{Up}"); }, 9},
+         17},
+        {[&] { Do("{Up}{Up}{Up}{Up}{Up}"); }, 12},
     };
     for (int step = 0; const auto& [move, top] : steps) {
         move();
@@ -296,9 +337,9 @@ TEST_F(SecuritySetup, GoingRoundThePermissionsShowsTheEndsOfTheList)
     StartAsBoss();
     Do("{Down}{Alt+S}{Alt+C}{Enter}");
     const short list = xw_active_window();
-    EXPECT_EQ(Marks(list), std::string(21, 'x')) << "copied from an unrestricted operator";
+    EXPECT_EQ(Marks(list), std::string(22, 'x')) << "copied from an unrestricted operator";
     Do("{Shift+Tab}");
-    EXPECT_EQ(Top(list), 16);
+    EXPECT_EQ(Top(list), 17);
     Do("{Tab}");
     EXPECT_EQ(Top(list), 1);
 }

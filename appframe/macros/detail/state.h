@@ -3,6 +3,7 @@
 
 #include "appframe/macros/step.h"
 #include "platform/sys/bytes.h"
+#include "platform/sys/files.h"
 
 #include <array>
 #include <string>
@@ -51,6 +52,9 @@ State& CurrentState();
 
 // The name in the same folder under which a macro is written before it takes the place of the one given.
 std::string BesideName(std::string_view path);
+// Copies a macro file to a name that is free, for those whom its steps concern: steps may hold the passwords
+// of data files. A failure leaves nothing under the new name.
+bool CopyMacroFile(const std::string& from, const std::string& to, Audience audience);
 // A step of a macro file with its data, leaving the current step alone. A damaged one is fatal.
 void ReadStepAt(short file, int32_t offset, xm_step_def& step, StepData& data);
 // Writes the lists' counts and lengths into the current step record.

@@ -1,7 +1,8 @@
 // customers-setup: makes the example's installation, once. It registers the system folder and fills it
 // with the library's files and the example's, enters the example in the catalogues, and makes a company
-// folder and an empty operator file. Data that is there already is never touched; program files are brought
-// up to date. Prints the company folder, which the example then opens.
+// folder and, where the system has never had one, an empty operator file. Data that is there already is
+// never touched; program files are brought up to date. Prints the company folder, which the example then
+// opens.
 
 #include "datafile/xio.h"
 #include "folders/control.h"
@@ -153,11 +154,16 @@ void MakeCustomerFile()
 }
 
 // The operator file of a system without operators; nothing else makes it. Operators are added later by
-// the security window.
+// the security window. Where an application's security file shows that there were operators, a new empty
+// one would let everybody in: the lost one must be put back.
 void MakeOperatorFile(const std::string& system)
 {
-    if (kn::FileExists(kn::JoinPath(system, R"(security\kn.opr)")))
+    const std::string path = kn::JoinPath(system, R"(security\kn.opr)");
+    if (kn::FileExists(path))
         return;
+    if (const auto rights = kn::FindFiles(kn::JoinPath(system, R"(security\*.sec)")); !rights.empty())
+        throw Failure("the operator file " + path + " is missing, though " + rights.front().name +
+                      " holds rights of its operators; put it back");
     OprFile operators;
     Check(operators.Create(), "cannot make the operator file");
 }

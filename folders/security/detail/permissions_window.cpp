@@ -5,6 +5,7 @@
 #include "folders/security/detail/securable_task.h"
 #include "folders/security/detail/windows.h"
 #include "folders/security/pick_list.h"
+#include "folders/security/rights.h"
 #include "platform/sys/text.h"
 #include "screen/dialog_window.h"
 #include "screen/drawing.h"
@@ -31,8 +32,9 @@ public:
 
     bool Open()
     {
-        if (!file_.Open(KNGetApplication()->Abbr(),
-                        request_.mayChange ? SecFile::SharedUpdate : SecFile::Read))
+        const short mode = request_.mayChange ? SecFile::SharedUpdate : SecFile::Read;
+        if (!file_.Open(KNGetApplication()->Abbr(), mode) ||
+            (AnyInLibrary(tasks_) && !libraryFile_.Open(kLibraryApplication, mode)))
             return false;
         OpenWindows();
         DrawLines();
@@ -117,14 +119,18 @@ private:
         SecurityGroup group(holder.name);
         OperatorOptions ofPerson(holder.name);
         GroupOptions ofGroup(holder.name);
+        GroupOptions ofGroupInLibrary(holder.name);
+        OperatorOptions ofPersonInLibrary(holder.name);
         if (holder.isGroup) {
             setup_.file.ReadGroup(group);
             file_.ReadGroupOptions(ofGroup);
-            return {group.Options(), ofGroup.Options()};
+            libraryFile_.ReadGroupOptions(ofGroupInLibrary);
+            return {group.Options(), ofGroup.Options(), ofGroupInLibrary.Options()};
         }
         setup_.file.ReadOperator(person);
         file_.ReadOperatorOptions(ofPerson);
-        return {person.Options(), ofPerson.Options()};
+        libraryFile_.ReadOperatorOptions(ofPersonInLibrary);
+        return {person.Options(), ofPerson.Options(), ofPersonInLibrary.Options()};
     }
 
     // Whatever any of them has.
@@ -135,6 +141,7 @@ private:
             const StoredOptions options = OptionsOf(holder);
             all.common.Merge(options.common);
             all.application.Merge(options.application);
+            all.library.Merge(options.library);
         }
         for (short field = 1, menu = 0; field <= LineCount(); ++field) {
             if (TaskAt(field).kind == SecurableTask::Menu)
@@ -227,12 +234,16 @@ private:
             return entry;
         };
         const CString& name = request_.holder.name;
+        const bool inLibrary = AnyInLibrary(tasks_);
         if (SecurityGroup group(name); request_.holder.isGroup)
             return setup_.file.ReadGroup(group) && setup_.file.WriteGroup(with(group, options.common)) &&
-                   file_.WriteGroupOptions(with(GroupOptions(name), options.application));
+                   file_.WriteGroupOptions(with(GroupOptions(name), options.application)) &&
+                   (!inLibrary || libraryFile_.WriteGroupOptions(with(GroupOptions(name), options.library)));
         SecurityOperator person(name);
         return setup_.file.ReadOperator(person) && setup_.file.WriteOperator(with(person, options.common)) &&
-               file_.WriteOperatorOptions(with(OperatorOptions(name), options.application));
+               file_.WriteOperatorOptions(with(OperatorOptions(name), options.application)) &&
+               (!inLibrary ||
+                libraryFile_.WriteOperatorOptions(with(OperatorOptions(name), options.library)));
     }
 
     // Moving about
@@ -364,6 +375,7 @@ private:
     const PermissionsRequest request_;
     const std::vector<SecurableTask> tasks_ = SecurableTasks();
     SecFile file_;
+    SecFile libraryFile_; // open only when it keeps some of the lines
     short outer_ = 0;
     short rows_ = 0;
     bool changed_ = false;

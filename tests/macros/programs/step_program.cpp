@@ -3,6 +3,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
+#include "folders/security/login.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/paths.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     new Task("Fail", 3020, knTask::Unsuccessful);
     // Runs a macro file named on the command line; it is no step of one.
     new Task("Macros", 7110, knTask::Idle, knTask::Flag::AllowSecurity);
+    // A macro file and its operator, as a user names them: the operator logs in first.
+    if (!program.InBackground() && argc > 2 && !xs_ask_operator(static_cast<short>(argc), argv))
+        return 1;
     program.ProcessMacro();
     // The program that plays the last step deletes the copy.
     const bool copyLeft =
