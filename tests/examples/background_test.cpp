@@ -425,6 +425,8 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     EXPECT_NE(box, frame);
     desktop.Press({"Return"});
     desktop.Press({"alt+c"});
+    desktop.AwaitActive("Print Selection"); // the list keeps its hub for another printout
+    desktop.Press({"Escape"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(example.Wait(), 0);
