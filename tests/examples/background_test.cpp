@@ -432,12 +432,6 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     EXPECT_EQ(example.Wait(), 0);
 }
 
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
-
 std::set<std::string> FilesOfTheCompany()
 {
     std::set<std::string> names;

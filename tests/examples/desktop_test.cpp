@@ -817,6 +817,8 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
     example.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\t");
+    // The icon takes a file for a customer on screen, which the code brings: the drag waits for it.
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
     ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
@@ -830,12 +832,6 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
-
-} // namespace
-} // namespace kn::test
-
-namespace kn::test {
-namespace {
 
 // Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
 TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)

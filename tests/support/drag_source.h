@@ -61,7 +61,7 @@ public:
         const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
         desktop.Xdotool({"mousemove", "--sync", "--window", desktop.AwaitActive("Drag Source"), "60", "60"});
         desktop.Xdotool({"mousedown", "1"});
-        while (Line() != "dragging") {
+        while (Line("its drag") != "dragging") {
         }
         // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
         // window's left edge the steps meet, and each is taken once.
@@ -77,8 +77,8 @@ public:
             last = along;
         }
         if (drop == Drop::Taken)
-            for (std::string line = Line(); !line.starts_with("action ") || line == "action 0";
-                 line = Line()) {
+            for (std::string line = Line("the target's taking");
+                 !line.starts_with("action ") || line == "action 0"; line = Line("the target's taking")) {
             }
         desktop.Xdotool({"mouseup", "1"});
     }
@@ -87,21 +87,21 @@ public:
     std::string Result()
     {
         std::string line;
-        while (!(line = Line()).starts_with("dropped ")) {
+        while (!(line = Line("its drop")).starts_with("dropped ")) {
         }
         child_->Wait();
         return line.substr(8);
     }
 
 private:
-    // The source's next line; it says within a minute, or the test is over.
-    std::string Line()
+    // The source's next line, on the way to what is awaited; it says within a minute, or the test is over.
+    std::string Line(const std::string& awaited)
     {
         std::string line;
         for (char c = 0;;) {
             pollfd waiting{.fd = output_, .events = POLLIN};
             if (poll(&waiting, 1, 60'000) != 1 || read(output_, &c, 1) != 1)
-                throw std::runtime_error("the drag source says no more after \"" + line + "\"");
+                throw std::runtime_error("the drag source tells nothing of " + awaited);
             if (c == '\n')
                 return line;
             line += c;
