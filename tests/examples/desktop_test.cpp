@@ -259,7 +259,8 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(frame), place);
+    // The window manager frames a new window after it is shown, and moves it by the frame's size.
+    EXPECT_TRUE(Eventually([&] { return PlaceOf(frame) == place; })) << PlaceOf(frame) << " for " << place;
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }
