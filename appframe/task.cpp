@@ -7,7 +7,6 @@
 #include "base/log.h"
 #include "base/upcalls.h"
 #include "base/values/text_values.h"
-#include "folders/security/rights.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 
@@ -178,16 +177,6 @@ void knTask::TermBackground()
     ownsBackgroundStep_ = backgroundRun_ = false;
 }
 
-bool knTask::SecurityAccessAllowed() const
-{
-    return xs_option_allowed(ID(), nullptr) == 1;
-}
-
-void knTask::UpdateSecurityID(const CString& newName)
-{
-    xs_update_task_security_id(this, newName);
-}
-
 void knTask::AddSubTask(knSubTask* subTask)
 {
     if (subTask->ID() != 0)
@@ -255,9 +244,4 @@ knSubTask::knSubTask(knTask* task, const CString& name, unsigned short id) : tas
 knSubTask::~knSubTask()
 {
     task_->RemoveSubTask(id_);
-}
-
-bool knSubTask::SecurityAccessAllowed() const
-{
-    return xs_option_allowed(id_ / kIdsPerGroup, id_ % kIdsPerGroup, nullptr) == 1;
 }

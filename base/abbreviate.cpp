@@ -214,7 +214,7 @@ void x_abbreviate(char* text, short width, short font)
 void x_file_abbreviate(char* path, short width, short font)
 {
     if (!path || width < 0)
-        x_abort_message(0, kn::base::Fault::BadAbbreviation);
+        kn::Fatal(kn::base::Fault::BadAbbreviation);
     else
         std::strcpy(path, kn::AbbreviatedPath(path, width, font).c_str());
 }

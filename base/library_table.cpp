@@ -42,6 +42,7 @@ short xdll_dll_loaded(const char* name)
     for (const short number : libraries.Numbers())
         if (kn::EqualNoCase(libraries.Find(number)->name, kn::TextOrEmpty(name)))
             return number;
+    // Not kn::Fatal: inside a running abort this answers 0, and the closing work goes on.
     if (libraries.NextFree() == 0)
         x_abort_message(0, kn::base::Fault::TooManyLibraries);
     return 0;

@@ -24,7 +24,7 @@ short TakeSlot(HANDLE (*open)(std::string_view, kn::MutexScope), const char* nam
         if (HANDLE empty = INVALID_HANDLE_VALUE; slots[slot - 1].compare_exchange_strong(empty, mutex))
             return slot;
     CloseHandle(mutex);
-    x_abort_message(0, kn::base::Fault::BadSemaphore);
+    kn::Fatal(kn::base::Fault::BadSemaphore);
     return 0;
 }
 
@@ -32,7 +32,7 @@ bool Check(short slot)
 {
     const bool valid = slot >= 1 && slot <= kSlots;
     if (!valid)
-        x_abort_message(0, kn::base::Fault::BadSemaphore);
+        kn::Fatal(kn::base::Fault::BadSemaphore);
     return valid;
 }
 

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 class knCountryInfo;
-struct x_value_def;
 
 namespace kn::base {
 
@@ -50,22 +48,6 @@ int TextWidthInHalfCells(short font, const char* text);
 // The task that opened the active window; 0 when there is none.
 short ActiveWindowTask();
 
-// The settings of a screen field that a key format decides.
-struct FieldShape {
-    short type;
-    short width;
-    short textLength;
-    bool rightJustify;
-    bool capitals;
-    bool noZero;
-    bool leadingZeros;
-};
-FieldShape ShapeOfField(short window, short field);
-void ReshapeField(short window, short field, const FieldShape& shape);
-std::vector<std::string> ComboItems(short window, short field);
-void InsertComboItem(short window, short field, short position, const char* text);
-void PutField(short window, short field, const x_value_def& value);
-
 // The company's key formats (folders)
 
 struct KeySection {
@@ -82,7 +64,6 @@ KeySection DefaultSection(short kind);
 bool IsSectionedField(short kind);
 // The company's, or else the field table's.
 std::string CustomList(short kind);
-void FillCustomListCombo(short window, short field, const char* list);
 
 // Security (folders)
 

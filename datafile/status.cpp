@@ -69,7 +69,7 @@ short xio_check_critical_error(short file, short status)
     if (status < Status::HeaderMissing || status > Status::LinkBufferTooShort)
         return status;
     if (const short message = kStatusFaults[status - Status::HeaderMissing])
-        x_abort_message(0, message);
+        kn::Fatal(message);
     else
         xio_io_abort(0, file, Status::Ok);
     return status;

@@ -37,16 +37,6 @@ void Scramble(char* text);
 void Unscramble(char* text);
 // The kind is the application's code and the file-type letter.
 bool CompanyUsesKey(const char* fileKind, short key);
-// Where the company keeps its files of that kind, with the drive.
-std::string CompanyFolder(const char* fileKind);
-
-// Drag and drop (folders)
-
-struct Dropped {
-    std::vector<std::string> files;
-    std::string text;
-};
-Dropped ContentsOf(const knDropTarget& drop);
 
 // Record selection (select). All of it is about the record in the buffer.
 
@@ -56,7 +46,15 @@ bool InRanges(short ranges);
 bool PutNextRangeStart(short ranges);
 bool PutPreviousRangeEnd(short ranges);
 
-// Choosing files (appframe)
+// Choosing files and dropping them (dialogs)
+
+// Where the company keeps its files of that kind, with the drive.
+std::string CompanyFolder(const char* fileKind);
+struct Dropped {
+    std::vector<std::string> files;
+    std::string text;
+};
+Dropped ContentsOf(const knDropTarget& drop);
 
 struct ChosenFiles {
     short status;

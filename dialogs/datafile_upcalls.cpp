@@ -1,8 +1,12 @@
-// The data-file layer's requests for a task's files, met by the file methods.
+// The data-file layer's requests for a task's files, met by the file methods; the company's folder of a
+// kind of file as a drive path, and what was dropped on a drop target.
 
 #include "datafile/upcalls.h"
 
+#include "dialogs/drive_path.h"
+#include "dialogs/drop_target.h"
 #include "dialogs/file_methods.h"
+#include "folders/control.h"
 #include "platform/sys/text.h"
 
 namespace kn::datafile {
@@ -34,6 +38,25 @@ short ValidateRecordedFiles(const xm_file_def* first, const xm_file_def* second,
     const std::string_view names = TextOrEmpty(taskNames);
     knafValidateFileMethods methods(first, second, fileId, names.substr(0, names.find('\r')), type);
     return methods.Execute();
+}
+
+std::string CompanyFolder(const char* fileKind)
+{
+    xc_file_def location{};
+    CopyText(location.kind, fileKind);
+    xc_get_file_control_def(&location);
+    return knafDrivePath(location.directory).Text().str();
+}
+
+Dropped ContentsOf(const knDropTarget& drop)
+{
+    Dropped dropped;
+    if (drop.DropFormat() == knDropTarget::TextFormat)
+        dropped.text = drop.DropText().str();
+    if (drop.DropFormat() == knDropTarget::FilesFormat)
+        for (unsigned short index = 0; index < drop.NumFilesDropped(); ++index)
+            dropped.files.push_back(drop.DropFileName(index).str());
+    return dropped;
 }
 
 } // namespace kn::datafile

@@ -296,62 +296,65 @@ CString PathOnlyOf(const CString& path)
 
 } // namespace
 
-#define KN_FILE_DIALOG(Class, kind)                                                                          \
-    Class::Class(const CString& title, const CString& extension, const CString& description,                 \
-                 const CString& initialName, const CString& initialFolder, const knfdlgEventManager& events) \
-        : dialog_(std::make_unique<FileDialogRun>(kind, title, OneOf(extension), OneOf(description), 0,      \
-                                                  initialName, initialFolder, events))                       \
-    {}                                                                                                       \
-    Class::Class(const CString& title, const std::vector<CString>& extensions,                               \
-                 const std::vector<CString>& descriptions, short firstType, const CString& initialName,      \
-                 const CString& initialFolder, const knfdlgEventManager& events)                             \
-        : dialog_(std::make_unique<FileDialogRun>(kind, title, extensions, descriptions, firstType,          \
-                                                  initialName, initialFolder, events))                       \
-    {}                                                                                                       \
-    Class::~Class() = default;                                                                               \
-    knfdlgStatus::StatusCode Class::Status() const                                                           \
-    {                                                                                                        \
-        return dialog_->Status();                                                                            \
-    }
+namespace kn::dialogs {
 
-KN_FILE_DIALOG(knfdlgFileChooseNew, Choice::New)
-KN_FILE_DIALOG(knfdlgFileChooseOne, Choice::One)
-KN_FILE_DIALOG(knfdlgFileChooseMany, Choice::Many)
-#undef KN_FILE_DIALOG
+template <Choice kind>
+FileChoice<kind>::FileChoice(const CString& title, const CString& extension, const CString& description,
+                             const CString& initialName, const CString& initialFolder,
+                             const knfdlgEventManager& events)
+    : dialog_(std::make_unique<FileDialogRun>(kind, title, OneOf(extension), OneOf(description), 0,
+                                              initialName, initialFolder, events))
+{}
 
-CString knfdlgFileChooseNew::FileName() const
+template <Choice kind>
+FileChoice<kind>::FileChoice(const CString& title, const std::vector<CString>& extensions,
+                             const std::vector<CString>& descriptions, short firstType,
+                             const CString& initialName, const CString& initialFolder,
+                             const knfdlgEventManager& events)
+    : dialog_(std::make_unique<FileDialogRun>(kind, title, extensions, descriptions, firstType, initialName,
+                                              initialFolder, events))
+{}
+
+template <Choice kind>
+FileChoice<kind>::~FileChoice() = default;
+
+template <Choice kind>
+knfdlgStatus::StatusCode FileChoice<kind>::Status() const
 {
-    return dialog_->Name(1);
+    return dialog_->Status();
 }
-CString knfdlgFileChooseNew::NameOnly() const
+
+template <Choice kind>
+CString SingleFileChoice<kind>::FileName() const
+{
+    return this->dialog_->Name(1);
+}
+
+template <Choice kind>
+CString SingleFileChoice<kind>::NameOnly() const
 {
     return NameOnlyOf(FileName());
 }
-CString knfdlgFileChooseNew::PathOnly() const
+
+template <Choice kind>
+CString SingleFileChoice<kind>::PathOnly() const
 {
     return PathOnlyOf(FileName());
-}
-short knfdlgFileChooseNew::ChosenType() const
-{
-    return dialog_->ChosenType();
 }
 
-CString knfdlgFileChooseOne::FileName() const
+template <Choice kind>
+short SingleFileChoice<kind>::ChosenType() const
 {
-    return dialog_->Name(1);
+    return this->dialog_->ChosenType();
 }
-CString knfdlgFileChooseOne::NameOnly() const
-{
-    return NameOnlyOf(FileName());
-}
-CString knfdlgFileChooseOne::PathOnly() const
-{
-    return PathOnlyOf(FileName());
-}
-short knfdlgFileChooseOne::ChosenType() const
-{
-    return dialog_->ChosenType();
-}
+
+template class FileChoice<Choice::New>;
+template class FileChoice<Choice::One>;
+template class FileChoice<Choice::Many>;
+template class SingleFileChoice<Choice::New>;
+template class SingleFileChoice<Choice::One>;
+
+} // namespace kn::dialogs
 
 short knfdlgFileChooseMany::FileCount() const
 {

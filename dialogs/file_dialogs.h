@@ -19,7 +19,8 @@
 
 namespace kn::dialogs {
 class FileDialogRun;
-}
+enum class Choice { New, One, Many };
+} // namespace kn::dialogs
 
 struct knfdlgStatus {
     enum StatusCode : short { Chosen = 0, Cancelled = 1 };
@@ -116,19 +117,32 @@ public:
     short Handle(knfdlgDialog& dialog, const CString& name) override;
 };
 
+namespace kn::dialogs {
+
 // Each dialog runs in its constructor and then answers what was chosen. An empty description reads
 // "Valid Files"; the extension "*" takes every name.
-class knfdlgFileChooseNew {
+template <Choice kind>
+class FileChoice {
 public:
-    knfdlgFileChooseNew(const CString& title, const CString& extension, const CString& description,
-                        const CString& initialName, const CString& initialFolder,
-                        const knfdlgEventManager& events);
-    knfdlgFileChooseNew(const CString& title, const std::vector<CString>& extensions,
-                        const std::vector<CString>& descriptions, short firstType, const CString& initialName,
-                        const CString& initialFolder, const knfdlgEventManager& events);
-    virtual ~knfdlgFileChooseNew();
+    FileChoice(const CString& title, const CString& extension, const CString& description,
+               const CString& initialName, const CString& initialFolder, const knfdlgEventManager& events);
+    FileChoice(const CString& title, const std::vector<CString>& extensions,
+               const std::vector<CString>& descriptions, short firstType, const CString& initialName,
+               const CString& initialFolder, const knfdlgEventManager& events);
+    virtual ~FileChoice();
 
     knfdlgStatus::StatusCode Status() const;
+
+protected:
+    std::unique_ptr<FileDialogRun> dialog_;
+};
+
+// A dialog that chooses one name.
+template <Choice kind>
+class SingleFileChoice : public FileChoice<kind> {
+public:
+    using FileChoice<kind>::FileChoice;
+
     CString FileName() const;
     // After the last backslash.
     CString NameOnly() const;
@@ -136,49 +150,30 @@ public:
     CString PathOnly() const;
     // From 0.
     short ChosenType() const;
-
-private:
-    std::unique_ptr<kn::dialogs::FileDialogRun> dialog_;
 };
 
-class knfdlgFileChooseOne {
+} // namespace kn::dialogs
+
+// A name that may be new.
+class knfdlgFileChooseNew : public kn::dialogs::SingleFileChoice<kn::dialogs::Choice::New> {
 public:
-    knfdlgFileChooseOne(const CString& title, const CString& extension, const CString& description,
-                        const CString& initialName, const CString& initialFolder,
-                        const knfdlgEventManager& events);
-    knfdlgFileChooseOne(const CString& title, const std::vector<CString>& extensions,
-                        const std::vector<CString>& descriptions, short firstType, const CString& initialName,
-                        const CString& initialFolder, const knfdlgEventManager& events);
-    virtual ~knfdlgFileChooseOne();
-
-    knfdlgStatus::StatusCode Status() const;
-    CString FileName() const;
-    CString NameOnly() const;
-    CString PathOnly() const;
-    short ChosenType() const;
-
-private:
-    std::unique_ptr<kn::dialogs::FileDialogRun> dialog_;
+    using SingleFileChoice::SingleFileChoice;
 };
 
-class knfdlgFileChooseMany {
+// A name that exists.
+class knfdlgFileChooseOne : public kn::dialogs::SingleFileChoice<kn::dialogs::Choice::One> {
 public:
-    knfdlgFileChooseMany(const CString& title, const CString& extension, const CString& description,
-                         const CString& initialName, const CString& initialFolder,
-                         const knfdlgEventManager& events);
-    knfdlgFileChooseMany(const CString& title, const std::vector<CString>& extensions,
-                         const std::vector<CString>& descriptions, short firstType,
-                         const CString& initialName, const CString& initialFolder,
-                         const knfdlgEventManager& events);
-    virtual ~knfdlgFileChooseMany();
+    using SingleFileChoice::SingleFileChoice;
+};
 
-    knfdlgStatus::StatusCode Status() const;
+// Names that exist, one or more.
+class knfdlgFileChooseMany : public kn::dialogs::FileChoice<kn::dialogs::Choice::Many> {
+public:
+    using FileChoice::FileChoice;
+
     short FileCount() const;
     // From 1; empty outside the names chosen.
     CString FileName(short index) const;
     CString NameOnly(short index) const;
     CString PathOnly(short index) const;
-
-private:
-    std::unique_ptr<kn::dialogs::FileDialogRun> dialog_;
 };

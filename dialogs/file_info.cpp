@@ -43,7 +43,7 @@ knafFileInfo::knafFileInfo(const CString& typeName) : typeName_(typeName)
 
     x_kn_nam_info entry{};
     if (xa_get_kn_nam(1, &entry, typeName_) < 1)
-        Fatal(Format("No entry for %s in KN.NAM", ToLower(typeName_).c_str()));
+        Fatal(Fault::NoFileTypeName, ToLower(typeName_));
     if (entry.prenamed)
         mayBeNamed_ = false;
     description_ = Capitalized(TextOf(entry.name));

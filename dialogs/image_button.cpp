@@ -1,4 +1,4 @@
-#include "dialogs/image_button.h"
+#include "dialogs/detail/image_button.h"
 
 #include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"

@@ -10,6 +10,7 @@
 #include "dialogs/detail/run_state.h"
 #include "dialogs/file_access.h"
 #include "platform/sys/text.h"
+#include "resources/messages/dialogs.h"
 
 using namespace kn;
 using namespace kn::dialogs;
@@ -201,7 +202,7 @@ short knafmAskFile::FileCount() const
 const knafmFileInfo& knafmAskFile::FileInfo(short index) const
 {
     if (index < 1 || index > FileCount())
-        Fatal("Invalid file index in merge ask file");
+        Fatal(Fault::BadMergeFileIndex);
     return data_->members[index - 1];
 }
 

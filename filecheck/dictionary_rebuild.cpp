@@ -60,7 +60,7 @@ public:
         if (file)
             knio_cls_file(file);
         if (!path.empty())
-            DeleteFile(path);
+            ixf_delete_file(path.c_str());
     }
 
     ixf_control_block* Engine() const

@@ -208,11 +208,14 @@ bool knCkRbldFile::ValidateText(const knio_fld_entry& field, x_value_def& value,
         if (!IsPrintable(static_cast<char>(c)) && !(longText && c == '\r')) {
             problem("Unprintable characters found", 1, 1);
             acceptable = false;
-            if (longText)
+            if (longText) {
                 text[i] = '\0';
-            else if (fixed)
+                break;
+            }
+            // A plain text's correction ends here, but its walk goes on: a later problem is the one told.
+            if (fixed)
                 fixed[i] = '\0';
-            break;
+            continue;
         }
         if (IsLower(c) && options.UpperCaseOnly() && !mark::LowerCaseAllowed(field)) {
             problem("Lowercase not allowed", 1, 0);

@@ -43,6 +43,15 @@ std::string Upper(std::string text)
     return text;
 }
 
+// Whether the new file took the old one's code, security id and password, as stored.
+bool OpensAsBefore(const xio_file_def& oldDef, short newFile)
+{
+    xio_file_def carried{};
+    return knio_get_def(newFile, &carried) == Status::Ok && carried.file_code == oldDef.file_code &&
+           TextOf(carried.security_id) == TextOf(oldDef.security_id) &&
+           TextOf(carried.password) == TextOf(oldDef.password);
+}
+
 } // namespace
 
 bool kn::check::RepairEnded(int answer, bool& result)
@@ -151,7 +160,7 @@ knNewFileRbld::knNewFileRbld(const knCkRbldSink& sink, xio_request_fn request, c
 knNewFileRbld::~knNewFileRbld()
 {
     if (!newPath_.empty())
-        DeleteFile(newPath_);
+        ixf_delete_file(newPath_.c_str());
 }
 
 bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy)
@@ -197,7 +206,7 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
             GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
             continue;
         // A create that failed part way may have left its file.
-        if (!DeleteFile(newPath_) && GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
+        if (!ixf_delete_file(newPath_.c_str()) && GetFileAttributes(newPath_) != INVALID_FILE_ATTRIBUTES)
             return Answer::Stop;
         newPath_.clear();
         return Answer::Stop;
@@ -213,7 +222,7 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
 int knNewFileRbld::Remove(knCkRbldFile& newFile)
 {
     const int answer = newFile.Close(event_);
-    if (!newPath_.empty() && DeleteFile(newPath_))
+    if (!newPath_.empty() && ixf_delete_file(newPath_.c_str()))
         newPath_.clear();
     return answer;
 }
@@ -239,11 +248,16 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
     }
     if (status_ == Status::Ok)
         status_ = knio_chg_file_code(newFile.FileNumber(), oldDef.file_code);
-    // Both as stored, scrambled: the new file asks for the same password and belongs to the same group.
-    if (status_ == Status::Ok && oldDef.security_id[0] != 0)
+    // Both as stored, scrambled, also when empty: the new file asks for the same password, or for none, and
+    // belongs to the same group, whatever the dictionary file's head holds in their place.
+    if (status_ == Status::Ok)
         status_ = knio_chg_security_id(newFile.FileNumber(), oldDef.security_id);
-    if (status_ == Status::Ok && oldDef.password[0] != 0)
+    if (status_ == Status::Ok)
         status_ = knio_chg_password(newFile.FileNumber(), oldDef.password);
+    if (status_ == Status::Ok && !OpensAsBefore(oldDef, newFile.FileNumber())) {
+        Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(TypeCode(path_)));
+        return Answer::Stop;
+    }
     if (status_ == Status::Ok)
         status_ = CopyKeyActivation(oldDef, newDef, oldFile.FileNumber(), newFile.FileNumber());
     if (status_ == Status::Ok)
@@ -386,7 +400,7 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
     const bool oldClosed = oldFile.Close(event_) == Answer::GoOn && oldFile.LastStatus() == Status::Ok;
     const bool newClosed = newFile.Close(event_) == Answer::GoOn && newFile.LastStatus() == Status::Ok;
     if (mode == Failed || !oldClosed || !newClosed) {
-        if (!newPath_.empty() && DeleteFile(newPath_))
+        if (!newPath_.empty() && ixf_delete_file(newPath_.c_str()))
             newPath_.clear();
         return mode == Failed;
     }

@@ -68,9 +68,9 @@ knFileCkRbld::knFileCkRbld(const knCkRbldSink& sink, const char* path, const Pro
 knFileCkRbld::~knFileCkRbld()
 {
     if (!copyPath_.empty())
-        DeleteFile(copyPath_);
+        ixf_delete_file(copyPath_.c_str());
     if (!rejectsPath_.empty() && !keepRejects_)
-        DeleteFile(rejectsPath_);
+        ixf_delete_file(rejectsPath_.c_str());
 }
 
 int knFileCkRbld::SendKind(int32_t kind)

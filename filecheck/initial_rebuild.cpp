@@ -163,7 +163,7 @@ int knFileCkRbld::RecreateFile()
 
     // Only these leave the copy with all that can be had; anything else keeps the original alone.
     if (result != kOk && result != kDamagedTree) {
-        DeleteFile(copyPath_);
+        ixf_delete_file(copyPath_.c_str());
         copyPath_.clear();
         if (result == -501)
             return Answer::Stop;
@@ -184,7 +184,7 @@ int knFileCkRbld::RecreateFile()
         kind = WriteFailureKind();
     cb_.reset();
     if (kind != 0) {
-        DeleteFile(copyPath_);
+        ixf_delete_file(copyPath_.c_str());
         copyPath_.clear();
         return Stops(SendKind(kind));
     }
@@ -220,7 +220,7 @@ int knFileCkRbld::SeparateIncompleteRecords()
     switch (result) {
     case kOk:
     case -501:
-        DeleteFile(rejectsPath_);
+        ixf_delete_file(rejectsPath_.c_str());
         rejectsPath_.clear();
         return result == kOk ? +Answer::GoOn : +Answer::Stop;
     case kEntriesMoved: return SendKind(EventKind::IncompleteRecordsRemoved);

@@ -425,7 +425,7 @@ short KeyUpdate::Rebuild(const std::vector<knKeyChange>& changes, const std::str
     }
     if (result != Status::Ok) {
         if (!workPath.empty())
-            DeleteFile(workPath);
+            ixf_delete_file(workPath.c_str());
         return result;
     }
     // Our hold on the data file becomes the hold on the old file: nobody can open the name in between.
@@ -434,7 +434,7 @@ short KeyUpdate::Rebuild(const std::vector<knKeyChange>& changes, const std::str
         if (!knFileExists(workPath))
             return Status::Ok; // it took the name; only its folder's flush failed
         // The data file is whole under its name: the work file is of no more use.
-        DeleteFile(workPath);
+        ixf_delete_file(workPath.c_str());
         Line("   Unable to remove original file, keys not updated");
         return Status::InUse;
     }
@@ -487,7 +487,7 @@ short KeyUpdate::CopyFile(const std::string& path, std::string& workPath)
         result = Status::IoError;
     }
     if (result != Status::Ok) {
-        DeleteFile(workPath);
+        ixf_delete_file(workPath.c_str());
         workPath.clear();
     }
     return result;

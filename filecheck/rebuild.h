@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class knRecordCkRbld;
 struct knio_rec_entry;
@@ -129,6 +130,13 @@ private:
     int RebuildRecord(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry,
                       short parent, bool& drop);
     int CopyAttachment(short type, int32_t number, bool report);
+    // Where each field of the old record type goes in the new one, as the record move takes it.
+    void MapFields(const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry);
+    // A field that the records of the type are found by, and that the new file lacks, stops the fix.
+    int CheckKeysCarried(short type, const knio_rec_entry& oldEntry, const std::string& name);
+    // The fields of the current record whose value the move lost or cut.
+    void NoteLosses(short type);
+    int ReportLosses(const std::string& name);
     void Drop(bool& drop, const char* reason);
     // The current record of the old file, as stored, into the rejects file.
     int KeepDropped(short type);
@@ -150,6 +158,17 @@ private:
     bool notesCut_ = false;
     bool linksDropped_ = false;
     std::string dropReason_;
+    // An old field, its place in the new record type (0: none), and the saved records whose value it dropped
+    // or cut; and those of the current record.
+    struct Carry {
+        short oldField = 0;
+        short newField = 0;
+        long dropped = 0;
+        long cut = 0;
+    };
+    std::vector<Carry> carries_;
+    bool sameLayout_ = false; // every old field has a new one of the same kind: nothing can be lost
+    std::vector<size_t> lost_;
     bool typeHeadingSent_ = false;
     bool recordHeadingSent_ = false;
     kn::check::DescriptionFn describe_;

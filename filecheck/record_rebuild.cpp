@@ -89,6 +89,41 @@ bool BadLinkCharacter(char c)
     return BadNoteCharacter(c) && c != '\0';
 }
 
+std::string_view TextOfValue(const knio_fld_entry& field, const x_value_def& value)
+{
+    return field.long_text && field.type == FieldType::Alpha ? TextOrEmpty(value.text) : TextOf(value.alpha);
+}
+
+bool IsEmptyValue(const knio_fld_entry& field, const x_value_def& value)
+{
+    switch (field.type) {
+    case FieldType::Alpha:
+    case FieldType::Phone: return TextOfValue(field, value).empty();
+    case FieldType::YesNo: return value.yes_no == 0;
+    case FieldType::Date: return value.date == x_date_type{};
+    case FieldType::Time: return value.time == x_time_type{};
+    default: return value.num == 0;
+    }
+}
+
+// Whether the value that the move put into the new field is the old one, a number rescaled to other
+// decimals without a digit lost.
+bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio_fld_entry& to,
+                  const x_value_def& carried)
+{
+    if (IsText(from.type) && IsText(to.type))
+        return TextOfValue(from, old) == TextOfValue(to, carried);
+    if (from.type != to.type)
+        return false;
+    switch (from.type) {
+    case FieldType::YesNo: return old.yes_no == carried.yes_no;
+    case FieldType::Date: return old.date == carried.date;
+    case FieldType::Time: return old.time == carried.time;
+    case FieldType::Numeric: return carried.num * std::pow(10.0, from.decimals - to.decimals) == old.num;
+    default: return old.num == carried.num;
+    }
+}
+
 } // namespace
 
 knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
@@ -171,12 +206,16 @@ int knRecordRbld::RebuildType(short type)
     short parent = 0;
     if (const int answer = newChecker_->FindParentType(type, *newEntry, parent))
         return answer;
+    MapFields(*oldEntry, *newEntry);
 
     ixf_control_block* cb = EngineOf(old_);
     const int index = datafile::Definitions::RecordIndex(type);
     long saved = 0;
     long counter = 0;
     int result = oldChecker_->FirstRecord(type, *oldEntry);
+    if (result == kOk)
+        if (const int answer = CheckKeysCarried(type, *oldEntry, name))
+            return answer;
     for (; result == kOk; result = oldChecker_->NextRecord(type, *oldEntry)) {
         if (counter++ % kProgressEvery == 0) {
             ixf_get_position(cb, index);
@@ -188,8 +227,11 @@ int knRecordRbld::RebuildType(short type)
         bool drop = false;
         if (const int answer = RebuildRecord(type, *oldEntry, *newEntry, parent, drop))
             return answer;
-        if (!drop)
-            ++saved;
+        if (drop)
+            continue;
+        ++saved;
+        for (const size_t lost : lost_)
+            ++(carries_[lost].newField == 0 ? carries_[lost].dropped : carries_[lost].cut);
     }
     // A read error is no end: the rest of the records would be lost unseen. Nor is an end before the last
     // record of the index.
@@ -202,7 +244,104 @@ int knRecordRbld::RebuildType(short type)
             Phase::None, EventKind::FreeText,
             Format("%6ld %s %s examined/saved", saved, name.c_str(), saved == 1 ? "record" : "records"), {},
             0, 0, 0, 1);
-        return Send(sink_, line);
+        if (const int answer = Send(sink_, line))
+            return answer;
+    }
+    return ReportLosses(name);
+}
+
+void knRecordRbld::MapFields(const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry)
+{
+    const knio_file_block& oldBlock = *old_.FileBlock();
+    const knio_file_block& newBlock = *new_.FileBlock();
+    carries_.clear();
+    for (short field = oldEntry.first_field; field < oldEntry.first_field + oldEntry.field_count; ++field)
+        carries_.push_back({.oldField = field});
+    for (short number = newEntry.first_field; number < newEntry.first_field + newEntry.field_count;
+         ++number) {
+        const knio_fld_entry& field = newBlock.Field(number);
+        auto match = std::ranges::find_if(carries_, [&](const Carry& carry) {
+            return TextOf(oldBlock.Field(carry.oldField).name) == TextOf(field.name);
+        });
+        // A key field that was renamed is taken by its place.
+        const int place = number - newEntry.first_field;
+        if (match == carries_.end() && mark::KeyField(field) &&
+            oldEntry.key_field_count == newEntry.key_field_count && place < oldEntry.field_count)
+            match = carries_.begin() + place;
+        if (match != carries_.end() && match->newField == 0)
+            match->newField = number;
+    }
+    sameLayout_ = std::ranges::all_of(carries_, [&](const Carry& carry) {
+        if (carry.newField == 0)
+            return false;
+        const knio_fld_entry& from = oldBlock.Field(carry.oldField);
+        const knio_fld_entry& to = newBlock.Field(carry.newField);
+        return from.type == to.type && from.length == to.length && from.decimals == to.decimals &&
+               from.long_text == to.long_text && from.storage == to.storage;
+    });
+}
+
+int knRecordRbld::CheckKeysCarried(short type, const knio_rec_entry& oldEntry, const std::string& name)
+{
+    const knio_file_block& oldBlock = *old_.FileBlock();
+    for (const Carry& carry : carries_) {
+        const auto isKeyOf = [&](const knio_key_entry& key) {
+            const short* end = key.key_fields + std::clamp<int>(key.key_field_count, 0, kMaxKeyFields);
+            return !key.inactive && key.record_type == type &&
+                   std::find(key.key_fields, end, carry.oldField) != end;
+        };
+        if (carry.newField != 0 || (carry.oldField - oldEntry.first_field >= oldEntry.key_field_count &&
+                                    std::ranges::none_of(oldBlock.keys, isKeyOf)))
+            continue;
+        const std::string field(TextOf(oldBlock.Field(carry.oldField).name));
+        Tell(sink_, event_, EventKind::DictionaryRebuilt,
+             Format("Key field %s of %s records is not in '.dct' file", field.c_str(), name.c_str()));
+        Tell(sink_, event_, EventKind::DictionaryRebuilt, "Attempt failed");
+        return Answer::Stop;
+    }
+    return Answer::GoOn;
+}
+
+void knRecordRbld::NoteLosses(short type)
+{
+    lost_.clear();
+    if (sameLayout_)
+        return;
+    const knio_file_block& oldBlock = *old_.FileBlock();
+    const knio_file_block& newBlock = *new_.FileBlock();
+    for (size_t at = 0; at < carries_.size(); ++at) {
+        const Carry& carry = carries_[at];
+        x_value_def old{};
+        x_value_def carried{};
+        const knio_fld_entry& from = oldBlock.Field(carry.oldField);
+        if (knio_get_field(old_.FileNumber(), type, carry.oldField, &old) != Status::Ok ||
+            IsEmptyValue(from, old))
+            continue;
+        if (carry.newField == 0 ||
+            (knio_get_field(new_.FileNumber(), type, carry.newField, &carried) == Status::Ok &&
+             !CarriedWhole(from, old, newBlock.Field(carry.newField), carried)))
+            lost_.push_back(at);
+    }
+}
+
+// A line for each field whose values the new file could not hold whole.
+int knRecordRbld::ReportLosses(const std::string& name)
+{
+    const knio_file_block& oldBlock = *old_.FileBlock();
+    for (const Carry& carry : carries_) {
+        const std::string field(TextOf(oldBlock.Field(carry.oldField).name));
+        for (const auto& [count, text] :
+             {std::pair{carry.dropped, "%6ld %s %s: %s not in '.dct' file, value dropped"},
+              std::pair{carry.cut, "%6ld %s %s: %s value cut to fit '.dct' file"}}) {
+            if (count == 0)
+                continue;
+            knCkRbldEvent line(
+                Phase::None, EventKind::FreeText,
+                Format(text, count, name.c_str(), count == 1 ? "record" : "records", field.c_str()), {}, 0, 0,
+                0, 1);
+            if (const int answer = Send(sink_, line))
+                return answer;
+        }
     }
     return Answer::GoOn;
 }
@@ -233,6 +372,7 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     if ((status_ = knio_clr_record(newFile, type)) != Status::Ok ||
         (status_ = knio_move_record(oldFile, type, newFile, type)) != Status::Ok)
         return StopAfter(status_, event_, sink_);
+    NoteLosses(type);
     if ((answer = CheckKeyFields(type, newEntry, oldEntry, drop, recordSound_, false)))
         return answer;
     if (!drop && (answer = CheckDataFields(type, newEntry, recordSound_, false)))

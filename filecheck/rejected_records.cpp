@@ -125,9 +125,10 @@ int knFileCkRbld::ExamineRejects()
                                                                                       : +Answer::Stop;
     if (ixf_open(rejectsCb_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess, nullptr) != kOk) {
         rejectsCb_.reset();
-        const int answer = Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
-        // The records stay in their file all the same.
-        return answer == Answer::GoOn ? +Answer::LeavePhase : +Answer::Stop;
+        // Records that could go back would stay there, missing from the fixed file: the fix fails, whatever
+        // the sink answers, and the original stays.
+        Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
+        return Answer::Stop;
     }
     const int opened = copy_->Open(copyPath_.c_str(), nullptr, event_);
     if (opened != Answer::GoOn || copy_->LastStatus() != Status::Ok)
@@ -145,7 +146,7 @@ int knFileCkRbld::ExamineRejects()
         ReportStatus(closed, event_, sink_);
         return Answer::Stop;
     }
-    if (!left && DeleteFile(rejectsPath_))
+    if (!left && ixf_delete_file(rejectsPath_.c_str()))
         rejectsPath_.clear();
     // The records that went back must reach the copy whole, whatever the sink answers.
     const int answer = copy_->Close(event_);

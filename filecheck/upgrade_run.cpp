@@ -21,6 +21,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "recmgr/ixf.h"
 #include "screen/message_box.h"
 
 #include <array>
@@ -432,7 +433,7 @@ short UpgradeRun::RemoveNew()
         knio_end_writes(newFile_);
         status = knio_remove_file(std::exchange(newFile_, 0));
     }
-    if (!newPath_.empty() && (DeleteFile(newPath_) || !knFileExists(newPath_)))
+    if (!newPath_.empty() && (ixf_delete_file(newPath_.c_str()) || !knFileExists(newPath_)))
         newPath_.clear();
     return status;
 }

@@ -28,6 +28,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/sys/threads.h"
+#include "resources/messages/folders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,8 +42,6 @@ namespace {
 constexpr int32_t kAllDrives = 0x3FFFFFF;
 constexpr int32_t kNotFloppies = 0x3FFFFFC;
 constexpr uint64_t kDriveFileWait = 10'000; // milliseconds that a drive file in use is waited for
-constexpr short kDriveFileUnwritable = 704;
-constexpr short kDriveFileUnavailable = 706;
 
 #pragma pack(push, 1)
 struct DriveRecord {
@@ -663,7 +662,7 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     if (!drives && x_io_status() != IoStatus::InUse)
         drives = File(driveFile, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
     if (!drives)
-        x_abort_message(0, kDriveFileUnavailable);
+        kn::Fatal(folders::Fault::DrivesNotOpened);
     const knApplication* application = KNGetApplication();
     const std::string station = application ? std::string(application->StationName()) : std::string();
     int32_t search = 0;
@@ -678,7 +677,7 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
         DriveRecord record{.drives = usable & kNotFloppies};
         CopyText(record.station, station);
         if (!drives.Seek(drives.Size()) || !drives.Write(&record, sizeof record) || !drives.Close())
-            x_abort_message(0, kDriveFileUnwritable);
+            kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }
     drives = File();

@@ -57,11 +57,6 @@ std::string CustomList(short kind)
     return list.str();
 }
 
-void FillCustomListCombo(short window, short field, const char* list)
-{
-    x_fill_custom_list_combo(window, field, list);
-}
-
 std::string OperatorId()
 {
     return CurrentOperator().id;

@@ -71,7 +71,7 @@ x_kn_dst_info ParseInterface(std::string_view line)
 {
     const Columns columns(line);
     if (!columns.AreBlank({2, 4, 6, 8, 10, 12, 15}))
-        x_abort_message(0, Fault::BadInterfaceLine);
+        kn::Fatal(Fault::BadInterfaceLine);
     x_kn_dst_info entry{.target_must_be_installed = columns.At(3) == 'Y',
                         .always_active = columns.At(5) == 'Y',
                         .always_creates_entries = columns.At(7) == 'Y',
@@ -99,7 +99,7 @@ void ParseFileCodeNames(std::string_view text, x_kn_nam_info& entry)
 x_kn_nam_info ParseFileType(std::string_view line)
 {
     if (Columns(line).At(3) == '*')
-        x_abort_message(0, Fault::BadFileTypeLine);
+        kn::Fatal(Fault::BadFileTypeLine);
     Keywords keywords(Columns(line).From(4));
     x_kn_nam_info entry{.no_dct = keywords.Has(" NO_DCT"),
                         .prenamed = keywords.Has(" PRENAMED"),

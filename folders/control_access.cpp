@@ -58,9 +58,9 @@ void ReportRefusal(Status status)
     case Status::CannotOpenForWriting:
         Warn("The file that contains application settings\ris in use by another task or workstation.");
         break;
-    case Status::HeaderReadFailed: x_abort_message(0, Fault::ControlHeaderUnreadable); break;
-    case Status::Newer: x_abort_message(0, Fault::NewerVersion); break;
-    case Status::TooShort: x_abort_message(0, Fault::ControlHeaderTooShort); break;
+    case Status::HeaderReadFailed: kn::Fatal(Fault::ControlHeaderUnreadable); break;
+    case Status::Newer: kn::Fatal(Fault::NewerVersion); break;
+    case Status::TooShort: kn::Fatal(Fault::ControlHeaderTooShort); break;
     default: x_io_abort(0, "control file");
     }
 }

@@ -45,7 +45,7 @@ Field ParseField(std::string_view line)
 {
     const Columns columns(line);
     if (line.size() >= kFixedColumns && !columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
-        x_abort_message(0, Fault::BadFieldLine);
+        kn::Fatal(Fault::BadFieldLine);
     const auto number = [&](size_t first, size_t last) {
         return static_cast<short>(ParseInt(columns.Text(first, last)));
     };

@@ -43,7 +43,7 @@ public:
     {
         record_.drives = drives;
         if (!file_.WriteAt(offset_, &record_, sizeof record_))
-            x_abort_message(0, folders::Fault::DrivesNotWritten);
+            kn::Fatal(folders::Fault::DrivesNotWritten);
     }
 
 private:

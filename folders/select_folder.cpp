@@ -67,7 +67,7 @@ public:
         if (!search_drive_mask)
             x_load_drive_record(kDriveC);
         const auto listed = ListedFolders();
-        const FoundFolders found = listed ? FindListedFolders(*listed) : x_no_folder_list(screenFile_, task_);
+        const FoundFolders found = listed ? FindListedFolders(*listed) : NoFolderList(screenFile_, task_);
         if (found.empty()) {
             if (!listed || !CreateFirst())
                 return false;
@@ -148,7 +148,7 @@ private:
     {
         const DriveMask oldMask = search_drive_mask;
         do {
-            const short drives = x_search_drives(screenFile_, everywhere);
+            const short drives = SearchDrives(screenFile_, everywhere);
             if (drives < 0)
                 break;
             if (drives < 2 && !everywhere) {

@@ -5,7 +5,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "recmaint/custom_page.h"
+#include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"

@@ -13,7 +13,7 @@
 #include "dialogs/drop_target.h"
 #include "platform/sys/text.h"
 #include "print/report/report.h"
-#include "recmaint/custom_page.h"
+#include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"

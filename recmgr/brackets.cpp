@@ -48,7 +48,7 @@ int Synchronise(ixf_control_block& cb, bool& marked)
 // and put the file back. Another opener that found the word set waits meanwhile, and then finds it clear.
 int Restore(ixf_control_block& cb)
 {
-    if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
+    if (const int result = SetBracketLock(cb, BracketLock::AllReaderBytes))
         return result;
     const int result = RestoreInterrupted(cb);
     if (result == kOk)
@@ -61,15 +61,15 @@ int Restore(ixf_control_block& cb)
 // a file that may hold parts of two states.
 int RestoreForReader(ixf_control_block& cb)
 {
-    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk)
+    if (SetBracketLock(cb, BracketLock::None) != kOk)
         return kLockFailed;
     const auto helper = std::make_unique<ixf_control_block>();
     if (ixf_open(helper.get(), cb.path_name, cb.share, kUpdateAccess, nullptr) == kOk)
         ixf_close(helper.get());
     bool marked = false;
-    if (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk ||
+    if (WaitWriterFree(cb) != kOk || SetBracketLock(cb, BracketLock::OwnReaderByte) != kOk ||
         Synchronise(cb, marked) != kOk || marked) {
-        ixf_set_bracket_lock(cb, BracketLock::None);
+        SetBracketLock(cb, BracketLock::None);
         return marked ? kUpdateInterrupted : kLockFailed;
     }
     return kOk;
@@ -78,34 +78,34 @@ int RestoreForReader(ixf_control_block& cb)
 int JoinReaders(ixf_control_block& cb)
 {
     bool marked = false;
-    if (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk ||
+    if (WaitWriterFree(cb) != kOk || SetBracketLock(cb, BracketLock::OwnReaderByte) != kOk ||
         Synchronise(cb, marked) != kOk) {
-        ixf_set_bracket_lock(cb, BracketLock::None);
+        SetBracketLock(cb, BracketLock::None);
         return kLockFailed;
     }
     if (!marked)
         return kOk;
     if (!CanUpdate(cb))
         return RestoreForReader(cb);
-    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk) {
-        ixf_release_writer_byte(cb);
+    if (SetBracketLock(cb, BracketLock::None) != kOk || TakeWriterByte(cb) != kOk) {
+        ReleaseWriterByte(cb);
         return kLockFailed;
     }
     // What cannot be put back is not read on in.
     if (const int result = Restore(cb)) {
-        ixf_set_bracket_lock(cb, BracketLock::None);
-        ixf_release_writer_byte(cb);
+        SetBracketLock(cb, BracketLock::None);
+        ReleaseWriterByte(cb);
         return result;
     }
-    const int result = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
-    return FirstFailure(ixf_release_writer_byte(cb), result) == kOk ? kOk : kLockFailed;
+    const int result = SetBracketLock(cb, BracketLock::OwnReaderByte);
+    return FirstFailure(ReleaseWriterByte(cb), result) == kOk ? kOk : kLockFailed;
 }
 
 int BecomeWriter(ixf_control_block& cb)
 {
     bool marked = false;
     // Holding on to a reader byte would deadlock with a writer that is waiting for it.
-    if (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
+    if (SetBracketLock(cb, BracketLock::None) != kOk || TakeWriterByte(cb) != kOk ||
         Synchronise(cb, marked) != kOk)
         return kLockFailed;
     if (marked || cb.torn_by == kUpdateInterrupted) {
@@ -118,14 +118,13 @@ int BecomeWriter(ixf_control_block& cb)
     }
     if (cb.commit_mode == kCommitGuarded)
         return kOk;
-    return ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes);
+    return SetBracketLock(cb, BracketLock::AllReaderBytes);
 }
 
 int StopBeingWriter(ixf_control_block& cb)
 {
-    const int result =
-        ixf_set_bracket_lock(cb, cb.read_depth > 0 ? BracketLock::OwnReaderByte : BracketLock::None);
-    return FirstFailure(result, ixf_release_writer_byte(cb));
+    const int result = SetBracketLock(cb, cb.read_depth > 0 ? BracketLock::OwnReaderByte : BracketLock::None);
+    return FirstFailure(result, ReleaseWriterByte(cb));
 }
 
 // The changes cannot be completed: a bracket that is written back whole failed, or a failure left a tree
@@ -154,7 +153,7 @@ int FlushExclusive(ixf_control_block& cb)
         if (const int result = WriteHeaderIfDirty(cb))
             return result;
     }
-    return ixf_sys_flush(cb);
+    return FlushWrites(cb);
 }
 
 bool IsWrittenThrough(ixf_control_block& cb)
@@ -215,7 +214,7 @@ int BeginRead(ixf_control_block& cb)
 int EndRead(ixf_control_block& cb)
 {
     if (cb.read_depth > 0 && --cb.read_depth == 0 && cb.update_depth == 0 && IsShared(cb))
-        return FirstFailure(cb.pending_error, ixf_set_bracket_lock(cb, BracketLock::None));
+        return FirstFailure(cb.pending_error, SetBracketLock(cb, BracketLock::None));
     return cb.pending_error;
 }
 
@@ -251,12 +250,12 @@ int WriteBackAll(ixf_control_block& cb)
         return result;
     if (const int result = Pool().WriteBack(cb))
         return result;
-    return ixf_sys_flush(cb);
+    return FlushWrites(cb);
 }
 
 int FlushGrowth(ixf_control_block& cb)
 {
-    return std::exchange(cb.flush_pending, false) ? ixf_sys_flush_or_fail(cb) : kOk;
+    return std::exchange(cb.flush_pending, false) ? FlushWritesOrFail(cb) : kOk;
 }
 
 } // namespace kn::recmgr

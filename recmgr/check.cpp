@@ -12,8 +12,8 @@ namespace {
 bool IsConsistent(const ixf_header& header, int tree)
 {
     const auto isPlausible = [&](int one) {
-        return TreeExists(header, one) && ixf_tree_height(header, one) < kMaxLevels &&
-               ixf_tree_root(header, one) <= header.blocks_used;
+        return TreeExists(header, one) && TreeHeight(header, one) < kMaxLevels &&
+               TreeRoot(header, one) <= header.blocks_used;
     };
     const auto isUsable = [&](int one) {
         return one == 0 || (isPlausible(one) && header.tree_heights[one] > 0);
@@ -100,9 +100,9 @@ private:
     {
         if (!IsConsistent(cb_, tree_))
             return Found(kCorruptHeader, kNoBlock);
-        const int32_t block = ixf_tree_root(cb_, tree_);
+        const int32_t block = TreeRoot(cb_, tree_);
         Node root;
-        if (!Read(block, root) || root.level < 0 || root.level + 1 != ixf_tree_height(cb_, tree_))
+        if (!Read(block, root) || root.level < 0 || root.level + 1 != TreeHeight(cb_, tree_))
             return Found(kBadRoot, block);
 
         sequence_ = {};
@@ -162,7 +162,7 @@ private:
             sequence_.Accept(leaf[slot]);
         }
         Path path;
-        const bool reached = ixf_descend(cb_, tree_, SortKeyOf(leaf[leaf.count - 1]), path) == kOk &&
+        const bool reached = DescendTo(cb_, tree_, SortKeyOf(leaf[leaf.count - 1]), path) == kOk &&
                              path.blocks[0] == block && path.slots[0] == leaf.count - 1;
         return reached ? kOk : Found(kBadNodeEntry, block);
     }

@@ -27,7 +27,7 @@ int SetCommitMode(ixf_control_block& cb, int mode)
     }
     // The other modes write without waiting for the readers first.
     if (cb.update_depth > 0) {
-        if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
+        if (const int result = SetBracketLock(cb, BracketLock::AllReaderBytes))
             return result;
     }
     cb.commit_mode = mode;

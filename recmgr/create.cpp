@@ -33,7 +33,7 @@ int FillNewFile(ixf_control_block& cb, const ixf_key_spec* table)
     if (const int result = PrepareHeader(cb, table))
         return result;
     const uint8_t headerBlock[kBlockSize]{};
-    if (const int result = ixf_sys_write(cb, 0, headerBlock, sizeof headerBlock))
+    if (const int result = WriteBytes(cb, 0, headerBlock, sizeof headerBlock))
         return result;
     if (const int result = WriteHeader(cb))
         return cb.detail = result;
@@ -63,7 +63,7 @@ int Create(ixf_control_block& cb, const std::string& path, char share, int byteO
     if (result != kOk) {
         const KeepLastError keep;
         ixf_close_exclusive_handle(&cb);
-        DeleteFile(cb.path_name);
+        ixf_delete_file(cb.path_name);
     }
     return result;
 }

@@ -14,14 +14,14 @@ constexpr int kSpareForNewTree = 2;
 
 int PlantTree(ixf_control_block& cb, int tree)
 {
-    if (const int result = ixf_grow_file(cb, kSpareForNewTree + (cb.free_head == kNoBlock ? 1 : 0)))
+    if (const int result = GrowFile(cb, kSpareForNewTree + (cb.free_head == kNoBlock ? 1 : 0)))
         return result;
     int32_t root = kNoBlock;
-    if (const int result = ixf_alloc_block(cb, tree, root))
+    if (const int result = AllocBlock(cb, tree, root))
         return result;
     if (const int result = Pool().Store(cb, root, Node::Empty(0, IsSwapped(cb))))
         return result;
-    ixf_set_tree_root(cb, tree, root, 1);
+    SetTreeRoot(cb, tree, root, 1);
     return kOk;
 }
 
@@ -49,10 +49,10 @@ int FreeLevel(ixf_control_block& cb, int32_t block, int level)
 {
     while (block != kNoBlock) {
         const Node* node = nullptr;
-        if (const int result = ixf_fetch_block(cb, block, level, node))
+        if (const int result = FetchBlock(cb, block, level, node))
             return result == kDamagedTree ? kUnreadableNode : result;
         const int32_t next = node->next;
-        if (const int result = NoteIfTorn(cb, ixf_free_block(cb, block)))
+        if (const int result = NoteIfTorn(cb, FreeBlock(cb, block)))
             return result;
         block = next;
     }
@@ -62,13 +62,13 @@ int FreeLevel(ixf_control_block& cb, int32_t block, int level)
 int DropTree(ixf_control_block& cb, int tree)
 {
     const Node* root = nullptr;
-    if (ixf_fetch_block(cb, ixf_tree_root(cb, tree), ixf_tree_height(cb, tree) - 1, root) != kOk)
+    if (FetchBlock(cb, TreeRoot(cb, tree), TreeHeight(cb, tree) - 1, root) != kOk)
         return kBadRoot;
     Path edge;
     if (DescendLeftEdge(cb, tree, edge) != kOk)
         return kUnreadableNode;
 
-    ixf_set_tree_root(cb, tree, 0, 0);
+    SetTreeRoot(cb, tree, 0, 0);
     for (int position = 1; position <= kTableSize; ++position) {
         if (cb.index_trees[position] == tree)
             MapIndex(cb, position, 0);

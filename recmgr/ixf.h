@@ -26,6 +26,9 @@ int ixf_close(ixf_control_block* cb);
 void ixf_drop_file_buffers(ixf_control_block* cb);
 int ixf_close_exclusive_handle(ixf_control_block* cb);
 int ixf_close_shared_handle(ixf_control_block* cb);
+// Deletes a file that nobody holds with the rollback file that a failed change may have left beside it: a
+// work file that is given up leaves nothing behind. False, with the last error, when the file stays.
+bool ixf_delete_file(const char* path);
 // For a program built apart from the library: kOk when its control block has the library's size.
 int ixf_check_block_size(size_t size);
 

@@ -1,5 +1,6 @@
 // Opening and closing. A shared opener holds one of the file's user slots from the one to the other.
 #include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/cursor.h"
@@ -49,8 +50,7 @@ int ReleaseFile(ixf_control_block& cb)
 // The open's own read bracket, which cannot compare change counts before it has a header.
 int BeginFirstRead(ixf_control_block& cb)
 {
-    if (IsShared(cb) &&
-        (ixf_wait_writer_free(cb) != kOk || ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte) != kOk))
+    if (IsShared(cb) && (WaitWriterFree(cb) != kOk || SetBracketLock(cb, BracketLock::OwnReaderByte) != kOk))
         return kLockFailed;
     cb.read_depth = 1;
     Pool().Drop(cb);
@@ -95,18 +95,17 @@ int RestoreAtOpen(ixf_control_block& cb)
 {
     if (const int tested = TestUpdateWord(cb); tested != kUpdateInterrupted || !CanUpdate(cb))
         return tested;
-    if (IsShared(cb) &&
-        (ixf_set_bracket_lock(cb, BracketLock::None) != kOk || ixf_take_writer_byte(cb) != kOk ||
-         ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes) != kOk)) {
-        ixf_set_bracket_lock(cb, BracketLock::None);
-        ixf_release_writer_byte(cb);
+    if (IsShared(cb) && (SetBracketLock(cb, BracketLock::None) != kOk || TakeWriterByte(cb) != kOk ||
+                         SetBracketLock(cb, BracketLock::AllReaderBytes) != kOk)) {
+        SetBracketLock(cb, BracketLock::None);
+        ReleaseWriterByte(cb);
         return kLockFailed;
     }
     int result = RestoreInterrupted(cb);
     Pool().Drop(cb);
     if (IsShared(cb)) {
-        const int locked = ixf_set_bracket_lock(cb, BracketLock::OwnReaderByte);
-        if (FirstFailure(ixf_release_writer_byte(cb), locked) != kOk)
+        const int locked = SetBracketLock(cb, BracketLock::OwnReaderByte);
+        if (FirstFailure(ReleaseWriterByte(cb), locked) != kOk)
             result = FirstFailure(result, kLockFailed);
     }
     return result != kOk ? result : cb.detail = ReadHeader(cb);
@@ -143,7 +142,7 @@ int FinishOpen(ixf_control_block& cb, int result)
 {
     result = FirstFailure(result, EndRead(cb));
     if (result == kOk && !IsShared(cb))
-        result = ixf_sys_flush(cb);
+        result = FlushWrites(cb);
     if (result != kOk) {
         const KeepLastError keep;
         CloseForGood(cb);
@@ -255,6 +254,15 @@ int ixf_open_unchecked(ixf_control_block* cb, const char* path, char share, int 
 int ixf_open_exclusive(ixf_control_block* cb, const char* path)
 {
     return ixf_open(cb, path, kExclusive, kUpdateAccess, nullptr);
+}
+
+bool ixf_delete_file(const char* path)
+{
+    const std::string_view name = kn::TextOrEmpty(path);
+    // The rollback file first: it is named after a file that exists.
+    if (!DeleteRollbackFile(name) && ::GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    return ::DeleteFile(name) || ::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES;
 }
 
 int ixf_close(ixf_control_block* cb)

@@ -22,7 +22,7 @@ public:
     int PercentOf(const SortKey& target, int32_t& percent)
     {
         Path path;
-        if (const int result = ixf_descend(cb_, target, path))
+        if (const int result = DescendTo(cb_, target, path))
             return result;
         for (int level = path.rootLevel; level >= 0; --level) {
             if (const int result = Enter(path.blocks[level], level))
@@ -39,7 +39,7 @@ public:
 
     int EntryAt(int percent, int32_t& block, int& slot)
     {
-        block = ixf_tree_root(cb_, cb_.index_trees[index_]);
+        block = TreeRoot(cb_, cb_.index_trees[index_]);
         if (const int result = Enter(block, kAnyLevel))
             return result;
         while (!node_.IsLeaf()) {
@@ -70,7 +70,7 @@ private:
             if (sibling == kNoBlock)
                 continue;
             const Node* neighbour = nullptr;
-            if (const int result = ixf_fetch_block(cb_, sibling, node_.level, neighbour))
+            if (const int result = FetchBlock(cb_, sibling, node_.level, neighbour))
                 return result;
             const bool ours = neighbour->count > 0 && (*neighbour)[0].Index() == index_;
             width_ = std::max<int>(width_, ours ? FanOut(*neighbour) : neighbour->count);

@@ -55,7 +55,7 @@ private:
         Cursor cursor(cb, index, place, source);
         const int reached = move(cursor);
         if (reached == kNotFound)
-            ixf_clear_found(cb, index);
+            ClearFound(cb, index);
         if (reached < kOk)
             return reached;
         ReportRecord(cb, index, cursor.Key(), place.number);
@@ -78,7 +78,7 @@ private:
         bool together = true;
         for (int ahead = 0; ahead <= cb.read_ahead_count && block != kNoBlock; ++ahead) {
             if (ahead == 0 || block < 0 || cb.view || Pool().Peek(cb, block)) {
-                if (ixf_fetch_block(cb, block, 0, leaf) != kOk)
+                if (FetchBlock(cb, block, 0, leaf) != kOk)
                     return;
             } else {
                 if (!run.Holds(block)) {

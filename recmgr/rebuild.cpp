@@ -46,7 +46,7 @@ private:
         int32_t previous = kNoBlock;
         for (here_ = {edge.blocks[0], 0}; here_.block != kNoBlock;) {
             const Node* leaf = nullptr;
-            if (const int result = ixf_fetch_block(source_, here_.block, 0, leaf))
+            if (const int result = FetchBlock(source_, here_.block, 0, leaf))
                 return result;
             if (leaf->prev != previous)
                 return kDamagedTree;
@@ -64,7 +64,7 @@ private:
         for (int result = progress_.Report(source_);;) {
             const Node* leaf = nullptr;
             if (result == kOk)
-                result = ixf_fetch_block(source_, here_.block, 0, leaf);
+                result = FetchBlock(source_, here_.block, 0, leaf);
             if (result != kOk || here_.slot == leaf->count)
                 return result;
             result = Judge((*leaf)[here_.slot]);

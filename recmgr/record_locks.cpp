@@ -29,8 +29,8 @@ public:
         const int state = Test();
         if (state != kNotLocked)
             return state == kLockedByUs ? kOk : state;
-        return ixf_update_record(cb_, place_, name_, {reinterpret_cast<const uint8_t*>(&owner), sizeof owner},
-                                 Update::Add);
+        return UpdateRecord(cb_, place_, name_, {reinterpret_cast<const uint8_t*>(&owner), sizeof owner},
+                            Update::Add);
     }
 
     // The search's own result when there is no such lock.
@@ -70,7 +70,7 @@ private:
         return result != kOk ? result : ReadOwner(cb_, cursor, owner);
     }
 
-    int Remove() { return ixf_delete_by_key(cb_, place_, name_); }
+    int Remove() { return DeleteByKey(cb_, place_, name_); }
 
     ixf_control_block& cb_;
     const RecordName name_;
@@ -132,7 +132,7 @@ int RemoveStaleLocks(ixf_control_block& cb)
         ixf_cursor& place = cb.cursors[kLockIndex];
         int result = kOk;
         while ((result = NextLockOfOwnSlot(cb, place)) == kOk) {
-            if (const int deleted = ixf_delete_by_key(cb, place, RecordName::AtCursor(cb, kLockIndex)))
+            if (const int deleted = DeleteByKey(cb, place, RecordName::AtCursor(cb, kLockIndex)))
                 return deleted == kNotFound ? kDamagedTree : deleted;
         }
         place = kUnusedCursor;

@@ -4,8 +4,11 @@
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/long_pass.h"
+#include "recmgr/detail/tree.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace kn::recmgr;
 
@@ -46,13 +49,98 @@ void CopyApplicationWords(const ixf_header& from, ixf_header& to)
     std::ranges::copy(from.app_data, to.app_data);
 }
 
-int CopyLeaf(const Node& leaf, ixf_control_block& target)
+bool Comparable(Entry entry)
 {
+    return entry.HasValidIndex() && entry.Index() != kUnrecoveredIndex;
+}
+
+// Negative, 0 or positive as `a` lies before, with or after `b`.
+int Order(ixf_control_block& cb, Entry a, Entry b)
+{
+    return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
+}
+
+bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
+{
+    if (a.Index() != b.Index() || a.Number() != b.Number())
+        return false;
+    const std::optional<size_t> one = KeyLengthOf(cb, a);
+    const std::optional<size_t> other = KeyLengthOf(cb, b);
+    return one && other && *one == *other && std::ranges::equal(a.Body().first(*one), b.Body().first(*other));
+}
+
+// A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
+// one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
+// a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
+// nothing of another. An entry in order, or one between neighbours out of order themselves, is as it was.
+enum class Placing { AsItIs, Mended, LeftOut };
+
+Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Entry* after,
+              std::optional<OwnedEntry>& mended)
+{
+    if (!Comparable(entry) || (before && !Comparable(*before)) || (after && !Comparable(*after)))
+        return Placing::AsItIs;
+    if ((!before || Order(cb, *before, entry) < 0) && (!after || Order(cb, entry, *after) < 0))
+        return Placing::AsItIs;
+    if (before && after && Order(cb, *before, *after) >= 0)
+        return Placing::AsItIs;
+    const bool ofBefore = before && !before->EndsRecord() && entry.Segment() == before->Segment() + 1;
+    const bool ofAfter = after && !entry.EndsRecord() && after->Segment() == entry.Segment() + 1;
+    const Entry* owner = ofBefore ? before : ofAfter ? after : nullptr;
+    if (ofBefore && ofAfter && !SameRecord(cb, *before, *after))
+        owner = nullptr;
+    const std::optional<size_t> keyLength = owner ? KeyLengthOf(cb, *owner) : std::nullopt;
+    if (!keyLength || entry.Body().size() < *keyLength)
+        return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
+    mended.emplace(owner->Index(), entry.SegmentByte(), owner->Number(), owner->Body().first(*keyLength),
+                   entry.Body().subspan(*keyLength), entry.Swapped());
+    return Placing::Mended;
+}
+
+// The leaf's neighbour on a side, when it links back: a damaged link leads elsewhere. A read that fails is no
+// damage, and ends the work.
+int ReadSibling(ixf_control_block& damaged, int32_t block, int32_t sibling, int32_t Node::*back,
+                std::optional<Node>& node)
+{
+    if (sibling == kNoBlock || sibling == block || sibling < 0 || sibling >= kMaxBlocks)
+        return kOk;
+    node.emplace();
+    const int result = ReadBlock(damaged, sibling, *node);
+    if (result != kOk || !node->IsLeaf() || node->readable == 0 || (*node).*back != block)
+        node.reset();
+    return result == kOk || result == kShortRead ? kOk : result;
+}
+
+int CopyLeaf(ixf_control_block& damaged, int32_t block, const Node& leaf, ixf_control_block& target)
+{
+    std::optional<Node> left;
+    std::optional<Node> right;
+    if (const int result = ReadSibling(damaged, block, leaf.prev, &Node::next, left))
+        return AsTransferFailure(target, result);
+    if (const int result = ReadSibling(damaged, block, leaf.next, &Node::prev, right))
+        return AsTransferFailure(target, result);
+    bool leftOut = false;
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        if (const int result = leaf[slot].Index() == kUnrecoveredIndex ? kOk : InsertCopy(target, leaf[slot]))
+        const Entry entry = leaf[slot];
+        if (entry.Index() == kUnrecoveredIndex)
+            continue;
+        const std::optional<Entry> before = slot > 0 ? std::optional(leaf[slot - 1])
+                                            : left   ? std::optional((*left)[left->readable - 1])
+                                                     : std::nullopt;
+        const std::optional<Entry> after = slot + 1 < leaf.readable  ? std::optional(leaf[slot + 1])
+                                           : right && leaf.IsSound() ? std::optional((*right)[0])
+                                                                     : std::nullopt;
+        std::optional<OwnedEntry> mended;
+        const Placing placing =
+            Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
+        if (placing == Placing::LeftOut) {
+            leftOut = true;
+            continue;
+        }
+        if (const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry))
             return result;
     }
-    return leaf.IsSound() ? kOk : kDamagedTree;
+    return leaf.IsSound() && !leftOut ? kOk : kDamagedTree;
 }
 
 // A damaged leaf is noted and passed over. Any other failure ends the work and is its result: the caller
@@ -66,7 +154,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             return result == kShortRead ? damage : AsTransferFailure(target, result);
         if (const int stop = progress.Report(damaged))
             return stop;
-        const int result = node.IsLeaf() ? CopyLeaf(node, target) : kOk;
+        const int result = node.IsLeaf() ? CopyLeaf(damaged, block, node, target) : kOk;
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)

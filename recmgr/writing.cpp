@@ -36,7 +36,7 @@ int WriteCall(ixf_control_block* cb, int index, const void* key, int32_t number,
 
 int Apply(ixf_control_block& cb, const RecordName& name, ByteView data, Update update)
 {
-    return ixf_update_record(cb, cb.cursors[name.Index()], name, data, update);
+    return UpdateRecord(cb, cb.cursors[name.Index()], name, data, update);
 }
 
 // Moves the index to the record; kNotFound for a near result too.
@@ -89,7 +89,7 @@ int AddUnique(ixf_control_block& cb, const RecordName& name, ByteView data)
 int Delete(ixf_control_block& cb, const RecordName& name)
 {
     ReportRecord(cb, name.Index(), name.Key(), name.Number());
-    return ixf_delete_by_key(cb, cb.cursors[name.Index()], name);
+    return DeleteByKey(cb, cb.cursors[name.Index()], name);
 }
 
 int DeleteUnlessLocked(ixf_control_block& cb, const RecordName& name)

@@ -2,9 +2,9 @@
 
 #include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
-#include "screen/detail/fields/field_size.h"
 #include "screen/detail/navigation.h"
 #include "screen/detail/window_table.h"
+#include "screen/field_size.h"
 
 using namespace kn;
 using namespace kn::screen;

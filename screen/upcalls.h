@@ -1,5 +1,5 @@
-// What the window layer asks of the application framework, which defines these in screen_upcalls.cpp.
-// All of it works without an application object or a frame.
+// What the window layer asks of the folders above it, each of which defines its share in a
+// screen_upcalls.cpp. All of it works without an application object or a frame.
 #pragma once
 
 #include "platform/gui/windows/messages.h"
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace kn::screen {
+
+// The application (appframe)
 
 std::string ApplicationName();
 bool InTestMode();
@@ -32,5 +34,10 @@ void BindAction(EditAction action, std::function<void()> invoke, std::function<b
 void UnbindAction(EditAction action);
 bool InvokeAction(EditAction action);
 std::optional<bool> IsActionEnabled(EditAction action);
+
+// The company's custom lists (folders)
+
+// Fills a combination box from a custom list, "default,first item,...", and shows its default.
+void FillCustomListCombo(short window, short field, const char* list);
 
 } // namespace kn::screen

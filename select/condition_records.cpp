@@ -39,28 +39,25 @@ struct PartField {
 
 // Where the fields of a "1.2" part lie; a "1.1" record has the same ones without the sub-kind word.
 constexpr PartField kKind{0, 2}, kSubKind{2, 2}, kName{4, 26}, kNumber{30, 2}, kApplication{32, 4},
-    kFile{36, 2}, kFileType{38, 1}, kFileCode{40, 2}, kRecordType{42, 2}, kValueType{44, 2}, kSection{48, 2},
-    kPart{50, 2}, kGroup{52, 2}, kValueText{56, 32}, kValue{88, 32};
+    kFile{36, 2}, kFileType{38, 1}, kFileCode{40, 2}, kRecordType{42, 2}, kValueType{44, 2}, kReserved{46, 2},
+    kSection{48, 2}, kPart{50, 2}, kGroup{52, 2}, kValueText{56, 32}, kValue{88, 32};
+// The words from the file code to the reserved ones before the value's text, moved as one.
+constexpr PartField kWords{kFileCode.offset, kValueText.offset - kFileCode.offset};
 
-void Copy(uint8_t* to, PartField field, const uint8_t* from, size_t fromOffset)
+// A field of the "1.1" layout moved into its place in the "1.2" one.
+void Widen(uint8_t* part, PartField field, const uint8_t* old)
 {
-    std::memcpy(to + field.offset, from + fromOffset, field.size);
+    const size_t from = field.offset == kKind.offset ? kKind.offset : field.offset - kSubKind.size;
+    std::memcpy(part + field.offset, old + from, field.size);
 }
 
-// The "1.1" layout moved into the "1.2" one.
 void WidenOldRecord(const uint8_t* old, uint8_t* part)
 {
     std::memset(part, 0, kPartSize);
-    Copy(part, kKind, old, 0);
+    for (const PartField field :
+         {kKind, kName, kNumber, kApplication, kFile, kFileType, kWords, kValueText, kValue})
+        Widen(part, field, old);
     Store<short>(part + kSubKind.offset, 1);
-    Copy(part, kName, old, 2);
-    Copy(part, kNumber, old, 28);
-    Copy(part, kApplication, old, 30);
-    Copy(part, kFile, old, 34);
-    Copy(part, kFileType, old, 36);
-    std::memcpy(part + 40, old + 38, 16); // the words from the file code to the reserved ones
-    Copy(part, kValueText, old, 54);
-    Copy(part, kValue, old, 86);
 }
 
 short Word(const uint8_t* part, PartField field)
@@ -124,7 +121,7 @@ void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* 
     switch (VersionOf(version)) {
     case Version::V10:
         std::memcpy(bytes, old, kOldSize);
-        Store<short>(bytes + 46, 0);
+        Store<short>(bytes + kReserved.offset, 0);
         break;
     case Version::V11: WidenOldRecord(old, bytes); break;
     case Version::V12: MergePart(old, *out); break;

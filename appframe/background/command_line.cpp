@@ -1,6 +1,6 @@
-#include "appframe/background/command_line.h"
+#include "appframe/background/detail/command_line.h"
 
-#include "appframe/startup/command_line.h"
+#include "appframe/startup/detail/command_line.h"
 
 namespace kn::background {
 

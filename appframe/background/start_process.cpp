@@ -3,7 +3,7 @@
 // command line on this machine: it goes through the child's standard input.
 
 #include "appframe/application.h"
-#include "appframe/background/command_line.h"
+#include "appframe/background/detail/command_line.h"
 #include "appframe/frame/app_frame.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"

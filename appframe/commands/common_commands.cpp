@@ -3,7 +3,7 @@
 #include "appframe/about.h"
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
-#include "appframe/commands/standard_actions.h"
+#include "appframe/commands/detail/standard_actions.h"
 #include "appframe/macros_window.h"
 #include "appframe/options.h"
 #include "dialogs/customize.h"

@@ -1,4 +1,4 @@
-#include "appframe/commands/standard_actions.h"
+#include "appframe/commands/detail/standard_actions.h"
 
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"

@@ -1,4 +1,4 @@
-#include "appframe/frame/splash_screen.h"
+#include "appframe/frame/detail/splash_screen.h"
 
 #include "appframe/application.h"
 #include "platform/gui/drawing/context.h"

@@ -14,11 +14,14 @@
 #include "base/path.h"
 #include "base/text_utilities.h"
 #include "folders/catalogue.h"
+#include "platform/sys/bytes.h"
 #include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "print/fonts/font_spec.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -69,14 +72,71 @@ static_assert(sizeof(QueueEntry) == 733);
 #pragma pack(pop)
 
 constexpr int32_t kFirstStep = 24;
-constexpr size_t kQueuePrinter = 580;
 constexpr int16_t kNeedsChange = 101, kPlayable = 1;
+
+// A queue's printer entry. Up to its draft flag it has the layout of a macro's xm_print_def; its three
+// reserved blocks, the end of the printer's name and the font lie closer together.
+namespace queue_printer {
+constexpr size_t kKind = 0, kFileName = 2, kFileNameWidth = 256, kDestination = 258, kDestinationWidth = 31;
+constexpr size_t kMargins = 295, kCopies = 303, kHeadings = 319, kFirstPage = 327, kLastPage = 329,
+                 kDraft = 331;
+constexpr size_t kReserved = 333, kReservedBlock = 41, kPrinterName = 456, kPrinterNameWidth = 46;
+constexpr size_t kPrinterNameEnd = 502, kFont = 504, kSize = 580;
+static_assert(offsetof(xm_print_def, top_margin) == kMargins && offsetof(xm_print_def, copies) == kCopies &&
+              offsetof(xm_print_def, heading_date) == kHeadings && offsetof(xm_print_def, draft) == kDraft);
+} // namespace queue_printer
 
 // Where the pieces of a queue's printer entry go in a macro's.
 constexpr struct {
     size_t from, length, to;
-} kPrinterPieces[] = {{0, 258, 0},    {258, 31, 258}, {289, 44, 289}, {333, 41, 333}, {374, 41, 378},
-                      {415, 41, 634}, {456, 46, 890}, {502, 2, 955},  {504, 66, 957}};
+} kPrinterPieces[] = {
+    {queue_printer::kKind, queue_printer::kReserved, offsetof(xm_print_def, kind)},
+    {queue_printer::kReserved, queue_printer::kReservedBlock, offsetof(xm_print_def, reserved3)},
+    {queue_printer::kReserved + queue_printer::kReservedBlock, queue_printer::kReservedBlock,
+     offsetof(xm_print_def, reserved3) + 45},
+    {queue_printer::kReserved + 2 * queue_printer::kReservedBlock, queue_printer::kReservedBlock,
+     offsetof(xm_print_def, reserved3) + 301},
+    {queue_printer::kPrinterName, queue_printer::kPrinterNameWidth, offsetof(xm_print_def, printer_name)},
+    {queue_printer::kPrinterNameEnd, 2, offsetof(xm_print_def, printer_name) + 65},
+    {queue_printer::kFont, sizeof(_font_spec), offsetof(xm_print_def, font)},
+};
+
+// What a queue's printer entry says, as far as a report of an unconverted step tells it.
+struct QueuePrinter {
+    short kind = 0;
+    std::string fileName, destination, printerName;
+    short margins[4] = {}; // top, bottom, left, right
+    short copies = 0;
+    bool headings[4] = {}; // date, time, file names, cover page
+    short firstPage = 0, lastPage = 0;
+    bool draft = false;
+    _font_spec font{};
+};
+
+QueuePrinter DecodeQueuePrinter(kn::ByteView entry)
+{
+    namespace at = queue_printer;
+    kn::ByteReader reader(entry);
+    QueuePrinter printer;
+    printer.kind = reader.Seek(at::kKind).Read<int16_t>();
+    printer.fileName = reader.Seek(at::kFileName).FixedText(at::kFileNameWidth);
+    printer.destination = reader.Seek(at::kDestination).FixedText(at::kDestinationWidth);
+    reader.Seek(at::kMargins);
+    for (short& margin : printer.margins)
+        margin = reader.Read<int16_t>();
+    printer.copies = reader.Seek(at::kCopies).Read<int16_t>();
+    reader.Seek(at::kHeadings);
+    for (bool& heading : printer.headings)
+        heading = reader.Read<int16_t>() != 0;
+    printer.firstPage = reader.Seek(at::kFirstPage).Read<int16_t>();
+    printer.lastPage = reader.Seek(at::kLastPage).Read<int16_t>();
+    printer.draft = reader.Seek(at::kDraft).Read<int16_t>() != 0;
+    printer.printerName = reader.Seek(at::kPrinterName).FixedText(at::kPrinterNameWidth);
+    const kn::ByteView font = reader.Seek(at::kFont).Take(sizeof printer.font);
+    if (!font.empty())
+        std::memcpy(&printer.font, font.data(), sizeof printer.font);
+    return printer;
+}
 
 struct Failure {
     short code;
@@ -113,11 +173,6 @@ struct QueueStepImage {
     std::vector<QueueEntry> entries;
     kn::Bytes ranges, conditions, printers, options, description;
 };
-
-std::string Upper(std::string_view text)
-{
-    return kn::ToUpper(text);
-}
 
 std::string InitialCaps(std::string text)
 {
@@ -312,7 +367,7 @@ std::optional<Failure> QueueConversion::ReadStep(int64_t offset, QueueStepImage&
         return failed;
     if (auto failed = block(step.conditions, record.rest.num_conditions, sizeof(xc_cond_def), kNoConditions))
         return failed;
-    if (auto failed = block(step.printers, record.rest.num_printers, kQueuePrinter, kNoPrinters))
+    if (auto failed = block(step.printers, record.rest.num_printers, queue_printer::kSize, kNoPrinters))
         return failed;
     if (auto failed = block(step.options, record.rest.options_length, 1, kNoOptions))
         return failed;
@@ -431,7 +486,7 @@ std::optional<Failure> QueueConversion::WriteStep(const OldStep& given, const Qu
     for (size_t index = 0; index < static_cast<size_t>(record.rest.num_printers); ++index)
         for (const auto& piece : kPrinterPieces)
             std::memcpy(printers.data() + index * sizeof(xm_print_def) + piece.to,
-                        step.printers.data() + index * kQueuePrinter + piece.from, piece.length);
+                        step.printers.data() + index * queue_printer::kSize + piece.from, piece.length);
     record.num_files = static_cast<int16_t>(files.size());
     const uint64_t length = sizeof record + files.size() * sizeof(xm_file_def) + step.ranges.size() +
                             step.conditions.size() + printers.size() + step.options.size() +
@@ -457,8 +512,9 @@ void QueueConversion::ReportUnconverted(const QueueStepImage& step, bool library
     const std::string code(kn::TextOf(step.record.application));
     Report(kn::Format("   Unable to convert queue step '%s: %s'", code.c_str(),
                       std::string(kn::TextOf(step.record.task_name)).c_str()));
-    const CString mapCode = kn::maps::MapCode(Upper(code).c_str());
-    const std::string map(std::string_view(knPath::Miscellaneous(Upper(std::string_view(mapCode)) + ".MAP")));
+    const CString mapCode = kn::maps::MapCode(kn::ToUpper(code).c_str());
+    const std::string map(
+        std::string_view(knPath::Miscellaneous(kn::ToUpper(std::string_view(mapCode)) + ".MAP")));
     if (GetFileAttributes(map) != INVALID_FILE_ATTRIBUTES || kn::EqualNoCase(code, "VL"))
         mapsPresent_ = true;
     else
@@ -478,14 +534,14 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
     if (!step.entries.empty()) {
         Report("      Data files:");
         for (const QueueEntry& entry : step.entries) {
-            std::string line = "         " + Upper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
+            std::string line = "         " + kn::ToUpper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
                                InitialCaps(std::string(kn::TextOf(entry.description))) + " file";
             if (entry.names[0][0] != '\0') {
                 line += entry.num_files == 2 ? " names: " : " name: ";
                 for (int which = 0; which < entry.num_files; ++which) {
                     if (which == 1)
                         line += ", ";
-                    line += Upper(kn::TextOf(entry.names[which]));
+                    line += kn::ToUpper(kn::TextOf(entry.names[which]));
                     if (entry.change_at_run_time[which])
                         line += " (change at run time)";
                 }
@@ -528,56 +584,48 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
 
 void QueueConversion::ReportPrinter(const kn::Bytes& printers, size_t index)
 {
-    const uint8_t* entry = printers.data() + index * kQueuePrinter;
-    const auto number = [&](size_t offset) { return kn::Load<int16_t>(entry + offset); };
-    const auto text = [&](size_t offset, size_t width) {
-        const auto* start = reinterpret_cast<const char*>(entry + offset);
-        return std::string(start, strnlen(start, width));
-    };
-    const short kind = number(0);
-    Report(static_cast<size_t>(printers.size() / kQueuePrinter) == 1
+    const QueuePrinter printer = DecodeQueuePrinter(
+        kn::ByteView(printers).subspan(index * queue_printer::kSize, queue_printer::kSize));
+    Report(printers.size() / queue_printer::kSize == 1
                ? std::string("      Print options:")
-               : kn::Format("      %s print options:", text(258, 31).c_str()));
-    if (kind == 1)
-        Report("         Print to " + text(456, 46));
-    else if (kind >= 3 && kind <= 5)
+               : kn::Format("      %s print options:", printer.destination.c_str()));
+    if (printer.kind == 1)
+        Report("         Print to " + printer.printerName);
+    else if (printer.kind >= 3 && printer.kind <= 5)
         Report(std::string("         Send to ") +
-               (kind == 3   ? "print"
-                : kind == 4 ? "text"
-                            : "device") +
-               " file " + text(2, 256));
-    if (kind != 4) {
-        _font_spec font{};
-        std::memcpy(&font, entry + 504, sizeof font);
+               (printer.kind == 3   ? "print"
+                : printer.kind == 4 ? "text"
+                                    : "device") +
+               " file " + printer.fileName);
+    if (printer.kind != 4) {
+        _font_spec font = printer.font;
         char name[66] = {};
         xpf_fs_pretty_name(&font, 1, name, 50, 0);
         Report(std::string("         Font: ") + name);
-        if (number(331))
+        if (printer.draft)
             Report("         Draft output");
     }
-    if (kind == 1 && number(303) != 0)
-        Report(number(303) == 1 ? std::string("         1 copy")
-                                : kn::Format("        %d copies", number(303)));
-    if (number(327) != 0 || number(329) != 0)
-        Report(kn::Format("         Pages %d to %d", number(327), number(329)));
-    const std::pair<const char*, size_t> margins[] = {
-        {"Top", 295}, {"Bottom", 297}, {"Left", 299}, {"Right", 301}};
-    if (number(295) || number(297) || number(299) || number(301)) {
+    if (printer.kind == 1 && printer.copies != 0)
+        Report(printer.copies == 1 ? std::string("         1 copy")
+                                   : kn::Format("        %d copies", printer.copies));
+    if (printer.firstPage != 0 || printer.lastPage != 0)
+        Report(kn::Format("         Pages %d to %d", printer.firstPage, printer.lastPage));
+    if (std::ranges::any_of(printer.margins, [](short margin) { return margin != 0; })) {
         Report("         Margins:");
-        for (auto [side, offset] : margins) {
-            const int value = number(offset);
+        const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
+        for (size_t side = 0; side < std::size(sides); ++side) {
+            const int value = printer.margins[side];
             Report(value < 1000
-                       ? kn::Format("            %s .%02d", side, value / 10)
-                       : kn::Format("            %s %d.%02d", side, value / 1000, value % 1000 / 10));
+                       ? kn::Format("            %s .%02d", sides[side], value / 10)
+                       : kn::Format("            %s %d.%02d", sides[side], value / 1000, value % 1000 / 10));
         }
     }
-    const std::pair<size_t, const char*> flags[] = {{319, "         Include system date in headings"},
-                                                    {321, "         Include system time in headings"},
-                                                    {323, "         Include file names in headings"},
-                                                    {325, "         Print cover page"}};
-    for (auto [offset, line] : flags)
-        if (number(offset))
-            Report(line);
+    const char* const headings[] = {"         Include system date in headings",
+                                    "         Include system time in headings",
+                                    "         Include file names in headings", "         Print cover page"};
+    for (size_t heading = 0; heading < std::size(headings); ++heading)
+        if (printer.headings[heading])
+            Report(headings[heading]);
 }
 
 } // namespace

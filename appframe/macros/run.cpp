@@ -8,7 +8,7 @@
 #include "appframe/macros/detail/step_image.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/replay.h"
-#include "appframe/startup/command_line.h"
+#include "appframe/startup/detail/command_line.h"
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"

@@ -1,4 +1,4 @@
-#include "appframe/startup/command_line.h"
+#include "appframe/startup/detail/command_line.h"
 
 std::vector<std::string> kn::SplitCommandLine(std::string_view line)
 {

@@ -140,7 +140,7 @@ void knApplication::GetScreenFileInfo()
     if (file < 0)
         return;
     if (!info.version.empty() && info.version != version_.String(true).str())
-        x_abort_message(0, kn::screen::Fault::ScreenFileVersion);
+        kn::Fatal(kn::screen::Fault::ScreenFileVersion);
     countryCode_ = static_cast<CountryCodeType>(info.country);
     copyrightDate_ = info.copyrightDate;
     xw_cls_screen_file(file);

@@ -63,6 +63,8 @@ kn::File OpenTaskFile()
         if (!file.Read(header, sizeof header)) {
             file = {};
             reportingDamage = true;
+            // Not kn::Fatal: inside a running abort, whose closing work sends the end of the task through
+            // here, this returns and that work goes on.
             x_abort_message(0, kn::taskfile::Fault::DamagedTaskFile);
             reportingDamage = false;
             return {};

@@ -72,13 +72,8 @@ void xk_valid_sections(short kind, short part, short flags[kn::kKeyPartFlags]);
 // The parts that are a key's successive levels of totals; 0 where there is none.
 void xk_valid_total_levels(short kind, short part, short levels[kn::kKeyTotalLevels]);
 
-// Fits a screen field to a key: its width, justification, capitals and custom list.
-void xk_set_field(short kind, short part, short field, short window);
-
 // A custom list is "default,first item,second item,...". One without a comma has no default.
 void xk_get_custom_list(short kind, CString& list);
 void xk_get_custom_list_default(short kind, CString& item);
 // The item's number from 1, or kn::kNotInCustomList.
 short xk_custom_list_item_index(short kind, const CString& item);
-// Shows `alpha` in a combination box, the default for an empty one. Answers 1 when it had to be added.
-short xk_custom_list_put_field(short window, short field, short kind, x_value_def* value);

@@ -25,8 +25,10 @@ public:
 
     short TaskID() const;
 
-    // Fatal when the file is not there; by spec, only after trying to open it.
+    // Fatal when no open file has that number: a number names a file that was opened already.
     virtual knioDataFile& File(short file);
+    // A file that is not open yet is opened first, so that a caller may name a file before its first use;
+    // fatal only when that open fails.
     virtual knioDataFile& File(const knioFileSpec& spec);
     // A spec without a path lets the user choose.
     virtual knioStatus::Status Open(const knioFileSpec& spec, CreateType create = NoCreate,

@@ -66,7 +66,7 @@ short CreateEngine(ixf_control_block* cb, const char* path, int lastIndex)
     const short status = StatusOfFileCall(result);
     if (status != Status::Ok) {
         AbandonEngine(cb);
-        DeleteFile(path);
+        ixf_delete_file(path);
     }
     return status;
 }

@@ -1,5 +1,5 @@
 // A merged set's state as text, for whoever hunts a fault in a report.
-#include "datafile/merged/set.h"
+#include "datafile/merged/detail/set.h"
 #include "platform/sys/text.h"
 
 using namespace kn;

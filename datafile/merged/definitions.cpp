@@ -1,5 +1,5 @@
 // A merged set's definitions are those of its first member, under the set's numbers.
-#include "datafile/merged/set.h"
+#include "datafile/merged/detail/set.h"
 #include "platform/sys/text.h"
 
 using namespace kn;

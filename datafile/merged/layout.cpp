@@ -1,4 +1,4 @@
-#include "datafile/merged/layout.h"
+#include "datafile/merged/detail/layout.h"
 
 #include <algorithm>
 

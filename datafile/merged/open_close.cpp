@@ -1,6 +1,6 @@
 // Forming and closing merged sets, and their table.
 #include "base/handle_table.h"
-#include "datafile/merged/set.h"
+#include "datafile/merged/detail/set.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 

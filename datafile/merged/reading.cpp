@@ -1,5 +1,5 @@
 // Reading a merged set in key order. Equal keys come in the order of the members, in both directions.
-#include "datafile/merged/set.h"
+#include "datafile/merged/detail/set.h"
 #include "platform/sys/text.h"
 
 #include <tuple>

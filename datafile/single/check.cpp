@@ -5,6 +5,7 @@
 #include "datafile/work_files.h"
 #include "datafile/xio.h"
 #include "platform/sys/paths.h"
+#include "recmgr/ixf.h"
 
 using namespace kn;
 using namespace kn::datafile;
@@ -195,7 +196,7 @@ public:
     }
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
-    ~WorkFile() { DeleteFile(path_); }
+    ~WorkFile() { ixf_delete_file(path_.c_str()); }
 
     const char* Path() const { return path_.c_str(); }
 

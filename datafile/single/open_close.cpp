@@ -3,6 +3,7 @@
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/sections.h"
 #include "datafile/detail/values.h"
+#include "recmgr/ixf.h"
 
 using namespace kn;
 using namespace kn::datafile;
@@ -155,7 +156,7 @@ short knio_create_file(xio_create_def* create, const char* dictionary_path, shor
     if (status == Status::Ok)
         status = knio_open_file(&open, 0, lock_wait, stamp_text, request);
     if (status != Status::Ok) {
-        DeleteFile(open.path);
+        ixf_delete_file(open.path);
         return status;
     }
     Slot(open.file)->keepDefinitions = keep_definitions;
@@ -206,7 +207,7 @@ short knio_remove_file(short file)
         return status;
     const std::string path = block->path;
     const short closed = knio_cls_file(file);
-    return FirstFailure(closed, DeleteFile(path) ? +Status::Ok : LastErrorStatus());
+    return FirstFailure(closed, ixf_delete_file(path.c_str()) ? +Status::Ok : LastErrorStatus());
 }
 
 short knio_file_code(const char* path, short* file_code)

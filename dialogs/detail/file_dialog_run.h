@@ -6,8 +6,6 @@
 
 namespace kn::dialogs {
 
-enum class Choice { New, One, Many };
-
 class FileDialogRun {
 public:
     FileDialogRun(Choice choice, const CString& title, const std::vector<CString>& extensions,

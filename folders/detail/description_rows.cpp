@@ -36,7 +36,7 @@ DescriptionRow ParseRow(std::string_view line)
 {
     const Columns columns(line);
     if (!columns.AreBlank({3, 6, 22, 24, 26, 29, 32, 34, 36, 38, 40, 42}))
-        x_abort_message(0, Fault::BadFieldLine);
+        kn::Fatal(Fault::BadFieldLine);
     const auto number = [&](size_t first, size_t last) {
         return static_cast<short>(ParseInt(columns.Text(first, last)));
     };

@@ -161,7 +161,7 @@ FoundFolders SpecifyFolders(short screenFile, short task)
 
 FoundFolders SearchChosenDrives(short screenFile)
 {
-    for (short drives; (drives = x_search_drives(screenFile, true)) >= 0;) {
+    for (short drives; (drives = SearchDrives(screenFile, true)) >= 0;) {
         if (FoundFolders found = FindAllFolders(); !found.empty())
             return found;
         xw_wr_message(0, MessageKind::Warning,
@@ -200,7 +200,7 @@ FoundFolders folders::FindAllFolders()
     return found;
 }
 
-short x_search_drives(short screen_file, bool titled)
+short kn::folders::SearchDrives(short screen_file, bool titled)
 {
     const DriveMask offered = GetLogicalDrives() & ~DriveBit('B');
     const std::vector<std::string> drives = DriveNames(offered);
@@ -218,7 +218,7 @@ short x_search_drives(short screen_file, bool titled)
     return static_cast<short>(drives.size());
 }
 
-FoundFolders x_no_folder_list(short screen_file, short task)
+FoundFolders kn::folders::NoFolderList(short screen_file, short task)
 {
     enum : short { kSearch = ButtonId::FirstFree, kSpecify };
     const short window = xw_display_panel(screen_file, "COMP", "NODIRE", task, nullptr, nullptr);

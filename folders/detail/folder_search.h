@@ -13,9 +13,9 @@ using FoundFolders = std::multimap<std::string, std::string>;
 FoundFolders FindListedFolders(const std::vector<std::string>& directories);
 FoundFolders FindAllFolders();
 
-} // namespace kn::folders
-
 // Lets the user choose the search mask, when there is a choice. The number of drives, or -1 on cancel.
-short x_search_drives(short screen_file, bool titled);
+short SearchDrives(short screen_file, bool titled);
 // For a system without a folder list: the user has the drives searched, or types directories.
-kn::folders::FoundFolders x_no_folder_list(short screen_file, short task);
+FoundFolders NoFolderList(short screen_file, short task);
+
+} // namespace kn::folders

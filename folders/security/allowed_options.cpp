@@ -2,7 +2,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 

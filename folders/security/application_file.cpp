@@ -1,4 +1,4 @@
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 
 #include "base/io_error.h"
 #include "base/path.h"

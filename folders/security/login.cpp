@@ -58,7 +58,7 @@ bool Identify(Run run, std::span<char*> arguments, xs_oper_def& record)
     const Refusal refusal = CheckHandOver(run, arguments, record);
     if (refusal == kAccepted || (run == Run::Chained && xs_login_panel(&record)))
         return true;
-    x_abort_message(0, refusal);
+    kn::Fatal(refusal);
     return false;
 }
 

@@ -49,8 +49,8 @@ void OprFile::ReportUnopened(bool report) const
     if (status == IoStatus::InUse && !(application && application->InBackground()))
         xw_wr_message(0, MessageKind::Warning, "Operator file in use.");
     else if (report && (status == IoStatus::InUse || status == IoStatus::NotFound))
-        x_abort_message(0, status == IoStatus::InUse ? folders::Fault::OperatorFileInUse
-                                                     : folders::Fault::OperatorFileMissing);
+        kn::Fatal(status == IoStatus::InUse ? folders::Fault::OperatorFileInUse
+                                            : folders::Fault::OperatorFileMissing);
     else if (report)
         x_io_abort(0, path_.c_str());
 }
@@ -68,9 +68,9 @@ bool OprFile::CheckContents(bool report)
         return true;
     const bool tooShort = bytes->size() < kHeaderSize;
     if (report || tooShort)
-        x_abort_message(0, tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion
-                               ? folders::Fault::OperatorFileVersion
-                               : folders::Fault::OperatorFileDamaged);
+        kn::Fatal(tooShort || ByteReader(*bytes).FixedText(kVersionWidth) != kVersion
+                      ? folders::Fault::OperatorFileVersion
+                      : folders::Fault::OperatorFileDamaged);
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "folders/security/allowed_options.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 #include "resources/messages/folders.h"

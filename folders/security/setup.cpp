@@ -18,7 +18,7 @@ namespace {
 
 class OperatorsWindow : public RosterWindow {
 public:
-    explicit OperatorsWindow(std::unique_ptr<prog_data> setup)
+    explicit OperatorsWindow(std::unique_ptr<SetupState> setup)
         : RosterWindow(*setup, {IdIsOperator, IdIsGroup, SaveOnClosing}, Memberships,
                        "Select group memberships"),
           owned_(std::move(setup))
@@ -202,7 +202,7 @@ private:
         KNGetApplication()->FindTask(task)->End();
     }
 
-    const std::unique_ptr<prog_data> owned_;
+    const std::unique_ptr<SetupState> owned_;
     bool passwordTouched_ = false;
     bool hasOptionsToLose_ = false;
 };
@@ -213,7 +213,7 @@ private:
 short xs_start_security_setup(short taskId)
 {
     using namespace kn::security;
-    auto setup = std::make_unique<prog_data>();
+    auto setup = std::make_unique<SetupState>();
     if (!setup->file.Open(OprFile::Update, true))
         return 0;
     // Nobody, or the nameless operator of a system that had none at the login, is not unrestricted any more.

@@ -11,7 +11,7 @@
 #include "appframe/maps/task_map.h"
 #include "base/io_error.h"
 #include "base/path.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/files.h"

@@ -10,17 +10,17 @@
 
 #include <limits>
 
-std::span<xf_group_def> xf_formula_rec::References()
+std::span<xf_group_def> kn::formula::Formula::References()
 {
     return {references.begin(), std::ranges::find(references, kn::GroupKind::None, &xf_group_def::kind)};
 }
 
-std::span<const xf_group_def> xf_formula_rec::References() const
+std::span<const xf_group_def> kn::formula::Formula::References() const
 {
     return {references.begin(), std::ranges::find(references, kn::GroupKind::None, &xf_group_def::kind)};
 }
 
-const xf_group_def* xf_formula_rec::Primary() const
+const xf_group_def* kn::formula::Formula::Primary() const
 {
     return primary > 0 ? &references[primary - 1] : nullptr;
 }

@@ -13,18 +13,20 @@
 #include <optional>
 #include <vector>
 
-struct xf_formula_ref {
+namespace kn::formula {
+
+struct FormulaPart {
     kn::formula::FormulaName name;
     short handle = 0;     // 0 when it is missing, and for the root itself
     short loadStatus = 0; // why it is missing
 
     // During one evaluation or accumulation.
-    std::optional<xf_value> value;
+    std::optional<Value> value;
     bool accumulated = false;
 };
 
 // What accumulation functions have in common when they run over the same records with the same break.
-struct xf_accum_group {
+struct Level {
     enum class Break { Never, ByField, ByFormula };
 
     // One of the values that stay the same throughout a group of records.
@@ -53,10 +55,10 @@ struct xf_accum_group {
     std::vector<Watched> watched;
 };
 
-struct xf_formula_rec {
-    xf_formula_rec() = default;
-    xf_formula_rec(const xf_formula_rec&) = delete;
-    xf_formula_rec& operator=(const xf_formula_rec&) = delete;
+struct Formula {
+    Formula() = default;
+    Formula(const Formula&) = delete;
+    Formula& operator=(const Formula&) = delete;
 
     bool IsRoot() const { return root == this; }
     // The references up to the first empty one.
@@ -69,17 +71,17 @@ struct xf_formula_rec {
     template <class Kind>
     void ForEach(auto&& function)
     {
-        for (xf_token& token : tokens)
+        for (Token& token : tokens)
             if (Kind* content = token.As<Kind>())
                 function(*content);
     }
 
     std::string application;
     std::string name;
-    xf_format_def result;
+    Shape result;
     std::array<xf_group_def, kn::kMaxFormulaReferences> references{};
     short primary = 0; // from 1
-    std::vector<xf_token> tokens;
+    std::vector<Token> tokens;
 
     short handle = 0;
     short status = 0;
@@ -87,20 +89,14 @@ struct xf_formula_rec {
     bool isCopy = false;
     uint16_t changeCounter = 0; // of the stored formula, when this one was loaded
 
-    xf_formula_rec* root = this;
-    std::vector<xf_formula_ref> parts; // the first stands for the root itself
-    std::vector<xf_accum_group> levels;
+    Formula* root = this;
+    std::vector<FormulaPart> parts; // the first stands for the root itself
+    std::vector<Level> levels;
 
     std::optional<std::string> text;
     bool textIsQualified = false;
     std::string longResult;
 };
-
-namespace kn::formula {
-
-using Formula = xf_formula_rec;
-using FormulaPart = xf_formula_ref;
-using Level = xf_accum_group;
 
 // Frees the parts of a formula that has no handle.
 struct Discard {

@@ -3,7 +3,9 @@
 
 #include "datafile/definitions.h"
 
-struct xf_format_def {
+namespace kn::formula {
+
+struct Shape {
     static constexpr short kNoType = 99;
 
     short type = kNoType; // kn::FieldType, from Alpha to Time
@@ -24,10 +26,6 @@ struct xf_format_def {
     bool monthYear = false;
     bool elapsed = false;
 };
-
-namespace kn::formula {
-
-using Shape = xf_format_def;
 
 // The widest that a text is shown unless something says otherwise.
 inline constexpr short kTextWidth = 31;

@@ -174,9 +174,7 @@ struct LibraryCall {
     std::shared_ptr<knfFunction> function; // null when the library is missing
 };
 
-} // namespace kn::formula
-
-struct xf_token {
+struct Token {
     template <class Kind>
     Kind* As()
     {
@@ -196,9 +194,6 @@ struct xf_token {
     short next = kn::formula::kNone;
 };
 
-namespace kn::formula {
-
-using Token = xf_token;
 using TokenView = std::span<const Token>;
 
 // kNone unless it is a call with arguments.

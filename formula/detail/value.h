@@ -9,7 +9,9 @@
 
 // Only the member of its type is set and the others are zero, so a value read as another type is empty.
 // It owns nothing: a text lies in its token, or with the evaluation that made it.
-struct xf_value {
+namespace kn::formula {
+
+struct Value {
     short type; // kn::FieldType, from Alpha to Time; Radio for the choice that a library function gave
     short decimals;
     x_date_type date;
@@ -20,10 +22,6 @@ struct xf_value {
     std::string_view Text() const { return characters ? characters : ""; }
     bool IsYes() const { return number != 0; }
 };
-
-namespace kn::formula {
-
-using Value = xf_value;
 
 // clang-format off
 constexpr Value Empty(short type)                    { return {.type = type}; }

@@ -6,7 +6,7 @@
 // The worker that prints the report tells the frame of each page that is complete by posting; everything
 // here runs on the primary thread, and reads the page list and the view under the job's lock.
 
-#include "print/jobs/preview_window.h"
+#include "print/jobs/detail/preview_window.h"
 #include "appframe/application.h"
 #include "base/abort.h"
 #include "base/preferences.h"

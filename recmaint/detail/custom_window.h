@@ -3,8 +3,8 @@
 #pragma once
 
 #include "datafile/definitions.h"
-#include "recmaint/custom_page.h"
 #include "recmaint/detail/custom_definitions.h"
+#include "recmaint/detail/custom_page.h"
 
 #include <string>
 #include <vector>

@@ -74,7 +74,7 @@ int Cursor::Current()
     if (const int result = Descend(own))
         return result;
     const int result = SkipToEntry();
-    if (result == kNotFound || (result == kOk && ixf_compare_entry(rules_, Here(), own) != 0))
+    if (result == kNotFound || (result == kOk && CompareEntry(rules_, Here(), own) != 0))
         return kNoCurrentRecord;
     return Arrive(result, kForward);
 }
@@ -116,14 +116,14 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
 int Cursor::Enter(int32_t block)
 {
     block_ = block;
-    return ixf_fetch_block(cb_, block, 0, leaf_, source_);
+    return FetchBlock(cb_, block, 0, leaf_, source_);
 }
 
 // May end just after a leaf's last entry.
 int Cursor::Descend(const SortKey& target)
 {
     Path path;
-    if (const int result = ixf_descend(cb_, target, path, source_))
+    if (const int result = DescendTo(cb_, target, path, source_))
         return result;
     leaf_ = path.leaf;
     block_ = path.blocks[0];

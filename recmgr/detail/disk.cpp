@@ -15,9 +15,9 @@ bool plainReads = false;
 int WriteUpdateWord(ixf_control_block& cb, uint16_t value)
 {
     const uint16_t word = Ordered(value, IsSwapped(cb));
-    if (const int result = ixf_sys_write(cb, kUpdateWordOffset, &word, sizeof word))
+    if (const int result = WriteBytes(cb, kUpdateWordOffset, &word, sizeof word))
         return AsTransferFailure(cb, result);
-    return ixf_sys_flush(cb);
+    return FlushWrites(cb);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void FollowView(ixf_control_block& cb)
         CloseView(cb);
 }
 
-int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size)
+int ReadBytes(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size)
 {
     if (cb.view) {
         if (!cb.view->Covers(offset, size))
@@ -62,19 +62,19 @@ int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size
     return count == size ? kOk : kShortRead;
 }
 
-int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data, size_t size)
+int WriteBytes(const ixf_control_block& cb, int64_t offset, const void* data, size_t size)
 {
     return WriteFileAt(cb.handle, offset, data, size) ? kOk : kWriteFailed;
 }
 
-int ixf_sys_flush_or_fail(const ixf_control_block& cb)
+int FlushWritesOrFail(const ixf_control_block& cb)
 {
     return !CanUpdate(cb) || FlushFileBuffers(cb.handle) ? kOk : kFailed;
 }
 
-int ixf_sys_flush(ixf_control_block& cb)
+int FlushWrites(ixf_control_block& cb)
 {
-    return AsTransferFailure(cb, ixf_sys_flush_or_fail(cb));
+    return AsTransferFailure(cb, FlushWritesOrFail(cb));
 }
 
 int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size)
@@ -87,14 +87,14 @@ int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t
         if (const int result = SyncRollback(cb))
             return result;
     }
-    return ixf_sys_write(cb, offset, data, size);
+    return WriteBytes(cb, offset, data, size);
 }
 
 int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
 {
     if (block < 0)
         return kNegativeBlock;
-    if (const int result = ixf_sys_read(cb, OffsetOfBlock(block), &node, kBlockSize))
+    if (const int result = ReadBytes(cb, OffsetOfBlock(block), &node, kBlockSize))
         return result;
     node.Decode(IsSwapped(cb));
     return kOk;
@@ -107,7 +107,7 @@ int BlockRun::Read(const ixf_control_block& cb, int32_t first, int32_t count)
     images_.resize(std::clamp(std::min(first + count, cb.blocks_written) - first_, 0, kMaxBlocks));
     if (images_.empty())
         return kShortRead;
-    const int result = ixf_sys_read(cb, OffsetOfBlock(first_), images_.data(), images_.size() * kBlockSize);
+    const int result = ReadBytes(cb, OffsetOfBlock(first_), images_.data(), images_.size() * kBlockSize);
     if (result != kOk)
         images_.clear();
     return result;
@@ -123,7 +123,7 @@ int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node)
 int TestUpdateWord(const ixf_control_block& cb)
 {
     uint16_t word = 0;
-    if (const int result = ixf_sys_read(cb, kUpdateWordOffset, &word, sizeof word))
+    if (const int result = ReadBytes(cb, kUpdateWordOffset, &word, sizeof word))
         return result;
     return Ordered(word, IsSwapped(cb)) == kUpdateInProgress ? kUpdateInterrupted : kOk;
 }

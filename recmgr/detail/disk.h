@@ -34,10 +34,10 @@ void CloseView(ixf_control_block& cb);
 // from shrinking while they read, and whoever shrinks it follows at once.
 void FollowView(ixf_control_block& cb);
 
-int ixf_sys_read(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size);
-int ixf_sys_write(const ixf_control_block& cb, int64_t offset, const void* data, size_t size);
-int ixf_sys_flush_or_fail(const ixf_control_block& cb);
-int ixf_sys_flush(ixf_control_block& cb);
+int ReadBytes(const ixf_control_block& cb, int64_t offset, void* buffer, size_t size);
+int WriteBytes(const ixf_control_block& cb, int64_t offset, const void* data, size_t size);
+int FlushWritesOrFail(const ixf_control_block& cb);
+int FlushWrites(ixf_control_block& cb);
 
 // Sets the update word and keeps the old image, if that is due, and writes.
 int WriteGuarded(ixf_control_block& cb, int64_t offset, const void* data, size_t size);

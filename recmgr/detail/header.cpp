@@ -87,7 +87,7 @@ Image Encode(ixf_header& header)
 int ReadHeader(ixf_control_block& cb)
 {
     Image image;
-    if (const int result = ixf_sys_read(cb, 0, image.data(), image.size()))
+    if (const int result = ReadBytes(cb, 0, image.data(), image.size()))
         return result;
     if (!IsSigned(image))
         return kBadHeader;
@@ -101,7 +101,7 @@ int ReadHeader(ixf_control_block& cb)
 int ReadDamagedHeader(ixf_control_block& cb, bool believeByteOrder)
 {
     Image image;
-    if (const int result = ixf_sys_read(cb, 0, image.data(), image.size()))
+    if (const int result = ReadBytes(cb, 0, image.data(), image.size()))
         return result;
     if (!believeByteOrder)
         std::ranges::copy(cb.byte_order, &image[kByteOrderOffset]);
@@ -132,13 +132,13 @@ int32_t ReadChangeCount(const ixf_control_block& cb, bool& marked)
 {
     uint8_t words[kUpdateWordOffset + sizeof(uint16_t)];
     marked = false;
-    if (ixf_sys_read(cb, 0, words, sizeof words) != kOk)
+    if (ReadBytes(cb, 0, words, sizeof words) != kOk)
         return kUnknownChangeCount;
     marked = Ordered(Load<uint16_t>(words + kUpdateWordOffset), IsSwapped(cb)) == kUpdateInProgress;
     return Ordered(Load<int32_t>(words), IsSwapped(cb));
 }
 
-void ixf_set_tree_root(ixf_header& header, int tree, int32_t root, int height)
+void SetTreeRoot(ixf_header& header, int tree, int32_t root, int height)
 {
     if (tree == 0) {
         header.root0 = root;

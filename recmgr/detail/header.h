@@ -29,14 +29,14 @@ inline bool TreeExists(const ixf_header& header, int tree)
 {
     return tree == 0 || (tree <= kLastTree && header.tree_roots[tree] != 0);
 }
-inline int32_t ixf_tree_root(const ixf_header& header, int tree)
+inline int32_t TreeRoot(const ixf_header& header, int tree)
 {
     return tree == 0 ? header.root0 : TreeExists(header, tree) ? header.tree_roots[tree] : kNoBlock;
 }
-inline int ixf_tree_height(const ixf_header& header, int tree)
+inline int TreeHeight(const ixf_header& header, int tree)
 {
     return tree == 0 ? header.height0 : header.tree_heights[tree];
 }
-void ixf_set_tree_root(ixf_header& header, int tree, int32_t root, int height);
+void SetTreeRoot(ixf_header& header, int tree, int32_t root, int height);
 
 } // namespace kn::recmgr

@@ -48,7 +48,7 @@ std::string_view CountedBytes(ByteView key)
 template <class Byte>
 std::span<Byte> AfterSegment(int type, std::span<Byte> segments)
 {
-    return segments.subspan(std::min(ixf_key_length(type, segments), segments.size()));
+    return segments.subspan(std::min(KeyLength(type, segments), segments.size()));
 }
 
 // What is not a number is less than everything, on either side.
@@ -79,7 +79,7 @@ bool NamesLocale(const ixf_header& header)
 
 } // namespace
 
-size_t ixf_key_length(int type, ByteView key)
+size_t KeyLength(int type, ByteView key)
 {
     if (IsText(type))
         return TextIn(key).size() + 1;

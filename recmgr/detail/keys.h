@@ -11,7 +11,7 @@ inline constexpr int kKeyTypeMask = 0x1F;
 inline constexpr int kUndefinedKeyType = 1;
 
 // More than the view's size for a key that overruns it.
-size_t ixf_key_length(int type, ByteView key);
+size_t KeyLength(int type, ByteView key);
 
 // The rules for the keys of one index of one file.
 class KeyRules {
@@ -24,7 +24,7 @@ public:
     // Compound keys have no order until the opener has described them.
     bool CanCompare() const { return type_ != kCompoundKey || descriptors_; }
 
-    size_t Length(ByteView key) const { return ixf_key_length(type_, key); }
+    size_t Length(ByteView key) const { return KeyLength(type_, key); }
     // A caller's key, cut to kKeyRoom; none is the type's zero.
     ByteView CallersKey(const void* key) const;
     int Compare(ByteView a, ByteView b) const;

@@ -40,7 +40,7 @@ bool IsUserAlive(const ixf_control_block& cb, int slot)
     return slot >= 0 && slot < kUserSlots && IsFileLocked(cb.handle, kFirstSlotByte + slot, 1);
 }
 
-int ixf_set_bracket_lock(ixf_control_block& cb, BracketLock wanted)
+int SetBracketLock(ixf_control_block& cb, BracketLock wanted)
 {
     if (!IsShared(cb) || cb.bracket_lock == wanted)
         return kOk;
@@ -51,7 +51,7 @@ int ixf_set_bracket_lock(ixf_control_block& cb, BracketLock wanted)
     return locked ? kOk : kLockFailed;
 }
 
-int ixf_take_writer_byte(ixf_control_block& cb)
+int TakeWriterByte(ixf_control_block& cb)
 {
     if (!IsShared(cb) || cb.writer_lock)
         return kOk;
@@ -59,7 +59,7 @@ int ixf_take_writer_byte(ixf_control_block& cb)
     return cb.writer_lock ? kOk : kLockFailed;
 }
 
-int ixf_release_writer_byte(ixf_control_block& cb)
+int ReleaseWriterByte(ixf_control_block& cb)
 {
     if (cb.writer_lock && !UnlockFile(cb.handle, kWriterByte, 1))
         return kLockFailed;
@@ -67,13 +67,13 @@ int ixf_release_writer_byte(ixf_control_block& cb)
     return kOk;
 }
 
-int ixf_wait_writer_free(ixf_control_block& cb)
+int WaitWriterFree(ixf_control_block& cb)
 {
     if (!IsFileLocked(cb.handle, kWriterByte, 1))
         return kOk;
-    if (const int result = ixf_take_writer_byte(cb))
+    if (const int result = TakeWriterByte(cb))
         return result;
-    return ixf_release_writer_byte(cb);
+    return ReleaseWriterByte(cb);
 }
 
 } // namespace kn::recmgr

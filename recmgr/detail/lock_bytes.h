@@ -19,10 +19,10 @@ int ReleaseUserSlot(ixf_control_block& cb);
 bool IsUserAlive(const ixf_control_block& cb, int slot);
 
 // Releases the reader bytes held, then waits for those wanted.
-int ixf_set_bracket_lock(ixf_control_block& cb, BracketLock wanted);
-int ixf_take_writer_byte(ixf_control_block& cb);
-int ixf_release_writer_byte(ixf_control_block& cb);
+int SetBracketLock(ixf_control_block& cb, BracketLock wanted);
+int TakeWriterByte(ixf_control_block& cb);
+int ReleaseWriterByte(ixf_control_block& cb);
 // New readers queue behind a writer, so that a stream of them cannot starve it.
-int ixf_wait_writer_free(ixf_control_block& cb);
+int WaitWriterFree(ixf_control_block& cb);
 
 } // namespace kn::recmgr

@@ -11,7 +11,7 @@ bool EntrySequence::Admits(ixf_control_block& cb, Entry entry) const
     const Entry last = last_->View();
     SortKey sameRecord = SortKeyOf(last);
     sameRecord.segment = entry.Segment();
-    const int order = ixf_compare_entry(KeyRules(cb, last.Index()), entry, sameRecord);
+    const int order = CompareEntry(KeyRules(cb, last.Index()), entry, sameRecord);
     return last.EndsRecord() ? order > 0 && entry.Segment() == 0
                              : order == 0 && entry.Segment() == last.Segment() + 1;
 }
@@ -20,7 +20,7 @@ bool EntrySequence::SameRecord(ixf_control_block& cb, const OwnedEntry& one, Ent
 {
     SortKey name = SortKeyOf(one.View());
     name.segment = other.Segment();
-    return KeyLengthOf(cb, other) && ixf_compare_entry(KeyRules(cb, name.index), other, name) == 0;
+    return KeyLengthOf(cb, other) && CompareEntry(KeyRules(cb, name.index), other, name) == 0;
 }
 
 std::vector<ixf_key_spec> KeyTypesOf(const ixf_header& header)

@@ -19,10 +19,10 @@ int SegmentsFor(const RecordName& name, ByteView data)
 int Locate(ixf_control_block& cb, const RecordName& name, Path& path)
 {
     const SortKey first = name.Segment(0);
-    if (const int result = ixf_descend(cb, first, path))
+    if (const int result = DescendTo(cb, first, path))
         return result;
     const bool found = path.slots[0] < path.leaf->count &&
-                       ixf_compare_entry(KeyRules(cb, name.Index()), (*path.leaf)[path.slots[0]], first) == 0;
+                       CompareEntry(KeyRules(cb, name.Index()), (*path.leaf)[path.slots[0]], first) == 0;
     return found ? kOk : kNotFound;
 }
 
@@ -54,26 +54,26 @@ int MakeRoomToReplace(ixf_control_block& cb, const RecordName& name, ByteView da
     const int worstCase = segments == 1 ? height + 1 : segments + 2 * (height + 2);
     if (int64_t{cb.blocks_written} - cb.blocks_used >= worstCase || FitsInPlace(cb, name, data))
         return kOk;
-    return ixf_grow_file(cb, worstCase);
+    return GrowFile(cb, worstCase);
 }
 
-int ixf_store_segment(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data, int segment)
+int StoreSegment(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data, int segment)
 {
     const ByteView rest = data.subspan(segment * SegmentLength(name));
     const bool last = rest.size() <= SegmentLength(name);
     const OwnedEntry entry(name.Index(), last ? segment | kLastSegment : segment, name.Number(), name.Key(),
                            last ? rest : rest.first(SegmentLength(name)), IsSwapped(cb));
-    return ixf_insert_entry(cb, path, entry.View());
+    return InsertEntry(cb, path, entry.View());
 }
 
 // The path leads to the place of the first segment.
 int StoreSegments(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data)
 {
-    int result = ixf_store_segment(cb, path, name, data, 0);
+    int result = StoreSegment(cb, path, name, data, 0);
     for (int segment = 1; result == kOk && segment < SegmentsFor(name, data); ++segment) {
-        result = ixf_descend(cb, name.Segment(segment), path);
+        result = DescendTo(cb, name.Segment(segment), path);
         if (result == kOk)
-            result = ixf_store_segment(cb, path, name, data, segment);
+            result = StoreSegment(cb, path, name, data, segment);
     }
     return result;
 }
@@ -86,7 +86,7 @@ int Add(ixf_control_block& cb, Path& path, const RecordName& name, ByteView data
     // No half record may stay.
     const int located = Locate(cb, name, path);
     if (located == kOk)
-        return FirstFailure(ixf_delete_record_entries(cb, path), result);
+        return FirstFailure(DeleteRecordEntries(cb, path), result);
     if (located != kNotFound)
         NoteIfTorn(cb, located);
     return result;
@@ -96,9 +96,9 @@ int Replace(ixf_control_block& cb, Path& path, const RecordName& name, ByteView 
 {
     if (const int result = MakeRoomToReplace(cb, name, data, path.rootLevel + 1))
         return result;
-    if (const int result = ixf_delete_record_entries(cb, path))
+    if (const int result = DeleteRecordEntries(cb, path))
         return result;
-    if (const int result = ixf_descend(cb, name.Segment(0), path))
+    if (const int result = DescendTo(cb, name.Segment(0), path))
         return NoteIfTorn(cb, result);
     return NoteIfTorn(cb, StoreSegments(cb, path, name, data));
 }
@@ -133,8 +133,8 @@ bool RecordName::CanHold(int length) const
            static_cast<size_t>(length) <= kMaxSegments * SegmentLength(*this);
 }
 
-int ixf_update_record(ixf_control_block& cb, ixf_cursor& place, const RecordName& name, ByteView data,
-                      Update update)
+int UpdateRecord(ixf_control_block& cb, ixf_cursor& place, const RecordName& name, ByteView data,
+                 Update update)
 {
     Path path;
     const int located = Locate(cb, name, path);
@@ -151,7 +151,7 @@ int ixf_update_record(ixf_control_block& cb, ixf_cursor& place, const RecordName
     return result;
 }
 
-int ixf_delete_by_key(ixf_control_block& cb, ixf_cursor& place, const RecordName& name)
+int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name)
 {
     Path path;
     if (const int result = Locate(cb, name, path))
@@ -160,7 +160,7 @@ int ixf_delete_by_key(ixf_control_block& cb, ixf_cursor& place, const RecordName
     const Entry first = (*path.leaf)[path.slots[0]];
     PlaceByKey(place, {name.Index(), first.Body().first(std::min(first.Body().size(), sizeof place.key)),
                        name.Number()});
-    const int result = ixf_delete_record_entries(cb, path);
+    const int result = DeleteRecordEntries(cb, path);
     place.deleted = result == kOk;
     return result;
 }
@@ -175,7 +175,7 @@ void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number
     cb.number = number;
 }
 
-void ixf_clear_found(ixf_control_block& cb, int index)
+void ClearFound(ixf_control_block& cb, int index)
 {
     std::ranges::fill(cb.found_entry, 0);
     cb.index = index;

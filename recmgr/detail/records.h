@@ -31,12 +31,12 @@ private:
 enum class Update { Add, Replace, AddOrReplace };
 
 // Both leave the cursor on the record; when there is none to work on, on the one that follows.
-int ixf_update_record(ixf_control_block& cb, ixf_cursor& place, const RecordName& name, ByteView data,
-                      Update update);
-int ixf_delete_by_key(ixf_control_block& cb, ixf_cursor& place, const RecordName& name);
+int UpdateRecord(ixf_control_block& cb, ixf_cursor& place, const RecordName& name, ByteView data,
+                 Update update);
+int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name);
 
 // Sets the control block's `key` and `number` for the caller.
 void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number);
-void ixf_clear_found(ixf_control_block& cb, int index);
+void ClearFound(ixf_control_block& cb, int index);
 
 } // namespace kn::recmgr

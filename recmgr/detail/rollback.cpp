@@ -103,9 +103,9 @@ uint64_t NewNonce()
 int WriteWord(ixf_control_block& cb, uint16_t value, bool flush)
 {
     const uint16_t word = Ordered(value, IsSwapped(cb));
-    if (const int result = ixf_sys_write(cb, kUpdateWordOffset, &word, sizeof word))
+    if (const int result = WriteBytes(cb, kUpdateWordOffset, &word, sizeof word))
         return AsTransferFailure(cb, result);
-    return flush ? ixf_sys_flush(cb) : kOk;
+    return flush ? FlushWrites(cb) : kOk;
 }
 
 // As a failure of the data file's own writes and flushes would be.
@@ -248,10 +248,10 @@ int Play(ixf_control_block& cb)
 
 int BeginRollback(ixf_control_block& cb)
 {
-    if (const int result = ixf_set_bracket_lock(cb, BracketLock::AllReaderBytes))
+    if (const int result = SetBracketLock(cb, BracketLock::AllReaderBytes))
         return result;
     uint8_t header[kUpdateWordOffset + sizeof(uint16_t)];
-    if (const int result = ixf_sys_read(cb, 0, header, sizeof header))
+    if (const int result = ReadBytes(cb, 0, header, sizeof header))
         return AsTransferFailure(cb, result);
     Rollback& rollback = Rollbacks()[&cb] = {};
     cb.marker_written = true;
@@ -278,7 +278,7 @@ int KeepImage(ixf_control_block& cb, int64_t offset)
         return kOk;
     uint8_t record[kRecordSize];
     if (const int result =
-            ixf_sys_read(cb, OffsetOfBlock(static_cast<int32_t>(block)), record + kImageHead, kBlockSize))
+            ReadBytes(cb, OffsetOfBlock(static_cast<int32_t>(block)), record + kImageHead, kBlockSize))
         return AsTransferFailure(cb, result);
     if (const int result = Append(cb, *rollback, static_cast<int32_t>(block), record, rollback->nonce))
         return result;
@@ -306,7 +306,7 @@ int SyncRollback(ixf_control_block& cb)
         rollback->wordWritten = rollback->wordUnsynced = true;
     }
     if (guarded && rollback->wordUnsynced) {
-        if (const int result = ixf_sys_flush(cb))
+        if (const int result = FlushWrites(cb))
             return result;
         rollback->wordUnsynced = false;
     }
@@ -355,6 +355,11 @@ void RemoveRollback(ixf_control_block& cb)
     DeleteSideFile(cb.path_name, kSuffix);
 }
 
+bool DeleteRollbackFile(std::string_view path)
+{
+    return DeleteSideFile(path, kSuffix);
+}
+
 void RemoveStaleRollback(ixf_control_block& cb)
 {
     if (cb.marker_written || !cb.rollback_left)
@@ -363,10 +368,10 @@ void RemoveStaleRollback(ixf_control_block& cb)
     // On a shared file another writer may have died since, and left its own behind.
     if (!IsShared(cb)) {
         DeleteSideFile(cb.path_name, kSuffix);
-    } else if (ixf_take_writer_byte(cb) == kOk) {
+    } else if (TakeWriterByte(cb) == kOk) {
         if (TestUpdateWord(cb) == kOk)
             DeleteSideFile(cb.path_name, kSuffix);
-        ixf_release_writer_byte(cb);
+        ReleaseWriterByte(cb);
     }
 }
 

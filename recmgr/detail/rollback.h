@@ -12,6 +12,8 @@
 
 #include "recmgr/control_block.h"
 
+#include <string_view>
+
 namespace kn::recmgr {
 
 // Sets the word, behind a rollback file, unless the file was found with the word set.
@@ -31,6 +33,8 @@ int RollBack(ixf_control_block& cb);
 int RestoreInterrupted(ixf_control_block& cb);
 // Removes a rollback file, which the cleared word has made stale.
 void RemoveRollback(ixf_control_block& cb);
+// The rollback file of the file at `path`, whoever left it. True also when there was none.
+bool DeleteRollbackFile(std::string_view path);
 // At a close, the rollback file that the last rollback has left behind goes, unless the word is set.
 void RemoveStaleRollback(ixf_control_block& cb);
 // The opener lets go of its rollback file; a file with the word set keeps it.

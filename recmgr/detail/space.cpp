@@ -66,13 +66,13 @@ int AppendZeroBlocks(ixf_control_block& cb, int count)
     }
     // Past the end nothing is overwritten, so that the rollback file need not know.
     for (; count > 0; --count, ++cb.blocks_written) {
-        if (const int result = ixf_sys_write(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
+        if (const int result = WriteBytes(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
             return result;
     }
     return kOk;
 }
 
-int ixf_grow_file(ixf_control_block& cb, int spare)
+int GrowFile(ixf_control_block& cb, int spare)
 {
     if (cb.blocks_used < 1 || cb.blocks_written < cb.blocks_used)
         return kDamagedTree;
@@ -83,13 +83,13 @@ int ixf_grow_file(ixf_control_block& cb, int spare)
         return result;
     if (IsShared(cb) || !WritesHeaderAtOnce(cb))
         return kOk;
-    if (const int result = ixf_sys_flush(cb))
+    if (const int result = FlushWrites(cb))
         return result;
     cb.flush_pending = false;
     return WriteHeader(cb);
 }
 
-int ixf_alloc_block(ixf_control_block& cb, int tree, int32_t& block)
+int AllocBlock(ixf_control_block& cb, int tree, int32_t& block)
 {
     if (const int result = TakeFreeBlock(cb, tree, block))
         return result;
@@ -98,7 +98,7 @@ int ixf_alloc_block(ixf_control_block& cb, int tree, int32_t& block)
     return AsTransferFailure(cb, NoteHeaderChange(cb));
 }
 
-int ixf_free_block(ixf_control_block& cb, int32_t block)
+int FreeBlock(ixf_control_block& cb, int32_t block)
 {
     const int32_t next = std::exchange(cb.free_head, block);
     if (const int result = NoteHeaderChange(cb))

@@ -7,9 +7,9 @@
 namespace kn::recmgr {
 
 // Makes sure of that many zeroed blocks beyond those in use.
-int ixf_grow_file(ixf_control_block& cb, int spare);
+int GrowFile(ixf_control_block& cb, int spare);
 int AppendZeroBlocks(ixf_control_block& cb, int count);
-int ixf_alloc_block(ixf_control_block& cb, int tree, int32_t& block);
-int ixf_free_block(ixf_control_block& cb, int32_t block);
+int AllocBlock(ixf_control_block& cb, int tree, int32_t& block);
+int FreeBlock(ixf_control_block& cb, int32_t block);
 
 } // namespace kn::recmgr

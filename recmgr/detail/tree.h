@@ -37,7 +37,7 @@ inline SortKey SortKeyOf(Entry entry)
 // None when the entry names no index, or holds no whole key of it.
 std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry);
 // Negative, 0 or positive as the entry lies before, at or after the target.
-int ixf_compare_entry(const KeyRules& rules, Entry entry, const SortKey& target);
+int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& target);
 // The slot of the first entry that is not before the target.
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target);
 
@@ -53,18 +53,18 @@ struct Path {
 inline constexpr int kAnyLevel = -1;
 
 // A sound node of that level; one that is not, or lies outside the file, is kDamagedTree.
-int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*& node,
-                    Source source = Source::File);
+int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node,
+               Source source = Source::File);
 // The same as a copy, to be changed and stored.
 int CopyNode(ixf_control_block& cb, int32_t block, int level, Node& copy);
 // A chain of more nodes than this runs in a circle.
 int32_t LongestChain(const ixf_header& header);
 
-int ixf_descend(ixf_control_block& cb, int tree, const SortKey& target, Path& path,
-                Source source = Source::File);
-inline int ixf_descend(ixf_control_block& cb, const SortKey& target, Path& path, Source source = Source::File)
+int DescendTo(ixf_control_block& cb, int tree, const SortKey& target, Path& path,
+              Source source = Source::File);
+inline int DescendTo(ixf_control_block& cb, const SortKey& target, Path& path, Source source = Source::File)
 {
-    return ixf_descend(cb, cb.index_trees[target.index], target, path, source);
+    return DescendTo(cb, cb.index_trees[target.index], target, path, source);
 }
 // The leftmost node of each level.
 int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path);
@@ -73,9 +73,9 @@ int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path);
 // in `torn_by`, and the bracket's end then marks the file.
 
 // At the place that the path leads to.
-int ixf_insert_entry(ixf_control_block& cb, Path& path, Entry entry);
+int InsertEntry(ixf_control_block& cb, Path& path, Entry entry);
 // The record whose first entry the path leads to.
-int ixf_delete_record_entries(ixf_control_block& cb, Path& path);
+int DeleteRecordEntries(ixf_control_block& cb, Path& path);
 // Wherever it belongs, unchecked, from a file of either byte order.
 int InsertCopy(ixf_control_block& cb, Entry entry);
 

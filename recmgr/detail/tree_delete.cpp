@@ -27,7 +27,7 @@ public:
 private:
     int Unlink(int32_t block, const Node& node)
     {
-        if (const int result = ixf_free_block(cb_, block))
+        if (const int result = FreeBlock(cb_, block))
             return result;
         path_.blocks[node.level] = node.next;
         if (const int result = Relink(cb_, node.next, node.level, &Node::prev, node.prev))
@@ -105,7 +105,7 @@ private:
             changed = path_.blocks[level];
             if (splits) {
                 const Node* leftHalf = nullptr;
-                if (const int result = ixf_fetch_block(cb_, changed, level, leftHalf))
+                if (const int result = FetchBlock(cb_, changed, level, leftHalf))
                     return result;
                 changed = leftHalf->next;
             }
@@ -119,15 +119,15 @@ private:
         if (!IsRoot(parent) || parent.count > 0)
             return Pool().Store(cb_, block, parent);
         path_.blocks[--path_.rootLevel] = parent.leftmost;
-        ixf_set_tree_root(cb_, path_.tree, parent.leftmost, parent.level);
-        return ixf_free_block(cb_, block);
+        SetTreeRoot(cb_, path_.tree, parent.leftmost, parent.level);
+        return FreeBlock(cb_, block);
     }
 
     int EmptyRoot()
     {
         const int32_t block = path_.blocks[path_.rootLevel];
         path_.rootLevel = 0;
-        ixf_set_tree_root(cb_, path_.tree, block, 1);
+        SetTreeRoot(cb_, path_.tree, block, 1);
         if (const int result = Pool().Store(cb_, block, Node::Empty(0, IsSwapped(cb_))))
             return result;
         return NoteHeaderChange(cb_);
@@ -186,7 +186,7 @@ int RemoveSegments(ixf_control_block& cb, Path& path)
 
 } // namespace
 
-int ixf_delete_record_entries(ixf_control_block& cb, Path& path)
+int DeleteRecordEntries(ixf_control_block& cb, Path& path)
 {
     MakeCursorsStale(cb, path.tree);
     return NoteIfTorn(cb, AsTransferFailure(cb, RemoveSegments(cb, path)));

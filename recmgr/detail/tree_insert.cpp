@@ -8,7 +8,7 @@ namespace kn::recmgr {
 namespace {
 
 // The separator between a node and its new right sibling, still without its child.
-std::optional<OwnedEntry> ixf_make_branch_entry(ixf_control_block& cb, const Node& left)
+std::optional<OwnedEntry> MakeBranchEntry(ixf_control_block& cb, const Node& left)
 {
     const Entry last = left[left.count - 1];
     if (!left.IsLeaf())
@@ -24,7 +24,7 @@ std::optional<OwnedEntry> ixf_make_branch_entry(ixf_control_block& cb, const Nod
 // Enough for every level to split, and for a new root.
 int GrowForSplit(ixf_control_block& cb, const Path& path)
 {
-    return path.rootLevel + 1 < kMaxLevels ? ixf_grow_file(cb, path.rootLevel + 2) : kDamagedTree;
+    return path.rootLevel + 1 < kMaxLevels ? GrowFile(cb, path.rootLevel + 2) : kDamagedTree;
 }
 
 int StoreHalves(ixf_control_block& cb, int32_t leftBlock, Node& left, int32_t rightBlock, Node& right)
@@ -45,9 +45,9 @@ int AddRoot(ixf_control_block& cb, Path& path)
     Node root = Node::Empty(path.rootLevel + 1, IsSwapped(cb));
     root.leftmost = path.blocks[path.rootLevel];
     int32_t& block = path.blocks[++path.rootLevel];
-    if (const int result = ixf_alloc_block(cb, path.tree, block))
+    if (const int result = AllocBlock(cb, path.tree, block))
         return result;
-    ixf_set_tree_root(cb, path.tree, block, root.level + 1);
+    SetTreeRoot(cb, path.tree, block, root.level + 1);
     if (const int result = Pool().Store(cb, block, root))
         return AsTransferFailure(cb, result);
     return AsTransferFailure(cb, NoteHeaderChange(cb));
@@ -59,12 +59,12 @@ int SplitIntoParent(ixf_control_block& cb, Path& path, Node& node)
     const int level = node.level;
     const int32_t block = path.blocks[level];
     Node right = node.Split();
-    std::optional<OwnedEntry> separator = ixf_make_branch_entry(cb, node);
+    std::optional<OwnedEntry> separator = MakeBranchEntry(cb, node);
     if (!separator)
         return kDamagedTree;
 
     int32_t rightBlock = kNoBlock;
-    if (const int result = ixf_alloc_block(cb, path.tree, rightBlock))
+    if (const int result = AllocBlock(cb, path.tree, rightBlock))
         return result;
     if (const int result = StoreHalves(cb, block, node, rightBlock, right))
         return result;
@@ -94,7 +94,7 @@ int StoreSplitting(ixf_control_block& cb, Path& path, Node& node)
     return NoteIfTorn(cb, Pool().Store(cb, path.blocks[node.level], node));
 }
 
-int ixf_insert_entry(ixf_control_block& cb, Path& path, Entry entry)
+int InsertEntry(ixf_control_block& cb, Path& path, Entry entry)
 {
     MakeCursorsStale(cb, path.tree);
     Node leaf;
@@ -113,9 +113,9 @@ int InsertCopy(ixf_control_block& cb, Entry entry)
     if (entry.Swapped() != IsSwapped(cb))
         KeyRules(cb, entry.Index()).Reverse(copy.Key(*keyLength));
     Path path;
-    if (const int result = ixf_descend(cb, SortKeyOf(copy.View()), path))
+    if (const int result = DescendTo(cb, SortKeyOf(copy.View()), path))
         return result;
-    return ixf_insert_entry(cb, path, copy.View());
+    return InsertEntry(cb, path, copy.View());
 }
 
 int Relink(ixf_control_block& cb, int32_t sibling, int level, int32_t Node::*link, int32_t block)

@@ -9,9 +9,9 @@ namespace {
 // Goes down from the root, asking `choose` for the slot in each node.
 int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool movesRight, auto choose)
 {
-    int32_t block = ixf_tree_root(cb, tree);
+    int32_t block = TreeRoot(cb, tree);
     const Node* node = nullptr;
-    if (const int result = ixf_fetch_block(cb, block, kAnyLevel, node, source))
+    if (const int result = FetchBlock(cb, block, kAnyLevel, node, source))
         return result;
     path.tree = tree;
     path.rootLevel = node->level;
@@ -32,7 +32,7 @@ int WalkDown(ixf_control_block& cb, int tree, Path& path, Source source, bool mo
             block = node->Child(slot);
             --level;
         }
-        if (const int result = ixf_fetch_block(cb, block, level, node, source))
+        if (const int result = FetchBlock(cb, block, level, node, source))
             return result;
     }
 }
@@ -49,7 +49,7 @@ std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
     return length;
 }
 
-int ixf_compare_entry(const KeyRules& rules, Entry entry, const SortKey& target)
+int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& target)
 {
     if (entry.Index() != target.index)
         return entry.Index() - target.index;
@@ -67,7 +67,7 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
     int low = 0;
     for (int high = node.count; low < high;) {
         const int middle = (low + high) / 2;
-        if (ixf_compare_entry(rules, node[middle], target) < 0)
+        if (CompareEntry(rules, node[middle], target) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -75,7 +75,7 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
     return low;
 }
 
-int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
+int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
 {
     if (source == Source::PoolOnly) {
         node = Pool().Peek(cb, block);
@@ -93,7 +93,7 @@ int ixf_fetch_block(ixf_control_block& cb, int32_t block, int level, const Node*
 int CopyNode(ixf_control_block& cb, int32_t block, int level, Node& copy)
 {
     const Node* node = nullptr;
-    const int result = ixf_fetch_block(cb, block, level, node);
+    const int result = FetchBlock(cb, block, level, node);
     if (result == kOk)
         copy = *node;
     return result;
@@ -104,7 +104,7 @@ int32_t LongestChain(const ixf_header& header)
     return std::clamp(header.blocks_written, 1, kMaxBlocks);
 }
 
-int ixf_descend(ixf_control_block& cb, int tree, const SortKey& target, Path& path, Source source)
+int DescendTo(ixf_control_block& cb, int tree, const SortKey& target, Path& path, Source source)
 {
     const KeyRules rules(cb, target.index);
     if (target.bias == Bias::None && !rules.CanCompare())
@@ -117,7 +117,7 @@ int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path)
 {
     if (const int result = WalkDown(cb, tree, path, Source::File, false, [](const Node&) { return 0; }))
         return result;
-    return path.rootLevel + 1 == ixf_tree_height(cb, tree) ? kOk : kDamagedTree;
+    return path.rootLevel + 1 == TreeHeight(cb, tree) ? kOk : kDamagedTree;
 }
 
 int FindParent(ixf_control_block& cb, Path& path, int level, int32_t child, Node& parent, int& place)

@@ -6,6 +6,8 @@ namespace kn::dialogs {
 struct Fault {
     enum : short {
         NoSuchFileCode = 2702, // a mask or a code outside the codes of the data file's type
+        BadMergeFileIndex = 2704,
+        NoFileTypeName = 2706, // %s: the type of data file
     };
 };
 

@@ -19,6 +19,8 @@ struct Fault {
         BadParameterIndex = 1728,
         BadParameterType = 1730,
         BadArgumentType = 1732,
+        NotAnEntryWindow = 1734,
+        NoCustomItemFunction = 1736,
         BadAccumulation = 9999,
     };
 };

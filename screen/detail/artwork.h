@@ -3,7 +3,7 @@
 
 #include "platform/gui/windows/messages.h"
 #include "screen/detail/cell_buffer.h"
-#include "screen/detail/panel_format.h"
+#include "screen/panel_format.h"
 
 namespace kn::screen {
 

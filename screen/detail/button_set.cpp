@@ -17,7 +17,7 @@ HWND CreateButtonControl(HWND parent)
 {
     const HWND control = CreateWindow(
         {.className = WC_BUTTON, .style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, .parent = parent});
-    SubclassWindow(control, button_proc);
+    SubclassWindow(control, ButtonProcedure);
     return control;
 }
 

@@ -55,29 +55,29 @@ LRESULT WithoutSpaceBar(const MSG& message)
 
 } // namespace
 
-LRESULT entry_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::EntryProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool editsByItself =
         (message >= WM_CUT && message <= WM_UNDO) || message == WM_MBUTTONDOWN || message == WM_MBUTTONUP;
     return editsByItself ? 0 : WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::CheckProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT radio_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::RadioProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return FieldProcedure({control, message, wParam, lParam});
 }
 
-LRESULT list_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }
 
-LRESULT combo_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::ComboProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return FieldProcedure({control, message, wParam, lParam});
 }
@@ -94,7 +94,7 @@ LRESULT nobox_check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // A button has the focus only while it is pressed, so a key that still reaches it is meant for the window.
-LRESULT button_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT kn::screen::ButtonProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return WithoutSpaceBar({control, message, wParam, lParam});
 }

@@ -3,14 +3,14 @@
 
 #include "platform/gui/windows/messages.h"
 
-LRESULT entry_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT check_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT radio_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT list_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT combo_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT button_proc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-
 namespace kn::screen {
+
+LRESULT EntryProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CheckProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RadioProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
 inline constexpr UINT kWindowTimer = 1;
 

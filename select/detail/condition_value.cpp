@@ -12,6 +12,7 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/key_fields.h"
 #include "screen/message_box.h"
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"

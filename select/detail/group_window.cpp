@@ -259,12 +259,6 @@ void OpenGroupWindow(PickerList& list, Group& group)
     xw_wind_def window{.rows = layout.rows,
                        .columns = layout.columns,
                        .relative_window = layout.relative_window,
-                       .vertical_placement = layout.vertical_placement,
-                       .horizontal_placement = layout.horizontal_placement,
-                       .half_row_offset = layout.half_row_offset,
-                       .half_column_offset = layout.half_column_offset,
-                       .vertical_pixel_offset = layout.vertical_pixel_offset,
-                       .horizontal_pixel_offset = layout.horizontal_pixel_offset,
                        .related = layout.related,
                        .parent = layout.parent,
                        .border = 1,
@@ -274,6 +268,7 @@ void OpenGroupWindow(PickerList& list, Group& group)
                        .owner = list.def.owner,
                        .message_fun = GroupWindowMessage,
                        .user_data = reinterpret_cast<void*>(static_cast<intptr_t>(list.handle))};
+    PlaceAsLaidOut(window, layout);
     group.window = xw_open_window(&window);
     const xw_field_def field{.type = FieldType::List,
                              .row = 2,

@@ -432,12 +432,6 @@ void OpenIndex(PickerList& list)
                            .columns = columns,
                            .button_rows = bar,
                            .relative_window = layout.relative_window,
-                           .vertical_placement = layout.vertical_placement,
-                           .horizontal_placement = layout.horizontal_placement,
-                           .half_row_offset = layout.half_row_offset,
-                           .half_column_offset = layout.half_column_offset,
-                           .vertical_pixel_offset = layout.vertical_pixel_offset,
-                           .horizontal_pixel_offset = layout.horizontal_pixel_offset,
                            .border = 1,
                            .caption = 1,
                            .popup = 1,
@@ -446,6 +440,7 @@ void OpenIndex(PickerList& list)
                            .owner = list.def.owner,
                            .message_fun = IndexMessage,
                            .user_data = AsData(list)};
+        PlaceAsLaidOut(window, layout);
         list.indexWindow = xw_open_window(&window);
         if (list.closed) {
             xw_cls_window(std::exchange(list.indexWindow, 0));

@@ -41,7 +41,6 @@ short PickerList::Tell(short message, short a1, short a2, short a3, short a4)
 
 void PickerList::Fatal(short message) const
 {
-    x_abort_message(def.owner, message);
     kn::Fatal(message);
 }
 
@@ -93,7 +92,6 @@ short xle_init_list(const xle_init_def* definition)
 {
     const short handle = Lists().NextFree();
     if (handle == 0) {
-        x_abort_message(definition->owner, Fault::TooManyLists);
         kn::Fatal(Fault::TooManyLists);
     }
     PickerList& list = *Lists().Find(Lists().Add(std::make_unique<PickerList>(handle, *definition)));

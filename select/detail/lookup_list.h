@@ -154,6 +154,8 @@ private:
     void Remember();
     bool StepForward();
     bool StepBackward();
+    // To the next record that is listed, either way; false at the end or outside the prefix.
+    bool StepToListable(bool forward);
     bool NextValid();
     bool PreviousValid();
     bool FirstValid(bool fromBuffer);

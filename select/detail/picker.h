@@ -8,6 +8,7 @@
 #include "folders/catalogue.h"
 #include "platform/sys/text.h"
 #include "screen/choices.h"
+#include "screen/window.h"
 #include "select/picker_list.h"
 
 #include <atomic>
@@ -223,7 +224,8 @@ Group* ShownGroup(PickerList& list);
 short GroupWindowMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void SetActiveField(PickerList& list, short window, short field);
 
-// The auxiliary windows.
+// The auxiliary windows. Each is placed as its layout says: its placements and offsets.
+void PlaceAsLaidOut(xw_wind_def& window, const xle_window_def& layout);
 void OpenIndex(PickerList& list);
 void CloseIndex(PickerList& list);
 void RunAdd(PickerList& list);

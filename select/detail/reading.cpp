@@ -83,10 +83,10 @@ void CheckGroupOrZero(PickerList& list, short group)
         CheckedGroup(list, group);
 }
 
-// A window takes the width and the place that a changed layout gives it.
-void Place(xw_wind_def& window, const xle_window_def& layout)
+} // namespace
+
+void kn::select::PlaceAsLaidOut(xw_wind_def& window, const xle_window_def& layout)
 {
-    window.columns = layout.columns;
     window.vertical_placement = layout.vertical_placement;
     window.horizontal_placement = layout.horizontal_placement;
     window.half_row_offset = layout.half_row_offset;
@@ -94,8 +94,6 @@ void Place(xw_wind_def& window, const xle_window_def& layout)
     window.vertical_pixel_offset = layout.vertical_pixel_offset;
     window.horizontal_pixel_offset = layout.horizontal_pixel_offset;
 }
-
-} // namespace
 
 short xle_rd_list(short handle, short group, short item, short keyFieldPosition, xw_read_def* read)
 {
@@ -226,7 +224,7 @@ void xle_chg_windows(short handle, const xle_window_def* index, const xle_window
             xw_get_window_def(list.indexWindow, &window);
             const short listRows = static_cast<short>(index->rows - window.button_rows);
             window.rows = listRows;
-            Place(window, *index);
+            PlaceAsLaidOut(window, *index);
             xw_chg_window(list.indexWindow, &window);
             xw_field_def field{};
             xw_get_field_def(list.indexWindow, kListField, &field);
@@ -245,7 +243,8 @@ void xle_chg_windows(short handle, const xle_window_def* index, const xle_window
         xw_get_window_def(each->window, &window);
         window.rows = group->rows;
         window.relative_window = group->relative_window;
-        Place(window, *group);
+        window.columns = group->columns;
+        PlaceAsLaidOut(window, *group);
         xw_chg_window(each->window, &window);
         xw_field_def field{};
         xw_get_field_def(each->window, kListField, &field);

@@ -67,18 +67,13 @@ bool SourcePrompt(PickerList& list, short number, short position)
                            .columns = columns,
                            .button_rows = 1,
                            .relative_window = layout.relative_window,
-                           .vertical_placement = layout.vertical_placement,
-                           .horizontal_placement = layout.horizontal_placement,
-                           .half_row_offset = layout.half_row_offset,
-                           .half_column_offset = layout.half_column_offset,
-                           .vertical_pixel_offset = layout.vertical_pixel_offset,
-                           .horizontal_pixel_offset = layout.horizontal_pixel_offset,
                            .border = 1,
                            .caption = 1,
                            .popup = 1,
                            .help_id = kSourceHelp,
                            .title = title.c_str(),
                            .owner = list.def.owner};
+    PlaceAsLaidOut(definition, layout);
     const short window = xw_open_window(&definition);
     if (list.closed) {
         xw_cls_window(window);

@@ -1,4 +1,4 @@
-#include "appframe/background/command_line.h"
+#include "appframe/background/detail/command_line.h"
 
 #include <gmock/gmock.h>
 

@@ -10,6 +10,7 @@
 #include "base/semaphore.h"
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/display.h"
+#include "resources/messages/base.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -49,7 +50,7 @@ TEST_F(Reporting, AbortOnThePrimaryThreadShowsLogsAndClosesOnce)
     };
     const Outcome outcome = Watch([] {
         Closing application;
-        x_abort_message(0, 3802);
+        x_abort_message(0, kn::base::Fault::CannotAllocate);
     });
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.shown, "Program aborted.\r\r" + kNoMemory + ".\n");
@@ -63,7 +64,7 @@ TEST_F(Reporting, AbortOnAWorkerEndsTheProcessThoughNoWindowIsOpen)
     const Outcome outcome = Watch([] {
         Application application;
         std::thread([]() noexcept {
-            x_abort_message(0, 3802);
+            x_abort_message(0, kn::base::Fault::CannotAllocate);
             x_log(0, "went on");
         }).join();
     });
@@ -81,7 +82,9 @@ TEST_F(Reporting, AbortOnAWorkerIsHandedToThePrimaryThreadAtEveryStage)
 
         BOOL InitInstance() override
         {
-            const auto fail = [] { std::thread([] { x_abort_message(0, 3802); }).join(); };
+            const auto fail = [] {
+                std::thread([] { x_abort_message(0, kn::base::Fault::CannotAllocate); }).join();
+            };
             stage == Stage::InLoop ? PostCall(fail) : fail();
             window.Create({});
             m_pMainWnd = &window;
@@ -123,7 +126,7 @@ TEST_F(Reporting, AbortInTheBackgroundShowsNothingAndLogsNoNormalEnd)
     const Outcome outcome = Watch([] {
         Reporter application({.background = true});
         StartStepTask();
-        x_abort_message(0, 3802);
+        x_abort_message(0, kn::base::Fault::CannotAllocate);
     });
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.shown, "");

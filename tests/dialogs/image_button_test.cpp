@@ -1,7 +1,7 @@
 // The owner-drawn image button: its pictures in each state, its caption and tooltip, and the mode in which
 // it only looks disabled.
 
-#include "dialogs/image_button.h"
+#include "dialogs/detail/image_button.h"
 #include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
 #include "platform/gui/windows/painting.h"

@@ -1,6 +1,7 @@
 #include "base/messages.h"
 #include "dialogs/detail/file_dialog_run.h"
 #include "dialogs/drive_path.h"
+#include "resources/messages/dialogs.h"
 #include "tests/dialogs/fixture.h"
 
 #include <gmock/gmock.h>
@@ -111,7 +112,7 @@ TEST_F(FileTypes, AFixedNameIsLookedForUnderItsCode)
 
 TEST_F(FileTypes, AnUnknownTypeOrCodeEndsTheProgram)
 {
-    const std::string noCode = MessageText("kn.err", 2702);
+    const std::string noCode = MessageText("kn.err", kn::dialogs::Fault::NoSuchFileCode);
     EXPECT_THAT(noCode, HasSubstr("file code"));
     struct Case {
         std::function<void()> call;

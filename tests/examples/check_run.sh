@@ -4,19 +4,8 @@
 set -euo pipefail
 work=$(mktemp -d)
 export KNROOT=$work/root TMPDIR=$work/tmp KN_BUILD_FOLDER=$2
-# The task manager outlives the list by a moment.
-await_the_programs() {
-    for ((tries = 0; tries < 300; ++tries)); do
-        grep -qzsx "KNROOT=$KNROOT" /proc/[0-9]*/environ || break
-        sleep 0.1
-    done
-}
-leave() {
-    export -n KNROOT
-    await_the_programs
-    rm -rf "$work"
-}
-trap leave EXIT
+source "$(dirname "$0")/../support/leave_root.sh"
+trap 'export -n KNROOT; remove_when_left "$work"' EXIT
 mkdir "$TMPDIR"
 unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR KNFOLDERS
 
@@ -31,7 +20,6 @@ for run in first second; do
 done
 test "$(find "$printouts" -name '*.pdf' | wc -l)" = 2
 # Once they are over, the programs leave no mutex behind.
-export -n KNROOT
-await_the_programs
+await_left "$work"
 left=$(ls -A "$KNROOT/run/mutexes")
 [[ -z $left ]] || { echo "left in the mutex folder: $left"; exit 1; }

@@ -16,6 +16,8 @@
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -117,10 +119,22 @@ inline std::vector<std::string> WorkFiles(std::string_view folder = R"(C:\)")
     return names;
 }
 
+// What runs left in the test's folder, as the host lists it: the work files of eight digits and the files
+// beside them that no DOS path names, such as a rollback file.
+inline std::vector<std::string> LeftBehind()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(HostPathOf(R"(C:\)")))
+        if (const std::string name = entry.path().filename().string(); !name.empty() && IsDigit(name[0]))
+            names.push_back(name);
+    std::ranges::sort(names);
+    return names;
+}
+
 inline void DeleteWorkFiles()
 {
-    for (const std::string& left : WorkFiles())
-        DeleteFile(left);
+    for (const std::string& name : LeftBehind())
+        std::filesystem::remove(std::filesystem::path(HostPathOf(R"(C:\)")) / name);
 }
 
 // Puts the image back under the test file's name, with no work file of an earlier run beside it.

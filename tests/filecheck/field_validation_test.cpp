@@ -61,6 +61,9 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         {"NAME", Text(std::string(31, 'n')), none, "Alpha value is too long", 1},
         {"NAME", Text("bad\x01"), none, "Unprintable characters found", 1},
         {"NAME", Text("lower"), upper, "Lowercase not allowed", 0},
+        // A plain text's walk goes on past an unprintable character: the later problem is the one told.
+        {"NAME", Text("bad\x01lower"), upper, "Lowercase not allowed", 0},
+        {"NAME", Text("bad\x01lower"), none, "Unprintable characters found", 1},
         {"CODE", Text(""), required, "Required key field cannot be blank", 1},
         {"NAME", Text(""), required, nullptr},
         {"TERMS", {.num = 100}, none, nullptr},
@@ -113,6 +116,10 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     x_value_def lower = Text("lower");
     file.ValidateField(Field("NAME"), lower, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
     EXPECT_EQ(TextOf(corrected.alpha), "LOWER");
+
+    x_value_def cut = Text("bad\x01lower");
+    file.ValidateField(Field("NAME"), cut, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
+    EXPECT_EQ(TextOf(corrected.alpha), "BAD") << "the correction still ends at the unprintable character";
 
     x_value_def zero{.num = 0};
     file.ValidateField(Field("BALANCE"), zero, Options(0, 0, 0, 1, 0, 0), event, &corrected, nullptr);

@@ -22,6 +22,17 @@ namespace {
 
 using namespace check;
 
+// A second customer whose key text is broken: its key from its fields is the first one's, and the fix keeps
+// it in the rejects file.
+void AddACustomerWithTheFirstsFields()
+{
+    EngineFile file(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
+    const std::string key = file.Block()->cursors[index].KeyText();
+    file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -545,14 +556,7 @@ TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
 // was and no work file; or the data file's name holds the fixed file, and the rejects file is kept and named.
 TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 {
-    {
-        // A second customer whose key text is broken: its key from its fields is the first one's.
-        EngineFile file(kPath);
-        const int index = datafile::Definitions::RecordIndex(kCustomer);
-        ASSERT_EQ(ixf_first(file.Block(), index, nullptr, 0), recmgr::kOk);
-        const std::string key = file.Block()->cursors[index].KeyText();
-        file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
@@ -580,6 +584,68 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
             EXPECT_FALSE(std::ranges::all_of(recorder.seen, IsClean)) << Dump();
             EXPECT_TRUE(Contents(kPath) == original);
         }
+    }
+}
+
+// A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
+// folder holds exactly the files that it held, rollback files included, with the original as it was; or the
+// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names.
+TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
+{
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    const std::string original = Contents(kPath);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    const struct {
+        DiskOperation operation;
+        FaultEffect effect;
+    } faults[] = {
+        {DiskOperation::Write, FaultEffect::FailOnce},    {DiskOperation::Write, FaultEffect::FailFromOn},
+        {DiskOperation::Write, FaultEffect::FailHalfway}, {DiskOperation::Flush, FaultEffect::FailOnce},
+        {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
+        {DiskOperation::Rename, FaultEffect::FailFromOn}};
+    for (const auto& [operation, effect] : faults) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
+            PutBack(original);
+            recorder.seen.clear();
+            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
+            ASSERT_EQ(Ends(), 1);
+            const std::vector<std::string> left = LeftBehind();
+            if (fixed) {
+                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+                EXPECT_NE(Dump().find(left[0]), std::string::npos);
+            } else {
+                ASSERT_TRUE(struck);
+                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
+                ASSERT_TRUE(Contents(kPath) == original);
+            }
+            if (!struck)
+                break;
+        }
+    }
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the original did: without a password
+// when the original has none, whatever the dictionary file's head holds in its place.
+TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
+    }
+    ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    // The first bytes of its password, in the control record at the head of the dictionary file.
+    PutFile(DictionaryFile("tsk"), Replaced(Contents(DictionaryFile("tsk")), 79, "\x9d\x3c"));
+    if (RunFix()) {
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
+    } else {
+        EXPECT_TRUE(Contents(kPath) == original);
     }
 }
 

@@ -349,31 +349,38 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
     }
 }
 
-// A full disk at any write, flush or rename fails the upgrade and keeps the old file, with no work file.
+// A write, flush or rename that fails anywhere, once, from then on or half way, fails the upgrade and keeps
+// the old file, and leaves no file of its own behind, rollback files included.
 TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 {
     const FileModel before = ModelOf();
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
-        for (int n = 1;; ++n) {
-            PutFile(kPath, original);
-            recorder.seen.clear();
-            const auto [status, struck] =
-                UnderFault(operation, n, FaultEffect::FailOnce, [&] { return RunUpgrade(mode); });
-            if (!struck) {
-                EXPECT_EQ(status, Status::Ok);
-                break;
+        for (const FaultEffect effect :
+             {FaultEffect::FailOnce, FaultEffect::FailFromOn, FaultEffect::FailHalfway}) {
+            if (effect == FaultEffect::FailHalfway && operation != DiskOperation::Write)
+                continue;
+            for (int n = 1;; ++n) {
+                const std::string where =
+                    Format("mode %d operation %d effect %d at %d", mode, int(operation), int(effect), n);
+                PutBack(original);
+                recorder.seen.clear();
+                const auto [status, struck] =
+                    UnderFault(operation, n, effect, [&] { return RunUpgrade(mode); });
+                if (!struck) {
+                    EXPECT_EQ(status, Status::Ok);
+                    break;
+                }
+                ASSERT_THAT(LeftBehind(), IsEmpty()) << where;
+                const FileModel now = ModelOf();
+                if (status == Status::Ok)
+                    EXPECT_EQ(now, upgraded) << where;
+                else
+                    EXPECT_TRUE(Contents(kPath) == original) << where << " status " << status;
+                for (const std::string& line : Lines())
+                    EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
             }
-            EXPECT_THAT(WorkFiles(), IsEmpty()) << int(operation) << " " << n;
-            const FileModel now = ModelOf();
-            if (status == Status::Ok)
-                EXPECT_EQ(now, upgraded) << mode << " " << int(operation) << " " << n;
-            else
-                EXPECT_TRUE(Contents(kPath) == original)
-                    << mode << " " << int(operation) << " " << n << " status " << status;
-            for (const std::string& line : Lines())
-                EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "appframe/frame/splash_screen.h"
+#include "appframe/frame/detail/splash_screen.h"
 #include "appframe/task_manager.h"
 #include "base/values/date_value.h"
 #include "folders/control.h"

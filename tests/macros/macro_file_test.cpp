@@ -1,5 +1,6 @@
 #include "appframe/macros/detail/state.h"
 #include "base/file_utilities.h"
+#include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"
 
 #include <gmock/gmock.h>
@@ -206,7 +207,7 @@ TEST_F(Macros, AStepMayBeAsLongAsSixtyFourKilobytesLessOne)
         xm_compute_step_length();
     });
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_THAT(outcome.shown, testing::HasSubstr(FatalText(4422)));
+    EXPECT_THAT(outcome.shown, testing::HasSubstr(FatalText(kn::macros::Fault::StepTooLong)));
 }
 
 // Bytes of a good macro of one step with one file entry, changed in one place each.

@@ -9,6 +9,7 @@
 #include "platform/sys/mailslots.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
+#include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"
 #include "tests/support/child.h"
 
@@ -288,10 +289,18 @@ TEST_F(Replay, ABadCopyOrCommandLineEndsTheProgramWithItsMessage)
          std::string("5.0\0\0\0\0\0\0\0\0\0\x05\0", 14),
          "0",
          "Incompatible macro file."},
-        {"a step past the end", {{"MXA", "Write"}}, "", "3", FatalText(4418)},
-        {"a start that is no number", {{"MXA", "Write"}}, "", "-1", FatalText(4418)},
-        {"a first step of another program", {{"MXB", "Write"}}, "", "0", FatalText(4416)},
-        {"a next program outside the system", {{"MXA", "Write"}, {"..", "Write"}}, "", "0", FatalText(4424)},
+        {"a step past the end", {{"MXA", "Write"}}, "", "3", FatalText(kn::macros::Fault::NoSuchStep)},
+        {"a start that is no number", {{"MXA", "Write"}}, "", "-1", FatalText(kn::macros::Fault::NoSuchStep)},
+        {"a first step of another program",
+         {{"MXB", "Write"}},
+         "",
+         "0",
+         FatalText(kn::macros::Fault::StepOfOtherApplication)},
+        {"a next program outside the system",
+         {{"MXA", "Write"}, {"..", "Write"}},
+         "",
+         "0",
+         FatalText(kn::macros::Fault::CannotChain)},
     };
     for (const Case& test : cases) {
         xm_window_def macro = WorkingMacro(test.steps);

@@ -1,5 +1,6 @@
 #include "appframe/macros/detail/state.h"
 #include "platform/sys/paths.h"
+#include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"
 #include "tests/support/data_file.h"
 
@@ -45,9 +46,9 @@ TEST_F(StepData, AMergedSetGivesItsMembersInTurn)
                     xm_file_def file;
                     xm_get_file(0, &file, 9);
                 }),
-                testing::HasSubstr(FatalText(4402)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoFileEntry)));
     EXPECT_THAT(Fatal([] { xm_put_file(0, 0, &macros::CurrentState().data.files[0]); }),
-                testing::HasSubstr(FatalText(4402)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoFileEntry)));
 }
 
 std::vector<std::string> FileNames()
@@ -85,7 +86,8 @@ TEST_F(StepData, AFileEntryIsAppendedReplacedOrPutInPlaceByTheStatus)
     EXPECT_EQ(numbers[0], 9);
     EXPECT_EQ(numbers[1], 8);
     EXPECT_EQ(numbers[2], 5);
-    EXPECT_THAT(Fatal([&] { put(kTask, 4, "f.dat"); }), testing::HasSubstr(FatalText(4402)));
+    EXPECT_THAT(Fatal([&] { put(kTask, 4, "f.dat"); }),
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoFileEntry)));
 }
 
 TEST_F(StepData, AnOpenDataFileBecomesAnEntryOfItsNameAndFolder)
@@ -125,12 +127,12 @@ TEST_F(StepData, RangesAndConditionsAreHandedOutOnce)
                     xr_range_def range;
                     xm_get_range(0, &range);
                 }),
-                testing::HasSubstr(FatalText(4404)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoRange)));
     EXPECT_THAT(Fatal([] {
                     xc_cond_def condition;
                     xm_get_condition(0, &condition);
                 }),
-                testing::HasSubstr(FatalText(4406)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoCondition)));
 }
 
 // The step's set-ups and conditions hold file numbers while recording, and positions once stored.
@@ -183,7 +185,7 @@ TEST_F(StepData, PrintersArePlacedFromTheFirstIndex)
              [] { xm_get_printer(0, 5, &macros::CurrentState().data.printers[0]); },
              [] { xm_put_printer(0, 0, &macros::CurrentState().data.printers[0]); },
              [] { xm_put_printer(0, 2, &macros::CurrentState().data.printers[0]); }})
-        EXPECT_THAT(Fatal(call), testing::HasSubstr(FatalText(4408)));
+        EXPECT_THAT(Fatal(call), testing::HasSubstr(FatalText(kn::macros::Fault::BadPrinterIndex)));
 }
 
 std::vector<uint8_t> Entry(short id, short version, std::vector<uint8_t> data, bool ownVersion = true)
@@ -220,13 +222,15 @@ TEST_F(StepData, OptionEntriesAreFoundByIdAndKeepTheirPlace)
     const std::vector<uint8_t> left = Entry(20, 1, {2, 0, 0, 0});
     EXPECT_EQ(macros::CurrentState().data.options, left);
 
-    EXPECT_THAT(Fatal([] { xm_put_options(0, "12345678", 8, 20, 1); }), testing::HasSubstr(FatalText(4426)));
-    EXPECT_THAT(Fatal([] { xm_get_options(0, nullptr, 0, 99, 1, 0); }), testing::HasSubstr(FatalText(4412)));
+    EXPECT_THAT(Fatal([] { xm_put_options(0, "12345678", 8, 20, 1); }),
+                testing::HasSubstr(FatalText(kn::macros::Fault::OptionMismatch)));
+    EXPECT_THAT(Fatal([] { xm_get_options(0, nullptr, 0, 99, 1, 0); }),
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoOption)));
     EXPECT_THAT(Fatal([] {
                     macros::CurrentState().data.options.clear();
                     xm_get_options(0, nullptr, 0, 20, 1, 0);
                 }),
-                testing::HasSubstr(FatalText(4410)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::NoOptionBlock)));
 }
 
 // A converted step has one version for all its entries.
@@ -273,7 +277,7 @@ TEST_F(StepData, DescriptionLinesAreJoinedByCarriageReturns)
                     _xm_set_status(knApplication::RecordingStep);
                     xm_put_option_desc(0, std::string(65535 - 12, 'x').c_str());
                 }),
-                testing::HasSubstr(FatalText(4414)));
+                testing::HasSubstr(FatalText(kn::macros::Fault::BlockTooLong)));
 }
 
 } // namespace

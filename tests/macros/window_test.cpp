@@ -1,7 +1,7 @@
 // The Macros window over a frame, driven by keys and clicks: steps recorded, inserted, changed and deleted,
 // the macro saved, opened again, printed and deleted.
 
-#include "appframe/commands/standard_actions.h"
+#include "appframe/commands/detail/standard_actions.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/replay.h"
 #include "appframe/macros_window.h"

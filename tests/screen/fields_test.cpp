@@ -2,6 +2,7 @@
 #include "base/values/key_format.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows/desktop.h"
+#include "screen/key_fields.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {

@@ -1,4 +1,4 @@
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/child.h"

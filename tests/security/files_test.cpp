@@ -1,5 +1,5 @@
 #include "base/path.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/operator_file.h"
 #include "folders/security/scrambler.h"
 #include "platform/sys/faults.h"

@@ -1,4 +1,4 @@
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "platform/sys/text.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"

@@ -1,4 +1,4 @@
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
 #include "folders/security/scrambler.h"
 #include "folders/security/upgrade.h"

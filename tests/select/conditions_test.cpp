@@ -2,6 +2,7 @@
 #include "datafile/xio.h"
 #include "formula/store.h"
 #include "platform/sys/bytes.h"
+#include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
@@ -335,24 +336,28 @@ std::string FatalOf(const std::function<void()>& body)
 
 TEST_F(Conditions, MistakesEndInTheirNumberedMessage)
 {
-    EXPECT_THAT(FatalOf([] { xc_def_size("2.0"); }), HasSubstr(FatalText(806)));
+    EXPECT_THAT(FatalOf([] { xc_def_size("2.0"); }),
+                HasSubstr(FatalText(kn::select::Fault::BadConditionVersion)));
     EXPECT_THAT(FatalOf([] {
                     xc_cond_def out{};
                     xc_convert_condition(&out, &out, "1.3");
                 }),
-                HasSubstr(FatalText(806)));
-    EXPECT_THAT(FatalOf([] { xc_reset_conditions(7); }), HasSubstr(FatalText(804)));
-    EXPECT_THAT(FatalOf([] { xc_changed_conditions(0); }), HasSubstr(FatalText(804)));
+                HasSubstr(FatalText(kn::select::Fault::BadConditionVersion)));
+    EXPECT_THAT(FatalOf([] { xc_reset_conditions(7); }),
+                HasSubstr(FatalText(kn::select::Fault::BadConditionSet)));
+    EXPECT_THAT(FatalOf([] { xc_changed_conditions(0); }),
+                HasSubstr(FatalText(kn::select::Fault::BadConditionSet)));
     EXPECT_THAT(FatalOf([this] {
                     const xc_init_def init = JobSet();
                     for (int n = 0; n <= kMaxConditionSets; ++n)
                         xc_init_conditions(&init);
                 }),
-                HasSubstr(FatalText(802)));
+                HasSubstr(FatalText(kn::select::Fault::TooManyConditionSets)));
     const xc_init_def init = JobSet();
     const short set = xc_init_conditions(&init);
     xc_term_conditions(set);
-    EXPECT_THAT(FatalOf([set] { xc_reset_conditions(set); }), HasSubstr(FatalText(804)));
+    EXPECT_THAT(FatalOf([set] { xc_reset_conditions(set); }),
+                HasSubstr(FatalText(kn::select::Fault::BadConditionSet)));
 }
 
 class ConditionSteps : public Conditions {

@@ -3,6 +3,7 @@
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/profiles.h"
 #include "platform/sys/text.h"
+#include "resources/messages/select.h"
 #include "screen/detail/window_table.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"
@@ -379,11 +380,13 @@ using LookupMistakes = Selection;
 TEST_F(LookupMistakes, FieldsThatCannotBeListedEndInTheirNumberedMessage)
 {
     xl_record_def notInKey{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "CITY"};
-    EXPECT_THAT(FatalOf([&] { xl_list_records(&notInKey); }), HasSubstr(FatalText(2202)));
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&notInKey); }),
+                HasSubstr(FatalText(kn::select::Fault::DisplayFieldNotInKey)));
     file->Add(kPerson, {{"PNUMBER", "1"}});
     xl_record_def nowhere{.file = *file, .record_type = kPerson, .modal = 1, .display_fields = "PNUMBER"};
     nowhere.extra_fields = "NOSUCH";
-    EXPECT_THAT(FatalOf([&] { xl_list_records(&nowhere); }), HasSubstr(FatalText(3602)));
+    EXPECT_THAT(FatalOf([&] { xl_list_records(&nowhere); }),
+                HasSubstr(FatalText(kn::select::Fault::UnknownExtraField)));
 }
 
 } // namespace

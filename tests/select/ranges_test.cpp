@@ -2,6 +2,7 @@
 #include "datafile/access/cursor.h"
 #include "datafile/access/files.h"
 #include "datafile/xio.h"
+#include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
@@ -346,14 +347,16 @@ TEST_F(Ranges, MistakesEndInTheirNumberedMessage)
                     for (int n = 0; n <= kMaxRangeSets; ++n)
                         Make("CUST");
                 }),
-                HasSubstr(FatalText(4604)));
-    EXPECT_THAT(FatalOf([] { xr_in_ranges(3); }), HasSubstr(FatalText(4606)));
-    EXPECT_THAT(FatalOf([] { xr_reset_ranges(0); }), HasSubstr(FatalText(4606)));
-    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NOSUCH"); }), HasSubstr(FatalText(4602)));
-    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NTEXT"); }), HasSubstr(FatalText(4602)))
+                HasSubstr(FatalText(kn::select::Fault::TooManyRangeSets)));
+    EXPECT_THAT(FatalOf([] { xr_in_ranges(3); }), HasSubstr(FatalText(kn::select::Fault::BadRangeSet)));
+    EXPECT_THAT(FatalOf([] { xr_reset_ranges(0); }), HasSubstr(FatalText(kn::select::Fault::BadRangeSet)));
+    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NOSUCH"); }),
+                HasSubstr(FatalText(kn::select::Fault::UnknownLevelField)));
+    EXPECT_THAT(FatalOf([this] { Make("CUST", "-NTEXT"); }),
+                HasSubstr(FatalText(kn::select::Fault::UnknownLevelField)))
         << "a note cannot be read from a job";
     EXPECT_THAT(FatalOf([this] { Make("CUST,JOB,CUST,JOB,CUST,JOB,CUST,JOB,CUST,JOB,CUST"); }),
-                HasSubstr(FatalText(4602)))
+                HasSubstr(FatalText(kn::select::Fault::UnknownLevelField)))
         << "an eleventh name";
     Make("CUST", "-NAME");
     EXPECT_EQ(xr_get_num_levels(set), 2) << "a customer's name can be read from a job";

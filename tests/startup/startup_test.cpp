@@ -1,6 +1,6 @@
 #include "appframe/macros/macro_file.h"
 #include "appframe/macros/step.h"
-#include "appframe/startup/command_line.h"
+#include "appframe/startup/detail/command_line.h"
 #include "appframe/startup/panel_exists.h"
 #include "base/path.h"
 #include "base/preferences.h"

@@ -93,24 +93,21 @@ public:
         const std::string word = line.Next("a statement");
         line.Require((word == "dictionary") == (control_.format[0] == '\0'),
                      "\"dictionary\" must be the first statement, and only that");
-        if (word == "dictionary")
-            Describe(line);
-        else if (word == "header")
-            AddHeader(line);
-        else if (word == "record")
-            AddRecordType(line);
-        else if (word == "field")
-            AddField(line);
-        else if (word == "item")
-            AddItem(line);
-        else if (word == "key")
-            AddKey(line);
-        else
-            line.Require(false, '"' + word + "\" is not a statement");
+        const auto statement = std::ranges::find(kStatements, word, &Kind::name);
+        line.Require(statement != std::end(kStatements), '"' + word + "\" is not a statement");
+        (this->*statement->add)(line);
         line.End();
         line.Require(dictionary_.headers.size() <= kMaxHeaders, "too many headers");
         line.Require(dictionary_.records.size() + dictionary_.keys.size() <= kMaxRecordTypesAndKeys,
                      "too many record types and keys");
+    }
+
+    static std::vector<std::string_view> Statements()
+    {
+        std::vector<std::string_view> names;
+        for (const Kind& kind : kStatements)
+            names.push_back(kind.name);
+        return names;
     }
 
     Dictionary Finish()
@@ -127,6 +124,12 @@ public:
     }
 
 private:
+    struct Kind {
+        std::string_view name;
+        void (Compiler::*add)(Statement&);
+    };
+    static const Kind kStatements[6];
+
     void Describe(Statement& line)
     {
         CopyText(control_.format, kCurrentFormat);
@@ -322,7 +325,18 @@ private:
     int ownerLine_ = 0;
 };
 
+const Compiler::Kind Compiler::kStatements[6] = {
+    {"dictionary", &Compiler::Describe},  {"header", &Compiler::AddHeader},
+    {"record", &Compiler::AddRecordType}, {"field", &Compiler::AddField},
+    {"item", &Compiler::AddItem},         {"key", &Compiler::AddKey},
+};
+
 } // namespace
+
+std::vector<std::string_view> Statements()
+{
+    return Compiler::Statements();
+}
 
 Dictionary Compile(std::string_view source)
 {

@@ -1,9 +1,11 @@
-// Compiles the text of a dictionary. docs/data-file-format.md describes the language.
+// Compiles the text of a dictionary. docs/dictionary-language.md describes the language.
 #pragma once
 
 #include "datafile/dictionary.h"
 
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace kn::dctc {
 
@@ -12,6 +14,9 @@ struct SourceError : std::runtime_error {
 
     int line;
 };
+
+// The first word of each statement, in the order of the reference page.
+std::vector<std::string_view> Statements();
 
 // The source is UTF-8. Throws a SourceError for its first mistake.
 datafile::Dictionary Compile(std::string_view source);

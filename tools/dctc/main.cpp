@@ -1,4 +1,5 @@
 // dctc <source> <output>: compiles a dictionary. Both are host paths.
+// dctc --statements: lists the statements, a line each.
 #include "tools/dctc/compiler.h"
 
 #include <fstream>
@@ -6,6 +7,11 @@
 
 int main(int count, char** arguments)
 {
+    if (count == 2 && std::string_view(arguments[1]) == "--statements") {
+        for (const std::string_view name : kn::dctc::Statements())
+            std::cout << name << '\n';
+        return 0;
+    }
     if (count != 3) {
         std::cerr << "usage: dctc <source> <output>\n";
         return 2;

@@ -1,4 +1,5 @@
-// knscr OUTPUT.scr SOURCE...: compiles panel sources (docs/screens.md) into a screen file.
+// knscr OUTPUT.scr SOURCE...: compiles panel sources (docs/panel-language.md) into a screen file.
+// knscr --statements: lists the statements, a line each.
 
 #include "tools/screen_compiler/panel.h"
 
@@ -10,6 +11,13 @@ namespace {
 
 class ScreenFile {
 public:
+    struct Kind {
+        std::string_view name;
+        void (ScreenFile::*add)(Statement&);
+    };
+    // Those of the whole file; the others belong to the panel before them.
+    static const Kind kStatements[4];
+
     void AddSource(const std::string& path)
     {
         std::ifstream source(path);
@@ -47,18 +55,23 @@ private:
         }
         Statement statement(origin, line);
         const std::string keyword = statement.Word("the statement");
-        if (keyword == "version")
-            CopyText(header_.version, statement.Text("the version", sizeof header_.version - 1));
-        else if (keyword == "copyright")
-            CopyText(header_.copyrightDate, statement.Text("the date", sizeof header_.copyrightDate - 1));
-        else if (keyword == "country")
-            header_.country = statement.Number("the country code", 0, 999);
-        else if (keyword == "panel")
-            BeginPanel(statement);
+        if (const auto found = std::ranges::find(kStatements, keyword, &Kind::name);
+            found != std::end(kStatements))
+            (this->*found->add)(statement);
         else
             CurrentPanel(origin).Add(keyword, statement);
         statement.Finish();
     }
+
+    void SetVersion(Statement& statement)
+    {
+        CopyText(header_.version, statement.Text("the version", sizeof header_.version - 1));
+    }
+    void SetCopyright(Statement& statement)
+    {
+        CopyText(header_.copyrightDate, statement.Text("the date", sizeof header_.copyrightDate - 1));
+    }
+    void SetCountry(Statement& statement) { header_.country = statement.Number("the country code", 0, 999); }
 
     Panel& CurrentPanel(const Origin& origin)
     {
@@ -95,6 +108,19 @@ private:
     std::optional<Panel> panel_;
 };
 
+const ScreenFile::Kind ScreenFile::kStatements[4] = {{"version", &ScreenFile::SetVersion},
+                                                     {"copyright", &ScreenFile::SetCopyright},
+                                                     {"country", &ScreenFile::SetCountry},
+                                                     {"panel", &ScreenFile::BeginPanel}};
+
+void PrintStatements()
+{
+    for (const ScreenFile::Kind& kind : ScreenFile::kStatements)
+        std::cout << kind.name << '\n';
+    for (const std::string_view name : Panel::Statements())
+        std::cout << name << '\n';
+}
+
 void Compile(const std::string& output, std::span<char*> sources)
 {
     ScreenFile file;
@@ -109,6 +135,10 @@ void Compile(const std::string& output, std::span<char*> sources)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--statements") {
+        kn::screen::compiler::PrintStatements();
+        return 0;
+    }
     if (argc < 3) {
         std::cerr << "usage: knscr OUTPUT.scr SOURCE...\n";
         return 2;

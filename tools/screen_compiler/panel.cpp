@@ -117,35 +117,43 @@ void Artwork::AddText(const Label& label, short kind, short attribute, short fon
     texts.Put(AsBytes(label.text));
 }
 
+const Panel::Kind Panel::kStatements[13] = {
+    {"title",
+     [](Panel& panel, Statement& statement) {
+         panel.title_ = statement.Text("the title", kLongestTitle);
+         panel.subtitle_ = statement.OptionalText(kLongestTitle).value_or("");
+     }},
+    {"help",
+     [](Panel& panel, Statement& statement) {
+         panel.header_.helpId = statement.Number("the help id", 0, SHRT_MAX);
+     }},
+    {"window", [](Panel& panel, Statement& statement) { panel.AddWindow(statement); }},
+    {"field", [](Panel& panel, Statement& statement) { panel.AddField(statement); }},
+    {"button", [](Panel& panel, Statement& statement) { panel.AddButton(statement); }},
+    {"message", [](Panel& panel, Statement& statement) { panel.AddMessage(statement); }},
+    {"text", [](Panel& panel, Statement& statement) { panel.AddText(statement); }},
+    {"line", [](Panel& panel, Statement& statement) { panel.AddShape(statement, ShapeKind::Line); }},
+    {"box", [](Panel& panel, Statement& statement) { panel.AddShape(statement, ShapeKind::Box); }},
+    {"group", [](Panel& panel, Statement& statement) { panel.AddShape(statement, ShapeKind::GroupBox); }},
+    {"inset", [](Panel& panel, Statement& statement) { panel.AddShape(statement, ShapeKind::InsetBox); }},
+    {"outset", [](Panel& panel, Statement& statement) { panel.AddShape(statement, ShapeKind::OutsetBox); }},
+    {"icon", [](Panel& panel, Statement& statement) { panel.AddIcon(statement); }},
+};
+
+std::vector<std::string_view> Panel::Statements()
+{
+    std::vector<std::string_view> names;
+    for (const Kind& kind : kStatements)
+        names.push_back(kind.name);
+    return names;
+}
+
 void Panel::Add(const std::string& keyword, Statement& statement)
 {
-    static const std::map<std::string, ShapeKind> shapes = {{"line", ShapeKind::Line},
-                                                            {"box", ShapeKind::Box},
-                                                            {"group", ShapeKind::GroupBox},
-                                                            {"inset", ShapeKind::InsetBox},
-                                                            {"outset", ShapeKind::OutsetBox}};
-    if (keyword == "title") {
-        title_ = statement.Text("the title", kLongestTitle);
-        subtitle_ = statement.OptionalText(kLongestTitle).value_or("");
-    } else if (keyword == "help") {
-        header_.helpId = statement.Number("the help id", 0, SHRT_MAX);
-    } else if (keyword == "window") {
-        AddWindow(statement);
-    } else if (keyword == "field") {
-        AddField(statement);
-    } else if (keyword == "button") {
-        AddButton(statement);
-    } else if (keyword == "message") {
-        AddMessage(statement);
-    } else if (keyword == "text") {
-        AddText(statement);
-    } else if (keyword == "icon") {
-        AddIcon(statement);
-    } else if (shapes.contains(keyword)) {
-        AddShape(statement, shapes.at(keyword));
-    } else {
+    const auto found = std::ranges::find(kStatements, keyword, &Kind::name);
+    if (found == std::end(kStatements))
         statement.Refuse("there is no statement \"" + keyword + "\"");
-    }
+    found->add(*this, statement);
 }
 
 void Panel::AddWindow(Statement& statement)

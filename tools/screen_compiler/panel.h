@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sys/bytes.h"
-#include "screen/detail/panel_format.h"
+#include "screen/panel_format.h"
 #include "tools/screen_compiler/drawing.h"
 
 namespace kn::screen::compiler {
@@ -21,11 +21,20 @@ class Panel {
 public:
     explicit Panel(Origin origin) : origin_(std::move(origin)) {}
 
+    // The statements of a panel, in the order of the reference page.
+    static std::vector<std::string_view> Statements();
+
     void AddRow(const Origin& origin, std::string_view line) { drawing_.AddRow(origin, line); }
     void Add(const std::string& keyword, Statement& statement);
     Bytes Finish();
 
 private:
+    struct Kind {
+        std::string_view name;
+        void (*add)(Panel&, Statement&);
+    };
+    static const Kind kStatements[13];
+
     void AddWindow(Statement& statement);
     void AddField(Statement& statement);
     void PlaceField(Statement& statement, xw_field_def& field, const std::vector<Mark>& marks);

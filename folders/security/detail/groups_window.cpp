@@ -8,7 +8,7 @@ namespace {
 
 class GroupsWindow : public RosterWindow {
 public:
-    GroupsWindow(prog_data& setup, std::function<void()> onClosed)
+    GroupsWindow(SetupState& setup, std::function<void()> onClosed)
         : RosterWindow(setup, {NameIsGroup, NameIsOperator, SaveOnClosing}, Members, "Select group members"),
           onClosed_(std::move(onClosed))
     {}
@@ -68,7 +68,7 @@ private:
 
 } // namespace
 
-void OpenGroupsWindow(prog_data& setup, std::function<void()> onClosed)
+void OpenGroupsWindow(SetupState& setup, std::function<void()> onClosed)
 {
     (new GroupsWindow(setup, std::move(onClosed)))->Open("GRP");
 }

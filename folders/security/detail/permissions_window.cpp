@@ -1,7 +1,7 @@
 // The permissions of one operator or group: a check box for each securable task, in a list that scrolls.
 
 #include "appframe/application.h"
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "folders/security/detail/securable_task.h"
 #include "folders/security/detail/windows.h"
 #include "folders/security/pick_list.h"
@@ -24,9 +24,9 @@ constexpr short kNothingAllowed = 10; // a message of the operators' panel
 enum Button : short { Exit = 4, Undo = 22, Copy = 28 };
 
 // Its Form is the list. It belongs to the outer window, and ends with it.
-class permission_data : Form {
+class PermissionsForm : Form {
 public:
-    permission_data(prog_data& setup, PermissionsRequest request)
+    PermissionsForm(SetupState& setup, PermissionsRequest request)
         : setup_(setup), request_(std::move(request))
     {}
 
@@ -57,7 +57,7 @@ private:
                                          sets ? "Set Security Permissions" : "View Security Permissions");
         outer.context_help = 1;
         outer.owner = setup_.task;
-        outer.message_fun = xs_perm_message;
+        outer.message_fun = PermissionsMessage;
         outer.user_data = this;
         outer_ = xw_open_window(&outer);
         xw_draw_button(outer_, Exit, 0, 0, 0, 0, "E~xit", true);
@@ -82,7 +82,7 @@ private:
                          .vertical_scroll = 1,
                          .popup = 1,
                          .owner = setup_.task,
-                         .message_fun = xs_perm_message,
+                         .message_fun = PermissionsMessage,
                          .user_data = this};
         window = xw_open_window(&list);
     }
@@ -360,9 +360,10 @@ private:
         }
     }
 
-    static short xs_perm_message(short window, short message, short, short, short code, short target, short)
+    static short PermissionsMessage(short window, short message, short, short, short code, short target,
+                                    short)
     {
-        auto* const self = static_cast<permission_data*>(xw_get_data(window));
+        auto* const self = static_cast<PermissionsForm*>(xw_get_data(window));
         if (message != WindowMessage::Closing)
             return !self || !self->window || !self->Handle(message, code, target);
         xw_put_data(window, nullptr);
@@ -371,7 +372,7 @@ private:
         return 1;
     }
 
-    prog_data& setup_;
+    SetupState& setup_;
     const PermissionsRequest request_;
     const std::vector<SecurableTask> tasks_ = SecurableTasks();
     SecFile file_;
@@ -383,9 +384,9 @@ private:
 
 } // namespace
 
-void OpenPermissionsWindow(prog_data& setup, PermissionsRequest request)
+void OpenPermissionsWindow(SetupState& setup, PermissionsRequest request)
 {
-    if (auto window = std::make_unique<permission_data>(setup, std::move(request)); window->Open())
+    if (auto window = std::make_unique<PermissionsForm>(setup, std::move(request)); window->Open())
         window.release();
 }
 

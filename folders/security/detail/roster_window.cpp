@@ -1,6 +1,6 @@
 #include "folders/security/detail/roster_window.h"
 
-#include "folders/security/application_file.h"
+#include "folders/security/detail/application_file.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/panels.h"

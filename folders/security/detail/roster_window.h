@@ -8,7 +8,7 @@
 namespace kn::security {
 
 // What all windows of one Security Setup share.
-struct prog_data {
+struct SetupState {
     short task = 0;
     short screenFile = 0;
     short operatorsWindow = 0;
@@ -38,7 +38,7 @@ protected:
         bool linked;
     };
 
-    RosterWindow(prog_data& setup, Messages messages, short linkField, const char* linkCaption)
+    RosterWindow(SetupState& setup, Messages messages, short linkField, const char* linkCaption)
         : setup_(setup), messages_(messages), linkField_(linkField), linkCaption_(linkCaption)
     {}
 
@@ -70,7 +70,7 @@ protected:
     // From the security files of all applications.
     static void ForgetOptions(const CString& name, bool ofGroup);
 
-    prog_data& setup_;
+    SetupState& setup_;
 
 private:
     static short Dispatch(short window, short message, short a1, short a2, short a3, short a4, short);

@@ -7,7 +7,7 @@
 
 namespace kn::security {
 
-void OpenGroupsWindow(prog_data& setup, std::function<void()> onClosed);
+void OpenGroupsWindow(SetupState& setup, std::function<void()> onClosed);
 
 // An operator or a group.
 struct Holder {
@@ -24,6 +24,6 @@ struct PermissionsRequest {
     std::function<bool()> saveHolder;
 };
 
-void OpenPermissionsWindow(prog_data& setup, PermissionsRequest request);
+void OpenPermissionsWindow(SetupState& setup, PermissionsRequest request);
 
 } // namespace kn::security

@@ -12,6 +12,7 @@
 #include "formula/functions/function.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
+#include "resources/messages/formula.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -58,17 +59,10 @@ std::string Capitalised(std::string text)
     return text;
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = ToUpper(c);
-    return text;
-}
-
 std::string RunningAbbreviation()
 {
     const knApplication* application = KNGetApplication();
-    return application ? Upper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
+    return application ? ToUpper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
 }
 
 } // namespace
@@ -200,7 +194,7 @@ EntryWindow& EntryWindow::Of(short window)
 {
     auto* entry = static_cast<EntryWindow*>(xw_get_data(window));
     if (!entry)
-        Fatal(9999);
+        Fatal(Fault::NotAnEntryWindow);
     return *entry;
 }
 
@@ -263,7 +257,7 @@ void EntryWindow::BuildFunctionGroups()
             xio_get_def(group.file, &file);
             code = std::string(TextOf(file.application)).substr(0, 2);
         }
-        code = Upper(code);
+        code = ToUpper(code);
         if (code.empty() || std::ranges::find(done, code) != done.end())
             continue;
         done.push_back(code);
@@ -609,7 +603,7 @@ std::optional<xf_entry_item> EntryWindow::ItemOfChoice(std::string& name, bool& 
             call = true;
         } else {
             if (!setup_.custom_item)
-                Fatal("Formula setup - custom item function undefined");
+                Fatal(Fault::NoCustomItemFunction);
             xf_item_def description{.kind = GroupKind::Items, .group = group.sub_number, .item = item.number};
             CopyText(description.application, code);
             CopyText(description.description, name);

@@ -33,13 +33,6 @@ struct SetupButton {
     enum : short { Close = 1, Help = 2, Exit = 4, New = 11, Change = 12, Copy = 13, Delete = 14 };
 };
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = ToUpper(c);
-    return text;
-}
-
 knTask* TaskOf(short id)
 {
     knApplication* application = KNGetApplication();
@@ -49,7 +42,7 @@ knTask* TaskOf(short id)
 std::string RunningAbbreviation()
 {
     const knApplication* application = KNGetApplication();
-    return application ? Upper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
+    return application ? ToUpper(std::string(application->Abbr().c_str()).substr(0, 2)) : std::string();
 }
 
 } // namespace
@@ -74,7 +67,7 @@ void SetupWindow::CollectApplicationFiles()
 {
     std::string code =
         TextOf(setup_.application).empty() ? RunningAbbreviation() : std::string(TextOf(setup_.application));
-    code = Upper(code.substr(0, 3));
+    code = ToUpper(code.substr(0, 3));
     std::vector<x_kn_nam_info> catalogue(60);
     short count = xa_get_kn_nam(60, catalogue.data(), nullptr);
     if (count > 60) {
@@ -84,14 +77,14 @@ void SetupWindow::CollectApplicationFiles()
     for (short i = 0; i < std::min<short>(count, static_cast<short>(catalogue.size())); ++i) {
         const x_kn_nam_info& type = catalogue[static_cast<size_t>(i)];
         const std::string id(TextOf(type.id));
-        if (type.no_dct || code.size() < 2 || Upper(id.substr(0, 2)) != code.substr(0, 2))
+        if (type.no_dct || code.size() < 2 || ToUpper(id.substr(0, 2)) != code.substr(0, 2))
             continue;
         const short file = OpenDictionary(id);
         if (file <= 0)
             continue;
         xf_group_def entry{.file = file, .kind = GroupKind::Record};
         CopyText(entry.file_code, id);
-        CopyText(entry.application, Upper(id.substr(0, 2)));
+        CopyText(entry.application, ToUpper(id.substr(0, 2)));
         ownFiles_.insert(ownFiles_.begin(), entry);
         entries_.push_back(entry);
     }
@@ -174,11 +167,11 @@ void SetupWindow::Build()
     if (!running.empty())
         codes.push_back(running);
     for (const xf_group_def& entry : entries_) {
-        std::string code = Upper(std::string(TextOf(entry.application)).substr(0, 2));
+        std::string code = ToUpper(std::string(TextOf(entry.application)).substr(0, 2));
         if (code.empty() && entry.file > 0) {
             xio_file_def file{};
             xio_get_def(entry.file, &file);
-            code = Upper(std::string(TextOf(file.application)).substr(0, 2));
+            code = ToUpper(std::string(TextOf(file.application)).substr(0, 2));
         }
         if (!code.empty() && std::ranges::find(codes, code) == codes.end() &&
             static_cast<int>(codes.size()) <= kMaxApplicationCodes)
@@ -582,12 +575,13 @@ short SetupWindow::Finished(short handle, short ok)
         for (short number = 1; number <= xle_num_groups(entry_->PickList()); ++number) {
             xle_group_def group{};
             xle_get_group_def(entry_->PickList(), number, &group);
-            std::string code = Upper(std::string(TextOf(group.application)));
+            std::string code = ToUpper(std::string(TextOf(group.application)));
             if (code.empty() || code == kLibraryCode)
                 continue;
             bool present = false;
             for (short mine = 1; mine <= xle_num_groups(list_) && !present; ++mine)
-                present = GroupKindOf(mine) == SetupGroupKind::Application && Upper(GroupCode(mine)) == code;
+                present =
+                    GroupKindOf(mine) == SetupGroupKind::Application && ToUpper(GroupCode(mine)) == code;
             if (!present)
                 InsertFormulaGroup(code);
         }
@@ -615,7 +609,7 @@ short SetupWindow::AddRecords(short, const char* fileId, short kind, short numbe
             return 0;
         xf_group_def own{.file = file, .kind = GroupKind::Record};
         CopyText(own.file_code, fileId);
-        CopyText(own.application, Upper(std::string(fileId).substr(0, 2)));
+        CopyText(own.application, ToUpper(std::string(fileId).substr(0, 2)));
         self.ownFiles_.insert(self.ownFiles_.begin(), own);
     }
     xle_group_def group{.kind = kind, .sub_number = number, .file = file};

@@ -11,13 +11,13 @@
 namespace kn::formula {
 namespace {
 
-struct xfio_file_hdr {
+struct FileHeader {
     char version[10];
     char application[14];
     int16_t count;
     char reserved[20];
 };
-static_assert(sizeof(xfio_file_hdr) == 46);
+static_assert(sizeof(FileHeader) == 46);
 
 constexpr std::string_view kVersion = "1.0.0";
 constexpr char kConflictQuestion[] = "This formula was changed by another user while you were modifying it.  "
@@ -37,7 +37,7 @@ bool FailAsDamaged()
 
 size_t EntryOffset(int index)
 {
-    return sizeof(xfio_file_hdr) + index * sizeof(Entry);
+    return sizeof(FileHeader) + index * sizeof(Entry);
 }
 
 std::string PathOf(std::string_view application, const char* extension)
@@ -61,7 +61,7 @@ bool Recover(const File& file, std::string_view application)
 
 bool CheckHeader(const File& file, std::string_view application, bool mayWrite)
 {
-    xfio_file_hdr header{};
+    FileHeader header{};
     if (mayWrite && file.Size() == 0) {
         CopyText(header.version, kVersion);
         CopyText(header.application, application);
@@ -96,7 +96,7 @@ std::optional<FormulaFile> FormulaFile::Read(const File& file)
     if (!file)
         return std::nullopt;
     FormulaFile contents(file.ReadAll().value_or(Bytes{}));
-    if (contents.image_.size() >= sizeof(xfio_file_hdr)) {
+    if (contents.image_.size() >= sizeof(FileHeader)) {
         if (const auto journal = ReadWholeFile(JournalOf(contents.Application()))) {
             contents.image_.assign(journal->begin(), journal->end());
         } else if (!LastErrorIsNotFound()) {
@@ -105,7 +105,7 @@ std::optional<FormulaFile> FormulaFile::Read(const File& file)
         }
     }
     const size_t size = contents.image_.size();
-    if (size >= sizeof(xfio_file_hdr) && contents.Count() >= 0 && size >= EntryOffset(contents.Count()))
+    if (size >= sizeof(FileHeader) && contents.Count() >= 0 && size >= EntryOffset(contents.Count()))
         return contents;
     FailAsDamaged();
     return std::nullopt;
@@ -118,18 +118,18 @@ std::optional<FormulaFile> FormulaFile::Read(std::string_view application)
 
 std::string FormulaFile::Application() const
 {
-    const auto header = kn::Load<xfio_file_hdr>(image_.data());
+    const auto header = kn::Load<FileHeader>(image_.data());
     return std::string(TextOf(header.application).substr(0, 2));
 }
 
 int FormulaFile::Count() const
 {
-    return kn::Load<int16_t>(&image_[offsetof(xfio_file_hdr, count)]);
+    return kn::Load<int16_t>(&image_[offsetof(FileHeader, count)]);
 }
 
 void FormulaFile::SetCount(int count)
 {
-    kn::Store<int16_t>(&image_[offsetof(xfio_file_hdr, count)], static_cast<int16_t>(count));
+    kn::Store<int16_t>(&image_[offsetof(FileHeader, count)], static_cast<int16_t>(count));
 }
 
 Entry FormulaFile::EntryAt(int index) const

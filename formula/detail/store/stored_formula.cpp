@@ -35,11 +35,11 @@ Entry EntryOf(const Formula& formula)
     entry.primary = formula.primary;
     entry.changeCounter = formula.changeCounter;
     formula.name.copy(entry.name, sizeof entry.name);
-    for (xfio_group_ref* stored = entry.references; const xf_group_def& reference : formula.References()) {
+    for (GroupReference* stored = entry.references; const xf_group_def& reference : formula.References()) {
         *stored = {reference.kind,
                    reference.number,
                    static_cast<uint8_t>(reference.record_id),
-                   reference.required ? uint8_t{0} : xfio_group_ref::kNotRequired,
+                   reference.required ? uint8_t{0} : GroupReference::kNotRequired,
                    {}};
         CopyText(stored++->code,
                  TextOf(reference.kind == GroupKind::Items ? reference.application : reference.file_code));
@@ -65,13 +65,13 @@ Bytes BodyOf(const Formula& formula)
 std::vector<xf_group_def> ReferencesOf(const Entry& entry)
 {
     std::vector<xf_group_def> references;
-    for (const xfio_group_ref& stored : entry.references) {
+    for (const GroupReference& stored : entry.references) {
         if (stored.kind == GroupKind::None)
             break;
         xf_group_def reference{.kind = stored.kind,
                                .number = stored.number,
                                .record_id = stored.recordId,
-                               .required = !(stored.flags & xfio_group_ref::kNotRequired)};
+                               .required = !(stored.flags & GroupReference::kNotRequired)};
         if (stored.kind != GroupKind::Items)
             CopyText(reference.file_code, TextOf(stored.code));
         if (stored.kind == GroupKind::Items || stored.recordId != 0)

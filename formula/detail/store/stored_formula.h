@@ -4,9 +4,11 @@
 
 #include "formula/detail/store/token_codec.h"
 
+namespace kn::formula {
+
 #pragma pack(push, 1)
 
-struct xfio_group_ref {
+struct GroupReference {
     static constexpr uint8_t kNotRequired = 1;
 
     int16_t kind;
@@ -16,7 +18,7 @@ struct xfio_group_ref {
     char code[4]; // of the file; for an item group, of the application
 };
 
-struct xfio_form_hdr1 {
+struct Entry {
     std::string_view Name() const { return kn::TextOf(name); }
 
     int16_t type;
@@ -28,17 +30,13 @@ struct xfio_form_hdr1 {
     int32_t bodyLength;
     uint16_t changeCounter;
     int16_t reserved3;
-    xfio_group_ref references[kn::kMaxFormulaReferences];
+    GroupReference references[kn::kMaxFormulaReferences];
     char name[kn::kFormulaNameSize - 1];
     char reserved4[25];
 };
-static_assert(sizeof(xfio_form_hdr1) == 172);
+static_assert(sizeof(Entry) == 172);
 
 #pragma pack(pop)
-
-namespace kn::formula {
-
-using Entry = xfio_form_hdr1;
 
 // Without the place of its body.
 Entry EntryOf(const Formula& formula);

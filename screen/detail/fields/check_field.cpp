@@ -16,7 +16,7 @@ void CheckField::CreateControls()
         AddControl(kBareCheckClass, 0, nobox_check_proc);
     } else {
         caption_ = window_.TakeCaption(def_.row, def_.column + 1);
-        AddControl(WC_BUTTON, BS_CHECKBOX, check_proc, caption_);
+        AddControl(WC_BUTTON, BS_CHECKBOX, CheckProcedure, caption_);
     }
 }
 

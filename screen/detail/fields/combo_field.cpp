@@ -20,7 +20,7 @@ const char* TextOfItem(const std::string& item)
 
 void ComboField::CreateControls()
 {
-    AddControl(WC_COMBOBOX, def_.frameless ? CBS_FRAMELESS : 0, combo_proc);
+    AddControl(WC_COMBOBOX, def_.frameless ? CBS_FRAMELESS : 0, ComboProcedure);
     for (const std::string& item : items_)
         List_InsertString(Control(), -1, item);
     List_SetCurSel(Control(), selected_);

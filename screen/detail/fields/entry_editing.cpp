@@ -3,8 +3,8 @@
 #include "platform/gui/windows/desktop.h"
 #include "screen/detail/fields/entry_field.h"
 #include "screen/detail/fields/entry_rules.h"
-#include "screen/detail/fields/field_size.h"
 #include "screen/detail/window_table.h"
+#include "screen/field_size.h"
 #include "screen/message_box.h"
 #include "screen/upcalls.h"
 

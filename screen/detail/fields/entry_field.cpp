@@ -40,7 +40,7 @@ void Voice(const Complaint& complaint)
 
 void EntryField::CreateControls()
 {
-    view_.Attach(AddControl(WC_EDIT, StyleOf(def_), entry_proc));
+    view_.Attach(AddControl(WC_EDIT, StyleOf(def_), EntryProcedure));
     if (def_.display_only)
         Edit_SetBackground(Control(), BackgroundOf(window_.def.attribute));
 }

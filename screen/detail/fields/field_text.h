@@ -2,7 +2,7 @@
 // The texts here have no trailing blanks.
 #pragma once
 
-#include "screen/detail/fields/field_size.h"
+#include "screen/field_size.h"
 
 #include <string>
 #include <string_view>

@@ -39,7 +39,7 @@ void ListField::CreateControls()
     AddControl(WC_LISTBOX,
                WS_BORDER | LBS_OWNERDRAWFIXED | (def_.multiple_selection ? LBS_MULTIPLESEL : 0) |
                    (def_.no_scroll_bar ? 0 : WS_VSCROLL),
-               list_proc);
+               ListProcedure);
     ListBox_SetItemHeight(Control(), CellMetrics().textHeight);
     TakeItemsFromCells();
 }

@@ -45,7 +45,7 @@ void RadioField::TakeLabels(std::vector<int> starts, int firstRow)
 void RadioField::AddMissingControls()
 {
     while (controls_.size() < items_.size())
-        AddControl(WC_BUTTON, BS_RADIOBUTTON, radio_proc, items_[controls_.size()].label);
+        AddControl(WC_BUTTON, BS_RADIOBUTTON, RadioProcedure, items_[controls_.size()].label);
 }
 
 void RadioField::CreateControls()

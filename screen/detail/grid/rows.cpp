@@ -3,6 +3,7 @@
 #include "base/values/key_format.h"
 #include "screen/detail/grid/grid.h"
 #include "screen/drawing.h"
+#include "screen/key_fields.h"
 
 #include <algorithm>
 

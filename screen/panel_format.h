@@ -1,7 +1,7 @@
 // The records of a screen file, as docs/screens.md describes them. The reader and the compiler share this.
 #pragma once
 
-#include "screen/detail/fields/field_size.h"
+#include "screen/field_size.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "datafile/kniom.h"
-#include "datafile/merged/layout.h"
+#include "datafile/merged/detail/layout.h"
 
 namespace kn::datafile {
 

@@ -1,0 +1,301 @@
+// Filling a lookup list: which records it lists, stepping past those that share the display values, and
+// the text of each line on the page.
+
+#include "select/detail/lookup_list.h"
+
+#include "base/abort.h"
+#include "base/dates.h"
+#include "base/text_utilities.h"
+#include "base/values/display.h"
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "platform/sys/bytes.h"
+#include "resources/messages/select.h"
+#include "select/conditions.h"
+#include "select/detail/lookup_values.h"
+#include "select/detail/texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kn::select {
+
+using namespace lookup;
+
+bool LookupList::InPrefix() const
+{
+    for (int i = 0; i < display_; ++i) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file_, keyFields_[i], record);
+        FromBlock(keyFields_[i], prefix_, kept);
+        if (Compare(keyFields_[i], record, kept) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool LookupList::AllDisplayEmpty() const
+{
+    for (int i = display_; i < display_ + displayCount_; ++i) {
+        x_value_def value{};
+        xio_get_field(file_, 0, keyFields_[i].field, &value);
+        if (!EmptyValue(keyFields_[i].type, value))
+            return false;
+    }
+    return true;
+}
+
+bool LookupList::SameAsLastListed() const
+{
+    return anyListed_ && keyFields_.size() >= 2 &&
+           RecordMatches(lastListed_, display_, display_ + displayCount_);
+}
+
+bool LookupList::RecordMatches(const uint8_t* block, int first, int end) const
+{
+    for (int i = first; i < end; ++i) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file_, keyFields_[i], record);
+        FromBlock(keyFields_[i], block, kept);
+        if (Compare(keyFields_[i], record, kept) != 0)
+            return false;
+    }
+    return true;
+}
+
+void LookupList::PackRecordKey(uint8_t* block) const
+{
+    for (const KeyField& field : keyFields_) {
+        x_value_def value{};
+        xio_get_field(file_, 0, field.field, &value);
+        select::Pack(field, value, block);
+    }
+}
+
+bool LookupList::Listable()
+{
+    outside_ = !InPrefix();
+    if (outside_ || AllDisplayEmpty() || SameAsLastListed())
+        return false;
+    if (hasConditions_ && eachLineOneRecord_ &&
+        !xc_meets_conditions(conditions_, file_, recordType_, 0, 1, 0))
+        return false;
+    const xl_record_def& view = View().definition;
+    lastFilter_ = view.filter ? view.filter(view.user_data, keyFields_[display_].field) : short{1};
+    return lastFilter_ != 0;
+}
+
+void LookupList::Remember()
+{
+    PackRecordKey(lastListed_);
+    anyListed_ = true;
+}
+
+// Past every record with the display values in hand. A text from 0x80 up sorts after the largest values
+// put behind them, so a read that lands on the same values reads on.
+bool LookupList::StepForward()
+{
+    if (eachLineOneRecord_)
+        return Read(xio_rd_next) == Status::Ok;
+    uint8_t from[kKeyBlockSize]{};
+    PackRecordKey(from);
+    for (size_t i = display_ + displayCount_; i < keyFields_.size(); ++i)
+        PutLargest(file_, keyFields_[i]);
+    short status = Read(xio_rd_gt);
+    while (status == Status::Ok && RecordMatches(from, 0, display_ + displayCount_))
+        status = Read(xio_rd_next);
+    return status == Status::Ok;
+}
+
+bool LookupList::StepBackward()
+{
+    if (eachLineOneRecord_)
+        return Read(xio_rd_previous) == Status::Ok;
+    uint8_t from[kKeyBlockSize]{};
+    PackRecordKey(from);
+    for (size_t i = display_ + displayCount_; i < keyFields_.size(); ++i)
+        PutSmallest(file_, keyFields_[i]);
+    short status = Read(xio_rd_ge);
+    if (status == Status::Ok || status == Status::AtEnd)
+        status = status == Status::Ok ? Read(xio_rd_previous) : Read(xio_rd_last);
+    while (status == Status::Ok && RecordMatches(from, 0, display_ + displayCount_))
+        status = Read(xio_rd_previous);
+    return status == Status::Ok;
+}
+
+bool LookupList::StepToListable(bool forward)
+{
+    while (forward ? StepForward() : StepBackward()) {
+        if (Listable()) {
+            Remember();
+            return true;
+        }
+        if (outside_)
+            return false;
+    }
+    return false;
+}
+
+bool LookupList::NextValid()
+{
+    return StepToListable(true);
+}
+
+bool LookupList::PreviousValid()
+{
+    return StepToListable(false);
+}
+
+void LookupList::PutPrefix()
+{
+    xio_clr_record(file_, recordType_);
+    for (int i = 0; i < display_; ++i)
+        select::PutField(file_, keyFields_[i], prefix_);
+}
+
+// From the record buffer's key, or from the start of the list; backward when nothing follows.
+bool LookupList::FirstValid(bool fromBuffer)
+{
+    anyListed_ = false;
+    if (!fromBuffer) {
+        PutPrefix();
+        for (size_t i = display_; i < keyFields_.size(); ++i) // negative numbers lie below zero
+            PutSmallest(file_, keyFields_[i]);
+    }
+    short status = Read(xio_rd_ge);
+    if (status != Status::Ok && display_ == 0 && !fromBuffer)
+        status = Read(xio_rd_first);
+    if (status == Status::Ok) {
+        if (Listable()) {
+            Remember();
+            return true;
+        }
+        if (!outside_ && NextValid())
+            return true;
+    }
+    return LastValid();
+}
+
+bool LookupList::LastValid()
+{
+    anyListed_ = false;
+    short status;
+    if (display_ == 0) {
+        status = Read(xio_rd_last);
+    } else {
+        PutPrefix();
+        for (size_t i = display_; i < keyFields_.size(); ++i)
+            PutLargest(file_, keyFields_[i]);
+        status = Read(xio_rd_gt);
+        while (status == Status::Ok && InPrefix())
+            status = Read(xio_rd_next);
+        status = status == Status::Ok ? Read(xio_rd_previous) : Read(xio_rd_last);
+    }
+    if (status != Status::Ok)
+        return false;
+    if (Listable()) {
+        Remember();
+        return true;
+    }
+    return !outside_ && PreviousValid();
+}
+
+PageLine LookupList::MakeLine()
+{
+    PageLine line;
+    for (const KeyField& field : keyFields_) {
+        x_value_def value{};
+        xio_get_field(file_, 0, field.field, &value);
+        select::Pack(field, value, line.key);
+    }
+    line.text = LineText();
+    line.filter = lastFilter_;
+    return line;
+}
+
+std::string LookupList::LineText()
+{
+    std::string text;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const ListColumn& column = columns_[c];
+        std::string value = ColumnText(column, static_cast<int>(c));
+        value.resize(std::min<size_t>(value.size(), column.width));
+        const size_t pad = column.width - value.size();
+        text += column.right ? std::string(pad, ' ') + value : value + std::string(pad, ' ');
+        text += ' ';
+    }
+    return text;
+}
+
+std::string LookupList::ColumnText(const ListColumn& column, int index)
+{
+    if (column.recordType != recordType_ || column.file != file_) {
+        xio_clr_record(column.file, column.recordType);
+        xio_rec_def owner;
+        xio_get_rec_def(column.file, column.recordType, &owner, kBrief);
+        for (short k = 0; k < column.mappedCount; ++k) {
+            x_value_def value{};
+            xio_get_field(file_, 0, column.mapped[k], &value);
+            xio_put_field(column.file, 0, static_cast<short>(owner.first_field + k), &value);
+        }
+        if (xio_rd_record(column.file, column.recordType, kPrimaryKey, kNoLock) != Status::Ok)
+            return "";
+    }
+    x_value_def value{};
+    xio_get_field(column.file, 0, column.field, &value);
+    const xio_fld_def& field = column.definition;
+    if (IsChoice(field.type)) {
+        char code[kItemCodeSize]{};
+        char description[kItemTextSize]{};
+        if (value.num >= 1 && value.num <= field.items)
+            xio_get_item_alpha(column.file, column.field, static_cast<short>(value.num), code, description);
+        return View().definition.choice_mode ? code : description;
+    }
+    if (field.type == FieldType::Alpha && field.long_text)
+        return std::string(TextOrEmpty(value.text).substr(0, 30));
+    if (field.type == FieldType::Alpha && mark::NameFormat(field) && index != 0) {
+        xe_edit_name(value.alpha, NameForm::Full);
+        return value.alpha;
+    }
+    xp_field_def shown{.type = field.type,
+                       .width = column.width,
+                       .is_key = field.uses_key_format,
+                       .key_kind = field.key_format,
+                       .key_part = field.key_part,
+                       .decimals = field.decimals,
+                       .sign = field.is_signed,
+                       .commas = mark::Commas(field),
+                       .right_justify = column.right};
+    xe_edit_field(&shown, &value);
+    return std::string(TrimRight(value.alpha, " ").substr(0, column.width));
+}
+
+void LookupList::FillPage(bool backFill)
+{
+    page_.clear();
+    page_.push_back(MakeLine());
+    current_line_ = 0;
+    fileAt_ = At::Back;
+    while (static_cast<int>(page_.size()) < Rows() && Forward())
+        ;
+    if (backFill)
+        while (static_cast<int>(page_.size()) < Rows() && Backward())
+            ++current_line_;
+}
+
+// The file on a line's record, and that record the last one listed.
+void LookupList::PositionAt(const PageLine& line)
+{
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, line.key);
+    Read(xio_rd_ge);
+    std::memcpy(lastListed_, line.key, kKeyBlockSize);
+    anyListed_ = true;
+}
+
+} // namespace kn::select

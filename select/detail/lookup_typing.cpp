@@ -1,0 +1,327 @@
+// Type-ahead in a lookup list: the typed characters find the record whose displayed value they start, or
+// the one that they fit best.
+
+#include "select/detail/lookup_list.h"
+
+#include "base/abort.h"
+#include "base/dates.h"
+#include "base/text_utilities.h"
+#include "base/values/display.h"
+#include "base/values/key_format.h"
+#include "datafile/marks.h"
+#include "datafile/xio.h"
+#include "platform/sys/bytes.h"
+#include "resources/messages/select.h"
+#include "select/conditions.h"
+#include "select/detail/lookup_values.h"
+#include "select/detail/texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kn::select {
+
+using namespace lookup;
+
+namespace {
+
+constexpr int kMatchScore = 20;
+constexpr int kNoScore = -9999;
+
+} // namespace
+
+std::string LookupList::DisplayedText() const
+{
+    const KeyField& shown = keyFields_[display_];
+    x_value_def value{};
+    xio_get_field(file_, 0, shown.field, &value);
+    xio_fld_def field;
+    xio_get_fld_def(file_, shown.field, &field, kBrief);
+    if (IsChoice(field.type)) {
+        char description[kItemTextSize]{};
+        if (value.num >= 1 && value.num <= field.items)
+            xio_get_item_alpha(file_, shown.field, static_cast<short>(value.num), nullptr, description);
+        return description;
+    }
+    if (IsNumber(field.type))
+        return Format("%.0f", std::abs(value.num));
+    if (field.type == FieldType::Alpha || field.type == FieldType::Phone)
+        return std::string(TrimLeft(value.alpha, " "));
+    xp_field_def shownAs{.type = field.type};
+    xe_edit_field(&shownAs, &value);
+    return std::string(Trim(value.alpha, " "));
+}
+
+bool LookupList::Matches(const std::string& typed) const
+{
+    const std::string shown = DisplayedText();
+    const short type = keyFields_[display_].type;
+    if (type == FieldType::Phone)
+        return shown.starts_with(typed);
+    if (type == FieldType::Alpha && fillLength_ == 0 && !strict_)
+        return shown.starts_with(typed);
+    size_t s = 0;
+    for (const char c : typed) {
+        if (!IsAlnum(c))
+            continue;
+        while (s < shown.size() && !IsAlnum(shown[s]))
+            ++s;
+        if (s == shown.size() || AsciiLower(shown[s]) != AsciiLower(c))
+            return false;
+        ++s;
+    }
+    return true;
+}
+
+bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value) const
+{
+    const KeyField& shown = keyFields_[display_];
+    xio_fld_def field;
+    xio_get_fld_def(file_, shown.field, &field, kBrief);
+    value = {};
+    switch (field.type) {
+    case FieldType::YesNo: value.yes_no = AsciiUpper(typed[0]) == 'X'; return true;
+    case FieldType::Date: {
+        // Parts not typed yet: the first month or day, and the year of the line in hand.
+        x_value_def here{};
+        if (!page_.empty())
+            Unpack(shown, page_[current_line_].key, here);
+        const std::string digits = Digits(typed);
+        const bool shortFirst = typed.size() > 1 && !IsDigit(typed[1]);
+        const int style = xd_date_format();
+        const bool dayFirst = style == DateStyle::DayMonthYear || style == DateStyle::DayMonthYearSlash;
+        const bool yearFirst = style == DateStyle::YearMonthDay || style == DateStyle::YearMonthDaySlash;
+        // The largest value of each part in typing order; 0 for a year.
+        const short largest[3] = {static_cast<short>(yearFirst  ? 0
+                                                     : dayFirst ? 31
+                                                                : 12),
+                                  static_cast<short>(yearFirst  ? 12
+                                                     : dayFirst ? 12
+                                                                : 31),
+                                  static_cast<short>(yearFirst ? 31 : 0)};
+        short parts[3] = {0, 0, -1};
+        if (yearFirst)
+            parts[0] = -1, parts[2] = 0;
+        size_t at = 0;
+        for (int p = 0; p < 3 && at < digits.size(); ++p) {
+            const size_t width =
+                p == 0 && shortFirst ? 1 : (largest[p] == 0 && digits.size() - at >= 4 ? 4 : 2);
+            // A part begun is read as its first digits ("1" of a day stands for 10), unless that is too much.
+            const std::string part = digits.substr(at, width);
+            std::string padded = part;
+            padded.resize(width, '0');
+            short number = static_cast<short>(ParseInt(padded));
+            if (largest[p] != 0 && number > largest[p])
+                number = static_cast<short>(ParseInt(part));
+            if (largest[p] == 0 && width == 2)
+                number = static_cast<short>(number + 1900);
+            parts[p] = number;
+            at += width;
+        }
+        short month = dayFirst ? parts[1] : yearFirst ? parts[1] : parts[0];
+        short day = dayFirst ? parts[0] : yearFirst ? parts[2] : parts[1];
+        const short year = yearFirst ? parts[0] : parts[2];
+        value.date = {std::max<short>(month, 1), std::max<short>(day, 1), year >= 0 ? year : here.date.year};
+        return true;
+    }
+    case FieldType::Time: {
+        const std::string digits = Digits(typed);
+        const bool shortFirst = typed.size() > 1 && !IsDigit(typed[1]);
+        short parts[4]{};
+        size_t at = 0;
+        for (int p = 0; p < 4 && at < digits.size(); ++p) {
+            const size_t width = p == 0 && shortFirst ? 1 : 2;
+            parts[p] = static_cast<short>(ParseInt(digits.substr(at, width)));
+            at += width;
+        }
+        value.time = {parts[0], parts[1], parts[2], parts[3]};
+        return true;
+    }
+    case FieldType::Phone: {
+        std::string digits = Digits(typed);
+        const bool local = !typed.starts_with('(') && digits.size() <= 7;
+        digits.resize(local ? 7 : 10, '0');
+        CopyText(value.alpha, local ? Format("%s-%s", digits.substr(0, 3).c_str(), digits.substr(3).c_str())
+                                    : Format("(%s)%s-%s", digits.substr(0, 3).c_str(),
+                                             digits.substr(3, 3).c_str(), digits.substr(6).c_str()));
+        return true;
+    }
+    default: break;
+    }
+    if (IsChoice(field.type)) {
+        for (short item = 1; item <= field.items; ++item) {
+            char description[kItemTextSize]{};
+            xio_get_item_alpha(file_, shown.field, item, nullptr, description);
+            if (CompareBlind(std::string(description).substr(0, typed.size()).c_str(), typed.c_str()) == 0) {
+                value.num = item;
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string text = typed;
+    const bool letterFirst = IsAlpha(typed[0]);
+    const bool ignoreFill = letterFirst && (!field.uses_key_format || !xk_multi_section(field.key_format));
+    if (fillLength_ > 0 && !ignoreFill && static_cast<int>(text.size()) < fillLength_)
+        text.resize(fillLength_, '0');
+    if (IsNumber(field.type))
+        value.num = ParseDouble(text);
+    else
+        CopyText(value.alpha, text);
+    return true;
+}
+
+void LookupList::ShowFound()
+{
+    PageLine found = MakeLine();
+    for (size_t n = 0; n < page_.size(); ++n)
+        if (std::memcmp(page_[n].key, found.key, kKeyBlockSize) == 0) {
+            current_line_ = static_cast<int>(n);
+            return;
+        }
+    FillPage(true);
+}
+
+bool LookupList::DirectSearch(const std::string& typed)
+{
+    const KeyField& shown = keyFields_[display_];
+    xio_fld_def field;
+    xio_get_fld_def(file_, shown.field, &field, kBrief);
+    std::vector<short> fills{fillLength_};
+    if (fillLength_ > 0 && (IsNumber(field.type) || field.uses_key_format)) {
+        const short longest =
+            IsNumber(field.type) ? field.length : xk_width(field.key_format, field.key_part);
+        for (short fill = static_cast<short>(fillLength_ + 1); fill <= longest; ++fill)
+            fills.push_back(fill);
+        for (short fill = 1; fill < fillLength_; ++fill)
+            fills.push_back(fill);
+    }
+    const short kept = fillLength_;
+    for (const short fill : fills) {
+        fillLength_ = fill;
+        for (const bool switched : {false, true}) {
+            std::string attempt = typed;
+            if (switched) {
+                char& last = attempt.back();
+                if (!IsAlpha(last))
+                    continue;
+                last = IsUpper(last) ? AsciiLower(last) : AsciiUpper(last);
+            }
+            x_value_def value{};
+            if (!ValueFromTyped(attempt, value))
+                continue;
+            PutPrefix();
+            xio_put_field(file_, 0, shown.field, &value);
+            if (FirstValid(true) && Matches(attempt)) {
+                fillLength_ = kept;
+                ShowFound();
+                return true;
+            }
+        }
+    }
+    fillLength_ = kept;
+    return false;
+}
+
+// The record among those that start with the first character that the typed text fits best.
+bool LookupList::FitSearch()
+{
+    const KeyField& shown = keyFields_[display_];
+    x_value_def start{};
+    start.alpha[0] = typed_[0];
+    PutPrefix();
+    xio_put_field(file_, 0, shown.field, &start);
+    int best = kNoScore;
+    uint8_t bestKey[kKeyBlockSize]{};
+    const std::string candidate = typed_;
+    for (bool found = FirstValid(true); found; found = NextValid()) {
+        const std::string text = DisplayedText();
+        if (text.empty() || AsciiLower(text[0]) != AsciiLower(typed_[0]))
+            break;
+        const int score = x_fit_score(candidate.c_str(), text.c_str(), 1);
+        if (score > best) {
+            best = score;
+            for (const KeyField& field : keyFields_) {
+                x_value_def value{};
+                xio_get_field(file_, 0, field.field, &value);
+                select::Pack(field, value, bestKey);
+            }
+        }
+    }
+    if (best == kNoScore || best < bestScore_)
+        return false;
+    bestScore_ = best;
+    PageLine line;
+    std::memcpy(line.key, bestKey, kKeyBlockSize);
+    PositionAt(line);
+    anyListed_ = false;
+    Listable();
+    ShowFound();
+    return true;
+}
+
+bool LookupList::TypeCharacter(char character)
+{
+    const KeyField& shown = keyFields_[display_];
+    xio_fld_def field;
+    xio_get_fld_def(file_, shown.field, &field, kBrief);
+    if (View().definition.hide_key_columns || typed_.size() >= kMaxTyped)
+        return false;
+    if (field.uses_key_format && xk_multi_section(field.key_format) && !IsAlnum(character))
+        return true;
+    const std::deque<PageLine> page = page_;
+    const int line = current_line_;
+    typed_ += character;
+    if (field.type == FieldType::Phone) {
+        const std::string digits = Digits(typed_);
+        if (typed_.starts_with('(') || digits.size() > 7 || (digits.size() == 1 && typed_.size() == 1)) {
+            std::string punctuated = "(" + digits.substr(0, 3);
+            if (digits.size() > 3)
+                punctuated += ")" + digits.substr(3, 3);
+            if (digits.size() > 6)
+                punctuated += "-" + digits.substr(6);
+            typed_ = punctuated;
+        }
+    }
+    if (IsChoice(field.type)) {
+        // The item that the typed text fits best, among those with its first letter.
+        int best = kNoScore;
+        std::string bestText;
+        for (short item = 1; item <= field.items; ++item) {
+            char description[kItemTextSize]{};
+            xio_get_item_alpha(file_, shown.field, item, nullptr, description);
+            const int score = x_fit_score(typed_.c_str(), description, 1);
+            if (AsciiLower(description[0]) == AsciiLower(typed_[0]) && score > best) {
+                best = score;
+                bestText = description;
+            }
+        }
+        if (!bestText.empty())
+            typed_ = bestText.substr(0, std::max(typed_.size(), size_t{1}));
+    }
+    const bool fill = fillLength_ > 0 && !(IsAlpha(typed_[0]) &&
+                                           (!field.uses_key_format || !xk_multi_section(field.key_format)));
+    const bool direct = typed_.size() == 1 || fill || strict_ || field.type != FieldType::Alpha;
+    const bool found = direct ? DirectSearch(typed_) : FitSearch();
+    if (found) {
+        if (direct)
+            bestScore_ = kMatchScore;
+        return true;
+    }
+    typed_.pop_back();
+    page_ = page;
+    current_line_ = line;
+    fileAt_ = At::Elsewhere;
+    return false;
+}
+
+bool LookupList::Backspace()
+{
+    if (typed_.empty())
+        return false;
+    typed_.pop_back();
+    return true;
+}
+
+} // namespace kn::select

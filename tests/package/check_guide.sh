@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# usage: check_guide.sh <build folder> <guide>
+# Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
+# writes the blocks of each file into the application's folder, runs the other shell blocks in one
+# shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
+# Then it springs the guide's first trap.
+set -euo pipefail
+work=$(mktemp -d)
+export HOME=$work TMPDIR=$work/tmp
+unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR KNROOT KNFOLDERS
+source "$(dirname "$0")/../support/leave_root.sh"
+trap 'remove_when_left "$work"' EXIT
+mkdir "$TMPDIR" "$work/blocks" "$work/files" "$work/library"
+ln -s "$(realpath "$1")" "$work/library/build"
+
+# A block under a line that names a file, as **`setup.cpp`**, joins that file; the n-th of the others is
+# blocks/n.<its word>.
+awk -v blocks="$work/blocks" -v files="$work/files" '
+    /^```/ && !inside {
+        inside = 1; word = $2 != "" ? $2 : substr($1, 4)
+        out = named != "" ? files "/" named : sprintf("%s/%03d.%s", blocks, ++n, word)
+        printf "" >> out; next
+    }
+    /^```/ { inside = 0; close(out); named = ""; next }
+    inside { print >> out; next }
+    { named = match($0, /^\*\*`[^`]+`\*\*$/) ? substr($0, 4, length($0) - 6) : "" }
+' "$2"
+
+first=1
+for block in "$work"/blocks/*; do
+    case $block in
+    *.sh)
+        if ((first)); then
+            (cd "$work/library" && bash -euo pipefail "$block" >/dev/null)
+            cp -r "$work/files/." "$HOME/suppliers/"
+            first=0
+        else
+            printf '{\n%s\n} >%s\n' "$(cat "$block")" "${block%.sh}.printed" >>"$work/session.sh"
+        fi
+        ;;
+    *.prints) expected+=("$block") ;;
+    *.list) list=$block ;;
+    esac
+done
+(cd "$HOME" && bash -euo pipefail "$work/session.sh")
+for block in "${expected[@]}"; do
+    printed=$(printf '%03d' $((10#$(basename "$block" .prints) - 1)))
+    diff -u "$block" "$work/blocks/$printed.printed"
+done
+
+# The list is printed by a background process, which writes the PDF whole once it has its end.
+for ((tries = 0; tries < 300; ++tries)); do
+    pdf=$(find "$HOME" -path '*/Printouts/*.pdf' | head -n 1)
+    [[ -n $pdf ]] && tail -c 64 "$pdf" | grep -q '%%EOF' && break
+    pdf=
+    sleep 0.1
+done
+test -n "$pdf" || { echo "the list was not printed"; exit 1; }
+squeeze() { tr -s ' ' | sed 's/^ //; s/ $//'; }
+pdftotext -layout "$pdf" - | squeeze >"$work/list"
+while IFS= read -r line; do
+    grep -qxF "$line" "$work/list" || { echo "the list has no line \"$line\":"; cat "$work/list"; exit 1; }
+done < <(squeeze <"$list")
+
+# The first trap as the guide tells it: a dictionary newer than the application is refused when its file opens.
+refusal='Incompatible data file.'
+grep -qF "shows as \"$refusal\"" "$2"
+cd "$HOME/suppliers"
+sed -i 's/^dictionary SU P 1.0.0/dictionary SU P 1.1.0/' suppliers.dict
+cmake --build build >/dev/null
+export KNROOT=$work/newer KNFOLDERS='C:\Supplies'
+build/suppliers-setup >/dev/null
+if build/suppliers add CA3 Cole Hull 0 2>"$work/refused"; then echo "a newer file was opened"; exit 1; fi
+grep -qxF "[Suppliers] $refusal" "$work/refused" || { echo "the refusal said: $(cat "$work/refused")"; exit 1; }

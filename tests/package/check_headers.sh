@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# usage: check_headers.sh <build folder>
+# Every header that the installation holds includes only headers that it holds too: none from a detail/
+# folder, and none that stays in the source tree.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$1" --prefix "$work/prefix" >/dev/null
+include=$work/prefix/include/kncore
+test -d "$include"
+status=0
+while IFS= read -r -d '' header; do
+    while IFS= read -r included; do
+        if [[ $included == */detail/* || ! -f $include/$included ]]; then
+            echo "${header#"$include"/} includes $included, which is not installed" >&2
+            status=1
+        fi
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$header")
+done < <(find "$include" -name '*.h' -print0)
+exit $status
