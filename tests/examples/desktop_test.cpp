@@ -202,24 +202,26 @@ bool Held(const char* code)
 }
 
 // Where xdotool says the window is on the screen: "x,y".
-std::string PlaceOf(const std::string& window)
+std::string PlaceOf(const Desktop& desktop, const std::string& window)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        return "no pipe";
-    Child tool([&] {
-        dup2(output[1], STDOUT_FILENO);
-        execlp("xdotool", "xdotool", "getwindowgeometry", window.c_str(), nullptr);
-        return 127;
-    });
-    close(output[1]);
-    std::string shown;
-    for (char c; read(output[0], &c, 1) == 1;)
-        shown += c;
-    close(output[0]);
-    tool.Wait();
-    const size_t start = shown.find("Position: ");
-    return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
+    const Desktop::Place place = desktop.PlaceOf(window);
+    return std::to_string(place.x) + "," + std::to_string(place.y);
+}
+
+// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
+// size.
+TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
+{
+    Example example(desktop);
+    desktop.Press({"alt+t", "v"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole); // a current backup?
+    desktop.Press({"Return"});
+    const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
+    ShootActiveWindow("vavo-vedavu");
+    EXPECT_LE(desktop.PlaceOf(page).height, desktop.PlaceOf(example.frame).height);
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
@@ -243,7 +245,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
         desktop.Xdotool({"windowmove", "--sync", example.frame, "90", "70"});
-        place = PlaceOf(example.frame);
+        place = PlaceOf(desktop, example.frame);
         EXPECT_EQ(example.Exit(), 0);
     }
 
@@ -256,7 +258,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(frame), place);
+    EXPECT_EQ(PlaceOf(desktop, frame), place);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
@@ -119,6 +120,30 @@ std::string Desktop::Xdotool(std::vector<std::string> arguments) const
     if (tool.child.Wait() != 0)
         throw std::runtime_error("xdotool " + arguments[1] + " failed");
     return tool.firstLine;
+}
+
+Desktop::Place Desktop::PlaceOf(const std::string& window) const
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for xdotool");
+    Child tool([&] {
+        dup2(output[1], STDOUT_FILENO);
+        execlp("xdotool", "xdotool", "getwindowgeometry", "--shell", window.c_str(), nullptr);
+        return kNotStarted;
+    });
+    close(output[1]);
+    std::string told;
+    for (char c; read(output[0], &c, 1) == 1;)
+        told += c;
+    close(output[0]);
+    if (tool.Wait() != 0)
+        throw std::runtime_error("xdotool getwindowgeometry failed");
+    const auto value = [&](const std::string& name) {
+        const size_t at = told.find("\n" + name + "=");
+        return at == told.npos ? -1 : std::atoi(told.c_str() + at + name.size() + 2);
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
 }
 
 ProgramLines::ProgramLines()

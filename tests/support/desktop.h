@@ -29,8 +29,14 @@ public:
     void Click(const std::string& window, int x, int y) const;
     // At a point of the screen.
     void Click(int x, int y) const;
-    // Answers what it prints. All of these throw when they fail.
+    // Answers the first line it prints. All of these throw when they fail.
     std::string Xdotool(std::vector<std::string> arguments) const;
+
+    // Where the window lies on the screen and its size, as xdotool tells them.
+    struct Place {
+        int x = -1, y = -1, width = -1, height = -1;
+    };
+    Place PlaceOf(const std::string& window) const;
 
 private:
     std::optional<Child> server_;
