@@ -15,7 +15,6 @@
 #include "base/path.h"
 #include "base/server_client.h"
 #include "folders/security/operator.h"
-#include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
@@ -32,19 +31,6 @@ constexpr size_t kLongestAbbreviation = 3;
 void Warn(const char* text)
 {
     xw_wr_message(0, kn::MessageKind::Warning, text);
-}
-
-// The copy that the programs of the steps play is theirs and ours alone: steps may hold passwords.
-bool CopyForPlaying(const char* working, const char* copy)
-{
-    const kn::File from(working, GENERIC_READ, kn::kShareAll);
-    const auto contents = from ? from.ReadAll() : std::nullopt;
-    kn::File to(copy, kn::kReadWrite, kn::kShareNone, CREATE_NEW, kn::Audience::Owner);
-    if (contents && to && to.Write(*contents) && to.Close())
-        return true;
-    to = {};
-    DeleteFile(copy);
-    return false;
 }
 
 bool OfThisApplication(const xm_step_def& step)
@@ -169,7 +155,8 @@ short xm_process_macro(xm_window_def* macro, short interactive)
     xm_put_step(0, &first);
     char copy[kn::kPathSize];
     x_temp_name(copy, true);
-    if (!CopyForPlaying(macro->working_path, copy)) {
+    // The copy that the programs of the steps play is theirs and ours alone.
+    if (!kn::macros::CopyMacroFile(macro->working_path, copy, kn::Audience::Owner)) {
         xw_wr_message(0, kn::MessageKind::Error, "Cannot copy macro to temporary file.");
         return 1;
     }

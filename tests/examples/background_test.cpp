@@ -285,7 +285,7 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
 }
 
 // Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
-// the station, never with what was typed, and is answered no sooner than a second later.
+// the station, never with the password, and is answered no sooner than a second later.
 TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)
 {
     ASSERT_EQ(RunSetup().first, 0);

@@ -86,8 +86,8 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop)
-        : desktop(desktop), child(StartExample(documents)), frame(desktop.AwaitActive(kFrame))
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus)), frame(desktop.AwaitActive(kFrame))
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
@@ -793,6 +793,223 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     example.SaveAndLeaveRecords();
     EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
+}
+
+// The records opened in the example, worked by `steps`, saved and left, and the example closed.
+void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, FocusTexts&)>& steps)
+{
+    FocusTexts focus;
+    Example example(desktop, &focus);
+    example.OpenRecords();
+    steps(example, focus);
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
+// Where the fields of the records' first page lie in the document, as its program counts.
+struct Place {
+    int x, y;
+};
+constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
+
+void ClickAt(Example& example, Place place)
+{
+    example.documents.Click(example.desktop, place.x, place.y);
+}
+
+// A click takes the caret from the record's name into the page and back, once the field left is valid.
+TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIsValid)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("mu1\t");
+        TypeSlowly(desktop, "Müller & Söhne");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1.5"); // before the point shown
+        ClickAt(example, kName);
+        desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
+        ShootActiveWindow("click-refused");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"ctrl+a"}); // in the balance still
+        desktop.Type("12");
+        EXPECT_EQ(focus.Await("12"), "12");
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("M\xFCller & S\xF6hne"), "M\xFCller & S\xF6hne");
+        ShootActiveWindow("click-on-name");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Muller & Sons");
+        ClickAt(example, kCity);
+        EXPECT_EQ(focus.Await(""), "");
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("click-on-city");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
+// balance shows as such while it is typed and when the customer is shown again.
+TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("cu1\t");
+        TypeSlowly(desktop, "Café Übel");
+        desktop.Type("\tParis\t250");
+        desktop.Press({"F2"});
+        desktop.Type("cu1\t\t\t");
+        EXPECT_EQ(focus.Await("250.00"), "250.00");
+        desktop.Type("0\t");
+        EXPECT_EQ(focus.Await("Paris"), "Paris");
+        desktop.Press({"shift+Tab"});
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-save-first");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("CU1"), "CU1") << "saved";
+        desktop.Type("cu1\t\t\t");
+        ShootActiveWindow("zero-shown-again");
+        EXPECT_EQ(focus.Await(".00"), ".00") << "shown again";
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-question");
+        desktop.Press({"Left", "Return"});
+        example.AwaitDocument(kRecords);
+    });
+    EXPECT_EQ(Customer("CU1"), "none");
+}
+
+// Within a field, Shift with Home or End and Ctrl+A select as in the desktop's own fields; Home and End alone
+// go to the first and last field.
+TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBetweenFields)
+{
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
+        // Where the keyboard lacks a capital letter, xdotool lends it a key that gives the small one.
+        UseKeyboard("de");
+        desktop.Type("ca1\t");
+        TypeSlowly(desktop, "Café");
+        desktop.Press({"Tab"});
+        TypeSlowly(desktop, "Übel Straße");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Stra\xDF"
+                              "e"),
+                  "\xDC"
+                  "bel Stra\xDF"
+                  "e");
+        desktop.Press({"Left", "Left", "Left", "Left", "Left", "Left", "shift+End"});
+        TypeSlowly(desktop, "Gasse");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Gasse"),
+                  "\xDC"
+                  "bel Gasse");
+        desktop.Press({"Left", "shift+Home"});
+        desktop.Type("Ober");
+        EXPECT_EQ(focus.Await("Obere"), "Obere");
+        desktop.Press({"ctrl+a"});
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("keys-selected-and-typed");
+        desktop.Press({"End"});
+        EXPECT_EQ(focus.Await(".00"), ".00") << "the last field";
+        desktop.Type("7");
+        desktop.Press({"Home"});
+        EXPECT_EQ(focus.Await("K\xF6ln"), "K\xF6ln") << "the first field";
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("CA1"), "Caf\xE9 K\xF6ln 700");
+}
+
+// Custom fields Note 1 to Note 8 in the example's file, and a customer ZZ1 with the values "Süd 1" to "Süd 8"
+// in them: more rows than the custom page shows.
+void AddEightNotesToTheCustomerFile()
+{
+    constexpr short kCustomerFields = 2;
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        for (int i = 1; i <= 8; ++i) {
+            const std::string name = "ANOTE" + std::to_string(i), description = "Note " + std::to_string(i);
+            xio_fld_def note = AlphaRecordField(name.c_str(), description.c_str(), 10, kCustomerFields);
+            ASSERT_EQ(xio_add_field(customers, &note), Status::Ok);
+        }
+        const auto put = [&](short type, const std::string& field, const std::string& value) {
+            x_value_def text{};
+            CopyText(text.alpha, value);
+            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field.c_str()), &text);
+        };
+        xio_init_record(customers, ex::kCustomer);
+        put(ex::kCustomer, "CODE", "ZZ1");
+        put(ex::kCustomer, "NAME", "Zed");
+        ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
+        xio_init_record(customers, kCustomerFields);
+        put(kCustomerFields, "XCODE", "ZZ1");
+        for (int i = 1; i <= 8; ++i)
+            put(kCustomerFields, "ANOTE" + std::to_string(i),
+                "S\xFC"
+                "d " +
+                    std::to_string(i));
+        ASSERT_EQ(xio_wr_record(customers, kCustomerFields, nullptr), Status::Ok);
+    }
+    xio_terminate();
+}
+
+// The custom field of ZZ1 by name, or "none".
+std::string NoteOfZed(const char* name)
+{
+    constexpr short kCustomerFields = 2;
+    return FromCustomerFile([name](const ex::CustomerFile& customers) -> std::string {
+        x_value_def key{};
+        CopyText(key.alpha, "ZZ1");
+        xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
+        if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) != Status::Ok)
+            return "none";
+        x_value_def value{};
+        xio_get_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, name), &value);
+        return std::string(TrimRight(value.alpha, " "));
+    });
+}
+
+// Down on the custom page scrolls a row and takes the user to the row now on top; a value typed there is
+// saved with Alt+S.
+TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAltS)
+{
+    AddEightNotesToTheCustomerFile();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        UseKeyboard("de");
+        desktop.Type("zz1\t\t");
+        example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 3"),
+                  "S\xFC"
+                  "d 3");
+        TypeSlowly(desktop, "Übel");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel"),
+                  "\xDC"
+                  "bel");
+        ShootActiveWindow("custom-scrolled");
+        desktop.Press({"alt+s"});
+        EXPECT_TRUE(Eventually([] {
+            return NoteOfZed("ANOTE3") == "\xDC"
+                                          "bel";
+        })) << NoteOfZed("ANOTE3");
+        ShootActiveWindow("custom-saved");
+    });
+    EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
+                                   "d 2");
 }
 
 } // namespace
