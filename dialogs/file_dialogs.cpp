@@ -6,6 +6,7 @@
 #include "dialogs/detail/file_dialog_run.h"
 #include "folders/control.h"
 #include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/win_app.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -71,10 +72,10 @@ std::vector<CString> OneOf(const CString& text)
 short knfdlgDialog::DlgMessage(MessageType type, const CString& text)
 {
     if (type == Question)
-        return MessageBox(text, "", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
+        return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
     if (BeepsOnError())
         xw_beep();
-    MessageBox(text, "", MB_OK | (type == Warning ? MB_ICONWARNING : MB_ICONERROR));
+    AfxMessageBox(text, MB_OK | (type == Warning ? MB_ICONWARNING : MB_ICONERROR));
     return 3;
 }
 

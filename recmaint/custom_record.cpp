@@ -1,6 +1,7 @@
 // The record of the linked custom-fields record type: the custom values of the maintained record, kept under
 // the same key, shown on the last page. It is held with its lock from its read to the end of the record, and
 // written only while that lock is held.
+#include "base/log.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -91,6 +92,7 @@ void FindCustomRecordType(Program& program)
     if (program.kind != Kind::File || program.header != 0 || program.record == 0)
         return;
     const xio_rec_def& own = program.records[program.record - 1];
+    std::string unformatted; // a key field that keeps a custom-fields record type away
     for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
         const xio_rec_def& other = program.records[type - 1];
         if (type == program.record || !mark::CustomFields(other) ||
@@ -100,6 +102,8 @@ void FindCustomRecordType(Program& program)
         for (short k = 0; same && k < own.key_field_count; ++k) {
             const xio_fld_def a = program.FieldDef(static_cast<short>(own.first_field + k), kBrief);
             const xio_fld_def b = program.FieldDef(static_cast<short>(other.first_field + k), kBrief);
+            if (unformatted.empty() && !(a.uses_key_format && b.uses_key_format))
+                unformatted = TextOf(a.uses_key_format ? b.name : a.name);
             same = a.uses_key_format && b.uses_key_format && a.key_format == b.key_format &&
                    a.key_part == b.key_part;
         }
@@ -108,6 +112,10 @@ void FindCustomRecordType(Program& program)
             return;
         }
     }
+    // The page stays away, as the file's layout asks; whoever set the file up learns why.
+    if (!unformatted.empty())
+        x_log(program.task,
+              Format("No Custom Fields page:\rkey field %s has no key format", unformatted.c_str()).c_str());
 }
 
 void CopyKeyToCustom(Program& program)

@@ -28,6 +28,7 @@ constexpr short kFieldColumn = 27;
 constexpr short kFieldHelp = 9000;
 constexpr short kComboLines = 10;
 constexpr short kScrollBarCells = 2;
+constexpr char kNoCustomFields[] = "No custom fields yet: the Custom Fields task adds them.";
 
 struct Id {
     enum : short {
@@ -121,6 +122,8 @@ void CustomFieldWindow::Build()
     SetDefinitionButtons();
     if (visible > 0)
         ActivateField(1);
+    else if (use == CustomUse::Page)
+        xw_wr_string(window, 1, 2, TextKind::Left, 0, 0, kNoCustomFields);
     UpdateScrollBar();
     xw_wr_panel(window);
 }
@@ -675,6 +678,8 @@ short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host)
                            .half_column_offset = static_cast<short>(2 * (place.column - 1)),
                            .related = 1,
                            .parent = place.parent ? place.parent : place.keyWindow,
+                           // Its rows are those of the pages it stands among.
+                           .tall_rows = 1,
                            .owner = place.owner};
     const short window = state->Open(definition);
     if (place.pageWindow != 0)

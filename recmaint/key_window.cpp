@@ -439,10 +439,19 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
     FindOrAdd(program, Reached::ByKey);
 }
 
-// Gives up the record on the key window, as a click on a key field does.
+// Gives up the record on the key window, as a click on a key field does. Changes that the pages hold are
+// given up only when the user agrees.
 void GiveUpOnKeyWindow(Program& program)
 {
     const short name = NameField(program);
+    const std::string question = program.newRecord
+                                     ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
+                                     : std::string("Cancel changes?");
+    if (program.changed &&
+        xw_wr_message(program.keyWindow, MessageKind::NoYes, question.c_str()) != Answer::Yes) {
+        xw_set_active_field(program.keyWindow, name);
+        return;
+    }
     if (xw_panel_changed(program.keyWindow)) {
         x_value_def back{};
         CopyText(back.alpha, program.nameText);
@@ -536,6 +545,17 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
     xw_set_active_window(program.pageWindow);
 }
 
+// Whether the field being edited in the window passes its validation; the user stays in it when not.
+bool ActiveFieldValid(short window)
+{
+    const short i = xw_active_field(window);
+    short failed = 0, position = 0;
+    if (i < 1 || xw_edit_fields(window, i, i, &failed, &position))
+        return true;
+    xw_move_entry_cursor(window, failed, position);
+    return false;
+}
+
 short KeyEvent(Program& program, short field, short type, short code, short target, short window)
 {
     if (!program.TakeEvent(field, type, code, target, window))
@@ -553,6 +573,26 @@ short KeyEvent(Program& program, short field, short type, short code, short targ
 }
 
 } // namespace
+
+bool ClickFromPageToName(Program& program)
+{
+    const short page = program.pageWindow;
+    short target = NameField(program);
+    if (!ActiveFieldValid(page) || !FieldChecks(program, page, xw_active_field(page), target, false))
+        return false;
+    EnterOnKeyWindow(program);
+    return true;
+}
+
+bool ClickFromNameToPage(Program& program, short field)
+{
+    if (!ActiveFieldValid(program.keyWindow))
+        return false;
+    program.clickedPageField = field;
+    OnKeyWindowEvent(program, NameField(program), InputEvent::Key, KeyCode::Enter, 0);
+    program.clickedPageField = 0;
+    return program.mode == Mode::Pages;
+}
 
 short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
@@ -601,6 +641,12 @@ short KeyMessage(short window, short message, short a1, short a2, short a3, shor
     case InputEvent::FieldChosen:
         if (program->mode == Mode::KeyEntry || program->mode == Mode::OnKeyWindow)
             return 1;
+        // From a page to the record's name; a key field would give the record up, which Cancel does.
+        if (program->mode == Mode::Pages && HasNameField(*program) && a1 == NameField(*program) &&
+            xw_active_window() == program->pageWindow) {
+            ClickFromPageToName(*program);
+            return 0;
+        }
         xw_beep();
         return 0;
     case InputEvent::IconClick:

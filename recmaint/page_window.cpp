@@ -120,6 +120,22 @@ void DrawPageButtons(Program& program)
         xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
 }
 
+namespace {
+
+// Whether the page on screen shows that record field, changed since it was written.
+bool ChangedOnPage(const Program& program, short field)
+{
+    const short i = static_cast<short>(field - program.pageFirstField + 1);
+    if (program.mode != Mode::Pages || program.IsCustomPage(program.page) || i < 1 ||
+        i > xw_num_fields(program.pageWindow))
+        return false;
+    xw_field_def shown{};
+    xw_get_field_def(program.pageWindow, i, &shown);
+    return shown.changed != 0;
+}
+
+} // namespace
+
 void BlankPage(Program& program)
 {
     if (program.IsCustomPage(program.page) && program.customWindow != 0) {
@@ -243,7 +259,9 @@ void StartPageEditing(Program& program)
     }
     if (program.IsCustomPage(program.page))
         return;
-    ActivateTarget(program, window, FieldToActivate(window));
+    const short clicked = program.clickedPageField;
+    ActivateTarget(program, window,
+                   clicked >= 1 && clicked <= xw_num_fields(window) ? clicked : FieldToActivate(window));
 }
 
 bool Save(Program& program)
@@ -359,9 +377,12 @@ void Delete(Program& program)
         x_value_def held{};
         xio_get_field(program.file, 0, field, &held);
         if (!Blank(def, held)) {
-            const std::string text =
-                Format("Cannot delete %s with %s.", program.RecordDescription(false).c_str(),
-                       ToLower(TextOf(def.description)).c_str());
+            const std::string what = ToLower(TextOf(def.description));
+            std::string text =
+                Format("Cannot delete %s with %s.", program.RecordDescription(false).c_str(), what.c_str());
+            // The record on file is judged, not what the page shows.
+            if (ChangedOnPage(program, field))
+                text += Format("\r\rSave the change to the %s first.", what.c_str());
             xw_wr_message(window, MessageKind::Warning, text.c_str());
             return;
         }
@@ -697,6 +718,11 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
     case InputEvent::FieldChosen:
         if (xw_active_window() == window)
             return 1;
+        // From the record's name, which is finished as by Enter.
+        if (program->mode == Mode::OnKeyWindow && xw_active_window() == program->keyWindow) {
+            ClickFromNameToPage(*program, a1);
+            return 0;
+        }
         xw_beep();
         return 0;
     case InputEvent::Close:

@@ -112,7 +112,7 @@ void OpenPageWindow(Program& program)
                      .relative_window = program.keyWindow,
                      .vertical_placement = Placement::After,
                      .horizontal_placement = Placement::Start,
-                     .half_row_offset = static_cast<short>(program.tabbed ? 2 : 1),
+                     .half_row_offset = program.topOffset,
                      .half_column_offset = static_cast<short>(program.tabbed ? 3 : 0),
                      .related = 1,
                      .parent = program.frame,

@@ -75,6 +75,15 @@ short StartStep(const std::string& text)
                : short{-1};
 }
 
+// Playing macros is the Macros task's right, wherever the macro comes from. Says so when it is not allowed.
+bool MayPlayMacros(const knTask& macros)
+{
+    if (macros.SecurityAccessAllowed())
+        return true;
+    xw_wr_message(0, kn::MessageKind::Warning, "Macro step not allowed for this operator.");
+    return false;
+}
+
 enum class Played { Ok, Failed };
 
 // Starts the current step's task when the operator may use it, and logs why not otherwise.
@@ -103,6 +112,11 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
         return;
     xm_set_macro_name(arguments[2].c_str());
     const std::string copy = arguments[3];
+    // A copy that is not played is nobody's to delete after us.
+    if (const knTask* macros = application.FindTask(kMacrosTask); macros && !MayPlayMacros(*macros)) {
+        DeleteFile(copy);
+        return;
+    }
     const short file = xm_open_file(copy.c_str());
     if (file == -1)
         CannotOpen(copy);
@@ -184,11 +198,8 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
     knTask* macros = application.FindTask(kMacrosTask);
     if (!macros)
         return;
-    // Playing macros is the Macros task's right, wherever the macro comes from.
-    if (!macros->SecurityAccessAllowed()) {
-        xw_wr_message(0, kn::MessageKind::Warning, "Macro step not allowed for this operator.");
+    if (!MayPlayMacros(*macros))
         return;
-    }
     macros->knTask::Start();
     xm_window_def macro{};
     macro.macro_file = -1;

@@ -41,14 +41,15 @@ Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
 {
     const size_t at = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
     const char* const id = at < arguments.size() ? arguments[at] : "";
-    Refusal refusal = folders::Fault::UnknownOperator;
-    if (xs_find_operator(id, &record)) {
-        const std::string password = at + 1 < arguments.size() ? arguments[at + 1] : ReadStandardInputLine();
-        refusal = password == record.password ? kAccepted : Refusal{folders::Fault::WrongPassword};
+    if (!xs_find_operator(id, &record)) {
+        security::RefuseUnknownLogin();
+        return folders::Fault::UnknownOperator;
     }
-    if (refusal != kAccepted)
-        security::RefuseLogin(id);
-    return refusal;
+    const std::string password = at + 1 < arguments.size() ? arguments[at + 1] : ReadStandardInputLine();
+    if (password == record.password)
+        return kAccepted;
+    security::RefuseLogin(id);
+    return folders::Fault::WrongPassword;
 }
 
 bool Identify(Run run, std::span<char*> arguments, xs_oper_def& record)
@@ -88,19 +89,37 @@ short xs_ask_operator(short argc, char** argv)
 
 short xs_verify_operator(const char* id, const char* password, xs_oper_def* record)
 {
-    if (xs_find_operator(id, record) && TextOrEmpty(password) == record->password)
+    const bool known = xs_find_operator(id, record);
+    if (known && TextOrEmpty(password) == record->password)
         return 1;
     *record = {};
-    security::RefuseLogin(TextOrEmpty(id));
+    if (known)
+        security::RefuseLogin(TextOrEmpty(id));
+    else
+        security::RefuseUnknownLogin();
     return 0;
 }
 
-void kn::security::RefuseLogin(std::string_view id)
+namespace {
+
+void LogRefusal(const std::string& line)
 {
     constexpr DWORD kPause = 1000;
-    const std::string_view shown = id.substr(0, kLongestSecurityName);
-    x_log(0, Format("Login failed for %.*s", static_cast<int>(shown.size()), shown.data()).c_str());
+    x_log(0, line.c_str());
     Sleep(kPause);
+}
+
+} // namespace
+
+void kn::security::RefuseLogin(std::string_view knownId)
+{
+    const std::string_view shown = knownId.substr(0, kLongestSecurityName);
+    LogRefusal(Format("Login failed for %.*s", static_cast<int>(shown.size()), shown.data()));
+}
+
+void kn::security::RefuseUnknownLogin()
+{
+    LogRefusal("Login failed for an unknown operator");
 }
 
 void xs_skip_login()

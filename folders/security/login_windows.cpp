@@ -160,7 +160,7 @@ private:
         const CString typed = Text(Id);
         const bool found = xs_find_operator(typed, &record_);
         if (!found) {
-            RefuseLogin(std::string_view(typed));
+            RefuseUnknownLogin();
             Warn("Operator not found.");
         }
         step_ = found ? Password : Id;

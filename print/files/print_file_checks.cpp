@@ -6,6 +6,7 @@
 #include "base/file_utilities.h"
 #include "base/log.h"
 #include "base/preferences.h"
+#include "platform/gui/classes/win_app.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
@@ -74,10 +75,10 @@ short xp_path_exists(const char* path)
 short xp_print_file_message(HWND, short kind, const char* text)
 {
     if (kind == MessageKind::YesNo)
-        return MessageBox(text, "", MB_YESNO | MB_ICONQUESTION) == IDYES ? Answer::Yes : Answer::No;
+        return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? Answer::Yes : Answer::No;
     if (!PreferenceFlag(PrefStore::User, "General", "Error Beep"))
         xw_beep();
-    MessageBox(text, "", MB_OK | MB_ICONWARNING);
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     return Answer::Ok;
 }
 

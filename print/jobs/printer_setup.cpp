@@ -45,7 +45,7 @@ struct Button {
 
 constexpr short kEnterField = 1101; // a message of our own: a1 the field to go on in
 constexpr short kRows = 8, kColumns = 60, kHelpId = 9400;
-constexpr short kFieldColumn = 10, kFieldWidth = 32, kFontNameLength = 25;
+constexpr short kFieldColumn = 11, kFieldWidth = 31, kFontNameLength = 25;
 // A button is placed by its centre, in half cells: these lie clear of the printer list's drop arrow.
 constexpr short kButtonColumn = 2 * 50, kButtonWidth = 24;
 
@@ -115,14 +115,16 @@ private:
     {
         xw_wind_def definition = JobWindow(job_, kRows, kColumns, kHelpId, title.c_str());
         definition.context_help = 1;
+        // Tall rows keep the printer list off the title bar and the boxes off each other.
+        definition.tall_rows = 1;
         definition.subtitle = job_.title.empty() ? nullptr : job_.title.c_str();
         definition.message_fun = OnMessage;
         definition.user_data = this;
         window_ = xw_open_window(&definition);
         job_.setup_window = window_;
-        Label(1, 2, "Printer");
-        Label(2, 2, "Font");
-        Label(3, 2, "Copies");
+        Label(1, 3, "Printer");
+        Label(2, 3, "Font");
+        Label(3, 3, "Copies");
         Insert({.type = FieldType::Combo,
                 .row = 1,
                 .column = kFieldColumn,
@@ -162,13 +164,13 @@ private:
                 .hidden = Hidden(SetupWindowFlag::NoPrintToFile)});
 
         if (HasPrinters() && !Hidden(SetupWindowFlag::NoProperties))
-            xw_draw_button(window_, Button::Properties, 2, kButtonColumn, 2, kButtonWidth, "~Properties...",
+            xw_draw_button(window_, Button::Properties, 1, kButtonColumn, 2, kButtonWidth, "~Properties...",
                            0);
         if (HasPrinters() && !Forbidden(PrinterSetupBit::NoFontChange))
-            xw_draw_button(window_, Button::ChangeFont, 6, kButtonColumn, 2, kButtonWidth, "~Change Font...",
+            xw_draw_button(window_, Button::ChangeFont, 5, kButtonColumn, 2, kButtonWidth, "~Change Font...",
                            0);
         if (!Hidden(SetupWindowFlag::NoPrintToFile))
-            xw_draw_button(window_, Button::SelectFile, 12, kButtonColumn, 2, kButtonWidth, "Select ~File...",
+            xw_draw_button(window_, Button::SelectFile, 11, kButtonColumn, 2, kButtonWidth, "Select ~File...",
                            0);
         xw_draw_button(window_, ButtonId::Ok, 0, 0, 0, 15, "~OK", 1);
         xw_highlight_button(window_, ButtonId::Ok);

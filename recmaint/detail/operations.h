@@ -44,6 +44,10 @@ void DrawEditingButtons(short window, const char* save, const char* list);
 short KeyMessage(short window, short message, short a1, short a2, short a3, short a4, short a5);
 void EnterKeyEntry(Program& program, bool byClick = false);
 void EnterOnKeyWindow(Program& program);
+// A click from one of the record's windows into the other, once the field left has passed its checks.
+// False, with the user kept where they were, when it did not.
+bool ClickFromPageToName(Program& program);
+bool ClickFromNameToPage(Program& program, short field);
 bool FindOrAdd(Program& program, Reached reached);
 void ShowRecord(Program& program);
 // Writes the record's first `last` fields into the key window, formatted as they show, and redraws it.

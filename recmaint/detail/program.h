@@ -180,7 +180,7 @@ public:
     xw_wind_def keyDef{};
     short frameRows = 0; // before the frame grew
     short frameColumns = 0;
-    short topOffset = 0;
+    short topOffset = 0; // of the page window below the key window, in half rows
     bool tabbed = false;
 
     // Modes and pages
@@ -198,6 +198,7 @@ public:
     bool redraw = false;
     bool afterTab = false;
     bool clickActivated = false;
+    short clickedPageField = 0; // chosen with the mouse from the key window, for page editing to start at
     int quiet = 0;              // while the program activates windows to draw into them
     short pageWithoutInput = 0; // the page window has no field that takes input
 

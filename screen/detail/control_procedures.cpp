@@ -77,8 +77,11 @@ LRESULT kn::screen::ListProcedure(HWND control, UINT message, WPARAM wParam, LPA
     return WithoutSpaceBar({control, message, wParam, lParam});
 }
 
+// Esc on the open list closes the list, not the window.
 LRESULT kn::screen::ComboProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE && ComboBox_GetDroppedState(control))
+        return DefWindowProc(control, message, wParam, lParam);
     return FieldProcedure({control, message, wParam, lParam});
 }
 

@@ -98,7 +98,8 @@ bool OnKeyDown(const WindowRef& active, const MSG& message)
     return true;
 }
 
-void OnControlCharacter(char character)
+// Ctrl+A selects the whole text, as the desktop's fields do.
+void OnControlCharacter(const WindowRef& active, char character)
 {
     constexpr std::pair<char, EditAction> kShortcuts[] = {{'C', EditAction::Copy},
                                                           {'X', EditAction::Cut},
@@ -106,8 +107,15 @@ void OnControlCharacter(char character)
                                                           {'Y', EditAction::Redo},
                                                           {'U', EditAction::Undo}};
     const auto found = std::ranges::find(kShortcuts, character + '@', &std::pair<char, EditAction>::first);
-    if (found == std::end(kShortcuts) || !InvokeAction(found->second))
+    if (character + '@' == 'A') {
+        active->fields.Enter();
+        if (const FieldRef field = active->fields.Edited())
+            field->SelectAll();
+        else
+            xw_beep();
+    } else if (found == std::end(kShortcuts) || !InvokeAction(found->second)) {
         xw_beep();
+    }
     AfterEvent();
 }
 
@@ -118,7 +126,7 @@ void OnCharacter(const WindowRef& active, const MSG& message)
     if (active->keyboardDisabled || (state.control && character == '\t'))
         return;
     if (state.control)
-        OnControlCharacter(character);
+        OnControlCharacter(active, character);
     else if (IsPrintable(character))
         DeliverKey(active, Event::OfKey(KeyCode::Character, state.shift || state.capsLock, character),
                    message);

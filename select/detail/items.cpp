@@ -27,6 +27,11 @@ Item& ItemAt(Group& group, short position)
     return group.items.at(static_cast<int32_t>(Entry(group, position).value));
 }
 
+const char* ItemTextPlace(const Group& group, short position)
+{
+    return Entry(group, position).text;
+}
+
 std::string ItemText(const Group& group, short position)
 {
     return std::string(TextOrEmpty(Entry(group, position).text));

@@ -169,7 +169,7 @@ void xle_get_item_def(short handle, short number, short position, xle_item_def* 
         definition->primary_group = list.primaryGroup;
         definition->key_field_position = list.linkedKeyField;
     }
-    definition->text = nullptr;
+    definition->text = ItemTextPlace(group, position);
 }
 
 short xle_ins_custom_item(short handle, short number, short position, const xle_item_def* definition)

@@ -192,6 +192,8 @@ Group& CheckedGroup(PickerList& list, short group);
 Item& ItemAt(Group& group, short position);
 short ItemCount(const Group& group);
 std::string ItemText(const Group& group, short position);
+// The list box's own, while the item is there.
+const char* ItemTextPlace(const Group& group, short position);
 short InsertItem(Group& group, short position, const std::string& text, const Item& item);
 void SelectItem(Group& group, short position);
 short SelectedItem(const Group& group);

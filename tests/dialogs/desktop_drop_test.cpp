@@ -65,11 +65,11 @@ TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
 
     // Refused all the way, the folder's drag ends with no action.
     DragSource folder({HostPathOf(R"(C:\folder)")});
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window);
+    folder.DragTo(desktop, window, "120 100", DragSource::Drop::Refused);
     EXPECT_EQ(folder.Result(), "0");
 
     DragSource file({HostPathOf(R"(C:\quote.txt)")});
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window);
+    file.DragTo(desktop, window, "120 100", DragSource::Drop::Taken);
     EXPECT_NE(file.Result(), "0");
     EXPECT_EQ(target.Wait(), 0);
     std::ifstream written(noted);
@@ -100,14 +100,29 @@ protected:
         return links;
     }
 
+    static constexpr int kLeft = 2;
+
+    // The attachments of invoice 7 in their dialog, as a program shows them: 0 when they were confirmed and
+    // written, kLeft when the dialog was left without.
+    static int ShowTheInvoicesAttachments()
+    {
+        Application application;
+        DataFile books = DataFile::Open(kPath);
+        books.Read(kInvoice, {{"INVOICE", "7"}});
+        knAttachmentsDlg dialog(short{0}, books, kInvoice, "Invoice");
+        if (!dialog.Accepted())
+            return kLeft;
+        return dialog.Status() == knioStatus::Ok ? 0 : 1;
+    }
+
     // The folder is dragged first and refused, then the file, which is taken.
     void DragTheFolderThenTheFile(const Desktop& desktop, const std::string& window, const std::string& at)
     {
         DragSource folder({HostPathOf(R"(C:\folder)")});
-        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        folder.DragTo(desktop, window, at, DragSource::Drop::Refused);
         EXPECT_EQ(folder.Result(), "0");
         DragSource file({HostPathOf(R"(C:\order.txt)")});
-        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        file.DragTo(desktop, window, at, DragSource::Drop::Taken);
         EXPECT_NE(file.Result(), "0");
     }
 };
@@ -153,13 +168,7 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
 TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
 {
     const Desktop desktop;
-    Child program([&] {
-        Application application;
-        DataFile books = DataFile::Open(kPath);
-        books.Read(kInvoice, {{"INVOICE", "7"}});
-        knAttachmentsDlg dialog(short{0}, books, kInvoice, "Invoice");
-        return dialog.Accepted() && dialog.Status() == knioStatus::Ok ? 0 : 1;
-    });
+    Child program(ShowTheInvoicesAttachments);
     const std::string sheet = desktop.AwaitActive("Invoice Attachments");
     desktop.Xdotool({"windowmove", "--sync", sheet, "400", "200"});
     desktop.Press({"ctrl+Tab"});
@@ -170,6 +179,28 @@ TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
     desktop.Press({"ctrl+Tab", "alt+o"});
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
+}
+
+// On the links page Alt+O is Open, as often as it is pressed, though OK has the same letter; Esc leaves.
+TEST_F(DropOnAttachments, AltOOnTheLinksPageOpensTheLinkedFile)
+{
+    file.Read(kInvoice, {{"INVOICE", "7"}});
+    knioAttachments stored(file, kInvoice);
+    stored.Fetch();
+    stored.FileLinks().Append(R"(C:\gone.txt)");
+    ASSERT_EQ(stored.Write(), knioStatus::Ok);
+    const Desktop desktop;
+    Child program(ShowTheInvoicesAttachments);
+    desktop.AwaitActive("Invoice Attachments");
+    desktop.Press({"ctrl+Tab"});
+    for (int time = 1; time <= 2; ++time) {
+        desktop.Press({"alt+o"});
+        desktop.AwaitActive("Example", Desktop::Match::Whole); // "File not found."
+        desktop.Press({"Return"});
+        desktop.AwaitActive("Invoice Attachments");
+    }
+    desktop.Press({"Escape"});
+    EXPECT_EQ(program.Wait(), kLeft);
 }
 
 } // namespace

@@ -28,8 +28,8 @@ TEST(FileDialogOnARealDesktop, TakesTheNameTypedAndTellsWhatIsWrong)
     desktop.AwaitActive("Post -  File Selection");
     desktop.Type(R"(C:\Books\notes.txt)");
     desktop.Press({"Return"});
-    // The box has no caption of its own.
-    desktop.AwaitActive("kncore");
+    // Titled as every box of the program is.
+    desktop.AwaitActive("Example", Desktop::Match::Whole);
     desktop.Press({"Return"});
     desktop.AwaitActive("Post -  File Selection");
     desktop.Press({"End", "shift+Home"});

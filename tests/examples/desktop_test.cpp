@@ -86,12 +86,15 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop)
-        : desktop(desktop), child(StartExample(documents)), frame(desktop.AwaitActive(kFrame))
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus)), frame(desktop.AwaitActive(kFrame))
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
-    void AwaitDocument(const std::string& title) { documents.AwaitActive(desktop, frame, title); }
+    void AwaitDocument(const std::string& title, Desktop::Match match = Desktop::Match::Whole)
+    {
+        documents.AwaitActive(desktop, frame, title, match);
+    }
 
     // The customer records from the frame's menu, as a document of the frame.
     void OpenRecords()
@@ -202,24 +205,26 @@ bool Held(const char* code)
 }
 
 // Where xdotool says the window is on the screen: "x,y".
-std::string PlaceOf(const std::string& window)
+std::string PlaceOf(const Desktop& desktop, const std::string& window)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        return "no pipe";
-    Child tool([&] {
-        dup2(output[1], STDOUT_FILENO);
-        execlp("xdotool", "xdotool", "getwindowgeometry", window.c_str(), nullptr);
-        return 127;
-    });
-    close(output[1]);
-    std::string shown;
-    for (char c; read(output[0], &c, 1) == 1;)
-        shown += c;
-    close(output[0]);
-    tool.Wait();
-    const size_t start = shown.find("Position: ");
-    return start == shown.npos ? shown : shown.substr(start + 10, shown.find(' ', start + 10) - start - 10);
+    const Desktop::Place place = desktop.PlaceOf(window);
+    return std::to_string(place.x) + "," + std::to_string(place.y);
+}
+
+// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
+// size.
+TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
+{
+    Example example(desktop);
+    desktop.Press({"alt+t", "v"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole); // a current backup?
+    desktop.Press({"Return"});
+    const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
+    ShootActiveWindow("vavo-vedavu");
+    EXPECT_LE(desktop.PlaceOf(page).height, desktop.PlaceOf(example.frame).height);
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
@@ -243,7 +248,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
         desktop.Press({"F2"});
         desktop.AwaitActive(kFrame);
         desktop.Xdotool({"windowmove", "--sync", example.frame, "90", "70"});
-        place = PlaceOf(example.frame);
+        place = PlaceOf(desktop, example.frame);
         EXPECT_EQ(example.Exit(), 0);
     }
 
@@ -256,16 +261,16 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(frame), place);
+    // The window manager frames a new window after it is shown, and moves it by the frame's size.
+    EXPECT_TRUE(Eventually([&] { return PlaceOf(desktop, frame) == place; }))
+        << PlaceOf(desktop, frame) << " for " << place;
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }
 
-// The list through the hub, each choice made in its own window: a range of codes, a condition on the balance
-// and the cover page; Start prints the chosen customers after a cover page that tells the choice.
-TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+// Five customers typed in, and the list's "Print Selection" open.
+void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {
-    Example example(desktop);
     example.OpenRecords();
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
@@ -274,7 +279,12 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
     }
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
+}
 
+// In "Print Selection", each choice made in its own window: a range of codes, a condition on the balance and
+// the cover page.
+void ChooseRangeConditionAndCoverPage(const Desktop& desktop)
+{
     desktop.Press({"alt+r"}); // from AC1 to DE4
     desktop.AwaitActive("Range Selection");
     desktop.Press({"F5", "Down", "Down", "Down", "F5", "F2"});
@@ -284,14 +294,17 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
     desktop.AwaitActive("Page Setup");
     desktop.Press({"Tab", "Tab", "Tab", "Tab", "space", "Return"});
     desktop.AwaitActive("Print Selection");
-    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+}
 
+// The one printout holds those choices: a cover page that tells them, and the customers they choose.
+void ExpectTheChosenListAfterItsCoverPage(const std::string& picture)
+{
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
     if (const char* folder = std::getenv("KN_SCREENSHOTS"))
         std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
-                                   std::string(folder) + "/chosen.pdf",
+                                   std::string(folder) + "/" + picture + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
@@ -302,6 +315,35 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
     for (const std::string& line : list)
         EXPECT_THAT(line, testing::Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("ZE9"))));
+}
+
+// Start prints the chosen customers after a cover page that tells the choice.
+TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    ChooseRangeConditionAndCoverPage(desktop);
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    ExpectTheChosenListAfterItsCoverPage("chosen");
+}
+
+// The list previewed twice: closing the preview brings the hub back with everything chosen, each time, and
+// Start then prints that.
+TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    ChooseRangeConditionAndCoverPage(desktop);
+    for (const char* picture : {"preview-first", "preview-again"}) {
+        desktop.Press({"alt+v"});
+        example.AwaitDocument("Print Preview", Desktop::Match::Within);
+        ShootActiveWindow(picture);
+        desktop.Press({"alt+c"});
+        desktop.AwaitActive("Print Selection");
+    }
+    ShootActiveWindow("preview-closed");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
 // xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew
@@ -779,10 +821,12 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
     example.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\t");
+    // The icon takes a file for a customer on screen, which the code brings: the drag waits for it.
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
     ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", example.documents.At(512, 46));
+    file.DragTo(desktop, "", example.documents.At(512, 46), DragSource::Drop::Taken);
     EXPECT_NE(file.Result(), "0") << "dropped at " << example.documents.At(512, 46);
     desktop.Xdotool({"windowactivate", "--sync", example.frame});
     example.AwaitDocument(kRecords);
@@ -791,6 +835,240 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     example.SaveAndLeaveRecords();
     EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
+}
+
+// The records opened in the example, worked by `steps`, saved and left, and the example closed.
+void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, FocusTexts&)>& steps)
+{
+    FocusTexts focus;
+    Example example(desktop, &focus);
+    example.OpenRecords();
+    steps(example, focus);
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
+// Where the fields of the records' first page lie in the document, as its program counts.
+struct Place {
+    int x, y;
+};
+constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
+
+void ClickAt(Example& example, Place place)
+{
+    example.documents.Click(example.desktop, place.x, place.y);
+}
+
+// A click takes the caret from the record's name into the page and back, once the field left is valid.
+TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIsValid)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("mu1\t");
+        TypeSlowly(desktop, "Müller & Söhne");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1.5"); // before the point shown
+        ClickAt(example, kName);
+        desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
+        ShootActiveWindow("click-refused");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"ctrl+a"}); // in the balance still
+        desktop.Type("12");
+        EXPECT_EQ(focus.Await("12"), "12");
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("M\xFCller & S\xF6hne"), "M\xFCller & S\xF6hne");
+        ShootActiveWindow("click-on-name");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Muller & Sons");
+        ClickAt(example, kCity);
+        EXPECT_EQ(focus.Await(""), "");
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("click-on-city");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
+// balance shows as such while it is typed and when the customer is shown again.
+TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("cu1\t");
+        TypeSlowly(desktop, "Café Übel");
+        desktop.Type("\tParis\t250");
+        desktop.Press({"F2"});
+        desktop.Type("cu1\t\t\t");
+        EXPECT_EQ(focus.Await("250.00"), "250.00");
+        desktop.Type("0\t");
+        EXPECT_EQ(focus.Await("Paris"), "Paris");
+        desktop.Press({"shift+Tab"});
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-save-first");
+        desktop.Press({"Return"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("CU1"), "CU1") << "saved";
+        desktop.Type("cu1\t\t\t");
+        ShootActiveWindow("zero-shown-again");
+        EXPECT_EQ(focus.Await(".00"), ".00") << "shown again";
+        desktop.Press({"alt+d"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("delete-question");
+        desktop.Press({"Left", "Return"});
+        example.AwaitDocument(kRecords);
+    });
+    EXPECT_EQ(Customer("CU1"), "none");
+}
+
+// Within a field, Shift with Home or End and Ctrl+A select as in the desktop's own fields; Home and End alone
+// go to the first and last field.
+TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBetweenFields)
+{
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
+        // Where the keyboard lacks a capital letter, xdotool lends it a key that gives the small one.
+        UseKeyboard("de");
+        desktop.Type("ca1\t");
+        TypeSlowly(desktop, "Café");
+        desktop.Press({"Tab"});
+        TypeSlowly(desktop, "Übel Straße");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Stra\xDF"
+                              "e"),
+                  "\xDC"
+                  "bel Stra\xDF"
+                  "e");
+        desktop.Press({"Left", "Left", "Left", "Left", "Left", "Left", "shift+End"});
+        TypeSlowly(desktop, "Gasse");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel Gasse"),
+                  "\xDC"
+                  "bel Gasse");
+        desktop.Press({"Left", "shift+Home"});
+        desktop.Type("Ober");
+        EXPECT_EQ(focus.Await("Obere"), "Obere");
+        desktop.Press({"ctrl+a"});
+        TypeSlowly(desktop, "Köln");
+        ShootActiveWindow("keys-selected-and-typed");
+        desktop.Press({"End"});
+        EXPECT_EQ(focus.Await(".00"), ".00") << "the last field";
+        desktop.Type("7");
+        desktop.Press({"Home"});
+        EXPECT_EQ(focus.Await("K\xF6ln"), "K\xF6ln") << "the first field";
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("CA1"), "Caf\xE9 K\xF6ln 700");
+}
+
+// Custom fields Note 1 to Note 8 in the example's file, and a customer ZZ1 with the values "Süd 1" to "Süd 8"
+// in them: more rows than the custom page shows.
+void AddEightNotesToTheCustomerFile()
+{
+    constexpr short kCustomerFields = 2;
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        for (int i = 1; i <= 8; ++i) {
+            const std::string name = "ANOTE" + std::to_string(i), description = "Note " + std::to_string(i);
+            xio_fld_def note = AlphaRecordField(name.c_str(), description.c_str(), 10, kCustomerFields);
+            ASSERT_EQ(xio_add_field(customers, &note), Status::Ok);
+        }
+        const auto put = [&](short type, const std::string& field, const std::string& value) {
+            x_value_def text{};
+            CopyText(text.alpha, value);
+            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field.c_str()), &text);
+        };
+        xio_init_record(customers, ex::kCustomer);
+        put(ex::kCustomer, "CODE", "ZZ1");
+        put(ex::kCustomer, "NAME", "Zed");
+        ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
+        xio_init_record(customers, kCustomerFields);
+        put(kCustomerFields, "XCODE", "ZZ1");
+        for (int i = 1; i <= 8; ++i)
+            put(kCustomerFields, "ANOTE" + std::to_string(i),
+                "S\xFC"
+                "d " +
+                    std::to_string(i));
+        ASSERT_EQ(xio_wr_record(customers, kCustomerFields, nullptr), Status::Ok);
+    }
+    xio_terminate();
+}
+
+// The custom field of ZZ1 by name, or "none".
+std::string NoteOfZed(const char* name)
+{
+    constexpr short kCustomerFields = 2;
+    return FromCustomerFile([name](const ex::CustomerFile& customers) -> std::string {
+        x_value_def key{};
+        CopyText(key.alpha, "ZZ1");
+        xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
+        if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) != Status::Ok)
+            return "none";
+        x_value_def value{};
+        xio_get_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, name), &value);
+        return std::string(TrimRight(value.alpha, " "));
+    });
+}
+
+// Down on the custom page scrolls a row and takes the user to the row now on top; a value typed there is
+// saved with Alt+S.
+TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAltS)
+{
+    AddEightNotesToTheCustomerFile();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        UseKeyboard("de");
+        desktop.Type("zz1\t\t");
+        example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"Down"});
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 3"),
+                  "S\xFC"
+                  "d 3");
+        TypeSlowly(desktop, "Übel");
+        EXPECT_EQ(focus.Await("\xDC"
+                              "bel"),
+                  "\xDC"
+                  "bel");
+        ShootActiveWindow("custom-scrolled");
+        desktop.Press({"alt+s"});
+        EXPECT_TRUE(Eventually([] {
+            return NoteOfZed("ANOTE3") == "\xDC"
+                                          "bel";
+        })) << NoteOfZed("ANOTE3");
+        ShootActiveWindow("custom-saved");
+    });
+    EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
+                                   "d 2");
+}
+
+// Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
+TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
+{
+    PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
+    Example example(desktop);
+    desktop.Press({"alt+f", "Up", "Up", "Return"}); // "o" is also Open Data Folder's
+    desktop.AwaitActive("Print File");
+    ShootActiveWindow("printouts-choice");
+    desktop.Type("note.txt");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Printouts"); // the hub, for the file found
+    ShootActiveWindow("printouts-hub");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/root.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unistd.h>
@@ -46,11 +47,38 @@ inline Child StartExample()
     });
 }
 
-// The example as a user starts it, in a child of the test that tells the documents of its frame.
-inline Child StartExample(DocumentWindows& documents)
+// What the control with the keyboard focus shows, as a program on the desktop tells it whenever it changed.
+class FocusTexts {
+public:
+    // The program's side.
+    void Tell(const std::string& text)
+    {
+        if (text != told_)
+            lines_.Tell(told_ = text);
+    }
+
+    // Waits until the focus shows that text; answers the last one heard.
+    std::string Await(const std::string& text)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             heard_ != text && std::chrono::steady_clock::now() < end;)
+            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
+                heard_ = *line;
+        return heard_;
+    }
+
+private:
+    ProgramLines lines_;
+    std::string told_, heard_;
+};
+
+// The example as a user starts it, in a child of the test that tells the documents of its frame, and, when
+// asked, what the focus shows.
+inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr)
 {
     struct Watched : ex::CustomersApp {
         DocumentWindows* documents = nullptr;
+        FocusTexts* focus = nullptr;
 
         void OnIdle() override
         {
@@ -60,14 +88,17 @@ inline Child StartExample(DocumentWindows& documents)
             const POINT inside = document ? ClientToScreen(document, {0, 0}) : POINT{};
             documents->Tell(frame && GetActiveWindow() == frame, document ? GetWindowText(document) : "",
                             inside.x, inside.y);
+            if (focus)
+                focus->Tell(GetFocus() ? GetWindowText(GetFocus()) : "");
         }
     };
-    return Child([&documents] {
+    return Child([&documents, focus] {
         // The company as the current folder, as KNFOLDERS makes it for a program started anew: this copy of
         // the test read the variable long ago.
         SetCurrentDirectory(kCompany);
         Watched application;
         application.documents = &documents;
+        application.focus = focus;
         return application.Main();
     });
 }

@@ -18,6 +18,7 @@
 
 using namespace kn;
 using namespace kn::test;
+using testing::AllOf;
 using testing::AnyOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -208,6 +209,27 @@ TEST_F(Replay, AMacroFileOnTheCommandLineNeedsTheRightToPlayMacros)
     EXPECT_THAT(Told(2), testing::UnorderedElementsAre("MXA end, no copy", "MXA Write", "MXA end, no copy"));
 }
 
+// A copy played as the programs of a macro play it, named on the command line by hand: the right is the
+// same, and a refused copy is not left behind.
+TEST_F(Replay, AMacroRunStartedByHandNeedsTheRightToPlayMacros)
+{
+    LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    ASSERT_EQ(xs_secure_option("MXA", "CLERK", 3010), Grant::Done);
+    const auto play = [] {
+        xm_window_def macro = WorkingMacro({{"MXA", "Write"}});
+        xm_close_file(macro.working_file);
+        xm_free_steps();
+        return RunProgram("MXA.exe", {"macro", R"("C:\My Books.mac")", kWorking, "0", "CLERK"}, "pw");
+    };
+    EXPECT_EQ(play(), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
+    EXPECT_THAT(Contents(kMacroLog), HasSubstr("Macro step not allowed for this operator."));
+
+    ASSERT_EQ(xs_secure_option("MXA", "CLERK", 7110), Grant::Done);
+    EXPECT_EQ(play(), 0);
+    EXPECT_THAT(Told(1), ElementsAre("MXA Write", "MXA end, no copy"));
+}
+
 TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
 {
     const std::string step = BackgroundStepFile("MXB", "Write");
@@ -226,10 +248,12 @@ TEST_F(Replay, ABackgroundProcessPlaysItsStepAndDeletesTheFile)
 TEST_F(Replay, AnOperatorWithoutTheRightIsRefusedInMacroAndBackgroundRuns)
 {
     LogInAs("CLERK", AccessLevel::ByOwnOptions);
+    ASSERT_EQ(xs_secure_option("MXA", "CLERK", 7110), Grant::Done); // who may play macros
     xm_window_def macro = WorkingMacro({{"MXA", "Write"}, {"MXA", "Write"}});
     ASSERT_EQ(xm_process_macro(&macro, 0), 1);
     EXPECT_THAT(Told(1), ElementsAre("MXA end, no copy"));
-    EXPECT_THAT(Contents(kMacroLog), HasSubstr("Macro step not allowed"));
+    EXPECT_THAT(Contents(kMacroLog),
+                AllOf(HasSubstr("Macro step not allowed\n"), Not(HasSubstr("allowed for"))));
 
     EXPECT_EQ(RunProgram("MXB.exe", {"background", BackgroundStepFile("MXB", "Write"), "CLERK"}, "pw"), 0);
     EXPECT_THAT(Told(1), ElementsAre("MXB end, no copy"));
@@ -345,14 +369,20 @@ TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
     EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
+// A start that fails says what could not be started, and leaves no copy of the macro behind.
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
 {
-    for (const char* application : {"sh", "..", R"(C:\)", "a b"}) {
+    for (auto [application, reason] : {std::pair{"sh", "sh.exe could not be started: File not found."},
+                                       {"..", "\"..\" names no application."},
+                                       {R"(C:\)", R"("C:\" names no application.)"},
+                                       {"a b", "\"a b\" names no application."}}) {
+        PutFile(kWorking, "copy");
         const Outcome outcome = Watch([&] {
             NewStep("Write", 3010, application);
             xm_chain_macro(kWorking, 0, 1);
         });
-        EXPECT_EQ(Shown(outcome), "Cannot start macro.") << application;
+        EXPECT_EQ(Shown(outcome), std::string("Cannot start macro.\r") + reason) << application;
+        EXPECT_EQ(GetFileAttributes(kWorking), INVALID_FILE_ATTRIBUTES) << application;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "folders/control.h"
 #include "platform/gui/classes/frame.h"
+#include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/gui/windows/test_driver.h"
 #include "platform/sys/text.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace kn::test {
@@ -112,6 +114,60 @@ int SetUpThePrinter()
     return 3;
 }
 
+// What is wrong with the place of the window's controls: one that comes within 4 pixels of the top or the
+// left of the window's inside, or leaves it, or overlaps another that is not a group box around it. The
+// button bar lies along the edge by right. Empty when nothing is wrong.
+std::string ControlsCrowded(HWND window)
+{
+    const POINT origin = ClientToScreen(window, {0, 0});
+    const RECT inside = GetClientRect(window).Offset(origin.x, origin.y);
+    std::vector<std::pair<std::string, RECT>> places;
+    std::vector<bool> groups;
+    for (const HWND control : GetChildWindows(window)) {
+        if (!IsWindowVisible(control) || GetClassName(control) == "knbutton")
+            continue;
+        places.emplace_back(GetClassName(control) + " \"" + GetWindowText(control) + "\"",
+                            GetWindowRect(control));
+        groups.push_back((GetWindowStyle(control) & BS_TYPEMASK) == BS_GROUPBOX);
+    }
+    std::string wrong;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const auto& [name, place] = places[i];
+        if (place.top < inside.top + 4 || place.left < inside.left + 4 || place.right > inside.right ||
+            place.bottom > inside.bottom)
+            wrong += name + " at the edge; ";
+        for (size_t j = i + 1; j < places.size(); ++j) {
+            const RECT& other = places[j].second;
+            if (!groups[i] && !groups[j] && place.left < other.right && other.left < place.right &&
+                place.top < other.bottom && other.top < place.bottom)
+                wrong += name + " over " + places[j].first + "; ";
+        }
+    }
+    return wrong;
+}
+
+// Printer Setup, which tells once what is wrong with the place of its controls, and each time its printer
+// list opens or closes; answers 1 after OK.
+int SetUpThePrinterTellingOfItsList(const ProgramLines& told)
+{
+    Application application;
+    OpenFrame(application);
+    xp_setup_def setup = Ledger(Destination::Printer);
+    const short job = xp_init_printer(&setup);
+    bool open = false, placed = false;
+    SetIdleCall([job, &told, &open, &placed] {
+        const short window = LockedJob(job)->setup_window;
+        if (window && !placed && IsWindowVisible(_xw_get_hwnd(window))) {
+            placed = true;
+            told.Tell("crowded: " + ControlsCrowded(_xw_get_hwnd(window)));
+        }
+        const HWND printers = window ? GetDlgItem(_xw_get_hwnd(window), 100) : nullptr; // field 1
+        if (printers && ComboBox_GetDroppedState(printers) != open)
+            told.Tell((open = !open) ? "open" : "closed");
+    });
+    return xp_select_printer(job, 0);
+}
+
 class OnTheDesktop : public testing::Test {
 protected:
     OnTheDesktop()
@@ -151,6 +207,23 @@ TEST_F(OnTheDesktop, PrinterSetupTakesCopiesAndPages)
     desktop.Type("3");
     desktop.Press({"alt+o"});
     EXPECT_EQ(program.Wait(), 0);
+}
+
+// Nothing touches the title bar, the edges or another control; Esc on the open list closes the list alone,
+// and the window stays for OK.
+TEST_F(OnTheDesktop, PrinterSetupHasRoomAndEscOnItsOpenListClosesOnlyTheList)
+{
+    const ProgramLines told;
+    Child program([&] { return SetUpThePrinterTellingOfItsList(told); });
+    desktop.AwaitActive("Printer Setup - Ledger");
+    EXPECT_EQ(told.Hear(), "crowded: ");
+    desktop.Press({"alt+Down"});
+    ASSERT_EQ(told.Hear(), "open");
+    desktop.Press({"Escape"});
+    ASSERT_EQ(told.Hear(std::chrono::seconds(30)), "closed") << "the window went with the list";
+    desktop.AwaitActive("Printer Setup - Ledger");
+    desktop.Press({"alt+o"});
+    EXPECT_EQ(program.Wait(), 1);
 }
 
 } // namespace

@@ -243,6 +243,24 @@ TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
     EXPECT_THAT(Log(), HasSubstr("Screen R2 not found"));
 }
 
+// A custom-fields record type whose key field has no key format gets no page, and the log says why.
+TEST_F(Maintenance, ACustomFieldsRecordTypeWhoseKeyHasNoFormatGetsNoPageAndTheLogSaysWhy)
+{
+    std::string dictionary = kMembersDictionary;
+    const std::string formatted = R"(XCODE   "Code"    alpha 6 key capitals format=40)";
+    dictionary.replace(dictionary.find(formatted), formatted.size(),
+                       R"(XCODE   "Code"    alpha 6 key capitals)");
+    ASSERT_TRUE(DeleteFile(kMembersFile));
+    InstallDictionary("tsr", dictionary);
+    DataFile::Create(kMembersFile, "tsr").Close();
+    Run();
+    user.Type("{Alt+S}"); // Close
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_THAT(Log(), testing::AllOf(HasSubstr("No Custom Fields page:"),
+                                      HasSubstr("key field XCODE has no key format")));
+}
+
 TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)
 {
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");

@@ -175,6 +175,22 @@ TEST_F(Reads, AFieldOutOfViewIsScrolledTo)
     }
 }
 
+// A field that the user scrolled to stays where it is shown when it is entered.
+TEST_F(Reads, AFieldInViewIsEnteredWhereItIsShown)
+{
+    const short window = Open({.rows = 4, .columns = 20, .button_rows = 1, .popup = 1});
+    for (short number = 1; number <= 8; ++number) {
+        const xw_field_def field{.row = number, .column = 2, .width = 10};
+        xw_ins_field(window, number, &field);
+    }
+    xw_set_origin(window, 3, 1);
+    xw_set_active_field(window, 3);
+    xw_refresh();
+    short row, column;
+    xw_get_origin(window, &row, &column);
+    EXPECT_EQ(row, 3);
+}
+
 TEST_F(Reads, DecorationsComeAndGoWithTheirFields)
 {
     const short window = Display("hints");

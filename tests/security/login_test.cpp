@@ -21,10 +21,14 @@ TEST_F(Login, NeedsAKnownIdAndItsExactPassword)
 
     EXPECT_FALSE(LogIn("{F2}{Esc}"));
     EXPECT_EQ(LastBox(), "Operator not found.");
+    EXPECT_FALSE(LogIn("Secret7{Tab}{Esc}"));
+    EXPECT_EQ(LastBox(), "Operator not found.") << "a password typed as the id";
     EXPECT_FALSE(LogIn("clerk{Tab}own{Enter}{Esc}"));
     EXPECT_EQ(LastBox(), "Invalid password.");
     const std::string log = Contents(knPath::Miscellaneous("kn.log"));
-    EXPECT_THAT(log, testing::AllOf(HasSubstr("Login failed for CLERK"), Not(HasSubstr("own"))));
+    EXPECT_THAT(log, testing::AllOf(HasSubstr("Login failed for CLERK"),
+                                    HasSubstr("Login failed for an unknown operator"), Not(HasSubstr(" own")),
+                                    Not(HasSubstr("ecret7")), Not(HasSubstr("ECRET7"))));
 
     user.Type("boss{Tab}");
     user.Then([&] {

@@ -2,6 +2,7 @@
 #include "tests/select/picker_fixture.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace kn::test {
 namespace {
@@ -31,6 +32,7 @@ TEST_F(Groups, AFileGivesAGroupForEachHeaderAndVisibleRecordTypeWithItsFieldsAnd
     EXPECT_EQ(item.file, *ledger);
     EXPECT_EQ(item.key_section, 1);
     EXPECT_EQ(item.number, xio_num(*ledger, OwnerKind::Any, 0, "WORK"));
+    EXPECT_STREQ(item.text, "  Site") << "as listed";
 }
 
 TEST_F(Groups, CallerItemsKeepTheirBytesWhereverTheyMove)
@@ -42,11 +44,12 @@ TEST_F(Groups, CallerItemsKeepTheirBytesWhereverTheyMove)
         EXPECT_EQ(xle_ins_custom_item(list, group, 1, &item), 1);
     }
     EXPECT_THAT(Items(list, group), ElementsAre("second", "first"));
-    for (auto [position, code] : {std::pair{1, "se"}, {2, "fi"}}) {
+    for (auto [position, code, text] : {std::tuple{1, "se", "second"}, {2, "fi", "first"}}) {
         xle_item_def item{};
         xle_get_item_def(list, group, static_cast<short>(position), &item);
         EXPECT_EQ(std::string(item.code, 2), code) << position;
         EXPECT_EQ(item.kind, PickerItemKind::Item);
+        EXPECT_STREQ(item.text, text);
     }
 
     // In a sorted group the items stand by name, and each keeps its own bytes.

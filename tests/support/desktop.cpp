@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
@@ -121,6 +122,30 @@ std::string Desktop::Xdotool(std::vector<std::string> arguments) const
     return tool.firstLine;
 }
 
+Desktop::Place Desktop::PlaceOf(const std::string& window) const
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for xdotool");
+    Child tool([&] {
+        dup2(output[1], STDOUT_FILENO);
+        execlp("xdotool", "xdotool", "getwindowgeometry", "--shell", window.c_str(), nullptr);
+        return kNotStarted;
+    });
+    close(output[1]);
+    std::string told;
+    for (char c; read(output[0], &c, 1) == 1;)
+        told += c;
+    close(output[0]);
+    if (tool.Wait() != 0)
+        throw std::runtime_error("xdotool getwindowgeometry failed");
+    const auto value = [&](const std::string& name) {
+        const size_t at = told.find("\n" + name + "=");
+        return at == told.npos ? -1 : std::atoi(told.c_str() + at + name.size() + 2);
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
 ProgramLines::ProgramLines()
 {
     if (pipe2(ends_, O_CLOEXEC) != 0)
@@ -184,12 +209,18 @@ void DocumentWindows::Catch(std::chrono::milliseconds within)
     }
 }
 
-void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title)
+void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title,
+                                  Desktop::Match match)
 {
+    const auto shown = [&] {
+        return heard_.frameActive &&
+               (match == Desktop::Match::Whole ? heard_.title == title
+                                               : heard_.title.find(title) != title.npos);
+    };
     for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
         // Whatever the program told since, its last line holds.
-        Catch(heard_.frameActive && heard_.title == title ? 0ms : 20ms);
-        if (heard_.frameActive && heard_.title == title) {
+        Catch(shown() ? 0ms : 20ms);
+        if (shown()) {
             try {
                 if (desktop.Xdotool({"getactivewindow"}) == frame)
                     return;

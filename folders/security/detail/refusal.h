@@ -6,7 +6,9 @@
 namespace kn::security {
 
 // Guessing must cost time and leave a trace: the log names the operator, the program and the station, and
-// never what was typed. Answers after a pause.
-void RefuseLogin(std::string_view id);
+// never the password. Answers after a pause. An id that names no operator is not written: it may well be a
+// password typed into the wrong field.
+void RefuseLogin(std::string_view knownId);
+void RefuseUnknownLogin();
 
 } // namespace kn::security

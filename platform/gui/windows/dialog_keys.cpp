@@ -95,13 +95,30 @@ void PressEnter(HWND dialog, HWND control)
         SendCommand(dialog, IDOK);
 }
 
+// The page that holds the control, or the page that holds that one, up to the dialog.
+HWND EnclosingPage(HWND dialog, HWND control)
+{
+    HWND page = control == dialog ? dialog : GetParent(control);
+    while (page && page != dialog && !(GetWindowExStyle(page) & WS_EX_CONTROLPARENT))
+        page = GetParent(page);
+    return page ? page : dialog;
+}
+
+// The letter is looked for on the page of the focus first, and then further out: on a page of a property
+// sheet its own "&Open..." comes before the sheet's "&OK".
 bool FollowMnemonic(HWND dialog, HWND control, char letter)
 {
-    const HWND target = FollowingIn(dialog, control, false, [&](HWND c) {
+    const auto matches = [&](HWND c) {
         const bool showsMnemonic =
             IsLabel(c) ? !(GetWindowStyle(c) & SS_NOPREFIX) : kn::EqualNoCase(GetClassName(c), WC_BUTTON);
         return showsMnemonic && kn::gui::HasMnemonic(GetWindowText(c), letter);
-    });
+    };
+    HWND target = nullptr;
+    for (HWND page = EnclosingPage(dialog, control); !target; page = EnclosingPage(dialog, page)) {
+        target = FollowingIn(page, control, false, matches);
+        if (page == dialog)
+            break;
+    }
     if (IsLabel(target)) {
         GotoDlgCtrl(CheckedRadioOf(FollowingIn(dialog, target, false, std::not_fn(IsLabel))));
     } else if (target) {

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -74,6 +75,7 @@ public:
             });
         }
         Highlight(shown.style & MB_DEFBUTTON2 ? 1 : 0);
+        KeepTitleWhole(shown.caption);
     }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM) override
@@ -126,6 +128,19 @@ private:
         highlighted_ = index % choices_.size();
         box_.setDefaultButton(choices_[highlighted_].button);
         MirrorFocusSoon();
+    }
+
+    // As wide as its title with the window manager's icon and buttons beside it, as a box of the system is: a
+    // short message must not leave the title cut in the middle. The box takes no minimum width of its own.
+    void KeepTitleWhole(const std::string& caption)
+    {
+        constexpr int kTitleBarExtras = 140;
+        auto* const grid = qobject_cast<QGridLayout*>(box_.layout());
+        if (!grid || caption.empty())
+            return;
+        const int width = box_.fontMetrics().horizontalAdvance(ToQString(caption)) + kTitleBarExtras;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 
     std::vector<Choice> choices_;

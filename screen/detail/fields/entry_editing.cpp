@@ -42,8 +42,21 @@ EntryField::Exit EntryField::OnKey(const Event& event)
         return Exit::Stays;
     case KeyCode::CtrlTab: return kForwards;
     case KeyCode::ShiftTab: return kBackwards;
-    case KeyCode::Home: return Scrolls() ? Exit::Stays : kBackwards;
-    case KeyCode::End: return Scrolls() ? Exit::Stays : kForwards;
+    // Home and End move between fields; with Shift they select, as in the desktop's own fields.
+    case KeyCode::Home:
+        if (Scrolls())
+            return Exit::Stays;
+        if (!event.Shift())
+            return kBackwards;
+        Extend(0);
+        break;
+    case KeyCode::End:
+        if (Scrolls())
+            return Exit::Stays;
+        if (!event.Shift())
+            return kForwards;
+        Extend(Length());
+        break;
     case KeyCode::Up: return HasLines() ? Exit::Stays : kBackwards;
     case KeyCode::Down: return HasLines() ? Exit::Stays : kForwards;
     case KeyCode::Left: Step(-1, event.Shift()); break;
@@ -154,10 +167,25 @@ void EntryField::Step(int direction, bool extend)
     const int target = draft_.cursor + direction;
     if (target < 0 || target > Length())
         xw_beep();
+    if (extend)
+        return Extend(std::clamp(target, 0, Length()));
+    draft_.cursor = std::clamp(target, 0, Length());
+    ShowCursor();
+}
+
+// The selection grows or shrinks from its other end.
+void EntryField::Extend(int cursor)
+{
     const auto [start, end] = Selection();
     const int anchor = draft_.cursor == end ? start : end;
-    draft_.cursor = std::clamp(target, 0, Length());
-    ShowCursor(extend ? anchor : draft_.cursor);
+    draft_.cursor = cursor;
+    ShowCursor(anchor);
+}
+
+void EntryField::SelectAll()
+{
+    draft_.cursor = Length();
+    ShowCursor(0);
 }
 
 // A stop beyond the field's end takes the cursor there, over blanks.

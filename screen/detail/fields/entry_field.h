@@ -18,6 +18,7 @@ public:
     short Cursor() const override { return static_cast<short>(draft_.cursor + 1); }
     void MoveCursor(short position) override;
     bool OnMouse(const MSG& message) override;
+    void SelectAll() override;
 
 private:
     // The text while it is edited. Unlike the field's, it keeps the blanks typed at its end.
@@ -54,6 +55,7 @@ private:
     void Type(char character);
     void Erase(int direction);
     void Step(int direction, bool extend);
+    void Extend(int cursor);
     void TabStop();
     void Remember();
 

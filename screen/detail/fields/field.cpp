@@ -225,6 +225,11 @@ bool Field::Choose()
     return IsEdited();
 }
 
+void Field::SelectAll()
+{
+    xw_beep();
+}
+
 bool Field::OnMouse(const MSG& message)
 {
     return def_.display_only && (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK);

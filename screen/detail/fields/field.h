@@ -65,6 +65,8 @@ public:
     virtual void PreviewKey(const Event& /*event*/, const MSG& /*message*/) {}
     virtual short Cursor() const { return 0; }
     virtual void MoveCursor(short /*position*/) {}
+    // Of what can be typed into; the others have nothing to select.
+    virtual void SelectAll();
 
     // Its controls
 

@@ -18,14 +18,18 @@ short OriginToShow(const Axis& axis, int start, int end, bool prefersHome)
 {
     const int view = axis.shown * axis.cell;
     const auto cellsFor = [&](int pixels) { return (pixels + axis.cell - 1) / axis.cell; };
+    const int last = std::max(axis.held - axis.shown + 1, 1);
     int origin = axis.origin;
+    // What is in view stays where the user scrolled it.
+    if (start >= 0 && end <= view)
+        return static_cast<short>(std::clamp(origin, 1, last));
     if (prefersHome && end + (origin - 1) * axis.cell <= view)
         origin = 1;
     else if (start < 0)
         origin -= cellsFor(-start);
     else if (end > view)
         origin += end - start > view ? start / axis.cell : cellsFor(end - view);
-    return static_cast<short>(std::clamp(origin, 1, std::max(axis.held - axis.shown + 1, 1)));
+    return static_cast<short>(std::clamp(origin, 1, last));
 }
 
 // Frames and arrows stick out of a field's cells, and need not be seen.
