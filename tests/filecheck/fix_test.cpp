@@ -33,6 +33,35 @@ void AddACustomerWithTheFirstsFields()
     file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
 }
 
+// A customer kept in one segment whose key copy reads another's code: the record-length pass moves one of the
+// two into the rejects file, and the rejects phase puts it back under the key that its fields make.
+void ACustomerInOneSegmentReadsAnothersCode()
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short remarks = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_by_key_text(file, kCustomer, "C0005 1001", kLock), Status::Ok);
+        x_value_def value{.text = const_cast<char*>("short")};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    std::string image = Contents(kPath);
+    const std::string entry = std::string("\x03\x80\0\0\0\0C0005 1001\0", 17);
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+         block += recmgr::kBlockSize) {
+        const size_t at = image.find(entry, block);
+        if (image[block + 12] == 0 && image[block + 13] == 0 && at < block + recmgr::kBlockSize) {
+            image[at + 6 + 4] = '2';
+            PutFile(kPath, image);
+            return;
+        }
+    }
+    FAIL() << "no leaf entry of C0005";
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -593,39 +622,16 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
-    const std::string original = Contents(kPath);
-    ASSERT_TRUE(RunFix()) << Dump();
-    const Model fixedModel = Snapshot();
-    ASSERT_EQ(LeftBehind().size(), 1u);
-    const struct {
-        DiskOperation operation;
-        FaultEffect effect;
-    } faults[] = {
-        {DiskOperation::Write, FaultEffect::FailOnce},    {DiskOperation::Write, FaultEffect::FailFromOn},
-        {DiskOperation::Write, FaultEffect::FailHalfway}, {DiskOperation::Flush, FaultEffect::FailOnce},
-        {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
-        {DiskOperation::Rename, FaultEffect::FailFromOn}};
-    for (const auto& [operation, effect] : faults) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
-            PutBack(original);
-            recorder.seen.clear();
-            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
-            ASSERT_EQ(Ends(), 1);
-            const std::vector<std::string> left = LeftBehind();
-            if (fixed) {
-                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
-                EXPECT_NE(Dump().find(left[0]), std::string::npos);
-            } else {
-                ASSERT_TRUE(struck);
-                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
-                ASSERT_TRUE(Contents(kPath) == original);
-            }
-            if (!struck)
-                break;
-        }
-    }
+    ExpectTheFolderAsItWasOrFixed();
+}
+
+// The same where a record goes into the rejects file and back: a fix that succeeds never leaves it only
+// there.
+TEST_F(Fix, AFailingDiskAnywhereWhileRejectsGoBack)
+{
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    ExpectTheFolderAsItWasOrFixed();
 }
 
 // The new file is made from the dictionary file, but it opens exactly as the original did: without a password
