@@ -63,6 +63,7 @@ private:
     std::string MadeKey(short type, const kn::Bytes& record);
     // Lists the rejects file's current record of the type, with its fields when it was read whole.
     bool ListRejectedRecord(short type, int index, const kn::Bytes* stored);
+    bool Room(kn::Bytes& buffer, short length);
     // Reports a failed write of the record manager; false.
     bool WriteFailed(int result);
     // Opens the file alone in the record manager, for update or only to read, and tells an old format.

@@ -230,12 +230,8 @@ bool knFileCkRbld::ReportRejectedHeaders()
             continue;
         const knio_head_entry& entry = block.Header(header);
         Bytes buffer;
-        try {
-            buffer.assign(size_t(std::max<short>(entry.length, 0)), 0);
-        } catch (const std::bad_alloc&) {
-            Tell(sink_, event_, EventKind::LowLevel, "3802");
+        if (!Room(buffer, entry.length))
             return false;
-        }
         const bool read = result >= kOk;
         const size_t length = read ? std::min(buffer.size(), size_t(cb->length)) : 0;
         std::memcpy(buffer.data(), record.data(), length);
@@ -389,12 +385,8 @@ bool knFileCkRbld::ListRejectedRecord(short type, int index, const Bytes* stored
     if (!stored)
         return true;
     Bytes record;
-    try {
-        record.assign(size_t(std::max<short>(entry.length, 0)), 0);
-    } catch (const std::bad_alloc&) {
-        Tell(sink_, event_, EventKind::LowLevel, "3802");
+    if (!Room(record, entry.length))
         return false;
-    }
     if (knio_expand_record(ByteView(*stored), record) != Status::Ok)
         return true;
     std::swap(block.recordBuffers[type], record);
@@ -403,6 +395,18 @@ bool knFileCkRbld::ListRejectedRecord(short type, int index, const Bytes* stored
     const int answer = SendKind(EventKind::RejectedFields);
     event_.ClearLines();
     return answer != Answer::Stop;
+}
+
+// Zeroed room for a record or header of that length; false, with the lack of memory told, when there is none.
+bool knFileCkRbld::Room(Bytes& buffer, short length)
+{
+    try {
+        buffer.assign(size_t(std::max<short>(length, 0)), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        Tell(sink_, event_, EventKind::LowLevel, "3802");
+        return false;
+    }
 }
 
 bool knFileCkRbld::WriteFailed(int result)

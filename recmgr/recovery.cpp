@@ -204,9 +204,12 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         Siblings siblings;
         if (const int result = ReadSiblings(damaged, block, node, siblings))
             return AsTransferFailure(target, result);
-        if (!IsLeafToSalvage(damaged, block, node, siblings))
+        // A block of zeros, written ahead of the file's growth, holds nothing.
+        const bool blank = node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 &&
+                           node.next == 0 && node.prev == 0;
+        if (blank || !IsLeafToSalvage(damaged, block, node, siblings))
             continue;
-        const bool sound = node.IsSound() && node.IsLeaf();
+        const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
             node.ReadAsLeaf();
         const int result = CopyLeaf(node, sound, siblings, target);

@@ -9,7 +9,6 @@
 #include "tests/filecheck/report.h"
 
 #include <algorithm>
-#include <gmock/gmock.h>
 #include <map>
 #include <sstream>
 
@@ -84,45 +83,6 @@ protected:
         const bool fixed = RunFix();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return fixed;
-    }
-
-    // A write, flush or rename that fails anywhere in a fix of the file as it is: the folder as it was, or
-    // the file fixed as without the fault.
-    void ExpectTheFolderAsItWasOrFixed()
-    {
-        const std::string original = Contents(kPath);
-        ASSERT_TRUE(RunFix()) << Dump();
-        const Model fixedModel = Snapshot();
-        ASSERT_EQ(LeftBehind().size(), 1u);
-        const struct {
-            DiskOperation operation;
-            FaultEffect effect;
-        } faults[] = {
-            {DiskOperation::Write, FaultEffect::FailOnce},    {DiskOperation::Write, FaultEffect::FailFromOn},
-            {DiskOperation::Write, FaultEffect::FailHalfway}, {DiskOperation::Flush, FaultEffect::FailOnce},
-            {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
-            {DiskOperation::Rename, FaultEffect::FailFromOn}};
-        for (const auto& [operation, effect] : faults) {
-            for (int n = 1;; ++n) {
-                SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
-                PutBack(original);
-                recorder.seen.clear();
-                const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
-                ASSERT_EQ(Ends(), 1);
-                const std::vector<std::string> left = LeftBehind();
-                if (fixed) {
-                    ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
-                    EXPECT_NE(Dump().find(left[0]), std::string::npos);
-                } else {
-                    ASSERT_TRUE(struck);
-                    ASSERT_THAT(left, testing::IsEmpty()) << Dump();
-                    ASSERT_TRUE(Contents(kPath) == original);
-                }
-                if (!struck)
-                    break;
-            }
-        }
     }
 
     static bool IsClean(const Seen& seen)

@@ -179,28 +179,47 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
-// Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
-// another shows. The longer ones take several segments.
-void OwnRemarks(size_t length = 700)
+// Calls `change` with the file and the code of each customer in turn, as the current record of the file
+// opened for writes, and writes it back.
+void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
 {
     const OpenFile file(kPath, Opened::ForWrites);
-    short remarks = 0;
     short codeField = 0;
-    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
     ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &codeField), Status::Ok);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock); status == Status::Ok;
          status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock)) {
         x_value_def code{};
         knio_get_field(file, kCustomer, codeField, &code);
-        std::string text;
-        for (int line = 0; text.size() < length; ++line)
-            text += Format("%s remark %d; ", code.alpha, line);
-        x_value_def value{.text = text.data()};
-        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        change(file, code.alpha);
         ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
     }
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
+// Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
+// another shows. The longer ones take several segments.
+void OwnRemarks(size_t length = 700)
+{
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        short remarks = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+        std::string text;
+        for (int line = 0; text.size() < length; ++line)
+            text += Format("%s remark %d; ", code.c_str(), line);
+        x_value_def value{.text = text.data()};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+    });
+}
+
+// Gives each customer notes of its own that name it, so that notes that went to another show.
+void OwnNotes()
+{
+    ChangeEachCustomer([](short file, const std::string& code) {
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
 }
 
 class FixRepairs : public CheckFile {
@@ -428,24 +447,6 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     EXPECT_TRUE(found >= 0 || found == recmgr::kSegmentsOutOfSequence) << found;
     EXPECT_EQ(cb.cursors[index].KeyText(), key);
     knio_close_engine(&cb);
-}
-
-// Gives each customer notes of its own that name it, so that notes that went to another show.
-void OwnNotes()
-{
-    const OpenFile file(kPath, Opened::ForWrites);
-    short codeField = 0;
-    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &codeField), Status::Ok);
-    ASSERT_EQ(knio_start_writes(file), Status::Ok);
-    for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock); status == Status::Ok;
-         status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock)) {
-        x_value_def code{};
-        knio_get_field(file, kCustomer, codeField, &code);
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.alpha).c_str()), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
-    }
-    ASSERT_EQ(knio_end_writes(file), Status::Ok);
 }
 
 // The number of segments of the first record of `index` whose key begins so.

@@ -618,20 +618,45 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 
 // A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
 // folder holds exactly the files that it held, rollback files included, with the original as it was; or the
-// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names.
+// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names. A
+// record goes into the rejects file and back on the way: a fix that succeeds never leaves it only there.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
-    ExpectTheFolderAsItWasOrFixed();
-}
-
-// The same where a record goes into the rejects file and back: a fix that succeeds never leaves it only
-// there.
-TEST_F(Fix, AFailingDiskAnywhereWhileRejectsGoBack)
-{
-    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
-    ExpectTheFolderAsItWasOrFixed();
+    const std::string original = Contents(kPath);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    const struct {
+        DiskOperation operation;
+        FaultEffect effect;
+    } faults[] = {
+        {DiskOperation::Write, FaultEffect::FailOnce},    {DiskOperation::Write, FaultEffect::FailFromOn},
+        {DiskOperation::Write, FaultEffect::FailHalfway}, {DiskOperation::Flush, FaultEffect::FailOnce},
+        {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
+        {DiskOperation::Rename, FaultEffect::FailFromOn}};
+    for (const auto& [operation, effect] : faults) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
+            PutBack(original);
+            recorder.seen.clear();
+            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
+            ASSERT_EQ(Ends(), 1);
+            const std::vector<std::string> left = LeftBehind();
+            if (fixed) {
+                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+                EXPECT_NE(Dump().find(left[0]), std::string::npos);
+            } else {
+                ASSERT_TRUE(struck);
+                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
+                ASSERT_TRUE(Contents(kPath) == original);
+            }
+            if (!struck)
+                break;
+        }
+    }
 }
 
 // The new file is made from the dictionary file, but it opens exactly as the original did: without a password
