@@ -61,10 +61,12 @@ public:
     }
 
     // For a process that ends, whose locks go with it. A forked copy shares its parent's locks, and must not.
-    void RemoveIfLast() const
+    // Once is all: from then on the name may lead to another process's file, and our lock is no longer on it.
+    void RemoveIfLast()
     {
         const KeepLastError keep;
-        if (getpid() == opener_ && file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte))
+        if (getpid() == opener_ && !removed_.load() &&
+            file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte) && !removed_.exchange(true))
             unlink(path_.c_str());
     }
 
@@ -106,6 +108,7 @@ private:
     std::string path_;
     Descriptor file_;
     const pid_t opener_ = getpid();
+    std::atomic<bool> removed_ = false;
 };
 
 // Ownership is an atomic owner id, so that taking a free mutex, taking it again and giving it back lock
@@ -165,7 +168,7 @@ public:
         freed_.notify_one();
     }
 
-    void RemoveFileIfLast() const
+    void RemoveFileIfLast()
     {
         if (file_)
             file_->RemoveIfLast();
