@@ -1054,14 +1054,27 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
                                    "d 2");
 }
 
-// Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
+// Printouts, by a letter of its own in the File menu, offers the print files where the list's printouts go,
+// so that a bare name finds one there; one that is not there is told in a box of the program.
 TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
 {
     PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
     Example example(desktop);
-    desktop.Press({"alt+f", "Up", "Up", "Return"}); // "o" is also Open Data Folder's
+    desktop.Press({"alt+f", "o"}); // Open Data Folder's letter, and only its
+    desktop.AwaitActive("Find Data Folders");
+    ShootActiveWindow("open-folder");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+f", "r"});
     desktop.AwaitActive("Print File");
     ShootActiveWindow("printouts-choice");
+    desktop.Type("none.txt");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    ShootActiveWindow("printouts-missing");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Print File");
+    desktop.Press({"ctrl+a"});
     desktop.Type("note.txt");
     desktop.Press({"Return"});
     desktop.AwaitActive("Printouts"); // the hub, for the file found
