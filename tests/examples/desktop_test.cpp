@@ -268,6 +268,22 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_EQ(again.Wait(), 0);
 }
 
+// Alt pressed and let go alone takes the keys into the frame's menus, as F10 does, also from a field of a
+// document window.
+TEST_F(OnADesktop, AltAloneOpensTheMenusOfTheFrame)
+{
+    Example example(desktop);
+    example.OpenRecords();
+    desktop.Press({"alt"});
+    ShootWithMenus("alt-alone");
+    desktop.Press({"Right", "Right", "Right", "Return"}); // Reports, Customer List
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"Escape"});
+    example.AwaitDocument(kRecords);
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // Five customers typed in, and the list's "Print Selection" open.
 void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {
