@@ -168,13 +168,21 @@ public:
         freed_.notify_one();
     }
 
+    // For a process that ends. One that a thread still owns keeps its file, so that no other process takes it
+    // before that thread is gone; the next maker of a mutex takes the file away then.
     void RemoveFileIfLast()
     {
-        if (file_)
-            file_->RemoveIfLast();
+        if (!file_ || !TryClaim(kEndingProcess))
+            return;
+        file_->RemoveIfLast();
+        state_.owner.store(0, std::memory_order_seq_cst);
+        if (state_.waiting.load(std::memory_order_seq_cst) != 0)
+            Wake();
     }
 
 private:
+    static constexpr DWORD kEndingProcess = ~DWORD{0}; // the id of no thread
+
     bool TryClaim(DWORD self)
     {
         DWORD free = 0;

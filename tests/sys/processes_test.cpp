@@ -114,6 +114,36 @@ TEST(Mutexes, AnEndingProcessTakesAwayOnlyItsOwnFile)
     EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
 }
 
+// A thread may still own a mutex while its process ends: until it is gone, nobody else takes the mutex.
+TEST(Mutexes, OneOwnedWhileItsProcessEndsStaysOwned)
+{
+    const Event ending, tried;
+    Child owner([&]() -> int {
+        const HANDLE mutex = CreateMutex("KN6.SEM");
+        std::latch taken(1);
+        std::thread holder([&] {
+            WaitForSingleObject(mutex, INFINITE);
+            taken.count_down();
+            tried.Wait();
+            ReleaseMutex(mutex);
+        });
+        taken.wait();
+        kn::sys::RemoveMutexFiles();
+        ending.Set();
+        holder.join();
+        ExitProcess(0);
+    });
+    ending.Wait();
+    const HANDLE mine = CreateMutex("KN6.SEM");
+    EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_TIMEOUT);
+    tried.Set();
+    EXPECT_EQ(owner.Wait(), 0);
+    EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mine));
+    EXPECT_TRUE(CloseHandle(mine));
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
+}
+
 TEST(Mutexes, AreRecursiveAndOwnedByAThreadUntilItEnds)
 {
     for (const MutexScope scope : {MutexScope::Machine, MutexScope::Process}) {
