@@ -848,6 +848,48 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
 }
 
+// Changes that the page holds while the user is back on the record's name are given up by Next, Previous
+// and List only when the user agrees.
+TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGivenUp)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        for (auto [typed, code] : {std::pair{"aa1\tAlpha\tParis\t", "AA1"}, {"bb1\tBeta\tRome\t", "BB1"}}) {
+            desktop.Type(typed);
+            desktop.Press({"F2"});
+            EXPECT_EQ(focus.Await(code), code) << "saved";
+        }
+        desktop.Type("aa1\t\t");
+        EXPECT_EQ(focus.Await("Paris"), "Paris");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Lyon");
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        for (const char* button : {"alt+n", "alt+p", "alt+l"}) {
+            desktop.Press({button});
+            desktop.AwaitActive("Customers", Desktop::Match::Whole);
+            ShootActiveWindow("leave-changes-question");
+            desktop.Press({"Return"}); // No
+            example.AwaitDocument(kRecords);
+            EXPECT_EQ(focus.Await("Alpha"), "Alpha") << button;
+        }
+        ClickAt(example, kCity);
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon") << "kept";
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        desktop.Press({"alt+n"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        desktop.Press({"Left", "Return"}); // Yes
+        example.AwaitDocument(kRecords);
+        EXPECT_EQ(focus.Await("Beta"), "Beta");
+        desktop.Press({"Tab"});
+        EXPECT_EQ(focus.Await("Rome"), "Rome");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("AA1"), "Alpha Paris 0");
+    EXPECT_EQ(Customer("BB1"), "Beta Rome 0");
+}
+
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
 // balance shows as such while it is typed and when the customer is shown again.
 TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
