@@ -545,6 +545,9 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
         program.changed = true;
     }
     if (type == InputEvent::TabSelected) {
+        // What the page left for the name holds goes into the record, as a tab chosen on the page takes it.
+        if (!program.IsCustomPage(program.page))
+            ReadPageIntoRecord(program, program.pageWindow, 0);
         program.page = PageOfTab(program, code);
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.afterTab = true;

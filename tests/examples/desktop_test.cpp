@@ -890,6 +890,32 @@ TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGiven
     EXPECT_EQ(Customer("BB1"), "Beta Rome 0");
 }
 
+// A tab chosen while the user is back on the record's name keeps what the page left holds, as a tab chosen on
+// the page does.
+TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
+{
+    constexpr Place kGeneral{39, 125}, kContact{109, 125};
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("aa1\tAlpha\tParis\t");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AA1"), "AA1") << "saved";
+        desktop.Type("aa1\t\t");
+        EXPECT_EQ(focus.Await("Paris"), "Paris");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Lyon");
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        ClickAt(example, kContact);
+        EXPECT_EQ(focus.Await(""), "") << "the contact";
+        ClickAt(example, kGeneral);
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+        ShootActiveWindow("tab-from-name");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
+}
+
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
 // balance shows as such while it is typed and when the customer is shown again.
 TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
