@@ -554,8 +554,7 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
     }
     program.mode = Mode::Pages;
     if (program.IsCustomPage(program.page)) {
-        DrawPageButtons(program);
-        ShowCurrentPage(program);
+        StartCustomPageEditing(program);
         if (program.Freed() || program.IsCustomPage(program.page))
             return;
         program.afterTab = true; // the first page, in place of one that could not be shown
@@ -825,10 +824,8 @@ bool FindOrAdd(Program& program, Reached reached)
     }
     if (!HasNameField(program)) {
         program.mode = Mode::Pages;
-        if (program.IsCustomPage(program.page)) {
-            DrawPageButtons(program);
-            ShowCurrentPage(program);
-        }
+        if (program.IsCustomPage(program.page))
+            StartCustomPageEditing(program);
         if (!program.Freed() && !program.IsCustomPage(program.page))
             xw_set_active_window(program.pageWindow);
     } else {

@@ -1024,13 +1024,13 @@ void AddEightNotesToTheCustomerFile()
     xio_terminate();
 }
 
-// The custom field of ZZ1 by name, or "none".
-std::string NoteOfZed(const char* name)
+// The custom field of the customer by name, or "none".
+std::string NoteOf(const char* code, const char* name)
 {
     constexpr short kCustomerFields = 2;
-    return FromCustomerFile([name](const ex::CustomerFile& customers) -> std::string {
+    return FromCustomerFile([code, name](const ex::CustomerFile& customers) -> std::string {
         x_value_def key{};
-        CopyText(key.alpha, "ZZ1");
+        CopyText(key.alpha, code);
         xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
         if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) != Status::Ok)
             return "none";
@@ -1071,13 +1071,41 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
         ShootActiveWindow("custom-scrolled");
         desktop.Press({"alt+s"});
         EXPECT_TRUE(Eventually([] {
-            return NoteOfZed("ANOTE3") == "\xDC"
-                                          "bel";
-        })) << NoteOfZed("ANOTE3");
+            return NoteOf("ZZ1", "ANOTE3") == "\xDC"
+                                              "bel";
+        })) << NoteOf("ZZ1", "ANOTE3");
         ShootActiveWindow("custom-saved");
     });
-    EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
-                                   "d 2");
+    EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "S\xFC"
+                                       "d 2");
+}
+
+// A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
+// clicked or by its key, without another tab chosen first.
+TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPressed)
+{
+    constexpr Place kCustomFields{197, 125}, kSave{38, 390};
+    AddEightNotesToTheCustomerFile();
+    for (auto [click, code, typed] : {std::tuple{true, "AB1", "Nord"}, {false, "AB2", "West"}}) {
+        WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+            desktop.Type(code + std::string("\tAbel\t"));
+            desktop.Press({"F2"});
+            EXPECT_EQ(focus.Await(code), code) << "saved";
+            desktop.Type(code + std::string("\t"));
+            EXPECT_EQ(focus.Await("Abel"), "Abel");
+            ClickAt(example, kCustomFields);
+            EXPECT_EQ(focus.Await(""), "") << "note 1";
+            desktop.Type(typed);
+            EXPECT_EQ(focus.Await(typed), typed);
+            ShootActiveWindow("custom-typed");
+            if (click)
+                ClickAt(example, kSave);
+            else
+                desktop.Press({"alt+s"});
+            EXPECT_EQ(focus.Await(code), code) << "saved, clicked " << click;
+        });
+        EXPECT_EQ(NoteOf(code, "ANOTE1"), typed);
+    }
 }
 
 } // namespace
