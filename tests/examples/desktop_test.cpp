@@ -848,6 +848,18 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
 }
 
+// Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
+void ChangeTheCityAndClickTheName(Example& example, FocusTexts& focus)
+{
+    example.desktop.Type("aa1\t\t");
+    EXPECT_EQ(focus.Await("Paris"), "Paris");
+    example.desktop.Press({"ctrl+a"});
+    example.desktop.Type("Lyon");
+    EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+    ClickAt(example, kName);
+    EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+}
+
 // Changes that the page holds while the user is back on the record's name are given up by Next, Previous
 // and List only when the user agrees.
 TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGivenUp)
@@ -858,13 +870,7 @@ TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGiven
             desktop.Press({"F2"});
             EXPECT_EQ(focus.Await(code), code) << "saved";
         }
-        desktop.Type("aa1\t\t");
-        EXPECT_EQ(focus.Await("Paris"), "Paris");
-        desktop.Press({"ctrl+a"});
-        desktop.Type("Lyon");
-        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
-        ClickAt(example, kName);
-        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        ChangeTheCityAndClickTheName(example, focus);
         for (const char* button : {"alt+n", "alt+p", "alt+l"}) {
             desktop.Press({button});
             desktop.AwaitActive("Customers", Desktop::Match::Whole);
@@ -899,13 +905,7 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
         desktop.Type("aa1\tAlpha\tParis\t");
         desktop.Press({"F2"});
         EXPECT_EQ(focus.Await("AA1"), "AA1") << "saved";
-        desktop.Type("aa1\t\t");
-        EXPECT_EQ(focus.Await("Paris"), "Paris");
-        desktop.Press({"ctrl+a"});
-        desktop.Type("Lyon");
-        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
-        ClickAt(example, kName);
-        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        ChangeTheCityAndClickTheName(example, focus);
         ClickAt(example, kContact);
         EXPECT_EQ(focus.Await(""), "") << "the contact";
         ClickAt(example, kGeneral);
