@@ -12,9 +12,12 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"
+#include "base/io_error.h"
 #include "base/path.h"
 #include "base/server_client.h"
 #include "folders/security/operator.h"
+#include "platform/sys/file.h"
+#include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
@@ -98,6 +101,15 @@ bool StartOnServer(const std::string& program, const std::vector<std::string>& a
     return _KNSendProcessToServer(line.c_str(), GetCurrentDirectory().c_str()) > 0;
 }
 
+// This application's program is the one running, as for a background run; another's is its abbreviation's.
+std::string ProgramOf(std::string_view abbreviation)
+{
+    const knApplication* application = KNGetApplication();
+    if (application && kn::EqualNoCase(abbreviation, std::string_view(application->Abbr())))
+        return GetModuleFileName();
+    return std::string(abbreviation) + ".exe";
+}
+
 bool StartHere(const std::string& program, const std::vector<std::string>& arguments)
 {
     const knApplication* application = KNGetApplication();
@@ -173,20 +185,25 @@ void xm_chain_macro(const char* copy, short startStep, short interactive)
     const std::vector<std::string> arguments = {"macro", CurrentState().macroName, copy,
                                                 std::to_string(startStep),
                                                 std::string(kn::TextOf(kn::CurrentOperator().id))};
-    bool started = false;
+    std::string failure;
     if (kn::macros::PlainName(abbreviation, kLongestAbbreviation)) {
         const std::string program = std::string(abbreviation) + ".exe";
-        started = StartOnServer(program, arguments) || StartHere(program, arguments);
-    }
-    if (started) {
-        if (interactive && application && !application->InBackground()) {
-            if (knAppFrame* frame = application->MainWindow())
-                frame->StatusBar().StartBackground();
-            xw_wr_message(0, kn::MessageKind::Information, "Macro started in background.");
+        if (StartOnServer(program, arguments) || StartHere(ProgramOf(abbreviation), arguments)) {
+            if (interactive && application && !application->InBackground()) {
+                if (knAppFrame* frame = application->MainWindow())
+                    frame->StatusBar().StartBackground();
+                xw_wr_message(0, kn::MessageKind::Information, "Macro started in background.");
+            }
+            return;
         }
-    } else if (startStep != 0) {
-        kn::Fatal(kn::macros::Fault::CannotChain);
+        failure = kn::Format("%s could not be started: %s.", program.c_str(), kn::LastErrorText().c_str());
     } else {
-        Warn("Cannot start macro.");
+        failure = kn::Format("\"%.*s\" names no application.", static_cast<int>(abbreviation.size()),
+                             abbreviation.data());
     }
+    // Nobody else will play the copy, and its steps may hold passwords.
+    DeleteFile(copy);
+    if (startStep != 0)
+        kn::Fatal(kn::macros::Fault::CannotChain);
+    Warn(("Cannot start macro.\r" + failure).c_str());
 }

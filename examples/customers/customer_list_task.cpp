@@ -279,6 +279,8 @@ void CustomerListTask::PrintThroughHub()
     hub.condition_file = run.customers;
     hub.condition_record_type = kCustomer;
     hub.show_copies = 1;
+    // Users preview, change a range and preview again: the preview goes back to the hub and its choices.
+    hub.keep_hub = 1;
     hub.destinations[0] = &run.setup;
     hub.print_fn = Run::Print;
     hub.end_fn = Run::End;

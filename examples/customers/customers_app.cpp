@@ -30,9 +30,12 @@ bool LogIn(const char* id)
     if (!inForce)
         return true;
     if (!id) {
-        std::fputs("The company has operators: name one, as in \"customers list OPERATOR\", and give the "
-                   "password on standard input.\n",
-                   stderr);
+        // A script that runs the list for its user says how its user names one.
+        const std::string command = GetEnvironmentVariable("EX_LIST_COMMAND").value_or("customers list");
+        std::fprintf(stderr,
+                     "The company has operators: name one, as in \"%s OPERATOR\", and give the password on "
+                     "standard input.\n",
+                     command.c_str());
         return false;
     }
     xs_oper_def record;

@@ -1,5 +1,8 @@
 // The threads of a process settle a mutex among themselves. One of machine scope also has a file, of
 // which each process holds byte 0 shared while it has the mutex open, and byte 1 while it owns it.
+//
+// Whoever takes byte 0 alone may remove the file: the last handle closed, a process that ends with
+// handles open, and the first process after a kill, which takes away the files that nobody holds.
 
 #include "platform/sys/mutexes.h"
 
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -26,7 +30,10 @@ class MutexFile {
 public:
     static std::unique_ptr<MutexFile> Open(std::string_view name, bool create)
     {
-        const std::string path = RunFolder("mutexes") + "/" + EscapeFileName(name);
+        const std::string folder = RunFolder("mutexes");
+        const std::string path = folder + "/" + EscapeFileName(name);
+        if (create)
+            RemoveLeftoversOnce(folder);
         for (;;) {
             Descriptor file(path, create ? O_RDWR | O_CREAT : O_RDWR);
             if (!file) {
@@ -49,10 +56,16 @@ public:
 
     ~MutexFile()
     {
-        const KeepLastError keep;
-        if (file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte))
-            unlink(path_.c_str());
+        RemoveIfLast();
         file_.Unlock(kOpenByte, 2);
+    }
+
+    // For a process that ends, whose locks go with it. A forked copy shares its parent's locks, and must not.
+    void RemoveIfLast() const
+    {
+        const KeepLastError keep;
+        if (getpid() == opener_ && file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte))
+            unlink(path_.c_str());
     }
 
     DWORD Take(DWORD milliseconds) const
@@ -74,8 +87,25 @@ private:
     static constexpr int64_t kOpenByte = 0;
     static constexpr int64_t kOwnerByte = 1;
 
+    // The files of killed processes, once in each process. An opener that meets one as it goes waits for
+    // byte 0, and finds that its name no longer leads to it.
+    static void RemoveLeftoversOnce(const std::string& folder)
+    {
+        static std::atomic<pid_t> swept = 0;
+        if (swept.exchange(getpid()) == getpid())
+            return;
+        const KeepLastError keep;
+        for (const std::string& name : NamesIn(folder).value_or(std::vector<std::string>{})) {
+            const std::string path = folder + "/" + name;
+            const Descriptor file(path, O_RDWR | O_NOFOLLOW);
+            if (file && file.TryLock(Descriptor::Lock::Exclusive, kOpenByte) && file.IsAt(path))
+                unlink(path.c_str());
+        }
+    }
+
     std::string path_;
     Descriptor file_;
+    const pid_t opener_ = getpid();
 };
 
 // Ownership is an atomic owner id, so that taking a free mutex, taking it again and giving it back lock
@@ -135,6 +165,12 @@ public:
         freed_.notify_one();
     }
 
+    void RemoveFileIfLast() const
+    {
+        if (file_)
+            file_->RemoveIfLast();
+    }
+
 private:
     bool TryClaim(DWORD self)
     {
@@ -182,6 +218,8 @@ public:
         if (scope == MutexScope::Machine && !name.empty()) {
             if (!(file = MutexFile::Open(name, create)))
                 return nullptr;
+            static std::once_flag atExit;
+            std::call_once(atExit, [] { std::atexit(RemoveMutexFiles); });
         } else if (!create) {
             Fail(ERROR_FILE_NOT_FOUND);
             return nullptr;
@@ -189,6 +227,15 @@ public:
         auto mutex = std::make_shared<Mutex>(std::move(file));
         open_.emplace(key, mutex);
         return mutex;
+    }
+
+    // Whether the mutexes stay open or not, nobody can take them from a process that ends.
+    void RemoveFilesOfTheLast()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [key, entry] : open_)
+            if (const auto mutex = entry.lock())
+                mutex->RemoveFileIfLast();
     }
 
     void Abandon()
@@ -254,6 +301,11 @@ HANDLE OpenHandle(std::string_view name, MutexScope scope, bool create)
 void kn::sys::AbandonMutexes()
 {
     Immortal<MutexTable>().Abandon();
+}
+
+void kn::sys::RemoveMutexFiles()
+{
+    Immortal<MutexTable>().RemoveFilesOfTheLast();
 }
 
 HANDLE CreateMutex(std::string_view name, MutexScope scope)

@@ -3,6 +3,7 @@
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/modules.h"
 #include "platform/sys/detail/objects.h"
+#include "platform/sys/detail/thread_end.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -248,6 +249,7 @@ DWORD GetCurrentProcessId()
 void ExitProcess(int code)
 {
     std::fflush(nullptr);
+    RemoveMutexFiles();
     _exit(code);
 }
 

@@ -9,7 +9,7 @@
 #include "print/device/device.h"
 #include "print/fonts/job_fonts.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/hub/page_setup.h"
+#include "print/hub/detail/page_setup.h"
 #include "print/jobs/job.h"
 #include "print/jobs/preview.h"
 #include "print/jobs/services.h"
@@ -194,7 +194,7 @@ void PrinterSetup(HubState& hub)
 void PageSetup(HubState& hub)
 {
     xw_disable_window(hub.window);
-    if (xp_page_setup(hub.CurrentJob(), hub.window)) {
+    if (RunPageSetup(hub.CurrentJob(), hub.window)) {
         hub.destinations[hub.current - 1].pageSetupChanged = true;
         RefreshPrinterBox(hub, hub.CurrentJob());
     }

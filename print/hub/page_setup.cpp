@@ -1,6 +1,6 @@
 // Page Setup: the margins of the hub's current destination in inches, with its cover page and headings.
 
-#include "print/hub/page_setup.h"
+#include "print/hub/detail/page_setup.h"
 
 #include "base/formatters/number_formatter.h"
 #include "platform/gui/resources.h"
@@ -135,7 +135,7 @@ void HubReportControls::OnOK()
                     margin(3, job->paper.width)};
 }
 
-short xp_page_setup(short job, short hubWindow)
+short kn::print::hub::RunPageSetup(short job, short hubWindow)
 {
     CWnd* parent = nullptr;
     if (hubWindow != 0) {

@@ -65,11 +65,11 @@ TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
 
     // Refused all the way, the folder's drag ends with no action.
     DragSource folder({HostPathOf(R"(C:\folder)")});
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window);
+    folder.DragTo(desktop, window, "120 100", DragSource::Drop::Refused);
     EXPECT_EQ(folder.Result(), "0");
 
     DragSource file({HostPathOf(R"(C:\quote.txt)")});
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window);
+    file.DragTo(desktop, window, "120 100", DragSource::Drop::Taken);
     EXPECT_NE(file.Result(), "0");
     EXPECT_EQ(target.Wait(), 0);
     std::ifstream written(noted);
@@ -119,10 +119,10 @@ protected:
     void DragTheFolderThenTheFile(const Desktop& desktop, const std::string& window, const std::string& at)
     {
         DragSource folder({HostPathOf(R"(C:\folder)")});
-        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        folder.DragTo(desktop, window, at, DragSource::Drop::Refused);
         EXPECT_EQ(folder.Result(), "0");
         DragSource file({HostPathOf(R"(C:\order.txt)")});
-        DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), window, at);
+        file.DragTo(desktop, window, at, DragSource::Drop::Taken);
         EXPECT_NE(file.Result(), "0");
     }
 };

@@ -20,9 +20,12 @@
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <set>
 
 namespace kn::test {
 namespace {
@@ -277,11 +280,16 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     EXPECT_EQ(parent.printed, "");
     EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), IsEmpty());
 
-    const Ran unnamed = HandOverTheList(kPassword, "");
-    EXPECT_EQ(unnamed.exitCode, 1);
-    EXPECT_EQ(unnamed.shown,
-              "The company has operators: name one, as in \"customers list OPERATOR\", and give "
-              "the password on standard input.\n");
+    // The program says how it is run, or how the script that runs it for its user is.
+    for (auto [script, command] : {std::pair{"", "customers list"}, {"./dev run", "./dev run"}}) {
+        if (*script)
+            SetEnvironmentVariable("EX_LIST_COMMAND", script);
+        const Ran unnamed = HandOverTheList(kPassword, "");
+        SetEnvironmentVariable("EX_LIST_COMMAND", std::nullopt);
+        EXPECT_EQ(unnamed.exitCode, 1);
+        EXPECT_EQ(unnamed.shown, "The company has operators: name one, as in \"" + std::string(command) +
+                                     " OPERATOR\", and give the password on standard input.\n");
+    }
 }
 
 // Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
@@ -417,9 +425,67 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     EXPECT_NE(box, frame);
     desktop.Press({"Return"});
     desktop.Press({"alt+c"});
+    desktop.AwaitActive("Print Selection"); // the list keeps its hub for another printout
+    desktop.Press({"Escape"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});
     EXPECT_EQ(example.Wait(), 0);
+}
+
+std::set<std::string> FilesOfTheCompany()
+{
+    std::set<std::string> names;
+    for (const FolderEntry& entry : FindFiles(JoinPath(kCompany, "*.*")))
+        names.insert(entry.name);
+    return names;
+}
+
+// A macro with the list as its step, recorded from the frame's menus, runs in the example's own program;
+// given up afterwards, it leaves no file of its own behind.
+TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesNoFile)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    ASSERT_NO_FATAL_FAILURE(PutCustomers({{"AC1", "Abel Ltd", 123450}}));
+    const std::set<std::string> before = FilesOfTheCompany();
+    const FakeTaskManager manager;
+    const Desktop desktop;
+    Child example = StartExample();
+    const std::string frame = desktop.AwaitActive("Customers - Acme Trading");
+    // Once the list has been shown, the menus are all there.
+    desktop.Press({"alt+r", "l"});
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive("Customers - Acme Trading");
+
+    desktop.Press({"alt+t", "m"}); // Macros
+    desktop.Press({"alt+a"});      // Add Step
+    desktop.Click(frame, 181, 9);  // Reports: Alt+R would be the macros window's Run
+    desktop.Press({"l"});
+    desktop.AwaitActive("Print Selection");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Macro Step");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+r"}); // Run
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    ShootActiveWindow("macro-started");
+    desktop.Press({"Return"});
+    AwaitTheEnd(manager);
+    EXPECT_THAT(Printout(),
+                IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50", "Total 1,234.50"}))
+        << Log();
+
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"Escape"}); // Close, and do not save the macro
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    desktop.Press({"n"});
+    desktop.AwaitActive("Customers - Acme Trading");
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(example.Wait(), 0);
+    // The run's log stays for the user to read.
+    std::set<std::string> left;
+    std::ranges::set_difference(FilesOfTheCompany(), before, std::inserter(left, left.end()));
+    EXPECT_THAT(left, testing::ElementsAre("Untitled.log"));
 }
 
 } // namespace

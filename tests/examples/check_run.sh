@@ -19,3 +19,8 @@ for run in first second; do
     test -z "$(ls -A "$TMPDIR")" || { echo "left in the temporary folder: $(ls -A "$TMPDIR")"; exit 1; }
 done
 test "$(find "$printouts" -name '*.pdf' | wc -l)" = 2
+# Once they are over, the programs leave no mutex behind.
+export -n KNROOT
+await_left "$work"
+left=$(ls -A "$KNROOT/run/mutexes")
+[[ -z $left ]] || { echo "left in the mutex folder: $left"; exit 1; }

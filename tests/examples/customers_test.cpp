@@ -53,6 +53,17 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     char name[34] = {};
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));
     EXPECT_STREQ(name, "Acme Trading");
+    // Printouts looks for print files where the PDFs go.
+    SetCurrentDirectory(kCompany);
+    xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
+    for (auto [kind, folder] : {std::pair{"exc", R"(C:\Acme\)"}, {"PRN", R"(C:\Printouts\)"}}) {
+        xc_file_def location{};
+        CopyText(location.kind, kind);
+        EXPECT_TRUE(xc_get_file_control_def(&location)) << kind;
+        EXPECT_STREQ(location.directory, folder) << kind;
+    }
+    EXPECT_TRUE(FolderExists(kPrintoutsFolder));
+    SetCurrentDirectory("C:\\");
 
     PutFile(System(R"(security\kn.opr)"), "operators");
     PutFile(System(R"(misc\kn.apl)"), "UJ Issues\r\nEX Customers, as renamed\r\n");

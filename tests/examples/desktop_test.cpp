@@ -91,7 +91,10 @@ struct Example {
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
-    void AwaitDocument(const std::string& title) { documents.AwaitActive(desktop, frame, title); }
+    void AwaitDocument(const std::string& title, Desktop::Match match = Desktop::Match::Whole)
+    {
+        documents.AwaitActive(desktop, frame, title, match);
+    }
 
     // The customer records from the frame's menu, as a document of the frame.
     void OpenRecords()
@@ -258,16 +261,16 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 
     Child again = StartExample();
     const std::string frame = desktop.AwaitActive(kFrame);
-    EXPECT_EQ(PlaceOf(desktop, frame), place);
+    // The window manager frames a new window after it is shown, and moves it by the frame's size.
+    EXPECT_TRUE(Eventually([&] { return PlaceOf(desktop, frame) == place; }))
+        << PlaceOf(desktop, frame) << " for " << place;
     desktop.Press({"alt+F4"});
     EXPECT_EQ(again.Wait(), 0);
 }
 
-// The list through the hub, each choice made in its own window: a range of codes, a condition on the balance
-// and the cover page; Start prints the chosen customers after a cover page that tells the choice.
-TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+// Five customers typed in, and the list's "Print Selection" open.
+void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {
-    Example example(desktop);
     example.OpenRecords();
     for (const char* customer : {"ac1\tAbel Ltd\tLeeds\t1234.5", "ba2\tBaker\tYork\t-34.5",
                                  "cu3\tCurtis\tHull\t99", "de4\tDane\tBath\t500", "ze9\tZed\tEly\t77"}) {
@@ -276,7 +279,12 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
     }
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
+}
 
+// In "Print Selection", each choice made in its own window: a range of codes, a condition on the balance and
+// the cover page.
+void ChooseRangeConditionAndCoverPage(const Desktop& desktop)
+{
     desktop.Press({"alt+r"}); // from AC1 to DE4
     desktop.AwaitActive("Range Selection");
     desktop.Press({"F5", "Down", "Down", "Down", "F5", "F2"});
@@ -286,14 +294,17 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
     desktop.AwaitActive("Page Setup");
     desktop.Press({"Tab", "Tab", "Tab", "Tab", "space", "Return"});
     desktop.AwaitActive("Print Selection");
-    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+}
 
+// The one printout holds those choices: a cover page that tells them, and the customers they choose.
+void ExpectTheChosenListAfterItsCoverPage(const std::string& picture)
+{
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_EQ(printed.size(), 1u);
     const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
     if (const char* folder = std::getenv("KN_SCREENSHOTS"))
         std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
-                                   std::string(folder) + "/chosen.pdf",
+                                   std::string(folder) + "/" + picture + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
@@ -304,6 +315,35 @@ TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPag
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
     for (const std::string& line : list)
         EXPECT_THAT(line, testing::Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("ZE9"))));
+}
+
+// Start prints the chosen customers after a cover page that tells the choice.
+TEST_F(OnADesktop, TheListPrintsTheCustomersChosenInTheHubsWindowsAfterACoverPage)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    ChooseRangeConditionAndCoverPage(desktop);
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    ExpectTheChosenListAfterItsCoverPage("chosen");
+}
+
+// The list previewed twice: closing the preview brings the hub back with everything chosen, each time, and
+// Start then prints that.
+TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    ChooseRangeConditionAndCoverPage(desktop);
+    for (const char* picture : {"preview-first", "preview-again"}) {
+        desktop.Press({"alt+v"});
+        example.AwaitDocument("Print Preview", Desktop::Match::Within);
+        ShootActiveWindow(picture);
+        desktop.Press({"alt+c"});
+        desktop.AwaitActive("Print Selection");
+    }
+    ShootActiveWindow("preview-closed");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
 // xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew
@@ -781,10 +821,12 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
     example.OpenRecords();
     desktop.Type("ac1\tAbel Ltd\t");
+    // The icon takes a file for a customer on screen, which the code brings: the drag waits for it.
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
     ShootActiveWindow("attachments-icon-empty");
     DragSource file({HostPathOf(R"(C:\order.txt)")});
     // On the tray of the empty icon, its lower half.
-    DragAcrossTheDesktop(desktop, desktop.AwaitActive("Drag Source"), "", example.documents.At(512, 46));
+    file.DragTo(desktop, "", example.documents.At(512, 46), DragSource::Drop::Taken);
     EXPECT_NE(file.Result(), "0") << "dropped at " << example.documents.At(512, 46);
     desktop.Xdotool({"windowactivate", "--sync", example.frame});
     example.AwaitDocument(kRecords);
@@ -1106,6 +1148,23 @@ TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPresse
         });
         EXPECT_EQ(NoteOf(code, "ANOTE1"), typed);
     }
+}
+
+// Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
+TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
+{
+    PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
+    Example example(desktop);
+    desktop.Press({"alt+f", "Up", "Up", "Return"}); // "o" is also Open Data Folder's
+    desktop.AwaitActive("Print File");
+    ShootActiveWindow("printouts-choice");
+    desktop.Type("note.txt");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Printouts"); // the hub, for the file found
+    ShootActiveWindow("printouts-hub");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 } // namespace

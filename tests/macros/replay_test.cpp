@@ -369,14 +369,20 @@ TEST_F(Replay, AnUntitledMacroLogsInTheCompanysMacroFolder)
     EXPECT_THAT(titled, Not(AnyOf(HasSubstr("no title"), HasSubstr("no macro"))));
 }
 
+// A start that fails says what could not be started, and leaves no copy of the macro behind.
 TEST_F(Replay, OnlyAPlainProgramOfTheSystemIsStarted)
 {
-    for (const char* application : {"sh", "..", R"(C:\)", "a b"}) {
+    for (auto [application, reason] : {std::pair{"sh", "sh.exe could not be started: File not found."},
+                                       {"..", "\"..\" names no application."},
+                                       {R"(C:\)", R"("C:\" names no application.)"},
+                                       {"a b", "\"a b\" names no application."}}) {
+        PutFile(kWorking, "copy");
         const Outcome outcome = Watch([&] {
             NewStep("Write", 3010, application);
             xm_chain_macro(kWorking, 0, 1);
         });
-        EXPECT_EQ(Shown(outcome), "Cannot start macro.") << application;
+        EXPECT_EQ(Shown(outcome), std::string("Cannot start macro.\r") + reason) << application;
+        EXPECT_EQ(GetFileAttributes(kWorking), INVALID_FILE_ATTRIBUTES) << application;
     }
 }
 

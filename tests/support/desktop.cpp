@@ -209,12 +209,18 @@ void DocumentWindows::Catch(std::chrono::milliseconds within)
     }
 }
 
-void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title)
+void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title,
+                                  Desktop::Match match)
 {
+    const auto shown = [&] {
+        return heard_.frameActive &&
+               (match == Desktop::Match::Whole ? heard_.title == title
+                                               : heard_.title.find(title) != title.npos);
+    };
     for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
         // Whatever the program told since, its last line holds.
-        Catch(heard_.frameActive && heard_.title == title ? 0ms : 20ms);
-        if (heard_.frameActive && heard_.title == title) {
+        Catch(shown() ? 0ms : 20ms);
+        if (shown()) {
             try {
                 if (desktop.Xdotool({"getactivewindow"}) == frame)
                     return;

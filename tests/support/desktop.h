@@ -92,8 +92,9 @@ public:
     void Tell(bool frameActive, const std::string& title, int x, int y);
 
     // Waits until the frame, by its id, is the active window, its program has it active too, and the document
-    // with this title is active in it.
-    void AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title);
+    // with this title, or one that holds it, is active in it.
+    void AwaitActive(const Desktop& desktop, const std::string& frame, const std::string& title,
+                     Desktop::Match match = Desktop::Match::Whole);
     // At a point inside the active document, as its program counts, where it lies by the last word of the
     // program: one that has just moved or opened it may not have told it yet.
     void Click(const Desktop& desktop, int x, int y);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -17,9 +18,12 @@
 
 namespace kn::test {
 
-// The drag source's window, once it is dragging: it prints a line when the drag has begun.
+// The drag source's window, and the hand that drags from it. The source tells the test when its drag has
+// begun and what the target answers, so that the hand lets go only once the target has had its say.
 class DragSource {
 public:
+    enum class Drop { Taken, Refused };
+
     explicit DragSource(std::vector<std::string> files)
     {
         int output[2];
@@ -47,43 +51,65 @@ public:
     }
     ~DragSource() { close(output_); }
 
+    // From inside the source's window to a point inside another window, or of the screen when `to` is empty,
+    // coming from the left as a user's hand would. A drop that the target is to take is let go once the
+    // target has said that it takes it: over a busy target, the answer to the last move comes late, and the
+    // source drops nothing that was not taken yet.
+    void DragTo(const Desktop& desktop, const std::string& to, const std::string& at, Drop drop)
+    {
+        const auto space = at.find(' ');
+        const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
+        desktop.Xdotool({"mousemove", "--sync", "--window", desktop.AwaitActive("Drag Source"), "60", "60"});
+        desktop.Xdotool({"mousedown", "1"});
+        while (Line("its drag") != "dragging") {
+        }
+        // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
+        // window's left edge the steps meet, and each is taken once.
+        for (int step = 10, last = -1; step >= 0; --step) {
+            const int along = std::max(1, x - 10 * step);
+            if (along == last)
+                continue;
+            if (to.empty())
+                desktop.Xdotool({"mousemove", "--sync", std::to_string(along), std::to_string(y)});
+            else
+                desktop.Xdotool(
+                    {"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
+            last = along;
+        }
+        if (drop == Drop::Taken)
+            for (std::string line = Line("the target's taking");
+                 !line.starts_with("action ") || line == "action 0"; line = Line("the target's taking")) {
+            }
+        desktop.Xdotool({"mouseup", "1"});
+    }
+
     // The drop action that the drag ended with, as the source's toolkit numbers it.
     std::string Result()
     {
         std::string line;
-        for (char c = 0; read(output_, &c, 1) == 1 && c != '\n';)
-            line += c;
+        while (!(line = Line("its drop")).starts_with("dropped ")) {
+        }
         child_->Wait();
-        return line;
+        return line.substr(8);
     }
 
 private:
+    // The source's next line, on the way to what is awaited; it says within a minute, or the test is over.
+    std::string Line(const std::string& awaited)
+    {
+        std::string line;
+        for (char c = 0;;) {
+            pollfd waiting{.fd = output_, .events = POLLIN};
+            if (poll(&waiting, 1, 60'000) != 1 || read(output_, &c, 1) != 1)
+                throw std::runtime_error("the drag source tells nothing of " + awaited);
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+    }
+
     std::optional<Child> child_;
     int output_ = -1;
 };
-
-// Drags from inside one window to a point of another, coming from the left as a user's hand would.
-inline void DragAcrossTheDesktop(const Desktop& desktop, const std::string& from, const std::string& to,
-                                 const std::string& at = "120 100")
-{
-    const auto space = at.find(' ');
-    const int x = std::stoi(at.substr(0, space)), y = std::stoi(at.substr(space + 1));
-    desktop.Xdotool({"mousemove", "--sync", "--window", from, "60", "60"});
-    desktop.Xdotool({"mousedown", "1"});
-    // xdotool's --sync waits for a move that does not come when the pointer is there already: near the
-    // window's left edge the steps meet, and each is taken once.
-    for (int step = 10, last = -1; step >= 0; --step) {
-        const int along = std::max(1, x - 10 * step);
-        if (along == last)
-            continue;
-        if (to.empty())
-            desktop.Xdotool({"mousemove", "--sync", std::to_string(along), std::to_string(y)});
-        else
-            desktop.Xdotool(
-                {"mousemove", "--sync", "--window", to, std::to_string(along), std::to_string(y)});
-        last = along;
-    }
-    desktop.Xdotool({"mouseup", "1"});
-}
 
 } // namespace kn::test

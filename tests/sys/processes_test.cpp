@@ -8,6 +8,9 @@
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
@@ -35,6 +38,55 @@ TEST(Mutexes, AKillFreesOneAndTheLastCloseEndsIt)
     EXPECT_EQ(OpenMutex("ONLY/MINE"), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(mutex));
     EXPECT_EQ(OpenMutex("KNMAIN"), INVALID_HANDLE_VALUE);
+}
+
+// The names of the mutexes whose files lie in the root.
+std::vector<std::string> MutexFiles()
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir((HostRoot() + "/run/mutexes").c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (std::string_view(entry->d_name).starts_with("KN"))
+                names.emplace_back(entry->d_name);
+        closedir(folder);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+// A process that ends with a mutex open takes its file along, however it ends; a killed one cannot, and the
+// next process that makes a mutex takes away what nobody holds.
+TEST(Mutexes, LeaveNoFileBehindTheProcessesThatHadThem)
+{
+    for (const bool byExit : {false, true}) {
+        Child ended([byExit]() -> int {
+            CreateMutex("KN1.SEM");
+            if (byExit)
+                std::exit(0);
+            ExitProcess(0);
+        });
+        EXPECT_EQ(ended.Wait(), 0);
+        EXPECT_EQ(MutexFiles(), std::vector<std::string>{}) << (byExit ? "exit" : "ExitProcess");
+    }
+
+    const Event made;
+    Child killed([&]() -> int {
+        CreateMutex("KN2.SEM");
+        made.Set();
+        WaitForever();
+    });
+    made.Wait();
+    const HANDLE held = CreateMutex("KN3.SEM");
+    killed.Kill();
+    EXPECT_EQ(MutexFiles(), (std::vector<std::string>{"KN2.SEM", "KN3.SEM"}));
+    Child next([]() -> int {
+        CreateMutex("KN4.SEM");
+        ExitProcess(MutexFiles() == std::vector<std::string>{"KN3.SEM", "KN4.SEM"} ? 0 : 1);
+    });
+    EXPECT_EQ(next.Wait(), 0) << "the killed process's file goes, the held one stays";
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{"KN3.SEM"});
+    EXPECT_TRUE(CloseHandle(held));
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
 }
 
 TEST(Mutexes, AreRecursiveAndOwnedByAThreadUntilItEnds)

@@ -8,6 +8,7 @@
 #include "folders/control.h"
 #include "folders/control_records.h"
 #include "folders/security/operator_file.h"
+#include "platform/gui/drawing/printers.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
@@ -109,16 +110,15 @@ void MakeCompanyFolder()
     Check(written, "cannot write kn.ctl");
 }
 
-// The customer file, and the company's entry that says where files of its type lie. The maintenance program
-// opens it through the file choice, which asks nothing once it is there.
-void MakeCustomerFile()
+// The company's entry that says where files of a kind lie, unless it has one.
+void EnterLocation(const char* kind, std::string_view folder)
 {
     const short control = xc_open_control_file(kn::ControlFileMode::Write);
     Check(control != kn::kControlFileNotOpen, "cannot open kn.ctl");
     xc_file_def location{};
-    kn::CopyText(location.kind, "exc");
+    kn::CopyText(location.kind, kind);
     if (!xc_get_file_control_def(&location)) {
-        kn::CopyText(location.directory, std::string(kCompanyFolder) + "\\");
+        kn::CopyText(location.directory, std::string(folder) + "\\");
         xc_put_file_control_def(&location);
         const bool written = xc_wr_control_file(control);
         xc_cls_control_file(control);
@@ -126,6 +126,20 @@ void MakeCustomerFile()
     } else {
         xc_cls_control_file(control);
     }
+}
+
+// Print files lie beside the PDFs, where Printouts looks for them.
+void MakePrintoutsFolder()
+{
+    Check(kn::CreateFolders(kPrintoutsFolder), "cannot make " + std::string(kPrintoutsFolder));
+    EnterLocation("prn", kPrintoutsFolder);
+}
+
+// The customer file, and where files of its type lie. The maintenance program opens it through the file
+// choice, which asks nothing once it is there.
+void MakeCustomerFile()
+{
+    EnterLocation("exc", kCompanyFolder);
     if (kn::FileExists(kCustomerFile))
         return;
     xio_initialize();
@@ -187,6 +201,7 @@ int main()
         Check(xp_have_printer_pref(), "no printer is known");
         MakeCompanyFolder();
         MakeCustomerFile();
+        MakePrintoutsFolder();
         MakeOperatorFile(system);
         CheckWindowsFolder();
         CheckTaskManager();

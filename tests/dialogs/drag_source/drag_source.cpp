@@ -1,15 +1,27 @@
 // Another program for the drop tests: a window that drags the host files named on its command line, and
-// their names as text, from a press of the mouse in it. It prints the action the drop ended with.
+// their names as text, from a press of the mouse in it. It prints a line when the drag has begun, one each
+// time the target answers with another action, and the action that the drop ended with.
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+void Say(const char* what, std::optional<Qt::DropAction> action = {})
+{
+    if (action)
+        std::printf("%s %d\n", what, static_cast<int>(*action));
+    else
+        std::printf("%s\n", what);
+    std::fflush(stdout);
+}
 
 class Source : public QWidget {
 public:
@@ -26,9 +38,10 @@ private:
         auto* data = new QMimeData;
         data->setUrls(urls_);
         drag->setMimeData(data);
-        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction);
-        std::printf("%d\n", static_cast<int>(action));
-        std::fflush(stdout);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) { Say("action", action); });
+        // Runs inside the drag's own loop, once the drag holds the pointer.
+        QTimer::singleShot(0, [] { Say("dragging"); });
+        Say("dropped", drag->exec(Qt::CopyAction | Qt::LinkAction));
         QApplication::quit();
     }
 
