@@ -902,9 +902,9 @@ void ChangeTheCityAndClickTheName(Example& example, FocusTexts& focus)
     EXPECT_EQ(focus.Await("Alpha"), "Alpha");
 }
 
-// Changes that the page holds while the user is back on the record's name are given up by Next, Previous
-// and List only when the user agrees.
-TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGivenUp)
+// Changes that the page holds while the user is back on the record's name are given up by Next, Previous,
+// List and the close box only when the user agrees.
+TEST_F(OnADesktop, NextPreviousListAndTheCloseBoxFromTheNameAskBeforeThePageChangesAreGivenUp)
 {
     WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         for (auto [typed, code] : {std::pair{"aa1\tAlpha\tParis\t", "AA1"}, {"bb1\tBeta\tRome\t", "BB1"}}) {
@@ -913,13 +913,17 @@ TEST_F(OnADesktop, NextPreviousAndListFromTheNameAskBeforeThePageChangesAreGiven
             EXPECT_EQ(focus.Await(code), code) << "saved";
         }
         ChangeTheCityAndClickTheName(example, focus);
-        for (const char* button : {"alt+n", "alt+p", "alt+l"}) {
-            desktop.Press({button});
+        constexpr Place kCloseBox{524, -16}; // on the title bar
+        for (const std::string way : {"alt+n", "alt+p", "alt+l", "the close box"}) {
+            if (way == "the close box")
+                ClickAt(example, kCloseBox);
+            else
+                desktop.Press({way});
             desktop.AwaitActive("Customers", Desktop::Match::Whole);
             ShootActiveWindow("leave-changes-question");
             desktop.Press({"Return"}); // No
             example.AwaitDocument(kRecords);
-            EXPECT_EQ(focus.Await("Alpha"), "Alpha") << button;
+            EXPECT_EQ(focus.Await("Alpha"), "Alpha") << way;
         }
         ClickAt(example, kCity);
         EXPECT_EQ(focus.Await("Lyon"), "Lyon") << "kept";
