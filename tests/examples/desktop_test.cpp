@@ -268,6 +268,22 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_EQ(again.Wait(), 0);
 }
 
+// Alt pressed and let go alone takes the keys into the frame's menus, as F10 does, also from a field of a
+// document window.
+TEST_F(OnADesktop, AltAloneOpensTheMenusOfTheFrame)
+{
+    Example example(desktop);
+    example.OpenRecords();
+    desktop.Press({"alt"});
+    ShootWithMenus("alt-alone");
+    desktop.Press({"Right", "Right", "Right", "Return"}); // Reports, Customer List
+    desktop.AwaitActive("Customer List");
+    desktop.Press({"Escape"});
+    example.AwaitDocument(kRecords);
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // Five customers typed in, and the list's "Print Selection" open.
 void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {
@@ -1154,14 +1170,27 @@ TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPresse
     }
 }
 
-// Printouts offers the print files where the list's printouts go, so that a bare name finds one there.
+// Printouts, by a letter of its own in the File menu, offers the print files where the list's printouts go,
+// so that a bare name finds one there; one that is not there is told in a box of the program.
 TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
 {
     PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
     Example example(desktop);
-    desktop.Press({"alt+f", "Up", "Up", "Return"}); // "o" is also Open Data Folder's
+    desktop.Press({"alt+f", "o"}); // Open Data Folder's letter, and only its
+    desktop.AwaitActive("Find Data Folders");
+    ShootActiveWindow("open-folder");
+    desktop.Press({"Escape"});
+    desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+f", "r"});
     desktop.AwaitActive("Print File");
     ShootActiveWindow("printouts-choice");
+    desktop.Type("none.txt");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Customers", Desktop::Match::Whole);
+    ShootActiveWindow("printouts-missing");
+    desktop.Press({"Return"});
+    desktop.AwaitActive("Print File");
+    desktop.Press({"ctrl+a"});
     desktop.Type("note.txt");
     desktop.Press({"Return"});
     desktop.AwaitActive("Printouts"); // the hub, for the file found
