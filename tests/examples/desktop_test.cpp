@@ -213,19 +213,67 @@ std::string PlaceOf(const Desktop& desktop, const std::string& window)
 
 // The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
 // size.
-TEST_F(OnADesktop, TheVavoVedavuPageFitsTheFramesFirstSize)
+// A window that the frame's menus open, and how: the keys from the frame, a question on the way (by its whole
+// title, answered with Return) and the title of what opens, a document of the frame or a window of its own.
+struct OpenedWindow {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* question;
+    std::vector<std::string> then;
+    const char* title;
+    bool document;
+};
+
+class EveryWindowOfTheMenus : public OnADesktop, public testing::WithParamInterface<OpenedWindow> {};
+
+// At the frame's first size each window shows whole: a document in the frame's area with no scroll bar, a
+// window of its own no taller than the frame.
+TEST_P(EveryWindowOfTheMenus, FitsTheFramesFirstSize)
 {
+    const OpenedWindow& opened = GetParam();
     Example example(desktop);
-    desktop.Press({"alt+t", "v"});
-    desktop.AwaitActive("Customers", Desktop::Match::Whole); // a current backup?
-    desktop.Press({"Return"});
-    const std::string page = desktop.AwaitActive("Vavo Vedavu - Print Selection");
-    ShootActiveWindow("vavo-vedavu");
-    EXPECT_LE(desktop.PlaceOf(page).height, desktop.PlaceOf(example.frame).height);
-    desktop.Press({"Escape"});
-    desktop.AwaitActive(kFrame);
-    EXPECT_EQ(example.Exit(), 0);
+    desktop.Press(opened.keys);
+    if (opened.question) {
+        desktop.AwaitActive(opened.question, Desktop::Match::Whole);
+        desktop.Press({"Return"});
+    }
+    if (!opened.then.empty()) {
+        desktop.AwaitActive(opened.then.front());
+        desktop.Press({opened.then.begin() + 1, opened.then.end()});
+    }
+    if (opened.document) {
+        example.AwaitDocument(opened.title, Desktop::Match::Within);
+        ShootActiveWindow(std::string("fits-") + opened.name);
+        EXPECT_TRUE(example.documents.Fits());
+    } else {
+        const std::string window = desktop.AwaitActive(opened.title);
+        ShootActiveWindow(std::string("fits-") + opened.name);
+        EXPECT_LE(desktop.PlaceOf(window).height, desktop.PlaceOf(example.frame).height);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnADesktop, EveryWindowOfTheMenus,
+    testing::Values(
+        OpenedWindow{"Customers", {"alt+c", "c"}, nullptr, {}, kRecords, true},
+        OpenedWindow{"CustomerList",
+                     {"alt+r", "l"},
+                     nullptr,
+                     {"Customer List", "space", "F2"},
+                     "Print Selection",
+                     false},
+        OpenedWindow{"FormulaSetup", {"alt+t", "f"}, nullptr, {}, "Formula Setup", true},
+        OpenedWindow{"Macros", {"alt+t", "m"}, nullptr, {}, "Macros", true},
+        OpenedWindow{"VavoVedavu", {"alt+t", "v"}, "Customers", {}, "Vavo Vedavu - Print Selection", false},
+        OpenedWindow{"OperatorSecurity", {"alt+t", "s"}, nullptr, {}, "Security Setup", true},
+        OpenedWindow{"CustomFields", {"alt+t", "u"}, nullptr, {}, "Custom", false},
+        OpenedWindow{"Options", {"alt+t", "o"}, nullptr, {}, "Options", false},
+        OpenedWindow{"NewDataFolder", {"alt+f", "n"}, nullptr, {}, "New Data Folder", false},
+        OpenedWindow{"OpenDataFolder", {"alt+f", "o"}, nullptr, {}, "Find Data Folders", false},
+        OpenedWindow{"GeneralFolderSettings", {"alt+f", "g"}, nullptr, {}, "General Folder Settings", false},
+        OpenedWindow{"PrintSetup", {"alt+f", "u"}, nullptr, {}, "Print Setup", false},
+        OpenedWindow{"Printouts", {"alt+f", "r"}, nullptr, {}, "Print File Selection", false}),
+    [](const testing::TestParamInfo<OpenedWindow>& info) { return info.param.name; });
 
 TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
 {

@@ -72,6 +72,15 @@ private:
     std::string told_, heard_;
 };
 
+// Whether the whole of the window lies in the area's inside, where no scroll bar is needed to see it.
+inline bool Within(HWND window, HWND area)
+{
+    const RECT outer = GetWindowRect(window), inside = GetClientRect(area);
+    const POINT from = ClientToScreen(area, {inside.left, inside.top}),
+                to = ClientToScreen(area, {inside.right, inside.bottom});
+    return outer.left >= from.x && outer.top >= from.y && outer.right <= to.x && outer.bottom <= to.y;
+}
+
 // The example as a user starts it, in a child of the test that tells the documents of its frame, and, when
 // asked, what the focus shows.
 inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr)
@@ -87,7 +96,7 @@ inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullpt
             const HWND document = frame ? MdiGetActive(GetMdiClient(frame)) : nullptr;
             const POINT inside = document ? ClientToScreen(document, {0, 0}) : POINT{};
             documents->Tell(frame && GetActiveWindow() == frame, document ? GetWindowText(document) : "",
-                            inside.x, inside.y);
+                            inside.x, inside.y, !document || Within(document, GetMdiClient(frame)));
             if (focus)
                 focus->Tell(GetFocus() ? GetWindowText(GetFocus()) : "");
         }

@@ -191,10 +191,10 @@ std::optional<std::string> ProgramLines::Hear(std::chrono::milliseconds within) 
     }
 }
 
-void DocumentWindows::Tell(bool frameActive, const std::string& title, int x, int y)
+void DocumentWindows::Tell(bool frameActive, const std::string& title, int x, int y, bool fits)
 {
-    std::string line =
-        std::to_string(frameActive) + " " + std::to_string(x) + " " + std::to_string(y) + " " + title;
+    std::string line = std::to_string(frameActive) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string(fits) + " " + title;
     if (line != told_)
         lines_.Tell(told_ = std::move(line));
 }
@@ -203,7 +203,7 @@ void DocumentWindows::Catch(std::chrono::milliseconds within)
 {
     while (const std::optional<std::string> line = lines_.Hear(within)) {
         std::istringstream fields(*line);
-        fields >> heard_.frameActive >> heard_.x >> heard_.y;
+        fields >> heard_.frameActive >> heard_.x >> heard_.y >> heard_.fits;
         fields.get();
         std::getline(fields, heard_.title);
     }
@@ -243,6 +243,12 @@ std::string DocumentWindows::At(int x, int y)
 {
     Catch(0ms);
     return std::to_string(heard_.x + x) + " " + std::to_string(heard_.y + y);
+}
+
+bool DocumentWindows::Fits()
+{
+    Catch(0ms);
+    return heard_.fits;
 }
 
 void ShootActiveWindow(const std::string& name)

@@ -87,9 +87,9 @@ private:
 class DocumentWindows {
 public:
     // The program's side, whenever it waits: whether its frame is its active window, the title of the frame's
-    // active document window, and where that window's inside lies on the screen. Told again only when it
-    // changed.
-    void Tell(bool frameActive, const std::string& title, int x, int y);
+    // active document window, where that window's inside lies on the screen, and whether the whole window
+    // lies within the frame's document area. Told again only when it changed.
+    void Tell(bool frameActive, const std::string& title, int x, int y, bool fits = true);
 
     // Waits until the frame, by its id, is the active window, its program has it active too, and the document
     // with this title, or one that holds it, is active in it.
@@ -100,12 +100,15 @@ public:
     void Click(const Desktop& desktop, int x, int y);
     // That point on the screen: "x y".
     std::string At(int x, int y);
+    // Whether the active document lies within the frame's document area, by the last word of the program.
+    bool Fits();
 
 private:
     struct Heard {
         bool frameActive = false;
         std::string title;
         int x = 0, y = 0;
+        bool fits = true;
     };
 
     // Takes in the lines told since, each whole.
