@@ -198,7 +198,10 @@ xm_step_def NewRecord(const OldStepImage& step, bool ujInstalled)
     std::memcpy(record.condition_other_files, old.rest.condition_other_files,
                 sizeof record.condition_other_files);
     // Rows of 10 become the first halves of rows of 20.
-    for (size_t row = 0; row < std::size(old.rest.condition_definitions); ++row)
+    // The old record is packed: its rows are counted by size, since no reference may bind to them.
+    constexpr size_t kOldRows =
+        sizeof old.rest.condition_definitions / sizeof old.rest.condition_definitions[0];
+    for (size_t row = 0; row < kOldRows; ++row)
         std::memcpy(record.condition_definitions[row], old.rest.condition_definitions[row],
                     sizeof old.rest.condition_definitions[row]);
     record.num_conditions = old.rest.num_conditions;

@@ -306,7 +306,8 @@ TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)
         EXPECT_EQ(HandOverTheList(guess).exitCode, 1) << guess;
         EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << guess;
         std::vector<std::string> refusals;
-        for (std::string_view line : Split(Contents(log), '\n'))
+        const std::string contents = Contents(log);
+        for (std::string_view line : Split(contents, '\n'))
             if (line.find("Login failed") != line.npos)
                 refusals.emplace_back(line);
         ASSERT_EQ(refusals.size(), tried++) << guess;

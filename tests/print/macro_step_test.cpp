@@ -257,7 +257,8 @@ TEST_F(InAStep, AStepReadBackFromItsFileKeepsThePageWidthAndPrintsAtItsSize)
     xp_cls_printer(played);
     const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
     ASSERT_THAT(printed, SizeIs(1)) << "the recording run printed nothing";
-    const PdfWord& entry = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)).at(0).Word("e1");
+    const auto pages = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name));
+    const PdfWord& entry = pages.at(0).Word("e1");
     EXPECT_GT(entry.bottom - entry.top, 5.0) << "points high";
 }
 
