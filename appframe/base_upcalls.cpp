@@ -11,6 +11,7 @@
 #include "base/file_utilities.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/sys/threads.h"
+#include "screen/window.h"
 
 namespace kn::base {
 namespace {
@@ -19,6 +20,17 @@ knTask* StepTask()
 {
     const knApplication* application = KNGetApplication();
     return application ? application->FindTask(xm_step_task_id()) : nullptr;
+}
+
+// The task that opened the active window; 0 when there is none.
+short ActiveWindowTask()
+{
+    const short window = xw_active_window();
+    if (window == 0)
+        return 0;
+    xw_wind_def definition{};
+    xw_get_window_def(window, &definition);
+    return definition.owner;
 }
 
 unsigned short CurrentTask(const knApplication& application)

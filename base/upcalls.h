@@ -45,8 +45,6 @@ void ShowWarning(const char* text);
 // An error box that paints nothing else first.
 void ShowFatalError(const char* text);
 int TextWidthInHalfCells(short font, const char* text);
-// The task that opened the active window; 0 when there is none.
-short ActiveWindowTask();
 
 // The company's key formats (folders)
 

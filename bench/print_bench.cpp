@@ -4,7 +4,6 @@
 
 #include "appframe/macros/records.h"
 #include "appframe/macros/step.h"
-#include "appframe/stored_files.h"
 #include "base/path.h"
 #include "bench/measure.h"
 #include "platform/gui/display.h"
@@ -14,6 +13,7 @@
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
+#include "print/files/stored_files.h"
 #include "print/jobs/job.h"
 #include "print/jobs/preview_view.h"
 #include "print/report/position.h"

@@ -4,6 +4,7 @@
 #include "datafile/file_block.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/detail/ascii_case.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/initial_check.h"
 #include "platform/sys/files.h"
@@ -35,13 +36,6 @@ void CarrySettings(uint8_t* into, const uint8_t* from)
 
 // Room for the largest record of a dictionary index.
 constexpr int kLargestDictionaryRecord = 31104;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
-}
 
 // The type code that a data file's name ends in: its application code and file-type letter.
 std::string TypeCodeOf(std::string_view path)

@@ -8,6 +8,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/detail/ascii_case.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/header_check.h"
 #include "filecheck/initial_check.h"
@@ -34,13 +35,6 @@ std::string TypeCode(const char* path)
 {
     const std::string_view text = TextOrEmpty(path);
     return std::string(text.size() >= 3 ? text.substr(text.size() - 3) : text);
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = AsciiUpper(c);
-    return text;
 }
 
 // Whether the new file took the old one's code, security id and password, as stored.

@@ -55,6 +55,239 @@ std::string Around(std::string_view before, std::string_view text, std::string_v
     return std::string(before) + Cut(text, room) + std::string(after);
 }
 
+// Where a problem's line takes the event's text from.
+enum class From : uint8_t { Nothing, Text, Text2 };
+// The answer after the lines: go on, stop the run, or stop it if a fix is to follow.
+enum class Reply : uint8_t { GoOn, Stop, Fix };
+
+// A line of a problem: the event's text between two literals. No literal before: no line.
+struct ProblemLine {
+    const char* before = nullptr;
+    From from = From::Nothing;
+    const char* after = "";
+};
+
+constexpr int32_t kNoOutcome = -1;
+
+// A problem that is told in one or two lines of fixed wording.
+struct ProblemText {
+    int32_t kind;
+    int32_t outcome;
+    ProblemLine first;
+    ProblemLine second;
+    Reply reply;
+};
+
+constexpr ProblemText kProblemTexts[] = {
+    {EventKind::FileCodeWrong,
+     Outcome::Errors,
+     {"...File code of ", From::Text, " is wrong."},
+     {},
+     Reply::GoOn},
+    {EventKind::FileCodeDoubtful,
+     Outcome::Warnings,
+     {"...Warning, file code of ", From::Text,
+      " is probably wrong, Wendmarrow support may need to change it."},
+     {},
+     Reply::GoOn},
+    {EventKind::NotADataFile,
+     Outcome::Stopped,
+     {"...This file is not recognized as a Wendmarrow file, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::InUse,
+     Outcome::Stopped,
+     {"...File is in use or read only, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::WriteProtected,
+     Outcome::Stopped,
+     {"...File is write protected, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::NoDevice, Outcome::Stopped, {"...Device not found, processing terminated."}, {}, Reply::Stop},
+    {EventKind::IoError,
+     Outcome::Stopped,
+     {"...IO error opening, creating, or reading file, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::IndexDamage,
+     Outcome::Errors,
+     {"...This file has a ", From::Text, ", processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::CannotWrite, Outcome::Warnings, {"...Unable to write to file."}, {}, Reply::GoOn},
+    {EventKind::InternalError,
+     Outcome::Stopped,
+     {"...Internal processing error, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::NoDiskSpace,
+     Outcome::Stopped,
+     {"...Not enough disk space available, processing terminated."},
+     {"   ", From::Text, " bytes required."},
+     Reply::Stop},
+    {EventKind::CannotDeleteWorkFiles,
+     Outcome::Stopped,
+     {"...Unable to delete temporary files, processing terminated."},
+     {"   Make sure you have delete permission and try again."},
+     Reply::Stop},
+    {EventKind::InitialRebuildFailed,
+     Outcome::Errors,
+     {"...Initial data rebuild failed to fix corrupt data."},
+     {"   File cannot be fixed."},
+     Reply::Stop},
+    {EventKind::CorruptDataRemoved,
+     Outcome::Warnings,
+     {"...Corrupt data was removed during the initial data rebuild."},
+     {"   There is a small chance records may have been lost."},
+     Reply::GoOn},
+    {EventKind::IncompleteRecordsRemoved,
+     Outcome::Warnings,
+     {"...Initial record check removed incomplete records."},
+     {},
+     Reply::GoOn},
+    {EventKind::RecordCheckFailed,
+     Outcome::Errors,
+     {"...Initial record check failed, processing terminated."},
+     {"   Records may have been lost."},
+     Reply::Stop},
+    {EventKind::RejectsUnopened,
+     Outcome::Warnings,
+     {"Errors occured trying to print rejected records:"},
+     {"   unable to open rejected records file ", From::Text, "."},
+     Reply::GoOn},
+    {EventKind::DuplicatesDeleted,
+     Outcome::Warnings,
+     {"...The following ", From::Text, " were deleted (duplicates with low level problems)."},
+     {},
+     Reply::GoOn},
+    {EventKind::OldFormat,
+     Outcome::Stopped,
+     {"...Unable to proceed further with this version 1.X file, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::DictionaryMissing,
+     Outcome::Errors,
+     {"...The data dictionary information is missing data (", From::Text, ")."},
+     {},
+     Reply::Stop},
+    {EventKind::DictionaryCorrupt,
+     Outcome::Errors,
+     {"...The data dictionary information is corrupt (", From::Text, ")."},
+     {},
+     Reply::Stop},
+    {EventKind::DictionaryRecordRecreated,
+     Outcome::Warnings,
+     {"...Attempting to recreate corrupt or missing dictionary record ", From::Text, "."},
+     {},
+     Reply::GoOn},
+    {EventKind::DictionaryRebuilt, kNoOutcome, {"...", From::Text, "."}, {}, Reply::GoOn},
+    {EventKind::DictionaryMismatch,
+     Outcome::Stopped,
+     {"...The Dictionary file, ", From::Text, ".DCT is corrupt."},
+     {"   Please replace the dictionary file and try again."},
+     Reply::Stop},
+    {EventKind::HeaderMissing, Outcome::Errors, {"   Header record missing."}, {}, Reply::Fix},
+    {EventKind::HeaderWrongSize, Outcome::Errors, {"   Header record wrong size."}, {}, Reply::Fix},
+    {EventKind::HeaderReplaced,
+     Outcome::Warnings,
+     {"   Header missing or wrong size: replacing with default from the '.DCT' file."},
+     {},
+     Reply::GoOn},
+    {EventKind::AltKeyMissing,
+     Outcome::Errors,
+     {"   Alternate key missing (", From::Text, ")."},
+     {},
+     Reply::Fix},
+    {EventKind::UserRecordWithoutData,
+     Outcome::Errors,
+     {"   User defined record information has no corresponding data."},
+     {},
+     Reply::Fix},
+    {EventKind::BlankPrimaryKey,
+     Outcome::Warnings,
+     {"   Warning, a blank primary key is often an error..."},
+     {},
+     Reply::GoOn},
+    {EventKind::LastRecordWrong,
+     Outcome::Errors,
+     {"   The last record found is not really the last record, this file needs to be fixed!"},
+     {},
+     Reply::Stop},
+    {EventKind::RecordDeleted, Outcome::Warnings, {"   Record deleted. ", From::Text, "."}, {}, Reply::GoOn},
+    {EventKind::AltKeyCorrupt,
+     Outcome::Errors,
+     {"   Corruption in alternate key \"", From::Text2, "\"."},
+     {},
+     Reply::Fix},
+    {EventKind::NoteKeyCorrupt,
+     Outcome::Errors,
+     {"   This note or attachment has a corrupt key and is not attached to a record: "},
+     {},
+     Reply::Fix},
+    {EventKind::NoteTypeCorrupt,
+     Outcome::Errors,
+     {"   This note or attachment has corrupt record number and is not attached to a record: "},
+     {},
+     Reply::Fix},
+    {EventKind::NoteUnattached,
+     Outcome::Errors,
+     {"   This note is not attached to a record: "},
+     {},
+     Reply::Fix},
+    {EventKind::AttachmentUnattached,
+     Outcome::Errors,
+     {"   This attachment is not attached to a record: "},
+     {},
+     Reply::Fix},
+    {EventKind::NoteUnprintable,
+     Outcome::Errors,
+     {"   This note contains unprintable characters: "},
+     {},
+     Reply::Fix},
+    {EventKind::AttachmentUnprintable,
+     Outcome::Errors,
+     {"   This attachment contains unprintable characters: "},
+     {},
+     Reply::Fix},
+    {EventKind::NoteCut,
+     Outcome::Warnings,
+     {"   This note contains unprintable characters and was terminated at first error:"},
+     {},
+     Reply::GoOn},
+    {EventKind::AttachmentDeleted,
+     Outcome::Warnings,
+     {"   This attachment contains unprintable characters and was deleted:"},
+     {},
+     Reply::GoOn},
+    {EventKind::CannotCreate,
+     Outcome::Stopped,
+     {"...Unable to create new file, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::OutOfDiskSpace,
+     Outcome::Stopped,
+     {"...Out of disk space, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::InvalidKey, Outcome::Stopped, {"...Invalid key, processing terminated."}, {}, Reply::Stop},
+    {EventKind::TooCorrupt,
+     Outcome::Stopped,
+     {"...Data too corrupt to continue, processing terminated."},
+     {},
+     Reply::Stop},
+    {EventKind::FreeText, kNoOutcome, {"", From::Text}, {}, Reply::GoOn},
+};
+
+const ProblemText* PlainProblem(int32_t kind)
+{
+    for (const ProblemText& text : kProblemTexts)
+        if (text.kind == kind)
+            return &text;
+    return nullptr;
+}
+
 bool TerminateRequested()
 {
     knApplication* application = KNGetApplication();
@@ -449,80 +682,34 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     const std::string t = event.Text(), t2 = event.Text2();
     const uint16_t at = xpf_fd_get_position(field_);
     const auto line = [&](std::string_view text) { Print(text, at); };
-    const auto fatal = [&](std::string_view text, int32_t outcome = Outcome::Stopped) {
-        SetOutcome(outcome);
-        line(text);
-        return +Answer::Stop;
-    };
+    if (const ProblemText* text = PlainProblem(event.Kind())) {
+        if (text->outcome != kNoOutcome)
+            SetOutcome(text->outcome);
+        for (const ProblemLine& each : {text->first, text->second})
+            if (each.before)
+                line(Around(each.before,
+                            each.from == From::Text    ? t
+                            : each.from == From::Text2 ? t2
+                                                       : "",
+                            each.after));
+        return text->reply == Reply::Stop  ? +Answer::Stop
+               : text->reply == Reply::Fix ? FixAnswer()
+                                           : +Answer::GoOn;
+    }
     const bool flag = event.Flag() != 0;
     switch (event.Kind()) {
     case EventKind::Versions: return VersionsLine(event);
     case EventKind::FixVersions: return MinimumVersionTest(event);
-    case EventKind::FileCodeWrong:
-        SetOutcome(Outcome::Errors);
-        line(Around("...File code of ", t, " is wrong."));
-        return 0;
-    case EventKind::FileCodeDoubtful:
-        SetOutcome(Outcome::Warnings);
-        line(Around("...Warning, file code of ", t,
-                    " is probably wrong, Wendmarrow support may need to change it."));
-        return 0;
     case EventKind::FileCodeChanged:
         SetOutcome(Outcome::Warnings);
         line(Around("...File code of ", t, " was changed to ", 123) + Cut(t2, kLineWidth) + ".");
         return 0;
-    case EventKind::NotADataFile:
-        return fatal("...This file is not recognized as a Wendmarrow file, processing terminated.");
-    case EventKind::InUse: return fatal("...File is in use or read only, processing terminated.");
-    case EventKind::WriteProtected: return fatal("...File is write protected, processing terminated.");
-    case EventKind::NoDevice: return fatal("...Device not found, processing terminated.");
     case EventKind::NotFound:
-        return fatal(event.Phase() == Phase::NewFile
-                         ? "...Unable to locate data file or '.dct' file, processing terminated."
-                         : "...Unable to locate file, processing terminated.");
-    case EventKind::IoError:
-        return fatal("...IO error opening, creating, or reading file, processing terminated.");
-    case EventKind::IndexDamage:
-        return fatal(Around("...This file has a ", t, ", processing terminated."), Outcome::Errors);
-    case EventKind::CannotWrite:
-        SetOutcome(Outcome::Warnings);
-        line("...Unable to write to file.");
-        return 0;
-    case EventKind::InternalError: return fatal("...Internal processing error, processing terminated.");
-    case EventKind::NoDiskSpace:
-        fatal("...Not enough disk space available, processing terminated.");
-        line(Around("   ", t, " bytes required."));
+        SetOutcome(Outcome::Stopped);
+        line(event.Phase() == Phase::NewFile
+                 ? "...Unable to locate data file or '.dct' file, processing terminated."
+                 : "...Unable to locate file, processing terminated.");
         return Answer::Stop;
-    case EventKind::CannotDeleteWorkFiles:
-        fatal("...Unable to delete temporary files, processing terminated.");
-        line("   Make sure you have delete permission and try again.");
-        return Answer::Stop;
-    case EventKind::InitialRebuildFailed:
-        fatal("...Initial data rebuild failed to fix corrupt data.", Outcome::Errors);
-        line("   File cannot be fixed.");
-        return Answer::Stop;
-    case EventKind::CorruptDataRemoved:
-        SetOutcome(Outcome::Warnings);
-        line("...Corrupt data was removed during the initial data rebuild.");
-        line("   There is a small chance records may have been lost.");
-        return 0;
-    case EventKind::IncompleteRecordsRemoved:
-        SetOutcome(Outcome::Warnings);
-        line("...Initial record check removed incomplete records.");
-        return 0;
-    case EventKind::RecordCheckFailed:
-        fatal("...Initial record check failed, processing terminated.", Outcome::Errors);
-        line("   Records may have been lost.");
-        return Answer::Stop;
-    case EventKind::RejectsUnopened:
-        SetOutcome(Outcome::Warnings);
-        line("Errors occured trying to print rejected records:");
-        line(Around("   unable to open rejected records file ", t, "."));
-        return 0;
-    case EventKind::DuplicatesDeleted:
-        SetOutcome(Outcome::Warnings);
-        line(Around("...The following ", t, " were deleted (duplicates with low level problems)."));
-        return 0;
     case EventKind::RejectedFields:
         line("...The fields are:");
         if (!PrintValueTable(event))
@@ -546,35 +733,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
             return Answer::Stop;
         Skip();
         return Stopped();
-    case EventKind::OldFormat:
-        return fatal("...Unable to proceed further with this version 1.X file, processing terminated.");
-    case EventKind::DictionaryMissing:
-        return fatal(Around("...The data dictionary information is missing data (", t, ")."),
-                     Outcome::Errors);
-    case EventKind::DictionaryCorrupt:
-        return fatal(Around("...The data dictionary information is corrupt (", t, ")."), Outcome::Errors);
-    case EventKind::DictionaryRecordRecreated:
-        SetOutcome(Outcome::Warnings);
-        line(Around("...Attempting to recreate corrupt or missing dictionary record ", t, "."));
-        return 0;
-    case EventKind::DictionaryRebuilt: line(Around("...", t, ".")); return 0;
-    case EventKind::DictionaryMismatch:
-        fatal(Around("...The Dictionary file, ", t, ".DCT is corrupt."));
-        line("   Please replace the dictionary file and try again.");
-        return Answer::Stop;
     case EventKind::HeaderProblems:
         CloseRecord(EventKind::HeaderProblems);
         SetOutcome(Outcome::Warnings);
         line(Around("...Potential problems found in Header Record: ", t2, "."));
         return 0;
-    case EventKind::HeaderMissing:
-        SetOutcome(Outcome::Errors);
-        line("   Header record missing.");
-        return FixAnswer();
-    case EventKind::HeaderWrongSize:
-        SetOutcome(Outcome::Errors);
-        line("   Header record wrong size.");
-        return FixAnswer();
     case EventKind::FieldInvalid:
         SetOutcome(Outcome::Errors);
         FieldLine(event);
@@ -582,10 +745,6 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     case EventKind::FieldQuestionable:
         SetOutcome(Outcome::Warnings);
         FieldLine(event);
-        return 0;
-    case EventKind::HeaderReplaced:
-        SetOutcome(Outcome::Warnings);
-        line("   Header missing or wrong size: replacing with default from the '.DCT' file.");
         return 0;
     case EventKind::FieldDefaulted:
     case EventKind::ValueReplaced: {
@@ -644,26 +803,6 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         if (flag)
             return Stopped();
         return Stopped() || fixAfterCheck_ ? +Answer::Stop : +Answer::GoOn;
-    case EventKind::AltKeyMissing:
-        SetOutcome(Outcome::Errors);
-        line(Around("   Alternate key missing (", t, ")."));
-        return FixAnswer();
-    case EventKind::UserRecordWithoutData:
-        SetOutcome(Outcome::Errors);
-        line("   User defined record information has no corresponding data.");
-        return FixAnswer();
-    case EventKind::BlankPrimaryKey:
-        SetOutcome(Outcome::Warnings);
-        line("   Warning, a blank primary key is often an error...");
-        return 0;
-    case EventKind::LastRecordWrong:
-        SetOutcome(Outcome::Errors);
-        line("   The last record found is not really the last record, this file needs to be fixed!");
-        return Answer::Stop;
-    case EventKind::RecordDeleted:
-        SetOutcome(Outcome::Warnings);
-        line(Around("   Record deleted. ", t, "."));
-        return 0;
     case EventKind::KeyRecreated:
         SetOutcome(Outcome::Warnings);
         line("   Recreating corrupt key from key fields...");
@@ -688,35 +827,6 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
                 return Answer::Stop;
         }
         return Stopped();
-    case EventKind::AltKeyCorrupt:
-        SetOutcome(Outcome::Errors);
-        line(Around("   Corruption in alternate key \"", t2, "\"."));
-        return FixAnswer();
-    case EventKind::NoteKeyCorrupt:
-    case EventKind::NoteTypeCorrupt:
-    case EventKind::NoteUnattached:
-    case EventKind::AttachmentUnattached:
-    case EventKind::NoteUnprintable:
-    case EventKind::AttachmentUnprintable: {
-        static constexpr const char* kTexts[] = {
-            "   This note or attachment has a corrupt key and is not attached to a record: ",
-            "   This note or attachment has corrupt record number and is not attached to a record: ",
-            "   This note is not attached to a record: ",
-            "   This attachment is not attached to a record: ",
-            "   This note contains unprintable characters: ",
-            "   This attachment contains unprintable characters: "};
-        SetOutcome(Outcome::Errors);
-        line(kTexts[event.Kind() - EventKind::NoteKeyCorrupt]);
-        return FixAnswer();
-    }
-    case EventKind::NoteCut:
-        SetOutcome(Outcome::Warnings);
-        line("   This note contains unprintable characters and was terminated at first error:");
-        return 0;
-    case EventKind::AttachmentDeleted:
-        SetOutcome(Outcome::Warnings);
-        line("   This attachment contains unprintable characters and was deleted:");
-        return 0;
     case EventKind::LowLevel: {
         SetOutcome(Outcome::Stopped);
         const std::string number = Cut(t, 32);
@@ -725,11 +835,6 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         line(Around("...Low level error (", LowLevelMessage(number), "), processing terminated."));
         return Answer::Stop;
     }
-    case EventKind::CannotCreate: return fatal("...Unable to create new file, processing terminated.");
-    case EventKind::OutOfDiskSpace: return fatal("...Out of disk space, processing terminated.");
-    case EventKind::InvalidKey: return fatal("...Invalid key, processing terminated.");
-    case EventKind::TooCorrupt: return fatal("...Data too corrupt to continue, processing terminated.");
-    case EventKind::FreeText: line(t); return 0;
     default: line("...Unhandled event #2."); return 0;
     }
 }

@@ -1,9 +1,9 @@
-#include "filecheck/status_window.h"
+#include "filecheck/detail/status_window.h"
 
 #include "appframe/application.h"
 #include "base/file_utilities.h"
+#include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/rebuild.h"
-#include "filecheck/upgrade_paths.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/clock.h"

@@ -7,9 +7,9 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "filecheck/detail/status_window.h"
+#include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
-#include "filecheck/status_window.h"
-#include "filecheck/upgrade_paths.h"
 #include "folders/control.h"
 #include "platform/sys/text.h"
 

@@ -1,4 +1,4 @@
-#include "filecheck/upgrade_paths.h"
+#include "filecheck/detail/upgrade_paths.h"
 
 #include "base/file_utilities.h"
 #include "platform/sys/files.h"

@@ -3,7 +3,6 @@
 #include "base/upcalls.h"
 
 #include "screen/choices.h"
-#include "screen/detail/window_table.h"
 #include "screen/drawing.h"
 #include "screen/message_box.h"
 
@@ -27,12 +26,6 @@ void ShowFatalError(const char* text)
 int TextWidthInHalfCells(short font, const char* text)
 {
     return xw_string_length(font, text);
-}
-
-short ActiveWindowTask()
-{
-    const screen::WindowRef active = screen::Windows().Active();
-    return active ? active->def.owner : 0;
 }
 
 } // namespace kn::base

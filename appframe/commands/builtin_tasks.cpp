@@ -1,8 +1,8 @@
 #include "appframe/commands/builtin_tasks.h"
 
 #include "appframe/application.h"
+#include "appframe/commands/file_access.h"
 #include "appframe/frame/app_frame.h"
-#include "appframe/stored_files.h"
 #include "appframe/task_manager.h"
 #include "base/library_function.h"
 #include "folders/security/operator.h"
@@ -10,6 +10,7 @@
 #include "platform/gui/classes/print_dialogs.h"
 #include "platform/sys/processes.h"
 #include "print/device/printer_id.h"
+#include "print/files/stored_files.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
 #include "screen/window.h"

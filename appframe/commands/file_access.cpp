@@ -1,8 +1,9 @@
 // Change File Access: limits a data file to a group or an operator by its security id, or allows it to all.
 
+#include "appframe/commands/file_access.h"
+
 #include "appframe/application.h"
 #include "appframe/commands/builtin_tasks.h"
-#include "appframe/stored_files.h"
 #include "datafile/file_choice.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

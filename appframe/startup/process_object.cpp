@@ -1,9 +1,9 @@
 #include "appframe/startup/process_object.h"
 
 #include "appframe/application.h"
-#include "appframe/stored_files.h"
 #include "platform/gui/classes/win_app.h"
 #include "platform/sys/text.h"
+#include "print/files/stored_files.h"
 
 void knProcessObjectTask::Start()
 {

@@ -9,7 +9,7 @@
 #include "print/device/device.h"
 #include "print/fonts/job_fonts.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/hub/page_setup.h"
+#include "print/hub/detail/page_setup.h"
 #include "print/jobs/job.h"
 #include "print/jobs/preview.h"
 #include "print/jobs/services.h"

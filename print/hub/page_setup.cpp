@@ -1,6 +1,6 @@
 // Page Setup: the margins of the hub's current destination in inches, with its cover page and headings.
 
-#include "print/hub/page_setup.h"
+#include "print/hub/detail/page_setup.h"
 
 #include "base/formatters/number_formatter.h"
 #include "platform/gui/resources.h"

@@ -1,5 +1,5 @@
 #include "filecheck/detail/key_update.h"
-#include "filecheck/status_window.h"
+#include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"

@@ -1,5 +1,5 @@
 #include "datafile/status.h"
-#include "filecheck/status_window.h"
+#include "filecheck/detail/status_window.h"
 #include "filecheck/upgrade.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/sys/clock.h"

@@ -1,7 +1,7 @@
 // The application libraries that take part in an upgrade, and the files that an upgrade puts away.
 
+#include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
-#include "filecheck/upgrade_paths.h"
 #include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 

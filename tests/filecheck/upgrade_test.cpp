@@ -1,7 +1,7 @@
 // The upgrade of a data file to a newer dictionary and back, the compact, and what they leave when they
 // fail, are refused or are killed.
 
-#include "filecheck/status_window.h"
+#include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"
 #include "tests/filecheck/upgrade_file.h"

@@ -2,7 +2,7 @@
 // All lifts the limit.
 
 #include "appframe/commands/builtin_tasks.h"
-#include "appframe/stored_files.h"
+#include "appframe/commands/file_access.h"
 #include "base/path.h"
 #include "folders/control.h"
 #include "folders/control_file.h"

@@ -2,7 +2,7 @@
 // the file (or the caller names it), the run's destinations and its start; a macro step records the choice,
 // and a replay or a background process prints it without asking.
 
-#include "appframe/stored_files.h"
+#include "print/files/stored_files.h"
 
 #include "appframe/application.h"
 #include "appframe/macros/records.h"

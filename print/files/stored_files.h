@@ -1,5 +1,4 @@
-// Printing files that exist already, and the system log, through the common print run; and the limiting of
-// a data file to a group or an operator.
+// Printing files that exist already, and the system log, through the common print run.
 #pragma once
 
 namespace kn {
@@ -13,4 +12,3 @@ struct StoredFileKind {
 // Without a path the user chooses one. The title names the printout; without one the task's name does.
 void xp_print_stored_file(unsigned short task, short kind, const char* path, const char* title);
 void xp_print_system_log(short task, short option);
-void xs_change_file_access(short task, short option, short screen_file);
