@@ -385,31 +385,32 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
 {
     constexpr char kMacro[] = R"(C:\Acme\List.mac)";
     {
-        Child example = StartExample();
-        const std::string frame = desktop.AwaitActive(kFrame);
+        Example example(desktop);
         // Once the list has been shown, the menus are all there.
         desktop.Press({"alt+r", "l"});
         desktop.AwaitActive("Customer List");
         desktop.Press({"Escape"});
         desktop.AwaitActive(kFrame);
 
-        desktop.Press({"alt+t", "m"}); // Macros
-        desktop.Press({"alt+a"});      // Add Step
+        desktop.Press({"alt+t", "m"});
+        example.AwaitDocument("Macros - ", Desktop::Match::Within);
+        desktop.Press({"alt+a"});
+        // The step panel records from when it is shown; a click before would open the menu under it.
+        example.AwaitDocument("Add Step");
         // The list from the frame's menu: Alt+R would be the macros window's Run.
-        desktop.Click(frame, 181, 9);
+        desktop.Click(example.frame, 181, 9);
         desktop.Press({"l"});
         desktop.AwaitActive("Print Selection");
         desktop.Press({"F2"});
         desktop.AwaitActive("Macro Step");
         desktop.Press({"F2"});
-        desktop.AwaitActive(kFrame);
+        example.AwaitDocument("Macros - ", Desktop::Match::Within);
         desktop.Press({"Escape", "Return"}); // Close, and save the changes
         desktop.AwaitActive("Save Macro As");
         desktop.Type(kMacro);
         desktop.Press({"Return"});
         desktop.AwaitActive(kFrame);
-        desktop.Press({"alt+F4"});
-        EXPECT_EQ(example.Wait(), 0);
+        EXPECT_EQ(example.Exit(), 0);
     }
     const short file = xm_open_file(kMacro);
     ASSERT_NE(file, -1);

@@ -238,10 +238,11 @@ void ProgramLines::Tell(const std::string& line) const
 
 std::string ProgramLines::Hear() const
 {
-    std::string line;
-    for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
-        line += c;
-    return line;
+    // The test holds the writing end too: a program that has ended before it told sends no end of file.
+    const std::optional<std::string> line = Hear(60s);
+    if (!line)
+        throw std::runtime_error("the program told nothing");
+    return *line;
 }
 
 std::optional<std::string> ProgramLines::Hear(std::chrono::milliseconds within) const

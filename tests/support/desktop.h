@@ -74,7 +74,7 @@ public:
     ~ProgramLines();
 
     void Tell(const std::string& line) const;
-    // Waits for the next line.
+    // Waits for the next line, for a minute at most, and throws when none came.
     std::string Hear() const;
     // Nothing when no whole line comes in time.
     std::optional<std::string> Hear(std::chrono::milliseconds within) const;
