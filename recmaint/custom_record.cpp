@@ -92,7 +92,8 @@ void FindCustomRecordType(Program& program)
     if (program.kind != Kind::File || program.header != 0 || program.record == 0)
         return;
     const xio_rec_def& own = program.records[program.record - 1];
-    std::string unformatted; // a key field that keeps a custom-fields record type away
+    // The first key field that keeps a custom-fields record type away, and why.
+    std::string unformatted, unlike;
     for (short type = 1; type <= static_cast<short>(program.records.size()); ++type) {
         const xio_rec_def& other = program.records[type - 1];
         if (type == program.record || !mark::CustomFields(other) ||
@@ -102,10 +103,12 @@ void FindCustomRecordType(Program& program)
         for (short k = 0; same && k < own.key_field_count; ++k) {
             const xio_fld_def a = program.FieldDef(static_cast<short>(own.first_field + k), kBrief);
             const xio_fld_def b = program.FieldDef(static_cast<short>(other.first_field + k), kBrief);
-            if (unformatted.empty() && !(a.uses_key_format && b.uses_key_format))
+            const bool formatted = a.uses_key_format && b.uses_key_format;
+            same = formatted && a.key_format == b.key_format && a.key_part == b.key_part;
+            if (unformatted.empty() && !formatted)
                 unformatted = TextOf(a.uses_key_format ? b.name : a.name);
-            same = a.uses_key_format && b.uses_key_format && a.key_format == b.key_format &&
-                   a.key_part == b.key_part;
+            else if (unlike.empty() && formatted && !same)
+                unlike = TextOf(a.name);
         }
         if (same) {
             program.customType = type;
@@ -116,6 +119,12 @@ void FindCustomRecordType(Program& program)
     if (!unformatted.empty())
         x_log(program.task,
               Format("No Custom Fields page:\rkey field %s has no key format", unformatted.c_str()).c_str());
+    else if (!unlike.empty())
+        x_log(
+            program.task,
+            Format("No Custom Fields page:\rkey field %s has another key format than its custom fields twin",
+                   unlike.c_str())
+                .c_str());
 }
 
 void CopyKeyToCustom(Program& program)

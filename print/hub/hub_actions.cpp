@@ -194,7 +194,7 @@ void PrinterSetup(HubState& hub)
 void PageSetup(HubState& hub)
 {
     xw_disable_window(hub.window);
-    if (xp_page_setup(hub.CurrentJob(), hub.window)) {
+    if (RunPageSetup(hub.CurrentJob(), hub.window)) {
         hub.destinations[hub.current - 1].pageSetupChanged = true;
         RefreshPrinterBox(hub, hub.CurrentJob());
     }

@@ -135,7 +135,7 @@ void HubReportControls::OnOK()
                     margin(3, job->paper.width)};
 }
 
-short xp_page_setup(short job, short hubWindow)
+short kn::print::hub::RunPageSetup(short job, short hubWindow)
 {
     CWnd* parent = nullptr;
     if (hubWindow != 0) {

@@ -376,7 +376,7 @@ TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
         shownBottom = GetWindowText(GetDlgItem(dialog, 102));
         user.Type("{Enter}");
     });
-    EXPECT_EQ(xp_page_setup(job, 0), 1);
+    EXPECT_EQ(print::hub::RunPageSetup(job, 0), 1);
     EXPECT_EQ(shownTop, "0.5");
     EXPECT_EQ(shownBottom, "0.5");
     EXPECT_EQ(LockedJob(job)->margins, (Margins{500, 500, 250, 250})) << "a quarter inch shows as 0.2 or 0.3";
@@ -388,7 +388,7 @@ TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
         Button_SetCheck(GetDlgItem(dialog, 105), true);
         user.Type("{Enter}");
     });
-    EXPECT_EQ(xp_page_setup(job, 0), 1);
+    EXPECT_EQ(print::hub::RunPageSetup(job, 0), 1);
     {
         const LockedJob changed(job);
         EXPECT_EQ(changed->margins.right, changed->paper.width);
@@ -399,7 +399,7 @@ TEST_F(Printing, PageSetupShowsInchesAndKeepsThousandths)
         user.AnswerBox(IDYES);
         user.Type("{Esc}");
     });
-    EXPECT_EQ(xp_page_setup(job, 0), 0);
+    EXPECT_EQ(print::hub::RunPageSetup(job, 0), 0);
     EXPECT_EQ(LockedJob(job)->margins.top, 500) << "Cancel leaves the job as it was";
     xp_cls_printer(job);
 }

@@ -243,22 +243,31 @@ TEST_F(Maintenance, TooManyPagesAndAMissingPanelEndTheProgramWithTheirMessage)
     EXPECT_THAT(Log(), HasSubstr("Screen R2 not found"));
 }
 
-// A custom-fields record type whose key field has no key format gets no page, and the log says why.
-TEST_F(Maintenance, ACustomFieldsRecordTypeWhoseKeyHasNoFormatGetsNoPageAndTheLogSaysWhy)
+// A custom-fields record type whose key field has no key format, or another one, gets no page, and the log
+// says why.
+TEST_F(Maintenance, ACustomFieldsRecordTypeWhoseKeyHasNoOrAnotherFormatGetsNoPageAndTheLogSaysWhy)
 {
-    std::string dictionary = kMembersDictionary;
     const std::string formatted = R"(XCODE   "Code"    alpha 6 key capitals format=40)";
-    dictionary.replace(dictionary.find(formatted), formatted.size(),
-                       R"(XCODE   "Code"    alpha 6 key capitals)");
-    ASSERT_TRUE(DeleteFile(kMembersFile));
-    InstallDictionary("tsr", dictionary);
-    DataFile::Create(kMembersFile, "tsr").Close();
-    Run();
-    user.Type("{Alt+S}"); // Close
-    user.Settle();
-    EXPECT_FALSE(Running());
-    EXPECT_THAT(Log(), testing::AllOf(HasSubstr("No Custom Fields page:"),
-                                      HasSubstr("key field XCODE has no key format")));
+    const struct {
+        const char *twin, *said;
+    } cases[] = {
+        {R"(XCODE   "Code"    alpha 6 key capitals)", "key field XCODE has no key format"},
+        {R"(XCODE   "Code"    alpha 6 key capitals format=41)", "key field CODE has another key format"},
+    };
+    for (const auto& test : cases) {
+        std::string dictionary = kMembersDictionary;
+        dictionary.replace(dictionary.find(formatted), formatted.size(), test.twin);
+        ASSERT_TRUE(DeleteFile(kMembersFile));
+        InstallDictionary("tsr", dictionary);
+        DataFile::Create(kMembersFile, "tsr").Close();
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        Run();
+        user.Type("{Alt+S}"); // Close
+        user.Settle();
+        EXPECT_FALSE(Running());
+        EXPECT_THAT(Log(), testing::AllOf(HasSubstr("No Custom Fields page:"), HasSubstr(test.said)))
+            << test.twin;
+    }
 }
 
 TEST_F(Maintenance, ExtendedLoggingWritesTheAdditionTheChangesAndTheDeletion)

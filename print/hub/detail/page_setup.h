@@ -7,8 +7,12 @@
 #include <array>
 #include <memory>
 
+namespace kn::print::hub {
+
 // 1 when the dialog ended with OK, and the job took what it shows.
-short xp_page_setup(short job, short hub_window);
+short RunPageSetup(short job, short hubWindow);
+
+} // namespace kn::print::hub
 
 class HubReportControls : public knDialog {
 public:
