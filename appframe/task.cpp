@@ -15,7 +15,6 @@ using kn::base::InBackground;
 namespace {
 
 constexpr unsigned short kMacrosTaskId = 7110;
-constexpr int kIdsPerGroup = 1000;
 
 bool MacroIs(knApplication::MacroStatusType status)
 {
@@ -194,7 +193,7 @@ void knTask::NameStep() const
 {
     ChangeStep(ID(), [&](xm_step_def& step) {
         kn::CopyText(step.task_name, Name());
-        step.task_id = VariableID() ? ID() / kIdsPerGroup * kIdsPerGroup : ID();
+        step.task_id = VariableID() ? ID() / kn::kTaskIdsPerGroup * kn::kTaskIdsPerGroup : ID();
         if (VariableID())
             kn::CopyText(step.variable_name, Name());
     });

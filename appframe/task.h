@@ -8,6 +8,12 @@
 
 class knSubTask;
 
+namespace kn {
+// A task's id is its group times this plus its option within the group. A macro step of a variable task
+// records the group alone, as option 0.
+inline constexpr int kTaskIdsPerGroup = 1000;
+} // namespace kn
+
 class knTask : public knCommand {
 public:
     using FlagsType = uint32_t;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filecheck/check_run.h"
+#include "platform/sys/bytes.h"
 
 #include <string>
 
@@ -57,6 +58,12 @@ private:
     // Lists every field of `owner` whose place lies within `length` bytes of its buffer.
     void AddFieldLines(short ownerKind, short owner, size_t length);
     bool LeftInRejects();
+    int PutBack(short type, const std::string& key, int32_t number, const kn::Bytes& record,
+                kn::Bytes& other);
+    std::string MadeKey(short type, const kn::Bytes& record);
+    // Lists the rejects file's current record of the type, with its fields when it was read whole.
+    bool ListRejectedRecord(short type, int index, const kn::Bytes* stored);
+    bool Room(kn::Bytes& buffer, short length);
     // Reports a failed write of the record manager; false.
     bool WriteFailed(int result);
     // Opens the file alone in the record manager, for update or only to read, and tells an old format.

@@ -33,6 +33,7 @@
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
 #include "recmgr/ixf.h"
+#include "resources/messages/datafile.h"
 #include "screen/window.h"
 
 #include <algorithm>
@@ -295,7 +296,7 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
 short KeyUpdate::UpdateFile(std::vector<knKeyChange>& changes, bool reopen)
 {
     if (!changes.front().file)
-        x_abort(0, "Invalid File number (NULL)");
+        kn::Fatal(datafile::Fault::KeyChangeWithoutFile);
     short* const number = changes.front().file;
     xio_file_def definition{};
     xio_get_def(*number, &definition);

@@ -137,6 +137,8 @@ private:
     // The fields of the current record whose value the move lost or cut.
     void NoteLosses(short type);
     int ReportLosses(const std::string& name);
+    // Drops the current record when another is stored under the key that it goes under.
+    int CheckKeyFree(short type, bool& drop);
     void Drop(bool& drop, const char* reason);
     // The current record of the old file, as stored, into the rejects file.
     int KeepDropped(short type);
@@ -158,6 +160,10 @@ private:
     bool notesCut_ = false;
     bool linksDropped_ = false;
     std::string dropReason_;
+    // Whether a key field of the current record was taken from its key text; the key, as the old file lays
+    // keys out, that its notes and links are filed under.
+    bool keyTaken_ = false;
+    std::string ownerKey_;
     // An old field, its place in the new record type (0: none), and the saved records whose value it dropped
     // or cut; and those of the current record.
     struct Carry {

@@ -312,8 +312,7 @@ int knRecordCkRbld::CheckIdentifier(short type, bool& sound, bool report)
 int knRecordCkRbld::CheckKeyCompose(short type, const knio_rec_entry& entry, bool& sound, bool report)
 {
     const knio_file_block& block = *file_.FileBlock();
-    const std::string built = knio_build_record_key(&block, type).substr(0, keyLength_);
-    if (built == keyText_) {
+    if (MadeKey(type) == keyText_) {
         if (report && keyText_.empty() && entry.key_field_count > 0 &&
             block.Field(entry.first_field).type != FieldType::Numeric) {
             event_.SetKind(EventKind::BlankPrimaryKey);
@@ -328,6 +327,11 @@ int knRecordCkRbld::CheckKeyCompose(short type, const knio_rec_entry& entry, boo
     event_.SetFlag(0);
     AddKeyLines(event_, type, true);
     return Report(type, 0, nullptr, nullptr);
+}
+
+std::string knRecordCkRbld::MadeKey(short type) const
+{
+    return knio_build_record_key(file_.FileBlock(), type).substr(0, static_cast<size_t>(keyLength_));
 }
 
 int knRecordCkRbld::CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound,

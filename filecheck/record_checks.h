@@ -49,6 +49,8 @@ public:
     int Report(short type, short field, const xio_fld_def* definition, x_value_def* value);
     bool KeyFieldAt(short field, size_t position) const;
     const std::string& KeyText() const { return keyText_; }
+    // The key that the fields in the record buffer make, laid out as the key texts of this file.
+    std::string MadeKey(short type) const;
     void SetKeyText(std::string text) { keyText_ = std::move(text); }
     knCkRbldFile& File() { return file_; }
     knCkRbldEvent& Event() { return event_; }

@@ -368,12 +368,19 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     event_.SetText({});
     if (answer != Answer::GoOn)
         return answer;
+    const std::string made = oldChecker_->MadeKey(type);
 
     if ((status_ = knio_clr_record(newFile, type)) != Status::Ok ||
         (status_ = knio_move_record(oldFile, type, newFile, type)) != Status::Ok)
         return StopAfter(status_, event_, sink_);
     NoteLosses(type);
+    keyTaken_ = false;
     if ((answer = CheckKeyFields(type, newEntry, oldEntry, drop, recordSound_, false)))
+        return answer;
+    // A record goes under the key that its fields make, unless the key text had to vouch for them, and its
+    // notes and links are those filed under that key.
+    ownerKey_ = keyTaken_ || !decompressed_ ? oldChecker_->KeyText() : made;
+    if (!drop && ownerKey_ != oldChecker_->KeyText() && (answer = CheckKeyFree(type, drop)))
         return answer;
     if (!drop && (answer = CheckDataFields(type, newEntry, recordSound_, false)))
         return answer;
@@ -394,6 +401,22 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
         return answer;
     if (linksDropped_ && (answer = CopyFileLinks(type, true)))
         return answer;
+    return Answer::GoOn;
+}
+
+// A record that its key copy files under another key than its fields make is the damaged one: a record that
+// is stored under the key its fields make keeps that key, whichever of the two comes first.
+int knRecordRbld::CheckKeyFree(short type, bool& drop)
+{
+    ixf_control_block* cb = EngineOf(old_);
+    const int index = datafile::Definitions::RecordIndex(type);
+    const ixf_cursor walk = cb->cursors[index];
+    const int found = ixf_find(cb, index, ownerKey_.c_str(), 0, nullptr, 0);
+    cb->cursors[index] = walk;
+    if (found == kOk || found == kGreaterNumber || found == kBufferTooShort)
+        Drop(drop, "Duplicate primary key");
+    else if (found != kNotFound && found != kGreaterKey)
+        return StopAfter(knio_map_engine_status(found), event_, sink_);
     return Answer::GoOn;
 }
 
@@ -458,6 +481,7 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
         if (new_.ValidateField(field, value, options, scratch, nullptr, nullptr)) {
             if ((status_ = knio_put_field(newFile, type, field, &value)) != Status::Ok)
                 return StopAfter(status_, event_, sink_);
+            keyTaken_ = keyTaken_ || taken;
             if (report) {
                 event_.SetKind(EventKind::ValueReplaced);
                 if (const int answer = ReportProblem(type, field, &definition, &shown, &value))
@@ -664,7 +688,7 @@ int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
 {
     const bool links = number > kLinksNumberOffset;
     ixf_control_block* cb = EngineOf(old_);
-    const std::string& ownerKey = oldChecker_->KeyText();
+    const std::string& ownerKey = ownerKey_;
     std::string text;
     char probe = 0;
     int result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);

@@ -1,8 +1,8 @@
 // Phase 21 of a fix: the records whose segment chains were broken, which the record-length pass moved out of
-// the work copy into the rejects file. A record goes back into the copy when its key is still free; what
-// cannot go back is listed with its keys and fields, so that it can be entered again, and stays in the
-// rejects file, which a fix that succeeds leaves under its name. A rejected control record may give back a
-// lost file code. Rejected headers and notes are only listed.
+// the work copy into the rejects file. A record goes back into the copy when its key is still free, or when
+// it is the one whose fields make that key; what cannot go back is listed with its keys and fields, so that
+// it can be entered again, and stays in the rejects file, which a fix that succeeds leaves under its name. A
+// rejected control record may give back a lost file code. Rejected headers and notes are only listed.
 
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
@@ -230,12 +230,8 @@ bool knFileCkRbld::ReportRejectedHeaders()
             continue;
         const knio_head_entry& entry = block.Header(header);
         Bytes buffer;
-        try {
-            buffer.assign(size_t(std::max<short>(entry.length, 0)), 0);
-        } catch (const std::bad_alloc&) {
-            Tell(sink_, event_, EventKind::LowLevel, "3802");
+        if (!Room(buffer, entry.length))
             return false;
-        }
         const bool read = result >= kOk;
         const size_t length = read ? std::min(buffer.size(), size_t(cb->length)) : 0;
         std::memcpy(buffer.data(), record.data(), length);
@@ -262,8 +258,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
 {
     ixf_control_block* cb = rejectsCb_.get();
     knio_file_block& block = *copy_->FileBlock();
-    ixf_control_block* copy = block.engine.get();
-    std::vector<uint8_t> stored(kRecordRoom);
+    Bytes stored(kRecordRoom);
     for (short type = 1; type <= block.control.record_types; ++type) {
         const int index = Definitions::RecordIndex(type);
         if (!OnEntry(ixf_first(cb, index, nullptr, 0)))
@@ -274,22 +269,32 @@ bool knFileCkRbld::RestoreRejectedRecords()
         if (progress == Answer::Stop)
             return false;
 
-        const knio_rec_entry& entry = block.RecordType(type);
+        // What went back, and what took the place of a rejected record that went back.
         std::vector<std::pair<std::string, int32_t>> restored;
+        std::vector<std::pair<std::string, Bytes>> displaced;
         bool headingSent = false;
         for (int result = ixf_first(cb, index, stored.data(), kRecordRoom); OnEntry(result);
              result = ixf_next(cb, index, stored.data(), kRecordRoom)) {
             const std::string key = cb->cursors[index].KeyText();
             const int32_t number = cb->number;
+            const bool whole = result >= kOk;
+            Bytes record(stored.begin(),
+                         stored.begin() + (whole ? std::clamp(cb->length, 0, kRecordRoom) : 0));
             // A record that lacks its last segment is listed, never put back in part.
-            if (result >= kOk && key.size() <= kLongestRestorableKey) {
-                const int added = ixf_add_unique(copy, index, key.c_str(), number, stored.data(), cb->length);
-                if (added == kOk) {
+            if (whole && key.size() <= kLongestRestorableKey) {
+                Bytes other;
+                const int added = PutBack(type, key, number, record, other);
+                if (added < kOk && added != kDuplicate)
+                    return WriteFailed(added);
+                if (added == kOk && other.empty()) {
                     restored.emplace_back(key, number);
                     continue;
                 }
-                if (added != kDuplicate)
-                    return WriteFailed(added);
+                if (added == kOk) {
+                    // The one that it pushed out of the copy stays here, and is listed in its place.
+                    record = other;
+                    displaced.emplace_back(key, std::move(other));
+                }
             }
             if (!headingSent) {
                 headingSent = true;
@@ -297,27 +302,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 if (answer == Answer::Stop)
                     return false;
             }
-            const std::string described = copy_->Describe(entry.name, 25);
-            event_.SetText2(described.empty() ? Format("record type %d", int(type)) : described);
-            if (!ReportRejectedKey(type, index))
-                return false;
-            if (number != 0 || result < kOk)
-                continue;
-            Bytes record;
-            try {
-                record.assign(size_t(std::max<short>(entry.length, 0)), 0);
-            } catch (const std::bad_alloc&) {
-                Tell(sink_, event_, EventKind::LowLevel, "3802");
-                return false;
-            }
-            if (knio_expand_record(ByteView(stored.data(), size_t(cb->length)), record) != Status::Ok)
-                continue;
-            std::swap(block.recordBuffers[type], record);
-            AddFieldLines(OwnerKind::Record, type, size_t(entry.length));
-            std::swap(block.recordBuffers[type], record);
-            const int answer = SendKind(EventKind::RejectedFields);
-            event_.ClearLines();
-            if (answer == Answer::Stop)
+            if (!ListRejectedRecord(type, index, number == 0 && whole ? &record : nullptr))
                 return false;
         }
         event_.SetText2({});
@@ -325,8 +310,103 @@ bool knFileCkRbld::RestoreRejectedRecords()
         for (const auto& [key, number] : restored)
             if (const int result = ixf_delete(cb, index, key.c_str(), number); result != kOk)
                 return WriteFailed(result);
+        for (const auto& [key, record] : displaced)
+            if (const int result = ixf_write(cb, index, key.c_str(), 0, record.data(), int(record.size()));
+                result != kOk)
+                return WriteFailed(result);
     }
     return true;
+}
+
+// A rejected record goes back under its key while that is free. A key that is taken belongs to the record
+// whose fields make it: a rejected record whose fields make another key goes back under that one, while it
+// is free; one whose fields make the key takes it from a record in the copy whose fields do not, which goes
+// under the key that its own fields make, or else, into `other`, back to the rejects. kOk when the record is
+// back, kDuplicate when it is not, or the failure of a write.
+int knFileCkRbld::PutBack(short type, const std::string& key, int32_t number, const Bytes& record,
+                          Bytes& other)
+{
+    ixf_control_block* copy = copy_->FileBlock()->engine.get();
+    const int index = Definitions::RecordIndex(type);
+    const auto add = [&](const std::string& to, const Bytes& data) {
+        return ixf_add_unique(copy, index, to.c_str(), number, data.data(), int(data.size()));
+    };
+    const int added = add(key, record);
+    if (added != kDuplicate || number != 0)
+        return added;
+    const std::string made = MadeKey(type, record);
+    if (made != key)
+        return made.empty() || made.size() > kLongestRestorableKey ? kDuplicate : add(made, record);
+
+    Bytes there(kRecordRoom);
+    if (ixf_find(copy, index, key.c_str(), number, there.data(), kRecordRoom) != kOk)
+        return kDuplicate;
+    there.resize(size_t(std::clamp(copy->length, 0, kRecordRoom)));
+    const std::string theirs = MadeKey(type, there);
+    if (theirs == key || theirs.empty() || theirs.size() > kLongestRestorableKey)
+        return kDuplicate;
+    if (const int replaced = ixf_replace(copy, index, key.c_str(), number, record.data(), int(record.size()));
+        replaced != kOk)
+        return replaced;
+    const std::string moved = theirs;
+    const int readded = ixf_add_unique(copy, index, moved.c_str(), number, there.data(), int(there.size()));
+    if (readded == kDuplicate)
+        other = std::move(there);
+    return readded == kDuplicate ? kOk : readded;
+}
+
+// The key that a stored record's fields make; empty when it cannot be expanded.
+std::string knFileCkRbld::MadeKey(short type, const Bytes& record)
+{
+    knio_file_block& block = *copy_->FileBlock();
+    Bytes expanded;
+    try {
+        expanded.assign(size_t(std::max<short>(block.RecordType(type).length, 0)), 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (knio_expand_record(ByteView(record), expanded) != Status::Ok)
+        return {};
+    std::swap(block.recordBuffers[type], expanded);
+    std::string key = knio_build_record_key(&block, type);
+    std::swap(block.recordBuffers[type], expanded);
+    return key;
+}
+
+// The rejects file's current entry of the record type: its keys and, when it can be read, its fields.
+bool knFileCkRbld::ListRejectedRecord(short type, int index, const Bytes* stored)
+{
+    knio_file_block& block = *copy_->FileBlock();
+    const knio_rec_entry& entry = block.RecordType(type);
+    const std::string described = copy_->Describe(entry.name, 25);
+    event_.SetText2(described.empty() ? Format("record type %d", int(type)) : described);
+    if (!ReportRejectedKey(type, index))
+        return false;
+    if (!stored)
+        return true;
+    Bytes record;
+    if (!Room(record, entry.length))
+        return false;
+    if (knio_expand_record(ByteView(*stored), record) != Status::Ok)
+        return true;
+    std::swap(block.recordBuffers[type], record);
+    AddFieldLines(OwnerKind::Record, type, size_t(entry.length));
+    std::swap(block.recordBuffers[type], record);
+    const int answer = SendKind(EventKind::RejectedFields);
+    event_.ClearLines();
+    return answer != Answer::Stop;
+}
+
+// Zeroed room for a record or header of that length; false, with the lack of memory told, when there is none.
+bool knFileCkRbld::Room(Bytes& buffer, short length)
+{
+    try {
+        buffer.assign(size_t(std::max<short>(length, 0)), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        Tell(sink_, event_, EventKind::LowLevel, "3802");
+        return false;
+    }
 }
 
 bool knFileCkRbld::WriteFailed(int result)

@@ -97,8 +97,13 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
     return Placing::Mended;
 }
 
-// The leaf's neighbour on a side, when it links back: a damaged link leads elsewhere. A read that fails is no
-// damage, and ends the work.
+// A block's neighbours on its level, those that link back to it: a damaged link leads elsewhere.
+struct Siblings {
+    std::optional<Node> left;
+    std::optional<Node> right;
+};
+
+// A read that fails is no damage, and ends the work.
 int ReadSibling(ixf_control_block& damaged, int32_t block, int32_t sibling, int32_t Node::*back,
                 std::optional<Node>& node)
 {
@@ -106,30 +111,69 @@ int ReadSibling(ixf_control_block& damaged, int32_t block, int32_t sibling, int3
         return kOk;
     node.emplace();
     const int result = ReadBlock(damaged, sibling, *node);
-    if (result != kOk || !node->IsLeaf() || node->readable == 0 || (*node).*back != block)
+    if (result != kOk || (*node).*back != block)
         node.reset();
     return result == kOk || result == kShortRead ? kOk : result;
 }
 
-int CopyLeaf(ixf_control_block& damaged, int32_t block, const Node& leaf, ixf_control_block& target)
+int ReadSiblings(ixf_control_block& damaged, int32_t block, const Node& node, Siblings& siblings)
 {
-    std::optional<Node> left;
-    std::optional<Node> right;
-    if (const int result = ReadSibling(damaged, block, leaf.prev, &Node::next, left))
-        return AsTransferFailure(target, result);
-    if (const int result = ReadSibling(damaged, block, leaf.next, &Node::prev, right))
-        return AsTransferFailure(target, result);
+    if (const int result = ReadSibling(damaged, block, node.prev, &Node::next, siblings.left))
+        return result;
+    return ReadSibling(damaged, block, node.next, &Node::prev, siblings.right);
+}
+
+// Whether a block is a leaf, by all that the file tells of it: its own level and leftmost child, the levels
+// of the siblings that link back to it, and the heights of the trees whose root it is. A changed byte of the
+// block does not make a leaf pass for a branch, whose records would be lost unnamed, nor a branch for a leaf,
+// whose keys would pass for records.
+bool IsLeafToSalvage(const ixf_header& header, int32_t block, const Node& node, const Siblings& siblings)
+{
+    int leaf = 0;
+    int branch = 0;
+    const auto vote = [&](int level) {
+        if (level == 0)
+            ++leaf;
+        else if (level > 0 && level < kMaxLevels)
+            ++branch;
+    };
+    vote(node.level);
+    vote(node.leftmost == 0 ? 0 : 1); // a leaf has none
+    for (const std::optional<Node>* sibling : {&siblings.left, &siblings.right})
+        if (*sibling)
+            vote((*sibling)->level);
+    for (int tree = 0; tree <= kLastTree; ++tree) {
+        const int height = tree == 0 ? header.height0 : header.tree_heights[tree];
+        if ((tree == 0 ? header.root0 : header.tree_roots[tree]) == block && height > 0)
+            vote(height - 1);
+    }
+    return leaf != branch ? leaf > branch : node.IsLeaf();
+}
+
+// The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was.
+int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, ixf_control_block& target)
+{
+    const auto usable = [](const std::optional<Node>& node) {
+        return node && node->IsLeaf() && node->readable > 0 ? &*node : nullptr;
+    };
+    const Node* left = usable(siblings.left);
+    const Node* right = usable(siblings.right);
     bool leftOut = false;
     for (int slot = 0; slot < leaf.readable; ++slot) {
         const Entry entry = leaf[slot];
         if (entry.Index() == kUnrecoveredIndex)
             continue;
+        // One whose index was changed is left out, and the leaf's other entries are still taken.
+        if (!entry.HasValidIndex()) {
+            leftOut = true;
+            continue;
+        }
         const std::optional<Entry> before = slot > 0 ? std::optional(leaf[slot - 1])
                                             : left   ? std::optional((*left)[left->readable - 1])
                                                      : std::nullopt;
-        const std::optional<Entry> after = slot + 1 < leaf.readable  ? std::optional(leaf[slot + 1])
-                                           : right && leaf.IsSound() ? std::optional((*right)[0])
-                                                                     : std::nullopt;
+        const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
+                                           : right && sound         ? std::optional((*right)[0])
+                                                                    : std::nullopt;
         std::optional<OwnedEntry> mended;
         const Placing placing =
             Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
@@ -137,10 +181,13 @@ int CopyLeaf(ixf_control_block& damaged, int32_t block, const Node& leaf, ixf_co
             leftOut = true;
             continue;
         }
-        if (const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry))
+        const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry);
+        if (result == kDamagedTree)
+            leftOut = true;
+        else if (result != kOk)
             return result;
     }
-    return leaf.IsSound() && !leftOut ? kOk : kDamagedTree;
+    return sound && !leftOut ? kOk : kDamagedTree;
 }
 
 // A damaged leaf is noted and passed over. Any other failure ends the work and is its result: the caller
@@ -154,7 +201,18 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             return result == kShortRead ? damage : AsTransferFailure(target, result);
         if (const int stop = progress.Report(damaged))
             return stop;
-        const int result = node.IsLeaf() ? CopyLeaf(damaged, block, node, target) : kOk;
+        Siblings siblings;
+        if (const int result = ReadSiblings(damaged, block, node, siblings))
+            return AsTransferFailure(target, result);
+        // A block of zeros, written ahead of the file's growth, holds nothing.
+        const bool blank = node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 &&
+                           node.next == 0 && node.prev == 0;
+        if (blank || !IsLeafToSalvage(damaged, block, node, siblings))
+            continue;
+        const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
+        if (!sound)
+            node.ReadAsLeaf();
+        const int result = CopyLeaf(node, sound, siblings, target);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)

@@ -22,17 +22,16 @@ using namespace kn;
 
 namespace {
 
-constexpr short kIdsPerGroup = 1000;
 constexpr short kFormulaTextAttribute = 8192;
 
 short GroupOf(unsigned short id)
 {
-    return static_cast<short>(id / kIdsPerGroup);
+    return static_cast<short>(id / kn::kTaskIdsPerGroup);
 }
 
 short OptionOf(unsigned short id)
 {
-    return static_cast<short>(id % kIdsPerGroup);
+    return static_cast<short>(id % kn::kTaskIdsPerGroup);
 }
 
 bool InBackground()

@@ -14,6 +14,7 @@
 #include "screen/message_box.h"
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -197,7 +198,7 @@ xm_step_def NewRecord(const OldStepImage& step, bool ujInstalled)
     std::memcpy(record.condition_other_files, old.rest.condition_other_files,
                 sizeof record.condition_other_files);
     // Rows of 10 become the first halves of rows of 20.
-    for (size_t row = 0; row < 10; ++row)
+    for (size_t row = 0; row < std::size(old.rest.condition_definitions); ++row)
         std::memcpy(record.condition_definitions[row], old.rest.condition_definitions[row],
                     sizeof old.rest.condition_definitions[row]);
     record.num_conditions = old.rest.num_conditions;

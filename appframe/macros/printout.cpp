@@ -235,10 +235,14 @@ std::string Margin(const char* side, short value)
 
 void ContentsPrinter::PrintOptions(const xm_print_def& printer, size_t count)
 {
-    Text(4, count == 1 ? std::string("Print options:") : kn::Format("%s print options:", printer.destination),
+    Text(4,
+         count == 1 ? std::string("Print options:")
+                    : kn::Format("%s print options:", std::string(kn::TextOf(printer.destination)).c_str()),
          2);
     switch (printer.kind) {
-    case Destination::Printer: Text(7, kn::Format("Print to %s", printer.printer_name), 1); break;
+    case Destination::Printer:
+        Text(7, kn::Format("Print to %s", std::string(kn::TextOf(printer.printer_name)).c_str()), 1);
+        break;
     case Destination::PrintFile: Text(7, std::string("Send to print file ") + printer.file_name, 1); break;
     case Destination::TextFile: Text(7, std::string("Send to text file ") + printer.file_name, 1); break;
     case Destination::DeviceFile: Text(7, std::string("Send to device file ") + printer.file_name, 1); break;

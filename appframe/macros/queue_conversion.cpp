@@ -84,6 +84,9 @@ constexpr size_t kReserved = 333, kReservedBlock = 41, kPrinterName = 456, kPrin
 constexpr size_t kPrinterNameEnd = 502, kFont = 504, kSize = 580;
 static_assert(offsetof(xm_print_def, top_margin) == kMargins && offsetof(xm_print_def, copies) == kCopies &&
               offsetof(xm_print_def, heading_date) == kHeadings && offsetof(xm_print_def, draft) == kDraft);
+// Where the three reserved blocks start in the macro's reserved3, and the end of the name in its
+// printer_name.
+constexpr size_t kMacroReservedBlock[] = {0, 45, 301}, kMacroPrinterNameEnd = 65;
 } // namespace queue_printer
 
 // Where the pieces of a queue's printer entry go in a macro's.
@@ -91,13 +94,15 @@ constexpr struct {
     size_t from, length, to;
 } kPrinterPieces[] = {
     {queue_printer::kKind, queue_printer::kReserved, offsetof(xm_print_def, kind)},
-    {queue_printer::kReserved, queue_printer::kReservedBlock, offsetof(xm_print_def, reserved3)},
+    {queue_printer::kReserved, queue_printer::kReservedBlock,
+     offsetof(xm_print_def, reserved3) + queue_printer::kMacroReservedBlock[0]},
     {queue_printer::kReserved + queue_printer::kReservedBlock, queue_printer::kReservedBlock,
-     offsetof(xm_print_def, reserved3) + 45},
+     offsetof(xm_print_def, reserved3) + queue_printer::kMacroReservedBlock[1]},
     {queue_printer::kReserved + 2 * queue_printer::kReservedBlock, queue_printer::kReservedBlock,
-     offsetof(xm_print_def, reserved3) + 301},
+     offsetof(xm_print_def, reserved3) + queue_printer::kMacroReservedBlock[2]},
     {queue_printer::kPrinterName, queue_printer::kPrinterNameWidth, offsetof(xm_print_def, printer_name)},
-    {queue_printer::kPrinterNameEnd, 2, offsetof(xm_print_def, printer_name) + 65},
+    {queue_printer::kPrinterNameEnd, queue_printer::kFont - queue_printer::kPrinterNameEnd,
+     offsetof(xm_print_def, printer_name) + queue_printer::kMacroPrinterNameEnd},
     {queue_printer::kFont, sizeof(_font_spec), offsetof(xm_print_def, font)},
 };
 

@@ -23,11 +23,11 @@ void EndTexts(xm_file_def& file)
     EndText(file.folder);
 }
 
+// The printing layer keeps the page size and the printer's flags in the last bytes of the destination and
+// of the printer name: those two are read within their fields instead.
 void EndTexts(xm_print_def& printer)
 {
     EndText(printer.file_name);
-    EndText(printer.destination);
-    EndText(printer.printer_name);
     EndText(printer.font);
 }
 

@@ -12,19 +12,18 @@ using kn::macros::CurrentState;
 
 namespace {
 
-constexpr int kIdsPerGroup = 1000;
 constexpr size_t kComparedName = 30;
 
 bool NamesTheStep(const knTask& task, const xm_step_def& step)
 {
     const std::string_view name = kn::TextOf(step.variable_name);
-    return task.VariableID() && task.ID() / kIdsPerGroup == step.task_id / kIdsPerGroup &&
+    return task.VariableID() && task.ID() / kn::kTaskIdsPerGroup == step.task_id / kn::kTaskIdsPerGroup &&
            std::string_view(task.Name()).substr(0, kComparedName) == name.substr(0, kComparedName);
 }
 
 knTask* FindTask(const knApplication& application, const xm_step_def& step)
 {
-    if (step.task_id % kIdsPerGroup != 0)
+    if (step.task_id % kn::kTaskIdsPerGroup != 0)
         return application.FindTask(step.task_id);
     if (step.variable_name[0] == '\0')
         return nullptr;

@@ -19,7 +19,7 @@ const Resource<MenuTemplate>
                         {},
                         {"&Print...\tCtrl+P", 1210},
                         {"Print Set&up...", 1230},
-                        {"Print&outs...", 1240},
+                        {"P&rintouts...", 1240},
                         {},
                         {"E&xit", 1999}}},
                       {"&Edit",

@@ -2,7 +2,6 @@
 // renamed. The task asks; the answers are the security's.
 
 #include "appframe/task.h"
-#include "folders/security/allowed_options.h"
 #include "folders/security/rights.h"
 
 bool knTask::SecurityAccessAllowed() const
@@ -17,6 +16,6 @@ void knTask::UpdateSecurityID(const CString& newName)
 
 bool knSubTask::SecurityAccessAllowed() const
 {
-    return xs_option_allowed(static_cast<short>(id_ / kn::kOptionsPerGroup),
-                             static_cast<short>(id_ % kn::kOptionsPerGroup), nullptr) == 1;
+    return xs_option_allowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
+                             static_cast<short>(id_ % kn::kTaskIdsPerGroup), nullptr) == 1;
 }

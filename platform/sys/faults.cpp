@@ -49,11 +49,13 @@ std::optional<FaultEffect> sys::FaultAt(DiskOperation operation)
     if (!armed || operation != fault.operation)
         return std::nullopt;
     const int number = ++seen;
-    if (number < fault.n || (number > fault.n && fault.effect != FaultEffect::FailFromOn))
+    const bool lasts = fault.effect == FaultEffect::FailFromOn || fault.effect == FaultEffect::Skip;
+    if (number < fault.n || (number > fault.n && !lasts))
         return std::nullopt;
     if (fault.effect == FaultEffect::Kill)
         std::raise(SIGKILL);
-    SetLastError(fault.error);
+    if (fault.effect != FaultEffect::Skip)
+        SetLastError(fault.error);
     return fault.effect;
 }
 

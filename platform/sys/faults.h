@@ -18,6 +18,8 @@ enum class FaultEffect {
     FailFromOn,  // it and all later ones of its kind fail
     FailHalfway, // a write stores the first half of its bytes and fails
     Kill,        // the process is killed just before it
+    Skip,        // from it on, flushes answer success without reaching the disk: for tests whose files need
+                 // not outlive a power cut
 };
 
 // Makes the n-th operation of a kind from now on, counting from 1, go wrong until the end of the scope.

@@ -61,10 +61,12 @@ public:
     }
 
     // For a process that ends, whose locks go with it. A forked copy shares its parent's locks, and must not.
-    void RemoveIfLast() const
+    // Once is all: from then on the name may lead to another process's file, and our lock is no longer on it.
+    void RemoveIfLast()
     {
         const KeepLastError keep;
-        if (getpid() == opener_ && file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte))
+        if (getpid() == opener_ && !removed_.load() &&
+            file_.TryLock(Descriptor::Lock::Exclusive, kOpenByte) && !removed_.exchange(true))
             unlink(path_.c_str());
     }
 
@@ -106,6 +108,7 @@ private:
     std::string path_;
     Descriptor file_;
     const pid_t opener_ = getpid();
+    std::atomic<bool> removed_ = false;
 };
 
 // Ownership is an atomic owner id, so that taking a free mutex, taking it again and giving it back lock
@@ -165,13 +168,21 @@ public:
         freed_.notify_one();
     }
 
-    void RemoveFileIfLast() const
+    // For a process that ends. One that a thread still owns keeps its file, so that no other process takes it
+    // before that thread is gone; the next maker of a mutex takes the file away then.
+    void RemoveFileIfLast()
     {
-        if (file_)
-            file_->RemoveIfLast();
+        if (!file_ || !TryClaim(kEndingProcess))
+            return;
+        file_->RemoveIfLast();
+        state_.owner.store(0, std::memory_order_seq_cst);
+        if (state_.waiting.load(std::memory_order_seq_cst) != 0)
+            Wake();
     }
 
 private:
+    static constexpr DWORD kEndingProcess = ~DWORD{0}; // the id of no thread
+
     bool TryClaim(DWORD self)
     {
         DWORD free = 0;

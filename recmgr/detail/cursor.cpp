@@ -2,6 +2,8 @@
 
 #include "recmgr/detail/buffer_pool.h"
 
+#include <algorithm>
+
 namespace kn::recmgr {
 namespace {
 
@@ -50,7 +52,7 @@ int Cursor::Next()
         const int segment = Here().Segment();
         const bool endsRecord = Here().EndsRecord();
         const int result = StepForward();
-        if (result != kOk || endsRecord || Here().Segment() <= segment)
+        if (result != kOk || endsRecord || Here().Segment() <= segment || !OfPlacedRecord(Here()))
             return Arrive(result, kForward);
     }
 }
@@ -109,6 +111,9 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
             return inSequence ? kOk : kSegmentsOutOfSequence;
         if (const int result = StepForward())
             return result == kNotFound ? kSegmentsOutOfSequence : result;
+        // A record that lacks its last segment ends where another begins: it takes nothing of that one.
+        if (!OfPlacedRecord(Here()))
+            return kSegmentsOutOfSequence;
     }
     return kSegmentsOutOfSequence;
 }
@@ -180,9 +185,30 @@ int Cursor::StepBack()
 
 int Cursor::BackToFirstSegment(int result)
 {
-    while (result == kOk && Here().Index() == index_ && Here().Segment() != 0)
+    while (result == kOk && Here().Index() == index_ && Here().Segment() != 0) {
+        const OwnedEntry later(Here());
         result = StepBack();
+        // A record that lacks its first segment begins with the first one that it has.
+        if (result == kOk && !SameRecord(Here(), later.View()))
+            return StepForward();
+    }
     return result;
+}
+
+bool Cursor::SameRecord(Entry one, Entry other) const
+{
+    const size_t length = rules_.Length(one.Body());
+    return one.Index() == other.Index() && one.Number() == other.Number() && length <= one.Body().size() &&
+           rules_.Length(other.Body()) == length && length <= other.Body().size() &&
+           std::ranges::equal(one.Body().first(length), other.Body().first(length));
+}
+
+bool Cursor::OfPlacedRecord(Entry entry) const
+{
+    const ByteView body = entry.Body();
+    const ByteView key(place_.key, rules_.Length(ByteView(place_.key, sizeof place_.key)));
+    return entry.Index() == index_ && entry.Number() == place_.number && key.size() <= body.size() &&
+           rules_.Length(body) == key.size() && std::ranges::equal(body.first(key.size()), key);
 }
 
 // Makes the outcome of a walk the index's place: on the entry reached, or past that end of the index.

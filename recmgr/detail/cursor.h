@@ -60,6 +60,10 @@ private:
     int StepForward();
     int StepBack();
     int BackToFirstSegment(int result);
+    // Whether two entries are segments of one record: the same index, key and number.
+    bool SameRecord(Entry one, Entry other) const;
+    // Whether the entry is a segment of the record that the index stands on.
+    bool OfPlacedRecord(Entry entry) const;
     int Arrive(int result, int direction);
 
     ixf_control_block& cb_;

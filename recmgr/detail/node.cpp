@@ -1,5 +1,7 @@
 #include "recmgr/detail/node.h"
 
+#include <algorithm>
+
 namespace kn::recmgr {
 namespace {
 
@@ -65,10 +67,22 @@ void Node::Encode(uint8_t (&block)[kBlockSize]) const
         ReverseHeader(block);
 }
 
+void Node::ReadAsLeaf()
+{
+    const int used = kEntryArea - free;
+    FindEntries(kEntryHead, kMaxEntries);
+    if (Used() != used)
+        FindEntries(kEntryHead, count);
+}
+
 void Node::FindEntries()
 {
-    const int smallest = IsLeaf() ? kEntryHead : kEntryHead + sizeof(int32_t);
-    const int wanted = count;
+    FindEntries(IsLeaf() ? kEntryHead : kEntryHead + int(sizeof(int32_t)), count);
+}
+
+void Node::FindEntries(int smallest, int wanted)
+{
+    wanted = std::min(wanted, kMaxEntries);
     int found = 0;
     int start = 0;
     for (; found < wanted && start < kEntryArea; ++found) {

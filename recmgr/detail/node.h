@@ -77,6 +77,9 @@ struct Node {
     static Node Empty(int level, bool swapped);
     // After the block has been read into it.
     void Decode(bool fileIsSwapped);
+    // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
+    // that the free space gives when the count says fewer: the salvage trusts no single field of a node.
+    void ReadAsLeaf();
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
     bool IsLeaf() const { return level == 0; }
@@ -98,6 +101,7 @@ struct Node {
 
 private:
     void FindEntries();
+    void FindEntries(int smallest, int wanted);
     void Recount(int entries);
 };
 

@@ -8,8 +8,9 @@ struct Fault {
         BadLinkIndex = 3006,
         BadColumnAttachment = 3008, // the file's name and the column's fill in its %s
         BookmarkNotSaved = 3010,
-        UnknownFileNumber = 3012, // the file's number fills in its %s
-        FileNotOpened = 3014,     // the file's abbreviation and code fill in its %s
+        UnknownFileNumber = 3012,    // the file's number fills in its %s
+        FileNotOpened = 3014,        // the file's abbreviation and code fill in its %s
+        KeyChangeWithoutFile = 3016, // a key update's group of changes that names no file
     };
 };
 

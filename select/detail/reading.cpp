@@ -224,6 +224,7 @@ void xle_chg_windows(short handle, const xle_window_def* index, const xle_window
             xw_get_window_def(list.indexWindow, &window);
             const short listRows = static_cast<short>(index->rows - window.button_rows);
             window.rows = listRows;
+            window.columns = index->columns;
             PlaceAsLaidOut(window, *index);
             xw_chg_window(list.indexWindow, &window);
             xw_field_def field{};

@@ -11,6 +11,7 @@
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/display.h"
 #include "resources/messages/base.h"
+#include "resources/messages/datafile.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>
@@ -168,8 +169,8 @@ TEST_F(Reporting, MisuseIsFatal)
 
 TEST_F(Reporting, AFatalMessageIsFilledInWithTheCallersTexts)
 {
-    constexpr short kBadColumnAttachment = 3008; // "Invalid column attachment.\r%s\r%s"
-    const Outcome outcome = Watch([] { kn::Fatal(kBadColumnAttachment, std::string("A:CUST%s"), "NONE"); });
+    const Outcome outcome =
+        Watch([] { kn::Fatal(datafile::Fault::BadColumnAttachment, std::string("A:CUST%s"), "NONE"); });
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, HasSubstr("Invalid column attachment.\rA:CUST%s\rNONE."));
 }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -178,28 +179,47 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
-// Gives each customer remarks of its own, over several segments, that name it, so that a segment of one in
-// another shows.
-void OwnRemarks()
+// Calls `change` with the file and the code of each customer in turn, as the current record of the file
+// opened for writes, and writes it back.
+void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
 {
     const OpenFile file(kPath, Opened::ForWrites);
-    short remarks = 0;
     short codeField = 0;
-    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
     ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &codeField), Status::Ok);
     ASSERT_EQ(knio_start_writes(file), Status::Ok);
     for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock); status == Status::Ok;
          status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock)) {
         x_value_def code{};
         knio_get_field(file, kCustomer, codeField, &code);
-        std::string text;
-        for (int line = 0; text.size() < 700; ++line)
-            text += Format("%s remark %d; ", code.alpha, line);
-        x_value_def value{.text = text.data()};
-        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        change(file, code.alpha);
         ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
     }
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
+// Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
+// another shows. The longer ones take several segments.
+void OwnRemarks(size_t length = 700)
+{
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        short remarks = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+        std::string text;
+        for (int line = 0; text.size() < length; ++line)
+            text += Format("%s remark %d; ", code.c_str(), line);
+        x_value_def value{.text = text.data()};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+    });
+}
+
+// Gives each customer notes of its own that name it, so that notes that went to another show.
+void OwnNotes()
+{
+    ChangeEachCustomer([](short file, const std::string& code) {
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
 }
 
 class FixRepairs : public CheckFile {
@@ -429,15 +449,36 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     knio_close_engine(&cb);
 }
 
-// One byte of the key copy in a segment of a record makes it read as another customer's, whose record, notes
-// and links were not touched: that one comes out whole with its own notes and links. The damaged one comes
-// back whole under its own key, or is named in the report. No record takes another's notes, links or
-// segments.
+// The number of segments of the first record of `index` whose key begins so.
+int Segments(int index, std::string_view keyBegins)
+{
+    std::string image = Contents(kPath);
+    std::string key;
+    int segments = 0;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() == index && entry.Key().starts_with(keyBegins) &&
+            (key.empty() || entry.Key() == key)) {
+            key = entry.Key();
+            ++segments;
+        }
+        return false;
+    });
+    return segments;
+}
+
+// One byte of the key copy in a segment of a record, or in the one segment that holds it, makes it read as
+// another customer's, or as a code that no customer has. The other one, none of whose blocks was touched,
+// comes out whole with its own notes and links. The damaged one comes back whole under the key that its
+// fields make, or is named in the report. No record takes another's notes, links or segments, and none is
+// pushed out.
 TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 {
+    OwnNotes();
+    OwnRemarks(30);
+    const std::string single = Contents(kPath);
     OwnRemarks();
-    const Records before = ReadRecords();
-    const std::string sound = Contents(kPath);
+    const std::string several = Contents(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
     const auto customer = [](const Records& records, const char* code) -> const Row* {
         for (const auto& [type, row] : records)
             if (type == kCustomer && row.at("CODE") == code)
@@ -446,15 +487,27 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
     };
     const struct {
         const char* damaged;
-        const char* victim;
-        char byte;
-        int segment;
-    } cases[] = {{"C0005", "C0002", '2', 0}, {"C0005", "C0002", '2', 1}, {"C0005", "C0002", '2', -1},
-                 {"C0002", "C0005", '5', 0}, {"C0002", "C0005", '5', 1}, {"C0002", "C0005", '5', -1}};
-    for (const auto& [damaged, victim, byte, segment] : cases) {
-        SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, victim, segment));
-        PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), damaged, segment, 4, byte));
+        const char* reads; // another customer's code, or a free one
+        int segment;       // whose key copy changes; -1 the last
+        bool inOne;        // the record lies in one segment
+    } cases[] = {
+        {"C0005", "C0002", 0, false}, {"C0005", "C0002", 1, false},  {"C0005", "C0002", -1, false},
+        {"C0002", "C0005", 0, false}, {"C0002", "C0005", 1, false},  {"C0002", "C0005", -1, false},
+        {"C0005", "C0000", 0, false}, {"C0005", "C0000", -1, false}, {"C0005", "C0002", 0, true},
+        {"C0002", "C0005", 0, true},  {"C0005", "C0000", 0, true},   {"C0002", "C0092", 0, true},
+        {"C0029", "C0021", 0, true},  {"C0021", "C0029", 0, true},
+    };
+    for (const auto& [damaged, reads, segment, inOne] : cases) {
+        SCOPED_TRACE(
+            Format("%s reads %s in segment %d of %s", damaged, reads, segment, inOne ? "one" : "several"));
+        PutBack(inOne ? single : several);
+        const Records before = ReadRecords();
+        ASSERT_EQ(Segments(index, damaged) == 1, inOne);
+        // The code differs from the damaged one in one place.
+        size_t at = 0;
+        while (damaged[at] == reads[at])
+            ++at;
+        ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
         recorder.seen.clear();
         Report report;
         recorder.next = report.Sink();
@@ -465,26 +518,30 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
         const std::vector<std::string> lines = report.Close();
         ASSERT_TRUE(fixed) << Dump();
         const Records after = ReadRecords();
-        if (!customer(after, victim)) {
-            ADD_FAILURE() << victim << " is lost\n" << testing::PrintToString(lines);
-            continue;
+        if (const Row* victim = customer(before, reads)) {
+            if (!customer(after, reads)) {
+                ADD_FAILURE() << reads << " is lost\n" << testing::PrintToString(lines);
+                continue;
+            }
+            EXPECT_EQ(*customer(after, reads), *victim);
         }
-        EXPECT_EQ(*customer(after, victim), *customer(before, victim));
+        EXPECT_EQ(customer(after, reads) != nullptr, customer(before, reads) != nullptr);
         if (const Row* back = customer(after, damaged))
             EXPECT_EQ(*back, *customer(before, damaged));
         else
             EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
                 return line.find(damaged) != std::string::npos;
             })) << testing::PrintToString(lines);
-        const auto withoutDamaged = [&](Records records) {
+        // The damaged one's custom fields go with it, when it does not come back.
+        const auto withoutDamaged = [&](Records records, bool keepsExtras) {
             std::erase_if(records, [&](const auto& record) {
-                return record.first == kCustomer && record.second.at("CODE") == damaged;
+                return (record.first == kCustomer && record.second.at("CODE") == damaged) ||
+                       (!keepsExtras && record.first == kExtras && record.second.at("XCODE") == damaged);
             });
             return records;
         };
-        Records others = withoutDamaged(after);
-        Records othersBefore = withoutDamaged(before);
-        EXPECT_EQ(others, othersBefore);
+        const bool back = customer(after, damaged) != nullptr;
+        EXPECT_EQ(withoutDamaged(after, back), withoutDamaged(before, back));
         ExpectClean();
     }
 }
@@ -929,6 +986,7 @@ class FixSweep : public FixRepairs {
 protected:
     FixSweep()
     {
+        OwnNotes();
         OwnRemarks();
         sound_ = Contents(kPath);
         book_ = ReadBook();
@@ -946,9 +1004,11 @@ protected:
             PutBack(damaged);
             Recorder quiet;
             RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
+            // as the check left it, marked or not
+            const std::string checked = Contents(kPath);
             recorder.seen.clear();
             if (!RunFix()) {
-                ASSERT_TRUE(Contents(kPath) == damaged) << "a failed fix keeps the original";
+                ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
@@ -986,29 +1046,51 @@ protected:
         for (const auto& [id, row] : after) {
             const auto before = book_.find(id);
             const Row* own = before != book_.end() ? &before->second : nullptr;
-            // Nothing of another: its notes and links are its own, or none; its remarks name it alone.
+            // Nothing of another: its notes and links are its own, or none; its remarks name it alone. A byte
+            // changed in a text of its own stays, or cuts notes short.
             for (const char* attached : {"(notes)", "(links)"}) {
                 if (row.contains(attached)) {
-                    EXPECT_TRUE(own && own->contains(attached) && own->at(attached) == row.at(attached))
+                    const std::string& text = row.at(attached);
+                    const std::string ownText = own && own->contains(attached) ? own->at(attached) : "";
+                    const auto differ = std::ranges::mismatch(text, ownText);
+                    const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
+                    const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
+                                         std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
+                    EXPECT_TRUE(text == ownText || (touched(id) && (cut || oneByte)))
                         << id.second << " has " << attached << " of another";
                 }
             }
             const auto isCode = [](const std::string& code) {
                 return code.size() == 5 && code[0] == 'C' && std::ranges::all_of(code.substr(1), IsDigit);
             };
-            // A record whose code itself was changed cannot be told from another.
-            if (id.first != kCustomer || !row.contains("REMARKS") || !row.contains("CODE") ||
-                !isCode(row.at("CODE")))
+            if (id.first != kCustomer || !row.contains("REMARKS"))
                 continue;
             const std::string& remarks = row.at("REMARKS");
-            // A flipped byte inside a text stays: only another's whole code tells of its segment.
+            std::map<std::string, int> named;
             for (size_t at = remarks.find(" remark "); at != std::string::npos;
-                 at = remarks.find(" remark ", at + 1)) {
-                const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5);
-                if (isCode(code)) {
-                    ASSERT_EQ(code, row.at("CODE")) << id.second << " holds a segment of another";
-                }
+                 at = remarks.find(" remark ", at + 1))
+                if (const std::string code = remarks.substr(at >= 5 ? at - 5 : 0, 5); isCode(code))
+                    ++named[code];
+            if (named.empty())
+                continue;
+            const auto most = std::ranges::max_element(
+                named, [](const auto& one, const auto& other) { return one.second < other.second; });
+            // One whose own code was changed holds the remarks of the record that it was: that one's blocks
+            // were changed, and it is not there under its own key as well.
+            const auto was = std::ranges::find_if(book_, [&](const auto& record) {
+                return record.first.first == kCustomer && record.second.at("CODE") == most->first;
+            });
+            if (most->first != row.at("CODE")) {
+                ASSERT_TRUE(was != book_.end() && touched(was->first) && !after.contains(was->first))
+                    << id.second << " holds the remarks of another";
             }
+            // A flipped byte inside a text stays, and may make one code in it read as another's; a segment of
+            // another brings a dozen.
+            const int others = std::accumulate(named.begin(), named.end(), 0,
+                                               [](int sum, const auto& code) { return sum + code.second; }) -
+                               most->second;
+            ASSERT_LE(others, was != book_.end() && touched(was->first) ? 1 : 0)
+                << id.second << " holds a segment of another";
         }
         if (lost.empty())
             return;
@@ -1030,6 +1112,8 @@ protected:
 
     std::string sound_;
     Book book_;
+    // Thousands of fixes, whose files need not outlive a power cut.
+    const ScopedFault noFlushes_{DiskOperation::Flush, 1, FaultEffect::Skip};
 };
 
 // The key copies of the segments of every record and of every note and list of links: every byte of them in
@@ -1113,10 +1197,8 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
     }
 }
 
-// Every byte of a leaf of customers and of a branch. Not yet run: a leaf whose header bytes are changed
-// loses its records without their names (offset 4108, seed 38), and one whose first entry's length is
-// changed gives a customer a segment of another (offset 4114).
-TEST_F(FixSweep, DISABLED_ALeafAndABranch)
+// Every byte of a leaf of customers and of a branch.
+TEST_F(FixSweep, ALeafAndABranch)
 {
     size_t leaf = 0;
     size_t branch = 0;
@@ -1140,8 +1222,8 @@ TEST_F(FixSweep, DISABLED_ALeafAndABranch)
     Sweep(offsets, 38);
 }
 
-// Seeded places anywhere else in the file. Not yet run: the same two faults as above turn up among them.
-TEST_F(FixSweep, DISABLED_SeededPlaces)
+// Seeded places anywhere in the file.
+TEST_F(FixSweep, SeededPlaces)
 {
     std::mt19937 random(39);
     std::vector<size_t> offsets;

@@ -33,6 +33,35 @@ void AddACustomerWithTheFirstsFields()
     file.Write(index, key.substr(0, 5) + "\x7f", 0, file.Read(index, key, 0));
 }
 
+// A customer kept in one segment whose key copy reads another's code: the record-length pass moves one of the
+// two into the rejects file, and the rejects phase puts it back under the key that its fields make.
+void ACustomerInOneSegmentReadsAnothersCode()
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short remarks = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_by_key_text(file, kCustomer, "C0005 1001", kLock), Status::Ok);
+        x_value_def value{.text = const_cast<char*>("short")};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    std::string image = Contents(kPath);
+    const std::string entry = std::string("\x03\x80\0\0\0\0C0005 1001\0", 17);
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+         block += recmgr::kBlockSize) {
+        const size_t at = image.find(entry, block);
+        if (image[block + 12] == 0 && image[block + 13] == 0 && at < block + recmgr::kBlockSize) {
+            image[at + 6 + 4] = '2';
+            PutFile(kPath, image);
+            return;
+        }
+    }
+    FAIL() << "no leaf entry of C0005";
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -589,10 +618,12 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
 
 // A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
 // folder holds exactly the files that it held, rollback files included, with the original as it was; or the
-// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names.
+// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names. A
+// record goes into the rejects file and back on the way: a fix that succeeds never leaves it only there.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
     const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();

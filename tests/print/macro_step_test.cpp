@@ -1,6 +1,8 @@
 // A printout prepared for a background process, or recorded in a macro step, is printed later where and as
 // it was set up, whatever the set-up of the run that plays it.
 
+#include "appframe/macros/detail/state.h"
+#include "appframe/macros/detail/step_image.h"
 #include "appframe/macros/step.h"
 #include "platform/sys/file.h"
 #include "print/units.h"
@@ -224,6 +226,39 @@ TEST_F(InAStep, AStoredDeviceModeIsCheckedUnlessItHasADriversPart)
         xp_free_job(job);
         _xm_set_status(knApplication::NoMacro);
     }
+}
+
+} // namespace
+} // namespace kn::test
+
+namespace kn::test {
+namespace {
+
+// A background process reads its step from the step file: the page width and the printer's flags, which lie
+// in the record beside its texts, come back as they were stored, and the page prints at its type size.
+TEST_F(InAStep, AStepReadBackFromItsFileKeepsThePageWidthAndPrintsAtItsSize)
+{
+    xp_setup_def setup{.task = kLedgerTask, .title = "Ledger", .kind = Destination::Printer};
+    const short job = Open(setup);
+    ASSERT_NE(job, 0);
+    LockedJob(job)->printer.flags = 0x1234;
+    xp_cls_printer(job);
+    ASSERT_EQ(At<short>(Recorded(), 293), kLetterWidth);
+
+    macros::State& state = macros::CurrentState();
+    const Bytes image = macros::EncodeStep(state.step, state.data);
+    state.data = macros::DecodeData(state.step, ByteView(image).subspan(sizeof(xm_step_def)));
+    EXPECT_EQ(At<short>(Recorded(), 293), kLetterWidth);
+    EXPECT_EQ(At<short>(Recorded(), 955), 0x1234);
+
+    const short played = Replayed();
+    ASSERT_EQ(xp_open_printer(&other), played);
+    WriteLedger(played, 1);
+    xp_cls_printer(played);
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_THAT(printed, SizeIs(1)) << "the recording run printed nothing";
+    const PdfWord& entry = ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)).at(0).Word("e1");
+    EXPECT_GT(entry.bottom - entry.top, 5.0) << "points high";
 }
 
 } // namespace

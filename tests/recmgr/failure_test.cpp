@@ -577,6 +577,31 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
     }
 }
 
+// A changed byte in a leaf's head costs none of its records: the level, the count and the leftmost child each
+// say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf. An entry
+// whose index byte was changed costs that record alone.
+TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
+{
+    const Records records = MakeFile(12, 100);
+    const std::string image = test::Contents(kPath);
+    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize;
+    Records withoutFirst = records;
+    withoutFirst.erase(withoutFirst.begin());
+    for (const auto& [offset, byte, left] : {std::tuple{kLeaf + 12, 124, &records},
+                                             {kLeaf + 13, 2, &records},
+                                             {kLeaf + 14, 1, &records},
+                                             {kLeaf, 7, &records},
+                                             {kRoot + 12, 0, &records},
+                                             {kLeaf + 19, 99, &withoutFirst}}) {
+        std::string damaged = image;
+        damaged[offset] = static_cast<char>(byte);
+        test::PutFile(kPath, damaged);
+        const Records recovered = Recover(true);
+        EXPECT_EQ(recovered.size(), left->size()) << offset;
+        EXPECT_TRUE(recovered == *left) << offset;
+    }
+}
+
 // Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
 TEST(Damage, ARecoveredRecordIsOneVersionWholeOrNone)
 {

@@ -71,14 +71,15 @@ inline Records MakeFile(int count, size_t dataLength)
     return records;
 }
 
-// What the recovery and the sequence repair make of the file.
-inline Records Recover()
+// What the recovery and the sequence repair make of the file, whose leaves may be damaged.
+inline Records Recover(bool damaged = false)
 {
     constexpr char kRecovered[] = "recovered.dat";
     RecordFile file;
     DeleteFile(kRecovered);
     EXPECT_EQ(ixf_create_default(&file, kRecovered), kOk);
-    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), kOk);
+    const int recovered = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
+    EXPECT_TRUE(recovered == kOk || (damaged && recovered == kDamagedTree)) << recovered;
     const int repaired = ixf_rebuild_file(kRecovered, nullptr, nullptr, nullptr, 0);
     EXPECT_TRUE(repaired == kOk || repaired == kEntriesMoved) << repaired;
     EXPECT_EQ(file.Open(kExclusive, kReadAccess, kRecovered), kOk);

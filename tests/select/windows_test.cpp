@@ -108,6 +108,33 @@ TEST_F(Windows, ButtonsLieInHalfCellsOfTheLayout)
     EXPECT_EQ(field.lines, 14);
 }
 
+TEST_F(Windows, AChangedIndexLayoutGivesTheOpenIndexItsWidth)
+{
+    const xle_init_def definition = Definition();
+    const short list = Open(definition);
+    AddItems(list, "first", {"a"});
+    AddItems(list, "second", {"b"});
+    xw_read_def read{};
+    user.Then([&] { ClickButton(Window(list, 1), select::PickerButton::Index); });
+    user.Then([&] {
+        const short index = xw_active_window();
+        ASSERT_NE(index, Window(list, 1));
+        xle_window_def layout = definition.index_layout;
+        layout.columns = 44;
+        xle_chg_windows(list, &layout, nullptr);
+        xw_wind_def window{};
+        xw_get_window_def(index, &window);
+        EXPECT_EQ(window.columns, 44);
+        xw_field_def field{};
+        xw_get_field_def(index, select::kListField, &field);
+        EXPECT_EQ(field.width, 41);
+        user.Type("{Esc}");
+    });
+    user.Then([&] { user.Type("{Tab}"); });
+    xle_rd_list(list, 0, 0, 0, &read);
+    EXPECT_EQ(read.key, KeyCode::Tab);
+}
+
 TEST_F(Windows, FindStepsBothWaysAndWrapsWithoutCountingWhereItStarts)
 {
     const short list = Open();

@@ -327,6 +327,17 @@ TEST(Files, AReplacementThatFailsOrDiesLeavesOneWholeFile)
     }
 }
 
+// Flushes that a test has skipped answer success, and count.
+TEST(Files, SkippedFlushesSucceed)
+{
+    PutFile("data", "old");
+    PutFile("source", "new contents");
+    const ScopedFault skip(DiskOperation::Flush, 1, FaultEffect::Skip);
+    EXPECT_TRUE(ReplaceFile("data", "source"));
+    EXPECT_EQ(Contents("data"), "new contents");
+    EXPECT_GE(skip.Count(), 2) << "the file's flush and its folder's";
+}
+
 TEST(Files, MovesNeverOverwriteAndCrossFileSystems)
 {
     std::string elsewhere = "/dev/shm/kncore-test-XXXXXX";

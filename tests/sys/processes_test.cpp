@@ -1,3 +1,4 @@
+#include "platform/sys/detail/thread_end.h"
 #include "platform/sys/file.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/mailslots.h"
@@ -86,6 +87,60 @@ TEST(Mutexes, LeaveNoFileBehindTheProcessesThatHadThem)
     EXPECT_EQ(next.Wait(), 0) << "the killed process's file goes, the held one stays";
     EXPECT_EQ(MutexFiles(), std::vector<std::string>{"KN3.SEM"});
     EXPECT_TRUE(CloseHandle(held));
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
+}
+
+// A process that has taken its files away as it ends may still close a handle on the way out (a static
+// object, another thread): by then the name may lead to another process's file, which must stay.
+TEST(Mutexes, AnEndingProcessTakesAwayOnlyItsOwnFile)
+{
+    const Event removed, madeAgain;
+    Child ending([&]() -> int {
+        const HANDLE mutex = CreateMutex("KN5.SEM");
+        kn::sys::RemoveMutexFiles();
+        removed.Set();
+        madeAgain.Wait();
+        CloseHandle(mutex);
+        ExitProcess(0);
+    });
+    removed.Wait();
+    const HANDLE mine = CreateMutex("KN5.SEM");
+    madeAgain.Set();
+    EXPECT_EQ(ending.Wait(), 0);
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{"KN5.SEM"});
+    Child other([]() -> int { return OpenMutex("KN5.SEM") == INVALID_HANDLE_VALUE ? 1 : 0; });
+    EXPECT_EQ(other.Wait(), 0) << "another process still finds the held mutex by its name";
+    EXPECT_TRUE(CloseHandle(mine));
+    EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
+}
+
+// A thread may still own a mutex while its process ends: until it is gone, nobody else takes the mutex.
+TEST(Mutexes, OneOwnedWhileItsProcessEndsStaysOwned)
+{
+    const Event ending, tried;
+    Child owner([&]() -> int {
+        const HANDLE mutex = CreateMutex("KN6.SEM");
+        std::latch taken(1);
+        std::thread holder([&] {
+            WaitForSingleObject(mutex, INFINITE);
+            taken.count_down();
+            tried.Wait();
+            ReleaseMutex(mutex);
+        });
+        taken.wait();
+        kn::sys::RemoveMutexFiles();
+        ending.Set();
+        holder.join();
+        ExitProcess(0);
+    });
+    ending.Wait();
+    const HANDLE mine = CreateMutex("KN6.SEM");
+    EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_TIMEOUT);
+    tried.Set();
+    EXPECT_EQ(owner.Wait(), 0);
+    EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mine));
+    EXPECT_TRUE(CloseHandle(mine));
     EXPECT_EQ(MutexFiles(), std::vector<std::string>{});
 }
 

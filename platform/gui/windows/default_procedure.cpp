@@ -53,6 +53,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProc(TopLevel().handle, message, wParam, lParam);
         break;
     case WM_SYSCHAR:
+    case WM_SYSKEYUP:
         if (!IsTopLevel())
             return DefWindowProc(TopLevel().handle, message, wParam, lParam);
         break;

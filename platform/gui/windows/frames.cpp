@@ -173,6 +173,10 @@ LRESULT FrameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_F10 && !GetKeyState().shift && TakesInput())
             OpenBarMenu(*this, '\0');
         break;
+    case WM_SYSKEYUP: // Alt let go with no other key between
+        if (wParam == VK_MENU && TakesInput())
+            OpenBarMenu(*this, '\0');
+        break;
     case WM_SETFOCUS:
         if (const WindowPtr document = FindWindow(MdiGetActive(documentArea)))
             FocusInside(*document);

@@ -112,7 +112,9 @@ bool Descriptor::WriteAt(int64_t offset, const void* data, size_t size) const
 
 bool Descriptor::Flush() const
 {
-    return !FaultAt(DiskOperation::Flush) && Succeeded(Uninterrupted([&] { return fdatasync(number_); }));
+    if (const auto fault = FaultAt(DiskOperation::Flush))
+        return fault == FaultEffect::Skip;
+    return Succeeded(Uninterrupted([&] { return fdatasync(number_); }));
 }
 
 bool Descriptor::TryLock(Lock kind, int64_t offset, int64_t length) const

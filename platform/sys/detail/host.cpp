@@ -30,8 +30,8 @@ void HandDownAccess(const std::string& from, const Descriptor& to)
 
 bool FlushFolder(const std::string& path)
 {
-    if (FaultAt(DiskOperation::Flush))
-        return false;
+    if (const auto fault = FaultAt(DiskOperation::Flush))
+        return fault == FaultEffect::Skip;
     const Descriptor folder(path, O_RDONLY | O_DIRECTORY);
     // Some network file systems cannot flush a folder, and need not.
     return (folder && fsync(folder.Number()) == 0) || errno == EINVAL || errno == EACCES ||
