@@ -70,7 +70,8 @@ TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
 
     DragSource file({HostPathOf(R"(C:\quote.txt)")});
     file.DragTo(desktop, window, "120 100", DragSource::Drop::Taken);
-    EXPECT_NE(file.Result(), "0");
+    // A target that took nothing waits for its drop still.
+    ASSERT_NE(file.Result(), "0");
     EXPECT_EQ(target.Wait(), 0);
     std::ifstream written(noted);
     std::string first;
@@ -123,7 +124,7 @@ protected:
         EXPECT_EQ(folder.Result(), "0");
         DragSource file({HostPathOf(R"(C:\order.txt)")});
         file.DragTo(desktop, window, at, DragSource::Drop::Taken);
-        EXPECT_NE(file.Result(), "0");
+        ASSERT_NE(file.Result(), "0");
     }
 };
 
@@ -158,7 +159,8 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
         return notified == 1 ? 0 : 1;
     });
     const std::string at = where.Hear();
-    DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at);
+    // A program that was dropped nothing waits for its drop still.
+    ASSERT_NO_FATAL_FAILURE(DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at));
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }

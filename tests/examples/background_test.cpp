@@ -459,8 +459,15 @@ TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesN
     desktop.AwaitActive("Customers - Acme Trading");
 
     desktop.Press({"alt+t", "m"}); // Macros
-    desktop.Press({"alt+a"});      // Add Step
-    desktop.Click(frame, 181, 9);  // Reports: Alt+R would be the macros window's Run
+    // The window opens where its start is logged, and what is pressed after reaches it: a click that came
+    // before would open the menu that the new window closes.
+    ASSERT_TRUE(Eventually([] {
+        return std::ranges::any_of(Split(Log(), '\n'), [](std::string_view line) {
+            return line.find(" Macros ") != line.npos && line.find(" Start") != line.npos;
+        });
+    }));
+    desktop.Press({"alt+a"});     // Add Step
+    desktop.Click(frame, 181, 9); // Reports: Alt+R would be the macros window's Run
     desktop.Press({"l"});
     desktop.AwaitActive("Print Selection");
     desktop.Press({"F2"});

@@ -410,14 +410,6 @@ TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
     ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
-// xdotool types a letter that the keyboard lacks by lending it a key for a moment; Qt reads the keyboard anew
-// when it hears of that, and an application that is still busy with the previous key would find the loan
-// over.
-void TypeSlowly(const Desktop& desktop, const std::string& utf8)
-{
-    desktop.Xdotool({"type", "--delay", "150", "--", utf8});
-}
-
 void UseKeyboard(const char* layout)
 {
     Child tool([&] {
@@ -432,7 +424,7 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     Example example(desktop);
     example.OpenRecords();
     desktop.Type("mu1\t");
-    TypeSlowly(desktop, "Müller & Söhne GmbH");
+    desktop.Type("Müller & Söhne GmbH");
     desktop.Press({"Tab"});
     // A German keyboard has the umlauts and ß, a dead key for the accent, and the euro on AltGr.
     UseKeyboard("de");
@@ -441,7 +433,7 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
     desktop.Type("ß");
     // One that the code page lacks arrives as a question mark.
-    TypeSlowly(desktop, "→");
+    desktop.Type("→");
     desktop.Press({"F2"});
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
@@ -457,31 +449,32 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
 {
     constexpr char kMacro[] = R"(C:\Acme\List.mac)";
     {
-        Child example = StartExample();
-        const std::string frame = desktop.AwaitActive(kFrame);
+        Example example(desktop);
         // Once the list has been shown, the menus are all there.
         desktop.Press({"alt+r", "l"});
         desktop.AwaitActive("Customer List");
         desktop.Press({"Escape"});
         desktop.AwaitActive(kFrame);
 
-        desktop.Press({"alt+t", "m"}); // Macros
-        desktop.Press({"alt+a"});      // Add Step
+        desktop.Press({"alt+t", "m"});
+        example.AwaitDocument("Macros - ", Desktop::Match::Within);
+        desktop.Press({"alt+a"});
+        // The step panel records from when it is shown; a click before would open the menu under it.
+        example.AwaitDocument("Add Step");
         // The list from the frame's menu: Alt+R would be the macros window's Run.
-        desktop.Click(frame, 181, 9);
+        desktop.Click(example.frame, 181, 9);
         desktop.Press({"l"});
         desktop.AwaitActive("Print Selection");
         desktop.Press({"F2"});
         desktop.AwaitActive("Macro Step");
         desktop.Press({"F2"});
-        desktop.AwaitActive(kFrame);
+        example.AwaitDocument("Macros - ", Desktop::Match::Within);
         desktop.Press({"Escape", "Return"}); // Close, and save the changes
         desktop.AwaitActive("Save Macro As");
         desktop.Type(kMacro);
         desktop.Press({"Return"});
         desktop.AwaitActive(kFrame);
-        desktop.Press({"alt+F4"});
-        EXPECT_EQ(example.Wait(), 0);
+        EXPECT_EQ(example.Exit(), 0);
     }
     const short file = xm_open_file(kMacro);
     ASSERT_NE(file, -1);
@@ -928,7 +921,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
 {
     WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         desktop.Type("mu1\t");
-        TypeSlowly(desktop, "Müller & Söhne");
+        desktop.Type("Müller & Söhne");
         ClickAt(example, kBalance);
         EXPECT_EQ(focus.Await(".00"), ".00");
         desktop.Type("1.5"); // before the point shown
@@ -947,7 +940,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Type("Muller & Sons");
         ClickAt(example, kCity);
         EXPECT_EQ(focus.Await(""), "");
-        TypeSlowly(desktop, "Köln");
+        desktop.Type("Köln");
         ShootActiveWindow("click-on-city");
         desktop.Press({"F2"});
     });
@@ -1032,7 +1025,7 @@ TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved
 {
     WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
         desktop.Type("cu1\t");
-        TypeSlowly(desktop, "Café Übel");
+        desktop.Type("Café Übel");
         desktop.Type("\tParis\t250");
         desktop.Press({"F2"});
         desktop.Type("cu1\t\t\t");
@@ -1068,9 +1061,9 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
         // Where the keyboard lacks a capital letter, xdotool lends it a key that gives the small one.
         UseKeyboard("de");
         desktop.Type("ca1\t");
-        TypeSlowly(desktop, "Café");
+        desktop.Type("Café");
         desktop.Press({"Tab"});
-        TypeSlowly(desktop, "Übel Straße");
+        desktop.Type("Übel Straße");
         EXPECT_EQ(focus.Await("\xDC"
                               "bel Stra\xDF"
                               "e"),
@@ -1078,7 +1071,7 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
                   "bel Stra\xDF"
                   "e");
         desktop.Press({"Left", "Left", "Left", "Left", "Left", "Left", "shift+End"});
-        TypeSlowly(desktop, "Gasse");
+        desktop.Type("Gasse");
         EXPECT_EQ(focus.Await("\xDC"
                               "bel Gasse"),
                   "\xDC"
@@ -1087,7 +1080,7 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
         desktop.Type("Ober");
         EXPECT_EQ(focus.Await("Obere"), "Obere");
         desktop.Press({"ctrl+a"});
-        TypeSlowly(desktop, "Köln");
+        desktop.Type("Köln");
         ShootActiveWindow("keys-selected-and-typed");
         desktop.Press({"End"});
         EXPECT_EQ(focus.Await(".00"), ".00") << "the last field";
@@ -1173,7 +1166,7 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
                               "d 3"),
                   "S\xFC"
                   "d 3");
-        TypeSlowly(desktop, "Übel");
+        desktop.Type("Übel");
         EXPECT_EQ(focus.Await("\xDC"
                               "bel"),
                   "\xDC"

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 namespace kn::test {
 namespace {
@@ -58,6 +61,73 @@ Started StartService(const std::vector<std::string>& command)
     return service;
 }
 
+// The letters of UTF-8 text.
+std::vector<char32_t> CodePoints(const std::string& utf8)
+{
+    std::vector<char32_t> points;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int more = 1; more < length && at + more < utf8.size(); ++more)
+            point = point << 6 | (static_cast<unsigned char>(utf8[at + more]) & 0x3F);
+        points.push_back(point);
+        at += length;
+    }
+    return points;
+}
+
+// Latin-1 has keysyms of the same number; every other letter has its number in the Unicode range.
+KeySym KeySymOf(char32_t point)
+{
+    return (point >= 0x20 && point < 0x7F) || (point >= 0xA0 && point <= 0xFF) ? point : 0x1000000 | point;
+}
+
+// Each letter beyond ASCII gets a free key of its own, which keeps it until the layout is changed. Left to
+// xdotool, a key would be lent to it for the moment of the press, even where the layout has the letter on
+// a key: an application reads the keyboard anew when it hears of a loan, and one that is busy reads it
+// once the loan is over, and loses the letter.
+void GiveKeysToLetters(const std::string& text)
+{
+    std::vector<KeySym> letters;
+    for (const char32_t point : CodePoints(text))
+        if (point >= 0x80)
+            letters.push_back(KeySymOf(point));
+    if (letters.empty())
+        return;
+    Display* const display = XOpenDisplay(nullptr);
+    if (!display)
+        throw std::runtime_error("no connection to the desktop's server");
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* const map = XGetKeyboardMapping(display, first, last - first + 1, &perKey);
+    const auto symsOf = [&](int key) {
+        return std::span(map + static_cast<ptrdiff_t>(key - first) * perKey, static_cast<size_t>(perKey));
+    };
+    const auto only = [](std::span<KeySym> syms, KeySym letter) {
+        return std::ranges::all_of(syms, [&](KeySym sym) { return sym == letter; });
+    };
+    std::erase_if(letters, [&](KeySym letter) {
+        for (int key = first; key <= last; ++key)
+            if (perKey >= 2 && only(symsOf(key).first(2), letter) && only(symsOf(key).subspan(2), NoSymbol))
+                return true;
+        return false;
+    });
+    std::ranges::sort(letters);
+    letters.erase(std::ranges::unique(letters).begin(), letters.end());
+    for (int key = last; key >= first && !letters.empty(); --key)
+        if (only(symsOf(key), NoSymbol)) {
+            KeySym both[2]{letters.back(), letters.back()};
+            XChangeKeyboardMapping(display, key, 2, both, 1);
+            letters.pop_back();
+        }
+    XFree(map);
+    XSync(display, False);
+    XCloseDisplay(display);
+    if (!letters.empty())
+        throw std::runtime_error("no free key for a letter to type");
+}
+
 } // namespace
 
 Desktop::Desktop()
@@ -94,6 +164,7 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
 
 void Desktop::Type(const std::string& text) const
 {
+    GiveKeysToLetters(text);
     Xdotool({"type", "--", text});
 }
 
@@ -167,10 +238,11 @@ void ProgramLines::Tell(const std::string& line) const
 
 std::string ProgramLines::Hear() const
 {
-    std::string line;
-    for (char c = 0; read(ends_[0], &c, 1) == 1 && c != '\n';)
-        line += c;
-    return line;
+    // The test holds the writing end too: a program that has ended before it told sends no end of file.
+    const std::optional<std::string> line = Hear(60s);
+    if (!line)
+        throw std::runtime_error("the program told nothing");
+    return *line;
 }
 
 std::optional<std::string> ProgramLines::Hear(std::chrono::milliseconds within) const

@@ -22,6 +22,7 @@ public:
     enum class Match { Within, Whole };
     // Waits until the active window's title contains the text, or is that text, and answers that window's id.
     std::string AwaitActive(const std::string& title, Match match = Match::Within) const;
+    // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".
     void Press(const std::vector<std::string>& keys) const;
@@ -73,7 +74,7 @@ public:
     ~ProgramLines();
 
     void Tell(const std::string& line) const;
-    // Waits for the next line.
+    // Waits for the next line, for a minute at most, and throws when none came.
     std::string Hear() const;
     // Nothing when no whole line comes in time.
     std::optional<std::string> Hear(std::chrono::milliseconds within) const;
