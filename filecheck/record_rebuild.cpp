@@ -688,13 +688,22 @@ int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
 {
     const bool links = number > kLinksNumberOffset;
     ixf_control_block* cb = EngineOf(old_);
-    const std::string& ownerKey = ownerKey_;
+    std::string ownerKey = ownerKey_;
     std::string text;
     char probe = 0;
+    const auto nothing = [&](int found) {
+        return found == kNotFound || found == kGreaterKey || found == kGreaterNumber ||
+               (found >= kOk && cb->record_size == 0);
+    };
     int result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
-    if (result == kNotFound || result == kGreaterKey || result == kGreaterNumber)
-        return Answer::GoOn;
-    if (result >= kOk && cb->record_size == 0)
+    // A record that goes under the key its fields make, with nothing filed there, had its own key fields
+    // changed rather than its key copy: what is filed under the key it is stored under, where no other record
+    // is, is its own.
+    if (nothing(result) && ownerKey != oldChecker_->KeyText()) {
+        ownerKey = oldChecker_->KeyText();
+        result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
+    }
+    if (nothing(result))
         return Answer::GoOn;
     if (result >= kOk) {
         try {
