@@ -1097,7 +1097,16 @@ protected:
                     const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
                     const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
                                          std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
-                    EXPECT_TRUE(text == ownText || (touched(id) && (cut || oneByte)))
+                    // One whose own key fields were changed stands under another key, with the notes and
+                    // links of the record that it was: that one's blocks were changed, and it is not there
+                    // as well, nor are they anywhere else.
+                    const bool formerly = !own && std::ranges::any_of(book_, [&](const auto& record) {
+                        return record.second.contains(attached) && record.second.at(attached) == text &&
+                               touched(record.first) && !after.contains(record.first);
+                    }) && std::ranges::count_if(after, [&](const auto& record) {
+                              return record.second.contains(attached) && record.second.at(attached) == text;
+                          }) == 1;
+                    EXPECT_TRUE(text == ownText || formerly || (touched(id) && (cut || oneByte)))
                         << id.second << " has " << attached << " of another";
                 }
             }
