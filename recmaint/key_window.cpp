@@ -201,9 +201,26 @@ void BrowseInKeyEntry(Program& program, bool next)
     xw_set_active_field(program.keyWindow, KeysOnScreen(program));
 }
 
+// Whether the record on the key window may be given up: changes that its pages hold go only when the user
+// agrees. They are logged as cancelled then, as Cancel would.
+bool MayGiveUp(Program& program)
+{
+    if (!program.changed)
+        return true;
+    const std::string question = program.newRecord
+                                     ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
+                                     : std::string("Cancel changes?");
+    if (xw_wr_message(program.keyWindow, MessageKind::NoYes, question.c_str()) == Answer::Yes)
+        return true;
+    xw_set_active_field(program.keyWindow, NameField(program));
+    return false;
+}
+
 // Lets go of the record on the key window, to step or list from it by its name.
 void LeaveForBrowsing(Program& program)
 {
+    if (program.changed)
+        Cancelled(program, program.newRecord ? "Addition" : "Changes");
     if (program.newRecord) {
         xio_del_record(program.file, program.record);
         program.newRecord = false;
@@ -215,6 +232,8 @@ void LeaveForBrowsing(Program& program)
 
 void BrowseFromRecord(Program& program, bool next)
 {
+    if (!MayGiveUp(program))
+        return;
     LeaveForBrowsing(program);
     program.keyIndex = program.nameKey;
     PutKeyField(program, NameField(program));
@@ -329,6 +348,8 @@ void ListOnKeyField(Program& program, short i)
 void ListByName(Program& program)
 {
     const short answer = AskList(program, program.keyWindow, NameField(program));
+    if ((answer == ListAnswer::Library || answer == ListAnswer::Chosen) && !MayGiveUp(program))
+        return;
     if (answer == ListAnswer::Library) {
         LeaveForBrowsing(program);
         const std::string name =
@@ -444,14 +465,8 @@ void KeyEntryEvent(Program& program, short i, short type, short code, short targ
 void GiveUpOnKeyWindow(Program& program)
 {
     const short name = NameField(program);
-    const std::string question = program.newRecord
-                                     ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
-                                     : std::string("Cancel changes?");
-    if (program.changed &&
-        xw_wr_message(program.keyWindow, MessageKind::NoYes, question.c_str()) != Answer::Yes) {
-        xw_set_active_field(program.keyWindow, name);
+    if (!MayGiveUp(program))
         return;
-    }
     if (xw_panel_changed(program.keyWindow)) {
         x_value_def back{};
         CopyText(back.alpha, program.nameText);
@@ -530,14 +545,16 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
         program.changed = true;
     }
     if (type == InputEvent::TabSelected) {
+        // What the page left for the name holds goes into the record, as a tab chosen on the page takes it.
+        if (!program.IsCustomPage(program.page))
+            ReadPageIntoRecord(program, program.pageWindow, 0);
         program.page = PageOfTab(program, code);
         program.pageFirstField = FirstFieldOf(program, program.page, program.firstPageField);
         program.afterTab = true;
     }
     program.mode = Mode::Pages;
     if (program.IsCustomPage(program.page)) {
-        DrawPageButtons(program);
-        ShowCurrentPage(program);
+        StartCustomPageEditing(program);
         if (program.Freed() || program.IsCustomPage(program.page))
             return;
         program.afterTab = true; // the first page, in place of one that could not be shown
@@ -807,10 +824,8 @@ bool FindOrAdd(Program& program, Reached reached)
     }
     if (!HasNameField(program)) {
         program.mode = Mode::Pages;
-        if (program.IsCustomPage(program.page)) {
-            DrawPageButtons(program);
-            ShowCurrentPage(program);
-        }
+        if (program.IsCustomPage(program.page))
+            StartCustomPageEditing(program);
         if (!program.Freed() && !program.IsCustomPage(program.page))
             xw_set_active_window(program.pageWindow);
     } else {

@@ -111,13 +111,27 @@ void ChangeDescriptionOf(Program& program, short window, short i)
 
 void DrawPageButtons(Program& program)
 {
-    const short w = program.pageWindow;
-    xw_clr_button(w, 0);
-    DrawEditingButtons(w, "~Save", "~List...");
-    if (program.attachments)
-        xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
-    if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
-        xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
+    // The custom-fields page stands in the page window's place, with its buttons.
+    for (const short w : {program.pageWindow, program.customWindow}) {
+        if (w == 0)
+            continue;
+        xw_clr_button(w, 0);
+        DrawEditingButtons(w, "~Save", "~List...");
+        if (program.attachments)
+            xw_draw_button(w, Button::Attachments, 0, 0, 0, 0, "~Attachments...", 0);
+        if (!program.newRecord && !program.def.no_additions && program.kind == Kind::File)
+            xw_draw_button(w, Button::Delete, 0, 0, 0, 0, "~Delete", 1);
+    }
+    // No custom field looks a record up.
+    if (program.customWindow != 0)
+        xw_disable_button(program.customWindow, Button::List);
+}
+
+void StartCustomPageEditing(Program& program)
+{
+    ShowCurrentPage(program);
+    if (!program.Freed())
+        DrawPageButtons(program);
 }
 
 namespace {

@@ -74,7 +74,10 @@ short PageMessage(short window, short message, short a1, short a2, short a3, sho
 void StartPageEditing(Program& program);
 // A page field was changed by the user: the client hears of it and the record counts as changed. Answers 1.
 short FieldChanged(Program& program, short window, short field);
+// On the page window and on the custom-fields page, which takes the page window's place.
 void DrawPageButtons(Program& program);
+// Page editing from the key window onto the custom-fields page: the page shown with the page buttons.
+void StartCustomPageEditing(Program& program);
 // "Chan~ge desc..." stands in the bar while page field `i` has a description that users may rename and the
 // operator is unrestricted (or nobody is logged in); the button opens the rename window for that field.
 void OfferChangeDescription(Program& program, short window, short i);

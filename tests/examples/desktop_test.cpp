@@ -906,6 +906,78 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
 }
 
+// Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
+void ChangeTheCityAndClickTheName(Example& example, FocusTexts& focus)
+{
+    example.desktop.Type("aa1\t\t");
+    EXPECT_EQ(focus.Await("Paris"), "Paris");
+    example.desktop.Press({"ctrl+a"});
+    example.desktop.Type("Lyon");
+    EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+    ClickAt(example, kName);
+    EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+}
+
+// Changes that the page holds while the user is back on the record's name are given up by Next, Previous,
+// List and the close box only when the user agrees.
+TEST_F(OnADesktop, NextPreviousListAndTheCloseBoxFromTheNameAskBeforeThePageChangesAreGivenUp)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        for (auto [typed, code] : {std::pair{"aa1\tAlpha\tParis\t", "AA1"}, {"bb1\tBeta\tRome\t", "BB1"}}) {
+            desktop.Type(typed);
+            desktop.Press({"F2"});
+            EXPECT_EQ(focus.Await(code), code) << "saved";
+        }
+        ChangeTheCityAndClickTheName(example, focus);
+        constexpr Place kCloseBox{524, -16}; // on the title bar
+        for (const std::string way : {"alt+n", "alt+p", "alt+l", "the close box"}) {
+            if (way == "the close box")
+                ClickAt(example, kCloseBox);
+            else
+                desktop.Press({way});
+            desktop.AwaitActive("Customers", Desktop::Match::Whole);
+            ShootActiveWindow("leave-changes-question");
+            desktop.Press({"Return"}); // No
+            example.AwaitDocument(kRecords);
+            EXPECT_EQ(focus.Await("Alpha"), "Alpha") << way;
+        }
+        ClickAt(example, kCity);
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon") << "kept";
+        ClickAt(example, kName);
+        EXPECT_EQ(focus.Await("Alpha"), "Alpha");
+        desktop.Press({"alt+n"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        desktop.Press({"Left", "Return"}); // Yes
+        example.AwaitDocument(kRecords);
+        EXPECT_EQ(focus.Await("Beta"), "Beta");
+        desktop.Press({"Tab"});
+        EXPECT_EQ(focus.Await("Rome"), "Rome");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("AA1"), "Alpha Paris 0");
+    EXPECT_EQ(Customer("BB1"), "Beta Rome 0");
+}
+
+// A tab chosen while the user is back on the record's name keeps what the page left holds, as a tab chosen on
+// the page does.
+TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
+{
+    constexpr Place kGeneral{39, 125}, kContact{109, 125};
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("aa1\tAlpha\tParis\t");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AA1"), "AA1") << "saved";
+        ChangeTheCityAndClickTheName(example, focus);
+        ClickAt(example, kContact);
+        EXPECT_EQ(focus.Await(""), "") << "the contact";
+        ClickAt(example, kGeneral);
+        EXPECT_EQ(focus.Await("Lyon"), "Lyon");
+        ShootActiveWindow("tab-from-name");
+        desktop.Press({"F2"});
+    });
+    EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
+}
+
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
 // balance shows as such while it is typed and when the customer is shown again.
 TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
@@ -1014,13 +1086,13 @@ void AddEightNotesToTheCustomerFile()
     xio_terminate();
 }
 
-// The custom field of ZZ1 by name, or "none".
-std::string NoteOfZed(const char* name)
+// The custom field of the customer by name, or "none".
+std::string NoteOf(const char* code, const char* name)
 {
     constexpr short kCustomerFields = 2;
-    return FromCustomerFile([name](const ex::CustomerFile& customers) -> std::string {
+    return FromCustomerFile([code, name](const ex::CustomerFile& customers) -> std::string {
         x_value_def key{};
-        CopyText(key.alpha, "ZZ1");
+        CopyText(key.alpha, code);
         xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, kCustomerFields, "XCODE"), &key);
         if (xio_rd_record(customers, kCustomerFields, kPrimaryKey, kNoLock) != Status::Ok)
             return "none";
@@ -1061,13 +1133,41 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
         ShootActiveWindow("custom-scrolled");
         desktop.Press({"alt+s"});
         EXPECT_TRUE(Eventually([] {
-            return NoteOfZed("ANOTE3") == "\xDC"
-                                          "bel";
-        })) << NoteOfZed("ANOTE3");
+            return NoteOf("ZZ1", "ANOTE3") == "\xDC"
+                                              "bel";
+        })) << NoteOf("ZZ1", "ANOTE3");
         ShootActiveWindow("custom-saved");
     });
-    EXPECT_EQ(NoteOfZed("ANOTE2"), "S\xFC"
-                                   "d 2");
+    EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "S\xFC"
+                                       "d 2");
+}
+
+// A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
+// clicked or by its key, without another tab chosen first.
+TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPressed)
+{
+    constexpr Place kCustomFields{197, 125}, kSave{38, 390};
+    AddEightNotesToTheCustomerFile();
+    for (auto [click, code, typed] : {std::tuple{true, "AB1", "Nord"}, {false, "AB2", "West"}}) {
+        WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+            desktop.Type(code + std::string("\tAbel\t"));
+            desktop.Press({"F2"});
+            EXPECT_EQ(focus.Await(code), code) << "saved";
+            desktop.Type(code + std::string("\t"));
+            EXPECT_EQ(focus.Await("Abel"), "Abel");
+            ClickAt(example, kCustomFields);
+            EXPECT_EQ(focus.Await(""), "") << "note 1";
+            desktop.Type(typed);
+            EXPECT_EQ(focus.Await(typed), typed);
+            ShootActiveWindow("custom-typed");
+            if (click)
+                ClickAt(example, kSave);
+            else
+                desktop.Press({"alt+s"});
+            EXPECT_EQ(focus.Await(code), code) << "saved, clicked " << click;
+        });
+        EXPECT_EQ(NoteOf(code, "ANOTE1"), typed);
+    }
 }
 
 // Printouts, by a letter of its own in the File menu, offers the print files where the list's printouts go,
