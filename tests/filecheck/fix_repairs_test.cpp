@@ -986,6 +986,23 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
 // notes filed under its key copy: nobody else's are there, and it is the only record of that key.
 TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
 {
+    OwnRemarks(30);
+    {
+        // One whose key copy reads another's code has notes of its own or none: never those filed under the
+        // code it reads.
+        const std::string plain = Contents(kPath);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, '2'));
+        ASSERT_TRUE(RunFix()) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : after) {
+            for (const char* attached : {"(notes)", "(links)"}) {
+                if (id.first == kCustomer && row.at("CODE") != "C0002" && row.contains(attached)) {
+                    EXPECT_EQ(row.at(attached), "") << id.second << attached;
+                }
+            }
+        }
+        PutBack(plain);
+    }
     OwnNotes();
     const Book before = ReadBook();
     std::string image = Contents(kPath);
