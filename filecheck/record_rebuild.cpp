@@ -124,6 +124,20 @@ bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio
     }
 }
 
+// Whether one record alone of the index is stored under `key`; the index's place is kept.
+bool OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
+{
+    const ixf_cursor walk = cb->cursors[index];
+    const auto read = [](int result) { return result == kOk || result == kBufferTooShort; };
+    bool one = read(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
+    if (one) {
+        const int next = ixf_next(cb, index, nullptr, 0);
+        one = next == kNotFound || (read(next) && key != cb->cursors[index].KeyText());
+    }
+    cb->cursors[index] = walk;
+    return one;
+}
+
 } // namespace
 
 knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
@@ -688,13 +702,23 @@ int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
 {
     const bool links = number > kLinksNumberOffset;
     ixf_control_block* cb = EngineOf(old_);
-    const std::string& ownerKey = ownerKey_;
+    std::string ownerKey = ownerKey_;
     std::string text;
     char probe = 0;
+    const auto nothing = [&](int found) {
+        return found == kNotFound || found == kGreaterKey || found == kGreaterNumber ||
+               (found >= kOk && cb->record_size == 0);
+    };
     int result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
-    if (result == kNotFound || result == kGreaterKey || result == kGreaterNumber)
-        return Answer::GoOn;
-    if (result >= kOk && cb->record_size == 0)
+    // A record that goes under the key its fields make, with nothing filed there, had its own key fields
+    // changed rather than its key copy: what is filed under the key it is stored under is its own, when no
+    // other record is stored there as well.
+    if (nothing(result) && ownerKey != oldChecker_->KeyText() &&
+        OneRecordUnder(cb, datafile::Definitions::RecordIndex(type), oldChecker_->KeyText())) {
+        ownerKey = oldChecker_->KeyText();
+        result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
+    }
+    if (nothing(result))
         return Answer::GoOn;
     if (result >= kOk) {
         try {

@@ -982,6 +982,64 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
     return records;
 }
 
+// A record whose own code changed, its key copy sound, goes under the key its fields make, and keeps the
+// notes filed under its key copy: nobody else's are there, and it is the only record of that key.
+TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
+{
+    OwnRemarks(30);
+    {
+        // One whose key copy reads another's code has notes of its own or none: never those filed under the
+        // code it reads.
+        const std::string plain = Contents(kPath);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, '2'));
+        ASSERT_TRUE(RunFix()) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : after) {
+            for (const char* attached : {"(notes)", "(links)"}) {
+                if (id.first == kCustomer && row.at("CODE") != "C0002" && row.contains(attached)) {
+                    EXPECT_EQ(row.at(attached), "") << id.second << attached;
+                }
+            }
+        }
+        PutBack(plain);
+    }
+    OwnNotes();
+    const Book before = ReadBook();
+    std::string image = Contents(kPath);
+    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
+            return false;
+        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        const size_t code = body.find("C0005", 7 + entry.Key().size());
+        if (code == body.npos)
+            return false;
+        entry.bytes[code + 2] = '9';
+        return true;
+    }));
+    PutFile(kPath, image);
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Book after = ReadBook();
+    const auto moved = std::ranges::find_if(after, [](const auto& record) {
+        return record.first.first == kCustomer && record.second.at("CODE") == "C0905";
+    });
+    ASSERT_NE(moved, after.end()) << Dump();
+    EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", "Notes of C0005");
+    EXPECT_EQ(std::ranges::count_if(after,
+                                    [](const auto& record) {
+                                        return record.second.contains("(notes)") &&
+                                               record.second.at("(notes)") == "Notes of C0005";
+                                    }),
+              1);
+    for (const auto& [id, row] : before) {
+        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+        if (row.at(code) == "C0005")
+            continue;
+        ASSERT_TRUE(after.contains(id)) << id.second;
+        EXPECT_EQ(after.at(id), row) << id.second;
+    }
+}
+
 class FixSweep : public FixRepairs {
 protected:
     FixSweep()
@@ -1056,7 +1114,16 @@ protected:
                     const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
                     const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
                                          std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
-                    EXPECT_TRUE(text == ownText || (touched(id) && (cut || oneByte)))
+                    // One whose own key fields were changed stands under another key, with the notes and
+                    // links of the record that it was: that one's blocks were changed, and it is not there
+                    // as well, nor are they anywhere else.
+                    const bool formerly = !own && std::ranges::any_of(book_, [&](const auto& record) {
+                        return record.second.contains(attached) && record.second.at(attached) == text &&
+                               touched(record.first) && !after.contains(record.first);
+                    }) && std::ranges::count_if(after, [&](const auto& record) {
+                              return record.second.contains(attached) && record.second.at(attached) == text;
+                          }) == 1;
+                    EXPECT_TRUE(text == ownText || formerly || (touched(id) && (cut || oneByte)))
                         << id.second << " has " << attached << " of another";
                 }
             }
