@@ -244,4 +244,17 @@ int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b)
     return Compare(field, x, y);
 }
 
+bool RecordHoldsBlock(short file, std::span<const KeyField> fields, int count, const uint8_t* block)
+{
+    for (int i = 0; i < count; ++i) {
+        Comparable record;
+        Comparable kept;
+        FromRecord(file, fields[i], record);
+        FromBlock(fields[i], block, kept);
+        if (Compare(fields[i], record, kept) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace kn::select

@@ -26,15 +26,7 @@ using namespace lookup;
 
 bool LookupList::InPrefix() const
 {
-    for (int i = 0; i < display_; ++i) {
-        Comparable record;
-        Comparable kept;
-        FromRecord(file_, keyFields_[i], record);
-        FromBlock(keyFields_[i], prefix_, kept);
-        if (Compare(keyFields_[i], record, kept) != 0)
-            return false;
-    }
-    return true;
+    return RecordHoldsBlock(file_, keyFields_, display_, prefix_);
 }
 
 bool LookupList::AllDisplayEmpty() const

@@ -356,15 +356,7 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
 
 bool RangeSet::SameValues(const uint8_t* block, int level) const
 {
-    for (int i = 0; i < Span(level); ++i) {
-        Comparable record;
-        Comparable stored;
-        FromRecord(file_, keyFields_[i], record);
-        FromBlock(keyFields_[i], block, stored);
-        if (Compare(keyFields_[i], record, stored) != 0)
-            return false;
-    }
-    return true;
+    return RecordHoldsBlock(file_, keyFields_, Span(level), block);
 }
 
 bool RangeSet::NextRange()

@@ -713,32 +713,49 @@ TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
 }
 
-// The example's file with a customer whose custom-fields record holds a field that this folder's file alone
-// has, from an earlier definition of the custom fields.
-void AddZoneToTheCustomerFile()
+struct CustomField {
+    std::string name, description;
+    short width;
+    std::string value; // of the customer ZZ1
+};
+
+// Custom fields added to the example's file, and a customer ZZ1 "Zed" whose custom-fields record holds
+// their values.
+void AddCustomFieldsForZed(const std::vector<CustomField>& fields)
 {
     constexpr short kCustomerFields = 2;
     xio_initialize();
     SetCurrentDirectory(kCompany);
     {
         const ex::CustomerFile customers;
-        xio_fld_def zone = AlphaRecordField("AZONE", "Zone", 4, kCustomerFields);
-        ASSERT_EQ(xio_add_field(customers, &zone), Status::Ok);
-        for (const auto& [type, field, value] : {std::tuple{ex::kCustomer, "CODE", "ZZ1"},
-                                                 {ex::kCustomer, "NAME", "Zed"},
-                                                 {kCustomerFields, "XCODE", "ZZ1"},
-                                                 {kCustomerFields, "AZONE", "S2"}}) {
-            if (std::string_view(field).ends_with("CODE"))
-                xio_init_record(customers, type);
+        for (const CustomField& field : fields) {
+            xio_fld_def added =
+                AlphaRecordField(field.name.c_str(), field.description.c_str(), field.width, kCustomerFields);
+            ASSERT_EQ(xio_add_field(customers, &added), Status::Ok) << field.name;
+        }
+        const auto put = [&](short type, const std::string& field, const std::string& value) {
             x_value_def text{};
             CopyText(text.alpha, value);
-            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field), &text);
-            if (std::string_view(field) == "NAME" || std::string_view(field) == "AZONE") {
-                ASSERT_EQ(xio_wr_record(customers, type, nullptr), Status::Ok);
-            }
-        }
+            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field.c_str()), &text);
+        };
+        xio_init_record(customers, ex::kCustomer);
+        put(ex::kCustomer, "CODE", "ZZ1");
+        put(ex::kCustomer, "NAME", "Zed");
+        ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
+        xio_init_record(customers, kCustomerFields);
+        put(kCustomerFields, "XCODE", "ZZ1");
+        for (const CustomField& field : fields)
+            put(kCustomerFields, field.name, field.value);
+        ASSERT_EQ(xio_wr_record(customers, kCustomerFields, nullptr), Status::Ok);
     }
     xio_terminate();
+}
+
+// The example's file with a customer whose custom-fields record holds a field that this folder's file alone
+// has, from an earlier definition of the custom fields.
+void AddZoneToTheCustomerFile()
+{
+    AddCustomFieldsForZed({{"AZONE", "Zone", 4, "S2"}});
 }
 
 // The customer's custom-fields record as "zone|web site", or "none"; and a field's description in the
@@ -1096,35 +1113,13 @@ TEST_F(OnADesktop, ShiftHomeShiftEndAndCtrlASelectInAFieldWhileHomeAndEndMoveBet
 // in them: more rows than the custom page shows.
 void AddEightNotesToTheCustomerFile()
 {
-    constexpr short kCustomerFields = 2;
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
-    {
-        const ex::CustomerFile customers;
-        for (int i = 1; i <= 8; ++i) {
-            const std::string name = "ANOTE" + std::to_string(i), description = "Note " + std::to_string(i);
-            xio_fld_def note = AlphaRecordField(name.c_str(), description.c_str(), 10, kCustomerFields);
-            ASSERT_EQ(xio_add_field(customers, &note), Status::Ok);
-        }
-        const auto put = [&](short type, const std::string& field, const std::string& value) {
-            x_value_def text{};
-            CopyText(text.alpha, value);
-            xio_put_field(customers, 0, xio_num(customers, OwnerKind::Record, type, field.c_str()), &text);
-        };
-        xio_init_record(customers, ex::kCustomer);
-        put(ex::kCustomer, "CODE", "ZZ1");
-        put(ex::kCustomer, "NAME", "Zed");
-        ASSERT_EQ(xio_wr_record(customers, ex::kCustomer, nullptr), Status::Ok);
-        xio_init_record(customers, kCustomerFields);
-        put(kCustomerFields, "XCODE", "ZZ1");
-        for (int i = 1; i <= 8; ++i)
-            put(kCustomerFields, "ANOTE" + std::to_string(i),
-                "S\xFC"
-                "d " +
-                    std::to_string(i));
-        ASSERT_EQ(xio_wr_record(customers, kCustomerFields, nullptr), Status::Ok);
-    }
-    xio_terminate();
+    std::vector<CustomField> notes;
+    for (int i = 1; i <= 8; ++i)
+        notes.push_back({"ANOTE" + std::to_string(i), "Note " + std::to_string(i), 10,
+                         "S\xFC"
+                         "d " +
+                             std::to_string(i)});
+    AddCustomFieldsForZed(notes);
 }
 
 // The custom field of the customer by name, or "none".
