@@ -6,6 +6,7 @@
 #include "platform/sys/bytes.h"
 #include "select/detail/texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -244,17 +245,15 @@ int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b)
     return Compare(field, x, y);
 }
 
-bool RecordHoldsBlock(short file, std::span<const KeyField> fields, int count, const uint8_t* block)
+bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block)
 {
-    for (int i = 0; i < count; ++i) {
+    return std::ranges::all_of(fields, [&](const KeyField& field) {
         Comparable record;
         Comparable kept;
-        FromRecord(file, fields[i], record);
-        FromBlock(fields[i], block, kept);
-        if (Compare(fields[i], record, kept) != 0)
-            return false;
-    }
-    return true;
+        FromRecord(file, field, record);
+        FromBlock(field, block, kept);
+        return Compare(field, record, kept) == 0;
+    });
 }
 
 } // namespace kn::select

@@ -53,7 +53,7 @@ void FromBlock(const KeyField& field, const uint8_t* block, Comparable& value);
 int Compare(const KeyField& field, const Comparable& a, const Comparable& b);
 // Of two blocks' values of the field.
 int CompareBlocks(const KeyField& field, const uint8_t* a, const uint8_t* b);
-// Whether the record buffer holds the block's values in the first `count` fields.
-bool RecordHoldsBlock(short file, std::span<const KeyField> fields, int count, const uint8_t* block);
+// Whether the record buffer holds the block's values in these fields.
+bool RecordHoldsBlock(short file, std::span<const KeyField> fields, const uint8_t* block);
 
 } // namespace kn::select

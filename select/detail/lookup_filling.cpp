@@ -26,7 +26,7 @@ using namespace lookup;
 
 bool LookupList::InPrefix() const
 {
-    return RecordHoldsBlock(file_, keyFields_, display_, prefix_);
+    return RecordHoldsBlock(file_, std::span(keyFields_).first(static_cast<size_t>(display_)), prefix_);
 }
 
 bool LookupList::AllDisplayEmpty() const
@@ -48,15 +48,9 @@ bool LookupList::SameAsLastListed() const
 
 bool LookupList::RecordMatches(const uint8_t* block, int first, int end) const
 {
-    for (int i = first; i < end; ++i) {
-        Comparable record;
-        Comparable kept;
-        FromRecord(file_, keyFields_[i], record);
-        FromBlock(keyFields_[i], block, kept);
-        if (Compare(keyFields_[i], record, kept) != 0)
-            return false;
-    }
-    return true;
+    return RecordHoldsBlock(
+        file_, std::span(keyFields_).subspan(static_cast<size_t>(first), static_cast<size_t>(end - first)),
+        block);
 }
 
 void LookupList::PackRecordKey(uint8_t* block) const

@@ -356,7 +356,7 @@ void RangeSet::PutKeyFields(const uint8_t* block, int level) const
 
 bool RangeSet::SameValues(const uint8_t* block, int level) const
 {
-    return RecordHoldsBlock(file_, keyFields_, Span(level), block);
+    return RecordHoldsBlock(file_, std::span(keyFields_).first(static_cast<size_t>(Span(level))), block);
 }
 
 bool RangeSet::NextRange()
