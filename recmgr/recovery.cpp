@@ -123,11 +123,32 @@ int ReadSiblings(ixf_control_block& damaged, int32_t block, const Node& node, Si
     return ReadSibling(damaged, block, node.next, &Node::prev, siblings.right);
 }
 
+// A block of zeros, written ahead of the file's growth, holds nothing. A leaf whose head alone reads as zeros
+// is no such block.
+bool IsZeroBlock(const Node& node)
+{
+    return node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 && node.next == 0 &&
+           node.prev == 0 &&
+           std::ranges::all_of(std::span(node.area, kEntryArea), [](uint8_t byte) { return byte == 0; });
+}
+
+// A leftmost child of 0 is a leaf's mark, but for the branch above block 0, the first leaf of tree 0. That
+// branch's first entry repeats the sort key of the leaf's last one.
+bool IsAboveBlockZero(ixf_control_block& target, const Node& node, const std::optional<Node>& blockZero)
+{
+    if (!blockZero || node.readable == 0 || !blockZero->IsLeaf() || blockZero->readable == 0)
+        return false;
+    const Entry first = node[0];
+    const Entry last = (*blockZero)[blockZero->readable - 1];
+    return Comparable(first) && Comparable(last) && Order(target, first, last) == 0;
+}
+
 // Whether a block is a leaf, by all that the file tells of it: its own level and leftmost child, the levels
 // of the siblings that link back to it, and the heights of the trees whose root it is. A changed byte of the
 // block does not make a leaf pass for a branch, whose records would be lost unnamed, nor a branch for a leaf,
 // whose keys would pass for records.
-bool IsLeafToSalvage(const ixf_header& header, int32_t block, const Node& node, const Siblings& siblings)
+bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_t block, const Node& node,
+                     const Siblings& siblings, const std::optional<Node>& blockZero)
 {
     int leaf = 0;
     int branch = 0;
@@ -138,7 +159,7 @@ bool IsLeafToSalvage(const ixf_header& header, int32_t block, const Node& node, 
             ++branch;
     };
     vote(node.level);
-    vote(node.leftmost == 0 ? 0 : 1); // a leaf has none
+    vote(node.leftmost == 0 && (block == 0 || !IsAboveBlockZero(target, node, blockZero)) ? 0 : 1);
     for (const std::optional<Node>* sibling : {&siblings.left, &siblings.right})
         if (*sibling)
             vote((*sibling)->level);
@@ -196,18 +217,22 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
 {
     int damage = kOk;
     Node node;
+    std::optional<Node> blockZero;
     for (int32_t block = 0; block < kMaxBlocks; ++block) {
-        if (const int result = ReadBlock(damaged, block, node))
-            return result == kShortRead ? damage : AsTransferFailure(target, result);
+        if (const int result = ReadBlock(damaged, block, node)) {
+            if (result != kShortRead)
+                return AsTransferFailure(target, result);
+            // The end of the file. One that comes before a block handed out was cut off, with that block.
+            return block < damaged.blocks_used ? kDamagedTree : damage;
+        }
         if (const int stop = progress.Report(damaged))
             return stop;
+        if (block == 0)
+            blockZero = node;
         Siblings siblings;
         if (const int result = ReadSiblings(damaged, block, node, siblings))
             return AsTransferFailure(target, result);
-        // A block of zeros, written ahead of the file's growth, holds nothing.
-        const bool blank = node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 &&
-                           node.next == 0 && node.prev == 0;
-        if (blank || !IsLeafToSalvage(damaged, block, node, siblings))
+        if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
             continue;
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)

@@ -578,27 +578,62 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 }
 
 // A changed byte in a leaf's head costs none of its records: the level, the count and the leftmost child each
-// say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf. An entry
-// whose index byte was changed costs that record alone.
+// say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf, not even
+// one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed costs that record
+// alone.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
+{
+    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
+    struct Case {
+        bool ownTree;
+        int offset;
+        uint8_t byte;
+        bool withoutFirst = false; // the first record is lost
+    };
+    for (const Case& damage : {Case{true, kLeaf + 12, 124},
+                               {true, kLeaf + 13, 2},
+                               {true, kLeaf + 14, 1},
+                               {true, kLeaf, 7},
+                               {true, kRoot + 12, 0},
+                               {true, kLeaf + 19, 99, true},
+                               {false, kRootOfTree0 + 12, 0}}) {
+        DeleteFile(kPath);
+        const Records records = MakeFile(12, 100, damage.ownTree);
+        std::string damaged = test::Contents(kPath);
+        damaged[damage.offset] = static_cast<char>(damage.byte);
+        test::PutFile(kPath, damaged);
+        Records left = records;
+        if (damage.withoutFirst)
+            left.erase(left.begin());
+        const Records recovered = Recover(true);
+        EXPECT_EQ(recovered.size(), left.size()) << damage.offset;
+        EXPECT_TRUE(recovered == left) << damage.offset;
+    }
+}
+
+// What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
+// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage.
+TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
 {
     const Records records = MakeFile(12, 100);
     const std::string image = test::Contents(kPath);
-    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize;
-    Records withoutFirst = records;
-    withoutFirst.erase(withoutFirst.begin());
-    for (const auto& [offset, byte, left] : {std::tuple{kLeaf + 12, 124, &records},
-                                             {kLeaf + 13, 2, &records},
-                                             {kLeaf + 14, 1, &records},
-                                             {kLeaf, 7, &records},
-                                             {kRoot + 12, 0, &records},
-                                             {kLeaf + 19, 99, &withoutFirst}}) {
-        std::string damaged = image;
-        damaged[offset] = static_cast<char>(byte);
+    constexpr int kFirstLeaf = 2 * kBlockSize, kLastLeaf = 5 * kBlockSize, kZeroBlocks = 6 * kBlockSize;
+    constexpr int kNodeHead = 18;
+    std::string headless = image;
+    std::fill_n(&headless[kFirstLeaf], kNodeHead, 0);
+    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 8},
+                                                {image.substr(0, kLastLeaf + 500), kDamagedTree, 8},
+                                                {image.substr(0, kLastLeaf), kDamagedTree, 8},
+                                                {image.substr(0, kZeroBlocks + 300), kOk, 12}}) {
         test::PutFile(kPath, damaged);
-        const Records recovered = Recover(true);
-        EXPECT_EQ(recovered.size(), left->size()) << offset;
-        EXPECT_TRUE(recovered == *left) << offset;
+        DeleteFile("recovered.dat");
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+        EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), result) << damaged.size();
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+        const Records recovered = file.All();
+        EXPECT_EQ(recovered.size(), static_cast<size_t>(kept)) << damaged.size();
+        EXPECT_TRUE(std::ranges::includes(records, recovered)) << damaged.size();
     }
 }
 
