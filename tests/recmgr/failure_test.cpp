@@ -637,6 +637,37 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
     }
 }
 
+// A record whose last segment lost its mark ends where the next record begins: a read takes nothing of that
+// one, and a step reaches it whole.
+TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
+{
+    const Records records = MakeFile(6, 600);
+    std::string image = test::Contents(kPath);
+    const std::string damagedKey = KeyOf(4);
+    bool unmarked = false;
+    for (size_t block = 2 * kBlockSize; block < image.size() && !unmarked; block += kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
+        if (Load<int16_t>(node + 12) != 0)
+            continue;
+        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
+            uint8_t* entry = node + start;
+            if (entry[2] & 0x80 && damagedKey == reinterpret_cast<const char*>(entry + 7)) {
+                entry[2] &= 0x7F;
+                unmarked = true;
+            }
+        }
+    }
+    ASSERT_TRUE(unmarked);
+    test::PutFile(kPath, image);
+    RecordFile file;
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+    EXPECT_EQ(file.Find(damagedKey), kSegmentsOutOfSequence);
+    EXPECT_EQ(file.Data(), records.at(damagedKey));
+    ASSERT_EQ(file.Move(ixf_next), kOk);
+    EXPECT_EQ(file.KeyText(), KeyOf(6));
+    EXPECT_EQ(file.Data(), records.at(KeyOf(6)));
+}
+
 // Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
 TEST(Damage, ARecoveredRecordIsOneVersionWholeOrNone)
 {
