@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kUnrecoveredIndex = 53;
 
-// A file that is open for reading its blocks and nothing else.
+// The damaged file, held alone and for update so that nobody writes it meanwhile; only its blocks are read.
 class DamagedFile {
 public:
     explicit DamagedFile(const char* path)
@@ -49,12 +49,13 @@ void CopyApplicationWords(const ixf_header& from, ixf_header& to)
     std::ranges::copy(from.app_data, to.app_data);
 }
 
+// An entry that the salvage takes and can put in order among the others.
 bool Comparable(Entry entry)
 {
     return entry.HasValidIndex() && entry.Index() != kUnrecoveredIndex;
 }
 
-// Negative, 0 or positive as `a` lies before, with or after `b`.
+// Negative, 0 or positive as `a` lies before, with or after `b`, by the new file's key rules.
 int Order(ixf_control_block& cb, Entry a, Entry b)
 {
     return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
@@ -246,6 +247,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
     return damage;
 }
 
+// Damage found on the way gives way to a failure of the close, which would leave the new file unfinished.
 int FillAndClose(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
 {
     const int result = InUpdateBracket(target, [&] { return CopyLeaves(damaged, target, progress); });

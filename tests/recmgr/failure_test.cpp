@@ -611,6 +611,45 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open;
+// a salvage refuses a new file that it cannot make. Both leave out the reserved index 53, and a salvage
+// carries the header's serial counter, application word and data, and the trees that indexes have of their
+// own.
+TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
+{
+    RecordFile file;
+    ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_add_index(&file, 2, 2);
+    ixf_set_serial(&file, 77);
+    ixf_set_app_word(&file, 5);
+    constexpr char kAppData[] = "\0\0no locale";
+    ixf_set_app_header(&file, kAppData, sizeof kAppData);
+    for (const int index : {1, 2, 53})
+        ASSERT_EQ(ixf_add(&file, index, KeyOf(index).c_str(), 0, "data", 4), kOk);
+    ASSERT_EQ(ixf_close(&file), kOk);
+
+    ASSERT_EQ(ixf_create_default(&file, "new.dat"), kOk);
+    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, 4), kBadByteOrder);
+    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMostSignificantFirst), kByteOrderDiffers);
+    EXPECT_EQ(ixf_recover_header_quiet("missing.dat", &file, kMachineOrder), kCannotOpenDamaged);
+    ixf_close(&file);
+    EXPECT_EQ(ixf_salvage_file("missing.dat", "salvaged.dat", nullptr), kCannotOpenDamaged);
+    EXPECT_EQ(ixf_salvage_file(kPath, "new.dat", nullptr), kCannotCreateNew);
+
+    ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess, "salvaged.dat"), kOk);
+    EXPECT_EQ(file.serial_counter, 77);
+    ixf_get_app_word(&file);
+    EXPECT_EQ(file.number, 5);
+    char appData[sizeof kAppData] = {};
+    EXPECT_EQ(ixf_get_app_header(&file, appData, sizeof appData), kOk);
+    EXPECT_TRUE(std::ranges::equal(appData, kAppData));
+    EXPECT_EQ(file.index_trees[2], 2);
+    for (const int index : {1, 2})
+        EXPECT_EQ(ixf_find(&file, index, KeyOf(index).c_str(), 0, nullptr, 0), kOk) << index;
+    EXPECT_EQ(ixf_first(&file, 53, nullptr, 0), kNotFound);
+}
+
 // What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
 // before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage.
 TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
