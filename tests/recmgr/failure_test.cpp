@@ -577,10 +577,10 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
     }
 }
 
-// A changed byte in a leaf's head costs none of its records: the level, the count and the leftmost child each
-// say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf, not even
-// one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed costs that record
-// alone.
+// A changed byte in a leaf's head costs none of its records: the level, the count, the free space and the
+// leftmost child each say less than the rest of the file does; nor does a branch whose level reads 0 pass for
+// a leaf, not even one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed
+// costs that record alone.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
@@ -593,6 +593,8 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     for (const Case& damage : {Case{true, kLeaf + 12, 124},
                                {true, kLeaf + 13, 2},
                                {true, kLeaf + 14, 1},
+                               {true, kLeaf + 15, 0x7F},
+                               {true, kLeaf + 16, 0},
                                {true, kLeaf, 7},
                                {true, kRoot + 12, 0},
                                {true, kLeaf + 19, 99, true},
@@ -611,10 +613,10 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
-// A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open;
-// a salvage refuses a new file that it cannot make. Both leave out the reserved index 53, and a salvage
-// carries the header's serial counter, application word and data, and the trees that indexes have of their
-// own.
+// A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open,
+// and stops when its caller tells it to; a salvage refuses a new file that it cannot make. Both leave out the
+// reserved index 53, and a salvage carries the header's serial counter, application word and data, and the
+// trees that indexes have of their own.
 TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
 {
     RecordFile file;
@@ -633,6 +635,18 @@ TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
     EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMostSignificantFirst), kByteOrderDiffers);
     EXPECT_EQ(ixf_recover_header_quiet("missing.dat", &file, kMachineOrder), kCannotOpenDamaged);
     ixf_close(&file);
+    // Told to stop, it closes both files first.
+    ASSERT_EQ(ixf_create_default(&file, "stopped.dat"), kOk);
+    const auto stop = [](ixf_control_block* cb, int32_t count, intptr_t code) {
+        if (count == 2)
+            cb->stop_code = static_cast<int>(code);
+    };
+    EXPECT_EQ(ixf_recover_header(kPath, &file, kMachineOrder, stop, -501), -501);
+    EXPECT_EQ(ixf_close(&file), kNotOpen);
+    {
+        RecordFile damaged;
+        EXPECT_EQ(damaged.Open(kExclusive, kReadAccess), kOk);
+    }
     EXPECT_EQ(ixf_salvage_file("missing.dat", "salvaged.dat", nullptr), kCannotOpenDamaged);
     EXPECT_EQ(ixf_salvage_file(kPath, "new.dat", nullptr), kCannotCreateNew);
 
