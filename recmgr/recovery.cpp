@@ -104,7 +104,7 @@ struct Siblings {
     std::optional<Node> right;
 };
 
-// A read that fails is no damage, and ends the work.
+// A sibling past the end of the file is none. A read that fails tells nothing of damage, and ends the work.
 int ReadSibling(ixf_control_block& damaged, int32_t block, int32_t sibling, int32_t Node::*back,
                 std::optional<Node>& node)
 {
@@ -212,8 +212,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, ixf_control
     return sound && !leftOut ? kOk : kDamagedTree;
 }
 
-// A damaged leaf is noted and passed over. Any other failure ends the work and is its result: the caller
-// must not give up the damaged file for a copy that lacks records which are still there.
+// A damaged leaf gives what can be read of it, and is noted. Any other failure ends the work and is its
+// result: the caller must not give up the damaged file for a copy that lacks records which are still there.
 int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
 {
     int damage = kOk;
