@@ -119,6 +119,104 @@ std::string HowItOpens(const char* password)
     return how;
 }
 
+// The records of the file by record type and the value of the type's first field, each field's value as it
+// reads, a number in its own units: the same whatever decimals the field is stored with.
+using Ledger = std::map<std::pair<short, std::string>, Row>;
+
+Ledger ReadLedger()
+{
+    Ledger ledger;
+    const OpenFile file;
+    const xio_file_def definition = file.Definition();
+    for (short type = 1; type <= definition.record_types; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = Fields(file, OwnerKind::Record, type);
+            std::optional<std::string> first;
+            file.ForEachField(definition.fields, OwnerKind::Record, type,
+                              [&](const xio_fld_def& def, const x_value_def& value) {
+                                  std::string& text = row[def.name];
+                                  if (def.type == FieldType::Numeric) {
+                                      text = Format("%.*f", def.decimals,
+                                                    value.num / std::pow(10.0, def.decimals));
+                                      if (text.find('.') != text.npos)
+                                          text.erase(text.find_last_not_of("0.") + 1);
+                                      if (text == "-0" || text.empty() || text == "-")
+                                          text = "0";
+                                  }
+                                  first = first.value_or(text);
+                              });
+            ledger[{type, first.value_or("")}] = std::move(row);
+        }
+    return ledger;
+}
+
+bool IsEmptyValue(const std::string& text)
+{
+    return text.empty() || text == "0" || text == "0000-00-00" || text == "00:00:00";
+}
+
+const char* TypeName(short type)
+{
+    return type == kCustomer ? "customer" : type == kExtras ? "extras" : "invoice";
+}
+
+// What a fix cost: by record type, field and how, the number of saved records whose values it dropped or cut;
+// and by record type the number of records that it kept aside.
+struct Costs {
+    std::map<std::string, long> lost;
+    std::map<std::string, long> keptAside;
+};
+
+// As the values before and after the fix tell.
+Costs CostsOf(const Ledger& before, const Ledger& after)
+{
+    Costs costs;
+    for (const auto& [id, row] : before) {
+        const auto found = after.find(id);
+        if (found == after.end()) {
+            ++costs.keptAside[TypeName(id.first)];
+            continue;
+        }
+        const Row& now = found->second;
+        for (const auto& [field, value] : row) {
+            if (IsEmptyValue(value) || (now.contains(field) && now.at(field) == value))
+                continue;
+            // A key field renamed in the dictionary file is carried by its place.
+            if (!now.contains(field) && std::ranges::any_of(now, [&](const auto& other) {
+                    return !row.contains(other.first) && other.second == value;
+                }))
+                continue;
+            ++costs.lost[Format("%s %s %s", TypeName(id.first), field.c_str(),
+                                now.contains(field) ? "value cut to fit '.dct' file"
+                                                    : "not in '.dct' file, value dropped")];
+        }
+    }
+    return costs;
+}
+
+// As the report tells them.
+Costs ToldCosts(const std::vector<Seen>& seen)
+{
+    static const std::regex lossLine(
+        R"(^ *(\d+) (\S+) records?: (\S+) (not in '\.dct' file, value dropped|value cut to fit '\.dct' file)$)");
+    Costs costs;
+    std::string heading;
+    for (const Seen& event : seen) {
+        if (event.kind == EventKind::RecordTypeProblems)
+            heading = event.text2;
+        if (event.kind == EventKind::RecordDeleted)
+            ++costs.keptAside[heading];
+        std::smatch match;
+        if (event.kind == EventKind::FreeText && std::regex_match(event.text, match, lossLine)) {
+            const std::string key = match[2].str() + " " + match[3].str() + " " + match[4].str();
+            EXPECT_FALSE(costs.lost.contains(key)) << event.text << " told twice";
+            costs.lost[key] = std::stol(match[1]);
+        }
+    }
+    return costs;
+}
+
 Row Header()
 {
     const OpenFile file;
@@ -669,9 +767,10 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 }
 
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
-// field whose values it dropped or cut how many records lost them. A field that the records are found by,
-// gone from the dictionary file, stops the fix with the original as it was; a renamed primary key field is
-// taken by its place.
+// field whose values it dropped or cut how many records lost them, a number at other decimals only when it
+// lost digits; the fixed file opens as the original did. A field that the records are found by, gone from
+// the dictionary file, stops the fix with the original as it was; a renamed primary key field is taken by
+// its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
     std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
@@ -698,6 +797,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
     });
     const std::string original = Contents(kPath);
     const std::string opens = HowItOpens("SESAME");
+    const Ledger before = ReadLedger();
     const struct {
         const char* what;
         std::string dictionary;
@@ -747,6 +847,10 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         }
         ASSERT_TRUE(fixed) << Dump();
         EXPECT_EQ(HowItOpens("SESAME"), opens);
+        const Costs costs = CostsOf(before, ReadLedger());
+        const Costs toldCosts = ToldCosts(recorder.seen);
+        EXPECT_EQ(toldCosts.lost, costs.lost);
+        EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
         std::vector<std::string> told;
         for (const Seen& seen : recorder.seen)
             if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
@@ -1264,43 +1368,6 @@ TEST_F(FixSweep, KeyCopies)
     Sweep(offsets, kSeed);
 }
 
-// The records of the file by record type and the value of the type's first field, each field's value as it
-// reads, a number in its own units: the same whatever decimals the field is stored with.
-using Ledger = std::map<std::pair<short, std::string>, Row>;
-
-Ledger ReadLedger()
-{
-    Ledger ledger;
-    const OpenFile file;
-    const xio_file_def definition = file.Definition();
-    for (short type = 1; type <= definition.record_types; ++type)
-        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
-             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
-            Row row = Fields(file, OwnerKind::Record, type);
-            std::optional<std::string> first;
-            file.ForEachField(definition.fields, OwnerKind::Record, type,
-                              [&](const xio_fld_def& def, const x_value_def& value) {
-                                  std::string& text = row[def.name];
-                                  if (def.type == FieldType::Numeric) {
-                                      text = Format("%.*f", def.decimals,
-                                                    value.num / std::pow(10.0, def.decimals));
-                                      if (text.find('.') != text.npos)
-                                          text.erase(text.find_last_not_of("0.") + 1);
-                                      if (text == "-0" || text.empty() || text == "-")
-                                          text = "0";
-                                  }
-                                  first = first.value_or(text);
-                              });
-            ledger[{type, first.value_or("")}] = std::move(row);
-        }
-    return ledger;
-}
-
-bool IsEmptyValue(const std::string& text)
-{
-    return text.empty() || text == "0" || text == "0000-00-00" || text == "00:00:00";
-}
-
 // A dictionary file with a seeded set of bytes changed in each of its records (its head, every header,
 // record-type, key and field definition, every item list and the initial texts), for a file with a password
 // and one without: the fix refuses with the original byte for byte as it was, or succeeds with a file that
@@ -1367,12 +1434,10 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
     ASSERT_TRUE(originals[0].ledger.contains({kExtras, "C0002"}));
     ASSERT_EQ(originals[0].ledger.at({kExtras, "C0002"}).at("MYFIELD"), "mine");
 
-    const std::regex lossLine(
-        R"(^ *(\d+) (\S+) records?: (\S+) (not in '\.dct' file, value dropped|value cut to fit '\.dct' file)$)");
     std::mt19937 random(41);
     int fixed = 0;
     int refused = 0;
-    int told = 0;
+    int lossesTold = 0;
     for (const auto& [begin, length] : records) {
         std::vector<size_t> offsets;
         for (int n = 0; n < (begin == 0 ? int(length) : 6); ++n)
@@ -1400,59 +1465,16 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
             ++fixed;
             ASSERT_EQ(HowItOpens(original.password), original.opens) << Dump();
             // What the change cost, by the values before and after, against what the report says.
-            const Ledger after = ReadLedger();
-            // By record type, field and how, the records whose values it lost.
-            std::map<std::string, long> expected;
-            std::map<std::string, long> lines;
-            // And by record type those that did not come back, which the report lists as kept aside.
-            std::map<std::string, long> missing;
-            std::map<std::string, long> listed;
-            for (const auto& [id, row] : original.ledger) {
-                const char* type = id.first == kCustomer ? "customer"
-                                   : id.first == kExtras ? "extras"
-                                                         : "invoice";
-                const auto found = after.find(id);
-                if (found == after.end()) {
-                    ++missing[type];
-                    continue;
-                }
-                for (const auto& [field, value] : row) {
-                    if (IsEmptyValue(value) ||
-                        (found->second.contains(field) && found->second.at(field) == value))
-                        continue;
-                    // A key field renamed in the dictionary file is carried by its place.
-                    if (!found->second.contains(field) &&
-                        std::ranges::any_of(found->second, [&](const auto& other) {
-                            return !row.contains(other.first) && other.second == value;
-                        }))
-                        continue;
-                    ++expected[Format("%s %s %s", type, field.c_str(),
-                                      found->second.contains(field) ? "value cut to fit '.dct' file"
-                                                                    : "not in '.dct' file, value dropped")];
-                }
-            }
-            std::string heading;
-            for (const Seen& seen : recorder.seen) {
-                if (seen.kind == EventKind::RecordTypeProblems)
-                    heading = seen.text2;
-                if (seen.kind == EventKind::RecordDeleted)
-                    ++listed[heading];
-                std::smatch match;
-                if (seen.kind == EventKind::FreeText && std::regex_match(seen.text, match, lossLine)) {
-                    const std::string key = Format("%s %s %s", match[2].str().c_str(), match[3].str().c_str(),
-                                                   match[4].str().c_str());
-                    EXPECT_FALSE(lines.contains(key)) << seen.text << " told twice";
-                    lines[key] = std::stol(match[1]);
-                }
-            }
-            told += !lines.empty();
-            EXPECT_EQ(lines, expected) << Dump();
-            EXPECT_EQ(listed, missing) << Dump();
+            const Costs costs = CostsOf(original.ledger, ReadLedger());
+            const Costs told = ToldCosts(recorder.seen);
+            EXPECT_EQ(told.lost, costs.lost) << Dump();
+            EXPECT_EQ(told.keptAside, costs.keptAside) << Dump();
+            lossesTold += !told.lost.empty();
         }
     }
     EXPECT_GT(fixed, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_GT(told, 0);
+    EXPECT_GT(lossesTold, 0);
 }
 
 // Every byte of a leaf of customers and of a branch.
