@@ -768,9 +768,9 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
 // field whose values it dropped or cut how many records lost them, a number at other decimals only when it
-// lost digits; the fixed file opens as the original did. A field that the records are found by, gone from
-// the dictionary file, stops the fix with the original as it was; a renamed primary key field is taken by
-// its place.
+// lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
+// type, gone from the dictionary file stops the fix with the original as it was; a renamed primary key field
+// is taken by its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
     std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
@@ -801,7 +801,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
     const struct {
         const char* what;
         std::string dictionary;
-        std::vector<std::string> lines;
+        std::vector<std::string> lines; // of what it lost, or of why it stops
         bool stops = false;
     } cases[] = {
         {"a shorter name",
@@ -824,12 +824,16 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         {"a dropped field and its key",
          edited({{"  field TAG     \"Tag\"     alpha 4\n", ""},
                  {"  key \"tag\" TAG duplicates skip-blank\n", ""}}),
-         {},
+         {"Key field TAG of customer records is not in '.dct' file", "Attempt failed"},
+         true},
+        {"no invoices",
+         source.substr(0, source.find("record \"invoice\"")),
+         {"Critical error occured. File has more record types than defined in '.dct' file."},
          true},
         {"a renamed key field",
          edited({{"field SSN     \"Tax number\"", "field TAXNO   \"Tax number\""},
                  {"key \"tax number\" SSN", "key \"tax number\" TAXNO"}}),
-         {},
+         {"Key field SSN of customer records is not in '.dct' file", "Attempt failed"},
          true},
     };
     for (const auto& [what, dictionary, lines, stops] : cases) {
@@ -842,7 +846,11 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
             EXPECT_FALSE(fixed) << Dump();
             EXPECT_TRUE(Contents(kPath) == original);
             EXPECT_THAT(LeftBehind(), testing::IsEmpty());
-            EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::DictionaryRebuilt), 2) << Dump();
+            std::vector<std::string> told;
+            for (const Seen& seen : recorder.seen)
+                if (seen.phase == Phase::RecordRebuild && seen.kind == EventKind::DictionaryRebuilt)
+                    told.push_back(seen.text);
+            EXPECT_EQ(told, lines) << Dump();
             continue;
         }
         ASSERT_TRUE(fixed) << Dump();
