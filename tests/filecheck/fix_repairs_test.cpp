@@ -1485,6 +1485,66 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
     EXPECT_GT(lossesTold, 0);
 }
 
+// The dictionary that the file carries, with a seeded set of bytes changed in each of its records: the fix
+// refuses with the original byte for byte as it was, or succeeds with a file that opens as the original did
+// (unless the change fell on the file's own code, security id or password, which nothing else holds) and a
+// line for every field whose values it could not carry whole.
+TEST_F(FixSweep, DamagedDictionaryRecords)
+{
+    const BooksApplication application;
+    const std::string opens = HowItOpens("SESAME");
+    const Ledger before = ReadLedger();
+    std::vector<std::pair<int32_t, std::string>> records;
+    {
+        EngineFile file(kPath);
+        for (int result = ixf_first(file.Block(), datafile::kDictionaryIndex, nullptr, 0);
+             result == recmgr::kOk || result == recmgr::kBufferTooShort;
+             result = ixf_next(file.Block(), datafile::kDictionaryIndex, nullptr, 0))
+            records.emplace_back(file.Block()->number, "");
+        for (auto& [number, data] : records)
+            data = file.Section(number);
+    }
+    ASSERT_GE(records.size(), 10u);
+    const auto isOwnSetting = [](int32_t number, size_t at) {
+        return number == datafile::kControlSection && (at == 54 || at == 55 || (at >= 58 && at < 90));
+    };
+    std::mt19937 random(42);
+    int fixed = 0;
+    int refused = 0;
+    for (const auto& [number, data] : records) {
+        const bool whole = number == datafile::kControlSection;
+        for (size_t n = 0; n < (whole ? data.size() : 6); ++n) {
+            const size_t at = whole ? n : std::uniform_int_distribution<size_t>(0, data.size() - 1)(random);
+            const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+            SCOPED_TRACE(Format("dictionary record %d byte %zu xor %d, seed 42", number, at,
+                                static_cast<uint8_t>(flip)));
+            PutBack(sound_);
+            std::string changed = data;
+            changed[at] ^= flip;
+            EngineFile(kPath).PutSection(number, changed);
+            const std::string damaged = Contents(kPath);
+            recorder.seen.clear();
+            if (!RunFix()) {
+                ++refused;
+                ASSERT_EQ(Ends(), 1);
+                ASSERT_TRUE(Contents(kPath) == damaged);
+                ASSERT_THAT(LeftBehind(), testing::IsEmpty());
+                continue;
+            }
+            ++fixed;
+            if (!isOwnSetting(number, at)) {
+                ASSERT_EQ(HowItOpens("SESAME"), opens) << Dump();
+            }
+            const Costs costs = CostsOf(before, ReadLedger());
+            const Costs told = ToldCosts(recorder.seen);
+            EXPECT_EQ(told.lost, costs.lost) << Dump();
+            EXPECT_EQ(told.keptAside, costs.keptAside) << Dump();
+        }
+    }
+    EXPECT_GT(fixed, 0);
+    EXPECT_GT(refused, 0);
+}
+
 // Every byte of a leaf of customers and of a branch.
 TEST_F(FixSweep, ALeafAndABranch)
 {
