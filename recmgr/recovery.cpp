@@ -98,6 +98,45 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
     return Placing::Mended;
 }
 
+// The index comes first in the order of entries: one whose key lies in order between two of one index is of
+// that index, whatever its own index byte says. So is every entry of the one leaf of a tree that holds a
+// single index.
+std::optional<OwnedEntry> WithOwnIndex(ixf_control_block& cb, Entry entry, const Entry* before,
+                                       const Entry* after, int treesIndex)
+{
+    const bool between = before && after && before->Index() == after->Index() && Comparable(*before);
+    const int index = treesIndex != 0 ? treesIndex : between ? before->Index() : 0;
+    if (index == 0 || entry.Index() == index)
+        return std::nullopt;
+    OwnedEntry reindexed(index, entry.SegmentByte(), entry.Number(), entry.Body(), {}, entry.Swapped());
+    if ((before && before->Index() == index && Order(cb, *before, reindexed.View()) >= 0) ||
+        (after && after->Index() == index && Order(cb, reindexed.View(), *after) >= 0))
+        return std::nullopt;
+    return reindexed;
+}
+
+// The index of the tree whose one leaf, its root, the block is, when the tree holds that index alone; else 0.
+// A block that the header names as the root of two trees is of neither.
+int IndexOfRootLeaf(const ixf_header& header, int32_t block)
+{
+    if (header.root0 == block)
+        return 0;
+    int only = 0;
+    for (int tree = 1; tree <= kLastTree; ++tree) {
+        if (header.tree_roots[tree] != block || header.tree_heights[tree] == 0)
+            continue;
+        if (only != 0 || header.tree_heights[tree] != 1)
+            return 0;
+        for (int index = 1; index <= kLastIndex; ++index) {
+            if (header.index_trees[index] == tree)
+                only = only == 0 ? index : -1;
+        }
+        if (only < 0)
+            return 0;
+    }
+    return only;
+}
+
 // A block's neighbours on its level, those that link back to it: a damaged link leads elsewhere.
 struct Siblings {
     std::optional<Node> left;
@@ -172,30 +211,44 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
-// The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was.
-int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, ixf_control_block& target)
+// The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
+// `treesIndex` is the index of all of them, when the file says so.
+int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex,
+             ixf_control_block& target)
 {
     const auto usable = [](const std::optional<Node>& node) {
         return node && node->IsLeaf() && node->readable > 0 ? &*node : nullptr;
     };
     const Node* left = usable(siblings.left);
     const Node* right = usable(siblings.right);
+    // A root that the header names wrongly holds entries of another index.
+    const auto ofOtherIndex = [&](int slot) {
+        const Entry entry = leaf[slot];
+        return Comparable(entry) && entry.Index() != treesIndex;
+    };
+    int others = 0;
+    for (int slot = 0; slot < leaf.readable; ++slot)
+        others += ofOtherIndex(slot);
     bool leftOut = false;
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        const Entry entry = leaf[slot];
-        if (entry.Index() == kUnrecoveredIndex)
-            continue;
-        // One whose index was changed is left out, and the leaf's other entries are still taken.
-        if (!entry.HasValidIndex()) {
-            leftOut = true;
-            continue;
-        }
         const std::optional<Entry> before = slot > 0 ? std::optional(leaf[slot - 1])
                                             : left   ? std::optional((*left)[left->readable - 1])
                                                      : std::nullopt;
         const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
                                            : right && sound         ? std::optional((*right)[0])
                                                                     : std::nullopt;
+        const std::optional<OwnedEntry> reindexed =
+            WithOwnIndex(target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr,
+                         others == int{ofOtherIndex(slot)} ? treesIndex : 0);
+        const Entry entry = reindexed ? reindexed->View() : leaf[slot];
+        if (entry.Index() == kUnrecoveredIndex)
+            continue;
+        // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
+        // entries are still taken.
+        if (!entry.HasValidIndex()) {
+            leftOut = true;
+            continue;
+        }
         std::optional<OwnedEntry> mended;
         const Placing placing =
             Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
@@ -238,7 +291,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
             node.ReadAsLeaf();
-        const int result = CopyLeaf(node, sound, siblings, target);
+        const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), target);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)

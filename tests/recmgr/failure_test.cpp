@@ -579,16 +579,19 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 
 // A changed byte in a leaf's head costs none of its records: the level, the count, the free space and the
 // leftmost child each say less than the rest of the file does; nor does a branch whose level reads 0 pass for
-// a leaf, not even one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed
-// costs that record alone.
+// a leaf, not even one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed is
+// of the index of its neighbours, when they are of one, or of the one leaf of its tree; the first entry of a
+// larger tree has but one neighbour, and costs its record alone.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
+    constexpr int kSecondIndexByte = kLeaf + 18 + (7 + 121 + 100) + 1;
     struct Case {
         bool ownTree;
         int offset;
         uint8_t byte;
         bool withoutFirst = false; // the first record is lost
+        int records = 12;
     };
     for (const Case& damage : {Case{true, kLeaf + 12, 124},
                                {true, kLeaf + 13, 2},
@@ -598,9 +601,13 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf, 7},
                                {true, kRoot + 12, 0},
                                {true, kLeaf + 19, 99, true},
+                               {true, kSecondIndexByte, 99},
+                               {true, kSecondIndexByte, 53},
+                               {true, kSecondIndexByte, 2},
+                               {true, kLeaf + 19, 99, false, 2},
                                {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
-        const Records records = MakeFile(12, 100, damage.ownTree);
+        const Records records = MakeFile(damage.records, 100, damage.ownTree);
         std::string damaged = test::Contents(kPath);
         damaged[damage.offset] = static_cast<char>(damage.byte);
         test::PutFile(kPath, damaged);
@@ -662,6 +669,17 @@ TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
     for (const int index : {1, 2})
         EXPECT_EQ(ixf_find(&file, index, KeyOf(index).c_str(), 0, nullptr, 0), kOk) << index;
     EXPECT_EQ(ixf_first(&file, 53, nullptr, 0), kNotFound);
+    ixf_close(&file);
+
+    // A header that names block 0 as the root of tree 2 as well gives none of its entries to index 2.
+    std::string image = test::Contents(kPath);
+    constexpr int kRootOfTree2 = 368 + 4 * 2;
+    Store<int32_t>(&image[kRootOfTree2], 0);
+    test::PutFile(kPath, image);
+    DeleteFile("salvaged.dat");
+    ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess, "salvaged.dat"), kOk);
+    EXPECT_EQ(ixf_find(&file, 1, KeyOf(1).c_str(), 0, nullptr, 0), kOk);
 }
 
 // What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
