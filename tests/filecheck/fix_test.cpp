@@ -15,6 +15,8 @@
 #include "tests/support/pdf.h"
 
 #include <gmock/gmock.h>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 namespace kn::test {
@@ -528,30 +530,45 @@ TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
 }
 
-// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
+// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name, and the
+// fixed one holds every record, those that went into the rejects file and back included, with the records
+// that it could not keep whole in its rejects file.
 TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 {
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
     const std::string original = Contents(kPath);
-    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    // A fix in the same folder takes the same work names.
+    const std::string rejects = LeftBehind()[0];
+    const auto rejected = EntriesOf(rejects.c_str());
+    int killedWhenFixed = 0;
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
         ASSERT_NO_FATAL_FAILURE(KillAtEach(
             operation, original, [&] { RunFix(); },
             [&](int n) {
+                SCOPED_TRACE(Format("operation %d at %d", int(operation), n));
                 if (Contents(kPath) != original) {
+                    ++killedWhenFixed;
                     ExpectClean();
-                    EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+                    EXPECT_EQ(Snapshot(), fixedModel);
+                    EXPECT_EQ(EntriesOf(rejects.c_str()), rejected);
                 }
                 // A later fix leaves the other run's work files alone.
                 const std::vector<std::string> left = WorkFiles();
                 std::map<std::string, std::string> kept;
                 for (const std::string& name : left)
                     kept[name] = Contents(name);
-                ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+                ASSERT_TRUE(RunFix());
                 for (const auto& [name, contents] : kept)
                     EXPECT_EQ(Contents(name), contents) << name;
             }));
     }
+    // The flush of the folder after the replacement.
+    EXPECT_GT(killedWhenFixed, 0);
 }
 
 // A full disk from any write on fails the fix and leaves the original as it was, and no work file.
@@ -616,18 +633,63 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
     }
 }
 
+// How many operations of the kind a fault-free fix makes in each of its phases, after the last one (under
+// 0: the final replacement), and in all (under -1).
+std::map<int32_t, int> OperationsByPhase(Recorder& recorder, DiskOperation operation,
+                                         const std::function<bool()>& run)
+{
+    std::map<int32_t, int> counts;
+    int phaseBegan = 0;
+    std::optional<int> lastEnded;
+    const ScopedFault counter(operation, std::numeric_limits<int>::max());
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Kind() == EventKind::PhaseBegins)
+            phaseBegan = counter.Count();
+        else if (event.Kind() == EventKind::PhaseEnds)
+            counts[event.Phase()] = counter.Count() - phaseBegan;
+        if (event.Phase() == Phase::RecordRebuild && event.Kind() == EventKind::PhaseEnds)
+            lastEnded = counter.Count();
+        else if (event.Phase() == Phase::FixEnds)
+            counts[0] = counter.Count() - lastEnded.value_or(counter.Count());
+        return 0;
+    };
+    EXPECT_TRUE(run());
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    counts[-1] = counter.Count();
+    return counts;
+}
+
 // A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
-// folder holds exactly the files that it held, rollback files included, with the original as it was; or the
-// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names. A
-// record goes into the rejects file and back on the way: a fix that succeeds never leaves it only there.
+// folder holds exactly the files that it held, hidden ones and rollback files included, with the original as
+// it was; or the fixed file, with every record that the fix keeps without the fault, and the rejects file
+// that it names, holding what it holds without the fault. A record goes into the rejects file and back on
+// the way: a fix that succeeds never leaves it only there. Every operation of a fault-free fix is struck in
+// each mode, from the salvage to the final replacement.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
     const std::string original = Contents(kPath);
+    const std::vector<std::string> before = FolderListing();
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
     ASSERT_EQ(LeftBehind().size(), 1u);
+    const auto rejected = EntriesOf(LeftBehind()[0].c_str());
+    ASSERT_THAT(rejected, testing::Not(testing::IsEmpty()));
+    // The points that a fault-free fix passes: writes in the salvage, the record-length pass, the return of
+    // rejected records, the new file and its records, and every kind in the replacement.
+    std::map<DiskOperation, int> points;
+    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+        PutBack(original);
+        std::map<int32_t, int> phases = OperationsByPhase(recorder, operation, [&] { return RunFix(); });
+        EXPECT_GT(phases[0], 0) << int(operation);
+        points[operation] = phases[-1];
+        if (operation != DiskOperation::Write)
+            continue;
+        for (const int32_t phase : {Phase::InitialDataRebuild, Phase::RecordLengthRebuild, Phase::Rejects,
+                                    Phase::NewFile, Phase::RecordRebuild})
+            EXPECT_GT(phases[phase], 0) << phase;
+    }
     const struct {
         DiskOperation operation;
         FaultEffect effect;
@@ -637,25 +699,35 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
         {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
         {DiskOperation::Rename, FaultEffect::FailFromOn}};
     for (const auto& [operation, effect] : faults) {
+        int struck = 0;
+        int failed = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
             PutBack(original);
             recorder.seen.clear();
-            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
+            const auto [fixed, reached] = UnderFault(operation, n, effect, [&] { return RunFix(); });
             ASSERT_EQ(Ends(), 1);
             const std::vector<std::string> left = LeftBehind();
             if (fixed) {
                 ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
+                std::vector<std::string> expected = before;
+                expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
+                ASSERT_EQ(FolderListing(), expected);
                 EXPECT_NE(Dump().find(left[0]), std::string::npos);
+                ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
             } else {
-                ASSERT_TRUE(struck);
-                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
+                ASSERT_TRUE(reached);
+                ++failed;
+                ASSERT_EQ(FolderListing(), before) << Dump();
                 ASSERT_TRUE(Contents(kPath) == original);
             }
-            if (!struck)
+            if (!reached)
                 break;
+            struck = n;
         }
+        EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect);
+        EXPECT_GT(failed, 0) << int(operation) << " " << int(effect);
     }
 }
 
