@@ -51,7 +51,8 @@ private:
     ixf_control_block cb_;
 };
 
-// Every entry of every index of a record-manager file, by index, key and number, with what a read of it gives.
+// Every entry of every index of a record-manager file, by index, key and number, with what a read of it
+// gives.
 inline std::map<std::string, std::string> EntriesOf(const char* path)
 {
     EngineFile file(path);

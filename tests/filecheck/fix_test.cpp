@@ -679,7 +679,8 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
     // The points that a fault-free fix passes: writes in the salvage, the record-length pass, the return of
     // rejected records, the new file and its records, and every kind in the replacement.
     std::map<DiskOperation, int> points;
-    for (const DiskOperation operation : {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+    for (const DiskOperation operation :
+         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
         PutBack(original);
         std::map<int32_t, int> phases = OperationsByPhase(recorder, operation, [&] { return RunFix(); });
         EXPECT_GT(phases[0], 0) << int(operation);
@@ -731,24 +732,54 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
     }
 }
 
-// The new file is made from the dictionary file, but it opens exactly as the original did: without a password
-// when the original has none, whatever the dictionary file's head holds in its place.
+// What an ordinary open of the file answers.
+short OpenStatus()
+{
+    xio_initialize();
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    const short status = xio_open_file(&open);
+    if (status == Status::Ok)
+        xio_cls_file(open.file);
+    return status;
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the original did, with its password
+// (or none) and its settings, whatever the dictionary file's head holds in their place. A changed byte
+// anywhere in that head fails the fix with its problem told and the folder as it was, or gives such a file.
 TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
 {
-    {
-        const OpenFile file(kPath, Opened::ForWrites);
-        ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
-    }
-    ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
-    const Model before = Snapshot();
-    const std::string original = Contents(kPath);
-    // The first bytes of its password, in the control record at the head of the dictionary file.
-    PutFile(DictionaryFile("tsk"), Replaced(Contents(DictionaryFile("tsk")), 79, "\x9d\x3c"));
-    if (RunFix()) {
-        EXPECT_EQ(Snapshot(), before);
-        EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
-    } else {
-        EXPECT_TRUE(Contents(kPath) == original);
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    constexpr size_t kControlRecordSize = 104;
+    for (const char* password : {"", "SESAME"}) {
+        SCOPED_TRACE(password);
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const Model before = Snapshot();
+        const std::string original = Contents(kPath);
+        const short opens = OpenStatus();
+        const std::vector<std::string> listing = FolderListing();
+        int fixed = 0;
+        for (size_t at = 0; at < kControlRecordSize; ++at) {
+            SCOPED_TRACE(at);
+            PutBack(original);
+            PutFile(DictionaryFile("tsk"),
+                    Replaced(dictionary, at, std::string(1, static_cast<char>(dictionary[at] ^ 0x5a))));
+            recorder.seen.clear();
+            if (RunFix()) {
+                ++fixed;
+                EXPECT_EQ(OpenStatus(), opens) << Dump();
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                EXPECT_FALSE(std::ranges::all_of(recorder.seen, IsClean)) << Dump();
+                ASSERT_TRUE(Contents(kPath) == original);
+            }
+            ASSERT_EQ(FolderListing(), listing);
+        }
+        PutFile(DictionaryFile("tsk"), dictionary);
+        EXPECT_GT(fixed, 0);
     }
 }
 

@@ -9,8 +9,8 @@
 #include "tests/support/child.h"
 
 #include <cstdlib>
-#include <limits>
 #include <gmock/gmock.h>
+#include <limits>
 #include <set>
 
 namespace kn::test {
