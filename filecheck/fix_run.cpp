@@ -92,6 +92,13 @@ bool knFileRbld::Run()
         Send(sink_, event_);
         return false;
     }
+    // Another program may have written to it between the salvage and the hold: the copy lacks that.
+    if (const std::string stamp = ChangeStamp(original.Handle());
+        stamp.empty() || stamp != structure.SalvagedStamp()) {
+        event_.SetKind(stamp.empty() ? EventKind::IoError : EventKind::InUse);
+        Send(sink_, event_);
+        return false;
+    }
     {
         knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
         if (!dictionary.Rebuild(dictionary_))

@@ -571,6 +571,37 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
     EXPECT_GT(killedWhenFixed, 0);
 }
 
+// Another program that writes to the original after the salvage read it, before the fix holds it alone, does
+// not lose its change: the fix fails and leaves the original with it.
+TEST_F(Fix, AChangeWrittenDuringTheFixIsNotLost)
+{
+    bool written = false;
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Phase() != Phase::RecordLengthRebuild || event.Kind() != EventKind::PhaseBegins)
+            return 0;
+        const OpenFile file(kPath, Opened::ForWrites);
+        short name = 0;
+        EXPECT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "NAME", &name), Status::Ok);
+        EXPECT_EQ(knio_start_writes(file), Status::Ok);
+        EXPECT_EQ(knio_rd_by_key_text(file, kCustomer, "C0005 1001", kLock), Status::Ok);
+        x_value_def value{};
+        CopyText(value.alpha, "Changed meanwhile");
+        EXPECT_EQ(knio_put_field(file, kCustomer, name, &value), Status::Ok);
+        EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        EXPECT_EQ(knio_end_writes(file), Status::Ok);
+        written = true;
+        return 0;
+    };
+    const std::vector<std::string> listing = FolderListing();
+    const bool fixed = RunFix();
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fixed);
+    EXPECT_TRUE(recorder.Has(EventKind::InUse)) << Dump();
+    EXPECT_NE(testing::PrintToString(Snapshot()).find("Changed meanwhile"), std::string::npos);
+    EXPECT_EQ(FolderListing(), listing);
+    EXPECT_EQ(Ends(), 1);
+}
+
 // A full disk from any write on fails the fix and leaves the original as it was, and no work file.
 TEST_F(Fix, AFullDiskFromAnyWriteOnKeepsTheOriginal)
 {
