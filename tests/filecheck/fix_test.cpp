@@ -833,13 +833,17 @@ TEST_F(Fix, ReadErrorsKeepTheOriginal)
     }
 }
 
-// An answer of 1 or 2 to any event: one end, no file left open, and the original replaced only whole.
+// An answer of 1 or 2 to any event, progress included: one end, no file left open or behind, and the original
+// replaced only whole.
 TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
 {
     const std::string original = Contents(kPath);
     const Model before = Snapshot();
+    const std::vector<std::string> listing = FolderListing();
+    // Every event, progress too.
+    size_t events = 0;
+    recorder.answer = [&](const knCkRbldEvent&) { return ++events, 0; };
     ASSERT_TRUE(RunFix());
-    const size_t events = recorder.seen.size();
     for (const int answer : {1, 2}) {
         for (size_t at = 0; at < events; ++at) {
             PutFile(kPath, original);
@@ -849,10 +853,12 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             const bool fixed = RunFix();
             recorder.answer = [](const knCkRbldEvent&) { return 0; };
             EXPECT_EQ(Ends(), 1) << answer << " at " << at;
-            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << answer << " at " << at;
+            EXPECT_EQ(FolderListing(), listing) << answer << " at " << at;
             if (Contents(kPath) != original) {
                 EXPECT_TRUE(fixed) << answer << " at " << at;
                 EXPECT_EQ(Snapshot(), before) << answer << " at " << at;
+            } else {
+                EXPECT_FALSE(fixed) << answer << " at " << at;
             }
             // Nothing holds the file.
             const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
