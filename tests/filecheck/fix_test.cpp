@@ -814,21 +814,19 @@ TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
     }
 }
 
+// A read that fails from any point on fails the fix, with the folder as it was.
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
-    for (int n = 1; n < 400; n += 7) {
-        bool fixed = false;
-        {
-            const ScopedFault bad(DiskOperation::Read, n, FaultEffect::FailFromOn, ERROR_CRC);
-            fixed = RunFix();
-            if (!bad.Struck())
-                break;
-        }
-        if (!fixed) {
-            EXPECT_TRUE(Contents(kPath) == original) << n;
-            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
-        }
+    const std::vector<std::string> listing = FolderListing();
+    for (int n = 1;; ++n) {
+        const auto [fixed, struck] = UnderFault(
+            DiskOperation::Read, n, FaultEffect::FailFromOn, [&] { return RunFix(); }, ERROR_CRC);
+        if (!struck)
+            break;
+        EXPECT_FALSE(fixed) << n;
+        EXPECT_TRUE(Contents(kPath) == original) << n;
+        EXPECT_EQ(FolderListing(), listing) << n;
         PutFile(kPath, original);
     }
 }
