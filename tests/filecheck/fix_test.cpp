@@ -14,6 +14,7 @@
 #include "tests/support/child.h"
 #include "tests/support/pdf.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <limits>
 #include <optional>
@@ -812,6 +813,27 @@ TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
         PutFile(DictionaryFile("tsk"), dictionary);
         EXPECT_GT(fixed, 0);
     }
+}
+
+// A file that needs more room beside it than the drive has, 1.2 times its size, is not salvaged: kind 19 with
+// the room wanted in thousands of bytes, and the folder as it was. The file grows without taking room.
+TEST_F(Fix, AFileWithoutRoomBesideItIsNotSalvaged)
+{
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    const uint64_t size = (free / recmgr::kBlockSize + 1) * recmgr::kBlockSize;
+    std::filesystem::resize_file(HostPathOf(kPath), size);
+    const std::vector<std::string> listing = FolderListing();
+    EXPECT_FALSE(RunFix());
+    const Seen* told = recorder.Find(EventKind::NoDiskSpace);
+    ASSERT_NE(told, nullptr) << Dump();
+    std::string wanted = std::to_string(static_cast<long>(static_cast<double>(size) * 1.2 / 1000 + 1));
+    wanted.insert(wanted.size() - 3, ",");
+    if (wanted.size() > 7)
+        wanted.insert(wanted.size() - 7, ",");
+    EXPECT_EQ(told->text, wanted);
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kPath)), size);
+    EXPECT_EQ(FolderListing(), listing);
 }
 
 // A read that fails from any point on fails the fix, with the folder as it was.
