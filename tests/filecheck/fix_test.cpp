@@ -693,10 +693,10 @@ std::map<int32_t, int> OperationsByPhase(Recorder& recorder, DiskOperation opera
 
 // A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
 // folder holds exactly the files that it held, hidden ones and rollback files included, with the original as
-// it was; or the fixed file, with every record that the fix keeps without the fault, and the rejects file
-// that it names, holding what it holds without the fault. A record goes into the rejects file and back on
-// the way: a fix that succeeds never leaves it only there. Every operation of a fault-free fix is struck in
-// each mode, from the salvage to the final replacement.
+// it was; or the fixed file, which checks clean, with every record that the fix keeps without the fault, and
+// the rejects file that it names, holding what it holds without the fault. A record goes into the rejects
+// file and back on the way: a fix that succeeds never leaves it only there. Every operation of a fault-free
+// fix is struck in each mode, from the salvage to the final replacement.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
@@ -743,6 +743,7 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
             const std::vector<std::string> left = LeftBehind();
             if (fixed) {
                 ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+                ExpectClean();
                 ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
                 std::vector<std::string> expected = before;
                 expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
