@@ -139,6 +139,43 @@ TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
     knio_cls_file(open.file);
 }
 
+// A user-defined choice field goes into the new file with its item list; one that the user deleted does not.
+TEST_F(Fix, CarriesAUserDefinedListButNotADeletedField)
+{
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"A", "Alpha"}, {"B", "Beta"}, {"C", "Gamma"}};
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        xio_fld_def list = UserField();
+        CopyText(list.name, "MYLIST");
+        list.type = FieldType::Combo;
+        list.length = 0;
+        ASSERT_EQ(knio_add_field(file, &list), Status::Ok);
+        short number = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "MYLIST", &number), Status::Ok);
+        for (const auto& [code, text] : items)
+            ASSERT_EQ(knio_add_item_alpha(file, number, code.c_str(), text.c_str()), Status::Ok);
+        xio_fld_def gone = UserField();
+        CopyText(gone.name, "GONE");
+        gone.hidden = 1;
+        ASSERT_EQ(knio_add_field(file, &gone), Status::Ok);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    const OpenFile file;
+    short number = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "MYLIST", &number), Status::Ok);
+    ASSERT_NE(number, 0);
+    for (short item = 1; item <= short(items.size()); ++item) {
+        char code[kItemCodeSize + 1] = {};
+        char text[kItemTextSize + 1] = {};
+        ASSERT_EQ(knio_get_item_alpha(file, number, item, code, text), Status::Ok) << item;
+        EXPECT_EQ(std::pair(std::string(code), std::string(text)), items[item - 1]);
+    }
+    short gone = 0;
+    knio_num(file, OwnerKind::Record, kExtras, "GONE", &gone);
+    EXPECT_EQ(gone, 0);
+}
+
 // A file cut short loses what was in its lost blocks, and nothing else.
 TEST_F(Fix, ACutFileKeepsWhatCouldBeRead)
 {
