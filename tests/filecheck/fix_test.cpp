@@ -814,11 +814,12 @@ short OpenStatus()
     return status;
 }
 
-// The new file is made from the dictionary file, but it opens exactly as the original did, with its password
-// (or none) and its settings, whatever the dictionary file's head holds in their place. A changed byte
-// anywhere in that head fails the fix with its problem told and the folder as it was, or gives such a file.
-TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
+// Whatever byte of the dictionary file's head is changed, the fix fails with its problem told and the folder
+// as it was, or gives a file that opens in the running application as the original did, with its password or
+// without one.
+TEST_F(Fix, AChangedByteInTheDictionaryHeadFailsTheFixOrOpensAsBefore)
 {
+    const BooksApplication application;
     const std::string dictionary = Contents(DictionaryFile("tsk"));
     constexpr size_t kControlRecordSize = 104;
     for (const char* password : {"", "SESAME"}) {
@@ -850,6 +851,50 @@ TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
         }
         PutFile(DictionaryFile("tsk"), dictionary);
         EXPECT_GT(fixed, 0);
+    }
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the original did, in the running
+// application, whatever the dictionary file's head holds in place of the original's password, security id,
+// file code or data version; or the fix stops with the original as it was.
+TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
+{
+    const BooksApplication application;
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
+    }
+    ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    // Offsets in the control record at the head of the dictionary file.
+    const struct {
+        const char* what;
+        size_t at;
+        std::string_view bytes;
+        bool fixes;
+    } cases[] = {
+        {"a password", 79, "\x9d\x3c", true},
+        {"another security id", 58, "SALES", true},
+        {"another file code", 54, "\x07", true},
+        {"a version later than the application's", 10, "6", false},
+    };
+    for (const auto& [what, at, bytes, fixes] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        PutFile(DictionaryFile("tsk"), Replaced(dictionary, at, bytes));
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        EXPECT_EQ(fixed, fixes) << Dump();
+        if (fixed) {
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
+        } else {
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+            EXPECT_TRUE(recorder.Has(EventKind::DictionaryMismatch)) << Dump();
+        }
     }
 }
 
