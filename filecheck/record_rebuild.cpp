@@ -18,7 +18,7 @@
 #include "recmgr/ixf.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -106,8 +106,18 @@ bool IsEmptyValue(const knio_fld_entry& field, const x_value_def& value)
     }
 }
 
+// 10 to the power, exactly: every power up to 10^22 is a double of its own.
+double PowerOfTen(int exponent)
+{
+    double power = 1;
+    for (int n = 0; n < exponent; ++n)
+        power *= 10;
+    return power;
+}
+
 // Whether the value that the move put into the new field is the old one, a number rescaled to other
-// decimals without a digit lost.
+// decimals without a digit lost. Numbers hold their digits as whole numbers, so the two compare exactly when
+// the one with fewer decimals is scaled up; a fraction of a power of ten would not.
 bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio_fld_entry& to,
                   const x_value_def& carried)
 {
@@ -119,7 +129,10 @@ bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio
     case FieldType::YesNo: return old.yes_no == carried.yes_no;
     case FieldType::Date: return old.date == carried.date;
     case FieldType::Time: return old.time == carried.time;
-    case FieldType::Numeric: return carried.num * std::pow(10.0, from.decimals - to.decimals) == old.num;
+    case FieldType::Numeric: {
+        const double scale = PowerOfTen(std::abs(to.decimals - from.decimals));
+        return to.decimals >= from.decimals ? carried.num == old.num * scale : carried.num * scale == old.num;
+    }
     default: return old.num == carried.num;
     }
 }

@@ -652,6 +652,13 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         }
         return text;
     };
+    // Balances of a few cents, which a reckoning in fractions of a power of ten would not get back exactly.
+    ChangeEachCustomer([](short file, const std::string&) {
+        short balance = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "BALANCE", &balance), Status::Ok);
+        const x_value_def cents{.num = 7};
+        ASSERT_EQ(knio_put_field(file, kCustomer, balance, &cents), Status::Ok);
+    });
     const std::string original = Contents(kPath);
     const std::string settings = Settings();
     const struct {
@@ -670,6 +677,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
          edited({{"decimals=2 signed", "decimals=0 signed"}}),
          {"    30 customer records: BALANCE value cut to fit '.dct' file"}},
         {"more decimals", edited({{"decimals=2 signed", "decimals=3 signed"}}), {}},
+        {"many more decimals", edited({{"decimals=2 signed", "decimals=7 signed"}}), {}},
         {"a renamed primary key field", edited({{"field INVOICE \"Number\"", "field INVNO \"Number\""}}), {}},
         {"a dropped field and its key",
          edited({{"  field TAG     \"Tag\"     alpha 4\n", ""},
