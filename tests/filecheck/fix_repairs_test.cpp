@@ -22,6 +22,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <ranges>
 #include <set>
 #include <sstream>
 
@@ -199,9 +200,10 @@ void ChangeEachCustomer(const std::function<void(short file, const std::string& 
 
 // Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
 // another shows. The longer ones take several segments.
-void OwnRemarks(size_t length = 700)
+void OwnRemarks(const std::function<size_t(int number)>& lengthOf)
 {
     ChangeEachCustomer([&](short file, const std::string& code) {
+        const size_t length = lengthOf(std::stoi(code.substr(1)));
         short remarks = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
         std::string text;
@@ -212,6 +214,11 @@ void OwnRemarks(size_t length = 700)
     });
 }
 
+void OwnRemarks(size_t length = 700)
+{
+    OwnRemarks([length](int) { return length; });
+}
+
 // Gives each customer notes of its own that name it, so that notes that went to another show.
 void OwnNotes()
 {
@@ -219,6 +226,25 @@ void OwnNotes()
         ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
         ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
         ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+}
+
+// Gives some customers notes of their own, some links of their own, some both and some neither, each text
+// naming its customer: notes or links that went to another show, also to one that had none.
+void SomeOwnNotesAndLinks()
+{
+    ChangeEachCustomer([](short file, const std::string& code) {
+        const int number = std::stoi(code.substr(1));
+        if (number % 3 != 0) {
+            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        }
+        if (number % 2 == 0) {
+            ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s.txt", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        }
     });
 }
 
@@ -990,6 +1016,30 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
     return records;
 }
 
+// The record that the entry holding the byte at `offset` of the image belongs to, as its record or as its
+// notes or links (true); nothing for another entry.
+std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std::string image, size_t offset)
+{
+    std::optional<std::pair<std::pair<short, std::string>, bool>> owner;
+    const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
+    ForEachLeafEntry(
+        image,
+        [&](const LeafEntry& entry) {
+            const size_t begins =
+                block + size_t(entry.bytes - reinterpret_cast<uint8_t*>(image.data() + block));
+            if (offset < begins || offset > begins + entry.bytes[0])
+                return false;
+            if (entry.Index() >= 3 && entry.Index() <= 2 + kInvoice)
+                owner = {{short(entry.Index() - 2), entry.Key()}, false};
+            else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1)
+                owner = {{short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()},
+                         true};
+            return true;
+        },
+        block);
+    return owner;
+}
+
 // A record whose own code changed, its key copy sound, goes under the key its fields make, and keeps the
 // notes filed under its key copy: nobody else's are there, and it is the only record of that key.
 TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
@@ -1052,14 +1102,23 @@ class FixSweep : public FixRepairs {
 protected:
     FixSweep()
     {
-        OwnNotes();
+        SomeOwnNotesAndLinks();
         OwnRemarks();
+        Keep();
+    }
+
+    // The file as it is now is the sound one of the sweep.
+    void Keep()
+    {
         sound_ = Contents(kPath);
         book_ = ReadBook();
     }
 
-    // Changes the byte at each offset, by the seeded xor, checks and fixes.
-    void Sweep(const std::vector<size_t>& offsets, uint32_t seed)
+    // Changes the byte at each offset, by the seeded xor, checks and fixes. With `keyCopies`, each offset
+    // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
+    // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
+    // or is named in the report.
+    void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false)
     {
         std::mt19937 random(seed);
         for (const size_t offset : offsets) {
@@ -1077,26 +1136,47 @@ protected:
                 ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
-            ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+            if (!keyCopies) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+                continue;
+            }
+            // An alternate key's entry is no record's own: the fix makes those keys again from the records.
+            const auto owner = OwnerOfEntryAt(sound_, offset);
+            if (!owner) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, {}));
+                continue;
+            }
+            const auto& [id, attached] = *owner;
+            ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
         }
     }
 
-    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock)
+    // `whole`: a record whose key copy alone was changed.
+    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock,
+                 const std::optional<std::pair<short, std::string>>& whole = std::nullopt)
     {
-        // An entry's key runs on into its data: a record is touched when an entry's begins with its key.
-        const auto touched = [&](const std::pair<short, std::string>& id) {
+        // An entry's key runs on into its data: an entry is a record's when it begins with its key.
+        const auto isOf = [](const std::pair<short, std::string>& entry,
+                             const std::pair<short, std::string>& id) {
             const std::string_view key = TextOf(id.second);
             const std::string_view trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
-            return std::ranges::any_of(inBlock, [&](const auto& entry) {
-                return entry.first == id.first && entry.second.starts_with(trimmed);
-            });
+            return entry.first == id.first && entry.second.starts_with(trimmed);
+        };
+        const auto touched = [&](const std::pair<short, std::string>& id) {
+            return std::ranges::any_of(inBlock, [&](const auto& entry) { return isOf(entry, id); });
         };
         const Book after = ReadBook();
         std::vector<std::string> lost;
         for (const auto& [id, row] : book_) {
             const auto found = after.find(id);
-            if (found != after.end() && (found->second == row || touched(id)))
+            if (found != after.end() &&
+                (found->second == row || (touched(id) && !(whole && isOf(*whole, id)))))
                 continue;
+            if (found != after.end()) {
+                ADD_FAILURE() << testing::PrintToString(id.second)
+                              << " came back, but not whole: " << testing::PrintToString(found->second);
+                continue;
+            }
             // A custom-fields record goes with its parent, as a fix drops one without it.
             if (id.first == kExtras && !after.contains({kCustomer, id.second}) &&
                 touched({kCustomer, id.second})) {
@@ -1120,8 +1200,15 @@ protected:
                     const std::string ownText = own && own->contains(attached) ? own->at(attached) : "";
                     const auto differ = std::ranges::mismatch(text, ownText);
                     const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
-                    const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
-                                         std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
+                    // As stored, with the end mark, which a changed byte may turn into a character.
+                    const size_t length = std::max(text.size(), ownText.size()) + 1;
+                    std::string stored = text;
+                    std::string ownStored = ownText;
+                    stored.resize(length);
+                    ownStored.resize(length);
+                    const bool oneByte =
+                        std::ranges::count_if(std::views::iota(size_t(0), length),
+                                              [&](size_t at) { return stored[at] != ownStored[at]; }) == 1;
                     // One whose own key fields were changed stands under another key, with the notes and
                     // links of the record that it was: that one's blocks were changed, and it is not there
                     // as well, nor are they anywhere else.
@@ -1195,6 +1282,9 @@ protected:
 // a few leaves, and one byte of each elsewhere, both chosen by the seed.
 TEST_F(FixSweep, KeyCopies)
 {
+    // Every fourth customer in one segment, where the key copy of its header is the only one.
+    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
+    Keep();
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
@@ -1218,7 +1308,7 @@ TEST_F(FixSweep, KeyCopies)
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
-    Sweep(offsets, kSeed);
+    Sweep(offsets, kSeed, true);
 }
 
 // A dictionary file with a seeded byte changed in its head, its definitions or its item lists: the fix
