@@ -1041,7 +1041,8 @@ std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std
 }
 
 // A record whose own code changed, its key copy sound, goes under the key its fields make, and keeps the
-// notes filed under its key copy: nobody else's are there, and it is the only record of that key.
+// notes filed under its key copy: nobody else's are there, and it is the only record of that key. When its
+// fields make another's key, it is the damaged one, and pushes nothing out.
 TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
 {
     OwnRemarks(30);
@@ -1061,40 +1062,66 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
         }
         PutBack(plain);
     }
+    // Its code made one that is free, or another's, which comes after it or before: that one keeps its key,
+    // whole, and the damaged one goes to the rejects, named, with its notes.
+    const struct {
+        const char* damaged;
+        size_t place;
+        char byte;
+        const char* becomes; // none: it goes
+    } cases[] = {{"C0005", 2, '9', "C0905"}, {"C0002", 4, '5', nullptr}, {"C0005", 4, '2', nullptr}};
     OwnNotes();
+    const std::string sound = Contents(kPath);
     const Book before = ReadBook();
-    std::string image = Contents(kPath);
-    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
-            return false;
-        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        const size_t code = body.find("C0005", 7 + entry.Key().size());
-        if (code == body.npos)
-            return false;
-        entry.bytes[code + 2] = '9';
-        return true;
-    }));
-    PutFile(kPath, image);
-    ASSERT_TRUE(RunFix()) << Dump();
-    const Book after = ReadBook();
-    const auto moved = std::ranges::find_if(after, [](const auto& record) {
-        return record.first.first == kCustomer && record.second.at("CODE") == "C0905";
-    });
-    ASSERT_NE(moved, after.end()) << Dump();
-    EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", "Notes of C0005");
-    EXPECT_EQ(std::ranges::count_if(after,
-                                    [](const auto& record) {
-                                        return record.second.contains("(notes)") &&
-                                               record.second.at("(notes)") == "Notes of C0005";
-                                    }),
-              1);
-    for (const auto& [id, row] : before) {
-        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-        if (row.at(code) == "C0005")
-            continue;
-        ASSERT_TRUE(after.contains(id)) << id.second;
-        EXPECT_EQ(after.at(id), row) << id.second;
+    for (const auto& [damaged, place, byte, becomes] : cases) {
+        SCOPED_TRACE(Format("%s with %c at %zu", damaged, byte, place));
+        PutBack(sound);
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                !entry.Key().starts_with(damaged) || (entry.Segment() & 0x7f) != 0)
+                return false;
+            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            const size_t code = body.find(damaged, 7 + entry.Key().size());
+            if (code == body.npos)
+                return false;
+            entry.bytes[code + place] = static_cast<uint8_t>(byte);
+            return true;
+        }));
+        PutFile(kPath, image);
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const std::vector<std::string> lines = report.Close();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        const std::string notes = Format("Notes of %s", damaged);
+        const auto withNotes = std::ranges::count_if(after, [&](const auto& record) {
+            return record.second.contains("(notes)") && record.second.at("(notes)") == notes;
+        });
+        if (becomes) {
+            const auto moved = std::ranges::find_if(after, [&](const auto& record) {
+                return record.first.first == kCustomer && record.second.at("CODE") == becomes;
+            });
+            ASSERT_NE(moved, after.end()) << Dump();
+            EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", notes);
+            EXPECT_EQ(withNotes, 1);
+        } else {
+            EXPECT_EQ(withNotes, 0);
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+                return line.find(damaged) != std::string::npos;
+            })) << testing::PrintToString(lines);
+        }
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (row.at(code) == damaged)
+                continue;
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            EXPECT_EQ(after.at(id), row) << id.second;
+        }
     }
 }
 
