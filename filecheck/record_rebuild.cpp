@@ -68,7 +68,7 @@ void AddFieldLines(knCkRbldFile& file, short type, knCkRbldEvent& event)
     for (short field = entry.first_field; field < entry.first_field + entry.field_count; ++field) {
         xio_fld_def definition{};
         x_value_def value{};
-        if (knio_get_fld_def(file.FileNumber(), field, &definition, 1) != Status::Ok ||
+        if (knio_get_fld_def(file.FileNumber(), field, &definition, kFull) != Status::Ok ||
             knio_get_field(file.FileNumber(), type, field, &value) != Status::Ok)
             continue;
         file.ValueText(definition, value, field);
@@ -226,7 +226,7 @@ int knRecordRbld::RebuildType(short type)
         return StopAfter(status_, event_, sink_);
 
     xio_rec_def definition{};
-    knio_get_rec_def(old_.FileNumber(), type, &definition, 1);
+    knio_get_rec_def(old_.FileNumber(), type, &definition, kFull);
     const std::string described = old_.Describe(definition.name, 25);
     const std::string name = described.empty() ? Format("record type %d", type) : described;
     const std::string title = described.empty() ? name : Format("%s record", described.c_str());
@@ -470,7 +470,7 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             continue;
         sound = false;
         xio_fld_def definition{};
-        knio_get_fld_def(newFile, field, &definition, 1);
+        knio_get_fld_def(newFile, field, &definition, kFull);
         x_value_def shown = value;
         if (report) {
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
@@ -579,7 +579,7 @@ int knRecordRbld::CheckDataFields(short type, const knio_rec_entry& newEntry, bo
             continue;
         sound = false;
         xio_fld_def definition{};
-        knio_get_fld_def(newFile, field, &definition, 1);
+        knio_get_fld_def(newFile, field, &definition, kFull);
         const bool replaces = event_.Flag() == 1;
         if (report) {
             if (const int answer = ReportProblem(type, field, &definition, &value, nullptr))
@@ -629,7 +629,7 @@ int knRecordRbld::WriteRecord(short type, bool& drop)
             return Answer::GoOn;
         }
         xio_key_def key{};
-        knio_get_key_def(newFile, failedKey, &key, 1);
+        knio_get_key_def(newFile, failedKey, &key, kFull);
         const std::string described = new_.Describe(key.name, 50);
         Drop(drop, (described.empty() ? Format("Duplicate alternate key , key number %d", failedKey)
                                       : Format("Duplicate alternate key %s", described.c_str()))
@@ -784,7 +784,7 @@ int knRecordRbld::ReportProblem(short type, short field, const xio_fld_def* defi
     if (!typeHeadingSent_) {
         typeHeadingSent_ = true;
         xio_rec_def typeDef{};
-        knio_get_rec_def(old_.FileNumber(), type, &typeDef, 1);
+        knio_get_rec_def(old_.FileNumber(), type, &typeDef, kFull);
         const std::string described = old_.Describe(typeDef.name, 25);
         const int32_t kind = event_.Kind();
         const std::string text = event_.Text();
