@@ -16,7 +16,7 @@ namespace kn::check {
 struct Answer {
     enum : int {
         GoOn = 0,
-        LeavePhase = 1, // honoured by the phase objects; the counts as passed
+        LeavePhase = 1, // honoured by the phase objects; the phase counts as passed
         Stop = 2,
     };
 };
@@ -114,7 +114,7 @@ struct EventKind {
         ValueReplaced = 57,
         ValueKept = 58,
         RecordKeys = 59,
-        CannotExpandAgain = 60, // also the owner's keys of a note
+        CannotExpandAgain = 60, // the keys of a note's owner
         AltKeyCorrupt = 61,
         NoteKeyCorrupt = 62,
         NoteTypeCorrupt = 63,
@@ -174,7 +174,6 @@ public:
     bool AddLine(const char* text, short number, const x_value_def& value, uint8_t flag);
     // Takes the first line off the list; false, leaving the arguments alone, when there is none.
     bool NextLine(std::string& text, short& number, x_value_def& value, uint8_t& flag);
-    bool HasLines() const { return !lines_.empty(); }
     void ClearLines();
     void Reset();
 

@@ -37,13 +37,15 @@ std::string TypeCode(const char* path)
     return std::string(text.size() >= 3 ? text.substr(text.size() - 3) : text);
 }
 
-// Whether the new file took the old one's code, security id and password, as stored.
-bool OpensAsBefore(const xio_file_def& oldDef, short newFile)
+// Whether the new file took the old one's code, security id and password, as stored, and the running
+// application takes its data version where it takes the old one's.
+bool OpensAsBefore(const xio_file_def& oldDef, short oldFile, short newFile)
 {
     xio_file_def carried{};
     return knio_get_def(newFile, &carried) == Status::Ok && carried.file_code == oldDef.file_code &&
            TextOf(carried.security_id) == TextOf(oldDef.security_id) &&
-           TextOf(carried.password) == TextOf(oldDef.password);
+           TextOf(carried.password) == TextOf(oldDef.password) &&
+           (knio_check_data_version(oldFile) != Status::Ok || knio_check_data_version(newFile) == Status::Ok);
 }
 
 } // namespace
@@ -248,7 +250,7 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
         status_ = knio_chg_security_id(newFile.FileNumber(), oldDef.security_id);
     if (status_ == Status::Ok)
         status_ = knio_chg_password(newFile.FileNumber(), oldDef.password);
-    if (status_ == Status::Ok && !OpensAsBefore(oldDef, newFile.FileNumber())) {
+    if (status_ == Status::Ok && !OpensAsBefore(oldDef, oldFile.FileNumber(), newFile.FileNumber())) {
         Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(TypeCode(path_)));
         return Answer::Stop;
     }

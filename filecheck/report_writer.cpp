@@ -782,14 +782,11 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         if (!PrintValueTable(event) || Stopped())
             return Answer::Stop;
         return FixAnswer();
-    case EventKind::CannotExpand:
     case EventKind::CannotExpandAgain:
-        if (event.Kind() == EventKind::CannotExpandAgain && event.HasLines()) {
-            // The keys of a note's owner.
-            SetOutcome(Outcome::Warnings);
-            Skip();
-            return PrintValueList(event) ? Stopped() : +Answer::Stop;
-        }
+        SetOutcome(Outcome::Warnings);
+        Skip();
+        return PrintValueList(event) ? Stopped() : +Answer::Stop;
+    case EventKind::CannotExpand:
         SetOutcome(flag ? Outcome::Warnings : Outcome::Errors);
         line(flag ? "   Decompressing record failed, some fields may be in error."
                   : "   Decompressing record failed.");
@@ -846,8 +843,6 @@ void knCkRbldEventHandler::FieldLine(const knCkRbldEvent& event)
     const auto* definition = reinterpret_cast<const xio_fld_def*>(event.Number1());
     const auto* value = reinterpret_cast<const x_value_def*>(event.Number2());
     x_value_def shown = value ? *value : x_value_def{};
-    if (value && !value->text)
-        shown.text = nullptr;
     std::string label;
     if (definition) {
         FormatValue(definition->type, shown);

@@ -2,6 +2,7 @@
 // events are recorded.
 #pragma once
 
+#include "appframe/application.h"
 #include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
@@ -180,6 +181,13 @@ auto UnderFault(DiskOperation operation, int n, FaultEffect effect, Run&& run, D
     auto result = run();
     return Faulted<decltype(result)>{result, fault.Struck()};
 }
+
+// The application of the test's files, running: an open through it takes files of its data versions only.
+class BooksApplication : public knApplication {
+public:
+    BooksApplication() : knApplication("Check master", "TS", "5.0.10", "1.0") {}
+    ~BooksApplication() override { ExitInstance(); }
+};
 
 enum class Opened { ReadOnly, ForWrites };
 

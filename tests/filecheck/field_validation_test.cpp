@@ -56,6 +56,7 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
     const knFieldCheckOptions none, required = Options(0, 1, 0, 0, 0, 0), upper = Options(0, 0, 1, 0, 0, 0),
                                     noZero = Options(0, 0, 0, 1, 0, 0), monthYear = Options(0, 0, 0, 0, 1, 0),
                                     monthDay = Options(5, 0, 0, 0, 0, 0), elapsed = Options(0, 0, 0, 0, 0, 1);
+    char remarks[] = "BAD\x01lower";
     const std::vector<Case> cases = {
         {"NAME", Text(std::string(30, 'n')), none, nullptr},
         {"NAME", Text(std::string(31, 'n')), none, "Alpha value is too long", 1},
@@ -64,6 +65,8 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         // A plain text's walk goes on past an unprintable character: the later problem is the one told.
         {"NAME", Text("bad\x01lower"), upper, "Lowercase not allowed", 0},
         {"NAME", Text("bad\x01lower"), none, "Unprintable characters found", 1},
+        // A long text is cut there, and its walk ends.
+        {"REMARKS", {.text = remarks}, upper, "Unprintable characters found", 1},
         {"CODE", Text(""), required, "Required key field cannot be blank", 1},
         {"NAME", Text(""), required, nullptr},
         {"TERMS", {.num = 100}, none, nullptr},
@@ -71,6 +74,7 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         {"TERMS", {.num = -1}, none, "Warning, negative value may be an error", 0},
         {"INVOICE", {.num = -1}, none, "Negative value not allowed", 1},
         {"TERMS", {.num = 0}, noZero, "Zero value not allowed", 1},
+        {"TERMS", {.num = 2.5}, none, "Too many decimal fraction digits found", 1},
         {"ACTIVE", {.yes_no = 2}, none, "Checkbox field not valid", 0},
         {"SINCE", {.date = {2, 29, 1997}}, none, nullptr},
         {"SINCE", {.date = {2, 30, 1997}}, none, "Date invalid", 1},
@@ -104,6 +108,7 @@ TEST_F(Validation, TellsWhatIsWrongWithAValue)
         EXPECT_EQ(event.Text(), c.problem ? c.problem : "") << what;
         EXPECT_EQ(replace, c.replace) << what;
     }
+    EXPECT_STREQ(remarks, "BAD");
 }
 
 TEST_F(Validation, CorrectsWhatAFixWouldStore)
@@ -120,6 +125,10 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     x_value_def cut = Text("bad\x01lower");
     file.ValidateField(Field("NAME"), cut, Options(0, 0, 1, 0, 0, 0), event, &corrected, nullptr);
     EXPECT_EQ(TextOf(corrected.alpha), "BAD") << "the correction still ends at the unprintable character";
+
+    x_value_def half{.num = -2.5};
+    file.ValidateField(Field("BALANCE"), half, {}, event, &corrected, nullptr);
+    EXPECT_EQ(corrected.num, -3) << "rounded half away from zero";
 
     x_value_def zero{.num = 0};
     file.ValidateField(Field("BALANCE"), zero, Options(0, 0, 0, 1, 0, 0), event, &corrected, nullptr);
@@ -138,6 +147,32 @@ TEST_F(Validation, CorrectsWhatAFixWouldStore)
     EXPECT_EQ(knCkRbldFile::DaysInMonth(2, 2000), 29);
     EXPECT_EQ(ScaleDecimals(2, 0, -150), -2) << "negatives are floored";
     EXPECT_EQ(ScaleDecimals(0, 2, 3), 300);
+}
+
+// A value as the report shows it.
+TEST_F(Validation, WritesTheReportTextOfAValue)
+{
+    const std::string remarks = std::string(36, 'r') + "st";
+    for (const auto& [name, given, shown] :
+         std::initializer_list<std::tuple<const char*, x_value_def, const char*>>{
+             {"BALANCE", {.num = 123456789}, "1,234,567.89"},
+             {"BALANCE", {.num = -5}, "-0.05"},
+             {"BALANCE", {.num = 12.5}, "0.12500000"},
+             {"TERMS", {.num = 7.25}, "7.250000"},
+             {"SIZE", {.num = 2}, "Large"},
+             {"SIZE", {.num = 3}, "Item 3"},
+             {"REMARKS",
+              {.text = const_cast<char*>(remarks.c_str())},
+              "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrs   "},
+             {"NAME", Text("as it is"), "as it is"},
+         }) {
+        const short number = Field(name);
+        xio_fld_def definition{};
+        knio_get_fld_def(file.FileNumber(), number, &definition, 1);
+        x_value_def value = given;
+        file.ValueText(definition, value, number);
+        EXPECT_EQ(TextOf(value.alpha), shown) << name;
+    }
 }
 
 } // namespace

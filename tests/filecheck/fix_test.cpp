@@ -659,10 +659,12 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
     }
 }
 
-// The new file is made from the dictionary file, but it opens exactly as the original did: without a password
-// when the original has none, whatever the dictionary file's head holds in its place.
+// The new file is made from the dictionary file, but it opens exactly as the original did, in the running
+// application, whatever the dictionary file's head holds in place of the original's password, security id,
+// file code or data version; or the fix stops with the original as it was.
 TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
 {
+    const BooksApplication application;
     {
         const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
@@ -670,13 +672,34 @@ TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
     ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
     const Model before = Snapshot();
     const std::string original = Contents(kPath);
-    // The first bytes of its password, in the control record at the head of the dictionary file.
-    PutFile(DictionaryFile("tsk"), Replaced(Contents(DictionaryFile("tsk")), 79, "\x9d\x3c"));
-    if (RunFix()) {
-        EXPECT_EQ(Snapshot(), before);
-        EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
-    } else {
-        EXPECT_TRUE(Contents(kPath) == original);
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    // Offsets in the control record at the head of the dictionary file.
+    const struct {
+        const char* what;
+        size_t at;
+        std::string_view bytes;
+        bool fixes;
+    } cases[] = {
+        {"a password", 79, "\x9d\x3c", true},
+        {"another security id", 58, "SALES", true},
+        {"another file code", 54, "\x07", true},
+        {"a version later than the application's", 10, "6", false},
+    };
+    for (const auto& [what, at, bytes, fixes] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        PutFile(DictionaryFile("tsk"), Replaced(dictionary, at, bytes));
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        EXPECT_EQ(fixed, fixes) << Dump();
+        if (fixed) {
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
+        } else {
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+            EXPECT_TRUE(recorder.Has(EventKind::DictionaryMismatch)) << Dump();
+        }
     }
 }
 

@@ -120,6 +120,126 @@ TEST_F(Reporting, AnswersAndWordsEachKind)
     }
 }
 
+// What a fix sends, as the report prints it under the phase's heading; the lines of a fix's own kind 75 come
+// without one.
+TEST_F(Reporting, PrintsWhatAFixTells)
+{
+    report.reset();
+    struct Case {
+        int32_t phase;
+        int32_t kind;
+        const char* text;
+        const char* text2;
+        int answer;
+        int32_t outcome;
+        std::vector<std::string> lines; // the heading and the kind's lines
+    };
+    const std::string rebuild = "Potential problems discovered during record rebuild:";
+    for (const Case& c : std::initializer_list<Case>{
+             {Phase::RecordRebuild,
+              EventKind::FileCodeChanged,
+              "3",
+              "4",
+              0,
+              Outcome::Warnings,
+              {rebuild, "  ...File code of 3 was changed to 4."}},
+             {Phase::NewFile,
+              EventKind::NoDiskSpace,
+              "20480",
+              "",
+              2,
+              Outcome::Stopped,
+              {"Potential problems discovered during new file creation:",
+               "  ...Not enough disk space available, processing terminated.", "     20480 bytes required."}},
+             {Phase::NewFile,
+              EventKind::NotFound,
+              "",
+              "",
+              2,
+              Outcome::Stopped,
+              {"Potential problems discovered during new file creation:",
+               "  ...Unable to locate data file or '.dct' file, processing terminated."}},
+             {Phase::InitialDataRebuild,
+              EventKind::InitialRebuildFailed,
+              "",
+              "",
+              2,
+              Outcome::Errors,
+              {"Potential problems discovered during inital data rebuild:",
+               "  ...Initial data rebuild failed to fix corrupt data.", "     File cannot be fixed."}},
+             {Phase::Rejects,
+              EventKind::RejectsUnopened,
+              R"(C:\00000001)",
+              "",
+              0,
+              Outcome::Warnings,
+              {"Errors occured trying to print rejected records:",
+               R"(   unable to open rejected records file C:\00000001.)"}},
+             {Phase::RecordRebuild,
+              EventKind::DictionaryRebuilt,
+              "Attempt failed",
+              "",
+              0,
+              Outcome::Clean,
+              {rebuild, "  ...Attempt failed."}},
+             {Phase::RecordRebuild,
+              EventKind::RecordDeleted,
+              "Duplicate primary key",
+              "",
+              0,
+              Outcome::Warnings,
+              {rebuild, "     Record deleted. Duplicate primary key."}},
+             {Phase::None,
+              EventKind::FreeText,
+              "    30 customer records: NAME value cut to fit '.dct' file",
+              "",
+              0,
+              Outcome::Clean,
+              {"    30 customer records: NAME value cut to fit '.dct' file"}},
+             // The owner's keys of a note, which a record type without key fields has none of.
+             {Phase::None, EventKind::CannotExpandAgain, "", "", 0, Outcome::Warnings, {}},
+         }) {
+        Report fresh;
+        knCkRbldEvent event(c.phase, c.kind, c.text, c.text2, 0, 0, 0, 0);
+        EXPECT_EQ(fresh.writer->HandleEvent(&event), c.answer) << c.kind;
+        std::vector<std::string> lines = fresh.Close();
+        std::erase(lines, "");
+        ASSERT_FALSE(lines.empty()) << c.kind;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines) << c.kind;
+        EXPECT_EQ(fresh.outcome, c.outcome) << c.kind;
+    }
+}
+
+// Each type's value in a field line, with what cannot be printed marked.
+TEST_F(Reporting, FormatsTheValueOfEachType)
+{
+    struct Case {
+        short type;
+        x_value_def value;
+        const char* shown;
+    };
+    x_value_def unprintable{};
+    CopyText(unprintable.alpha, "ab\x01"
+                                "cd");
+    for (const Case& c : std::initializer_list<Case>{
+             {FieldType::YesNo, {.yes_no = 0}, "Not checked"},
+             {FieldType::YesNo, {.yes_no = 1}, "Checked"},
+             {FieldType::YesNo, {.yes_no = 2}, "Checked with 2"},
+             {FieldType::Date, {.date = {0, 15, 1997}}, " 0-15-1997"},
+             {FieldType::SocialSecurity, {.num = 0}, ""},
+             {FieldType::SocialSecurity, {.num = 12345}, "000-01-2345"},
+             {FieldType::SocialSecurity, {.num = 1e18}, "999-99-999999999999"},
+             {FieldType::Alpha, unprintable, "ab#error#cd"},
+         }) {
+        field.type = c.type;
+        value = c.value;
+        Send(Phase::Records, EventKind::FieldQuestionable, "odd");
+        EXPECT_THAT(report->Close(), Contains(Format(R"(     Field "Terms" with "%s":  odd.)", c.shown)))
+            << c.shown;
+        report.emplace();
+    }
+}
+
 // The application's library, which lies beside the programs, tells its own version and the oldest data
 // version that it fixes, for the file types whose catalogue entry asks for it.
 TEST_F(Reporting, TestsTheDataVersionAFixNeeds)
