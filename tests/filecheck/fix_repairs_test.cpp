@@ -393,6 +393,18 @@ protected:
         return run.Run();
     }
 
+    // A fix with its report printed: whether it fixed the file, and the report's lines.
+    std::pair<bool, std::vector<std::string>> RunFixReported()
+    {
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        return {fixed, report.Close()};
+    }
+
     // A check after the fix finds nothing.
     void ExpectClean()
     {
@@ -575,13 +587,8 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     });
     const std::string key = BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     {
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
         const auto has = [&](const std::string& text) {
             return std::ranges::any_of(lines,
                                        [&](const std::string& line) { return line.find(text) != line.npos; });
@@ -669,13 +676,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
             ++at;
         ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
         recorder.seen.clear();
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        const bool fixed = RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Records after = ReadRecords();
         if (const Row* victim = customer(before, reads)) {
@@ -1246,13 +1247,7 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
             return true;
         }));
         PutFile(kPath, image);
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        const bool fixed = RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Book after = ReadBook();
         const std::string notes = Format("Notes of %s", damaged);
@@ -1442,13 +1437,7 @@ protected:
             return;
         // Every record that did not come back is named in the report.
         PutBack(damaged);
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const std::vector<std::string> lines = RunFixReported().second;
         for (const std::string& name : lost)
             EXPECT_TRUE(std::ranges::any_of(
                 lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
