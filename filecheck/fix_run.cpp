@@ -94,6 +94,13 @@ bool knFileRbld::Run()
         Send(sink_, event_);
         return false;
     }
+    // Another program may have written to it between the salvage and the hold: the copy lacks that.
+    if (const std::string stamp = ChangeStamp(original.Handle());
+        stamp.empty() || stamp != structure.SalvagedStamp()) {
+        event_.SetKind(stamp.empty() ? EventKind::IoError : EventKind::InUse);
+        Send(sink_, event_);
+        return false;
+    }
     {
         knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
         if (!dictionary.Rebuild(dictionary_))
@@ -267,8 +274,7 @@ int knNewFileRbld::CheckNewDictionary(knCkRbldFile& newFile)
     if (check.CheckRecords(newFile.FileBlock()->engine.get()))
         return Answer::GoOn;
     Remove(newFile);
-    const int answer = StopAfter(Status::ControlRecordUnreadable, event_, sink_);
-    return answer == Answer::GoOn ? +Answer::Stop : answer;
+    return StopAfter(Status::ControlRecordUnreadable, event_, sink_);
 }
 
 short knNewFileRbld::CopyKeyActivation(const xio_file_def& oldDef, const xio_file_def& newDef, short oldFile,
@@ -354,7 +360,8 @@ bool knNewFileRbld::UpdateFieldDef(short newFile, short newField, xio_fld_def& d
         return false;
     if (current.owner_kind != definition.owner_kind || current.owner != definition.owner ||
         current.no_initial != definition.no_initial || current.type != definition.type ||
-        current.length != definition.length || current.long_text != definition.long_text)
+        current.length != definition.length || current.long_text != definition.long_text ||
+        mark::UserDefined(current) != mark::UserDefined(definition))
         return false;
     definition.items = current.items;
     return knio_chg_field_def(newFile, newField, &definition) == Status::Ok;

@@ -132,6 +132,17 @@ inline std::vector<std::string> LeftBehind()
     return names;
 }
 
+// Every file in the test's folder and below it, hidden ones included, as the host lists them.
+inline std::vector<std::string> FolderListing()
+{
+    const std::filesystem::path folder(HostPathOf(R"(C:\)"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::ranges::sort(names);
+    return names;
+}
+
 inline void DeleteWorkFiles()
 {
     for (const std::string& name : LeftBehind())
