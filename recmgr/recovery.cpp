@@ -221,7 +221,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     };
     const Node* left = usable(siblings.left);
     const Node* right = usable(siblings.right);
-    // A root that the header names wrongly holds entries of another index.
+    // The tree's index is given only while the leaf's other entries are of it: a root that the header names
+    // wrongly holds those of another index.
     const auto ofOtherIndex = [&](int slot) {
         const Entry entry = leaf[slot];
         return Comparable(entry) && entry.Index() != treesIndex;
