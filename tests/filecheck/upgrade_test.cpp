@@ -1,6 +1,7 @@
 // The upgrade of a data file to a newer dictionary and back, the compact, and what they leave when they
 // fail, are refused or are killed.
 
+#include "datafile/upcalls.h"
 #include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"
@@ -219,6 +220,67 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
         EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
     }
+}
+
+// The dictionary of that source, whose head holds a password, a security id and a file code of its own.
+void InstallWithSettings(const std::string& source)
+{
+    InstallDictionary("tsk", source);
+    const auto stored = [](std::string text) {
+        datafile::Scramble(text.data());
+        return text + '\0';
+    };
+    // Offsets in the control record at the head of the dictionary file.
+    std::string head = Replaced(Contents(DictionaryFile("tsk")), 54, "\x07");
+    head = Replaced(head, 58, stored("SALES"));
+    PutFile(DictionaryFile("tsk"), Replaced(head, 79, stored("SECRET")));
+}
+
+// What an ordinary open of the file answers to a clerk of the payroll group who gives no password.
+short OpenStatus()
+{
+    xs_oper_def clerk{.groups = {"PAYROLL"}};
+    CopyText(clerk.id, "BOB");
+    xs_set_oper_def(&clerk);
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    const short status = xio_open_file(&open);
+    if (status == Status::Ok)
+        xio_cls_file(open.file);
+    xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+    CopyText(administrator.id, "ADMIN");
+    xs_set_oper_def(&administrator);
+    return status;
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the old one did: with the old one's
+// password or none, its security id or none, and its file code, whatever the dictionary file's head holds.
+TEST_F(Upgrade, TheNewFileOpensAsTheOldOneDid)
+{
+    struct Case {
+        const char* password;
+        const char* security;
+    };
+    for (const short mode : {RunMode::Reported, RunMode::Compact})
+        for (const auto& [password, security] :
+             {Case{"", "PAYROLL"}, Case{"", ""}, Case{"SESAME", ""}, Case{"SESAME", "PAYROLL"}}) {
+            SCOPED_TRACE(Format("mode %d, password '%s', security id '%s'", mode, password, security));
+            PutFile(kPath, original);
+            {
+                const OpenFile file(kPath, Opened::ForWrites);
+                ASSERT_EQ(xio_chg_password(file, password), Status::Ok);
+                ASSERT_EQ(xio_chg_security_id(file, security), Status::Ok);
+            }
+            const Row settings = ModelOf().at("file");
+            const short opens = OpenStatus();
+            InstallWithSettings(mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+            recorder.seen.clear();
+            ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+            Row carried = ModelOf().at("file");
+            carried["version"] = settings.at("version");
+            EXPECT_EQ(carried, settings);
+            EXPECT_EQ(OpenStatus(), opens);
+        }
 }
 
 TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
