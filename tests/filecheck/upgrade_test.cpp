@@ -322,6 +322,55 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
     }
 }
 
+// A dictionary file that no new file can be made of: the report says what to do about it; in the foreground
+// a box tells the operator first, and the run counts as stopped. The file stays as it was.
+TEST_F(UpgradeWithWindow, ADictionaryFileThatMakesNoNewFileIsTold)
+{
+    const BooksApplication application; // of 5.0.10: a dictionary of 5.1.2 is not of its version
+    struct Case {
+        bool missing;
+        short mode;
+        short status;
+        const char* box;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {false, RunMode::Reported, Status::Incompatible, nullptr,
+         {"   Unable to find a compatible tsk.dct file, you should re-install TS so the tsk.dct file can be "
+          "updated.",
+          "   Processing terminated.", " "}},
+        {true, RunMode::Reported, Status::FileNotFound, nullptr,
+         {"   Unable to find the tsk.dct file, you should re-install TS.", "   Processing terminated.", " "}},
+        {false, RunMode::Window, Status::Cancelled,
+         "Upgrade halted because your .dct file is incompatible. Replace your .dct file with the same version "
+         "as your application and try again.",
+         {"   Unable to create new file, processing terminated.", " "}},
+        {true, RunMode::Window, Status::Cancelled,
+         "Upgrade halted because your .dct file is missing. Reload your .dct file and try again.",
+         {"   Unable to create new file, processing terminated.", " "}},
+    };
+    for (const auto& [missing, mode, status, box, lines] : cases) {
+        SCOPED_TRACE(Format("mode %d, %s", mode, missing ? "missing" : "incompatible"));
+        InstallDictionary("tsk", NewDictionary());
+        if (missing)
+            DeleteFile(knPath::Dictionaries("tsk.dct"));
+        recorder.seen.clear();
+        const size_t boxes = user.BoxTexts().size();
+        if (box)
+            user.AnswerBox(IDOK);
+        EXPECT_EQ(RunUpgrade(mode), status);
+        EXPECT_EQ(user.BoxTexts().size(), boxes + (box ? 1 : 0));
+        if (box && user.BoxTexts().size() > boxes) {
+            EXPECT_EQ(user.BoxTexts().back(), box);
+        }
+        const std::vector<std::string> told = Lines();
+        ASSERT_GE(told.size(), lines.size());
+        EXPECT_EQ(std::vector(told.end() - std::ssize(lines), told.end()), lines);
+        EXPECT_TRUE(Contents(kPath) == original);
+        EXPECT_THAT(WorkFiles(), IsEmpty());
+    }
+}
+
 // A file from before version 4 is refused, with or without a report; it stays as it was.
 TEST_F(Upgrade, AFileBeforeVersionFourIsRefused)
 {
