@@ -98,6 +98,43 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         << "an empty type is no failure";
 }
 
+// A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
+// lacks goes along with its list, and so does a standard field's changed description.
+TEST_F(Upgrade, AUserDefinedFieldTheDictionaryHasTooStaysAsItHasIt)
+{
+    const auto company = [](short file) {
+        short number = 0;
+        EXPECT_EQ(knio_num(file, OwnerKind::Header, 1, "COMPANY", &number), Status::Ok);
+        return number;
+    };
+    const auto description = [&](short file) {
+        xio_fld_def field{};
+        EXPECT_EQ(knio_get_fld_def(file, company(file), &field, kFull), Status::Ok);
+        return std::string(field.description);
+    };
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "SAME", "Mine", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "LIST", "Mine", 0, {"A", "b", "c"}));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "MINE", "Mine", 0, {"x", "y"}));
+        xio_fld_def header{};
+        ASSERT_EQ(knio_get_fld_def(file, company(file), &header, kFull), Status::Ok);
+        CopyText(header.description, "Firm");
+        ASSERT_EQ(knio_chg_field_def(file, company(file), &header), Status::Ok);
+    }
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk", false);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "SAME", "Theirs", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "LIST", "Theirs", 0, {"A", "B"}));
+    }
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    const OpenFile file;
+    EXPECT_THAT(UserFieldOf(file, "SAME"), testing::ElementsAre("Theirs 8"));
+    EXPECT_THAT(UserFieldOf(file, "LIST"), testing::ElementsAre("Theirs 0", "1 A", "2 B"));
+    EXPECT_THAT(UserFieldOf(file, "MINE"), testing::ElementsAre("Mine 0", "1 x", "2 y"));
+    EXPECT_EQ(description(file), "Firm");
+}
+
 class UpgradeWithWindow : public UpgradeFile, public Session {};
 
 TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
@@ -335,17 +372,28 @@ TEST_F(UpgradeWithWindow, ADictionaryFileThatMakesNoNewFileIsTold)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {false, RunMode::Reported, Status::Incompatible, nullptr,
+        {false,
+         RunMode::Reported,
+         Status::Incompatible,
+         nullptr,
          {"   Unable to find a compatible tsk.dct file, you should re-install TS so the tsk.dct file can be "
           "updated.",
           "   Processing terminated.", " "}},
-        {true, RunMode::Reported, Status::FileNotFound, nullptr,
+        {true,
+         RunMode::Reported,
+         Status::FileNotFound,
+         nullptr,
          {"   Unable to find the tsk.dct file, you should re-install TS.", "   Processing terminated.", " "}},
-        {false, RunMode::Window, Status::Cancelled,
-         "Upgrade halted because your .dct file is incompatible. Replace your .dct file with the same version "
+        {false,
+         RunMode::Window,
+         Status::Cancelled,
+         "Upgrade halted because your .dct file is incompatible. Replace your .dct file with the same "
+         "version "
          "as your application and try again.",
          {"   Unable to create new file, processing terminated.", " "}},
-        {true, RunMode::Window, Status::Cancelled,
+        {true,
+         RunMode::Window,
+         Status::Cancelled,
          "Upgrade halted because your .dct file is missing. Reload your .dct file and try again.",
          {"   Unable to create new file, processing terminated.", " "}},
     };
