@@ -226,9 +226,25 @@ TEST_F(Upgrade, TheNewFileLiesBesideTheDataFile)
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 {
     InstallDictionary("tsk", OldDictionary());
+    const Row asMade = KeysOf();
+    {
+        // The invoice's keys switched the other way from the dictionary's, which a type without records
+        // allows: the compact keeps the file's.
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
+        for (short key = 1; key <= file.Definition().keys; ++key) {
+            xio_key_def definition{};
+            ASSERT_EQ(knio_get_key_def(file, key, &definition, kBrief), Status::Ok);
+            definition.inactive ? knio_activate_key(file, key) : knio_deactivate_key(file, key);
+        }
+    }
     const FileModel before = ModelOf();
+    const Row keys = KeysOf();
+    ASSERT_NE(keys, asMade);
     ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
     EXPECT_EQ(ModelOf(), before);
+    EXPECT_EQ(KeysOf(), keys);
     EXPECT_THAT(Lines(), Contains("    30 Customer records successfully compacted"));
     EXPECT_EQ(recorder.seen.back(), (Seen{Phase::CompactEnds, EventKind::Run, "", ""}));
     EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << "the caller sent the begin";
