@@ -23,6 +23,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <ranges>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -333,9 +334,10 @@ void ChangeEachCustomer(const std::function<void(short file, const std::string& 
 
 // Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
 // another shows. The longer ones take several segments.
-void OwnRemarks(size_t length = 700)
+void OwnRemarks(const std::function<size_t(int number)>& lengthOf)
 {
     ChangeEachCustomer([&](short file, const std::string& code) {
+        const size_t length = lengthOf(std::stoi(code.substr(1)));
         short remarks = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
         std::string text;
@@ -344,6 +346,11 @@ void OwnRemarks(size_t length = 700)
         x_value_def value{.text = text.data()};
         ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
     });
+}
+
+void OwnRemarks(size_t length = 700)
+{
+    OwnRemarks([length](int) { return length; });
 }
 
 // Gives each customer notes of its own that name it, so that notes that went to another show.
@@ -356,6 +363,25 @@ void OwnNotes()
     });
 }
 
+// Gives some customers notes of their own, some links of their own, some both and some neither, each text
+// naming its customer: notes or links that went to another show, also to one that had none.
+void SomeOwnNotesAndLinks()
+{
+    ChangeEachCustomer([](short file, const std::string& code) {
+        const int number = std::stoi(code.substr(1));
+        if (number % 3 != 0) {
+            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        }
+        if (number % 2 == 0) {
+            ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s.txt", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        }
+    });
+}
+
 class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
@@ -365,6 +391,18 @@ protected:
         knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
                         dictionary.c_str(), kFixMode);
         return run.Run();
+    }
+
+    // A fix with its report printed: whether it fixed the file, and the report's lines.
+    std::pair<bool, std::vector<std::string>> RunFixReported()
+    {
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        return {fixed, report.Close()};
     }
 
     // A check after the fix finds nothing.
@@ -549,13 +587,8 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     });
     const std::string key = BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     {
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
         const auto has = [&](const std::string& text) {
             return std::ranges::any_of(lines,
                                        [&](const std::string& line) { return line.find(text) != line.npos; });
@@ -643,13 +676,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
             ++at;
         ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
         recorder.seen.clear();
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        const bool fixed = RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Records after = ReadRecords();
         if (const Row* victim = customer(before, reads)) {
@@ -788,11 +815,12 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         return text;
     };
     const BooksApplication application;
-    // Half the balances in whole tenths, which one decimal fewer holds whole.
+    // Balances of a few cents, half of them in whole tenths, which one decimal fewer holds whole. Reckoned in
+    // fractions of a power of ten, such small numbers would not come back exactly from more decimals.
     ChangeEachCustomer([](short file, const std::string& code) {
         short balance = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "BALANCE", &balance), Status::Ok);
-        x_value_def value{.num = code.back() % 2 ? -1234.0 : -1230.0};
+        x_value_def value{.num = code.back() % 2 ? -97.0 : -90.0};
         ASSERT_EQ(knio_put_field(file, kCustomer, balance, &value), Status::Ok);
     });
     const std::string original = Contents(kPath);
@@ -820,6 +848,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
          edited({{"decimals=2 signed", "decimals=1 signed"}}),
          {"    15 customer records: BALANCE value cut to fit '.dct' file"}},
         {"more decimals", edited({{"decimals=2 signed", "decimals=3 signed"}}), {}},
+        {"many more decimals", edited({{"decimals=2 signed", "decimals=7 signed"}}), {}},
         {"a renamed primary key field", edited({{"field INVOICE \"Number\"", "field INVNO \"Number\""}}), {}},
         {"a dropped field and its key",
          edited({{"  field TAG     \"Tag\"     alpha 4\n", ""},
@@ -1145,8 +1174,33 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
     return records;
 }
 
+// The record that the entry holding the byte at `offset` of the image belongs to, as its record or as its
+// notes or links (true); nothing for another entry.
+std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std::string image, size_t offset)
+{
+    std::optional<std::pair<std::pair<short, std::string>, bool>> owner;
+    const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
+    ForEachLeafEntry(
+        image,
+        [&](const LeafEntry& entry) {
+            const size_t begins =
+                block + size_t(entry.bytes - reinterpret_cast<uint8_t*>(image.data() + block));
+            if (offset < begins || offset > begins + entry.bytes[0])
+                return false;
+            if (entry.Index() >= 3 && entry.Index() <= 2 + kInvoice)
+                owner = {{short(entry.Index() - 2), entry.Key()}, false};
+            else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1)
+                owner = {{short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()},
+                         true};
+            return true;
+        },
+        block);
+    return owner;
+}
+
 // A record whose own code changed, its key copy sound, goes under the key its fields make, and keeps the
-// notes filed under its key copy: nobody else's are there, and it is the only record of that key.
+// notes filed under its key copy: nobody else's are there, and it is the only record of that key. When its
+// fields make another's key, it is the damaged one, and pushes nothing out.
 TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
 {
     OwnRemarks(30);
@@ -1166,40 +1220,60 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
         }
         PutBack(plain);
     }
+    // Its code made one that is free, or another's, which comes after it or before: that one keeps its key,
+    // whole, and the damaged one goes to the rejects, named, with its notes.
+    const struct {
+        const char* damaged;
+        size_t place;
+        char byte;
+        const char* becomes; // none: it goes
+    } cases[] = {{"C0005", 2, '9', "C0905"}, {"C0002", 4, '5', nullptr}, {"C0005", 4, '2', nullptr}};
     OwnNotes();
+    const std::string sound = Contents(kPath);
     const Book before = ReadBook();
-    std::string image = Contents(kPath);
-    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
-            return false;
-        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        const size_t code = body.find("C0005", 7 + entry.Key().size());
-        if (code == body.npos)
-            return false;
-        entry.bytes[code + 2] = '9';
-        return true;
-    }));
-    PutFile(kPath, image);
-    ASSERT_TRUE(RunFix()) << Dump();
-    const Book after = ReadBook();
-    const auto moved = std::ranges::find_if(after, [](const auto& record) {
-        return record.first.first == kCustomer && record.second.at("CODE") == "C0905";
-    });
-    ASSERT_NE(moved, after.end()) << Dump();
-    EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", "Notes of C0005");
-    EXPECT_EQ(std::ranges::count_if(after,
-                                    [](const auto& record) {
-                                        return record.second.contains("(notes)") &&
-                                               record.second.at("(notes)") == "Notes of C0005";
-                                    }),
-              1);
-    for (const auto& [id, row] : before) {
-        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-        if (row.at(code) == "C0005")
-            continue;
-        ASSERT_TRUE(after.contains(id)) << id.second;
-        EXPECT_EQ(after.at(id), row) << id.second;
+    for (const auto& [damaged, place, byte, becomes] : cases) {
+        SCOPED_TRACE(Format("%s with %c at %zu", damaged, byte, place));
+        PutBack(sound);
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                !entry.Key().starts_with(damaged) || (entry.Segment() & 0x7f) != 0)
+                return false;
+            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            const size_t code = body.find(damaged, 7 + entry.Key().size());
+            if (code == body.npos)
+                return false;
+            entry.bytes[code + place] = static_cast<uint8_t>(byte);
+            return true;
+        }));
+        PutFile(kPath, image);
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        const std::string notes = Format("Notes of %s", damaged);
+        const auto withNotes = std::ranges::count_if(after, [&](const auto& record) {
+            return record.second.contains("(notes)") && record.second.at("(notes)") == notes;
+        });
+        if (becomes) {
+            const auto moved = std::ranges::find_if(after, [&](const auto& record) {
+                return record.first.first == kCustomer && record.second.at("CODE") == becomes;
+            });
+            ASSERT_NE(moved, after.end()) << Dump();
+            EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", notes);
+            EXPECT_EQ(withNotes, 1);
+        } else {
+            EXPECT_EQ(withNotes, 0);
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+                return line.find(damaged) != std::string::npos;
+            })) << testing::PrintToString(lines);
+        }
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (row.at(code) == damaged)
+                continue;
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            EXPECT_EQ(after.at(id), row) << id.second;
+        }
     }
 }
 
@@ -1207,14 +1281,23 @@ class FixSweep : public FixRepairs {
 protected:
     FixSweep()
     {
-        OwnNotes();
+        SomeOwnNotesAndLinks();
         OwnRemarks();
+        Keep();
+    }
+
+    // The file as it is now is the sound one of the sweep.
+    void Keep()
+    {
         sound_ = Contents(kPath);
         book_ = ReadBook();
     }
 
-    // Changes the byte at each offset, by the seeded xor, checks and fixes.
-    void Sweep(const std::vector<size_t>& offsets, uint32_t seed)
+    // Changes the byte at each offset, by the seeded xor, checks and fixes. With `keyCopies`, each offset
+    // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
+    // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
+    // or is named in the report.
+    void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false)
     {
         std::mt19937 random(seed);
         for (const size_t offset : offsets) {
@@ -1232,26 +1315,47 @@ protected:
                 ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
-            ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+            if (!keyCopies) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+                continue;
+            }
+            // An alternate key's entry is no record's own: the fix makes those keys again from the records.
+            const auto owner = OwnerOfEntryAt(sound_, offset);
+            if (!owner) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, {}));
+                continue;
+            }
+            const auto& [id, attached] = *owner;
+            ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
         }
     }
 
-    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock)
+    // `whole`: a record whose key copy alone was changed.
+    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock,
+                 const std::optional<std::pair<short, std::string>>& whole = std::nullopt)
     {
-        // An entry's key runs on into its data: a record is touched when an entry's begins with its key.
-        const auto touched = [&](const std::pair<short, std::string>& id) {
+        // An entry's key runs on into its data: an entry is a record's when it begins with its key.
+        const auto isOf = [](const std::pair<short, std::string>& entry,
+                             const std::pair<short, std::string>& id) {
             const std::string_view key = TextOf(id.second);
             const std::string_view trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
-            return std::ranges::any_of(inBlock, [&](const auto& entry) {
-                return entry.first == id.first && entry.second.starts_with(trimmed);
-            });
+            return entry.first == id.first && entry.second.starts_with(trimmed);
+        };
+        const auto touched = [&](const std::pair<short, std::string>& id) {
+            return std::ranges::any_of(inBlock, [&](const auto& entry) { return isOf(entry, id); });
         };
         const Book after = ReadBook();
         std::vector<std::string> lost;
         for (const auto& [id, row] : book_) {
             const auto found = after.find(id);
-            if (found != after.end() && (found->second == row || touched(id)))
+            if (found != after.end() &&
+                (found->second == row || (touched(id) && !(whole && isOf(*whole, id)))))
                 continue;
+            if (found != after.end()) {
+                ADD_FAILURE() << testing::PrintToString(id.second)
+                              << " came back, but not whole: " << testing::PrintToString(found->second);
+                continue;
+            }
             // A custom-fields record goes with its parent, as a fix drops one without it.
             if (id.first == kExtras && !after.contains({kCustomer, id.second}) &&
                 touched({kCustomer, id.second})) {
@@ -1275,8 +1379,15 @@ protected:
                     const std::string ownText = own && own->contains(attached) ? own->at(attached) : "";
                     const auto differ = std::ranges::mismatch(text, ownText);
                     const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
-                    const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
-                                         std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
+                    // As stored, with the end mark, which a changed byte may turn into a character.
+                    const size_t length = std::max(text.size(), ownText.size()) + 1;
+                    std::string stored = text;
+                    std::string ownStored = ownText;
+                    stored.resize(length);
+                    ownStored.resize(length);
+                    const bool oneByte =
+                        std::ranges::count_if(std::views::iota(size_t(0), length),
+                                              [&](size_t at) { return stored[at] != ownStored[at]; }) == 1;
                     // One whose own key fields were changed stands under another key, with the notes and
                     // links of the record that it was: that one's blocks were changed, and it is not there
                     // as well, nor are they anywhere else.
@@ -1326,13 +1437,7 @@ protected:
             return;
         // Every record that did not come back is named in the report.
         PutBack(damaged);
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const std::vector<std::string> lines = RunFixReported().second;
         for (const std::string& name : lost)
             EXPECT_TRUE(std::ranges::any_of(
                 lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
@@ -1350,6 +1455,9 @@ protected:
 // a few leaves, and one byte of each elsewhere, both chosen by the seed.
 TEST_F(FixSweep, KeyCopies)
 {
+    // Every fourth customer in one segment, where the key copy of its header is the only one.
+    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
+    Keep();
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
@@ -1373,7 +1481,7 @@ TEST_F(FixSweep, KeyCopies)
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
-    Sweep(offsets, kSeed);
+    Sweep(offsets, kSeed, true);
 }
 
 // A dictionary file with a seeded set of bytes changed in each of its records (its head, every header,
