@@ -101,8 +101,8 @@ short FieldNamed(short target, const xio_fld_def& field)
 short AddUserField(short source, short target, short sourceField, const xio_fld_def& field)
 {
     xio_fld_def added = field;
-    added.items = 0; // the list is copied item by item
-    added.storage = 0;
+    added.items = 0;   // the list is copied item by item
+    added.storage = 0; // the target gives it its place
     short status = knio_add_field(target, &added);
     if (status == Status::Ok && field.type == FieldType::Combo)
         status = CopyItemList(source, target, sourceField, FieldNamed(target, field));
