@@ -9,6 +9,7 @@
 #include "datafile/status.h"
 #include "datafile/work_files.h"
 #include "filecheck/detail/ascii_case.h"
+#include "filecheck/detail/user_fields.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/header_check.h"
 #include "filecheck/initial_check.h"
@@ -293,6 +294,8 @@ short knNewFileRbld::CopyKeyActivation(const xio_file_def& oldDef, const xio_fil
     return status;
 }
 
+// The steps of the upgrade's carry, but a user-defined field that the new file has already takes the old
+// file's definition where the two are the same field, and the first failure ends the walk.
 short knNewFileRbld::CopyUserFields(short oldFile, short newFile)
 {
     xio_file_def oldDef{};
@@ -302,42 +305,24 @@ short knNewFileRbld::CopyUserFields(short oldFile, short newFile)
         status = knio_get_def(newFile, &newDef);
     for (short field = 1; field <= oldDef.fields && status == Status::Ok; ++field) {
         xio_fld_def definition{};
-        if ((status = knio_get_fld_def(oldFile, field, &definition, 1)) != Status::Ok)
+        if ((status = knio_get_fld_def(oldFile, field, &definition, kFull)) != Status::Ok)
             break;
-        short number = 0;
-        const short found =
-            knio_num(newFile, definition.owner_kind, definition.owner, definition.name, &number);
+        const short number = FieldNamed(newFile, definition);
         if (mark::UserDefined(definition)) {
-            bool ownerTakes = false;
-            if (definition.owner_kind == OwnerKind::Header && definition.owner <= newDef.headers) {
-                xio_head_def head{};
-                ownerTakes = knio_get_head_def(newFile, definition.owner, &head, 0) == Status::Ok &&
-                             mark::CustomFields(head);
-            } else if (definition.owner_kind == OwnerKind::Record &&
-                       definition.owner <= newDef.record_types) {
-                xio_rec_def type{};
-                ownerTakes = knio_get_rec_def(newFile, definition.owner, &type, 0) == Status::Ok &&
-                             mark::CustomFields(type);
-            }
-            if (!ownerTakes)
+            if (!OwnerTakesUserFields(newFile, newDef, definition))
                 continue;
-            if (found != Status::Ok || number == 0) {
-                if (definition.hidden)
-                    continue;
-                const short items = definition.items;
-                definition.items = 0;
-                status = knio_add_field(newFile, &definition);
-                definition.items = items;
-                if (status == Status::Ok && definition.type == FieldType::Combo &&
-                    knio_num(newFile, definition.owner_kind, definition.owner, definition.name, &number) ==
-                        Status::Ok)
-                    status = CopyItemList(oldFile, newFile, field, number);
-            } else if (UpdateFieldDef(newFile, number, definition) && definition.type == FieldType::Combo) {
+            // A definition that is not replaced stays as the dictionary file has it.
+            short replaced = Status::Ok;
+            if (number == 0) {
+                if (!definition.hidden)
+                    status = AddUserField(oldFile, newFile, field, definition);
+            } else if (UpdateUserFieldDef(newFile, number, definition, replaced) &&
+                       definition.type == FieldType::Combo) {
                 status = CopyItemList(oldFile, newFile, field, number);
             }
-        } else if (mark::Customizable(definition) && found == Status::Ok && number != 0) {
+        } else if (mark::Customizable(definition) && number != 0) {
             xio_fld_def current{};
-            if ((status = knio_get_fld_def(newFile, number, &current, 1)) != Status::Ok)
+            if ((status = knio_get_fld_def(newFile, number, &current, kFull)) != Status::Ok)
                 break;
             if (!mark::Customizable(current))
                 continue;
@@ -349,49 +334,6 @@ short knNewFileRbld::CopyUserFields(short oldFile, short newFile)
                 current.type == FieldType::Combo)
                 status = CopyItemList(oldFile, newFile, field, number);
         }
-    }
-    return status;
-}
-
-bool knNewFileRbld::UpdateFieldDef(short newFile, short newField, xio_fld_def& definition)
-{
-    xio_fld_def current{};
-    if (knio_get_fld_def(newFile, newField, &current, 1) != Status::Ok)
-        return false;
-    if (current.owner_kind != definition.owner_kind || current.owner != definition.owner ||
-        current.no_initial != definition.no_initial || current.type != definition.type ||
-        current.length != definition.length || current.long_text != definition.long_text ||
-        mark::UserDefined(current) != mark::UserDefined(definition))
-        return false;
-    definition.items = current.items;
-    return knio_chg_field_def(newFile, newField, &definition) == Status::Ok;
-}
-
-short knNewFileRbld::CopyItemList(short oldFile, short newFile, short oldField, short newField)
-{
-    if (!oldFile || !newFile || !oldField || !newField)
-        return Status::Ok;
-    xio_fld_def oldDef{};
-    xio_fld_def newDef{};
-    short status = knio_get_fld_def(oldFile, oldField, &oldDef, 0);
-    if (status == Status::Ok)
-        status = knio_get_fld_def(newFile, newField, &newDef, 0);
-    if (status != Status::Ok || newDef.type != FieldType::Combo)
-        return status;
-    for (short item = 1; item <= oldDef.items && status == Status::Ok; ++item) {
-        char code[kItemCodeSize + 1] = {};
-        char text[kItemTextSize + 1] = {};
-        if ((status = knio_get_item_alpha(oldFile, oldField, item, code, text)) != Status::Ok)
-            break;
-        if (item > newDef.items) {
-            status = knio_add_item_alpha(newFile, newField, code, text);
-            continue;
-        }
-        char newCode[kItemCodeSize + 1] = {};
-        char newText[kItemTextSize + 1] = {};
-        status = knio_get_item_alpha(newFile, newField, item, newCode, newText);
-        if (status == Status::Ok && (std::strcmp(code, newCode) != 0 || std::strcmp(text, newText) != 0))
-            status = knio_chg_item_alpha(newFile, newField, item, code, text);
     }
     return status;
 }

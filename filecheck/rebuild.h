@@ -76,8 +76,6 @@ public:
     short CopyKeyActivation(const xio_file_def& oldDef, const xio_file_def& newDef, short oldFile,
                             short newFile);
     short CopyUserFields(short oldFile, short newFile);
-    short CopyItemList(short oldFile, short newFile, short oldField, short newField);
-    bool UpdateFieldDef(short newFile, short newField, xio_fld_def& definition);
 
     knCkRbldEvent& Event() { return event_; }
 

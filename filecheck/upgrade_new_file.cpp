@@ -110,10 +110,11 @@ short UpgradeRun::CreateNew()
             status = knCarryUserFields({oldFile_, newFile_}, 3);
         if (status == Status::Ok)
             status = knio_chg_file_code(newFile_, oldDef_.file_code);
-        // Both as stored, scrambled: the new file belongs to the same group and asks for the same password.
-        if (status == Status::Ok && oldDef_.security_id[0] != '\0')
+        // Both as stored, scrambled, also when empty: the new file belongs to the same group, or to none, and
+        // asks for the same password, or for none, whatever the dictionary file's head holds in their place.
+        if (status == Status::Ok)
             status = knio_chg_security_id(newFile_, oldDef_.security_id);
-        if (status == Status::Ok && oldDef_.password[0] != '\0')
+        if (status == Status::Ok)
             status = knio_chg_password(newFile_, oldDef_.password);
         if (status == Status::Ok)
             status = knio_get_def(newFile_, &newDef_);

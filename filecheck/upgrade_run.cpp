@@ -56,30 +56,6 @@ void TerminateIfAsked()
         Application()->Terminate();
 }
 
-// For the open of an old file the application accepts any data version; it is set back at once.
-class AnyDataVersion {
-public:
-    explicit AnyDataVersion(bool lower)
-    {
-        if (lower && Application()) {
-            kept_ = Application()->MinDataVersion();
-            lowered_ = true;
-            Application()->SetMinDataVersion(knVersion("0.0.1"));
-        }
-    }
-    AnyDataVersion(const AnyDataVersion&) = delete;
-    AnyDataVersion& operator=(const AnyDataVersion&) = delete;
-    ~AnyDataVersion()
-    {
-        if (lowered_)
-            Application()->SetMinDataVersion(kept_);
-    }
-
-private:
-    knVersion kept_;
-    bool lowered_ = false;
-};
-
 // A sink for the queue conversion where the run has none: it prints nothing and lets the conversion go on.
 int Silently(knCkRbldEvent*)
 {
@@ -117,6 +93,21 @@ std::string OpenFailure(short status)
 }
 
 } // namespace
+
+AnyDataVersion::AnyDataVersion(bool lower)
+{
+    if (lower && Application()) {
+        kept_ = Application()->MinDataVersion();
+        lowered_ = true;
+        Application()->SetMinDataVersion(knVersion("0.0.1"));
+    }
+}
+
+AnyDataVersion::~AnyDataVersion()
+{
+    if (lowered_ && Application())
+        Application()->SetMinDataVersion(kept_);
+}
 
 std::string FileType(std::string_view path)
 {

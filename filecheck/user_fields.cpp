@@ -1,6 +1,7 @@
 // Carrying what a company added to a dictionary (user-defined fields with their item lists, and customized
 // descriptions of standard fields) into a newer dictionary or a newly made data file, and opening the pairs
 // of files that the install upgrade carries between.
+#include "filecheck/detail/user_fields.h"
 #include "appframe/application.h"
 #include "base/library_function.h"
 #include "base/path.h"
@@ -8,6 +9,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "filecheck/detail/upgrade_run.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
@@ -19,6 +21,7 @@
 #include <utility>
 
 using namespace kn;
+using namespace kn::check;
 
 namespace {
 
@@ -33,28 +36,6 @@ void Note(short& first, short status)
         first = status;
 }
 
-// For the open of a file of any data version; set back whatever happens.
-class AnyDataVersion {
-public:
-    AnyDataVersion()
-    {
-        if (knApplication* application = KNGetApplication()) {
-            kept_ = application->MinDataVersion();
-            application->SetMinDataVersion(knVersion("0.0.1"));
-        }
-    }
-    AnyDataVersion(const AnyDataVersion&) = delete;
-    AnyDataVersion& operator=(const AnyDataVersion&) = delete;
-    ~AnyDataVersion()
-    {
-        if (knApplication* application = KNGetApplication())
-            application->SetMinDataVersion(kept_);
-    }
-
-private:
-    knVersion kept_;
-};
-
 class WaitCursor {
 public:
     WaitCursor() { xw_start_wait(""); }
@@ -63,13 +44,25 @@ public:
     ~WaitCursor() { xw_stop_wait(); }
 };
 
-std::string PaddedVersion(std::string_view version)
+// The current dictionary of that name, taken for changes, as the second of a pair whose first file is
+// open: when it does not open, the first is closed again, and `missing` tells one that is not there.
+short PairWithCurrentDictionary(short first, const std::string& name, knDictionaryPair& pair, bool& missing)
 {
-    std::string padded(version);
-    if (padded.size() == 5)
-        padded.insert(4, "0");
-    return padded;
+    xio_open_dict_def current{.read_only = 0};
+    CopyText(current.path, name);
+    const short status = xio_open_dictionary(&current);
+    if (status != Status::Ok) {
+        knio_cls_file(first);
+        missing = status == Status::DriveNotAvailable || status == Status::FileNotFound;
+        return status;
+    }
+    pair = {first, current.file};
+    return Status::Ok;
 }
+
+} // namespace
+
+namespace kn::check {
 
 bool IsUserField(const xio_fld_def& field, const xio_file_def& file)
 {
@@ -82,8 +75,7 @@ bool IsUserField(const xio_fld_def& field, const xio_file_def& file)
     return false;
 }
 
-// Whether the target has the field's owner, and lets fields be added to it.
-bool OwnerTakesFields(short target, const xio_file_def& targetDef, const xio_fld_def& field)
+bool OwnerTakesUserFields(short target, const xio_file_def& targetDef, const xio_fld_def& field)
 {
     if (field.owner_kind == OwnerKind::Header) {
         if (field.owner > targetDef.headers)
@@ -92,18 +84,45 @@ bool OwnerTakesFields(short target, const xio_file_def& targetDef, const xio_fld
         return knio_get_head_def(target, field.owner, &header, kBrief) == Status::Ok &&
                mark::CustomFields(header) != 0;
     }
-    if (field.owner > targetDef.record_types)
+    if (field.owner_kind != OwnerKind::Record || field.owner > targetDef.record_types)
         return false;
     xio_rec_def type{};
     return knio_get_rec_def(target, field.owner, &type, kBrief) == Status::Ok &&
            mark::CustomFields(type) != 0;
 }
 
-short FieldNamed(short file, const xio_fld_def& field)
+short FieldNamed(short target, const xio_fld_def& field)
 {
     short number = 0;
-    return knio_num(file, field.owner_kind, field.owner, field.name, &number) == Status::Ok ? number
-                                                                                            : short{0};
+    return knio_num(target, field.owner_kind, field.owner, field.name, &number) == Status::Ok ? number
+                                                                                              : short{0};
+}
+
+short AddUserField(short source, short target, short sourceField, const xio_fld_def& field)
+{
+    xio_fld_def added = field;
+    added.items = 0;   // the list is copied item by item
+    added.storage = 0; // the target gives it its place
+    short status = knio_add_field(target, &added);
+    if (status == Status::Ok && field.type == FieldType::Combo)
+        status = CopyItemList(source, target, sourceField, FieldNamed(target, field));
+    return status;
+}
+
+bool UpdateUserFieldDef(short target, short number, xio_fld_def source, short& status)
+{
+    xio_fld_def current{};
+    status = knio_get_fld_def(target, number, &current, kFull);
+    if (status != Status::Ok)
+        return false;
+    if (current.owner_kind != source.owner_kind || current.owner != source.owner ||
+        mark::KeyField(current) != mark::KeyField(source) || current.type != source.type ||
+        current.long_text != source.long_text || current.length != source.length ||
+        mark::UserDefined(current) != mark::UserDefined(source))
+        return false;
+    source.items = current.items;
+    status = knio_chg_field_def(target, number, &source);
+    return status == Status::Ok;
 }
 
 short CopyItemList(short source, short target, short sourceField, short targetField)
@@ -133,24 +152,7 @@ short CopyItemList(short source, short target, short sourceField, short targetFi
     return status;
 }
 
-// Replaces the target's definition by the source's when the two are the same field; 1 when it did.
-bool UpdateUserFieldDef(short target, short number, xio_fld_def source, short& status)
-{
-    xio_fld_def current{};
-    status = knio_get_fld_def(target, number, &current, kFull);
-    if (status != Status::Ok)
-        return false;
-    if (current.owner_kind != source.owner_kind || current.owner != source.owner ||
-        mark::KeyField(current) != mark::KeyField(source) || current.type != source.type ||
-        current.long_text != source.long_text || current.length != source.length ||
-        mark::UserDefined(current) != mark::UserDefined(source))
-        return false;
-    source.items = current.items;
-    status = knio_chg_field_def(target, number, &source);
-    return status == Status::Ok;
-}
-
-} // namespace
+} // namespace kn::check
 
 short knCarryUserFields(const knDictionaryPair& pair, short mode)
 {
@@ -173,7 +175,7 @@ short knCarryUserFields(const knDictionaryPair& pair, short mode)
             continue;
         }
         if (IsUserField(field, from)) {
-            if (!OwnerTakesFields(target, to, field))
+            if (!OwnerTakesUserFields(target, to, field))
                 continue;
             if (const short found = FieldNamed(target, field)) {
                 short changed = Status::Ok;
@@ -182,19 +184,7 @@ short knCarryUserFields(const knDictionaryPair& pair, short mode)
                     Note(first, CopyItemList(source, target, number, found));
                 Note(first, changed);
             } else if (!field.hidden || hiddenCarried) {
-                xio_fld_def added = field;
-                added.items = 0;
-                added.storage = 0;
-                const short add = knio_add_field(target, &added);
-                Note(first, add);
-                if (add == Status::Ok && field.type == FieldType::Combo) {
-                    // The fields of the target behind the new one have moved up: what it has now is read
-                    // again.
-                    knio_get_def(target, &to);
-                    Note(first, CopyItemList(source, target, number, FieldNamed(target, field)));
-                } else if (add == Status::Ok) {
-                    knio_get_def(target, &to);
-                }
+                Note(first, AddUserField(source, target, number, field));
             }
             continue;
         }
@@ -253,19 +243,9 @@ short knOpenTemplateAndDictionary(const CString& type, knDictionaryPair& pair, b
     const AnyDataVersion anyVersion;
     xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, std::string(knPath::DefaultData(type + ".def")));
-    short status = xio_open_file(&open);
-    if (status != Status::Ok)
+    if (const short status = xio_open_file(&open))
         return status;
-    xio_open_dict_def dictionary{.read_only = 0}; // taken for changes
-    CopyText(dictionary.path, std::string(type));
-    status = xio_open_dictionary(&dictionary);
-    if (status != Status::Ok) {
-        knio_cls_file(open.file);
-        missing = status == Status::DriveNotAvailable || status == Status::FileNotFound;
-        return status;
-    }
-    pair = {open.file, dictionary.file};
-    return Status::Ok;
+    return PairWithCurrentDictionary(open.file, std::string(type), pair, missing);
 }
 
 short knOpenInstallDictionaries(const CString& name, knDictionaryPair& pair, bool& missing)
@@ -274,19 +254,9 @@ short knOpenInstallDictionaries(const CString& name, knDictionaryPair& pair, boo
     missing = false;
     xio_open_dict_def install{.read_only = 1};
     CopyText(install.path, std::string(knPath::Install(name)));
-    short status = xio_open_dictionary(&install);
-    if (status != Status::Ok)
+    if (const short status = xio_open_dictionary(&install))
         return status;
-    xio_open_dict_def current{.read_only = 0}; // taken for changes
-    CopyText(current.path, std::string(name));
-    status = xio_open_dictionary(&current);
-    if (status != Status::Ok) {
-        knio_cls_file(install.file);
-        missing = status == Status::DriveNotAvailable || status == Status::FileNotFound;
-        return status;
-    }
-    pair = {install.file, current.file};
-    return Status::Ok;
+    return PairWithCurrentDictionary(install.file, std::string(name), pair, missing);
 }
 
 short knCloseDictionaryPair(knDictionaryPair& pair)

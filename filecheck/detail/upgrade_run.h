@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/library_function.h"
+#include "base/version.h"
 #include "datafile/definitions.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/types.h"
@@ -81,6 +82,19 @@ private:
     kndllFunction1wRet<knUpgradeDllCall*, short> library_;
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false; // the run's closing line or event is sent
+};
+
+// While it lives, the running application opens files of any data version; the version it had comes back.
+class AnyDataVersion {
+public:
+    explicit AnyDataVersion(bool lower = true);
+    AnyDataVersion(const AnyDataVersion&) = delete;
+    AnyDataVersion& operator=(const AnyDataVersion&) = delete;
+    ~AnyDataVersion();
+
+private:
+    knVersion kept_;
+    bool lowered_ = false;
 };
 
 // The record manager's handle of an open data file, which holds it: a swap through it lets nobody open the

@@ -106,6 +106,41 @@ inline xio_fld_def UserField()
     return field;
 }
 
+// A field that the user added to the custom-fields record type of a data file or a dictionary: of that
+// length and description, or, given item texts, a choice field with those items (codes "1", "2", ...).
+inline void AddUserField(short file, const char* name, const char* description, short length,
+                         const std::vector<std::string>& items = {})
+{
+    xio_fld_def field = UserField();
+    CopyText(field.name, name);
+    CopyText(field.description, description);
+    field.length = items.empty() ? length : short{0};
+    field.type = items.empty() ? FieldType::Alpha : FieldType::Combo;
+    ASSERT_EQ(knio_add_field(file, &field), Status::Ok) << name;
+    short number = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, name, &number), Status::Ok) << name;
+    for (size_t item = 0; item < items.size(); ++item)
+        ASSERT_EQ(knio_add_item_alpha(file, number, std::to_string(item + 1).c_str(), items[item].c_str()),
+                  Status::Ok);
+}
+
+// What a file holds of such a field: its description and length, and its items as "code text".
+inline std::vector<std::string> UserFieldOf(short file, const char* name)
+{
+    short number = 0;
+    if (knio_num(file, OwnerKind::Record, kExtras, name, &number) != Status::Ok || number == 0)
+        return {};
+    xio_fld_def field{};
+    EXPECT_EQ(knio_get_fld_def(file, number, &field, kFull), Status::Ok) << name;
+    std::vector<std::string> seen = {Format("%s %d", field.description, field.length)};
+    for (short item = 1; item <= field.items; ++item) {
+        char code[kItemCodeSize] = {}, text[kItemTextSize] = {};
+        EXPECT_EQ(knio_get_item_alpha(file, number, item, code, text), Status::Ok) << name;
+        seen.push_back(std::string(code) + " " + text);
+    }
+    return seen;
+}
+
 inline std::string DictionaryFile(std::string_view name)
 {
     return knPath::Dictionaries(name).str() + ".dct";

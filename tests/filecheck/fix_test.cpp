@@ -176,6 +176,62 @@ TEST_F(Fix, CarriesAUserDefinedListButNotADeletedField)
     EXPECT_EQ(gone, 0);
 }
 
+// A user-defined field that the dictionary file has too takes the file's definition and items where it is the
+// same field; one of another length stays as the dictionary file has it. A list keeps the items beyond the
+// file's.
+TEST_F(Fix, AUserDefinedFieldTheDictionaryFileHasTooTakesTheFilesDefinition)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "SAME", "Mine", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "WIDER", "Mine", 12));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "LIST", "Mine", 0, {"A", "b", "c", "d", "e"}));
+    }
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk", false);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "SAME", "Theirs", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "WIDER", "Theirs", 8));
+        ASSERT_NO_FATAL_FAILURE(
+            AddUserField(dictionary, "LIST", "Theirs", 0, {"A", "B", "C", "D", "E", "F", "G"}));
+    }
+    const auto expectCarried = [] {
+        const OpenFile file;
+        EXPECT_THAT(UserFieldOf(file, "SAME"), testing::ElementsAre("Mine 8"));
+        EXPECT_THAT(UserFieldOf(file, "WIDER"), testing::ElementsAre("Theirs 8"));
+        EXPECT_THAT(UserFieldOf(file, "LIST"),
+                    testing::ElementsAre("Mine 0", "1 A", "2 b", "3 c", "4 d", "5 e", "6 F", "7 G"));
+    };
+    const std::string original = Contents(kPath);
+    // The writes that the making of the new file takes.
+    int first = 0, last = 0;
+    {
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                first = counter.Count() + 1;
+            else if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
+                last = counter.Count();
+            return 0;
+        };
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    }
+    expectCarried();
+    // One of them that fails fails the fix, with the file as it was; or the fix has carried all of it.
+    ASSERT_LT(first, last);
+    for (int n = first; n <= last; ++n) {
+        SCOPED_TRACE(n);
+        PutBack(original);
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return RunFix(); });
+        ASSERT_TRUE(struck);
+        if (fixed)
+            expectCarried();
+        else
+            ASSERT_TRUE(Contents(kPath) == original);
+    }
+}
+
 // A file cut short loses what was in its lost blocks, and nothing else.
 TEST_F(Fix, ACutFileKeepsWhatCouldBeRead)
 {

@@ -1,6 +1,7 @@
 // The upgrade of a data file to a newer dictionary and back, the compact, and what they leave when they
 // fail, are refused or are killed.
 
+#include "datafile/upcalls.h"
 #include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"
@@ -97,6 +98,43 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         << "an empty type is no failure";
 }
 
+// A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
+// lacks goes along with its list, and so does a standard field's changed description.
+TEST_F(Upgrade, AUserDefinedFieldTheDictionaryHasTooStaysAsItHasIt)
+{
+    const auto company = [](short file) {
+        short number = 0;
+        EXPECT_EQ(knio_num(file, OwnerKind::Header, 1, "COMPANY", &number), Status::Ok);
+        return number;
+    };
+    const auto description = [&](short file) {
+        xio_fld_def field{};
+        EXPECT_EQ(knio_get_fld_def(file, company(file), &field, kFull), Status::Ok);
+        return std::string(field.description);
+    };
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "SAME", "Mine", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "LIST", "Mine", 0, {"A", "b", "c"}));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "MINE", "Mine", 0, {"x", "y"}));
+        xio_fld_def header{};
+        ASSERT_EQ(knio_get_fld_def(file, company(file), &header, kFull), Status::Ok);
+        CopyText(header.description, "Firm");
+        ASSERT_EQ(knio_chg_field_def(file, company(file), &header), Status::Ok);
+    }
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("tsk", false);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "SAME", "Theirs", 8));
+        ASSERT_NO_FATAL_FAILURE(AddUserField(dictionary, "LIST", "Theirs", 0, {"A", "B"}));
+    }
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    const OpenFile file;
+    EXPECT_THAT(UserFieldOf(file, "SAME"), testing::ElementsAre("Theirs 8"));
+    EXPECT_THAT(UserFieldOf(file, "LIST"), testing::ElementsAre("Theirs 0", "1 A", "2 B"));
+    EXPECT_THAT(UserFieldOf(file, "MINE"), testing::ElementsAre("Mine 0", "1 x", "2 y"));
+    EXPECT_EQ(description(file), "Firm");
+}
+
 class UpgradeWithWindow : public UpgradeFile, public Session {};
 
 TEST_F(UpgradeWithWindow, GoingBackAsksFirstAndNoKeepsTheFile)
@@ -188,9 +226,25 @@ TEST_F(Upgrade, TheNewFileLiesBesideTheDataFile)
 TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
 {
     InstallDictionary("tsk", OldDictionary());
+    const Row asMade = KeysOf();
+    {
+        // The invoice's keys switched the other way from the dictionary's, which a type without records
+        // allows: the compact keeps the file's.
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_rd_first(file, kInvoice, kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(knio_del_record(file, kInvoice), Status::Ok);
+        for (short key = 1; key <= file.Definition().keys; ++key) {
+            xio_key_def definition{};
+            ASSERT_EQ(knio_get_key_def(file, key, &definition, kBrief), Status::Ok);
+            definition.inactive ? knio_activate_key(file, key) : knio_deactivate_key(file, key);
+        }
+    }
     const FileModel before = ModelOf();
+    const Row keys = KeysOf();
+    ASSERT_NE(keys, asMade);
     ASSERT_EQ(RunUpgrade(RunMode::Compact), Status::Ok) << testing::PrintToString(recorder.seen);
     EXPECT_EQ(ModelOf(), before);
+    EXPECT_EQ(KeysOf(), keys);
     EXPECT_THAT(Lines(), Contains("    30 Customer records successfully compacted"));
     EXPECT_EQ(recorder.seen.back(), (Seen{Phase::CompactEnds, EventKind::Run, "", ""}));
     EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << "the caller sent the begin";
@@ -219,6 +273,67 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
         EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
     }
+}
+
+// The dictionary of that source, whose head holds a password, a security id and a file code of its own.
+void InstallWithSettings(const std::string& source)
+{
+    InstallDictionary("tsk", source);
+    const auto stored = [](std::string text) {
+        datafile::Scramble(text.data());
+        return text + '\0';
+    };
+    // Offsets in the control record at the head of the dictionary file.
+    std::string head = Replaced(Contents(DictionaryFile("tsk")), 54, "\x07");
+    head = Replaced(head, 58, stored("SALES"));
+    PutFile(DictionaryFile("tsk"), Replaced(head, 79, stored("SECRET")));
+}
+
+// What an ordinary open of the file answers to a clerk of the payroll group who gives no password.
+short OpenStatus()
+{
+    xs_oper_def clerk{.groups = {"PAYROLL"}};
+    CopyText(clerk.id, "BOB");
+    xs_set_oper_def(&clerk);
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    const short status = xio_open_file(&open);
+    if (status == Status::Ok)
+        xio_cls_file(open.file);
+    xs_oper_def administrator{.level = AccessLevel::Unrestricted, .groups = {"PAYROLL"}};
+    CopyText(administrator.id, "ADMIN");
+    xs_set_oper_def(&administrator);
+    return status;
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the old one did: with the old one's
+// password or none, its security id or none, and its file code, whatever the dictionary file's head holds.
+TEST_F(Upgrade, TheNewFileOpensAsTheOldOneDid)
+{
+    struct Case {
+        const char* password;
+        const char* security;
+    };
+    for (const short mode : {RunMode::Reported, RunMode::Compact})
+        for (const auto& [password, security] :
+             {Case{"", "PAYROLL"}, Case{"", ""}, Case{"SESAME", ""}, Case{"SESAME", "PAYROLL"}}) {
+            SCOPED_TRACE(Format("mode %d, password '%s', security id '%s'", mode, password, security));
+            PutFile(kPath, original);
+            {
+                const OpenFile file(kPath, Opened::ForWrites);
+                ASSERT_EQ(xio_chg_password(file, password), Status::Ok);
+                ASSERT_EQ(xio_chg_security_id(file, security), Status::Ok);
+            }
+            const Row settings = ModelOf().at("file");
+            const short opens = OpenStatus();
+            InstallWithSettings(mode == RunMode::Compact ? OldDictionary() : NewDictionary());
+            recorder.seen.clear();
+            ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+            Row carried = ModelOf().at("file");
+            carried["version"] = settings.at("version");
+            EXPECT_EQ(carried, settings);
+            EXPECT_EQ(OpenStatus(), opens);
+        }
 }
 
 TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
@@ -257,6 +372,66 @@ TEST_F(Upgrade, RefusalsLeaveTheFileAndNoWorkFile)
             EXPECT_THAT(recorder.seen, IsEmpty()) << test.what;
         }
         EXPECT_THAT(WorkFiles(), IsEmpty()) << test.what;
+    }
+}
+
+// A dictionary file that no new file can be made of: the report says what to do about it; in the foreground
+// a box tells the operator first, and the run counts as stopped. The file stays as it was.
+TEST_F(UpgradeWithWindow, ADictionaryFileThatMakesNoNewFileIsTold)
+{
+    const BooksApplication application; // of 5.0.10: a dictionary of 5.1.2 is not of its version
+    struct Case {
+        bool missing;
+        short mode;
+        short status;
+        const char* box;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {false,
+         RunMode::Reported,
+         Status::Incompatible,
+         nullptr,
+         {"   Unable to find a compatible tsk.dct file, you should re-install TS so the tsk.dct file can be "
+          "updated.",
+          "   Processing terminated.", " "}},
+        {true,
+         RunMode::Reported,
+         Status::FileNotFound,
+         nullptr,
+         {"   Unable to find the tsk.dct file, you should re-install TS.", "   Processing terminated.", " "}},
+        {false,
+         RunMode::Window,
+         Status::Cancelled,
+         "Upgrade halted because your .dct file is incompatible. Replace your .dct file with the same "
+         "version "
+         "as your application and try again.",
+         {"   Unable to create new file, processing terminated.", " "}},
+        {true,
+         RunMode::Window,
+         Status::Cancelled,
+         "Upgrade halted because your .dct file is missing. Reload your .dct file and try again.",
+         {"   Unable to create new file, processing terminated.", " "}},
+    };
+    for (const auto& [missing, mode, status, box, lines] : cases) {
+        SCOPED_TRACE(Format("mode %d, %s", mode, missing ? "missing" : "incompatible"));
+        InstallDictionary("tsk", NewDictionary());
+        if (missing)
+            DeleteFile(knPath::Dictionaries("tsk.dct"));
+        recorder.seen.clear();
+        const size_t boxes = user.BoxTexts().size();
+        if (box)
+            user.AnswerBox(IDOK);
+        EXPECT_EQ(RunUpgrade(mode), status);
+        EXPECT_EQ(user.BoxTexts().size(), boxes + (box ? 1 : 0));
+        if (box && user.BoxTexts().size() > boxes) {
+            EXPECT_EQ(user.BoxTexts().back(), box);
+        }
+        const std::vector<std::string> told = Lines();
+        ASSERT_GE(told.size(), lines.size());
+        EXPECT_EQ(std::vector(told.end() - std::ssize(lines), told.end()), lines);
+        EXPECT_TRUE(Contents(kPath) == original);
+        EXPECT_THAT(WorkFiles(), IsEmpty());
     }
 }
 
