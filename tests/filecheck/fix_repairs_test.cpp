@@ -654,6 +654,37 @@ TEST_F(FixRepairs, ARecordWhoseIndexByteChangedComesBack)
         }
 }
 
+// A changed length byte of a customer's entry, the first or the last of several segments or the one of a
+// customer in one segment, hides no entry behind it in its leaf: the leaf's count and free space tell where
+// its entries end, and every customer comes back whole.
+TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
+{
+    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const struct {
+        const char* code;
+        uint8_t segment; // its segment byte
+    } entries[] = {{"C0004", 0x00}, {"C0004", 0x82}, {"C0005", 0x80}};
+    for (const auto& [code, segment] : entries)
+        for (const uint8_t flip : {0x01, 0x22, 0x80}) {
+            SCOPED_TRACE(Format("%s segment %#x, length xor %#x", code, segment, flip));
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || !entry.Key().starts_with(code) || entry.Segment() != segment)
+                    return false;
+                entry.bytes[0] ^= flip;
+                return true;
+            }));
+            PutBack(image);
+            recorder.seen.clear();
+            ASSERT_TRUE(RunFix()) << Dump();
+            EXPECT_TRUE(ReadRecords() == before);
+            ExpectClean();
+        }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {

@@ -608,6 +608,9 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kSecondIndexByte, 53},
                                {true, kSecondIndexByte, 2},
                                {true, kLeaf + 19, 99, false, 2},
+                               {true, kLeaf + 18, 200},
+                               {true, kSecondIndexByte - 1, 7},
+                               {true, kSecondIndexByte - 1, 255},
                                {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
         const Records records = MakeFile(damage.records, 100, damage.ownTree);
