@@ -579,12 +579,13 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 
 // A changed byte in a leaf's head costs none of its records: the level, the count and the leftmost child each
 // say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf. An entry
-// whose index byte was changed costs that record alone.
+// whose index byte was changed costs that record alone; one whose length byte was changed, none: the entries
+// after it still fill the leaf's used part in its count, which tells where it ends.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     const Records records = MakeFile(12, 100);
     const std::string image = test::Contents(kPath);
-    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize;
+    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kEntry = 7 + 121 + 100;
     Records withoutFirst = records;
     withoutFirst.erase(withoutFirst.begin());
     for (const auto& [offset, byte, left] : {std::tuple{kLeaf + 12, 124, &records},
@@ -592,13 +593,54 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                              {kLeaf + 14, 1, &records},
                                              {kLeaf, 7, &records},
                                              {kRoot + 12, 0, &records},
-                                             {kLeaf + 19, 99, &withoutFirst}}) {
+                                             {kLeaf + 19, 99, &withoutFirst},
+                                             {kLeaf + 18, 255, &records},
+                                             {kLeaf + 18, 150, &records},
+                                             {kLeaf + 18 + kEntry, 240, &records},
+                                             {kLeaf + 18 + 3 * kEntry, 255, &records},
+                                             {kLeaf + 16, 30, &records}}) {
         std::string damaged = image;
         damaged[offset] = static_cast<char>(byte);
         test::PutFile(kPath, damaged);
         const Records recovered = Recover(true);
         EXPECT_EQ(recovered.size(), left->size()) << offset;
         EXPECT_TRUE(recovered == *left) << offset;
+    }
+}
+
+// A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
+// which lie in order, go to the rejects with the record's key, the other records staying.
+TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
+{
+    const Records records = MakeFile(12, 200);
+    const std::string image = test::Contents(kPath);
+    for (const auto& [key, data] : records) {
+        std::string damaged = image;
+        // Its first segment in a leaf, whose level is 0; a branch holds copies of keys too.
+        const auto inLeaf = [&](size_t at) {
+            const size_t block = at / kBlockSize * kBlockSize;
+            return damaged[block + 12] == 0 && damaged[block + 13] == 0;
+        };
+        size_t first = damaged.find(key);
+        while (first != std::string::npos && (damaged[first - 5] != 0 || !inLeaf(first)))
+            first = damaged.find(key, first + 1);
+        ASSERT_NE(first, std::string::npos);
+        damaged[first - 5] = static_cast<char>(0x80 | 92);
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        DeleteFile("recovered.dat");
+        DeleteFile("rejects.dat");
+        ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+        EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), kDamagedTree);
+        EXPECT_EQ(ixf_rebuild_file_quiet("recovered.dat", "rejects.dat"), kEntriesMoved) << key;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+        Records others = records;
+        others.erase(key);
+        EXPECT_TRUE(file.All() == others) << key;
+        RecordFile rejects;
+        ASSERT_EQ(rejects.Open(kExclusive, kReadAccess, "rejects.dat"), kOk) << key;
+        EXPECT_EQ(rejects.Move(ixf_first), kSegmentsOutOfSequence);
+        EXPECT_EQ(rejects.KeyText(), key);
     }
 }
 
