@@ -116,9 +116,10 @@ void knDictCkRbld::Say(const std::string& text)
     Tell(sink_, event_, EventKind::DictionaryRebuilt, text);
 }
 
-// A sound dictionary passes as it is; a lost control record and lost short field records are made again,
-// each repair checked by the dictionary check. What these cannot mend stops the fix: the original stays as
-// it was.
+// A sound dictionary passes as it is. Otherwise the narrow repair for the part found damaged comes first (a
+// lost control record, lost short field records, broken item lists), each checked by the dictionary check;
+// what none of them mends is remade from the dictionary file. Only when that fails does the fix stop, with
+// the original as it was.
 int knDictCkRbld::Recover(const char* dictionary)
 {
     bool repaired = CheckRecords(cb_);

@@ -37,13 +37,15 @@ std::string TypeCode(const char* path)
     return std::string(text.size() >= 3 ? text.substr(text.size() - 3) : text);
 }
 
-// Whether the new file took the old one's code, security id and password, as stored.
-bool OpensAsBefore(const xio_file_def& oldDef, short newFile)
+// Whether the new file took the old one's code, security id and password, as stored, and the running
+// application takes its data version where it takes the old one's.
+bool OpensAsBefore(const xio_file_def& oldDef, short oldFile, short newFile)
 {
     xio_file_def carried{};
     return knio_get_def(newFile, &carried) == Status::Ok && carried.file_code == oldDef.file_code &&
            TextOf(carried.security_id) == TextOf(oldDef.security_id) &&
-           TextOf(carried.password) == TextOf(oldDef.password);
+           TextOf(carried.password) == TextOf(oldDef.password) &&
+           (knio_check_data_version(oldFile) != Status::Ok || knio_check_data_version(newFile) == Status::Ok);
 }
 
 } // namespace
@@ -89,6 +91,13 @@ bool knFileRbld::Run()
     File original(path_, GENERIC_READ, 0);
     if (!original) {
         event_.SetKind(x_io_status() == IoStatus::InUse ? EventKind::InUse : EventKind::IoError);
+        Send(sink_, event_);
+        return false;
+    }
+    // Another program may have written to it between the salvage and the hold: the copy lacks that.
+    if (const std::string stamp = ChangeStamp(original.Handle());
+        stamp.empty() || stamp != structure.SalvagedStamp()) {
+        event_.SetKind(stamp.empty() ? EventKind::IoError : EventKind::InUse);
         Send(sink_, event_);
         return false;
     }
@@ -248,7 +257,7 @@ int knNewFileRbld::CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, c
         status_ = knio_chg_security_id(newFile.FileNumber(), oldDef.security_id);
     if (status_ == Status::Ok)
         status_ = knio_chg_password(newFile.FileNumber(), oldDef.password);
-    if (status_ == Status::Ok && !OpensAsBefore(oldDef, newFile.FileNumber())) {
+    if (status_ == Status::Ok && !OpensAsBefore(oldDef, oldFile.FileNumber(), newFile.FileNumber())) {
         Tell(sink_, event_, EventKind::DictionaryMismatch, Upper(TypeCode(path_)));
         return Answer::Stop;
     }
@@ -265,8 +274,7 @@ int knNewFileRbld::CheckNewDictionary(knCkRbldFile& newFile)
     if (check.CheckRecords(newFile.FileBlock()->engine.get()))
         return Answer::GoOn;
     Remove(newFile);
-    const int answer = StopAfter(Status::ControlRecordUnreadable, event_, sink_);
-    return answer == Answer::GoOn ? +Answer::Stop : answer;
+    return StopAfter(Status::ControlRecordUnreadable, event_, sink_);
 }
 
 short knNewFileRbld::CopyKeyActivation(const xio_file_def& oldDef, const xio_file_def& newDef, short oldFile,
@@ -352,7 +360,8 @@ bool knNewFileRbld::UpdateFieldDef(short newFile, short newField, xio_fld_def& d
         return false;
     if (current.owner_kind != definition.owner_kind || current.owner != definition.owner ||
         current.no_initial != definition.no_initial || current.type != definition.type ||
-        current.length != definition.length || current.long_text != definition.long_text)
+        current.length != definition.length || current.long_text != definition.long_text ||
+        mark::UserDefined(current) != mark::UserDefined(definition))
         return false;
     definition.items = current.items;
     return knio_chg_field_def(newFile, newField, &definition) == Status::Ok;

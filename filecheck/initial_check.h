@@ -46,6 +46,8 @@ public:
     bool ReportRejectedNotes();
     // The value's text as the listing of a rejected record shows it.
     void FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const;
+    // The original as the salvage read it (`ChangeStamp`); empty when it could not be told.
+    const std::string& SalvagedStamp() const { return salvagedStamp_; }
     const char* CopyPath() const { return copyPath_.c_str(); }
     const std::string& RejectsPath() const { return rejectsPath_; }
     std::string& Rejects() { return rejectsPath_; }
@@ -75,6 +77,7 @@ private:
     int result_ = 0;
     kn::check::ProgressFns progress_;
     knCkRbldSink sink_;
+    std::string salvagedStamp_;
     std::string copyPath_;
     std::string rejectsPath_;
     bool keepRejects_ = false;
@@ -89,6 +92,9 @@ namespace kn::check {
 int32_t OpenFailureKind(int result);
 // The damage name of a tree check's code.
 const char* DamageName(int32_t code);
+// What tells whether anybody wrote to an open record-manager file: its size and the change count that every
+// update raises. Empty when it cannot be read.
+std::string ChangeStamp(HANDLE file);
 // Closes a file opened in the record manager, with the fallback when the close fails, and frees the block.
 void CloseAndFree(std::unique_ptr<ixf_control_block>& cb);
 

@@ -57,6 +57,15 @@ bool HasEntry(ixf_control_block* cb, int index)
 
 } // namespace
 
+std::string kn::check::ChangeStamp(HANDLE file)
+{
+    int32_t count = 0;
+    size_t read = 0;
+    if (!ReadFileAt(file, 0, &count, sizeof count, &read) || read != sizeof count)
+        return {};
+    return std::to_string(GetFileSize(file)) + " " + std::to_string(count);
+}
+
 bool knFileCkRbld::RebuildStructure()
 {
     return RebuildInitialData() && RebuildRecordLengths();
@@ -75,6 +84,8 @@ bool knFileCkRbld::RebuildInitialData()
         CloseAndFree(cb_); // the original, when an answer ended the phase at once
         return result;
     }
+    // Once it is open, as the salvage will read it: the fix can tell a change written after the salvage.
+    salvagedStamp_ = cb_ ? ChangeStamp(cb_->handle) : std::string();
     if (RepairEnded(CheckWorkSpace(), result))
         return result;
     if (RepairEnded(Close(), result) || RepairEnded(RecreateFile(), result))

@@ -66,9 +66,10 @@ public:
     int CreateNewFile(knCkRbldFile& newFile);
     int CarrySettings(knCkRbldFile& oldFile, knCkRbldFile& newFile, const char* copy);
     int CheckNewDictionary(knCkRbldFile& newFile);
-    // Both files are closed whatever happens. `original` is our own handle of the data file, which the new
-    // file takes over, so that nobody can open the name in between. True when the new file holds the data
-    // file's name, also when only the flush of its folder failed, which is told.
+    // Both files are closed whatever happens. Failed removes the new file and answers true. Succeeded puts
+    // it in the data file's place: `original` is our own handle of the data file, which the new file takes
+    // over, so that nobody can open the name in between. True when the new file holds the data file's name,
+    // also when only the flush of its folder failed, which is told.
     bool Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mode,
                 HANDLE original = INVALID_HANDLE_VALUE);
 

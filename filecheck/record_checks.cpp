@@ -353,6 +353,8 @@ int knRecordCkRbld::CheckFields(short type, const knio_rec_entry& entry, int fir
         xio_fld_def definition{};
         if (const short status = knio_get_fld_def(file_.FileNumber(), number, &definition, kFull))
             return ReportStatusHere(status);
+        // The report names the field as the run describes it, as it does the key fields.
+        CopyText(definition.description, file_.Label(definition.description, definition.name, 25));
         if (const int answer = Report(type, number, &definition, &value))
             return answer;
     }

@@ -18,7 +18,7 @@
 #include "recmgr/ixf.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -68,7 +68,7 @@ void AddFieldLines(knCkRbldFile& file, short type, knCkRbldEvent& event)
     for (short field = entry.first_field; field < entry.first_field + entry.field_count; ++field) {
         xio_fld_def definition{};
         x_value_def value{};
-        if (knio_get_fld_def(file.FileNumber(), field, &definition, 1) != Status::Ok ||
+        if (knio_get_fld_def(file.FileNumber(), field, &definition, kFull) != Status::Ok ||
             knio_get_field(file.FileNumber(), type, field, &value) != Status::Ok)
             continue;
         file.ValueText(definition, value, field);
@@ -106,8 +106,18 @@ bool IsEmptyValue(const knio_fld_entry& field, const x_value_def& value)
     }
 }
 
+// 10 to the power, exactly: every power up to 10^22 is a double of its own.
+double PowerOfTen(int exponent)
+{
+    double power = 1;
+    for (int n = 0; n < exponent; ++n)
+        power *= 10;
+    return power;
+}
+
 // Whether the value that the move put into the new field is the old one, a number rescaled to other
-// decimals without a digit lost.
+// decimals without a digit lost. Numbers hold their digits as whole numbers, so the two compare exactly when
+// the one with fewer decimals is scaled up; a fraction of a power of ten would not.
 bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio_fld_entry& to,
                   const x_value_def& carried)
 {
@@ -119,7 +129,10 @@ bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio
     case FieldType::YesNo: return old.yes_no == carried.yes_no;
     case FieldType::Date: return old.date == carried.date;
     case FieldType::Time: return old.time == carried.time;
-    case FieldType::Numeric: return carried.num * std::pow(10.0, from.decimals - to.decimals) == old.num;
+    case FieldType::Numeric: {
+        const double scale = PowerOfTen(std::abs(to.decimals - from.decimals));
+        return to.decimals >= from.decimals ? carried.num == old.num * scale : carried.num * scale == old.num;
+    }
     default: return old.num == carried.num;
     }
 }
@@ -213,7 +226,7 @@ int knRecordRbld::RebuildType(short type)
         return StopAfter(status_, event_, sink_);
 
     xio_rec_def definition{};
-    knio_get_rec_def(old_.FileNumber(), type, &definition, 1);
+    knio_get_rec_def(old_.FileNumber(), type, &definition, kFull);
     const std::string described = old_.Describe(definition.name, 25);
     const std::string name = described.empty() ? Format("record type %d", type) : described;
     const std::string title = described.empty() ? name : Format("%s record", described.c_str());
@@ -457,7 +470,7 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
             continue;
         sound = false;
         xio_fld_def definition{};
-        knio_get_fld_def(newFile, field, &definition, 1);
+        knio_get_fld_def(newFile, field, &definition, kFull);
         x_value_def shown = value;
         if (report) {
             if (const int answer = ReportProblem(type, field, &definition, &shown, nullptr))
@@ -566,7 +579,7 @@ int knRecordRbld::CheckDataFields(short type, const knio_rec_entry& newEntry, bo
             continue;
         sound = false;
         xio_fld_def definition{};
-        knio_get_fld_def(newFile, field, &definition, 1);
+        knio_get_fld_def(newFile, field, &definition, kFull);
         const bool replaces = event_.Flag() == 1;
         if (report) {
             if (const int answer = ReportProblem(type, field, &definition, &value, nullptr))
@@ -616,7 +629,7 @@ int knRecordRbld::WriteRecord(short type, bool& drop)
             return Answer::GoOn;
         }
         xio_key_def key{};
-        knio_get_key_def(newFile, failedKey, &key, 1);
+        knio_get_key_def(newFile, failedKey, &key, kFull);
         const std::string described = new_.Describe(key.name, 50);
         Drop(drop, (described.empty() ? Format("Duplicate alternate key , key number %d", failedKey)
                                       : Format("Duplicate alternate key %s", described.c_str()))
@@ -771,7 +784,7 @@ int knRecordRbld::ReportProblem(short type, short field, const xio_fld_def* defi
     if (!typeHeadingSent_) {
         typeHeadingSent_ = true;
         xio_rec_def typeDef{};
-        knio_get_rec_def(old_.FileNumber(), type, &typeDef, 1);
+        knio_get_rec_def(old_.FileNumber(), type, &typeDef, kFull);
         const std::string described = old_.Describe(typeDef.name, 25);
         const int32_t kind = event_.Kind();
         const std::string text = event_.Text();

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kUnrecoveredIndex = 53;
 
-// A file that is open for reading its blocks and nothing else.
+// The damaged file, held alone and for update so that nobody writes it meanwhile; only its blocks are read.
 class DamagedFile {
 public:
     explicit DamagedFile(const char* path)
@@ -49,12 +49,13 @@ void CopyApplicationWords(const ixf_header& from, ixf_header& to)
     std::ranges::copy(from.app_data, to.app_data);
 }
 
+// An entry that the salvage takes and can put in order among the others.
 bool Comparable(Entry entry)
 {
     return entry.HasValidIndex() && entry.Index() != kUnrecoveredIndex;
 }
 
-// Negative, 0 or positive as `a` lies before, with or after `b`.
+// Negative, 0 or positive as `a` lies before, with or after `b`, by the new file's key rules.
 int Order(ixf_control_block& cb, Entry a, Entry b)
 {
     return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
@@ -97,13 +98,52 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
     return Placing::Mended;
 }
 
+// The index comes first in the order of entries: one whose key lies in order between two of one index is of
+// that index, whatever its own index byte says. So is every entry of the one leaf of a tree that holds a
+// single index.
+std::optional<OwnedEntry> WithOwnIndex(ixf_control_block& cb, Entry entry, const Entry* before,
+                                       const Entry* after, int treesIndex)
+{
+    const bool between = before && after && before->Index() == after->Index() && Comparable(*before);
+    const int index = treesIndex != 0 ? treesIndex : between ? before->Index() : 0;
+    if (index == 0 || entry.Index() == index)
+        return std::nullopt;
+    OwnedEntry reindexed(index, entry.SegmentByte(), entry.Number(), entry.Body(), {}, entry.Swapped());
+    if ((before && before->Index() == index && Order(cb, *before, reindexed.View()) >= 0) ||
+        (after && after->Index() == index && Order(cb, reindexed.View(), *after) >= 0))
+        return std::nullopt;
+    return reindexed;
+}
+
+// The index of the tree whose one leaf, its root, the block is, when the tree holds that index alone; else 0.
+// A block that the header names as the root of two trees is of neither.
+int IndexOfRootLeaf(const ixf_header& header, int32_t block)
+{
+    if (header.root0 == block)
+        return 0;
+    int only = 0;
+    for (int tree = 1; tree <= kLastTree; ++tree) {
+        if (header.tree_roots[tree] != block || header.tree_heights[tree] == 0)
+            continue;
+        if (only != 0 || header.tree_heights[tree] != 1)
+            return 0;
+        for (int index = 1; index <= kLastIndex; ++index) {
+            if (header.index_trees[index] == tree)
+                only = only == 0 ? index : -1;
+        }
+        if (only < 0)
+            return 0;
+    }
+    return only;
+}
+
 // A block's neighbours on its level, those that link back to it: a damaged link leads elsewhere.
 struct Siblings {
     std::optional<Node> left;
     std::optional<Node> right;
 };
 
-// A read that fails is no damage, and ends the work.
+// A sibling past the end of the file is none. A read that fails tells nothing of damage, and ends the work.
 int ReadSibling(ixf_control_block& damaged, int32_t block, int32_t sibling, int32_t Node::*back,
                 std::optional<Node>& node)
 {
@@ -123,11 +163,32 @@ int ReadSiblings(ixf_control_block& damaged, int32_t block, const Node& node, Si
     return ReadSibling(damaged, block, node.next, &Node::prev, siblings.right);
 }
 
+// A block of zeros, written ahead of the file's growth, holds nothing. A leaf whose head alone reads as zeros
+// is no such block.
+bool IsZeroBlock(const Node& node)
+{
+    return node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 && node.next == 0 &&
+           node.prev == 0 &&
+           std::ranges::all_of(std::span(node.area, kEntryArea), [](uint8_t byte) { return byte == 0; });
+}
+
+// A leftmost child of 0 is a leaf's mark, but for the branch above block 0, the first leaf of tree 0. That
+// branch's first entry repeats the sort key of the leaf's last one.
+bool IsAboveBlockZero(ixf_control_block& target, const Node& node, const std::optional<Node>& blockZero)
+{
+    if (!blockZero || node.readable == 0 || !blockZero->IsLeaf() || blockZero->readable == 0)
+        return false;
+    const Entry first = node[0];
+    const Entry last = (*blockZero)[blockZero->readable - 1];
+    return Comparable(first) && Comparable(last) && Order(target, first, last) == 0;
+}
+
 // Whether a block is a leaf, by all that the file tells of it: its own level and leftmost child, the levels
 // of the siblings that link back to it, and the heights of the trees whose root it is. A changed byte of the
 // block does not make a leaf pass for a branch, whose records would be lost unnamed, nor a branch for a leaf,
 // whose keys would pass for records.
-bool IsLeafToSalvage(const ixf_header& header, int32_t block, const Node& node, const Siblings& siblings)
+bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_t block, const Node& node,
+                     const Siblings& siblings, const std::optional<Node>& blockZero)
 {
     int leaf = 0;
     int branch = 0;
@@ -138,7 +199,7 @@ bool IsLeafToSalvage(const ixf_header& header, int32_t block, const Node& node, 
             ++branch;
     };
     vote(node.level);
-    vote(node.leftmost == 0 ? 0 : 1); // a leaf has none
+    vote(node.leftmost == 0 && (block == 0 || !IsAboveBlockZero(target, node, blockZero)) ? 0 : 1);
     for (const std::optional<Node>* sibling : {&siblings.left, &siblings.right})
         if (*sibling)
             vote((*sibling)->level);
@@ -163,36 +224,51 @@ std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entr
     return last;
 }
 
-// The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was.
-int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, ixf_control_block& target)
+// The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
+// `treesIndex` is the index of all of them, when the file says so.
+int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex,
+             ixf_control_block& target)
 {
     const auto usable = [](const std::optional<Node>& node) {
         return node && node->IsLeaf() && node->readable > 0 ? &*node : nullptr;
     };
     const Node* left = usable(siblings.left);
     const Node* right = usable(siblings.right);
+    // The tree's index is given only while the leaf's other entries are of it: a root that the header names
+    // wrongly holds those of another index.
+    const auto ofOtherIndex = [&](int slot) {
+        const Entry entry = leaf[slot];
+        return Comparable(entry) && entry.Index() != treesIndex;
+    };
+    int others = 0;
+    for (int slot = 0; slot < leaf.readable; ++slot)
+        others += ofOtherIndex(slot);
     bool leftOut = false;
     // The neighbour before an entry is the last one not left out for its order: one out of order itself
     // would make its sound successor look so too, and a record would go without a trace.
     int previous = -1;
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        const Entry entry = leaf[slot];
+        const std::optional<Entry> before = previous >= 0 ? std::optional(leaf[previous])
+                                            : left        ? LastTaken(target, *left, leaf[slot])
+                                                          : std::nullopt;
+        const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
+                                           : right && sound         ? std::optional((*right)[0])
+                                                                    : std::nullopt;
+        const std::optional<OwnedEntry> reindexed =
+            WithOwnIndex(target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr,
+                         others == int{ofOtherIndex(slot)} ? treesIndex : 0);
+        const Entry entry = reindexed ? reindexed->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
             previous = slot;
             continue;
         }
-        // One whose index was changed is left out, and the leaf's other entries are still taken.
+        // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
+        // entries are still taken.
         if (!entry.HasValidIndex()) {
             leftOut = true;
             previous = slot;
             continue;
         }
-        const std::optional<Entry> before = previous >= 0 ? std::optional(leaf[previous])
-                                            : left        ? LastTaken(target, *left, entry)
-                                                          : std::nullopt;
-        const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
-                                           : right && sound         ? std::optional((*right)[0])
-                                                                    : std::nullopt;
         std::optional<OwnedEntry> mended;
         const Placing placing =
             Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
@@ -210,29 +286,33 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, ixf_control
     return sound && !leftOut ? kOk : kDamagedTree;
 }
 
-// A damaged leaf is noted and passed over. Any other failure ends the work and is its result: the caller
-// must not give up the damaged file for a copy that lacks records which are still there.
+// A damaged leaf gives what can be read of it, and is noted. Any other failure ends the work and is its
+// result: the caller must not give up the damaged file for a copy that lacks records which are still there.
 int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
 {
     int damage = kOk;
     Node node;
+    std::optional<Node> blockZero;
     for (int32_t block = 0; block < kMaxBlocks; ++block) {
-        if (const int result = ReadBlock(damaged, block, node))
-            return result == kShortRead ? damage : AsTransferFailure(target, result);
+        if (const int result = ReadBlock(damaged, block, node)) {
+            if (result != kShortRead)
+                return AsTransferFailure(target, result);
+            // The end of the file. One that comes before a block handed out was cut off, with that block.
+            return block < damaged.blocks_used ? kDamagedTree : damage;
+        }
         if (const int stop = progress.Report(damaged))
             return stop;
+        if (block == 0)
+            blockZero = node;
         Siblings siblings;
         if (const int result = ReadSiblings(damaged, block, node, siblings))
             return AsTransferFailure(target, result);
-        // A block of zeros, written ahead of the file's growth, holds nothing.
-        const bool blank = node.level == 0 && node.count == 0 && node.free == 0 && node.leftmost == 0 &&
-                           node.next == 0 && node.prev == 0;
-        if (blank || !IsLeafToSalvage(damaged, block, node, siblings))
+        if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
             continue;
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
             node.ReadAsLeaf();
-        const int result = CopyLeaf(node, sound, siblings, target);
+        const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), target);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)
@@ -241,6 +321,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
     return damage;
 }
 
+// Damage found on the way gives way to a failure of the close, which would leave the new file unfinished.
 int FillAndClose(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
 {
     const int result = InUpdateBracket(target, [&] { return CopyLeaves(damaged, target, progress); });

@@ -2,6 +2,7 @@
 // events are recorded.
 #pragma once
 
+#include "appframe/application.h"
 #include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
@@ -131,6 +132,17 @@ inline std::vector<std::string> LeftBehind()
     return names;
 }
 
+// Every file in the test's folder and below it, hidden ones included, as the host lists them.
+inline std::vector<std::string> FolderListing()
+{
+    const std::filesystem::path folder(HostPathOf(R"(C:\)"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::ranges::sort(names);
+    return names;
+}
+
 inline void DeleteWorkFiles()
 {
     for (const std::string& name : LeftBehind())
@@ -180,6 +192,13 @@ auto UnderFault(DiskOperation operation, int n, FaultEffect effect, Run&& run, D
     auto result = run();
     return Faulted<decltype(result)>{result, fault.Struck()};
 }
+
+// The application of the test's files, running: an open through it takes files of its data versions only.
+class BooksApplication : public knApplication {
+public:
+    BooksApplication() : knApplication("Check master", "TS", "5.0.10", "1.0") {}
+    ~BooksApplication() override { ExitInstance(); }
+};
 
 enum class Opened { ReadOnly, ForWrites };
 

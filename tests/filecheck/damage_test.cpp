@@ -362,6 +362,32 @@ TEST_F(Damage, ABlankPrimaryKeyIsOnlyAWarning)
     EXPECT_EQ(report.outcome, check::Outcome::Warnings);
 }
 
+// A field's problem is told under its description as the run's description callback makes it.
+TEST_F(Damage, AFieldIsToldByItsDescriptionAsTheCallbackMakesIt)
+{
+    InstallDictionary("tsb", R"(dictionary TS B 5.0.10 "Keys"
+        record "note" "note name"
+          field NAME "Name" alpha 20 key
+          field TEXT "Text" alpha 10 required)");
+    constexpr char kKeys[] = R"(C:\keys.tsb)";
+    {
+        DataFile file = DataFile::Create(kKeys, "TSB");
+        ASSERT_EQ(file.Add(1, {{"NAME", "bell"}, {"TEXT", "ring\x07"}}), Status::Ok);
+    }
+    const auto describe = [](char* text, short size, short, short) -> short {
+        if (std::string_view(text) != "Text")
+            return 0;
+        CopyText(std::span(text, size + 1), "Remark");
+        return 1;
+    };
+    Report report;
+    knCkRbldRun(report.Sink(), xio_request_callback, describe, nullptr, {}, nullptr, kKeys, "", 1).Run();
+    const auto lines = report.Close();
+    EXPECT_THAT(lines,
+                testing::Contains(
+                    "     Field \"Remark\" with \"ring#error#\" invalid:  Unprintable characters found."));
+}
+
 // The walks read the file as they go: a read that fails is no end of the records, keys or notes.
 TEST_F(Damage, AReadErrorInAWalkFailsItsPhase)
 {

@@ -5,6 +5,7 @@
 #include "recmgr/ixf.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace kn::test {
@@ -49,5 +50,24 @@ public:
 private:
     ixf_control_block cb_;
 };
+
+// Every entry of every index of a record-manager file, by index, key and number, with what a read of it
+// gives.
+inline std::map<std::string, std::string> EntriesOf(const char* path)
+{
+    EngineFile file(path);
+    ixf_control_block* cb = file.Block();
+    std::map<std::string, std::string> entries;
+    std::string data(1 << 16, '\0');
+    const int size = static_cast<int>(data.size());
+    for (int index = 1; index <= recmgr::kLastIndex; ++index)
+        for (int result = ixf_first(cb, index, data.data(), size); result >= recmgr::kOk;
+             result = ixf_next(cb, index, data.data(), size)) {
+            const std::string key = std::to_string(index) + " " + cb->cursors[index].KeyText() + " " +
+                                    std::to_string(cb->cursors[index].number);
+            entries[key] = std::to_string(result) + ":" + data.substr(0, static_cast<size_t>(cb->length));
+        }
+    return entries;
+}
 
 } // namespace kn::test

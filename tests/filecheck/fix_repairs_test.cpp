@@ -16,12 +16,15 @@
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <numeric>
 #include <optional>
 #include <random>
+#include <ranges>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -81,6 +84,138 @@ std::string Settings()
     xio_file_def definition{};
     knio_get_def(file, &definition);
     return Format("%d|%s|%s", definition.file_code, definition.security_id, definition.password);
+}
+
+// How the file opens and what it carries of its own: the answers to an open with its password, with another
+// and by an operator of another group; its code, security id and password as stored, the locale of its keys,
+// and which of its keys are inactive.
+std::string HowItOpens(const char* password)
+{
+    std::string how;
+    for (const auto& [id, group, tried] :
+         {std::tuple{"BOB", "PAYROLL", password}, {"BOB", "PAYROLL", "WRONG"}, {"ANN", "SALES", password}}) {
+        xs_oper_def user{.groups = {group}};
+        CopyText(user.id, id);
+        xs_set_oper_def(&user);
+        xio_open_def open{.read_only = 1, .share = Share::Exclusive};
+        CopyText(open.path, kPath);
+        CopyText(open.password, tried);
+        const short status = xio_open_file(&open);
+        if (status == Status::Ok)
+            xio_cls_file(open.file);
+        how += Format("%d|", status);
+    }
+    xs_oper_def bob{.groups = {"PAYROLL"}};
+    CopyText(bob.id, "BOB");
+    xs_set_oper_def(&bob);
+    const OpenFile file;
+    const xio_file_def definition = file.Definition();
+    how += Format("%d|%s|%s|%d|", definition.file_code, definition.security_id, definition.password,
+                  definition.locale);
+    for (short key = 1; key <= definition.keys; ++key) {
+        xio_key_def entry{};
+        knio_get_key_def(file, key, &entry, 0);
+        how += entry.inactive ? '-' : '+';
+    }
+    return how;
+}
+
+// The records of the file by record type and the value of the type's first field, each field's value as it
+// reads, a number in its own units: the same whatever decimals the field is stored with.
+using Ledger = std::map<std::pair<short, std::string>, Row>;
+
+Ledger ReadLedger()
+{
+    Ledger ledger;
+    const OpenFile file;
+    const xio_file_def definition = file.Definition();
+    for (short type = 1; type <= definition.record_types; ++type)
+        for (short status = knio_rd_first(file, type, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, type, kPrimaryKey, kNoLock)) {
+            Row row = Fields(file, OwnerKind::Record, type);
+            std::optional<std::string> first;
+            file.ForEachField(definition.fields, OwnerKind::Record, type,
+                              [&](const xio_fld_def& def, const x_value_def& value) {
+                                  std::string& text = row[def.name];
+                                  if (def.type == FieldType::Numeric) {
+                                      text = Format("%.*f", def.decimals,
+                                                    value.num / std::pow(10.0, def.decimals));
+                                      if (text.find('.') != text.npos)
+                                          text.erase(text.find_last_not_of("0.") + 1);
+                                      if (text == "-0" || text.empty() || text == "-")
+                                          text = "0";
+                                  }
+                                  first = first.value_or(text);
+                              });
+            ledger[{type, first.value_or("")}] = std::move(row);
+        }
+    return ledger;
+}
+
+bool IsEmptyValue(const std::string& text)
+{
+    return text.empty() || text == "0" || text == "0000-00-00" || text == "00:00:00";
+}
+
+const char* TypeName(short type)
+{
+    return type == kCustomer ? "customer" : type == kExtras ? "extras" : "invoice";
+}
+
+// What a fix cost: by record type, field and how, the number of saved records whose values it dropped or cut;
+// and by record type the number of records that it kept aside.
+struct Costs {
+    std::map<std::string, long> lost;
+    std::map<std::string, long> keptAside;
+};
+
+// As the values before and after the fix tell.
+Costs CostsOf(const Ledger& before, const Ledger& after)
+{
+    Costs costs;
+    for (const auto& [id, row] : before) {
+        const auto found = after.find(id);
+        if (found == after.end()) {
+            ++costs.keptAside[TypeName(id.first)];
+            continue;
+        }
+        const Row& now = found->second;
+        for (const auto& [field, value] : row) {
+            if (IsEmptyValue(value) || (now.contains(field) && now.at(field) == value))
+                continue;
+            // A key field renamed in the dictionary file is carried by its place.
+            if (!now.contains(field) && std::ranges::any_of(now, [&](const auto& other) {
+                    return !row.contains(other.first) && other.second == value;
+                }))
+                continue;
+            ++costs.lost[Format("%s %s %s", TypeName(id.first), field.c_str(),
+                                now.contains(field) ? "value cut to fit '.dct' file"
+                                                    : "not in '.dct' file, value dropped")];
+        }
+    }
+    return costs;
+}
+
+// As the report tells them.
+Costs ToldCosts(const std::vector<Seen>& seen)
+{
+    static const std::regex lossLine(
+        R"(^ *(\d+) (\S+) records?: (\S+) (not in '\.dct' file, value dropped|value cut to fit '\.dct' file)$)");
+    Costs costs;
+    std::string heading;
+    for (const Seen& event : seen) {
+        if (event.kind == EventKind::RecordTypeProblems)
+            heading = event.text2;
+        if (event.kind == EventKind::RecordDeleted)
+            ++costs.keptAside[heading];
+        std::smatch match;
+        if (event.kind == EventKind::FreeText && std::regex_match(event.text, match, lossLine)) {
+            const std::string key = match[2].str() + " " + match[3].str() + " " + match[4].str();
+            EXPECT_FALSE(costs.lost.contains(key)) << event.text << " told twice";
+            costs.lost[key] = std::stol(match[1]);
+        }
+    }
+    return costs;
 }
 
 Row Header()
@@ -199,9 +334,10 @@ void ChangeEachCustomer(const std::function<void(short file, const std::string& 
 
 // Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
 // another shows. The longer ones take several segments.
-void OwnRemarks(size_t length = 700)
+void OwnRemarks(const std::function<size_t(int number)>& lengthOf)
 {
     ChangeEachCustomer([&](short file, const std::string& code) {
+        const size_t length = lengthOf(std::stoi(code.substr(1)));
         short remarks = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
         std::string text;
@@ -210,6 +346,11 @@ void OwnRemarks(size_t length = 700)
         x_value_def value{.text = text.data()};
         ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
     });
+}
+
+void OwnRemarks(size_t length = 700)
+{
+    OwnRemarks([length](int) { return length; });
 }
 
 // Gives each customer notes of its own that name it, so that notes that went to another show.
@@ -222,6 +363,25 @@ void OwnNotes()
     });
 }
 
+// Gives some customers notes of their own, some links of their own, some both and some neither, each text
+// naming its customer: notes or links that went to another show, also to one that had none.
+void SomeOwnNotesAndLinks()
+{
+    ChangeEachCustomer([](short file, const std::string& code) {
+        const int number = std::stoi(code.substr(1));
+        if (number % 3 != 0) {
+            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        }
+        if (number % 2 == 0) {
+            ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s.txt", code.c_str()).c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        }
+    });
+}
+
 class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
@@ -231,6 +391,18 @@ protected:
         knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
                         dictionary.c_str(), kFixMode);
         return run.Run();
+    }
+
+    // A fix with its report printed: whether it fixed the file, and the report's lines.
+    std::pair<bool, std::vector<std::string>> RunFixReported()
+    {
+        Report report;
+        recorder.next = report.Sink();
+        recorder.answer = report.PassingVersions();
+        recorder.next = {};
+        const bool fixed = RunFix();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        return {fixed, report.Close()};
     }
 
     // A check after the fix finds nothing.
@@ -415,13 +587,8 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     });
     const std::string key = BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     {
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
         const auto has = [&](const std::string& text) {
             return std::ranges::any_of(lines,
                                        [&](const std::string& line) { return line.find(text) != line.npos; });
@@ -509,13 +676,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
             ++at;
         ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
         recorder.seen.clear();
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        const bool fixed = RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Records after = ReadRecords();
         if (const Row* victim = customer(before, reads)) {
@@ -633,9 +794,10 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 }
 
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
-// field whose values it dropped or cut how many records lost them. A field that the records are found by,
-// gone from the dictionary file, stops the fix with the original as it was; a renamed primary key field is
-// taken by its place.
+// field whose values it dropped or cut how many records lost them, a number at other decimals only when it
+// lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
+// type, gone from the dictionary file stops the fix with the original as it was; a renamed primary key field
+// is taken by its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
     std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
@@ -652,12 +814,22 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         }
         return text;
     };
+    const BooksApplication application;
+    // Balances of a few cents, half of them in whole tenths, which one decimal fewer holds whole. Reckoned in
+    // fractions of a power of ten, such small numbers would not come back exactly from more decimals.
+    ChangeEachCustomer([](short file, const std::string& code) {
+        short balance = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "BALANCE", &balance), Status::Ok);
+        x_value_def value{.num = code.back() % 2 ? -97.0 : -90.0};
+        ASSERT_EQ(knio_put_field(file, kCustomer, balance, &value), Status::Ok);
+    });
     const std::string original = Contents(kPath);
-    const std::string settings = Settings();
+    const std::string opens = HowItOpens("SESAME");
+    const Ledger before = ReadLedger();
     const struct {
         const char* what;
         std::string dictionary;
-        std::vector<std::string> lines;
+        std::vector<std::string> lines; // of what it lost, or of why it stops
         bool stops = false;
     } cases[] = {
         {"a shorter name",
@@ -666,20 +838,31 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         {"a dropped field",
          edited({{"  field TERMS   \"Terms\"   numeric 2 initial=30\n", ""}}),
          {"    30 customer records: TERMS not in '.dct' file, value dropped"}},
-        {"fewer decimals",
+        {"a renamed field",
+         edited({{"field NAME    \"Name\"", "field TITLE   \"Name\""}}),
+         {"    30 customer records: NAME not in '.dct' file, value dropped"}},
+        {"no decimals",
          edited({{"decimals=2 signed", "decimals=0 signed"}}),
          {"    30 customer records: BALANCE value cut to fit '.dct' file"}},
+        {"one decimal fewer",
+         edited({{"decimals=2 signed", "decimals=1 signed"}}),
+         {"    15 customer records: BALANCE value cut to fit '.dct' file"}},
         {"more decimals", edited({{"decimals=2 signed", "decimals=3 signed"}}), {}},
+        {"many more decimals", edited({{"decimals=2 signed", "decimals=7 signed"}}), {}},
         {"a renamed primary key field", edited({{"field INVOICE \"Number\"", "field INVNO \"Number\""}}), {}},
         {"a dropped field and its key",
          edited({{"  field TAG     \"Tag\"     alpha 4\n", ""},
                  {"  key \"tag\" TAG duplicates skip-blank\n", ""}}),
-         {},
+         {"Key field TAG of customer records is not in '.dct' file", "Attempt failed"},
+         true},
+        {"no invoices",
+         source.substr(0, source.find("record \"invoice\"")),
+         {"Critical error occured. File has more record types than defined in '.dct' file."},
          true},
         {"a renamed key field",
          edited({{"field SSN     \"Tax number\"", "field TAXNO   \"Tax number\""},
                  {"key \"tax number\" SSN", "key \"tax number\" TAXNO"}}),
-         {},
+         {"Key field SSN of customer records is not in '.dct' file", "Attempt failed"},
          true},
     };
     for (const auto& [what, dictionary, lines, stops] : cases) {
@@ -691,11 +874,20 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         if (stops) {
             EXPECT_FALSE(fixed) << Dump();
             EXPECT_TRUE(Contents(kPath) == original);
-            EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::DictionaryRebuilt), 2) << Dump();
+            EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+            std::vector<std::string> told;
+            for (const Seen& seen : recorder.seen)
+                if (seen.phase == Phase::RecordRebuild && seen.kind == EventKind::DictionaryRebuilt)
+                    told.push_back(seen.text);
+            EXPECT_EQ(told, lines) << Dump();
             continue;
         }
         ASSERT_TRUE(fixed) << Dump();
-        EXPECT_EQ(Settings(), settings) << "it opens as the original did";
+        EXPECT_EQ(HowItOpens("SESAME"), opens);
+        const Costs costs = CostsOf(before, ReadLedger());
+        const Costs toldCosts = ToldCosts(recorder.seen);
+        EXPECT_EQ(toldCosts.lost, costs.lost);
+        EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
         std::vector<std::string> told;
         for (const Seen& seen : recorder.seen)
             if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
@@ -982,8 +1174,33 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
     return records;
 }
 
+// The record that the entry holding the byte at `offset` of the image belongs to, as its record or as its
+// notes or links (true); nothing for another entry.
+std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std::string image, size_t offset)
+{
+    std::optional<std::pair<std::pair<short, std::string>, bool>> owner;
+    const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
+    ForEachLeafEntry(
+        image,
+        [&](const LeafEntry& entry) {
+            const size_t begins =
+                block + size_t(entry.bytes - reinterpret_cast<uint8_t*>(image.data() + block));
+            if (offset < begins || offset > begins + entry.bytes[0])
+                return false;
+            if (entry.Index() >= 3 && entry.Index() <= 2 + kInvoice)
+                owner = {{short(entry.Index() - 2), entry.Key()}, false};
+            else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1)
+                owner = {{short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()},
+                         true};
+            return true;
+        },
+        block);
+    return owner;
+}
+
 // A record whose own code changed, its key copy sound, goes under the key its fields make, and keeps the
-// notes filed under its key copy: nobody else's are there, and it is the only record of that key.
+// notes filed under its key copy: nobody else's are there, and it is the only record of that key. When its
+// fields make another's key, it is the damaged one, and pushes nothing out.
 TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
 {
     OwnRemarks(30);
@@ -1003,40 +1220,60 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
         }
         PutBack(plain);
     }
+    // Its code made one that is free, or another's, which comes after it or before: that one keeps its key,
+    // whole, and the damaged one goes to the rejects, named, with its notes.
+    const struct {
+        const char* damaged;
+        size_t place;
+        char byte;
+        const char* becomes; // none: it goes
+    } cases[] = {{"C0005", 2, '9', "C0905"}, {"C0002", 4, '5', nullptr}, {"C0005", 4, '2', nullptr}};
     OwnNotes();
+    const std::string sound = Contents(kPath);
     const Book before = ReadBook();
-    std::string image = Contents(kPath);
-    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
-            return false;
-        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        const size_t code = body.find("C0005", 7 + entry.Key().size());
-        if (code == body.npos)
-            return false;
-        entry.bytes[code + 2] = '9';
-        return true;
-    }));
-    PutFile(kPath, image);
-    ASSERT_TRUE(RunFix()) << Dump();
-    const Book after = ReadBook();
-    const auto moved = std::ranges::find_if(after, [](const auto& record) {
-        return record.first.first == kCustomer && record.second.at("CODE") == "C0905";
-    });
-    ASSERT_NE(moved, after.end()) << Dump();
-    EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", "Notes of C0005");
-    EXPECT_EQ(std::ranges::count_if(after,
-                                    [](const auto& record) {
-                                        return record.second.contains("(notes)") &&
-                                               record.second.at("(notes)") == "Notes of C0005";
-                                    }),
-              1);
-    for (const auto& [id, row] : before) {
-        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-        if (row.at(code) == "C0005")
-            continue;
-        ASSERT_TRUE(after.contains(id)) << id.second;
-        EXPECT_EQ(after.at(id), row) << id.second;
+    for (const auto& [damaged, place, byte, becomes] : cases) {
+        SCOPED_TRACE(Format("%s with %c at %zu", damaged, byte, place));
+        PutBack(sound);
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                !entry.Key().starts_with(damaged) || (entry.Segment() & 0x7f) != 0)
+                return false;
+            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            const size_t code = body.find(damaged, 7 + entry.Key().size());
+            if (code == body.npos)
+                return false;
+            entry.bytes[code + place] = static_cast<uint8_t>(byte);
+            return true;
+        }));
+        PutFile(kPath, image);
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        const std::string notes = Format("Notes of %s", damaged);
+        const auto withNotes = std::ranges::count_if(after, [&](const auto& record) {
+            return record.second.contains("(notes)") && record.second.at("(notes)") == notes;
+        });
+        if (becomes) {
+            const auto moved = std::ranges::find_if(after, [&](const auto& record) {
+                return record.first.first == kCustomer && record.second.at("CODE") == becomes;
+            });
+            ASSERT_NE(moved, after.end()) << Dump();
+            EXPECT_EQ(moved->second.contains("(notes)") ? moved->second.at("(notes)") : "", notes);
+            EXPECT_EQ(withNotes, 1);
+        } else {
+            EXPECT_EQ(withNotes, 0);
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+                return line.find(damaged) != std::string::npos;
+            })) << testing::PrintToString(lines);
+        }
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (row.at(code) == damaged)
+                continue;
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            EXPECT_EQ(after.at(id), row) << id.second;
+        }
     }
 }
 
@@ -1044,14 +1281,23 @@ class FixSweep : public FixRepairs {
 protected:
     FixSweep()
     {
-        OwnNotes();
+        SomeOwnNotesAndLinks();
         OwnRemarks();
+        Keep();
+    }
+
+    // The file as it is now is the sound one of the sweep.
+    void Keep()
+    {
         sound_ = Contents(kPath);
         book_ = ReadBook();
     }
 
-    // Changes the byte at each offset, by the seeded xor, checks and fixes.
-    void Sweep(const std::vector<size_t>& offsets, uint32_t seed)
+    // Changes the byte at each offset, by the seeded xor, checks and fixes. With `keyCopies`, each offset
+    // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
+    // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
+    // or is named in the report.
+    void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false)
     {
         std::mt19937 random(seed);
         for (const size_t offset : offsets) {
@@ -1069,26 +1315,47 @@ protected:
                 ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
-            ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+            if (!keyCopies) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
+                continue;
+            }
+            // An alternate key's entry is no record's own: the fix makes those keys again from the records.
+            const auto owner = OwnerOfEntryAt(sound_, offset);
+            if (!owner) {
+                ASSERT_NO_FATAL_FAILURE(Compare(damaged, {}));
+                continue;
+            }
+            const auto& [id, attached] = *owner;
+            ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
         }
     }
 
-    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock)
+    // `whole`: a record whose key copy alone was changed.
+    void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock,
+                 const std::optional<std::pair<short, std::string>>& whole = std::nullopt)
     {
-        // An entry's key runs on into its data: a record is touched when an entry's begins with its key.
-        const auto touched = [&](const std::pair<short, std::string>& id) {
+        // An entry's key runs on into its data: an entry is a record's when it begins with its key.
+        const auto isOf = [](const std::pair<short, std::string>& entry,
+                             const std::pair<short, std::string>& id) {
             const std::string_view key = TextOf(id.second);
             const std::string_view trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
-            return std::ranges::any_of(inBlock, [&](const auto& entry) {
-                return entry.first == id.first && entry.second.starts_with(trimmed);
-            });
+            return entry.first == id.first && entry.second.starts_with(trimmed);
+        };
+        const auto touched = [&](const std::pair<short, std::string>& id) {
+            return std::ranges::any_of(inBlock, [&](const auto& entry) { return isOf(entry, id); });
         };
         const Book after = ReadBook();
         std::vector<std::string> lost;
         for (const auto& [id, row] : book_) {
             const auto found = after.find(id);
-            if (found != after.end() && (found->second == row || touched(id)))
+            if (found != after.end() &&
+                (found->second == row || (touched(id) && !(whole && isOf(*whole, id)))))
                 continue;
+            if (found != after.end()) {
+                ADD_FAILURE() << testing::PrintToString(id.second)
+                              << " came back, but not whole: " << testing::PrintToString(found->second);
+                continue;
+            }
             // A custom-fields record goes with its parent, as a fix drops one without it.
             if (id.first == kExtras && !after.contains({kCustomer, id.second}) &&
                 touched({kCustomer, id.second})) {
@@ -1112,8 +1379,15 @@ protected:
                     const std::string ownText = own && own->contains(attached) ? own->at(attached) : "";
                     const auto differ = std::ranges::mismatch(text, ownText);
                     const bool cut = text.size() < ownText.size() && differ.in1 == text.end();
-                    const bool oneByte = text.size() == ownText.size() && differ.in1 != text.end() &&
-                                         std::equal(differ.in1 + 1, text.end(), differ.in2 + 1);
+                    // As stored, with the end mark, which a changed byte may turn into a character.
+                    const size_t length = std::max(text.size(), ownText.size()) + 1;
+                    std::string stored = text;
+                    std::string ownStored = ownText;
+                    stored.resize(length);
+                    ownStored.resize(length);
+                    const bool oneByte =
+                        std::ranges::count_if(std::views::iota(size_t(0), length),
+                                              [&](size_t at) { return stored[at] != ownStored[at]; }) == 1;
                     // One whose own key fields were changed stands under another key, with the notes and
                     // links of the record that it was: that one's blocks were changed, and it is not there
                     // as well, nor are they anywhere else.
@@ -1163,13 +1437,7 @@ protected:
             return;
         // Every record that did not come back is named in the report.
         PutBack(damaged);
-        Report report;
-        recorder.next = report.Sink();
-        recorder.answer = report.PassingVersions();
-        recorder.next = {};
-        RunFix();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-        const std::vector<std::string> lines = report.Close();
+        const std::vector<std::string> lines = RunFixReported().second;
         for (const std::string& name : lost)
             EXPECT_TRUE(std::ranges::any_of(
                 lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
@@ -1187,6 +1455,9 @@ protected:
 // a few leaves, and one byte of each elsewhere, both chosen by the seed.
 TEST_F(FixSweep, KeyCopies)
 {
+    // Every fourth customer in one segment, where the key copy of its header is the only one.
+    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
+    Keep();
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
@@ -1210,58 +1481,176 @@ TEST_F(FixSweep, KeyCopies)
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
-    Sweep(offsets, kSeed);
+    Sweep(offsets, kSeed, true);
 }
 
-// A dictionary file with a seeded byte changed in its head, its definitions or its item lists: the fix
-// refuses with the original byte for byte as it was, or succeeds with a file that opens as the original did,
-// and a line for every field whose values it could not carry whole.
+// A dictionary file with a seeded set of bytes changed in each of its records (its head, every header,
+// record-type, key and field definition, every item list and the initial texts), for a file with a password
+// and one without: the fix refuses with the original byte for byte as it was, or succeeds with a file that
+// opens as the original did, and exactly one line for every field whose values it could not carry whole,
+// counting the records whose values the change cost.
 TEST_F(FixSweep, DamagedDictionaryFiles)
 {
+    const BooksApplication application;
     const std::string dictionary = Contents(DictionaryFile("tsk"));
-    const std::string settings = Settings();
-    std::mt19937 random(41);
-    for (int run = 0; run < 150; ++run) {
-        const size_t offset = std::uniform_int_distribution<size_t>(0, dictionary.size() - 1)(random);
-        const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
-        SCOPED_TRACE(Format("dictionary offset %zu xor %d, seed 41", offset, static_cast<uint8_t>(flip)));
-        std::string damaged = dictionary;
-        damaged[offset] ^= flip;
-        PutFile(DictionaryFile("tsk"), damaged);
-        PutBack(sound_);
-        recorder.seen.clear();
-        if (!RunFix()) {
-            ASSERT_TRUE(Contents(kPath) == sound_);
-            continue;
-        }
-        ASSERT_EQ(Settings(), settings) << Dump();
-        const Book after = ReadBook();
-        std::set<std::string> changed;
-        for (const auto& [id, row] : book_) {
-            const auto found = after.find(id);
-            for (const auto& [field, value] : row) {
-                if (field[0] == '(' || (found != after.end() && found->second.contains(field) &&
-                                        found->second.at(field) == value))
-                    continue;
-                // A key field renamed in the dictionary file is carried by its place.
-                const bool renamed = found != after.end() && !found->second.contains(field) &&
-                                     std::ranges::any_of(found->second, [&](const auto& other) {
-                                         return !row.contains(other.first) && other.second == value;
-                                     });
-                if (!renamed)
-                    changed.insert(field);
-            }
-        }
-        for (const std::string& field : changed)
-            EXPECT_TRUE(std::ranges::any_of(recorder.seen,
-                                            [&](const Seen& seen) {
-                                                return seen.kind != EventKind::Progress &&
-                                                       (seen.text.find(field) != std::string::npos ||
-                                                        seen.kind == EventKind::ValueReplaced);
-                                            }))
-                << field << " lost values without a word\n"
-                << Dump();
+    datafile::Dictionary decoded;
+    ASSERT_EQ(datafile::DecodeDictionaryFile(AsBytes(dictionary), decoded), Status::Ok);
+    std::vector<std::pair<size_t, size_t>> records{{0, datafile::kControlRecordSize}};
+    const auto follow = [&](size_t count, size_t size) {
+        for (size_t n = 0; n < count; ++n)
+            records.emplace_back(records.back().first + records.back().second, size);
+    };
+    follow(decoded.headers.size(), datafile::kHeaderEntrySize);
+    follow(decoded.records.size(), datafile::kRecordEntrySize);
+    follow(decoded.keys.size(), datafile::kKeyEntrySize);
+    follow(decoded.fields.size(), datafile::kFullFieldSize);
+    for (const auto& [field, items] : decoded.itemLists)
+        follow(1, size_t(decoded.Field(field).list_size));
+    follow(1, dictionary.size() - (records.back().first + records.back().second));
+    ASSERT_EQ(records.back().first + records.back().second, dictionary.size());
+    ASSERT_GT(records.back().second, 0u) << "initial texts";
+
+    // A user-defined field with a value of its own.
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        xio_fld_def field = UserField();
+        ASSERT_EQ(knio_add_field(file, &field), Status::Ok);
     }
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short mine = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "MYFIELD", &mine), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        ASSERT_EQ(knio_rd_first(file, kExtras, kPrimaryKey, kLock), Status::Ok);
+        x_value_def value{};
+        CopyText(value.alpha, "mine");
+        ASSERT_EQ(knio_put_field(file, kExtras, mine, &value), Status::Ok);
+        ASSERT_EQ(knio_rep_record(file, kExtras, nullptr), Status::Ok);
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    const std::string guarded = Contents(kPath);
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
+        ASSERT_EQ(knio_chg_security_id(file, ""), Status::Ok);
+    }
+    const std::string open = Contents(kPath);
+    struct Original {
+        const std::string& image;
+        const char* password;
+        std::string opens;
+        Ledger ledger;
+    } originals[] = {{guarded, "SESAME", {}, {}}, {open, "", {}, {}}};
+    for (Original& original : originals) {
+        PutBack(original.image);
+        original.opens = HowItOpens(original.password);
+        original.ledger = ReadLedger();
+    }
+    ASSERT_NE(originals[0].opens, originals[1].opens);
+    ASSERT_TRUE(originals[0].ledger.contains({kExtras, "C0002"}));
+    ASSERT_EQ(originals[0].ledger.at({kExtras, "C0002"}).at("MYFIELD"), "mine");
+
+    std::mt19937 random(41);
+    int fixed = 0;
+    int refused = 0;
+    int lossesTold = 0;
+    for (const auto& [begin, length] : records) {
+        std::vector<size_t> offsets;
+        for (int n = 0; n < (begin == 0 ? int(length) : 6); ++n)
+            offsets.push_back(begin + (begin == 0
+                                           ? size_t(n)
+                                           : std::uniform_int_distribution<size_t>(0, length - 1)(random)));
+        for (const size_t offset : offsets) {
+            const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+            const Original& original = originals[std::uniform_int_distribution<int>(0, 1)(random)];
+            SCOPED_TRACE(Format("dictionary offset %zu xor %d, %s, seed 41", offset,
+                                static_cast<uint8_t>(flip),
+                                original.password[0] ? "with a password" : "without a password"));
+            std::string damaged = dictionary;
+            damaged[offset] ^= flip;
+            PutFile(DictionaryFile("tsk"), damaged);
+            PutBack(original.image);
+            recorder.seen.clear();
+            if (!RunFix()) {
+                ++refused;
+                ASSERT_EQ(Ends(), 1);
+                ASSERT_TRUE(Contents(kPath) == original.image);
+                ASSERT_THAT(LeftBehind(), testing::IsEmpty());
+                continue;
+            }
+            ++fixed;
+            ASSERT_EQ(HowItOpens(original.password), original.opens) << Dump();
+            // What the change cost, by the values before and after, against what the report says.
+            const Costs costs = CostsOf(original.ledger, ReadLedger());
+            const Costs told = ToldCosts(recorder.seen);
+            EXPECT_EQ(told.lost, costs.lost) << Dump();
+            EXPECT_EQ(told.keptAside, costs.keptAside) << Dump();
+            lossesTold += !told.lost.empty();
+        }
+    }
+    EXPECT_GT(fixed, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(lossesTold, 0);
+}
+
+// The dictionary that the file carries, with a seeded set of bytes changed in each of its records: the fix
+// refuses with the original byte for byte as it was, or succeeds with a file that opens as the original did
+// (unless the change fell on the file's own code, security id or password, which nothing else holds) and a
+// line for every field whose values it could not carry whole.
+TEST_F(FixSweep, DamagedDictionaryRecords)
+{
+    const BooksApplication application;
+    const std::string opens = HowItOpens("SESAME");
+    const Ledger before = ReadLedger();
+    std::vector<std::pair<int32_t, std::string>> records;
+    {
+        EngineFile file(kPath);
+        for (int result = ixf_first(file.Block(), datafile::kDictionaryIndex, nullptr, 0);
+             result == recmgr::kOk || result == recmgr::kBufferTooShort;
+             result = ixf_next(file.Block(), datafile::kDictionaryIndex, nullptr, 0))
+            records.emplace_back(file.Block()->number, "");
+        for (auto& [number, data] : records)
+            data = file.Section(number);
+    }
+    ASSERT_GE(records.size(), 10u);
+    const auto isOwnSetting = [](int32_t number, size_t at) {
+        return number == datafile::kControlSection && (at == 54 || at == 55 || (at >= 58 && at < 90));
+    };
+    std::mt19937 random(42);
+    int fixed = 0;
+    int refused = 0;
+    for (const auto& [number, data] : records) {
+        const bool whole = number == datafile::kControlSection;
+        for (size_t n = 0; n < (whole ? data.size() : 6); ++n) {
+            const size_t at = whole ? n : std::uniform_int_distribution<size_t>(0, data.size() - 1)(random);
+            const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+            SCOPED_TRACE(Format("dictionary record %d byte %zu xor %d, seed 42", number, at,
+                                static_cast<uint8_t>(flip)));
+            PutBack(sound_);
+            std::string changed = data;
+            changed[at] ^= flip;
+            EngineFile(kPath).PutSection(number, changed);
+            const std::string damaged = Contents(kPath);
+            recorder.seen.clear();
+            if (!RunFix()) {
+                ++refused;
+                ASSERT_EQ(Ends(), 1);
+                ASSERT_TRUE(Contents(kPath) == damaged);
+                ASSERT_THAT(LeftBehind(), testing::IsEmpty());
+                continue;
+            }
+            ++fixed;
+            if (!isOwnSetting(number, at)) {
+                ASSERT_EQ(HowItOpens("SESAME"), opens) << Dump();
+            }
+            const Costs costs = CostsOf(before, ReadLedger());
+            const Costs told = ToldCosts(recorder.seen);
+            EXPECT_EQ(told.lost, costs.lost) << Dump();
+            EXPECT_EQ(told.keptAside, costs.keptAside) << Dump();
+        }
+    }
+    EXPECT_GT(fixed, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // A customer's first segment whose segment byte reads as the last of another, where it ends its leaf: the

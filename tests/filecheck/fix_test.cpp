@@ -14,7 +14,10 @@
 #include "tests/support/child.h"
 #include "tests/support/pdf.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 namespace kn::test {
@@ -134,6 +137,43 @@ TEST_F(Fix, CarriesUserDefinedFieldsAndChangedDescriptions)
     ASSERT_EQ(knio_get_fld_def(open.file, company, &header, 1), Status::Ok);
     EXPECT_STREQ(header.description, "Firm");
     knio_cls_file(open.file);
+}
+
+// A user-defined choice field goes into the new file with its item list; one that the user deleted does not.
+TEST_F(Fix, CarriesAUserDefinedListButNotADeletedField)
+{
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"A", "Alpha"}, {"B", "Beta"}, {"C", "Gamma"}};
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        xio_fld_def list = UserField();
+        CopyText(list.name, "MYLIST");
+        list.type = FieldType::Combo;
+        list.length = 0;
+        ASSERT_EQ(knio_add_field(file, &list), Status::Ok);
+        short number = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "MYLIST", &number), Status::Ok);
+        for (const auto& [code, text] : items)
+            ASSERT_EQ(knio_add_item_alpha(file, number, code.c_str(), text.c_str()), Status::Ok);
+        xio_fld_def gone = UserField();
+        CopyText(gone.name, "GONE");
+        gone.hidden = 1;
+        ASSERT_EQ(knio_add_field(file, &gone), Status::Ok);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    const OpenFile file;
+    short number = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "MYLIST", &number), Status::Ok);
+    ASSERT_NE(number, 0);
+    for (short item = 1; item <= short(items.size()); ++item) {
+        char code[kItemCodeSize + 1] = {};
+        char text[kItemTextSize + 1] = {};
+        ASSERT_EQ(knio_get_item_alpha(file, number, item, code, text), Status::Ok) << item;
+        EXPECT_EQ(std::pair(std::string(code), std::string(text)), items[item - 1]);
+    }
+    short gone = 0;
+    knio_num(file, OwnerKind::Record, kExtras, "GONE", &gone);
+    EXPECT_EQ(gone, 0);
 }
 
 // A file cut short loses what was in its lost blocks, and nothing else.
@@ -528,30 +568,76 @@ TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
     EXPECT_EQ(knio_open_file(&open, 0, 0, nullptr, nullptr), Status::Corrupt);
 }
 
-// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name.
+// Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name, and the
+// fixed one holds every record, those that went into the rejects file and back included, with the records
+// that it could not keep whole in its rejects file.
 TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 {
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
     const std::string original = Contents(kPath);
-    const Model before = Snapshot();
+    ASSERT_TRUE(RunFix()) << Dump();
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    // A fix in the same folder takes the same work names.
+    const std::string rejects = LeftBehind()[0];
+    const auto rejected = EntriesOf(rejects.c_str());
+    int killedWhenFixed = 0;
     for (const DiskOperation operation :
          {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
         ASSERT_NO_FATAL_FAILURE(KillAtEach(
             operation, original, [&] { RunFix(); },
             [&](int n) {
+                SCOPED_TRACE(Format("operation %d at %d", int(operation), n));
                 if (Contents(kPath) != original) {
+                    ++killedWhenFixed;
                     ExpectClean();
-                    EXPECT_EQ(Snapshot(), before) << int(operation) << " " << n;
+                    EXPECT_EQ(Snapshot(), fixedModel);
+                    EXPECT_EQ(EntriesOf(rejects.c_str()), rejected);
                 }
                 // A later fix leaves the other run's work files alone.
                 const std::vector<std::string> left = WorkFiles();
                 std::map<std::string, std::string> kept;
                 for (const std::string& name : left)
                     kept[name] = Contents(name);
-                ASSERT_TRUE(RunFix()) << int(operation) << " " << n;
+                ASSERT_TRUE(RunFix());
                 for (const auto& [name, contents] : kept)
                     EXPECT_EQ(Contents(name), contents) << name;
             }));
     }
+    // The flush of the folder after the replacement.
+    EXPECT_GT(killedWhenFixed, 0);
+}
+
+// Another program that writes to the original after the salvage read it, before the fix holds it alone, does
+// not lose its change: the fix fails and leaves the original with it.
+TEST_F(Fix, AChangeWrittenDuringTheFixIsNotLost)
+{
+    bool written = false;
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Phase() != Phase::RecordLengthRebuild || event.Kind() != EventKind::PhaseBegins)
+            return 0;
+        const OpenFile file(kPath, Opened::ForWrites);
+        short name = 0;
+        EXPECT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "NAME", &name), Status::Ok);
+        EXPECT_EQ(knio_start_writes(file), Status::Ok);
+        EXPECT_EQ(knio_rd_by_key_text(file, kCustomer, "C0005 1001", kLock), Status::Ok);
+        x_value_def value{};
+        CopyText(value.alpha, "Changed meanwhile");
+        EXPECT_EQ(knio_put_field(file, kCustomer, name, &value), Status::Ok);
+        EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        EXPECT_EQ(knio_end_writes(file), Status::Ok);
+        written = true;
+        return 0;
+    };
+    const std::vector<std::string> listing = FolderListing();
+    const bool fixed = RunFix();
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fixed);
+    EXPECT_TRUE(recorder.Has(EventKind::InUse)) << Dump();
+    EXPECT_NE(testing::PrintToString(Snapshot()).find("Changed meanwhile"), std::string::npos);
+    EXPECT_EQ(FolderListing(), listing);
+    EXPECT_EQ(Ends(), 1);
 }
 
 // A full disk from any write on fails the fix and leaves the original as it was, and no work file.
@@ -616,18 +702,64 @@ TEST_F(Fix, AFailedFlushOrRenameKeepsTheOriginal)
     }
 }
 
+// How many operations of the kind a fault-free fix makes in each of its phases, after the last one (under
+// 0: the final replacement), and in all (under -1).
+std::map<int32_t, int> OperationsByPhase(Recorder& recorder, DiskOperation operation,
+                                         const std::function<bool()>& run)
+{
+    std::map<int32_t, int> counts;
+    int phaseBegan = 0;
+    std::optional<int> lastEnded;
+    const ScopedFault counter(operation, std::numeric_limits<int>::max());
+    recorder.answer = [&](const knCkRbldEvent& event) {
+        if (event.Kind() == EventKind::PhaseBegins)
+            phaseBegan = counter.Count();
+        else if (event.Kind() == EventKind::PhaseEnds)
+            counts[event.Phase()] = counter.Count() - phaseBegan;
+        if (event.Phase() == Phase::RecordRebuild && event.Kind() == EventKind::PhaseEnds)
+            lastEnded = counter.Count();
+        else if (event.Phase() == Phase::FixEnds)
+            counts[0] = counter.Count() - lastEnded.value_or(counter.Count());
+        return 0;
+    };
+    EXPECT_TRUE(run());
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    counts[-1] = counter.Count();
+    return counts;
+}
+
 // A write, flush or rename that fails anywhere in a fix, once, from then on or half way: afterwards the
-// folder holds exactly the files that it held, rollback files included, with the original as it was; or the
-// fixed file, with every record that the fix keeps without the fault, and the rejects file that it names. A
-// record goes into the rejects file and back on the way: a fix that succeeds never leaves it only there.
+// folder holds exactly the files that it held, hidden ones and rollback files included, with the original as
+// it was; or the fixed file, which checks clean, with every record that the fix keeps without the fault, and
+// the rejects file that it names, holding what it holds without the fault. A record goes into the rejects
+// file and back on the way: a fix that succeeds never leaves it only there. Every operation of a fault-free
+// fix is struck in each mode, from the salvage to the final replacement.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
     const std::string original = Contents(kPath);
+    const std::vector<std::string> before = FolderListing();
     ASSERT_TRUE(RunFix()) << Dump();
     const Model fixedModel = Snapshot();
     ASSERT_EQ(LeftBehind().size(), 1u);
+    const auto rejected = EntriesOf(LeftBehind()[0].c_str());
+    ASSERT_THAT(rejected, testing::Not(testing::IsEmpty()));
+    // The points that a fault-free fix passes: writes in the salvage, the record-length pass, the return of
+    // rejected records, the new file and its records, and every kind in the replacement.
+    std::map<DiskOperation, int> points;
+    for (const DiskOperation operation :
+         {DiskOperation::Write, DiskOperation::Flush, DiskOperation::Rename}) {
+        PutBack(original);
+        std::map<int32_t, int> phases = OperationsByPhase(recorder, operation, [&] { return RunFix(); });
+        EXPECT_GT(phases[0], 0) << int(operation);
+        points[operation] = phases[-1];
+        if (operation != DiskOperation::Write)
+            continue;
+        for (const int32_t phase : {Phase::InitialDataRebuild, Phase::RecordLengthRebuild, Phase::Rejects,
+                                    Phase::NewFile, Phase::RecordRebuild})
+            EXPECT_GT(phases[phase], 0) << phase;
+    }
     const struct {
         DiskOperation operation;
         FaultEffect effect;
@@ -637,32 +769,97 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
         {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
         {DiskOperation::Rename, FaultEffect::FailFromOn}};
     for (const auto& [operation, effect] : faults) {
+        int struck = 0;
+        int failed = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
             PutBack(original);
             recorder.seen.clear();
-            const auto [fixed, struck] = UnderFault(operation, n, effect, [&] { return RunFix(); });
+            const auto [fixed, reached] = UnderFault(operation, n, effect, [&] { return RunFix(); });
             ASSERT_EQ(Ends(), 1);
             const std::vector<std::string> left = LeftBehind();
             if (fixed) {
                 ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+                ExpectClean();
+                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
+                std::vector<std::string> expected = before;
+                expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
+                ASSERT_EQ(FolderListing(), expected);
                 EXPECT_NE(Dump().find(left[0]), std::string::npos);
+                ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
             } else {
-                ASSERT_TRUE(struck);
-                ASSERT_THAT(left, testing::IsEmpty()) << Dump();
+                ASSERT_TRUE(reached);
+                ++failed;
+                ASSERT_EQ(FolderListing(), before) << Dump();
                 ASSERT_TRUE(Contents(kPath) == original);
             }
-            if (!struck)
+            if (!reached)
                 break;
+            struck = n;
         }
+        EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect);
+        EXPECT_GT(failed, 0) << int(operation) << " " << int(effect);
     }
 }
 
-// The new file is made from the dictionary file, but it opens exactly as the original did: without a password
-// when the original has none, whatever the dictionary file's head holds in its place.
+// What an ordinary open of the file answers.
+short OpenStatus()
+{
+    xio_initialize();
+    xio_open_def open{.share = Share::Exclusive};
+    CopyText(open.path, kPath);
+    const short status = xio_open_file(&open);
+    if (status == Status::Ok)
+        xio_cls_file(open.file);
+    return status;
+}
+
+// Whatever byte of the dictionary file's head is changed, the fix fails with its problem told and the folder
+// as it was, or gives a file that opens in the running application as the original did, with its password or
+// without one.
+TEST_F(Fix, AChangedByteInTheDictionaryHeadFailsTheFixOrOpensAsBefore)
+{
+    const BooksApplication application;
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    constexpr size_t kControlRecordSize = 104;
+    for (const char* password : {"", "SESAME"}) {
+        SCOPED_TRACE(password);
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const Model before = Snapshot();
+        const std::string original = Contents(kPath);
+        const short opens = OpenStatus();
+        const std::vector<std::string> listing = FolderListing();
+        int fixed = 0;
+        for (size_t at = 0; at < kControlRecordSize; ++at) {
+            SCOPED_TRACE(at);
+            PutBack(original);
+            PutFile(DictionaryFile("tsk"),
+                    Replaced(dictionary, at, std::string(1, static_cast<char>(dictionary[at] ^ 0x5a))));
+            recorder.seen.clear();
+            if (RunFix()) {
+                ++fixed;
+                EXPECT_EQ(OpenStatus(), opens) << Dump();
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                EXPECT_FALSE(std::ranges::all_of(recorder.seen, IsClean)) << Dump();
+                ASSERT_TRUE(Contents(kPath) == original);
+            }
+            ASSERT_EQ(FolderListing(), listing);
+        }
+        PutFile(DictionaryFile("tsk"), dictionary);
+        EXPECT_GT(fixed, 0);
+    }
+}
+
+// The new file is made from the dictionary file, but it opens exactly as the original did, in the running
+// application, whatever the dictionary file's head holds in place of the original's password, security id,
+// file code or data version; or the fix stops with the original as it was.
 TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
 {
+    const BooksApplication application;
     {
         const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_chg_password(file, ""), Status::Ok);
@@ -670,42 +867,86 @@ TEST_F(Fix, ARebuiltFileOpensAsTheOriginalDid)
     ASSERT_NO_THROW(DataFile::Open(kPath, Share::Exclusive));
     const Model before = Snapshot();
     const std::string original = Contents(kPath);
-    // The first bytes of its password, in the control record at the head of the dictionary file.
-    PutFile(DictionaryFile("tsk"), Replaced(Contents(DictionaryFile("tsk")), 79, "\x9d\x3c"));
-    if (RunFix()) {
-        EXPECT_EQ(Snapshot(), before);
-        EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
-    } else {
-        EXPECT_TRUE(Contents(kPath) == original);
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    // Offsets in the control record at the head of the dictionary file.
+    const struct {
+        const char* what;
+        size_t at;
+        std::string_view bytes;
+        bool fixes;
+    } cases[] = {
+        {"a password", 79, "\x9d\x3c", true},
+        {"another security id", 58, "SALES", true},
+        {"another file code", 54, "\x07", true},
+        {"a version later than the application's", 10, "6", false},
+    };
+    for (const auto& [what, at, bytes, fixes] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        PutFile(DictionaryFile("tsk"), Replaced(dictionary, at, bytes));
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        EXPECT_EQ(fixed, fixes) << Dump();
+        if (fixed) {
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_NO_THROW(DataFile::Open(kPath, Share::Exclusive)) << Dump();
+        } else {
+            EXPECT_TRUE(Contents(kPath) == original);
+            EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+            EXPECT_TRUE(recorder.Has(EventKind::DictionaryMismatch)) << Dump();
+        }
     }
 }
 
+// A file that needs more room beside it than the drive has, 1.2 times its size, is not salvaged: kind 19 with
+// the room wanted in thousands of bytes, and the folder as it was. The file grows without taking room.
+TEST_F(Fix, AFileWithoutRoomBesideItIsNotSalvaged)
+{
+    uint64_t free = 0;
+    ASSERT_TRUE(GetDiskFreeSpace(R"(C:\)", &free));
+    const uint64_t size = (free / recmgr::kBlockSize + 1) * recmgr::kBlockSize;
+    std::filesystem::resize_file(HostPathOf(kPath), size);
+    const std::vector<std::string> listing = FolderListing();
+    EXPECT_FALSE(RunFix());
+    const Seen* told = recorder.Find(EventKind::NoDiskSpace);
+    ASSERT_NE(told, nullptr) << Dump();
+    std::string wanted = std::to_string(static_cast<long>(static_cast<double>(size) * 1.2 / 1000 + 1));
+    wanted.insert(wanted.size() - 3, ",");
+    if (wanted.size() > 7)
+        wanted.insert(wanted.size() - 7, ",");
+    EXPECT_EQ(told->text, wanted);
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kPath)), size);
+    EXPECT_EQ(FolderListing(), listing);
+}
+
+// A read that fails from any point on fails the fix, with the folder as it was.
 TEST_F(Fix, ReadErrorsKeepTheOriginal)
 {
     const std::string original = Contents(kPath);
-    for (int n = 1; n < 400; n += 7) {
-        bool fixed = false;
-        {
-            const ScopedFault bad(DiskOperation::Read, n, FaultEffect::FailFromOn, ERROR_CRC);
-            fixed = RunFix();
-            if (!bad.Struck())
-                break;
-        }
-        if (!fixed) {
-            EXPECT_TRUE(Contents(kPath) == original) << n;
-            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << n;
-        }
+    const std::vector<std::string> listing = FolderListing();
+    for (int n = 1;; ++n) {
+        const auto [fixed, struck] = UnderFault(
+            DiskOperation::Read, n, FaultEffect::FailFromOn, [&] { return RunFix(); }, ERROR_CRC);
+        if (!struck)
+            break;
+        EXPECT_FALSE(fixed) << n;
+        EXPECT_TRUE(Contents(kPath) == original) << n;
+        EXPECT_EQ(FolderListing(), listing) << n;
         PutFile(kPath, original);
     }
 }
 
-// An answer of 1 or 2 to any event: one end, no file left open, and the original replaced only whole.
+// An answer of 1 or 2 to any event, progress included: one end, no file left open or behind, and the original
+// replaced only whole.
 TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
 {
     const std::string original = Contents(kPath);
     const Model before = Snapshot();
+    const std::vector<std::string> listing = FolderListing();
+    // Every event, progress too.
+    size_t events = 0;
+    recorder.answer = [&](const knCkRbldEvent&) { return ++events, 0; };
     ASSERT_TRUE(RunFix());
-    const size_t events = recorder.seen.size();
     for (const int answer : {1, 2}) {
         for (size_t at = 0; at < events; ++at) {
             PutFile(kPath, original);
@@ -715,10 +956,12 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             const bool fixed = RunFix();
             recorder.answer = [](const knCkRbldEvent&) { return 0; };
             EXPECT_EQ(Ends(), 1) << answer << " at " << at;
-            EXPECT_THAT(WorkFiles(), testing::IsEmpty()) << answer << " at " << at;
+            EXPECT_EQ(FolderListing(), listing) << answer << " at " << at;
             if (Contents(kPath) != original) {
                 EXPECT_TRUE(fixed) << answer << " at " << at;
                 EXPECT_EQ(Snapshot(), before) << answer << " at " << at;
+            } else {
+                EXPECT_FALSE(fixed) << answer << " at " << at;
             }
             // Nothing holds the file.
             const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);

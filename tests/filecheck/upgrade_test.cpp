@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <limits>
 #include <set>
 
 namespace kn::test {
@@ -350,37 +351,56 @@ TEST_F(Upgrade, KilledAnywhereLeavesTheOldOrTheNewFile)
 }
 
 // A write, flush or rename that fails anywhere, once, from then on or half way, fails the upgrade and keeps
-// the old file, and leaves no file of its own behind, rollback files included.
+// the old file, and leaves the folder with exactly the files that it held, hidden ones and rollback files
+// included; or the run went through and the file is upgraded. Every operation of a fault-free run is struck
+// in each mode.
 TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 {
     const FileModel before = ModelOf();
+    const std::vector<std::string> listing = FolderListing();
     for (const auto& [mode, operation] : Runs()) {
         InstallDictionary("tsk", mode == RunMode::Compact ? OldDictionary() : NewDictionary());
         const FileModel upgraded = mode == RunMode::Compact ? before : Upgraded(before);
+        PutBack(original);
+        int points = 0;
+        {
+            const ScopedFault counter(operation, std::numeric_limits<int>::max());
+            EXPECT_EQ(RunUpgrade(mode), Status::Ok);
+            points = counter.Count();
+        }
+        EXPECT_GT(points, 0) << mode << " " << int(operation);
         for (const FaultEffect effect :
              {FaultEffect::FailOnce, FaultEffect::FailFromOn, FaultEffect::FailHalfway}) {
+            // Only a write can be half done.
             if (effect == FaultEffect::FailHalfway && operation != DiskOperation::Write)
                 continue;
+            int struck = 0;
+            int failed = 0;
             for (int n = 1;; ++n) {
                 const std::string where =
                     Format("mode %d operation %d effect %d at %d", mode, int(operation), int(effect), n);
                 PutBack(original);
                 recorder.seen.clear();
-                const auto [status, struck] =
+                const auto [status, reached] =
                     UnderFault(operation, n, effect, [&] { return RunUpgrade(mode); });
-                if (!struck) {
+                if (!reached) {
                     EXPECT_EQ(status, Status::Ok);
                     break;
                 }
-                ASSERT_THAT(LeftBehind(), IsEmpty()) << where;
+                struck = n;
+                ASSERT_EQ(FolderListing(), listing) << where;
                 const FileModel now = ModelOf();
-                if (status == Status::Ok)
+                if (status == Status::Ok) {
                     EXPECT_EQ(now, upgraded) << where;
-                else
+                } else {
+                    ++failed;
                     EXPECT_TRUE(Contents(kPath) == original) << where << " status " << status;
+                }
                 for (const std::string& line : Lines())
                     EXPECT_FALSE(line.ends_with(" file .")) << "the report names the work file: " << line;
             }
+            EXPECT_EQ(struck, points) << mode << " " << int(operation) << " " << int(effect);
+            EXPECT_GT(failed, 0) << mode << " " << int(operation) << " " << int(effect);
         }
     }
 }

@@ -577,35 +577,172 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
     }
 }
 
-// A changed byte in a leaf's head costs none of its records: the level, the count and the leftmost child each
-// say less than the rest of the file does; nor does a branch whose level reads 0 pass for a leaf. An entry
-// whose index byte was changed costs that record alone; one whose length byte was changed, none: the entries
-// after it still fill the leaf's used part in its count, which tells where it ends.
+// A changed byte in a leaf's head costs none of its records: the level, the count, the free space and the
+// leftmost child each say less than the rest of the file does; nor does a branch whose level reads 0 pass for
+// a leaf, not even one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed is
+// of the index of its neighbours, when they are of one, or of the one leaf of its tree; the first entry of a
+// larger tree has but one neighbour, and costs its record alone. One whose length byte was changed costs
+// none: the entries after it still fill the leaf's used part in its count, which tells where it ends.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
+{
+    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
+    constexpr int kEntry = 7 + 121 + 100, kSecondIndexByte = kLeaf + 18 + kEntry + 1;
+    struct Case {
+        bool ownTree;
+        int offset;
+        uint8_t byte;
+        bool withoutFirst = false; // the first record is lost
+        int records = 12;
+    };
+    for (const Case& damage : {Case{true, kLeaf + 12, 124},
+                               {true, kLeaf + 13, 2},
+                               {true, kLeaf + 14, 1},
+                               {true, kLeaf + 15, 0x7F},
+                               {true, kLeaf + 16, 0},
+                               {true, kLeaf, 7},
+                               {true, kRoot + 12, 0},
+                               {true, kLeaf + 19, 99, true},
+                               {true, kSecondIndexByte, 99},
+                               {true, kSecondIndexByte, 53},
+                               {true, kSecondIndexByte, 2},
+                               {true, kLeaf + 19, 99, false, 2},
+                               {true, kLeaf + 18, 255},
+                               {true, kLeaf + 18, 150},
+                               {true, kLeaf + 18 + kEntry, 240},
+                               {true, kLeaf + 18 + 3 * kEntry, 255},
+                               {true, kLeaf + 16, 30},
+                               {false, kRootOfTree0 + 12, 0}}) {
+        DeleteFile(kPath);
+        const Records records = MakeFile(damage.records, 100, damage.ownTree);
+        std::string damaged = test::Contents(kPath);
+        damaged[damage.offset] = static_cast<char>(damage.byte);
+        test::PutFile(kPath, damaged);
+        Records left = records;
+        if (damage.withoutFirst)
+            left.erase(left.begin());
+        const Records recovered = Recover(true);
+        EXPECT_EQ(recovered.size(), left.size()) << damage.offset;
+        EXPECT_TRUE(recovered == left) << damage.offset;
+    }
+}
+
+// A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open,
+// and stops when its caller tells it to; a salvage refuses a new file that it cannot make. Both leave out the
+// reserved index 53, and a salvage carries the header's serial counter, application word and data, and the
+// trees that indexes have of their own.
+TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
+{
+    RecordFile file;
+    ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_add_index(&file, 2, 2);
+    ixf_set_serial(&file, 77);
+    ixf_set_app_word(&file, 5);
+    constexpr char kAppData[] = "\0\0no locale";
+    ixf_set_app_header(&file, kAppData, sizeof kAppData);
+    for (const int index : {1, 2, 53})
+        ASSERT_EQ(ixf_add(&file, index, KeyOf(index).c_str(), 0, "data", 4), kOk);
+    ASSERT_EQ(ixf_close(&file), kOk);
+
+    ASSERT_EQ(ixf_create_default(&file, "new.dat"), kOk);
+    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, 4), kBadByteOrder);
+    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMostSignificantFirst), kByteOrderDiffers);
+    EXPECT_EQ(ixf_recover_header_quiet("missing.dat", &file, kMachineOrder), kCannotOpenDamaged);
+    ixf_close(&file);
+    // Told to stop, it closes both files first.
+    ASSERT_EQ(ixf_create_default(&file, "stopped.dat"), kOk);
+    const auto stop = [](ixf_control_block* cb, int32_t count, intptr_t code) {
+        if (count == 2)
+            cb->stop_code = static_cast<int>(code);
+    };
+    EXPECT_EQ(ixf_recover_header(kPath, &file, kMachineOrder, stop, -501), -501);
+    EXPECT_EQ(ixf_close(&file), kNotOpen);
+    {
+        RecordFile damaged;
+        EXPECT_EQ(damaged.Open(kExclusive, kReadAccess), kOk);
+    }
+    EXPECT_EQ(ixf_salvage_file("missing.dat", "salvaged.dat", nullptr), kCannotOpenDamaged);
+    EXPECT_EQ(ixf_salvage_file(kPath, "new.dat", nullptr), kCannotCreateNew);
+
+    ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess, "salvaged.dat"), kOk);
+    EXPECT_EQ(file.serial_counter, 77);
+    ixf_get_app_word(&file);
+    EXPECT_EQ(file.number, 5);
+    char appData[sizeof kAppData] = {};
+    EXPECT_EQ(ixf_get_app_header(&file, appData, sizeof appData), kOk);
+    EXPECT_TRUE(std::ranges::equal(appData, kAppData));
+    EXPECT_EQ(file.index_trees[2], 2);
+    for (const int index : {1, 2})
+        EXPECT_EQ(ixf_find(&file, index, KeyOf(index).c_str(), 0, nullptr, 0), kOk) << index;
+    EXPECT_EQ(ixf_first(&file, 53, nullptr, 0), kNotFound);
+    ixf_close(&file);
+
+    // A header that names block 0 as the root of tree 2 as well gives none of its entries to index 2.
+    std::string image = test::Contents(kPath);
+    constexpr int kRootOfTree2 = 368 + 4 * 2;
+    Store<int32_t>(&image[kRootOfTree2], 0);
+    test::PutFile(kPath, image);
+    DeleteFile("salvaged.dat");
+    ASSERT_EQ(ixf_salvage_file(kPath, "salvaged.dat", nullptr), kOk);
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess, "salvaged.dat"), kOk);
+    EXPECT_EQ(ixf_find(&file, 1, KeyOf(1).c_str(), 0, nullptr, 0), kOk);
+}
+
+// What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
+// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage.
+TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
 {
     const Records records = MakeFile(12, 100);
     const std::string image = test::Contents(kPath);
-    constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kEntry = 7 + 121 + 100;
-    Records withoutFirst = records;
-    withoutFirst.erase(withoutFirst.begin());
-    for (const auto& [offset, byte, left] : {std::tuple{kLeaf + 12, 124, &records},
-                                             {kLeaf + 13, 2, &records},
-                                             {kLeaf + 14, 1, &records},
-                                             {kLeaf, 7, &records},
-                                             {kRoot + 12, 0, &records},
-                                             {kLeaf + 19, 99, &withoutFirst},
-                                             {kLeaf + 18, 255, &records},
-                                             {kLeaf + 18, 150, &records},
-                                             {kLeaf + 18 + kEntry, 240, &records},
-                                             {kLeaf + 18 + 3 * kEntry, 255, &records},
-                                             {kLeaf + 16, 30, &records}}) {
-        std::string damaged = image;
-        damaged[offset] = static_cast<char>(byte);
+    constexpr int kFirstLeaf = 2 * kBlockSize, kLastLeaf = 5 * kBlockSize, kZeroBlocks = 6 * kBlockSize;
+    constexpr int kNodeHead = 18;
+    std::string headless = image;
+    std::fill_n(&headless[kFirstLeaf], kNodeHead, 0);
+    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 8},
+                                                {image.substr(0, kLastLeaf + 500), kDamagedTree, 8},
+                                                {image.substr(0, kLastLeaf), kDamagedTree, 8},
+                                                {image.substr(0, kZeroBlocks + 300), kOk, 12}}) {
         test::PutFile(kPath, damaged);
-        const Records recovered = Recover(true);
-        EXPECT_EQ(recovered.size(), left->size()) << offset;
-        EXPECT_TRUE(recovered == *left) << offset;
+        DeleteFile("recovered.dat");
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+        EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), result) << damaged.size();
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+        const Records recovered = file.All();
+        EXPECT_EQ(recovered.size(), static_cast<size_t>(kept)) << damaged.size();
+        EXPECT_TRUE(std::ranges::includes(records, recovered)) << damaged.size();
     }
+}
+
+// A record whose last segment lost its mark ends where the next record begins: a read takes nothing of that
+// one, and a step reaches it whole.
+TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
+{
+    const Records records = MakeFile(6, 600);
+    std::string image = test::Contents(kPath);
+    const std::string damagedKey = KeyOf(4);
+    bool unmarked = false;
+    for (size_t block = 2 * kBlockSize; block < image.size() && !unmarked; block += kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
+        if (Load<int16_t>(node + 12) != 0)
+            continue;
+        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
+            uint8_t* entry = node + start;
+            if (entry[2] & 0x80 && damagedKey == reinterpret_cast<const char*>(entry + 7)) {
+                entry[2] &= 0x7F;
+                unmarked = true;
+            }
+        }
+    }
+    ASSERT_TRUE(unmarked);
+    test::PutFile(kPath, image);
+    RecordFile file;
+    ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+    EXPECT_EQ(file.Find(damagedKey), kSegmentsOutOfSequence);
+    EXPECT_EQ(file.Data(), records.at(damagedKey));
+    ASSERT_EQ(file.Move(ixf_next), kOk);
+    EXPECT_EQ(file.KeyText(), KeyOf(6));
+    EXPECT_EQ(file.Data(), records.at(KeyOf(6)));
 }
 
 // A record whose first segment's segment byte reads as another's last: the first is left out, and the others,

@@ -54,14 +54,15 @@ public:
     char buffer[kMaxSegments * kSegmentRoom];
 };
 
-// Index 1 has a tree of its own, and the records 0, 2, 4 and so on.
-inline Records MakeFile(int count, size_t dataLength)
+// Index 1 has a tree of its own, or lives in tree 0, and the records 0, 2, 4 and so on.
+inline Records MakeFile(int count, size_t dataLength, bool ownTree = true)
 {
     RecordFile file;
     Records records;
     EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
     ixf_set_commit_mode(&file, kCommitDeferred);
-    ixf_add_index(&file, 1, 1);
+    if (ownTree)
+        ixf_add_index(&file, 1, 1);
     for (int n = 0; n < count; ++n) {
         const std::string& data = records[KeyOf(2 * n)] =
             std::string(dataLength, static_cast<char>('a' + n % 26));
