@@ -211,6 +211,19 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
+// The last entry of the left sibling that its own salvage takes, as far as its neighbours tell.
+std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entry next)
+{
+    const Entry last = left[left.readable - 1];
+    const std::optional<Entry> before =
+        left.readable > 1 ? std::optional(left[left.readable - 2]) : std::nullopt;
+    std::optional<OwnedEntry> mended;
+    if (last.HasValidIndex() &&
+        Place(target, last, before ? &*before : nullptr, &next, mended) == Placing::LeftOut)
+        return before;
+    return last;
+}
+
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
 // `treesIndex` is the index of all of them, when the file says so.
 int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex,
@@ -231,10 +244,13 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     for (int slot = 0; slot < leaf.readable; ++slot)
         others += ofOtherIndex(slot);
     bool leftOut = false;
+    // The neighbour before an entry is the last one not left out for its order: one out of order itself
+    // would make its sound successor look so too, and a record would go without a trace.
+    int previous = -1;
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        const std::optional<Entry> before = slot > 0 ? std::optional(leaf[slot - 1])
-                                            : left   ? std::optional((*left)[left->readable - 1])
-                                                     : std::nullopt;
+        const std::optional<Entry> before = previous >= 0 ? std::optional(leaf[previous])
+                                            : left        ? LastTaken(target, *left, leaf[slot])
+                                                          : std::nullopt;
         const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
                                            : right && sound         ? std::optional((*right)[0])
                                                                     : std::nullopt;
@@ -242,12 +258,15 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             WithOwnIndex(target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr,
                          others == int{ofOtherIndex(slot)} ? treesIndex : 0);
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
-        if (entry.Index() == kUnrecoveredIndex)
+        if (entry.Index() == kUnrecoveredIndex) {
+            previous = slot;
             continue;
+        }
         // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
         // entries are still taken.
         if (!entry.HasValidIndex()) {
             leftOut = true;
+            previous = slot;
             continue;
         }
         std::optional<OwnedEntry> mended;
@@ -257,6 +276,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             leftOut = true;
             continue;
         }
+        previous = slot;
         const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry);
         if (result == kDamagedTree)
             leftOut = true;
