@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 using namespace kn::recmgr;
 
@@ -223,97 +222,17 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
-// Where the entries of the node that begin at `start` end, `entries` of them at most, and how many there are.
-std::pair<int, int> WalkEntries(const Node& node, int start, int entries, int end)
+// The last entry of the left sibling that its own salvage takes, as far as its neighbours tell.
+std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entry next)
 {
-    int found = 0;
-    for (; found < entries && start < end; ++found) {
-        const int size = node.area[start] + 1;
-        if (size < kEntryHead || start + size > end)
-            break;
-        start += size;
-    }
-    return {start, found};
-}
-
-// Whether the entries of the node that begin at the starts are of valid indexes, each in order after the one
-// before it.
-bool InOrder(ixf_control_block& cb, const Node& node, std::span<const int> starts)
-{
-    for (size_t slot = 0; slot < starts.size(); ++slot) {
-        const Entry entry(node.area + starts[slot], node.swapped);
-        if (!entry.HasValidIndex())
-            return false;
-        if (slot == 0)
-            continue;
-        const Entry before(node.area + starts[slot - 1], node.swapped);
-        if (before.Index() > entry.Index() ||
-            (before.Index() == entry.Index() && Comparable(entry) && Order(cb, before, entry) >= 0))
-            return false;
-    }
-    return true;
-}
-
-// One changed length byte hides the entries behind it. The count and the free space tell where they end,
-// while the area beyond is zeros. The first entry that has one other size from which the others run on to
-// that end, entry by entry, each of a valid index and in order, is the changed one: that size gives them
-// back. Entries after it were read from the wrong places. A leaf whose entries run on to the end, or whose
-// count of them, in order, is followed by zeros, had another byte changed, and is left as it was read.
-void FindEntriesBehindAChangedLength(ixf_control_block& cb, Node& node)
-{
-    const int used = kEntryArea - node.free;
-    if (node.count <= 0 || node.count > kMaxEntries || used <= 0 || used > kEntryArea ||
-        !std::ranges::all_of(std::span(node.area + used, kEntryArea - used),
-                             [](uint8_t byte) { return byte == 0; }))
-        return;
-    const auto [end, found] = WalkEntries(node, 0, kMaxEntries, kEntryArea);
-    if (end == used)
-        return;
-    if (found == node.count && end < kEntryArea && node.area[end] == 0) {
-        std::vector<int> starts;
-        for (int at = 0; int(starts.size()) < found; at += node.area[at] + 1)
-            starts.push_back(at);
-        if (InOrder(cb, node, starts))
-            return;
-    }
-    std::optional<std::vector<int>> mended;
-    std::vector<int> starts;
-    for (int slot = 0, start = 0; slot < node.count && start < used; ++slot) {
-        const int own = node.area[start] + 1;
-        for (int size = kEntryHead; size <= kMaxEntrySize && start + size <= used; ++size) {
-            if (size == own)
-                continue;
-            const auto [rest, others] = WalkEntries(node, start + size, node.count - slot - 1, used);
-            if (rest != used || others != node.count - slot - 1)
-                continue;
-            std::vector<int> candidate = starts;
-            for (int at = start; at < used; at = at == start ? start + size : at + node.area[at] + 1)
-                candidate.push_back(at);
-            // The changed entry is read with the size that its place gives it.
-            const uint8_t length = node.area[start];
-            node.area[start] = static_cast<uint8_t>(size - 1);
-            const bool plausible = InOrder(cb, node, candidate);
-            node.area[start] = length;
-            if (!plausible)
-                continue;
-            if (mended)
-                return;
-            mended = std::move(candidate);
-        }
-        if (mended || own < kEntryHead || start + own > used)
-            break;
-        starts.push_back(start);
-        start += own;
-    }
-    if (!mended)
-        return;
-    for (size_t slot = 0; slot < mended->size(); ++slot) {
-        const int next = slot + 1 < mended->size() ? (*mended)[slot + 1] : used;
-        node.area[(*mended)[slot]] = static_cast<uint8_t>(next - (*mended)[slot] - 1);
-        node.starts[slot] = static_cast<uint16_t>((*mended)[slot]);
-    }
-    node.starts[mended->size()] = static_cast<uint16_t>(used);
-    node.readable = node.count;
+    const Entry last = left[left.readable - 1];
+    const std::optional<Entry> before =
+        left.readable > 1 ? std::optional(left[left.readable - 2]) : std::nullopt;
+    std::optional<OwnedEntry> mended;
+    if (last.HasValidIndex() &&
+        Place(target, last, before ? &*before : nullptr, &next, mended) == Placing::LeftOut)
+        return before;
+    return last;
 }
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
@@ -358,22 +277,28 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         return 0;
     };
     bool leftOut = false;
+    // The neighbour before an entry is the last one not left out for its order: one out of order itself
+    // would make its sound successor look so too, and a record would go without a trace.
+    int previous = -1;
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        const std::optional<Entry> before = slot > 0 ? std::optional(leaf[slot - 1])
-                                            : left   ? std::optional((*left)[left->readable - 1])
-                                                     : std::nullopt;
+        const std::optional<Entry> before = previous >= 0 ? std::optional(leaf[previous])
+                                            : left        ? LastTaken(target, *left, leaf[slot])
+                                                          : std::nullopt;
         const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
                                            : right && sound         ? std::optional((*right)[0])
                                                                     : std::nullopt;
         const std::optional<OwnedEntry> reindexed = WithOwnIndex(
             target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr, indexOfLeaf(slot));
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
-        if (entry.Index() == kUnrecoveredIndex)
+        if (entry.Index() == kUnrecoveredIndex) {
+            previous = slot;
             continue;
+        }
         // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
         // entries are still taken.
         if (!entry.HasValidIndex()) {
             leftOut = true;
+            previous = slot;
             continue;
         }
         std::optional<OwnedEntry> mended;
@@ -383,6 +308,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             leftOut = true;
             continue;
         }
+        previous = slot;
         const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry);
         if (result == kDamagedTree)
             leftOut = true;
@@ -416,10 +342,8 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
             continue;
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
-        if (!sound) {
+        if (!sound)
             node.ReadAsLeaf();
-            FindEntriesBehindAChangedLength(target, node);
-        }
         const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target);
         if (result == kDamagedTree)
             damage = result;

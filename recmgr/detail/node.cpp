@@ -1,6 +1,7 @@
 #include "recmgr/detail/node.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kn::recmgr {
 namespace {
@@ -73,6 +74,46 @@ void Node::ReadAsLeaf()
     FindEntries(kEntryHead, kMaxEntries);
     if (Used() != used)
         FindEntries(kEntryHead, count);
+    if (Used() != used && MendOneLength(used))
+        FindEntries(kEntryHead, count);
+}
+
+// An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
+// the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
+// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed.
+bool Node::MendOneLength(int used)
+{
+    if (count < 1 || count > kMaxEntries || used < kEntryHead || used > kEntryArea)
+        return false;
+    // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
+    std::array<int16_t, kEntryArea + 1> after;
+    after.fill(-1);
+    after[used] = 0;
+    for (int at = used - kEntryHead; at >= 0; --at) {
+        const int end = at + area[at] + 1;
+        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
+            Entry(area + at, swapped).HasValidIndex())
+            after[at] = static_cast<int16_t>(after[end] + 1);
+    }
+    // The entries up to the changed one read as they were stored.
+    for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
+        int found = -1;
+        for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
+            if (after[end] != count - slot - 1)
+                continue;
+            if (found >= 0)
+                return false;
+            found = end;
+        }
+        if (found >= 0) {
+            if (found == start + area[start] + 1)
+                return false;
+            area[start] = static_cast<uint8_t>(found - start - 1);
+            return true;
+        }
+        start += area[start] + 1;
+    }
+    return false;
 }
 
 void Node::FindEntries()

@@ -78,7 +78,8 @@ struct Node {
     // After the block has been read into it.
     void Decode(bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
-    // that the free space gives when the count says fewer: the salvage trusts no single field of a node.
+    // that the free space gives when the count says fewer, with an entry's length byte mended that the
+    // entries after it belie: the salvage trusts no single field of a node.
     void ReadAsLeaf();
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
@@ -102,6 +103,7 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
+    bool MendOneLength(int used);
     void Recount(int entries);
 };
 

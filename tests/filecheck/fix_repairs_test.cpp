@@ -1718,6 +1718,50 @@ TEST_F(FixSweep, DamagedDictionaryRecords)
     EXPECT_GT(refused, 0);
 }
 
+// A customer's first segment whose segment byte reads as the last of another, where it ends its leaf: the
+// record's other segments, in the next leaf, go to the rejects under its key, which the report names, and
+// every other record stays whole.
+TEST_F(FixSweep, AFirstSegmentThatReadsAsAnothersLastAtTheEndOfItsLeaf)
+{
+    // Records of two segments, whose second is then their last.
+    OwnRemarks(250);
+    const std::string sound = Contents(kPath);
+    const Book book = ReadBook();
+    std::string image = sound;
+    std::vector<std::pair<size_t, std::string>> firsts; // the segment byte's offset, and the record's key
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        int16_t free = 0;
+        std::memcpy(&free, image.data() + entry.block + 16, sizeof free);
+        const size_t at = static_cast<size_t>(entry.bytes - reinterpret_cast<uint8_t*>(image.data()));
+        if (entry.Index() == datafile::Definitions::RecordIndex(kCustomer) && entry.Segment() == 0 &&
+            at + entry.bytes[0] + 1 == entry.block + recmgr::kBlockSize - free)
+            firsts.emplace_back(at + 2, entry.Key());
+        return false;
+    });
+    ASSERT_FALSE(firsts.empty());
+    for (const auto& [at, key] : firsts) {
+        SCOPED_TRACE(key);
+        PutBack(Replaced(sound, at, "\xdc"));
+        Report report;
+        recorder.seen.clear();
+        recorder.answer = report.PassingVersions();
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        const std::string code = key.substr(0, 5);
+        const std::vector<std::string> lines = report.Close();
+        EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+            return line.find(code) != line.npos;
+        })) << testing::PrintToString(lines);
+        const Book after = ReadBook();
+        // Its custom-fields record goes with it.
+        for (const auto& [id, row] : book) {
+            if (id.first != kInvoice && row.at(id.first == kCustomer ? "CODE" : "XCODE") == code)
+                continue;
+            EXPECT_TRUE(after.contains(id) && after.at(id) == row) << id.second;
+        }
+    }
+}
+
 // Every byte of a leaf of customers, one of them in one segment beside another, and of a branch.
 TEST_F(FixSweep, ALeafAndABranch)
 {

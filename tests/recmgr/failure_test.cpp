@@ -583,11 +583,12 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 // of the index of its neighbours, when they are of one, or of the one leaf of its tree, or of the index of
 // the other entries of its leaf and of its siblings' nearest, when that index has a tree of its own: so is
 // the first entry of a larger tree. In tree 0, which holds every index that has none, the first entry costs
-// its record alone.
+// its record alone. One whose length byte was changed costs none: the entries after it still fill the leaf's
+// used part in its count, which tells where it ends.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
-    constexpr int kSecondIndexByte = kLeaf + 18 + (7 + 121 + 100) + 1;
+    constexpr int kEntry = 7 + 121 + 100, kSecondIndexByte = kLeaf + 18 + kEntry + 1;
     struct Case {
         bool ownTree;
         int offset;
@@ -608,9 +609,12 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kSecondIndexByte, 53},
                                {true, kSecondIndexByte, 2},
                                {true, kLeaf + 19, 99, false, 2},
-                               {true, kLeaf + 18, 200},
-                               {true, kSecondIndexByte - 1, 7},
-                               {true, kSecondIndexByte - 1, 255},
+                               {true, kLeaf + 18, 255},
+                               {true, kLeaf + 18, 150},
+                               {true, kLeaf + 18 + kEntry, 240},
+                               {true, kLeaf + 18 + kEntry, 7},
+                               {true, kLeaf + 18 + 3 * kEntry, 255},
+                               {true, kLeaf + 16, 30},
                                {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
         const Records records = MakeFile(damage.records, 100, damage.ownTree);
@@ -743,6 +747,42 @@ TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
     ASSERT_EQ(file.Move(ixf_next), kOk);
     EXPECT_EQ(file.KeyText(), KeyOf(6));
     EXPECT_EQ(file.Data(), records.at(KeyOf(6)));
+}
+
+// A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
+// which lie in order, go to the rejects with the record's key, the other records staying.
+TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
+{
+    const Records records = MakeFile(12, 200);
+    const std::string image = test::Contents(kPath);
+    for (const auto& [key, data] : records) {
+        std::string damaged = image;
+        // Its first segment in a leaf, whose level is 0; a branch holds copies of keys too.
+        const auto inLeaf = [&](size_t at) {
+            const size_t block = at / kBlockSize * kBlockSize;
+            return damaged[block + 12] == 0 && damaged[block + 13] == 0;
+        };
+        size_t first = damaged.find(key);
+        while (first != std::string::npos && (damaged[first - 5] != 0 || !inLeaf(first)))
+            first = damaged.find(key, first + 1);
+        ASSERT_NE(first, std::string::npos);
+        damaged[first - 5] = static_cast<char>(0x80 | 92);
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        DeleteFile("recovered.dat");
+        DeleteFile("rejects.dat");
+        ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+        EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), kDamagedTree);
+        EXPECT_EQ(ixf_rebuild_file_quiet("recovered.dat", "rejects.dat"), kEntriesMoved) << key;
+        ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+        Records others = records;
+        others.erase(key);
+        EXPECT_TRUE(file.All() == others) << key;
+        RecordFile rejects;
+        ASSERT_EQ(rejects.Open(kExclusive, kReadAccess, "rejects.dat"), kOk) << key;
+        EXPECT_EQ(rejects.Move(ixf_first), kSegmentsOutOfSequence);
+        EXPECT_EQ(rejects.KeyText(), key);
+    }
 }
 
 // Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
