@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 using namespace kn;
 using namespace kn::check;
@@ -260,6 +261,42 @@ int knRecordCkRbld::ReadRecord(short type, const knio_rec_entry& entry, bool& so
     event_.SetKind(EventKind::CannotExpand);
     event_.SetFlag(0);
     return report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
+}
+
+// A key copy whose end mark was changed runs on into the record's stored bytes up to their first zero, which
+// then ends it, and the bytes read as the record's are those after that zero. The record's own bytes are the
+// key text's after the changed mark, a zero and the bytes read: the mark stood where they expand to a record
+// whose fields make the key text before it, and at no other place. The key text stays as read, so that the
+// fix makes the key again from the fields and says so.
+bool knRecordCkRbld::ReadPastKeyEnd(short type, const knio_rec_entry& entry)
+{
+    knio_file_block& block = *file_.FileBlock();
+    Bytes& record = block.recordBuffers[type];
+    if (readLength_ != storedLength_ || readLength_ > std::ssize(block.stored))
+        return false;
+    const Bytes failed = record;
+    const auto expandFrom = [&](size_t end) {
+        Bytes stored(keyText_.begin() + static_cast<ptrdiff_t>(end) + 1, keyText_.end());
+        stored.push_back(0);
+        stored.insert(stored.end(), block.stored.begin(), block.stored.begin() + readLength_);
+        return std::ssize(stored) <= entry.length && knio_expand_record(stored, record) == Status::Ok &&
+               MadeKey(type) == std::string_view(keyText_).substr(0, end);
+    };
+    std::optional<size_t> found;
+    const size_t last = std::min(keyText_.size(), static_cast<size_t>(keyLength_) + 1);
+    for (size_t end = 1; end < last; ++end) {
+        if (!expandFrom(end))
+            continue;
+        if (found) {
+            found.reset();
+            break;
+        }
+        found = end;
+    }
+    if (found && expandFrom(*found))
+        return true;
+    record = failed;
+    return false;
 }
 
 int knRecordCkRbld::CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report)

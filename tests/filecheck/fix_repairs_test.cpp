@@ -1346,6 +1346,30 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
+// A record of one segment whose key copy lost its end mark is read with its key running on into its data:
+// it comes back whole, with its own notes and links, and the report tells that its key was made again.
+TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
+{
+    OwnRemarks(30);
+    SomeOwnNotesAndLinks();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    for (const auto& [type, begins, byte] : {std::tuple{kInvoice, "00000012", 'X'},
+                                             {kCustomer, "C0002", '\x01'},
+                                             {kCustomer, "C0004", '\xff'}}) {
+        SCOPED_TRACE(Format("%s ends with %d", begins, static_cast<uint8_t>(byte)));
+        PutBack(sound);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(type), begins, 0,
+                                  type == kInvoice ? 8 : 10, byte));
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_TRUE(ReadBook() == before);
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Recreating corrupt key from key fields")));
+        EXPECT_THAT(lines,
+                    testing::Not(testing::Contains(testing::HasSubstr("Decompressing record failed"))));
+    }
+}
+
 class FixSweep : public FixRepairs {
 protected:
     // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
@@ -1413,6 +1437,14 @@ protected:
             return std::ranges::any_of(inBlock, [&](const auto& entry) { return isOf(entry, id); });
         };
         const Book after = ReadBook();
+        // With only a key copy changed, every record's fields are as they were: none comes from nowhere.
+        if (whole) {
+            for (const auto& [id, row] : after) {
+                EXPECT_TRUE(book_.contains(id))
+                    << "a record that was not there: " << testing::PrintToString(id.second) << " "
+                    << testing::PrintToString(row);
+            }
+        }
         std::vector<std::string> lost;
         for (const auto& [id, row] : book_) {
             const auto found = after.find(id);
@@ -1543,6 +1575,8 @@ TEST_F(FixSweep, KeyCopies)
                 offsets.push_back(key + at);
         else
             offsets.push_back(key + std::uniform_int_distribution<size_t>(0, length - 1)(random));
+        // And the byte that ends every key: the key then runs on into the data.
+        offsets.push_back(key + length);
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
