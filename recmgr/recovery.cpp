@@ -7,8 +7,10 @@
 #include "recmgr/detail/tree.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 using namespace kn::recmgr;
 
@@ -113,6 +115,15 @@ std::optional<OwnedEntry> WithOwnIndex(ixf_control_block& cb, Entry entry, const
         (after && after->Index() == index && Order(cb, reindexed.View(), *after) >= 0))
         return std::nullopt;
     return reindexed;
+}
+
+// Whether the header gives the index a tree that holds no other.
+bool HasTreeOfItsOwn(const ixf_header& header, int index)
+{
+    const int tree = header.index_trees[index];
+    if (tree < 1 || tree > kLastTree || header.tree_heights[tree] == 0)
+        return false;
+    return std::ranges::count(std::span(header.index_trees).subspan(1, kLastIndex), tree) == 1;
 }
 
 // The index of the tree whose one leaf, its root, the block is, when the tree holds that index alone; else 0.
@@ -226,7 +237,7 @@ std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entr
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
 // `treesIndex` is the index of all of them, when the file says so.
-int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex,
+int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex, const ixf_header& header,
              ixf_control_block& target)
 {
     const auto usable = [](const std::optional<Node>& node) {
@@ -234,15 +245,37 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     };
     const Node* left = usable(siblings.left);
     const Node* right = usable(siblings.right);
-    // The tree's index is given only while the leaf's other entries are of it: a root that the header names
-    // wrongly holds those of another index.
-    const auto ofOtherIndex = [&](int slot) {
-        const Entry entry = leaf[slot];
-        return Comparable(entry) && entry.Index() != treesIndex;
+    // What tells the index of an entry: the leaf's other entries, the nearest entries of its siblings, which
+    // are of its tree, and the header, when it names the leaf as the root of a tree that holds one index.
+    std::array<int, kLastIndex + 1> ofIndex{};
+    int witnesses = 0;
+    const auto witness = [&](Entry entry) {
+        if (Comparable(entry)) {
+            ++ofIndex[entry.Index()];
+            ++witnesses;
+        }
     };
-    int others = 0;
     for (int slot = 0; slot < leaf.readable; ++slot)
-        others += ofOtherIndex(slot);
+        witness(leaf[slot]);
+    if (left)
+        witness((*left)[left->readable - 1]);
+    if (right)
+        witness((*right)[0]);
+    // The index that all the others are of, when the header names it, or when two of them at least are of it
+    // and it has a tree of its own. One other alone may be the changed one. A root that the header names
+    // wrongly holds entries of another index.
+    const auto indexOfLeaf = [&](int slot) {
+        const Entry entry = leaf[slot];
+        const int own = Comparable(entry) ? entry.Index() : 0;
+        const int others = witnesses - (own != 0);
+        if (others == 0)
+            return treesIndex;
+        for (int index = 1; index <= kLastIndex; ++index) {
+            if (ofIndex[index] - (index == own) == others)
+                return index == treesIndex || (others >= 2 && HasTreeOfItsOwn(header, index)) ? index : 0;
+        }
+        return 0;
+    };
     bool leftOut = false;
     // The neighbour before an entry is the last one not left out for its order: one out of order itself
     // would make its sound successor look so too, and a record would go without a trace.
@@ -254,9 +287,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
                                            : right && sound         ? std::optional((*right)[0])
                                                                     : std::nullopt;
-        const std::optional<OwnedEntry> reindexed =
-            WithOwnIndex(target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr,
-                         others == int{ofOtherIndex(slot)} ? treesIndex : 0);
+        const std::optional<OwnedEntry> reindexed = WithOwnIndex(
+            target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr, indexOfLeaf(slot));
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
             previous = slot;
@@ -312,7 +344,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
             node.ReadAsLeaf();
-        const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), target);
+        const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)

@@ -616,6 +616,75 @@ TEST_F(FixRepairs, ARecordWithABrokenChainIsListedAndKept)
     knio_close_engine(&cb);
 }
 
+// A customer in one segment, the first or the last of its tree, whose entry's index byte reads as no index,
+// as the reserved one or as another record type's, comes back whole: every other entry of its leaf is a
+// customer's, and the customers have a tree of their own.
+TEST_F(FixRepairs, ARecordWhoseIndexByteChangedComesBack)
+{
+    OwnRemarks([](int number) { return number == 1 || number == 30 ? 30 : 700; });
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    for (const char* code : {"C0001", "C0030"})
+        for (const int changed : {209, 53, datafile::Definitions::RecordIndex(kExtras),
+                                  datafile::Definitions::RecordIndex(kInvoice)}) {
+            SCOPED_TRACE(Format("%s of index %d", code, changed));
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || !entry.Key().starts_with(code))
+                    return false;
+                EXPECT_EQ(entry.Segment(), 0x80) << "in one segment";
+                entry.bytes[1] = static_cast<uint8_t>(changed);
+                return true;
+            }));
+            PutBack(image);
+            recorder.seen.clear();
+            ASSERT_TRUE(RunFix()) << Dump();
+            const auto code = [](const std::pair<short, Row>& record) {
+                return record.second.at(record.first == kCustomer ? "CODE"
+                                        : record.first == kExtras ? "XCODE"
+                                                                  : "INVOICE");
+            };
+            Records lost = before;
+            for (const auto& record : ReadRecords())
+                EXPECT_EQ(lost.erase(record), 1u) << "gained " << code(record);
+            for (const auto& record : lost)
+                ADD_FAILURE() << "lost " << code(record);
+            ExpectClean();
+        }
+}
+
+// A changed length byte of a customer's entry, the first or the last of several segments or the one of a
+// customer in one segment, hides no entry behind it in its leaf: the leaf's count and free space tell where
+// its entries end, and every customer comes back whole.
+TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
+{
+    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const struct {
+        const char* code;
+        uint8_t segment; // its segment byte
+    } entries[] = {{"C0004", 0x00}, {"C0004", 0x82}, {"C0005", 0x80}};
+    for (const auto& [code, segment] : entries)
+        for (const uint8_t flip : {0x01, 0x22, 0x80}) {
+            SCOPED_TRACE(Format("%s segment %#x, length xor %#x", code, segment, flip));
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || !entry.Key().starts_with(code) || entry.Segment() != segment)
+                    return false;
+                entry.bytes[0] ^= flip;
+                return true;
+            }));
+            PutBack(image);
+            recorder.seen.clear();
+            ASSERT_TRUE(RunFix()) << Dump();
+            EXPECT_TRUE(ReadRecords() == before);
+            ExpectClean();
+        }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {
@@ -1303,16 +1372,12 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
 
 class FixSweep : public FixRepairs {
 protected:
+    // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
+    // header is its only one, beside others in several.
     FixSweep()
     {
         SomeOwnNotesAndLinks();
-        OwnRemarks();
-        Keep();
-    }
-
-    // The file as it is now is the sound one of the sweep.
-    void Keep()
-    {
+        OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
         sound_ = Contents(kPath);
         book_ = ReadBook();
     }
@@ -1320,10 +1385,11 @@ protected:
     // Changes the byte at each offset, by the seeded xor, checks and fixes. With `keyCopies`, each offset
     // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
     // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
-    // or is named in the report.
+    // or is named in the report. Most places are fixed, and held against the model.
     void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false)
     {
         std::mt19937 random(seed);
+        size_t fixed = 0;
         for (const size_t offset : offsets) {
             const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
             std::string damaged = sound_;
@@ -1339,6 +1405,7 @@ protected:
                 ASSERT_TRUE(Contents(kPath) == checked) << "a failed fix keeps the original";
                 continue;
             }
+            ++fixed;
             if (!keyCopies) {
                 ASSERT_NO_FATAL_FAILURE(Compare(damaged, RecordsInBlock(sound_, offset)));
                 continue;
@@ -1352,6 +1419,7 @@ protected:
             const auto& [id, attached] = *owner;
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
         }
+        EXPECT_GT(fixed, offsets.size() * 9 / 10);
     }
 
     // `whole`: a record whose key copy alone was changed.
@@ -1487,9 +1555,6 @@ protected:
 // a few leaves, and one byte of each elsewhere, both chosen by the seed.
 TEST_F(FixSweep, KeyCopies)
 {
-    // Every fourth customer in one segment, where the key copy of its header is the only one.
-    OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
-    Keep();
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
@@ -1731,9 +1796,10 @@ TEST_F(FixSweep, AFirstSegmentThatReadsAsAnothersLastAtTheEndOfItsLeaf)
     }
 }
 
-// Every byte of a leaf of customers and of a branch.
+// Every byte of a leaf of customers, one of them in one segment beside another, and of a branch.
 TEST_F(FixSweep, ALeafAndABranch)
 {
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
     size_t leaf = 0;
     size_t branch = 0;
     for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
@@ -1743,7 +1809,12 @@ TEST_F(FixSweep, ALeafAndABranch)
         std::memcpy(&level, node + 12, sizeof level);
         if (level > 0 && branch == 0)
             branch = block;
-        if (level == 0 && leaf == 0 && node[18 + 1] == 3 && RecordsInBlock(sound_, block).size() > 1)
+        std::string image = sound_;
+        if (level == 0 && leaf == 0 && node[18 + 1] == index && RecordsInBlock(sound_, block).size() > 1 &&
+            ForEachLeafEntry(
+                image,
+                [&](const LeafEntry& entry) { return entry.Index() == index && entry.Segment() == 0x80; },
+                block))
             leaf = block;
     }
     ASSERT_NE(leaf, 0u);

@@ -580,9 +580,11 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 // A changed byte in a leaf's head costs none of its records: the level, the count, the free space and the
 // leftmost child each say less than the rest of the file does; nor does a branch whose level reads 0 pass for
 // a leaf, not even one of tree 0, whose leftmost child is block 0. An entry whose index byte was changed is
-// of the index of its neighbours, when they are of one, or of the one leaf of its tree; the first entry of a
-// larger tree has but one neighbour, and costs its record alone. One whose length byte was changed costs
-// none: the entries after it still fill the leaf's used part in its count, which tells where it ends.
+// of the index of its neighbours, when they are of one, or of the one leaf of its tree, or of the index of
+// the other entries of its leaf and of its siblings' nearest, when that index has a tree of its own: so is
+// the first entry of a larger tree. In tree 0, which holds every index that has none, the first entry costs
+// its record alone. One whose length byte was changed costs none: the entries after it still fill the leaf's
+// used part in its count, which tells where it ends.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
@@ -601,7 +603,8 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf + 16, 0},
                                {true, kLeaf, 7},
                                {true, kRoot + 12, 0},
-                               {true, kLeaf + 19, 99, true},
+                               {true, kLeaf + 19, 99},
+                               {false, kBlockSize + 19, 99, true},
                                {true, kSecondIndexByte, 99},
                                {true, kSecondIndexByte, 53},
                                {true, kSecondIndexByte, 2},
@@ -609,6 +612,7 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf + 18, 255},
                                {true, kLeaf + 18, 150},
                                {true, kLeaf + 18 + kEntry, 240},
+                               {true, kLeaf + 18 + kEntry, 7},
                                {true, kLeaf + 18 + 3 * kEntry, 255},
                                {true, kLeaf + 16, 30},
                                {false, kRootOfTree0 + 12, 0}}) {
