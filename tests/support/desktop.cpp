@@ -23,6 +23,9 @@ using namespace std::chrono_literals;
 
 constexpr int kNotStarted = 127;
 
+// How long the desktop is given to show what a test waits for; a busy machine does not come near it.
+constexpr auto kPatience = 60s;
+
 struct Started {
     Child child;
     std::string firstLine;
@@ -152,7 +155,8 @@ Desktop::~Desktop()
 std::string Desktop::AwaitActive(const std::string& title, Match match) const
 {
     std::string seen;
-    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
         const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
         seen = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
         if (!window.empty() && (match == Match::Whole ? seen == title : seen.find(title) != seen.npos))
@@ -160,6 +164,19 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
         std::this_thread::sleep_for(20ms);
     }
     throw std::runtime_error("the active window is \"" + seen + "\", not \"" + title + "\"");
+}
+
+int Desktop::AwaitEnd(Child& program) const
+{
+    if (const std::optional<int> code = program.Wait(kPatience))
+        return *code;
+    const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
+    const std::string title = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
+    const std::string picture = "not-ended-" + std::to_string(program.Id());
+    ShootActiveWindow(picture);
+    program.Kill();
+    throw std::runtime_error("the program did not end: the active window is \"" + title + "\" (" + picture +
+                             ")");
 }
 
 void Desktop::Type(const std::string& text) const
@@ -289,7 +306,8 @@ void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& fra
                (match == Desktop::Match::Whole ? heard_.title == title
                                                : heard_.title.find(title) != title.npos);
     };
-    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
         // Whatever the program told since, its last line holds.
         Catch(shown() ? 0ms : 20ms);
         if (shown()) {

@@ -22,6 +22,10 @@ public:
     enum class Match { Within, Whole };
     // Waits until the active window's title contains the text, or is that text, and answers that window's id.
     std::string AwaitActive(const std::string& title, Match match = Match::Within) const;
+    // Waits until a program on the desktop has ended, and answers its exit code. One that still runs after
+    // as long as AwaitActive waits, held open by a window that the keys did not close, is pictured and
+    // killed, and the test told of the window that was active.
+    int AwaitEnd(Child& program) const;
     // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".
