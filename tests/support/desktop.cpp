@@ -131,6 +131,15 @@ void GiveKeysToLetters(const std::string& text)
         throw std::runtime_error("no free key for a letter to type");
 }
 
+// A picture of what was on the screen when a wait ran out, named in the text that the test fails with.
+std::runtime_error Failure(const std::string& what)
+{
+    static int failures = 0;
+    const std::string picture = "failed-" + std::to_string(getpid()) + "-" + std::to_string(++failures);
+    ShootActiveWindow(picture);
+    return std::runtime_error(what + (std::getenv("KN_SCREENSHOTS") ? " (" + picture + ")" : ""));
+}
+
 } // namespace
 
 Desktop::Desktop()
@@ -163,7 +172,7 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
             return window;
         std::this_thread::sleep_for(20ms);
     }
-    throw std::runtime_error("the active window is \"" + seen + "\", not \"" + title + "\"");
+    throw Failure("the active window is \"" + seen + "\", not \"" + title + "\"");
 }
 
 int Desktop::AwaitEnd(Child& program) const
@@ -172,11 +181,10 @@ int Desktop::AwaitEnd(Child& program) const
         return *code;
     const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
     const std::string title = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
-    const std::string picture = "not-ended-" + std::to_string(program.Id());
-    ShootActiveWindow(picture);
+    const std::runtime_error failure =
+        Failure("the program did not end: the active window is \"" + title + "\"");
     program.Kill();
-    throw std::runtime_error("the program did not end: the active window is \"" + title + "\" (" + picture +
-                             ")");
+    throw failure;
 }
 
 void Desktop::Type(const std::string& text) const
@@ -320,7 +328,7 @@ void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& fra
         }
         std::this_thread::sleep_for(20ms);
     }
-    throw std::runtime_error("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
+    throw Failure("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
 }
 
 void DocumentWindows::Click(const Desktop& desktop, int x, int y)

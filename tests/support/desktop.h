@@ -21,10 +21,11 @@ public:
 
     enum class Match { Within, Whole };
     // Waits until the active window's title contains the text, or is that text, and answers that window's id.
+    // Each wait of the desktop gives up after a minute, which a busy machine does not come near, and then
+    // pictures the active window as ShootActiveWindow does and names the picture in what it throws.
     std::string AwaitActive(const std::string& title, Match match = Match::Within) const;
-    // Waits until a program on the desktop has ended, and answers its exit code. One that still runs after
-    // as long as AwaitActive waits, held open by a window that the keys did not close, is pictured and
-    // killed, and the test told of the window that was active.
+    // Waits until a program on the desktop has ended, and answers its exit code. One that a window the keys
+    // did not close holds open is killed, and the test told of the window that was active.
     int AwaitEnd(Child& program) const;
     // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
