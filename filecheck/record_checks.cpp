@@ -197,21 +197,27 @@ int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, shor
 
 int knRecordCkRbld::FirstRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, true);
+    return ReadEntry(type, entry, Move::First);
 }
 
 int knRecordCkRbld::NextRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, false);
+    return ReadEntry(type, entry, Move::Next);
 }
 
-// Reads the first or next record of the type, and keeps what the entry says of it.
-int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, bool first)
+int knRecordCkRbld::CurrentRecord(short type, const knio_rec_entry& entry)
+{
+    return ReadEntry(type, entry, Move::Current);
+}
+
+// Reads the first, next or current record of the type, and keeps what the entry says of it.
+int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, Move move)
 {
     knio_file_block& block = *file_.FileBlock();
     ixf_control_block* cb = block.engine.get();
     const int index = Definitions::RecordIndex(type);
-    const int result = (first ? ixf_first : ixf_next)(cb, index, block.stored.data(), entry.length);
+    const auto read = move == Move::First ? ixf_first : move == Move::Next ? ixf_next : ixf_read_current;
+    const int result = read(cb, index, block.stored.data(), entry.length);
     if (result == kOk) {
         recordProblems_ = 0;
         keyText_ = CursorKey(cb, index);

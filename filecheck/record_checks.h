@@ -48,6 +48,8 @@ public:
     int FindParentType(short type, const knio_rec_entry& entry, short& parent);
     int FirstRecord(short type, const knio_rec_entry& entry);
     int NextRecord(short type, const knio_rec_entry& entry);
+    // Reads again the record that the type's index stands on.
+    int CurrentRecord(short type, const knio_rec_entry& entry);
     int CheckLastRecord(short type, bool someRead);
     int Report(short type, short field, const xio_fld_def* definition, x_value_def* value);
     bool KeyFieldAt(short field, size_t position) const;
@@ -65,7 +67,8 @@ private:
     int CheckAll();
     int CheckType(short type);
     int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
-    int ReadEntry(short type, const knio_rec_entry& entry, bool first);
+    enum class Move { First, Next, Current };
+    int ReadEntry(short type, const knio_rec_entry& entry, Move move);
     int ReportStatusHere(short status);
     int Sent() { return kn::check::Send(sink_, event_); }
 

@@ -1346,6 +1346,54 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
+// A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
+// after it or before: the other keeps its place, whole, and the damaged one goes to the rejects, named.
+TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    for (const auto& [damaged, reads] : {std::pair{14, 18}, {18, 14}}) {
+        const std::string code = Format("C%04d", damaged);
+        SCOPED_TRACE(Format("%s reads as C%04d", code.c_str(), reads));
+        PutBack(sound);
+        std::string image = Contents(kPath);
+        const auto bytesOf = [](int32_t number) {
+            return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+        };
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+                return false;
+            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+            if (ssn == body.npos)
+                return false;
+            const std::string other = bytesOf(100000000 + reads);
+            std::ranges::copy(other, entry.bytes + ssn);
+            return true;
+        }));
+        PutFile(kPath, image);
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            if (id.first == kCustomer && row.at("CODE") == code) {
+                EXPECT_FALSE(after.contains(id));
+                continue;
+            }
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            EXPECT_EQ(after.at(id), row) << id.second;
+        }
+        EXPECT_EQ(after.size() + 1, before.size());
+        for (const std::string& told : {code, std::string("Duplicate alternate key")})
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(told) != std::string::npos; }))
+                << told << testing::PrintToString(lines);
+    }
+}
+
 // A record of one segment whose key copy lost its end mark is read with its key running on into its data:
 // it comes back whole, with its own notes and links, and the report tells that its key was made again.
 TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
