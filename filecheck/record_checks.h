@@ -30,8 +30,9 @@ public:
     // The checks of the current record. Each clears `sound` on a problem, reports it when `report` is set,
     // and answers the sink's answer or 0.
     int ReadRecord(short type, const knio_rec_entry& entry, bool& sound, bool report);
-    // After a failed read: whether the record expands from its stored bytes taken from one place inside its
-    // key text on, and so makes the key before that place (the key's end mark was changed).
+    // After a read whose fields do not make its key: whether the record expands from its bytes as stored
+    // taken from one place on, inside its key text or at the first zero after it, and so makes the key
+    // before that place (the key's end mark was changed, or a byte of the key was changed into it).
     bool ReadPastKeyEnd(short type, const knio_rec_entry& entry);
     int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
     int CheckParent(short type, short parent, bool& sound, bool report);

@@ -403,8 +403,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     // A record that cannot be expanded leaves empty fields, not those of the record before it.
     knio_clr_record(oldFile, type);
     int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
-    if (answer == Answer::GoOn && !decompressed_)
-        decompressed_ = oldChecker_->ReadPastKeyEnd(type, oldEntry);
+    // Bytes read from the wrong place may expand all the same, to fields that do not make the key.
+    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()) &&
+        oldChecker_->ReadPastKeyEnd(type, oldEntry))
+        decompressed_ = true;
     if (answer == Answer::GoOn)
         answer = oldChecker_->CheckKeyText(type, oldEntry, keySound_, false);
     if (answer == Answer::GoOn)
