@@ -776,6 +776,87 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
     }
 }
 
+// One byte of the key copy of a customer's notes or links, in the one segment that holds them or in one of
+// several, makes them read as another customer's, who has notes and links of its own or none. The other one
+// comes out of the fix as it was, gaining nothing. The damaged one keeps its fields and may lose what was
+// changed, and the report says that data were removed. Every other record is as it was.
+TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
+{
+    SomeOwnNotesAndLinks();
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0010")
+            return;
+        std::string text;
+        for (int line = 0; text.size() < 700; ++line)
+            text += Format("note %d of %s; ", line, code.c_str());
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    const std::string image = Contents(kPath);
+    const struct {
+        const char* damaged; // whose first entry of notes or links changes
+        const char* reads;   // another customer's code
+        int segment;         // whose key copy changes; -1 the last
+        bool lost = false;   // in order under a key that no record has, it goes without a line
+    } cases[] = {
+        {"C0006", "C0009", 0}, {"C0005", "C0009", 0}, {"C0005", "C0008", 0},
+        {"C0007", "C0004", 0}, {"C0008", "C0002", 0}, {"C0007", "C0006", 0, true},
+        {"C0010", "C0011", 0}, {"C0010", "C0011", 1}, {"C0010", "C0011", -1},
+    };
+    for (const auto& [damaged, reads, segment, lost] : cases) {
+        SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, reads, segment));
+        PutBack(image);
+        const Records before = ReadRecords();
+        size_t at = 0;
+        while (damaged[at] == reads[at])
+            ++at;
+        ASSERT_TRUE(ChangeKeyCopy(datafile::kAttachmentIndex, damaged, segment, at, reads[at]));
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Records after = ReadRecords();
+        const auto without = [&](Records records, const char* code) {
+            std::erase_if(records, [&](const auto& record) {
+                return record.first == kCustomer && record.second.at("CODE") == code;
+            });
+            return records;
+        };
+        // Only the two may differ.
+        EXPECT_EQ(without(without(after, reads), damaged), without(without(before, reads), damaged));
+        for (const char* code : {damaged, reads}) {
+            const auto row = [&](const Records& records) {
+                for (const auto& [type, fields] : records)
+                    if (type == kCustomer && fields.at("CODE") == code)
+                        return fields;
+                ADD_FAILURE() << code << " is lost";
+                return Row{};
+            };
+            Row was = row(before);
+            Row is = row(after);
+            if (code == reads) {
+                EXPECT_EQ(is, was) << code;
+                continue;
+            }
+            // What it keeps of its notes and links is its own.
+            for (const char* kind : {"(notes)", "(links)"}) {
+                if (is.contains(kind) && is[kind] != was[kind])
+                    ADD_FAILURE() << code << " " << kind << ": " << is[kind];
+                is.erase(kind);
+                was.erase(kind);
+            }
+            EXPECT_EQ(is, was) << code;
+        }
+        if (after != before && !lost) {
+            EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
+                return line.find("Corrupt data was removed") != std::string::npos;
+            })) << testing::PrintToString(lines);
+        }
+        ExpectClean();
+    }
+}
+
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
 // taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
 // lost file code.
