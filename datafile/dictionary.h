@@ -78,9 +78,6 @@ inline constexpr char kSectionKey[] = "";
 inline constexpr char kHeaderKey[] = "0";
 // A note has its record type as its number, and a list of links that much more.
 inline constexpr int kLinksNumberOffset = 49;
-// Notes and links are filed under their record's key, which their data do not tell: a recovery must not
-// keep one whose key copy was changed under the key that it reads.
-inline constexpr uint64_t kKeysUntoldByData = uint64_t{1} << kAttachmentIndex;
 
 // The numbers of the records in the dictionary index.
 inline constexpr int kControlSection = 0;

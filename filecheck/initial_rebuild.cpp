@@ -164,7 +164,6 @@ int knFileCkRbld::RecreateFile()
     result = ixf_set_commit_mode(cb_.get(), kCommitDeferred);
     for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
         result = ixf_add_index(cb_.get(), index, index);
-    cb_->keys_untold_by_data = datafile::kKeysUntoldByData;
     if (result == kOk)
         result = ixf_recover_header(path_, cb_.get(), kMachineOrder, progress_.recreating, 0);
     else

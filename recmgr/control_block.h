@@ -92,8 +92,8 @@ struct ixf_header {
     int32_t tree_roots[kn::recmgr::kLastTree + 1];   // likewise
 };
 
-// Callers read the results, the header, the file's facts and the cursors, and set `reclaim_on_delete`,
-// `stop_code` and `keys_untold_by_data`. The rest is the record manager's own.
+// Callers read the results, the header, the file's facts and the cursors, and set `reclaim_on_delete` and
+// `stop_code`. The rest is the record manager's own.
 struct ixf_control_block : ixf_header {
     char first_guards[2];
     char state; // 'O' open, 'C' closed
@@ -113,10 +113,6 @@ struct ixf_control_block : ixf_header {
 
     int32_t reclaim_on_delete; // 1: a delete gives emptied nodes back to the file
     int32_t stop_code;         // a progress callback stops the work by storing its result here
-    // A bit (1 << index) for each index whose entries' data do not tell the key that they are filed under.
-    // A recovery into this file leaves out an entry of such an index that is out of order between its
-    // neighbours, or has the key of the one beside it: no key can be told for it.
-    uint64_t keys_untold_by_data;
 
     // The file.
     char path_name[MAX_PATH];

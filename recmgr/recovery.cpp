@@ -72,17 +72,10 @@ bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
     return one && other && *one == *other && std::ranges::equal(a.Body().first(*one), b.Body().first(*other));
 }
 
-// Whether the caller says that the data of the index's entries do not tell the key they are filed under.
-bool KeyUntoldByData(const ixf_control_block& cb, int index)
-{
-    return index >= 0 && index < 64 && (cb.keys_untold_by_data >> index & 1) != 0;
-}
-
 // A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
 // a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
-// nothing of another. A record in one segment is kept, since its data tell its key again, but for an index
-// whose data do not. An entry in order, or one between neighbours out of order themselves, is as it was.
+// nothing of another. An entry in order, or one between neighbours out of order themselves, is as it was.
 enum class Placing { AsItIs, Mended, LeftOut };
 
 Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Entry* after,
@@ -101,9 +94,7 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
         owner = nullptr;
     const std::optional<size_t> keyLength = owner ? KeyLengthOf(cb, *owner) : std::nullopt;
     if (!keyLength || entry.Body().size() < *keyLength)
-        return entry.Segment() == 0 && entry.EndsRecord() && !KeyUntoldByData(cb, entry.Index())
-                   ? Placing::AsItIs
-                   : Placing::LeftOut;
+        return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
     mended.emplace(owner->Index(), entry.SegmentByte(), owner->Number(), owner->Body().first(*keyLength),
                    entry.Body().subspan(*keyLength), entry.Swapped());
     return Placing::Mended;
@@ -244,17 +235,6 @@ std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entr
     return last;
 }
 
-// Two entries of the same key, number and segment beside one another: one key copy was changed to the
-// other's, and which one cannot be told where the data do not tell it. Both are left out, the first one
-// already for its order.
-bool IsTwinOfUntoldKey(ixf_control_block& target, const Node& leaf, int slot, Entry entry)
-{
-    if (slot == 0 || !Comparable(entry) || !KeyUntoldByData(target, entry.Index()))
-        return false;
-    const Entry before = leaf[slot - 1];
-    return Comparable(before) && before.Index() == entry.Index() && Order(target, before, entry) == 0;
-}
-
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
 // `treesIndex` is the index of all of them, when the file says so.
 int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex, const ixf_header& header,
@@ -324,7 +304,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         std::optional<OwnedEntry> mended;
         const Placing placing =
             Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
-        if (placing == Placing::LeftOut || IsTwinOfUntoldKey(target, leaf, slot, entry)) {
+        if (placing == Placing::LeftOut) {
             leftOut = true;
             continue;
         }

@@ -223,7 +223,6 @@ short Recover(const char* path, const WorkFile& work, const Progress& progress, 
     const auto cb = std::make_unique<ixf_control_block>();
     if (CreateEngine(cb.get(), work.Path(), kAttachmentIndex) != Status::Ok)
         return Status::IoError;
-    cb->keys_untold_by_data = kKeysUntoldByData;
     const int result = ixf_recover_header(path, cb.get(), kMachineOrder, Progress::Relay, progress.Self());
     if (cb->state == 'O')
         AbandonEngine(cb.get());

@@ -4,7 +4,6 @@
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -596,10 +595,7 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
         uint8_t byte;
         bool withoutFirst = false; // the first record is lost
         int records = 12;
-        bool untold = false;             // index 1's data do not tell its keys
-        std::array<int, 2> lost{-1, -1}; // the records that are lost
     };
-    constexpr int kSecondKeyEnd = kLeaf + 18 + kEntry + 7 + 119;
     for (const Case& damage : {Case{true, kLeaf + 12, 124},
                                {true, kLeaf + 13, 2},
                                {true, kLeaf + 14, 1},
@@ -619,11 +615,7 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf + 18 + kEntry, 7},
                                {true, kLeaf + 18 + 3 * kEntry, 255},
                                {true, kLeaf + 16, 30},
-                               {false, kRootOfTree0 + 12, 0},
-                               {true, kSecondKeyEnd, '9', false, 12, true, {1, -1}},
-                               {true, kSecondKeyEnd, '6', false, 12, true, {1, -1}},
-                               {true, kSecondKeyEnd, '0', false, 12, true, {0, 1}},
-                               {true, kSecondKeyEnd, '4', false, 12, true, {1, 2}}}) {
+                               {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
         const Records records = MakeFile(damage.records, 100, damage.ownTree);
         std::string damaged = test::Contents(kPath);
@@ -632,9 +624,7 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
         Records left = records;
         if (damage.withoutFirst)
             left.erase(left.begin());
-        for (const int lost : damage.lost)
-            left.erase(KeyOf(2 * lost));
-        const Records recovered = Recover(true, damage.untold ? 1 << 1 : 0);
+        const Records recovered = Recover(true);
         EXPECT_EQ(recovered.size(), left.size()) << damage.offset;
         EXPECT_TRUE(recovered == left) << damage.offset;
     }

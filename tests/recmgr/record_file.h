@@ -72,15 +72,13 @@ inline Records MakeFile(int count, size_t dataLength, bool ownTree = true)
     return records;
 }
 
-// What the recovery and the sequence repair make of the file, whose leaves may be damaged; `untold` marks the
-// indexes whose data do not tell their keys.
-inline Records Recover(bool damaged = false, uint64_t untold = 0)
+// What the recovery and the sequence repair make of the file, whose leaves may be damaged.
+inline Records Recover(bool damaged = false)
 {
     constexpr char kRecovered[] = "recovered.dat";
     RecordFile file;
     DeleteFile(kRecovered);
     EXPECT_EQ(ixf_create_default(&file, kRecovered), kOk);
-    file.keys_untold_by_data = untold;
     const int recovered = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
     EXPECT_TRUE(recovered == kOk || (damaged && recovered == kDamagedTree)) << recovered;
     const int repaired = ixf_rebuild_file(kRecovered, nullptr, nullptr, nullptr, 0);
