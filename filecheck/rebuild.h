@@ -138,6 +138,8 @@ private:
     int ReportLosses(const std::string& name);
     // Drops the current record when another is stored under the key that it goes under.
     int CheckKeyFree(short type, bool& drop);
+    // Whether the old file's index of a unique key files a value of the current record under another owner.
+    bool ValueOfAnother(short type, const std::string& made) const;
     void Drop(bool& drop, const char* reason);
     // The current record of the old file, as stored, into the rejects file.
     int KeepDropped(short type);
@@ -163,6 +165,12 @@ private:
     // keys out, that its notes and links are filed under.
     bool keyTaken_ = false;
     std::string ownerKey_;
+    // While the records are walked in key order, one whose unique value the old file gives another record is
+    // put off to the end of its type (`putOff_`), so that of two that collide, the damaged one is the one
+    // left out; where each was put off.
+    bool walking_ = false;
+    bool putOff_ = false;
+    std::vector<ixf_cursor> later_;
     // An old field, its place in the new record type (0: none), and the saved records whose value it dropped
     // or cut; and those of the current record.
     struct Carry {

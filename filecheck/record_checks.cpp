@@ -197,21 +197,27 @@ int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, shor
 
 int knRecordCkRbld::FirstRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, true);
+    return ReadEntry(type, entry, Move::First);
 }
 
 int knRecordCkRbld::NextRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, false);
+    return ReadEntry(type, entry, Move::Next);
 }
 
-// Reads the first or next record of the type, and keeps what the entry says of it.
-int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, bool first)
+int knRecordCkRbld::CurrentRecord(short type, const knio_rec_entry& entry)
+{
+    return ReadEntry(type, entry, Move::Current);
+}
+
+// Reads the first, next or current record of the type, and keeps what the entry says of it.
+int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, Move move)
 {
     knio_file_block& block = *file_.FileBlock();
     ixf_control_block* cb = block.engine.get();
     const int index = Definitions::RecordIndex(type);
-    const int result = (first ? ixf_first : ixf_next)(cb, index, block.stored.data(), entry.length);
+    const auto read = move == Move::First ? ixf_first : move == Move::Next ? ixf_next : ixf_read_current;
+    const int result = read(cb, index, block.stored.data(), entry.length);
     if (result == kOk) {
         recordProblems_ = 0;
         keyText_ = CursorKey(cb, index);
@@ -263,29 +269,43 @@ int knRecordCkRbld::ReadRecord(short type, const knio_rec_entry& entry, bool& so
     return report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
 }
 
-// A key copy whose end mark was changed runs on into the record's stored bytes up to their first zero, which
-// then ends it, and the bytes read as the record's are those after that zero. The record's own bytes are the
-// key text's after the changed mark, a zero and the bytes read: the mark stood where they expand to a record
-// whose fields make the key text before it, and at no other place. The key text stays as read, so that the
-// fix makes the key again from the fields and says so.
+// A changed byte can move where a key copy seems to end, and with it where the record's stored bytes seem to
+// begin. The bytes as stored are the key text, a zero and the bytes read. An end mark changed into another
+// byte runs the key on into the stored bytes up to their first zero: the mark stood at one place inside the
+// key text, and the record's bytes begin after it. A byte of the key changed into the end mark cuts the key
+// short: the rest of the key is the bytes read up to their first zero, the record's bytes begin after that
+// zero, and the changed byte is whatever the fields make there. A place is taken when the bytes after it
+// expand to a record whose fields make the key before it, and no other place does. The key text stays as
+// read, so that the fix makes the key again from the fields and says so.
 bool knRecordCkRbld::ReadPastKeyEnd(short type, const knio_rec_entry& entry)
 {
     knio_file_block& block = *file_.FileBlock();
     Bytes& record = block.recordBuffers[type];
     if (readLength_ != storedLength_ || readLength_ > std::ssize(block.stored))
         return false;
+    const size_t mark = keyText_.size();
+    Bytes stored(keyText_.begin(), keyText_.end());
+    stored.push_back(0);
+    stored.insert(stored.end(), block.stored.begin(), block.stored.begin() + readLength_);
     const Bytes failed = record;
     const auto expandFrom = [&](size_t end) {
-        Bytes stored(keyText_.begin() + static_cast<ptrdiff_t>(end) + 1, keyText_.end());
-        stored.push_back(0);
-        stored.insert(stored.end(), block.stored.begin(), block.stored.begin() + readLength_);
-        return std::ssize(stored) <= entry.length && knio_expand_record(stored, record) == Status::Ok &&
-               MadeKey(type) == std::string_view(keyText_).substr(0, end);
+        const ByteView bytes = ByteView(stored).subspan(end + 1);
+        if (std::ssize(bytes) > entry.length || knio_expand_record(bytes, record) != Status::Ok)
+            return false;
+        std::string made = MadeKey(type);
+        if (made.size() != end)
+            return false;
+        // The byte that was changed into the end mark: the fields tell what it was.
+        if (end > mark)
+            made[mark] = '\0';
+        return std::equal(made.begin(), made.end(), stored.begin());
     };
+    const size_t rest =
+        static_cast<size_t>(std::find(stored.begin() + mark + 1, stored.end(), 0) - stored.begin());
     std::optional<size_t> found;
-    const size_t last = std::min(keyText_.size(), static_cast<size_t>(keyLength_) + 1);
-    for (size_t end = 1; end < last; ++end) {
-        if (!expandFrom(end))
+    const size_t last = std::min(stored.size() - 1, static_cast<size_t>(keyLength_));
+    for (size_t end = 1; end <= last; ++end) {
+        if ((end >= mark && end != rest) || !expandFrom(end))
             continue;
         if (found) {
             found.reset();

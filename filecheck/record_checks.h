@@ -30,8 +30,9 @@ public:
     // The checks of the current record. Each clears `sound` on a problem, reports it when `report` is set,
     // and answers the sink's answer or 0.
     int ReadRecord(short type, const knio_rec_entry& entry, bool& sound, bool report);
-    // After a failed read: whether the record expands from its stored bytes taken from one place inside its
-    // key text on, and so makes the key before that place (the key's end mark was changed).
+    // After a read whose fields do not make its key: whether the record expands from its bytes as stored
+    // taken from one place on, inside its key text or at the first zero after it, and so makes the key
+    // before that place (the key's end mark was changed, or a byte of the key was changed into it).
     bool ReadPastKeyEnd(short type, const knio_rec_entry& entry);
     int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
     int CheckParent(short type, short parent, bool& sound, bool report);
@@ -48,6 +49,8 @@ public:
     int FindParentType(short type, const knio_rec_entry& entry, short& parent);
     int FirstRecord(short type, const knio_rec_entry& entry);
     int NextRecord(short type, const knio_rec_entry& entry);
+    // Reads again the record that the type's index stands on.
+    int CurrentRecord(short type, const knio_rec_entry& entry);
     int CheckLastRecord(short type, bool someRead);
     int Report(short type, short field, const xio_fld_def* definition, x_value_def* value);
     bool KeyFieldAt(short field, size_t position) const;
@@ -65,7 +68,8 @@ private:
     int CheckAll();
     int CheckType(short type);
     int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
-    int ReadEntry(short type, const knio_rec_entry& entry, bool first);
+    enum class Move { First, Next, Current };
+    int ReadEntry(short type, const knio_rec_entry& entry, Move move);
     int ReportStatusHere(short status);
     int Sent() { return kn::check::Send(sink_, event_); }
 

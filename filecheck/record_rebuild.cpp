@@ -243,6 +243,18 @@ int knRecordRbld::RebuildType(short type)
     if (result == kOk)
         if (const int answer = CheckKeysCarried(type, *oldEntry, name))
             return answer;
+    const auto rebuild = [&] {
+        bool drop = false;
+        const int answer = RebuildRecord(type, *oldEntry, *newEntry, parent, drop);
+        if (answer != Answer::GoOn || drop || putOff_)
+            return answer;
+        ++saved;
+        for (const size_t lost : lost_)
+            ++(carries_[lost].newField == 0 ? carries_[lost].dropped : carries_[lost].cut);
+        return answer;
+    };
+    later_.clear();
+    walking_ = true;
     for (; result == kOk; result = oldChecker_->NextRecord(type, *oldEntry)) {
         if (counter++ % kProgressEvery == 0) {
             ixf_get_position(cb, index);
@@ -251,21 +263,26 @@ int knRecordRbld::RebuildType(short type)
             if (answer != Answer::GoOn)
                 return answer;
         }
-        bool drop = false;
-        if (const int answer = RebuildRecord(type, *oldEntry, *newEntry, parent, drop))
+        const ixf_cursor at = cb->cursors[index];
+        if (const int answer = rebuild())
             return answer;
-        if (drop)
-            continue;
-        ++saved;
-        for (const size_t lost : lost_)
-            ++(carries_[lost].newField == 0 ? carries_[lost].dropped : carries_[lost].cut);
+        if (putOff_)
+            later_.push_back(at);
     }
+    walking_ = false;
     // A read error is no end: the rest of the records would be lost unseen. Nor is an end before the last
     // record of the index.
     if (result != kNotFound)
         return StopAfter(knio_map_engine_status(result), event_, sink_);
     if (const int answer = oldChecker_->CheckLastRecord(type, counter > 0))
         return answer;
+    for (const ixf_cursor& at : later_) {
+        cb->cursors[index] = at;
+        if ((result = oldChecker_->CurrentRecord(type, *oldEntry)) != kOk)
+            return StopAfter(knio_map_engine_status(result), event_, sink_);
+        if (const int answer = rebuild())
+            return answer;
+    }
     if (saved > 0) {
         knCkRbldEvent line(
             Phase::None, EventKind::FreeText,
@@ -377,7 +394,7 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
                                 short parent, bool& drop)
 {
     recordSound_ = decompressed_ = keySound_ = true;
-    notesCut_ = linksDropped_ = false;
+    notesCut_ = linksDropped_ = putOff_ = false;
     recordHeadingSent_ = false;
     dropReason_.clear();
     const short oldFile = old_.FileNumber();
@@ -386,8 +403,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     // A record that cannot be expanded leaves empty fields, not those of the record before it.
     knio_clr_record(oldFile, type);
     int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
-    if (answer == Answer::GoOn && !decompressed_)
-        decompressed_ = oldChecker_->ReadPastKeyEnd(type, oldEntry);
+    // Bytes read from the wrong place may expand all the same, to fields that do not make the key.
+    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()) &&
+        oldChecker_->ReadPastKeyEnd(type, oldEntry))
+        decompressed_ = true;
     if (answer == Answer::GoOn)
         answer = oldChecker_->CheckKeyText(type, oldEntry, keySound_, false);
     if (answer == Answer::GoOn)
@@ -398,6 +417,9 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     if (answer != Answer::GoOn)
         return answer;
     const std::string made = oldChecker_->MadeKey(type);
+    putOff_ = walking_ && ValueOfAnother(type, made);
+    if (putOff_)
+        return Answer::GoOn;
 
     if ((status_ = knio_clr_record(newFile, type)) != Status::Ok ||
         (status_ = knio_move_record(oldFile, type, newFile, type)) != Status::Ok)
@@ -447,6 +469,31 @@ int knRecordRbld::CheckKeyFree(short type, bool& drop)
     else if (found != kNotFound && found != kGreaterKey)
         return StopAfter(knio_map_engine_status(found), event_, sink_);
     return Answer::GoOn;
+}
+
+// The old file's entries of a unique key lead to the primary key of the record that they belong to. One that
+// leads the current record's value to another record tells that this record's value was changed, unless
+// the record goes under that key itself. No entry for the value tells nothing.
+bool knRecordRbld::ValueOfAnother(short type, const std::string& made) const
+{
+    const knio_file_block& block = *old_.FileBlock();
+    ixf_control_block* cb = EngineOf(old_);
+    std::string value;
+    char owner[recmgr::kSegmentRoom + 1];
+    for (short key = 1; key <= block.control.keys; ++key) {
+        const knio_key_entry& entry = block.Key(key);
+        // A key that the file does not keep has no entries, and tells nothing either.
+        if (entry.record_type != type || entry.inactive || entry.duplicates ||
+            !knio_build_alt_key(&block, key, value))
+            continue;
+        if (ixf_find(cb, block.KeyIndex(key), value.c_str(), 0, owner, sizeof owner - 1) != kOk)
+            continue;
+        owner[std::clamp(cb->length, 0, int(sizeof owner - 1))] = '\0';
+        const std::string_view named(owner);
+        if (named != oldChecker_->KeyText() && named != made)
+            return true;
+    }
+    return false;
 }
 
 void knRecordRbld::Drop(bool& drop, const char* reason)

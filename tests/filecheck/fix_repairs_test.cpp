@@ -1346,25 +1346,80 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
-// A record of one segment whose key copy lost its end mark is read with its key running on into its data:
-// it comes back whole, with its own notes and links, and the report tells that its key was made again.
+// A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
+// after it or before: the other keeps its place, whole, and the damaged one goes to the rejects, named.
+TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    for (const auto& [damaged, reads] : {std::pair{14, 18}, {18, 14}}) {
+        const std::string code = Format("C%04d", damaged);
+        SCOPED_TRACE(Format("%s reads as C%04d", code.c_str(), reads));
+        PutBack(sound);
+        std::string image = Contents(kPath);
+        const auto bytesOf = [](int32_t number) {
+            return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+        };
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+                return false;
+            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+            if (ssn == body.npos)
+                return false;
+            const std::string other = bytesOf(100000000 + reads);
+            std::ranges::copy(other, entry.bytes + ssn);
+            return true;
+        }));
+        PutFile(kPath, image);
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            if (id.first == kCustomer && row.at("CODE") == code) {
+                EXPECT_FALSE(after.contains(id));
+                continue;
+            }
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            EXPECT_EQ(after.at(id), row) << id.second;
+        }
+        EXPECT_EQ(after.size() + 1, before.size());
+        for (const std::string& told : {code, std::string("Duplicate alternate key")})
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(told) != std::string::npos; }))
+                << told << testing::PrintToString(lines);
+    }
+}
+
+// A record of one segment whose key copy lost its end mark is read with its key running on into its data,
+// and one whose key copy ends early with its data beginning with the rest of its key: either comes back
+// whole, with its own notes and links. The report tells that its key was made again, or that the key copy
+// is one its fields do not make, listing them.
 TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
 {
     OwnRemarks(30);
     SomeOwnNotesAndLinks();
     const std::string sound = Contents(kPath);
     const Book before = ReadBook();
-    for (const auto& [type, begins, byte] : {std::tuple{kInvoice, "00000012", 'X'},
-                                             {kCustomer, "C0002", '\x01'},
-                                             {kCustomer, "C0004", '\xff'}}) {
-        SCOPED_TRACE(Format("%s ends with %d", begins, static_cast<uint8_t>(byte)));
+    constexpr const char* kRemade = "Recreating corrupt key from key fields";
+    constexpr const char* kNotMade = "Fields did not compose to old key";
+    for (const auto& [type, begins, at, byte, tells] :
+         {std::tuple{kInvoice, "00000012", size_t(8), 'X', kRemade},
+          {kCustomer, "C0002", size_t(10), '\x01', kRemade},
+          {kCustomer, "C0004", size_t(10), '\xff', kRemade},
+          {kCustomer, "C0005", size_t(3), '\0', kNotMade},
+          {kCustomer, "C0009", size_t(7), '\0', kNotMade},
+          {kInvoice, "00000012", size_t(6), '\0', kNotMade}}) {
+        SCOPED_TRACE(Format("%s with %d at %zu", begins, static_cast<uint8_t>(byte), at));
         PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(type), begins, 0,
-                                  type == kInvoice ? 8 : 10, byte));
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(type), begins, 0, at, byte));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         EXPECT_TRUE(ReadBook() == before);
-        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Recreating corrupt key from key fields")));
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(tells)));
         EXPECT_THAT(lines,
                     testing::Not(testing::Contains(testing::HasSubstr("Decompressing record failed"))));
     }
@@ -1386,12 +1441,18 @@ protected:
     // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
     // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
     // or is named in the report. Most places are fixed, and held against the model.
-    void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false)
+    // The offsets in `zeroed` have their byte changed to zero instead.
+    void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false,
+               const std::vector<size_t>& zeroed = {})
     {
         std::mt19937 random(seed);
         size_t fixed = 0;
-        for (const size_t offset : offsets) {
-            const char flip = static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
+        for (size_t place = 0; place < offsets.size() + zeroed.size(); ++place) {
+            const bool zero = place >= offsets.size();
+            const size_t offset = zero ? zeroed[place - offsets.size()] : offsets[place];
+            const char flip = zero
+                                  ? sound_.at(offset)
+                                  : static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
             std::string damaged = sound_;
             damaged.at(offset) ^= flip;
             SCOPED_TRACE(Format("offset %zu xor %d, seed %u", offset, static_cast<uint8_t>(flip), seed));
@@ -1419,7 +1480,7 @@ protected:
             const auto& [id, attached] = *owner;
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
         }
-        EXPECT_GT(fixed, offsets.size() * 9 / 10);
+        EXPECT_GT(fixed, (offsets.size() + zeroed.size()) * 9 / 10);
     }
 
     // `whole`: a record whose key copy alone was changed.
@@ -1558,6 +1619,8 @@ TEST_F(FixSweep, KeyCopies)
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
+    std::vector<size_t> zeroed;
+    std::mt19937 zeroAt(kSeed + 1);
     std::string image = sound_;
     size_t leaf = 0;
     bool whole = false;
@@ -1575,12 +1638,14 @@ TEST_F(FixSweep, KeyCopies)
                 offsets.push_back(key + at);
         else
             offsets.push_back(key + std::uniform_int_distribution<size_t>(0, length - 1)(random));
-        // And the byte that ends every key: the key then runs on into the data.
+        // And the byte that ends every key: the key then runs on into the data; and one byte of the key made
+        // the end mark: the key ends early, and the data read begins with the rest of it.
         offsets.push_back(key + length);
+        zeroed.push_back(key + std::uniform_int_distribution<size_t>(0, length - 1)(zeroAt));
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
-    Sweep(offsets, kSeed, true);
+    Sweep(offsets, kSeed, true, zeroed);
 }
 
 // A dictionary file with a seeded set of bytes changed in each of its records (its head, every header,
