@@ -12,7 +12,6 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -57,16 +56,6 @@ int Child::Wait()
         result_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
     return *result_;
-}
-
-std::optional<int> Child::Wait(std::chrono::milliseconds within)
-{
-    for (const auto end = std::chrono::steady_clock::now() + within; !HasEnded();) {
-        if (std::chrono::steady_clock::now() >= end)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return result_;
 }
 
 bool Child::HasEnded()

@@ -1,7 +1,6 @@
 // Real second processes for tests, and events to order them by.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,8 +23,6 @@ public:
     int Id() const { return id_; }
     // The exit code, or 128 plus the signal that ended it.
     int Wait();
-    // The same, or nothing when the child still runs after that long.
-    std::optional<int> Wait(std::chrono::milliseconds within);
     // Without waiting; then Wait answers at once.
     bool HasEnded();
     void Kill();

@@ -177,13 +177,26 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
 
 int Desktop::AwaitEnd(Child& program) const
 {
-    if (const std::optional<int> code = program.Wait(kPatience))
-        return *code;
+    return AwaitEnd(
+        [&]() -> std::optional<int> { return program.HasEnded() ? program.Wait() : std::optional<int>(); },
+        [&] { program.Kill(); });
+}
+
+int Desktop::AwaitEnd(const std::function<std::optional<int>()>& ended,
+                      const std::function<void()>& end) const
+{
+    for (const auto last = std::chrono::steady_clock::now() + kPatience;;) {
+        if (const std::optional<int> code = ended())
+            return *code;
+        if (std::chrono::steady_clock::now() >= last)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
     const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
     const std::string title = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
     const std::runtime_error failure =
         Failure("the program did not end: the active window is \"" + title + "\"");
-    program.Kill();
+    end();
     throw failure;
 }
 

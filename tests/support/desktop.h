@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ public:
     // Waits until a program on the desktop has ended, and answers its exit code. One that a window the keys
     // did not close holds open is killed, and the test told of the window that was active.
     int AwaitEnd(Child& program) const;
+    // The same for a program that is no Child: `ended` answers its exit code once it has ended, and `end`
+    // kills it and waits for it.
+    int AwaitEnd(const std::function<std::optional<int>()>& ended, const std::function<void()>& end) const;
     // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".
