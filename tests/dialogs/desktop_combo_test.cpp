@@ -67,7 +67,7 @@ TEST(ComboBoxOnTheDesktop, ARightClickOnTheOpenListShowsTheBoxsMenu)
     desktop.Xdotool({"click", "3"});
     // The box's menu has only its last entry, "What's This?".
     desktop.Press({"Up", "Return"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(ControlsOnARealDesktop, TakeAccentedLettersAndStepWhileTheArrowIsHeld)
     // The spin arrows fill the field's last 16 pixels; the upper one steps up.
     desktop.Xdotool({"mousemove", "--sync", "--window", window, "192", "64"});
     desktop.Xdotool({"mousedown", "1"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
     desktop.Xdotool({"mouseup", "1"});
 }
 
@@ -92,7 +92,7 @@ TEST(ControlsOnARealDesktop, ARightAlignedFieldKeepsTheTypedEndInView)
     desktop.AwaitActive("Amount");
     desktop.Type("123456789012");
     desktop.Press({"Home"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

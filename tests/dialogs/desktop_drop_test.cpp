@@ -72,7 +72,7 @@ TEST(DropFromAnotherProgram, BringsDosPathsAndAFolderRefusesIt)
     file.DragTo(desktop, window, "120 100", DragSource::Drop::Taken);
     // A target that took nothing waits for its drop still.
     ASSERT_NE(file.Result(), "0");
-    EXPECT_EQ(target.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(target), 0);
     std::ifstream written(noted);
     std::string first;
     std::getline(written, first);
@@ -161,7 +161,7 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
     const std::string at = where.Hear();
     // A program that was dropped nothing waits for its drop still.
     ASSERT_NO_FATAL_FAILURE(DragTheFolderThenTheFile(desktop, desktop.AwaitActive(where.Hear()), at));
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(DropOnAttachments, TheDialogsListLinksAFileFromAnotherProgram)
     // On the links page Alt+O is Open: OK is reached from the notes.
     desktop.AwaitActive("Invoice Attachments");
     desktop.Press({"ctrl+Tab", "alt+o"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
     EXPECT_THAT(StoredLinks(), ElementsAre(R"(C:\order.txt)"));
 }
 
@@ -202,7 +202,7 @@ TEST_F(DropOnAttachments, AltOOnTheLinksPageOpensTheLinkedFile)
         desktop.AwaitActive("Invoice Attachments");
     }
     desktop.Press({"Escape"});
-    EXPECT_EQ(program.Wait(), kLeft);
+    EXPECT_EQ(desktop.AwaitEnd(program), kLeft);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(FileDialogOnARealDesktop, TakesTheNameTypedAndTellsWhatIsWrong)
     desktop.Press({"End", "shift+Home"});
     desktop.Type(R"(C:\Books\current)");
     desktop.Press({"Return"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

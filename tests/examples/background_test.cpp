@@ -343,7 +343,7 @@ TEST(InTheBackground, TheListStartedInTheHubIsPrintedByTheBackgroundProcess)
     EXPECT_THAT(Printout(), IsSupersetOf({"Code Name City Balance", "AC1 Abel Ltd 1,234.50",
                                           "BA2 Baker 34.50-", "Total 1,200.00"}));
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
 }
 
 // The range and the condition chosen in the hub's windows go with the list to its background process.
@@ -372,7 +372,7 @@ TEST(InTheBackground, TheBackgroundProcessPrintsTheCustomersChosenInTheHub)
     for (const std::string& line : printed)
         EXPECT_THAT(line, Not(testing::AnyOf(HasSubstr("BA2"), HasSubstr("ZE9"))));
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
 }
 
 } // namespace
@@ -430,7 +430,7 @@ TEST(InTheBackground, PrintInThePreviewHandsTheListToABackgroundProcess)
     desktop.Press({"Escape"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
 }
 
 std::set<std::string> FilesOfTheCompany()
@@ -489,7 +489,7 @@ TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesN
     desktop.Press({"n"});
     desktop.AwaitActive("Customers - Acme Trading");
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
     // The run's log stays for the user to read.
     std::set<std::string> left;
     std::ranges::set_difference(FilesOfTheCompany(), before, std::inserter(left, left.end()));

@@ -114,7 +114,7 @@ struct Example {
     int Exit()
     {
         desktop.Press({"alt+F4"});
-        return child.Wait();
+        return desktop.AwaitEnd(child);
     }
 
     const Desktop& desktop;
@@ -313,7 +313,7 @@ TEST_F(OnADesktop, ACustomerTypedInIsListedAndKeptWithTheFrameWhereItWasLeft)
     EXPECT_TRUE(Eventually([&] { return PlaceOf(desktop, frame) == place; }))
         << PlaceOf(desktop, frame) << " for " << place;
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(again.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(again), 0);
 }
 
 // Alt pressed and let go alone takes the keys into the frame's menus, as F10 does, also from a field of a
@@ -535,7 +535,7 @@ TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
     desktop.Press({"alt+x"});
     documents.AwaitActive(desktop, frame, "");
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(example.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
     EXPECT_EQ(clerkMayUpgrade(), 0);
 }
 
@@ -709,7 +709,7 @@ TEST_F(OnADesktop, ACustomerInUseIsShownWithTheOtherProgramsChangeAfterRetry)
     desktop.Press({"F2", "alt+s"});
     secondDocuments.AwaitActive(desktop, secondFrame, "");
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(second), 0);
     EXPECT_EQ(Customer("AC1"), "Abel and Sons York 0");
 }
 

@@ -105,7 +105,7 @@ TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
     // The warning about the capitals, in a box of its own.
     desktop.AwaitActive("Example");
     desktop.Press({"Return"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

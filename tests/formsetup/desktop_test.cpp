@@ -91,7 +91,7 @@ TEST(FormulaSetupOnADesktop, AFormulaIsTypedIntoTheEditor)
     desktop.Type("IF(\"Miller\" = \"M\", 100 * 2, 0)");
     camera.Take();
     camera.done.Set();
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 // Waits in the program until a formula of that name is stored, then ends it.
@@ -151,7 +151,7 @@ TEST(FormulaSetupOnADesktop, OkFromTheKeyboardStoresTheFormula)
         desktop.Type(name);
         desktop.Press({"Return"});
         lines.Tell("named");
-        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_EQ(desktop.AwaitEnd(program), 0);
     }
 }
 

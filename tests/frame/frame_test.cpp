@@ -210,7 +210,7 @@ TEST(FrameOnARealDesktop, AToolButtonPromptsAndItsBarStaysWhereItIsDragged)
     desktop.Xdotool({"mouseup", "1"});
     desktop.AwaitActive("left");
     desktop.Press({"alt+F4"});
-    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(first), 0);
 
     const Child second([] { return Program().Main(); });
     desktop.AwaitActive("left");

@@ -8,6 +8,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/root.h"
 
+#include <csignal>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -209,8 +210,12 @@ TEST_F(Drvsetup, TheProgramInstallsOnARealDesktop)
     desktop.AwaitActive("ODBC Installation");
     desktop.Press({"alt+i"});
     AwaitDriverSetup();
-    WaitForSingleObject(program, INFINITE);
-    EXPECT_EQ(GetExitCodeProcess(program), 0);
+    const int code = desktop.AwaitEnd([&] { return GetExitCodeProcess(program); },
+                                      [&] {
+                                          kill(static_cast<pid_t>(GetProcessId(program)), SIGKILL);
+                                          WaitForSingleObject(program, INFINITE);
+                                      });
+    EXPECT_EQ(code, 0);
     CloseHandle(program);
     ExpectProduct("Wendmarrow Applications", R"(C:\KN)", false, "first");
 }

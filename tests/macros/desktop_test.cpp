@@ -60,7 +60,7 @@ TEST(MacrosOnADesktop, TheKeysOfTheWindowAndItsStepPanelReachThem)
     desktop.Press({"alt+a", "Escape"});
     desktop.AwaitActive("Example");
     desktop.Press({"Escape"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

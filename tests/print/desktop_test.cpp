@@ -192,7 +192,7 @@ TEST_F(OnTheDesktop, ThePreviewPagesZoomsAndClosesByTheKeys)
     desktop.Press({"ctrl+Home"});
     desktop.AwaitActive("Ledger - 1 of 20");
     desktop.Press({"alt+c"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 TEST_F(OnTheDesktop, PrinterSetupTakesCopiesAndPages)
@@ -206,7 +206,7 @@ TEST_F(OnTheDesktop, PrinterSetupTakesCopiesAndPages)
     desktop.Press({"Tab"});
     desktop.Type("3");
     desktop.Press({"alt+o"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 // Nothing touches the title bar, the edges or another control; Esc on the open list closes the list alone,
@@ -223,7 +223,7 @@ TEST_F(OnTheDesktop, PrinterSetupHasRoomAndEscOnItsOpenListClosesOnlyTheList)
     ASSERT_EQ(told.Hear(std::chrono::seconds(30)), "closed") << "the window went with the list";
     desktop.AwaitActive("Printer Setup - Ledger");
     desktop.Press({"alt+o"});
-    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(desktop.AwaitEnd(program), 1);
 }
 
 } // namespace

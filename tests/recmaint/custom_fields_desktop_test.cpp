@@ -123,7 +123,7 @@ TEST(CustomFieldsOnARealDesktop, AdoptsAddsAndClosesOverAFileWithRecords)
     desktop.AwaitActive("Custom Fields - Client");
     ShootActiveWindow("7-changed");
     desktop.Press({"alt+c"});
-    ASSERT_EQ(program.Wait(), 0);
+    ASSERT_EQ(desktop.AwaitEnd(program), 0);
 
     xio_initialize();
     const DataFile dictionary = DataFile::OpenDictionary("exf");

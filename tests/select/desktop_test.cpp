@@ -76,7 +76,7 @@ TEST(PickListsOnARealDesktop, TheIndexTakesTheUsersKeys)
     desktop.Press({"Down", "Return"});
     awaitGroup();
     desktop.Press({"Tab"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

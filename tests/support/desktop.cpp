@@ -23,6 +23,9 @@ using namespace std::chrono_literals;
 
 constexpr int kNotStarted = 127;
 
+// How long the desktop is given to show what a test waits for; a busy machine does not come near it.
+constexpr auto kPatience = 60s;
+
 struct Started {
     Child child;
     std::string firstLine;
@@ -128,6 +131,15 @@ void GiveKeysToLetters(const std::string& text)
         throw std::runtime_error("no free key for a letter to type");
 }
 
+// A picture of what was on the screen when a wait ran out, named in the text that the test fails with.
+std::runtime_error Failure(const std::string& what)
+{
+    static int failures = 0;
+    const std::string picture = "failed-" + std::to_string(getpid()) + "-" + std::to_string(++failures);
+    ShootActiveWindow(picture);
+    return std::runtime_error(what + (std::getenv("KN_SCREENSHOTS") ? " (" + picture + ")" : ""));
+}
+
 } // namespace
 
 Desktop::Desktop()
@@ -152,14 +164,40 @@ Desktop::~Desktop()
 std::string Desktop::AwaitActive(const std::string& title, Match match) const
 {
     std::string seen;
-    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
         const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
         seen = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
         if (!window.empty() && (match == Match::Whole ? seen == title : seen.find(title) != seen.npos))
             return window;
         std::this_thread::sleep_for(20ms);
     }
-    throw std::runtime_error("the active window is \"" + seen + "\", not \"" + title + "\"");
+    throw Failure("the active window is \"" + seen + "\", not \"" + title + "\"");
+}
+
+int Desktop::AwaitEnd(Child& program) const
+{
+    return AwaitEnd(
+        [&]() -> std::optional<int> { return program.HasEnded() ? program.Wait() : std::optional<int>(); },
+        [&] { program.Kill(); });
+}
+
+int Desktop::AwaitEnd(const std::function<std::optional<int>()>& ended,
+                      const std::function<void()>& end) const
+{
+    for (const auto last = std::chrono::steady_clock::now() + kPatience;;) {
+        if (const std::optional<int> code = ended())
+            return *code;
+        if (std::chrono::steady_clock::now() >= last)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::string window = Start({"xdotool", "getactivewindow"}).firstLine;
+    const std::string title = window.empty() ? "" : Start({"xdotool", "getwindowname", window}).firstLine;
+    const std::runtime_error failure =
+        Failure("the program did not end: the active window is \"" + title + "\"");
+    end();
+    throw failure;
 }
 
 void Desktop::Type(const std::string& text) const
@@ -289,7 +327,8 @@ void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& fra
                (match == Desktop::Match::Whole ? heard_.title == title
                                                : heard_.title.find(title) != title.npos);
     };
-    for (const auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
         // Whatever the program told since, its last line holds.
         Catch(shown() ? 0ms : 20ms);
         if (shown()) {
@@ -302,7 +341,7 @@ void DocumentWindows::AwaitActive(const Desktop& desktop, const std::string& fra
         }
         std::this_thread::sleep_for(20ms);
     }
-    throw std::runtime_error("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
+    throw Failure("the active document is \"" + heard_.title + "\", not \"" + title + "\"");
 }
 
 void DocumentWindows::Click(const Desktop& desktop, int x, int y)

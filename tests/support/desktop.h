@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,15 @@ public:
 
     enum class Match { Within, Whole };
     // Waits until the active window's title contains the text, or is that text, and answers that window's id.
+    // Each wait of the desktop gives up after a minute, which a busy machine does not come near, and then
+    // pictures the active window as ShootActiveWindow does and names the picture in what it throws.
     std::string AwaitActive(const std::string& title, Match match = Match::Within) const;
+    // Waits until a program on the desktop has ended, and answers its exit code. One that a window the keys
+    // did not close holds open is killed, and the test told of the window that was active.
+    int AwaitEnd(Child& program) const;
+    // The same for a program that is no Child: `ended` answers its exit code once it has ended, and `end`
+    // kills it and waits for it.
+    int AwaitEnd(const std::function<std::optional<int>()>& ended, const std::function<void()>& end) const;
     // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".

@@ -19,7 +19,7 @@ TEST(MessageBoxOnTheDesktop, IsAsWideAsItsTitle)
     ShootActiveWindow("message-box-title");
     const int width = desktop.PlaceOf(box).width;
     desktop.Press({"Return"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
     EXPECT_GE(width, 7 * static_cast<int>(title.size()) + 80);
 }
 

@@ -85,5 +85,5 @@ TEST(Dialog, IsFilledInOnARealDesktop)
     desktop.Press({"Return"});
     desktop.AwaitActive("Confirm");
     desktop.Press({"Return"});
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
