@@ -584,7 +584,8 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 // the other entries of its leaf and of its siblings' nearest, when that index has a tree of its own: so is
 // the first entry of a larger tree. In tree 0, which holds every index that has none, the first entry costs
 // its record alone. One whose length byte was changed costs none: the entries after it still fill the leaf's
-// used part in its count, which tells where it ends.
+// used part in its count, which tells where it ends. A free space that reads a little more or less than the
+// entries use cuts the last of them neither short nor long.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
@@ -615,6 +616,8 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf + 18 + kEntry, 7},
                                {true, kLeaf + 18 + 3 * kEntry, 255},
                                {true, kLeaf + 16, 30},
+                               {true, kLeaf + 16, 0x80},
+                               {true, kLeaf + 16, 0x50},
                                {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
         const Records records = MakeFile(damage.records, 100, damage.ownTree);
