@@ -695,8 +695,9 @@ TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
     EXPECT_EQ(ixf_find(&file, 1, KeyOf(1).c_str(), 0, nullptr, 0), kOk);
 }
 
-// What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
-// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage.
+// A salvage tells of a leaf whose head reads as zeros, and gives its entries, which nothing but zeros follow;
+// and it tells of the blocks, which it cannot read, of a file cut off before the last one handed out. Blocks
+// of zeros beyond those hold nothing, and their loss is no damage.
 TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
 {
     const Records records = MakeFile(12, 100);
@@ -705,7 +706,7 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
     constexpr int kNodeHead = 18;
     std::string headless = image;
     std::fill_n(&headless[kFirstLeaf], kNodeHead, 0);
-    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 8},
+    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 12},
                                                 {image.substr(0, kLastLeaf + 500), kDamagedTree, 8},
                                                 {image.substr(0, kLastLeaf), kDamagedTree, 8},
                                                 {image.substr(0, kZeroBlocks + 300), kOk, 12}}) {
