@@ -72,11 +72,6 @@ void Node::ReadAsLeaf()
 {
     const int used = kEntryArea - free;
     FindEntries(kEntryHead, kMaxEntries);
-    // A count of none that the free space belies, as in a head that reads as zeros, leaves the entries that
-    // nothing but zeros follow, as the rest of a leaf's area is.
-    if (count == 0 && readable > 0 &&
-        std::all_of(area + Used(), area + kEntryArea, [](uint8_t byte) { return byte == 0; }))
-        return;
     if (Used() != used)
         FindEntries(kEntryHead, count);
     if (Used() != used && MendOneLength(used))

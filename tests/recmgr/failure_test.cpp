@@ -695,9 +695,10 @@ TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
     EXPECT_EQ(ixf_find(&file, 1, KeyOf(1).c_str(), 0, nullptr, 0), kOk);
 }
 
-// A salvage tells of a leaf whose head reads as zeros, and gives its entries, which nothing but zeros follow;
-// and it tells of the blocks, which it cannot read, of a file cut off before the last one handed out. Blocks
-// of zeros beyond those hold nothing, and their loss is no damage.
+// What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
+// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage. A
+// head of zeros does not tell a leaf from a branch, so its entries are not taken: those of a branch would be
+// keys that pass for records.
 TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
 {
     const Records records = MakeFile(12, 100);
@@ -706,7 +707,15 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
     constexpr int kNodeHead = 18;
     std::string headless = image;
     std::fill_n(&headless[kFirstLeaf], kNodeHead, 0);
-    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 12},
+    size_t branch = 0;
+    for (size_t block = kBlockSize; branch == 0 && block + kBlockSize <= image.size(); block += kBlockSize)
+        if (Load<int16_t>(&image[block + 12]) > 0)
+            branch = block;
+    ASSERT_NE(branch, 0u);
+    std::string headlessBranch = image;
+    std::fill_n(&headlessBranch[branch], kNodeHead, 0);
+    for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 8},
+                                                {headlessBranch, kDamagedTree, 12},
                                                 {image.substr(0, kLastLeaf + 500), kDamagedTree, 8},
                                                 {image.substr(0, kLastLeaf), kDamagedTree, 8},
                                                 {image.substr(0, kZeroBlocks + 300), kOk, 12}}) {
@@ -716,9 +725,13 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
         ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
         EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), result) << damaged.size();
         ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
-        const Records recovered = file.All();
-        EXPECT_EQ(recovered.size(), static_cast<size_t>(kept)) << damaged.size();
-        EXPECT_TRUE(std::ranges::includes(records, recovered)) << damaged.size();
+        // Read one by one, as a map of them would hide a twin.
+        int read = 0;
+        for (int moved = file.Move(ixf_first); moved == kOk; moved = file.Move(ixf_next)) {
+            ++read;
+            EXPECT_EQ(records.at(file.KeyText()), file.Data()) << damaged.size();
+        }
+        EXPECT_EQ(read, kept) << damaged.size();
     }
 }
 
