@@ -1346,6 +1346,30 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
+// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
+// whether there was one.
+bool GiveTaxNumberOf(int damaged, int reads)
+{
+    std::string image = Contents(kPath);
+    const auto bytesOf = [](int32_t number) {
+        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    const std::string code = Format("C%04d", damaged);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+            return false;
+        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+        if (ssn == body.npos)
+            return false;
+        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
 // after it or before: the other keeps its place, whole, and the damaged one goes to the rejects, named.
 TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
@@ -1358,23 +1382,7 @@ TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
         const std::string code = Format("C%04d", damaged);
         SCOPED_TRACE(Format("%s reads as C%04d", code.c_str(), reads));
         PutBack(sound);
-        std::string image = Contents(kPath);
-        const auto bytesOf = [](int32_t number) {
-            return std::string(reinterpret_cast<const char*>(&number), sizeof number);
-        };
-        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-                !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
-                return false;
-            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-            const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
-            if (ssn == body.npos)
-                return false;
-            const std::string other = bytesOf(100000000 + reads);
-            std::ranges::copy(other, entry.bytes + ssn);
-            return true;
-        }));
-        PutFile(kPath, image);
+        ASSERT_TRUE(GiveTaxNumberOf(damaged, reads));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Book after = ReadBook();
@@ -1422,6 +1430,109 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
         EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(tells)));
         EXPECT_THAT(lines,
                     testing::Not(testing::Contains(testing::HasSubstr("Decompressing record failed"))));
+    }
+}
+
+// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
+// of its entry, or of its text where `inText`. Answers whether there was one.
+bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number)
+            return false;
+        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Notes or links that go under no record of the fixed file are told once, with their owner's keys and their
+// text, so that they can be typed in again: those whose key copy names no customer, and those of a record
+// that stays in the rejects file because it could not be read whole. Those that go with a record are not
+// told again: kept with it in the rejects file, where the record is listed, or carried and told as cut.
+TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
+{
+    OwnRemarks(700);
+    SomeOwnNotesAndLinks();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+        const char* owner; // the customer whose notes or links are no longer with it in the fixed file
+        long notes;        // the notes and the links told as under no record
+        long links;
+        std::vector<std::string> told; // each in the report once
+        std::vector<std::string> kept; // nowhere in it
+    } cases[] = {
+        {"notes under a code that no customer has",
+         [] { return ChangeAttachment("C0007", kCustomer, 5, 'X'); },
+         "C0007",
+         1,
+         0,
+         {"...Potential problems found in Record Type: notes for customer.......",
+          "   This note is not attached to a record:", "Code: C0007X", "...notes are:", "Notes of C0007"},
+         {}},
+        {"links under a code that no customer has",
+         [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 5, 'X'); },
+         "C0008",
+         0,
+         1,
+         {"...Potential problems found in Record Type: attachment for customer.......",
+          "   This attachment is not attached to a record:", "Code: C0008X",
+          "...attachment is:", R"(C:\C0008.txt)"},
+         {"Notes of C0008"}},
+        {"the notes of a record whose chain broke",
+         [] { return !BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005").empty(); },
+         "C0005",
+         1,
+         0,
+         {"Notes of C0005", "   This note is not attached to a record:"},
+         {}},
+        {"the notes and links of a record kept in the rejects file",
+         [] { return GiveTaxNumberOf(14, 18); },
+         "C0014",
+         0,
+         0,
+         {"Duplicate alternate key"},
+         {"Notes of C0014", R"(C:\C0014.txt)", "is not attached to a record"}},
+        {"notes cut at a control character",
+         [] { return ChangeAttachment("C0010", kCustomer, 2, '\x01', true); },
+         "C0010",
+         0,
+         0,
+         {"No#error#es of C0010"},
+         {"is not attached to a record"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBack(sound);
+        ASSERT_TRUE(c.damage());
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::NoteUnattached), c.notes) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::AttachmentUnattached), c.links);
+        const auto linesWith = [&](const std::string& text) {
+            return std::ranges::count_if(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        for (const std::string& text : c.told)
+            EXPECT_EQ(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+        for (const std::string& text : c.kept)
+            EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
+        for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
+            EXPECT_EQ(linesWith(line), 1) << line;
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (row.at(code) != c.owner) {
+                EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+            }
+        }
     }
 }
 
