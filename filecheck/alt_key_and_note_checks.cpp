@@ -164,22 +164,45 @@ int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::
             if (carried(number, ownerKey))
                 return +Answer::GoOn;
             const int32_t kind = OwnerProblem(number, ownerKey);
+            const std::string whole = kind != 0 ? text : WholeText(number, ownerKey, text);
+            if (whole.empty())
+                return +Answer::GoOn;
             event_.SetKind(kind != 0              ? kind
                            : IsAttachment(number) ? EventKind::AttachmentUnattached
                                                   : EventKind::NoteUnattached);
-            return Report(number, ownerKey, text);
+            return Report(number, ownerKey, whole);
         },
-        nullptr);
+        nullptr, true);
 }
 
-int knNoteCkRbld::Walk(const EntryFn& each, const char* title)
+// A key copy that lost its end mark runs on into the text, and one that ends early leaves the rest of the key
+// and its end mark before the text: what is told is all that the entry holds past its owner's key.
+std::string knNoteCkRbld::WholeText(int32_t number, const std::string& ownerKey,
+                                    const std::string& text) const
+{
+    const bool attachment = IsAttachment(number);
+    const knio_file_block& block = *file_.FileBlock();
+    const knio_rec_entry& entry =
+        block.RecordType(static_cast<short>(attachment ? number - kLinksNumberOffset : number));
+    size_t width = 0;
+    for (int place = 0; place < entry.key_field_count; ++place)
+        width += static_cast<size_t>(knio_key_text_width(block.Field(entry.first_field + place)));
+    std::string whole = ownerKey.size() > width ? ownerKey.substr(width) + text : text;
+    if (!attachment) {
+        whole.erase(whole.find_last_not_of('\0') + 1);
+        std::ranges::replace(whole, '\0', '\r');
+    }
+    return whole;
+}
+
+int knNoteCkRbld::Walk(const EntryFn& each, const char* title, bool withEmpty)
 {
     ixf_control_block* cb = file_.FileBlock()->engine.get();
     Progress progress;
     char first = 0;
     int result = ixf_first(cb, kAttachmentIndex, &first, 1);
     for (; result == kOk; result = ixf_next(cb, kAttachmentIndex, &first, 1)) {
-        if (cb->record_size != 0) {
+        if (cb->record_size != 0 || withEmpty) {
             const int32_t number = cb->cursors[kAttachmentIndex].number;
             const char* keyStart = cb->cursors[kAttachmentIndex].KeyText();
             const std::string ownerKey(keyStart, strnlen(keyStart, kMaxOwnerKey));
@@ -189,7 +212,9 @@ int knNoteCkRbld::Walk(const EntryFn& each, const char* title)
             } catch (const std::bad_alloc&) {
                 return Failed(Status::OutOfMemory, event_, sink_);
             }
-            const int read = ixf_read_current(cb, kAttachmentIndex, text.data(), cb->record_size);
+            const int read = cb->record_size == 0
+                                 ? kOk
+                                 : ixf_read_current(cb, kAttachmentIndex, text.data(), cb->record_size);
             if (read != kOk)
                 return Failed(knio_map_engine_status(read), event_, sink_);
             text.resize(static_cast<size_t>(std::clamp(cb->length, 0, cb->record_size)));

@@ -122,12 +122,13 @@ public:
 
 private:
     int CheckAll();
-    // Calls `each` with every entry of the notes index that holds a text, and sends progress under `title`
-    // when there is one. Ends with the first answer of `each` that is not 0.
+    // Calls `each` with every entry of the notes index that holds a text, or `withEmpty` every entry, and
+    // sends progress under `title` when there is one. Ends with the first answer of `each` that is not 0.
     using EntryFn = std::function<int(int32_t number, const std::string& ownerKey, const std::string& text)>;
-    int Walk(const EntryFn& each, const char* title);
+    int Walk(const EntryFn& each, const char* title, bool withEmpty = false);
     // The problem of an entry whose key or record type cannot name an owner; 0 when they can.
     int32_t OwnerProblem(int32_t number, const std::string& ownerKey) const;
+    std::string WholeText(int32_t number, const std::string& ownerKey, const std::string& text) const;
     int ReportOwnerKey(short type, const std::string& ownerKey);
 
     knCkRbldFile& file_;

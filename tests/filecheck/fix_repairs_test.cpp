@@ -1485,6 +1485,20 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
           "   This attachment is not attached to a record:", "Code: C0008X",
           "...attachment is:", R"(C:\C0008.txt)"},
          {"Notes of C0008"}},
+        {"links whose key copy lost its end mark, and so runs on into their text",
+         [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 10, 'X'); },
+         "C0008",
+         0,
+         1,
+         {"Code: C0008", R"(C:\C0008.txt)"},
+         {}},
+        {"notes whose key copy ends early, before the rest of the key and the text",
+         [] { return ChangeAttachment("C0007", kCustomer, 4, '\0'); },
+         "C0007",
+         1,
+         0,
+         {"Code: C000,", "Notes of C0007"},
+         {}},
         {"the notes of a record whose chain broke",
          [] { return !BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005").empty(); },
          "C0005",
@@ -1557,6 +1571,7 @@ protected:
                const std::vector<size_t>& zeroed = {})
     {
         std::mt19937 random(seed);
+        keyCopiesOnly_ = keyCopies;
         size_t fixed = 0;
         for (size_t place = 0; place < offsets.size() + zeroed.size(); ++place) {
             const bool zero = place >= offsets.size();
@@ -1705,7 +1720,24 @@ protected:
             ASSERT_LE(others, was != book_.end() && touched(was->first) ? 1 : 0)
                 << id.second << " holds a segment of another";
         }
-        if (lost.empty())
+        // With only key copies changed, every text is as it was: notes or links of a record that came back
+        // without them, and that no record holds, are told with their text. Those of a record that did not
+        // come back go with it into the rejects file, or are told.
+        std::vector<std::string> untold;
+        for (const auto& [id, row] : keyCopiesOnly_ ? book_ : Book{}) {
+            for (const char* attached : {"(notes)", "(links)"}) {
+                const auto holds = [&](const Row& other) {
+                    return other.contains(attached) && !other.at(attached).empty();
+                };
+                if (!holds(row) || !after.contains(id) || holds(after.at(id)) ||
+                    std::ranges::any_of(after, [&](const auto& record) {
+                        return holds(record.second) && record.second.at(attached) == row.at(attached);
+                    }))
+                    continue;
+                untold.push_back(row.at(attached));
+            }
+        }
+        if (lost.empty() && untold.empty())
             return;
         // Every record that did not come back is named in the report.
         PutBack(damaged);
@@ -1715,10 +1747,19 @@ protected:
                 lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
                 << name << " is not named\n"
                 << testing::PrintToString(lines);
+        // What the salvage left out it tells as corrupt data removed: that never reached the record rebuild.
+        for (const std::string& text :
+             recorder.Has(EventKind::CorruptDataRemoved) ? std::vector<std::string>{} : untold) {
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; }))
+                << text << " is not told\n"
+                << testing::PrintToString(lines);
+        }
     }
 
     std::string sound_;
     Book book_;
+    bool keyCopiesOnly_ = false;
     // Thousands of fixes, whose files need not outlive a power cut.
     const ScopedFault noFlushes_{DiskOperation::Flush, 1, FaultEffect::Skip};
 };
