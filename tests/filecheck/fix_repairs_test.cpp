@@ -1449,10 +1449,11 @@ bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byt
     return changed;
 }
 
-// Notes or links that go under no record of the fixed file are told once, with their owner's keys and their
-// text, so that they can be typed in again: those whose key copy names no customer, and those of a record
-// that stays in the rejects file because it could not be read whole. Those that go with a record are not
-// told again: kept with it in the rejects file, where the record is listed, or carried and told as cut.
+// Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
+// their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
+// text or ends early, and those of a record that stays in the rejects file because it could not be read
+// whole. Those that go with a record are not told again: kept with it in the rejects file, where the record
+// is listed, or carried and told as cut.
 TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
 {
     OwnRemarks(700);
