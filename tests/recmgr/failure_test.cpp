@@ -729,7 +729,8 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
         int read = 0;
         for (int moved = file.Move(ixf_first); moved == kOk; moved = file.Move(ixf_next)) {
             ++read;
-            EXPECT_EQ(records.at(file.KeyText()), file.Data()) << damaged.size();
+            const auto own = records.find(file.KeyText());
+            EXPECT_TRUE(own != records.end() && own->second == file.Data()) << damaged.size();
         }
         EXPECT_EQ(read, kept) << damaged.size();
     }
