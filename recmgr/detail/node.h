@@ -104,6 +104,7 @@ private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
     bool MendOneLength(int used);
+    bool LastLengthBelied(int stated, int used) const;
     void Recount(int entries);
 };
 
