@@ -14,6 +14,7 @@
 #include "recmgr/ixf.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -260,20 +261,28 @@ void knFileCkRbld::SetAside(const ixf_untold_entry* entry, intptr_t self)
                              std::string(reinterpret_cast<const char*>(entry->data), size_t(entry->length))});
 }
 
-// Of two that have one key, number and segment, only the first finds room: the report lists it under the key
-// that both were filed under.
+// Two filed under one key and number go in as one, the second's text after the first's, so that the listing
+// shows both.
 int knFileCkRbld::KeepSetAside()
 {
+    std::map<std::pair<std::string, int32_t>, std::string> joined;
+    for (const Attachment& one : setAside_) {
+        std::string& text = joined[{one.key, one.number}];
+        if (!text.empty() && one.number <= datafile::kLinksNumberOffset)
+            text += '\r';
+        text += one.text;
+    }
     const auto rejects = std::make_unique<ixf_control_block>();
     int result = ixf_open_unchecked(rejects.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
-    for (const Attachment& one : setAside_) {
+    for (const auto& [name, text] : joined) {
         if (result != kOk)
             break;
+        const auto& [key, number] = name;
         const int found =
-            ixf_find(rejects.get(), datafile::kAttachmentIndex, one.key.c_str(), one.number, nullptr, 0);
+            ixf_find(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, nullptr, 0);
         if (found != kOk && found != kBufferTooShort)
-            result = ixf_add(rejects.get(), datafile::kAttachmentIndex, one.key.c_str(), one.number,
-                             one.text.data(), int(one.text.size()));
+            result = ixf_add(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
+                             int(text.size()));
     }
     const short closed = rejects->state == 'O' ? knio_close_engine(rejects.get()) : short(Status::Ok);
     if (result == kOk && closed == Status::Ok)

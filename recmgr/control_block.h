@@ -106,10 +106,10 @@ struct ixf_untold_entry {
 };
 
 // The caller's rule for the indexes (a bit 1 << index each) whose entries' data do not tell their keys, for a
-// recovery into a file. An entry of a record in one segment that the order of those around it shows to be
-// changed is left out. One that order cannot tell from a neighbour's is kept when `has_owner` finds an owner
-// of its key in the new file, once the other entries are in, and none of the neighbour's; `set_aside` hears
-// of every such entry left out that has one. Either may be null: without `has_owner` no key has an owner.
+// recovery into a file. A record in one segment that the order of the entries around it does not confirm
+// is asked about once the other entries are in: it is kept when `has_owner` finds no owner of its key in the
+// new file, or when order cannot tell it from a neighbour and the neighbour's key has none. The rest are
+// left out, and `set_aside` hears of each. Either may be null: without `has_owner` no key has an owner.
 struct ixf_untold_keys {
     uint64_t indexes;
     bool (*has_owner)(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t data);

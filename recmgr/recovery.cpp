@@ -291,14 +291,14 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         }
         // A record in one segment whose key its data do not tell is judged by the run of its index.
         const std::optional<Standing> standing = reindexed ? std::nullopt : untold.StandingOf(slot);
-        if (standing == Standing::Either) {
+        if (standing && standing != Standing::InOrder) {
             held.push_back(untold.Held(slot));
             continue;
         }
         std::optional<OwnedEntry> mended;
-        Placing placing = standing == Standing::OutOfOrder ? Placing::LeftOut : Placing::AsItIs;
-        if (!standing)
-            placing = Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
+        const Placing placing =
+            standing ? Placing::AsItIs
+                     : Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
         if (placing == Placing::LeftOut) {
             leftOut = true;
             continue;

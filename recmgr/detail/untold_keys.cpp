@@ -104,7 +104,7 @@ void UntoldKeys::JudgeIndex(int index, const Node* left, const Node* right)
 
 HeldEntry UntoldKeys::Held(int slot) const
 {
-    HeldEntry held{OwnedEntry(leaf_[slot]), {}};
+    HeldEntry held{OwnedEntry(leaf_[slot]), *standing_[size_t(slot)], {}};
     const int self = uncertainAt_[size_t(slot)];
     for (size_t at = 0; at < uncertain_.size(); ++at)
         if (int(at) != self && uncertain_[at].index == leaf_[slot].Index())
@@ -130,17 +130,18 @@ int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held)
     int damage = kOk;
     for (const HeldEntry& one : held) {
         const Entry entry = one.entry.View();
-        const bool owned = hasOwner(entry);
-        if (owned && std::ranges::none_of(one.rivals,
-                                          [&](const OwnedEntry& rival) { return hasOwner(rival.View()); })) {
+        const auto rivalOwned = [&](const OwnedEntry& rival) { return hasOwner(rival.View()); };
+        if (!hasOwner(entry) ||
+            (one.standing == Standing::Either && std::ranges::none_of(one.rivals, rivalOwned))) {
             const int result = InsertCopy(target, entry);
-            if (result == kOk)
-                continue;
-            if (result != kDamagedTree)
+            if (result == kDamagedTree)
+                damage = kDamagedTree;
+            else if (result != kOk)
                 return result;
+            continue;
         }
         damage = kDamagedTree;
-        if (const std::optional<ixf_untold_entry> told = described(entry); owned && rule->set_aside)
+        if (const std::optional<ixf_untold_entry> told = described(entry); told && rule->set_aside)
             rule->set_aside(&*told, rule->data);
     }
     return damage;

@@ -1,9 +1,10 @@
 // The salvage of the indexes whose entries' data do not tell the key that they are filed under (the
 // caller's `untold_keys`). A record of such an index in one segment whose key copy was changed would come
 // back under the key that it reads, as another's, so the salvage judges each by the run of entries of its
-// index in its leaf and in the leaf's siblings. One out of order is left out. One that order cannot tell
-// from a neighbour is held back until every other entry is in, and then kept only when the caller's rule
-// finds an owner of its key and of none of its rivals'.
+// index in its leaf and in the leaf's siblings. One that lies in every longest chain in order is taken. Any
+// other is held back until every other entry is in: then one whose key has no owner is taken too, since it
+// goes to no one, and one that order cannot tell from a neighbour is taken when its key has an owner and
+// none of its rivals' has. The rest are left out, and the caller's rule hears of them.
 //
 // The run takes the records in one segment and the segments that a neighbouring segment of their own record
 // vouches for. Another segment is judged by its neighbours, as the entries of every index are.
@@ -19,9 +20,11 @@ namespace kn::recmgr {
 
 bool KeyUntoldByData(const ixf_control_block& cb, int index);
 
-// An entry held back, and those that may have taken its place.
+// An entry held back: out of order, or in some longest chains with its rivals, those that may have taken
+// its place, in others.
 struct HeldEntry {
     OwnedEntry entry;
+    Standing standing;
     std::vector<OwnedEntry> rivals;
 };
 
@@ -51,8 +54,8 @@ private:
     std::vector<Uncertain> uncertain_;
 };
 
-// Inserts the held entries that the caller's rule keeps, and tells it of those left out that have an owner;
-// kDamagedTree when any was left out.
+// Inserts the held entries that the caller's rule lets in, and tells it of those left out; kDamagedTree when
+// any was.
 int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held);
 
 } // namespace kn::recmgr

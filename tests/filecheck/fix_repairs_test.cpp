@@ -778,9 +778,9 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 
 // A note or a list of links whose key copy reads as another customer's key, or as one that no customer
 // has, goes to no other record: the record none of whose blocks was touched comes out as it was. Only where
-// order cannot tell which of two neighbours was changed, and both keys are customers', do both go, and the
-// report then lists what the other lost. The damaged one keeps its fields, and what it keeps of its notes
-// and links is its own. Every other record is as it was.
+// order cannot tell which of two neighbours was changed, and both keys are customers', do both go. The
+// damaged one keeps its fields, and what it keeps of its notes and links is its own; what either lost is
+// listed in the report. Every other record is as it was.
 TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
 {
     SomeOwnNotesAndLinks();
@@ -863,10 +863,18 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
                 return line.find(neighbour) != std::string::npos;
             })) << testing::PrintToString(lines);
         }
-        if (after != before) {
-            EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
-                return line.find("Corrupt data was removed") != std::string::npos;
-            })) << testing::PrintToString(lines);
+        // What the two lost is told, so that it can be typed in again.
+        for (const char* code : {damaged, neighbour}) {
+            for (const char* kind : {"(notes)", "(links)"}) {
+                const Row was = customer(before, code ? code : "");
+                if (!was.contains(kind) || customer(after, code).contains(kind))
+                    continue;
+                EXPECT_TRUE(std::ranges::any_of(
+                    lines,
+                    [&](const std::string& line) { return line.find(was.at(kind)) != std::string::npos; }))
+                    << code << " " << kind << "\n"
+                    << testing::PrintToString(lines);
+            }
         }
         ExpectClean();
     }

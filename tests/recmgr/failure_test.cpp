@@ -633,9 +633,10 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
-// Where the data of an index do not tell the keys of its entries, a key copy changed to another's leaves
-// its record out: out of order, or where order cannot tell it from a neighbour and the caller's rule knows
-// no owner of its key but of the neighbour's. Where the rule knows both, both go, and the rule hears of them.
+// Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
+// owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
+// the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key
+// has no owner stays under it, and goes to no one.
 TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
 {
     struct Rule {
@@ -662,12 +663,13 @@ TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
         int neighbour = -1; // which goes with it, when order cannot tell the two and both have owners
     } cases[] = {
         {6, 16},      // past four
-        {16, 8},      // past three, to the key of another
+        {16, 8},      // past three
         {6, 9},       // past one, to a key without owner
         {0, 3},       // the first, past one
         {22, 19},     // the last, past one
         {12, 15, 14}, // past one, to a key with an owner
         {6, 8, 8},    // to the neighbour's key itself
+        {6, 17},      // past five, to a key without owner
     };
     for (const auto& [record, reads, neighbour] : cases) {
         SCOPED_TRACE(kn::Format("%d reads %d", record, reads));
@@ -685,9 +687,13 @@ TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
         Records left = records;
         left.erase(::KeyOf(record));
         std::vector<std::string> told;
+        if (rule.owners.contains(::KeyOf(reads)))
+            told.push_back(::KeyOf(reads));
+        else
+            left[::KeyOf(reads)] = records.at(::KeyOf(record));
         if (neighbour >= 0) {
             left.erase(::KeyOf(neighbour));
-            told = {::KeyOf(reads), ::KeyOf(neighbour)};
+            told.push_back(::KeyOf(neighbour));
         }
         EXPECT_TRUE(Recover(true, &untold) == left);
         std::ranges::sort(told);
