@@ -460,24 +460,22 @@ bool knFileCkRbld::ReportRejectedNotes()
     std::vector<char> stored(kRecordRoom + 1);
     for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
          result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
-        const int32_t type = cb->number;
+        // A list of links goes with its record too, and is listed link by link.
+        const bool links = block.HasRecordType(cb->number - kLinksNumberOffset);
+        const int32_t type = links ? cb->number - kLinksNumberOffset : cb->number;
         if (!block.HasRecordType(type))
             continue;
         const std::string described = copy_->Describe(block.RecordType(type).name, 25);
-        event_.SetText2(described.empty() ? Format("notes for record %d", int(type))
-                                          : Format("notes for %s", described.c_str()));
+        const char* kind = links ? "attachment" : "notes";
+        event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
+                                          : Format("%s for %s", kind, described.c_str()));
         if (!ReportRejectedKey(short(type), kAttachmentIndex))
             return false;
         const size_t length = result >= kOk ? size_t(std::clamp(cb->length, 0, kRecordRoom)) : 0;
-        const std::string note(stored.data(), strnlen(stored.data(), length));
-        for (size_t position = 0;;) {
-            const std::string_view line = knio_note_line(note, position, kNoteWidth);
-            if (line.empty())
-                break;
-            position += line.size();
-            const std::string shown(line.substr(0, line.find('\r')));
-            event_.AddLine(shown.c_str(), 0, x_value_def{}, 0);
-        }
+        if (links)
+            AddLinkLines(std::string_view(stored.data(), length));
+        else
+            AddNoteLines(std::string(stored.data(), strnlen(stored.data(), length)));
         const int listed = SendKind(EventKind::RejectedNote);
         event_.ClearLines();
         event_.SetText2({});
@@ -485,6 +483,28 @@ bool knFileCkRbld::ReportRejectedNotes()
             return false;
     }
     return true;
+}
+
+void knFileCkRbld::AddNoteLines(const std::string& note)
+{
+    for (size_t position = 0;;) {
+        const std::string_view line = knio_note_line(note, position, kNoteWidth);
+        if (line.empty())
+            break;
+        position += line.size();
+        const std::string shown(line.substr(0, line.find('\r')));
+        event_.AddLine(shown.c_str(), 0, x_value_def{}, 0);
+    }
+}
+
+void knFileCkRbld::AddLinkLines(std::string_view links)
+{
+    for (size_t position = 0; position < links.size();) {
+        const std::string link(links.substr(position, links.find('\0', position) - position));
+        position += link.size() + 1;
+        if (!link.empty())
+            event_.AddLine(link.c_str(), 0, x_value_def{}, 0);
+    }
 }
 
 void knFileCkRbld::FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const
