@@ -889,7 +889,8 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
     {
         const DataFile file = DataFile::Create(kCustomers, "customers");
         for (const char* code : {"A1", "N1", "Z1", "Z9"}) {
-            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}), Status::Ok);
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}),
+                      Status::Ok);
             if (code[0] != 'Z' || code[1] == '1') {
                 ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
                 ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code).c_str()), Status::Ok);
