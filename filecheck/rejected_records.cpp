@@ -432,7 +432,9 @@ bool knFileCkRbld::ReportRejectedKey(short recordType, int index)
         }
         const std::string label = copy_->Label(definition.description, definition.name, 25);
         x_value_def value{};
-        if (rest.size() < size_t(knio_key_text_width(definition))) {
+        // A key's trailing blanks are not stored: a text field at its end may be shorter than its width.
+        const bool text = definition.type == FieldType::Alpha || definition.type == FieldType::Phone;
+        if (text ? rest.empty() : rest.size() < size_t(knio_key_text_width(definition))) {
             CopyText(value.alpha, "UNKNOWN");
             event_.AddLine(label.c_str(), 0, value, 0);
             rest = {};

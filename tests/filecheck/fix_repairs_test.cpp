@@ -880,6 +880,51 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
     }
 }
 
+// Notes listed from the rejects file name their owner's code also where it is shorter than its field, as a
+// key of one text field is stored: Z1's note and the one whose key copy now reads Z9 both go there.
+TEST_F(FixRepairs, RejectedNotesNameAShortCode)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const char* code : {"A1", "N1", "Z1", "Z9"}) {
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}),
+                      Status::Ok);
+            if (code[0] != 'Z' || code[1] == '1') {
+                ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+                ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code).c_str()), Status::Ok);
+                ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+            }
+        }
+    }
+    std::string image = Contents(kCustomers);
+    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || entry.Key() != "N1")
+            return false;
+        entry.bytes[7] = 'Z';
+        entry.bytes[8] = '9';
+        return true;
+    }));
+    PutFile(kCustomers, image);
+
+    Report report;
+    recorder.next = report.Sink();
+    recorder.answer = report.PassingVersions();
+    recorder.next = {};
+    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
+                    DictionaryFile("customers").c_str(), kFixMode);
+    const bool fixed = run.Run();
+    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    ASSERT_TRUE(fixed) << Dump();
+    const std::vector<std::string> lines = report.Close();
+    std::vector<std::string> codes;
+    for (const std::string& line : lines)
+        if (line.starts_with("Code "))
+            codes.push_back(line.substr(line.find_last_of(' ') + 1));
+    EXPECT_EQ(codes, (std::vector<std::string>{"Z1", "Z9"})) << testing::PrintToString(lines);
+}
+
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
 // taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
 // lost file code.
