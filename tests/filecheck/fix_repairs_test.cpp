@@ -1425,6 +1425,49 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
     }
 }
 
+// A record of one segment whose stored bytes hold no zero, as a custom-fields record whose code fills its
+// field, and whose key copy lost its end mark: its key runs on to the end of its entry. It comes back whole,
+// or the report names it; every other record comes back whole.
+TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
+{
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "TSK");
+        xio_start_writes(file);
+        for (int number = 1; number <= 9; ++number) {
+            const std::string code = Format("C%05d", number);
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code},
+                                           {"BRANCH", "-1"},
+                                           {"NAME", "Customer"},
+                                           {"SSN", std::to_string(100000000 + number)},
+                                           {"SIZE", "1"},
+                                           {"REGION", "1"}}),
+                      Status::Ok);
+            ASSERT_EQ(file.Add(kExtras, {{"XCODE", code}, {"XBRANCH", "-1"}, {"XTEXT", "x" + code}}),
+                      Status::Ok);
+        }
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    for (const char byte : {'7', '\x01', '\xff'}) {
+        SCOPED_TRACE(Format("end mark %d", static_cast<uint8_t>(byte)));
+        PutBack(sound);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), "C00005", 0, 10, byte));
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            if (after.contains(id)) {
+                EXPECT_TRUE(after.at(id) == row) << id.second;
+            } else {
+                EXPECT_TRUE(id.first == kExtras && row.at("XCODE") == "C00005") << "lost " << id.second;
+                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("C00005"))) << "lost unnamed";
+            }
+        }
+    }
+}
+
 class FixSweep : public FixRepairs {
 protected:
     // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
