@@ -685,6 +685,54 @@ TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
         }
 }
 
+// The same for an entry amid a leaf of short records of one segment each, as invoices are: the records
+// before and after it come back whole, and the changed one comes back whole or is named in the report.
+TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short number = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "INVOICE", &number), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        for (int invoice = 1001; invoice <= 1060; ++invoice) {
+            knio_clr_record(file, kInvoice);
+            x_value_def value{.num = double(invoice)};
+            ASSERT_EQ(knio_put_field(file, kInvoice, number, &value), Status::Ok);
+            x_value_def state{.num = double(1 + invoice % 2)};
+            ASSERT_EQ(knio_put_field(file, kInvoice, number + 1, &state), Status::Ok);
+            ASSERT_EQ(knio_wr_record(file, kInvoice, nullptr), Status::Ok) << invoice;
+        }
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kInvoice);
+    for (const std::string invoice : {"00001024", "00001037"})
+        for (const uint8_t flip : {0x01, 0x22, 0x80, 0x96}) {
+            SCOPED_TRACE(Format("%s length xor %#x", invoice.c_str(), flip));
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || entry.Key() != invoice)
+                    return false;
+                entry.bytes[0] ^= flip;
+                return true;
+            }));
+            PutBack(image);
+            recorder.seen.clear();
+            const auto [fixed, lines] = RunFixReported();
+            ASSERT_TRUE(fixed) << Dump();
+            Records lost = before;
+            for (const auto& record : ReadRecords())
+                EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
+            for (const auto& [type, row] : lost) {
+                const std::string number = type == kInvoice ? row.at("INVOICE") : "";
+                EXPECT_EQ("0000" + number, invoice) << "lost " << testing::PrintToString(row);
+                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(number)))
+                    << number << " lost unnamed";
+            }
+        }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {
