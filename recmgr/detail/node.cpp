@@ -80,11 +80,16 @@ void Node::ReadAsLeaf()
 
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
-// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed.
+// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed. A leaf's entries
+// go up by index, so a run that goes down is not theirs: bytes inside entries, such as a key of digits, can
+// read as such runs.
 bool Node::MendOneLength(int used)
 {
     if (count < 1 || count > kMaxEntries || used < kEntryHead || used > kEntryArea)
         return false;
+    const auto inOrder = [&](int at, int next) {
+        return next == used || Entry(area + at, swapped).Index() <= Entry(area + next, swapped).Index();
+    };
     // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
     std::array<int16_t, kEntryArea + 1> after;
     after.fill(-1);
@@ -92,14 +97,14 @@ bool Node::MendOneLength(int used)
     for (int at = used - kEntryHead; at >= 0; --at) {
         const int end = at + area[at] + 1;
         if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
-            Entry(area + at, swapped).HasValidIndex())
+            Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
     // The entries up to the changed one read as they were stored.
     for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
         int found = -1;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1)
+            if (after[end] != count - slot - 1 || !inOrder(start, end))
                 continue;
             if (found >= 0)
                 return false;
