@@ -824,6 +824,46 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
     }
 }
 
+// A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
+// customer that is not its owner, and each that does not come back to its owner is named in the report.
+TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
+{
+    SomeOwnNotesAndLinks();
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const auto linksOf = [](const Records& records, const std::string& code) {
+        for (const auto& [type, row] : records)
+            if (type == kCustomer && row.at("CODE") == code)
+                return row.contains("(links)") ? row.at("(links)") : "";
+        return std::string("(no customer)");
+    };
+    // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
+    for (const auto& [damaged, reads] :
+         {std::pair{"C0002", "C0008"}, {"C0008", "C0002"}, {"C0010", "C0016"}}) {
+        SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
+                !entry.Key().starts_with(damaged))
+                return false;
+            entry.bytes[7 + 4] = static_cast<uint8_t>(reads[4]);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Records after = ReadRecords();
+        for (const std::string code : {damaged, reads}) {
+            const std::string now = linksOf(after, code);
+            if (now == linksOf(before, code))
+                continue;
+            EXPECT_EQ(now, "") << code << " holds another's links";
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << "'s links lost untold";
+        }
+    }
+}
+
 // Before a new file is made, a rejected record whose key is free goes back into the copy; one whose key is
 // taken is listed with all its fields and stays in the rejects file. A rejected control record gives back a
 // lost file code.
