@@ -111,7 +111,7 @@ int InsertCopy(ixf_control_block& cb, Entry entry)
     // data. The entry is kept with an end mark after all of it, so that whoever reads its key can still tell
     // whose it is; the copy counts as damaged all the same.
     const ByteView body = entry.Body();
-    const bool endless = !keyLength && entry.HasValidIndex() &&
+    const bool endless = !keyLength && entry.HasValidIndex() && KeyRules(cb, entry.Index()).HasTextKeys() &&
                          KeyRules(cb, entry.Index()).Length(body) == body.size() + 1 &&
                          body.size() < size_t(std::min(kSegmentRoom, kMaxKeyLength));
     if (!keyLength && !endless)
