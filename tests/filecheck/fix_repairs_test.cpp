@@ -733,6 +733,54 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
         }
 }
 
+// So does one amid a leaf of custom-fields records, whose keys are the customers' codes.
+TEST_F(FixRepairs, AChangedLengthAmidCustomFieldsCostsNoOther)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short code = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "XCODE", &code), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        for (int number = 3; number <= 30; ++number) {
+            knio_clr_record(file, kExtras);
+            x_value_def value{};
+            CopyText(value.alpha, Format("C%04d", number));
+            ASSERT_EQ(knio_put_field(file, kExtras, code, &value), Status::Ok);
+            value.num = number % 3 - 1;
+            ASSERT_EQ(knio_put_field(file, kExtras, code + 1, &value), Status::Ok);
+            CopyText(value.alpha, Format("x%04d", number));
+            ASSERT_EQ(knio_put_field(file, kExtras, code + 2, &value), Status::Ok);
+            ASSERT_EQ(knio_wr_record(file, kExtras, nullptr), Status::Ok) << number;
+        }
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kExtras);
+    for (const auto& [extras, flip] : {std::pair{"C0008", 0xa1}, {"C0013", 0x01}, {"C0030", 0x01}}) {
+        SCOPED_TRACE(Format("%s length xor %#x", extras, flip));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || !entry.Key().starts_with(extras))
+                return false;
+            entry.bytes[0] ^= flip;
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        Records lost = before;
+        for (const auto& record : ReadRecords())
+            EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
+        for (const auto& [type, row] : lost) {
+            const std::string code = type == kExtras ? row.at("XCODE") : "";
+            EXPECT_EQ(code, extras) << "lost " << testing::PrintToString(row);
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << " lost unnamed";
+        }
+    }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {
