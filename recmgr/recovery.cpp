@@ -63,6 +63,13 @@ int Order(ixf_control_block& cb, Entry a, Entry b)
     return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
 }
 
+// Whether two entries whose keys can be read stand in the new file's order of entries, one before the other.
+bool InOrder(ixf_control_block& cb, Entry before, Entry after)
+{
+    return Comparable(before) && Comparable(after) && KeyLengthOf(cb, before) && KeyLengthOf(cb, after) &&
+           Order(cb, before, after) < 0;
+}
+
 bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
 {
     if (a.Index() != b.Index() || a.Number() != b.Number())
@@ -343,7 +350,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             continue;
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
-            node.ReadAsLeaf();
+            node.ReadAsLeaf([&](Entry before, Entry after) { return InOrder(target, before, after); });
         const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target);
         if (result == kDamagedTree)
             damage = result;
