@@ -72,12 +72,22 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
 {
     const int used = kEntryArea - free;
     FindEntries(kEntryHead, kMaxEntries);
+    // Entries that fill the used part in order are the leaf's, whatever the count says. Others, in another
+    // number than the count, may run through a changed length byte into bytes inside entries and out again
+    // at the end of one.
+    const bool garbled = Used() == used && readable != count && !RunsInOrder(inOrder);
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    // Entries that fill the used part in another number than the count may run through a changed length
-    // byte into bytes inside entries and out again at an end of one.
-    if ((Used() != used || readable != count) && MendOneLength(used, inOrder))
+    if ((Used() != used || garbled) && MendOneLength(used, inOrder))
         FindEntries(kEntryHead, count);
+}
+
+bool Node::RunsInOrder(const EntryOrder& inOrder) const
+{
+    for (int slot = 0; slot + 1 < readable; ++slot)
+        if (!inOrder((*this)[slot], (*this)[slot + 1]))
+            return false;
+    return true;
 }
 
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When

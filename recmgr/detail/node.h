@@ -108,6 +108,7 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
+    bool RunsInOrder(const EntryOrder& inOrder) const;
     bool MendOneLength(int used, const EntryOrder& inOrder);
     void Recount(int entries);
 };

@@ -707,7 +707,22 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
     const int index = datafile::Definitions::RecordIndex(kInvoice);
-    for (const std::string invoice : {"00001024", "00001037"})
+    // Fixes the image: every invoice but the changed one comes back whole, and that one too or it is named.
+    const auto fixes = [&](const std::string& image, const std::string& changed) {
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        Records lost = before;
+        for (const auto& record : ReadRecords())
+            EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
+        for (const auto& [type, row] : lost) {
+            const std::string number = type == kInvoice ? row.at("INVOICE") : "";
+            EXPECT_EQ("0000" + number, changed) << "lost " << testing::PrintToString(row);
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(number))) << number << " lost unnamed";
+        }
+    };
+    for (const std::string invoice : {"00001024", "00001037"}) {
         for (const uint8_t flip : {0x01, 0x22, 0x80, 0x96}) {
             SCOPED_TRACE(Format("%s length xor %#x", invoice.c_str(), flip));
             std::string image = sound;
@@ -717,20 +732,24 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
                 entry.bytes[0] ^= flip;
                 return true;
             }));
-            PutBack(image);
-            recorder.seen.clear();
-            const auto [fixed, lines] = RunFixReported();
-            ASSERT_TRUE(fixed) << Dump();
-            Records lost = before;
-            for (const auto& record : ReadRecords())
-                EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
-            for (const auto& [type, row] : lost) {
-                const std::string number = type == kInvoice ? row.at("INVOICE") : "";
-                EXPECT_EQ("0000" + number, invoice) << "lost " << testing::PrintToString(row);
-                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(number)))
-                    << number << " lost unnamed";
-            }
+            fixes(image, invoice);
         }
+        // Nor does a changed count of their leaf: the entries that fill it in order are its own.
+        for (const int16_t by : {-5, 5}) {
+            SCOPED_TRACE(Format("the count of %s's leaf changed by %d", invoice.c_str(), by));
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || entry.Key() != invoice)
+                    return false;
+                int16_t count = 0;
+                std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+                count = static_cast<int16_t>(count + by);
+                std::memcpy(image.data() + entry.block + 14, &count, sizeof count);
+                return true;
+            }));
+            fixes(image, "");
+        }
+    }
 }
 
 // So does one amid a leaf of custom-fields records, whose keys are the customers' codes.
