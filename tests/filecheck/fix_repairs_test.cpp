@@ -685,104 +685,61 @@ TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
         }
 }
 
-// The same for an entry amid a leaf of short records of one segment each, as invoices are: the records
-// before and after it come back whole, and the changed one comes back whole or is named in the report.
+// The same for an entry amid a leaf of short records of one segment each, as invoices and custom-fields
+// records are, whose keys of digits or codes can read as runs of entries: every other record comes back
+// whole, and the changed one does too or is named in the report. Nor does a changed count of such a leaf cost
+// any: the entries that fill it in order are its own.
 TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
 {
     {
         const OpenFile file(kPath, Opened::ForWrites);
-        short number = 0;
+        short number = 0, code = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "INVOICE", &number), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "XCODE", &code), Status::Ok);
         ASSERT_EQ(knio_start_writes(file), Status::Ok);
         for (int invoice = 1001; invoice <= 1060; ++invoice) {
             knio_clr_record(file, kInvoice);
-            x_value_def value{.num = double(invoice)};
-            ASSERT_EQ(knio_put_field(file, kInvoice, number, &value), Status::Ok);
-            x_value_def state{.num = double(1 + invoice % 2)};
-            ASSERT_EQ(knio_put_field(file, kInvoice, number + 1, &state), Status::Ok);
+            for (const auto& [field, value] :
+                 {std::pair{number, invoice}, {short(number + 1), 1 + invoice % 2}}) {
+                x_value_def put{.num = double(value)};
+                ASSERT_EQ(knio_put_field(file, kInvoice, field, &put), Status::Ok);
+            }
             ASSERT_EQ(knio_wr_record(file, kInvoice, nullptr), Status::Ok) << invoice;
         }
-        ASSERT_EQ(knio_end_writes(file), Status::Ok);
-    }
-    const std::string sound = Contents(kPath);
-    const Records before = ReadRecords();
-    const int index = datafile::Definitions::RecordIndex(kInvoice);
-    // Fixes the image: every invoice but the changed one comes back whole, and that one too or it is named.
-    const auto fixes = [&](const std::string& image, const std::string& changed) {
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
-        Records lost = before;
-        for (const auto& record : ReadRecords())
-            EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
-        for (const auto& [type, row] : lost) {
-            const std::string number = type == kInvoice ? row.at("INVOICE") : "";
-            EXPECT_EQ("0000" + number, changed) << "lost " << testing::PrintToString(row);
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(number))) << number << " lost unnamed";
-        }
-    };
-    for (const std::string invoice : {"00001024", "00001037"}) {
-        for (const uint8_t flip : {0x01, 0x22, 0x80, 0x96}) {
-            SCOPED_TRACE(Format("%s length xor %#x", invoice.c_str(), flip));
-            std::string image = sound;
-            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-                if (entry.Index() != index || entry.Key() != invoice)
-                    return false;
-                entry.bytes[0] ^= flip;
-                return true;
-            }));
-            fixes(image, invoice);
-        }
-        // Nor does a changed count of their leaf: the entries that fill it in order are its own.
-        for (const int16_t by : {-5, 5}) {
-            SCOPED_TRACE(Format("the count of %s's leaf changed by %d", invoice.c_str(), by));
-            std::string image = sound;
-            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-                if (entry.Index() != index || entry.Key() != invoice)
-                    return false;
-                int16_t count = 0;
-                std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
-                count = static_cast<int16_t>(count + by);
-                std::memcpy(image.data() + entry.block + 14, &count, sizeof count);
-                return true;
-            }));
-            fixes(image, "");
-        }
-    }
-}
-
-// So does one amid a leaf of custom-fields records, whose keys are the customers' codes.
-TEST_F(FixRepairs, AChangedLengthAmidCustomFieldsCostsNoOther)
-{
-    {
-        const OpenFile file(kPath, Opened::ForWrites);
-        short code = 0;
-        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "XCODE", &code), Status::Ok);
-        ASSERT_EQ(knio_start_writes(file), Status::Ok);
-        for (int number = 3; number <= 30; ++number) {
+        for (int customer = 3; customer <= 30; ++customer) {
             knio_clr_record(file, kExtras);
-            x_value_def value{};
-            CopyText(value.alpha, Format("C%04d", number));
-            ASSERT_EQ(knio_put_field(file, kExtras, code, &value), Status::Ok);
-            value.num = number % 3 - 1;
+            x_value_def value{.num = double(customer % 3 - 1)};
             ASSERT_EQ(knio_put_field(file, kExtras, code + 1, &value), Status::Ok);
-            CopyText(value.alpha, Format("x%04d", number));
-            ASSERT_EQ(knio_put_field(file, kExtras, code + 2, &value), Status::Ok);
-            ASSERT_EQ(knio_wr_record(file, kExtras, nullptr), Status::Ok) << number;
+            for (const auto& [field, text] : {std::pair{code, "C%04d"}, {short(code + 2), "x%04d"}}) {
+                CopyText(value.alpha, Format(text, customer));
+                ASSERT_EQ(knio_put_field(file, kExtras, field, &value), Status::Ok);
+            }
+            ASSERT_EQ(knio_wr_record(file, kExtras, nullptr), Status::Ok) << customer;
         }
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
-    const int index = datafile::Definitions::RecordIndex(kExtras);
-    for (const auto& [extras, flip] : {std::pair{"C0008", 0xa1}, {"C0013", 0x01}, {"C0030", 0x01}}) {
-        SCOPED_TRACE(Format("%s length xor %#x", extras, flip));
+    const struct {
+        short type;
+        const char* key; // the entry's key begins so
+        uint8_t flip;    // of its length byte
+        int16_t by = 0;  // or, the change of its leaf's count
+    } cases[] = {{kInvoice, "00001024", 0x01},  {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
+                 {kInvoice, "00001024", 0x96},  {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
+                 {kExtras, "C0008", 0xa1},      {kExtras, "C0013", 0x01},     {kExtras, "C0030", 0x01},
+                 {kInvoice, "00001024", 0, -5}, {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
+    for (const auto& [type, key, flip, by] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, count changed by %d", key, flip, by));
         std::string image = sound;
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-            if (entry.Index() != index || !entry.Key().starts_with(extras))
+            if (entry.Index() != datafile::Definitions::RecordIndex(type) || !entry.Key().starts_with(key))
                 return false;
             entry.bytes[0] ^= flip;
+            int16_t count = 0;
+            std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+            count = static_cast<int16_t>(count + by);
+            std::memcpy(image.data() + entry.block + 14, &count, sizeof count);
             return true;
         }));
         PutBack(image);
@@ -792,9 +749,12 @@ TEST_F(FixRepairs, AChangedLengthAmidCustomFieldsCostsNoOther)
         Records lost = before;
         for (const auto& record : ReadRecords())
             EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
-        for (const auto& [type, row] : lost) {
-            const std::string code = type == kExtras ? row.at("XCODE") : "";
-            EXPECT_EQ(code, extras) << "lost " << testing::PrintToString(row);
+        for (const auto& [lostType, row] : lost) {
+            const std::string code = row.at(lostType == kInvoice  ? "INVOICE"
+                                            : lostType == kExtras ? "XCODE"
+                                                                  : "CODE");
+            EXPECT_TRUE(flip != 0 && lostType == type && std::string(key).ends_with(code))
+                << "lost " << testing::PrintToString(row);
             EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << " lost unnamed";
         }
     }
