@@ -135,14 +135,74 @@ bool knNoteCkRbld::Check()
 
 int knNoteCkRbld::CheckAll()
 {
-    knio_file_block& block = *file_.FileBlock();
-    ixf_control_block* cb = block.engine.get();
-    const short types = block.control.record_types;
+    ixf_control_block* cb = file_.FileBlock()->engine.get();
+    return Walk(
+        [&](int32_t number, const std::string& ownerKey, const std::string& text) {
+            const bool attachment = IsAttachment(number);
+            const int32_t type = attachment ? number - kLinksNumberOffset : number;
+            int32_t kind = OwnerProblem(number, ownerKey);
+            if (kind == 0 &&
+                ixf_find(cb, Definitions::RecordIndex(type), ownerKey.c_str(), 0, nullptr, 0) != kOk)
+                kind = attachment ? EventKind::AttachmentUnattached : EventKind::NoteUnattached;
+            else if (kind == 0 && std::any_of(text.begin(), text.end(), [](char c) {
+                         return c != '\0' && c != '\r' && !IsPrintable(c);
+                     }))
+                kind = attachment ? EventKind::AttachmentUnprintable : EventKind::NoteUnprintable;
+            if (kind != 0) {
+                event_.SetKind(kind);
+                Report(number, ownerKey, text); // the walk goes on whatever the answer
+            }
+            return +Answer::GoOn;
+        },
+        "note check");
+}
+
+int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::string&)>& carried)
+{
+    return Walk(
+        [&](int32_t number, const std::string& ownerKey, const std::string& text) {
+            if (carried(number, ownerKey))
+                return +Answer::GoOn;
+            const int32_t kind = OwnerProblem(number, ownerKey);
+            const std::string whole = kind != 0 ? text : WholeText(number, ownerKey, text);
+            if (whole.empty())
+                return +Answer::GoOn;
+            event_.SetKind(kind != 0              ? kind
+                           : IsAttachment(number) ? EventKind::AttachmentUnattached
+                                                  : EventKind::NoteUnattached);
+            return Report(number, ownerKey, whole);
+        },
+        nullptr, true);
+}
+
+// A key copy that lost its end mark runs on into the text, and one that ends early leaves the rest of the key
+// and its end mark before the text: what is told is all that the entry holds past its owner's key.
+std::string knNoteCkRbld::WholeText(int32_t number, const std::string& ownerKey,
+                                    const std::string& text) const
+{
+    const bool attachment = IsAttachment(number);
+    const knio_file_block& block = *file_.FileBlock();
+    const knio_rec_entry& entry =
+        block.RecordType(static_cast<short>(attachment ? number - kLinksNumberOffset : number));
+    size_t width = 0;
+    for (int place = 0; place < entry.key_field_count; ++place)
+        width += static_cast<size_t>(knio_key_text_width(block.Field(entry.first_field + place)));
+    std::string whole = ownerKey.size() > width ? ownerKey.substr(width) + text : text;
+    if (!attachment) {
+        whole.erase(whole.find_last_not_of('\0') + 1);
+        std::ranges::replace(whole, '\0', '\r');
+    }
+    return whole;
+}
+
+int knNoteCkRbld::Walk(const EntryFn& each, const char* title, bool withEmpty)
+{
+    ixf_control_block* cb = file_.FileBlock()->engine.get();
     Progress progress;
     char first = 0;
     int result = ixf_first(cb, kAttachmentIndex, &first, 1);
     for (; result == kOk; result = ixf_next(cb, kAttachmentIndex, &first, 1)) {
-        if (cb->record_size != 0) {
+        if (cb->record_size != 0 || withEmpty) {
             const int32_t number = cb->cursors[kAttachmentIndex].number;
             const char* keyStart = cb->cursors[kAttachmentIndex].KeyText();
             const std::string ownerKey(keyStart, strnlen(keyStart, kMaxOwnerKey));
@@ -152,31 +212,30 @@ int knNoteCkRbld::CheckAll()
             } catch (const std::bad_alloc&) {
                 return Failed(Status::OutOfMemory, event_, sink_);
             }
-            const int read = ixf_read_current(cb, kAttachmentIndex, text.data(), cb->record_size);
+            const int read = cb->record_size == 0
+                                 ? kOk
+                                 : ixf_read_current(cb, kAttachmentIndex, text.data(), cb->record_size);
             if (read != kOk)
                 return Failed(knio_map_engine_status(read), event_, sink_);
             text.resize(static_cast<size_t>(std::clamp(cb->length, 0, cb->record_size)));
-            const bool attachment = IsAttachment(number);
-            const int32_t type = attachment ? number - kLinksNumberOffset : number;
-            int32_t kind = 0;
-            if (ownerKey.size() >= kMaxOwnerKey)
-                kind = EventKind::NoteKeyCorrupt;
-            else if (type < 1 || type > types)
-                kind = EventKind::NoteTypeCorrupt;
-            else if (ixf_find(cb, Definitions::RecordIndex(type), ownerKey.c_str(), 0, nullptr, 0) != kOk)
-                kind = attachment ? EventKind::AttachmentUnattached : EventKind::NoteUnattached;
-            else if (std::any_of(text.begin(), text.end(),
-                                 [](char c) { return c != '\0' && c != '\r' && !IsPrintable(c); }))
-                kind = attachment ? EventKind::AttachmentUnprintable : EventKind::NoteUnprintable;
-            if (kind != 0) {
-                event_.SetKind(kind);
-                Report(number, ownerKey, text); // the walk goes on whatever the answer
-            }
+            if (const int answer = each(number, ownerKey, text))
+                return answer;
         }
-        if (const int answer = progress.Tick(event_, sink_, "note check", cb, kAttachmentIndex))
-            return answer;
+        if (title)
+            if (const int answer = progress.Tick(event_, sink_, title, cb, kAttachmentIndex))
+                return answer;
     }
     return result == kNotFound ? +Answer::GoOn : Failed(knio_map_engine_status(result), event_, sink_);
+}
+
+int32_t knNoteCkRbld::OwnerProblem(int32_t number, const std::string& ownerKey) const
+{
+    const int32_t type = IsAttachment(number) ? number - kLinksNumberOffset : number;
+    if (ownerKey.size() >= kMaxOwnerKey)
+        return EventKind::NoteKeyCorrupt;
+    if (type < 1 || type > file_.FileBlock()->control.record_types)
+        return EventKind::NoteTypeCorrupt;
+    return 0;
 }
 
 int knNoteCkRbld::ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text)

@@ -8,6 +8,7 @@
 #include "platform/sys/files.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,9 @@ private:
     std::vector<Carry> carries_;
     bool sameLayout_ = false; // every old field has a new one of the same kind: nothing can be lost
     std::vector<size_t> lost_;
+    // The notes and links of the old file, by owner key and number, that went with a record: into the new
+    // file (whole, cut or dropped, as told) or into the rejects file.
+    std::set<std::pair<std::string, int32_t>> carried_;
     bool typeHeadingSent_ = false;
     bool recordHeadingSent_ = false;
     kn::check::DescriptionFn describe_;

@@ -4,6 +4,7 @@
 
 #include "filecheck/check_run.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     int ReadRecord(short type, const knio_rec_entry& entry, bool& sound, bool report);
     // After a read whose fields do not make its key: whether the record expands from its bytes as stored
     // taken from one place on, inside its key text or at the first zero after it, and so makes the key
-    // before that place (the key's end mark was changed, or a byte of the key was changed into it).
+    // before that place (the key's end mark was changed, or a byte of the key was changed into it). Only a
+    // place that no other matches is taken; the record buffer then holds that record, else it is as it was.
     bool ReadPastKeyEnd(short type, const knio_rec_entry& entry);
     int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
     int CheckParent(short type, short parent, bool& sound, bool report);
@@ -113,11 +115,21 @@ public:
     // A problem of a note (numbers up to 49) or of a list of links, with the owner's keys and the text.
     int Report(int32_t number, const std::string& ownerKey, const std::string& text);
     int ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text);
+    // Tells, as attached to no record, each note and list of links of the file that `carried` does not
+    // hold: what a rebuild put under no record. Answers the first answer that is not 0, or 0.
+    int ReportNotCarried(const std::function<bool(int32_t number, const std::string& ownerKey)>& carried);
     // The phase that its reports go out in.
     void SetPhase(int32_t phase) { event_.SetPhase(phase); }
 
 private:
     int CheckAll();
+    // Calls `each` with every entry of the notes index that holds a text, or `withEmpty` every entry, and
+    // sends progress under `title` when there is one. Ends with the first answer of `each` that is not 0.
+    using EntryFn = std::function<int(int32_t number, const std::string& ownerKey, const std::string& text)>;
+    int Walk(const EntryFn& each, const char* title, bool withEmpty = false);
+    // The problem of an entry whose key or record type cannot name an owner; 0 when they can.
+    int32_t OwnerProblem(int32_t number, const std::string& ownerKey) const;
+    std::string WholeText(int32_t number, const std::string& ownerKey, const std::string& text) const;
     int ReportOwnerKey(short type, const std::string& ownerKey);
 
     knCkRbldFile& file_;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 using namespace kn;
@@ -194,6 +195,7 @@ int knRecordRbld::RebuildAll()
     newChecker.Event().SetPhase(Phase::RecordRebuild);
     oldChecker_ = &oldChecker;
     newChecker_ = &newChecker;
+    carried_.clear();
 
     // The old file is read at the lowest version, so that its records are taken as they are stored.
     knio_file_block& block = *old_.FileBlock();
@@ -207,6 +209,14 @@ int knRecordRbld::RebuildAll()
     std::memcpy(block.control.version, version, sizeof version);
     oldChecker_ = nullptr;
     newChecker_ = nullptr;
+    // What went with no record is told with its text, so that it can be typed in again.
+    if (answer == Answer::GoOn) {
+        knNoteCkRbld notes(sink_, describe_, old_);
+        notes.SetPhase(Phase::RecordRebuild);
+        answer = notes.ReportNotCarried([this](int32_t number, const std::string& ownerKey) {
+            return carried_.contains({ownerKey, number});
+        });
+    }
 
     if (rejects_ && knio_close_engine(rejects_.get()) != Status::Ok && answer == Answer::GoOn)
         answer = StopAfter(Status::IoError, event_, sink_);
@@ -793,6 +803,7 @@ int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
     }
     if (result < kOk)
         return StopAfter(knio_map_engine_status(result), event_, sink_);
+    carried_.emplace(ownerKey, number);
 
     if (report) {
         knNoteCkRbld notes(sink_, describe_, old_);
@@ -918,9 +929,11 @@ int knRecordRbld::KeepDropped(short type)
         if (result < kOk)
             break;
         if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
-            kOk)
+            kOk) {
             result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
                              cb->length);
+            carried_.emplace(key, number);
+        }
     }
     if (result >= kOk)
         return Answer::GoOn;

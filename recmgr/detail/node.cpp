@@ -90,6 +90,18 @@ bool Node::RunsInOrder(const EntryOrder& inOrder) const
     return true;
 }
 
+// The last entry has no entries after it to tell where it ends, but the zeros that follow the used part do:
+// its length byte is belied when it runs on over zeros, or stops short of bytes that are not. Otherwise the
+// free space may be what was changed, and the entry is as it reads.
+bool Node::LastLengthBelied(int stated, int used) const
+{
+    if (stated > kEntryArea)
+        return true;
+    const bool zeros = std::all_of(area + std::min(stated, used), area + std::max(stated, used),
+                                   [](uint8_t byte) { return byte == 0; });
+    return stated > used ? zeros : !zeros;
+}
+
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
 // one end alone, that end is its own: its length byte is set to it. Nothing else is guessed. The entries run
@@ -131,7 +143,8 @@ bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
             found = end;
         }
         if (found >= 0) {
-            if (found == start + area[start] + 1)
+            const int stated = start + area[start] + 1;
+            if (found == stated || (slot == count - 1 && !LastLengthBelied(stated, used)))
                 return false;
             area[start] = static_cast<uint8_t>(found - start - 1);
             return true;

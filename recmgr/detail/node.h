@@ -110,6 +110,7 @@ private:
     void FindEntries(int smallest, int wanted);
     bool RunsInOrder(const EntryOrder& inOrder) const;
     bool MendOneLength(int used, const EntryOrder& inOrder);
+    bool LastLengthBelied(int stated, int used) const;
     void Recount(int entries);
 };
 

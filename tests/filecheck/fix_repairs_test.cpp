@@ -1461,6 +1461,30 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
+// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
+// whether there was one.
+bool GiveTaxNumberOf(int damaged, int reads)
+{
+    std::string image = Contents(kPath);
+    const auto bytesOf = [](int32_t number) {
+        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    const std::string code = Format("C%04d", damaged);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+            return false;
+        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+        if (ssn == body.npos)
+            return false;
+        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
 // after it or before: the other keeps its place, whole, and the damaged one goes to the rejects, named.
 TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
@@ -1473,23 +1497,7 @@ TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
         const std::string code = Format("C%04d", damaged);
         SCOPED_TRACE(Format("%s reads as C%04d", code.c_str(), reads));
         PutBack(sound);
-        std::string image = Contents(kPath);
-        const auto bytesOf = [](int32_t number) {
-            return std::string(reinterpret_cast<const char*>(&number), sizeof number);
-        };
-        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-            if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-                !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
-                return false;
-            const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-            const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
-            if (ssn == body.npos)
-                return false;
-            const std::string other = bytesOf(100000000 + reads);
-            std::ranges::copy(other, entry.bytes + ssn);
-            return true;
-        }));
-        PutFile(kPath, image);
+        ASSERT_TRUE(GiveTaxNumberOf(damaged, reads));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Book after = ReadBook();
@@ -1583,6 +1591,124 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     }
 }
 
+// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
+// of its entry, or of its text where `inText`. Answers whether there was one.
+bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number)
+            return false;
+        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
+// their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
+// text or ends early, and those of a record that stays in the rejects file because it could not be read
+// whole. Those that go with a record are not told again: kept with it in the rejects file, where the record
+// is listed, or carried and told as cut.
+TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
+{
+    OwnRemarks(700);
+    SomeOwnNotesAndLinks();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+        const char* owner; // the customer whose notes or links are no longer with it in the fixed file
+        long notes;        // the notes and the links told as under no record
+        long links;
+        std::vector<std::string> told; // each in the report once
+        std::vector<std::string> kept; // nowhere in it
+    } cases[] = {
+        {"notes under a code that no customer has",
+         [] { return ChangeAttachment("C0007", kCustomer, 5, 'X'); },
+         "C0007",
+         1,
+         0,
+         {"...Potential problems found in Record Type: notes for customer.......",
+          "   This note is not attached to a record:", "Code: C0007X", "...notes are:", "Notes of C0007"},
+         {}},
+        {"links under a code that no customer has",
+         [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 5, 'X'); },
+         "C0008",
+         0,
+         1,
+         {"...Potential problems found in Record Type: attachment for customer.......",
+          "   This attachment is not attached to a record:", "Code: C0008X",
+          "...attachment is:", R"(C:\C0008.txt)"},
+         {"Notes of C0008"}},
+        {"links whose key copy lost its end mark, and so runs on into their text",
+         [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 10, 'X'); },
+         "C0008",
+         0,
+         1,
+         {"Code: C0008", R"(C:\C0008.txt)"},
+         {}},
+        {"notes whose key copy ends early, before the rest of the key and the text",
+         [] { return ChangeAttachment("C0007", kCustomer, 4, '\0'); },
+         "C0007",
+         1,
+         0,
+         {"Code: C000,", "Notes of C0007"},
+         {}},
+        {"the notes of a record whose chain broke",
+         [] { return !BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005").empty(); },
+         "C0005",
+         1,
+         0,
+         {"Notes of C0005", "   This note is not attached to a record:"},
+         {}},
+        {"the notes and links of a record kept in the rejects file",
+         [] { return GiveTaxNumberOf(14, 18); },
+         "C0014",
+         0,
+         0,
+         {"Duplicate alternate key"},
+         {"Notes of C0014", R"(C:\C0014.txt)", "is not attached to a record"}},
+        {"notes cut at a control character",
+         [] { return ChangeAttachment("C0010", kCustomer, 2, '\x01', true); },
+         "C0010",
+         0,
+         0,
+         {"No#error#es of C0010"},
+         {"is not attached to a record"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBack(sound);
+        ASSERT_TRUE(c.damage());
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::NoteUnattached), c.notes) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::AttachmentUnattached), c.links);
+        const auto linesWith = [&](const std::string& text) {
+            return std::ranges::count_if(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        for (const std::string& text : c.told)
+            EXPECT_EQ(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+        for (const std::string& text : c.kept)
+            EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
+        for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
+            EXPECT_EQ(linesWith(line), 1) << line;
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (row.at(code) != c.owner) {
+                EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+            }
+        }
+    }
+}
+
 class FixSweep : public FixRepairs {
 protected:
     // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
@@ -1604,6 +1730,7 @@ protected:
                const std::vector<size_t>& zeroed = {})
     {
         std::mt19937 random(seed);
+        keyCopiesOnly_ = keyCopies;
         size_t fixed = 0;
         for (size_t place = 0; place < offsets.size() + zeroed.size(); ++place) {
             const bool zero = place >= offsets.size();
@@ -1752,7 +1879,24 @@ protected:
             ASSERT_LE(others, was != book_.end() && touched(was->first) ? 1 : 0)
                 << id.second << " holds a segment of another";
         }
-        if (lost.empty())
+        // With only key copies changed, every text is as it was: notes or links of a record that came back
+        // without them, and that no record holds, are told with their text. Those of a record that did not
+        // come back go with it into the rejects file, or are told.
+        std::vector<std::string> untold;
+        for (const auto& [id, row] : keyCopiesOnly_ ? book_ : Book{}) {
+            for (const char* attached : {"(notes)", "(links)"}) {
+                const auto holds = [&](const Row& other) {
+                    return other.contains(attached) && !other.at(attached).empty();
+                };
+                if (!holds(row) || !after.contains(id) || holds(after.at(id)) ||
+                    std::ranges::any_of(after, [&](const auto& record) {
+                        return holds(record.second) && record.second.at(attached) == row.at(attached);
+                    }))
+                    continue;
+                untold.push_back(row.at(attached));
+            }
+        }
+        if (lost.empty() && untold.empty())
             return;
         // Every record that did not come back is named in the report.
         PutBack(damaged);
@@ -1762,10 +1906,19 @@ protected:
                 lines, [&](const std::string& line) { return line.find(name) != line.npos; }))
                 << name << " is not named\n"
                 << testing::PrintToString(lines);
+        // What the salvage left out it tells as corrupt data removed: that never reached the record rebuild.
+        for (const std::string& text :
+             recorder.Has(EventKind::CorruptDataRemoved) ? std::vector<std::string>{} : untold) {
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; }))
+                << text << " is not told\n"
+                << testing::PrintToString(lines);
+        }
     }
 
     std::string sound_;
     Book book_;
+    bool keyCopiesOnly_ = false;
     // Thousands of fixes, whose files need not outlive a power cut.
     const ScopedFault noFlushes_{DiskOperation::Flush, 1, FaultEffect::Skip};
 };

@@ -117,6 +117,28 @@ void ChangeStored(const std::string& key, const std::function<void(std::string&,
     file.Write(index, key, number, data);
 }
 
+// Gives the customer notes of that text.
+void GiveNotes(const char* code, const char* text)
+{
+    const OpenFile file(kPath, Opened::ForWrites);
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    short field = 0;
+    ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "CODE", &field), Status::Ok);
+    x_value_def value{};
+    const auto onCode = [&] {
+        return knio_get_field(file, kCustomer, field, &value) == Status::Ok &&
+               std::strcmp(value.alpha, code) == 0;
+    };
+    for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kLock);
+         status == Status::Ok && !onCode();)
+        status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock);
+    ASSERT_STREQ(value.alpha, code);
+    ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+    ASSERT_EQ(knio_put_notes(file, text), Status::Ok);
+    ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
 // The damage that the record rebuild mends or lists, one customer at a time.
 void DeleteCustomer(const char* code)
 {
@@ -443,11 +465,13 @@ TEST_F(RecordRebuild, ADiskThatFillsWhileDroppedRecordsAreKept)
 }
 
 // The printed report of a fix, looked at: each phase, the rejected record with its keys, each dropped record
-// with its reason and fields, where they are kept, and the end.
+// with its reason and fields, the notes that went under no record with their text, where the records are
+// kept, and the end.
 TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
 {
     NameCompany();
     AddExtras("C0010", "0");
+    GiveNotes("C0010", "Call before delivery\rand ask for Ann");
     DeleteCustomer("C0010");
     CopyUnderBrokenKey("C0004");
     BreakSegmentChain(kCustomer, StoredKey(kCustomer, "C0005"));
@@ -471,15 +495,28 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
     const std::vector<std::string> left = WorkFiles();
     ASSERT_EQ(left.size(), 1u);
     size_t at = 0;
-    for (const std::string& words : std::vector<std::string>{
-             "Initial data rebuild completed successfully.", "rebuild completed successfully.",
-             "Dictionary rebuild completed successfully.", "...The following Records were deleted",
-             "The keys are:", "C0005", "Examining rejects file completed successfully.",
-             "Header rebuild completed successfully.", "Record deleted. Duplicate primary key.",
-             "...The fields are:", "Customer 4",
-             "Record deleted. Unable to find parent record of this user defined record.",
-             "Record rebuild completed successfully.",
-             "Records that could not be saved are kept in " + left[0], "Fixing file completed."}) {
+    for (const std::string& words :
+         std::vector<std::string>{"Initial data rebuild completed successfully.",
+                                  "rebuild completed successfully.",
+                                  "Dictionary rebuild completed successfully.",
+                                  "...The following Records were deleted",
+                                  "The keys are:",
+                                  "C0005",
+                                  "Examining rejects file completed successfully.",
+                                  "Header rebuild completed successfully.",
+                                  "Record deleted. Duplicate primary key.",
+                                  "...The fields are:",
+                                  "Customer 4",
+                                  "Record deleted. Unable to find parent record of this user defined record.",
+                                  "Potential problems found in Record Type: notes for customer",
+                                  "Code: C0010",
+                                  "This note is not attached to a record:",
+                                  "...notes are:",
+                                  "Call before delivery",
+                                  "and ask for Ann",
+                                  "Record rebuild completed successfully.",
+                                  "Records that could not be saved are kept in " + left[0],
+                                  "Fixing file completed."}) {
         at = text.find(words, at);
         ASSERT_NE(at, std::string::npos) << words << "\n" << text;
     }

@@ -584,7 +584,8 @@ TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)
 // the other entries of its leaf and of its siblings' nearest, when that index has a tree of its own: so is
 // the first entry of a larger tree. In tree 0, which holds every index that has none, the first entry costs
 // its record alone. One whose length byte was changed costs none: the entries after it still fill the leaf's
-// used part in its count, which tells where it ends.
+// used part in its count, which tells where it ends. A free space that reads a little more or less than the
+// entries use cuts the last of them neither short nor long.
 TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
 {
     constexpr int kLeaf = 2 * kBlockSize, kRoot = 4 * kBlockSize, kRootOfTree0 = 3 * kBlockSize;
@@ -615,6 +616,8 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
                                {true, kLeaf + 18 + kEntry, 7},
                                {true, kLeaf + 18 + 3 * kEntry, 255},
                                {true, kLeaf + 16, 30},
+                               {true, kLeaf + 16, 0x80},
+                               {true, kLeaf + 16, 0x50},
                                {false, kRootOfTree0 + 12, 0}}) {
         DeleteFile(kPath);
         const Records records = MakeFile(damage.records, 100, damage.ownTree);
@@ -693,7 +696,9 @@ TEST(Damage, ARecoveryRefusesWhatItMustAndCarriesTheHeader)
 }
 
 // What a salvage cannot read, it tells of: a leaf whose head reads as zeros, and the blocks of a file cut off
-// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage.
+// before the last one handed out. Blocks of zeros beyond those hold nothing, and their loss is no damage. A
+// head of zeros does not tell a leaf from a branch, so its entries are not taken: those of a branch would be
+// keys that pass for records.
 TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
 {
     const Records records = MakeFile(12, 100);
@@ -702,7 +707,15 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
     constexpr int kNodeHead = 18;
     std::string headless = image;
     std::fill_n(&headless[kFirstLeaf], kNodeHead, 0);
+    size_t branch = 0;
+    for (size_t block = kBlockSize; branch == 0 && block + kBlockSize <= image.size(); block += kBlockSize)
+        if (Load<int16_t>(&image[block + 12]) > 0)
+            branch = block;
+    ASSERT_NE(branch, 0u);
+    std::string headlessBranch = image;
+    std::fill_n(&headlessBranch[branch], kNodeHead, 0);
     for (const auto& [damaged, result, kept] : {std::tuple{headless, kDamagedTree, 8},
+                                                {headlessBranch, kDamagedTree, 12},
                                                 {image.substr(0, kLastLeaf + 500), kDamagedTree, 8},
                                                 {image.substr(0, kLastLeaf), kDamagedTree, 8},
                                                 {image.substr(0, kZeroBlocks + 300), kOk, 12}}) {
@@ -712,9 +725,14 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
         ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
         EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), result) << damaged.size();
         ASSERT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
-        const Records recovered = file.All();
-        EXPECT_EQ(recovered.size(), static_cast<size_t>(kept)) << damaged.size();
-        EXPECT_TRUE(std::ranges::includes(records, recovered)) << damaged.size();
+        // Read one by one, as a map of them would hide a twin.
+        int read = 0;
+        for (int moved = file.Move(ixf_first); moved == kOk; moved = file.Move(ixf_next)) {
+            ++read;
+            const auto own = records.find(file.KeyText());
+            EXPECT_TRUE(own != records.end() && own->second == file.Data()) << damaged.size();
+        }
+        EXPECT_EQ(read, kept) << damaged.size();
     }
 }
 
