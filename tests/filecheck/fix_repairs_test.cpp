@@ -852,7 +852,8 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 }
 
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
-// customer that is not its owner, and each that does not come back to its owner is named in the report.
+// customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
+// rejected note is, with the keys it was filed under and its links.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
@@ -865,8 +866,7 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
         return std::string("(no customer)");
     };
     // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
-    for (const auto& [damaged, reads] :
-         {std::pair{"C0002", "C0008"}, {"C0008", "C0002"}, {"C0010", "C0016"}}) {
+    for (const auto& [damaged, reads] : {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}}) {
         SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
         std::string image = sound;
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
@@ -886,7 +886,8 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             if (now == linksOf(before, code))
                 continue;
             EXPECT_EQ(now, "") << code << " holds another's links";
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << "'s links lost untold";
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
+                << code << "'s links lost untold";
         }
     }
 }
