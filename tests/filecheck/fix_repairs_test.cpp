@@ -725,10 +725,11 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
         const char* key; // the entry's key begins so
         uint8_t flip;    // of its length byte
         int16_t by = 0;  // or, the change of its leaf's count
-    } cases[] = {{kInvoice, "00001024", 0x01},  {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
-                 {kInvoice, "00001024", 0x96},  {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
-                 {kExtras, "C0008", 0xa1},      {kExtras, "C0013", 0x01},     {kExtras, "C0030", 0x01},
-                 {kInvoice, "00001024", 0, -5}, {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
+    } cases[] = {{kInvoice, "00001024", 0x01}, {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
+                 {kInvoice, "00001024", 0x96}, {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
+                 {kInvoice, "00001037", 0x4a}, {kExtras, "C0008", 0xa1},     {kExtras, "C0013", 0x01},
+                 {kExtras, "C0013", 0x40},     {kExtras, "C0030", 0x01},     {kInvoice, "00001024", 0, -5},
+                 {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
     for (const auto& [type, key, flip, by] : cases) {
         SCOPED_TRACE(Format("%s length xor %#x, count changed by %d", key, flip, by));
         std::string image = sound;
