@@ -6,6 +6,7 @@
 #include "platform/sys/bytes.h"
 
 #include <string>
+#include <vector>
 
 class knFileCkRbld {
 public:
@@ -59,6 +60,9 @@ private:
     int ExamineRejects();
     // Lists every field of `owner` whose place lies within `length` bytes of its buffer.
     void AddFieldLines(short ownerKind, short owner, size_t length);
+    // Lists a note line by line, a list of links link by link.
+    void AddNoteLines(const std::string& note);
+    void AddLinkLines(std::string_view links);
     bool LeftInRejects();
     int PutBack(short type, const std::string& key, int32_t number, const kn::Bytes& record,
                 kn::Bytes& other);
@@ -70,6 +74,17 @@ private:
     bool WriteFailed(int result);
     // Opens the file alone in the record manager, for update or only to read, and tells an old format.
     int OpenAs(int access);
+    // Notes and links that the salvage could not tell from another record's join the rejects file, to be
+    // listed there.
+    static void SetAside(const ixf_untold_entry* entry, intptr_t self);
+    int KeepSetAside();
+
+    // A note or list of links as the salvage left it out, under the key it was filed under.
+    struct Attachment {
+        int32_t number;
+        std::string key;
+        std::string text;
+    };
 
     std::unique_ptr<ixf_control_block> cb_;
     const char* path_;
@@ -80,6 +95,7 @@ private:
     std::string salvagedStamp_;
     std::string copyPath_;
     std::string rejectsPath_;
+    std::vector<Attachment> setAside_;
     bool keepRejects_ = false;
     // While phase 21 works.
     std::unique_ptr<ixf_control_block> rejectsCb_;

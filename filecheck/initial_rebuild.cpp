@@ -2,6 +2,7 @@
 // segment chains are broken into a rejects file. The original is only read.
 
 #include "base/io_error.h"
+#include "datafile/attachment_keys.h"
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/work_files.h"
@@ -13,6 +14,8 @@
 #include "recmgr/ixf.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -164,6 +167,9 @@ int knFileCkRbld::RecreateFile()
     result = ixf_set_commit_mode(cb_.get(), kCommitDeferred);
     for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
         result = ixf_add_index(cb_.get(), index, index);
+    setAside_.clear();
+    const ixf_untold_keys attachments = datafile::AttachmentKeys(SetAside, reinterpret_cast<intptr_t>(this));
+    cb_->untold_keys = &attachments;
     if (result == kOk)
         result = ixf_recover_header(path_, cb_.get(), kMachineOrder, progress_.recreating, 0);
     else
@@ -228,8 +234,14 @@ int knFileCkRbld::SeparateIncompleteRecords()
         if (result == kCannotCreateNew && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
             break; // not a lost race for the name
     }
+    if ((result == kOk || result == kEntriesMoved) && !setAside_.empty())
+        if (const int kept = KeepSetAside())
+            return kept;
     switch (result) {
     case kOk:
+        if (!setAside_.empty())
+            return Answer::GoOn;
+        [[fallthrough]];
     case -501:
         ixf_delete_file(rejectsPath_.c_str());
         rejectsPath_.clear();
@@ -239,4 +251,41 @@ int knFileCkRbld::SeparateIncompleteRecords()
         return Stops(SendKind(WriteFailureKind() == EventKind::NoDiskSpace ? EventKind::NoDiskSpace
                                                                            : EventKind::RecordCheckFailed));
     }
+}
+
+void knFileCkRbld::SetAside(const ixf_untold_entry* entry, intptr_t self)
+{
+    auto& run = *reinterpret_cast<knFileCkRbld*>(self);
+    const auto* key = reinterpret_cast<const char*>(entry->key);
+    run.setAside_.push_back({entry->number, std::string(key, strnlen(key, size_t(entry->key_length))),
+                             std::string(reinterpret_cast<const char*>(entry->data), size_t(entry->length))});
+}
+
+// Two filed under one key and number go in as one, the second's text after the first's, so that the listing
+// shows both.
+int knFileCkRbld::KeepSetAside()
+{
+    std::map<std::pair<std::string, int32_t>, std::string> joined;
+    for (const Attachment& one : setAside_) {
+        std::string& text = joined[{one.key, one.number}];
+        if (!text.empty() && one.number <= datafile::kLinksNumberOffset)
+            text += '\r';
+        text += one.text;
+    }
+    const auto rejects = std::make_unique<ixf_control_block>();
+    int result = ixf_open_unchecked(rejects.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
+    for (const auto& [name, text] : joined) {
+        if (result != kOk)
+            break;
+        const auto& [key, number] = name;
+        const int found =
+            ixf_find(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, nullptr, 0);
+        if (found != kOk && found != kBufferTooShort)
+            result = ixf_add(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
+                             int(text.size()));
+    }
+    const short closed = rejects->state == 'O' ? knio_close_engine(rejects.get()) : short(Status::Ok);
+    if (result == kOk && closed == Status::Ok)
+        return Answer::GoOn;
+    return Stops(SendKind(WriteFailureKind()));
 }

@@ -460,35 +460,22 @@ bool knFileCkRbld::ReportRejectedNotes()
     std::vector<char> stored(kRecordRoom + 1);
     for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
          result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
-        // A list of file links is listed as notes are, one link a line: it went to the rejects as they do.
-        const bool links =
-            cb->number > kLinksNumberOffset && block.HasRecordType(cb->number - kLinksNumberOffset);
+        // A list of links goes with its record too, and is listed link by link.
+        const bool links = block.HasRecordType(cb->number - kLinksNumberOffset);
         const int32_t type = links ? cb->number - kLinksNumberOffset : cb->number;
         if (!block.HasRecordType(type))
             continue;
         const std::string described = copy_->Describe(block.RecordType(type).name, 25);
-        const char* what = links ? "attachment" : "notes";
-        event_.SetText2(described.empty() ? Format("%s for record %d", what, int(type))
-                                          : Format("%s for %s", what, described.c_str()));
+        const char* kind = links ? "attachment" : "notes";
+        event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
+                                          : Format("%s for %s", kind, described.c_str()));
         if (!ReportRejectedKey(short(type), kAttachmentIndex))
             return false;
         const size_t length = result >= kOk ? size_t(std::clamp(cb->length, 0, kRecordRoom)) : 0;
-        const std::string note(stored.data(), links ? length : strnlen(stored.data(), length));
-        for (size_t position = 0; links && position < note.size();) {
-            const size_t end = std::min(note.find('\0', position), note.size());
-            if (end > position)
-                event_.AddLine(note.substr(position, std::min<size_t>(end - position, kNoteWidth)).c_str(), 0,
-                               x_value_def{}, 0);
-            position = end + 1;
-        }
-        for (size_t position = 0; !links;) {
-            const std::string_view line = knio_note_line(note, position, kNoteWidth);
-            if (line.empty())
-                break;
-            position += line.size();
-            const std::string shown(line.substr(0, line.find('\r')));
-            event_.AddLine(shown.c_str(), 0, x_value_def{}, 0);
-        }
+        if (links)
+            AddLinkLines(std::string_view(stored.data(), length));
+        else
+            AddNoteLines(std::string(stored.data(), strnlen(stored.data(), length)));
         const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
         event_.ClearLines();
         event_.SetText2({});
@@ -496,6 +483,28 @@ bool knFileCkRbld::ReportRejectedNotes()
             return false;
     }
     return true;
+}
+
+void knFileCkRbld::AddNoteLines(const std::string& note)
+{
+    for (size_t position = 0;;) {
+        const std::string_view line = knio_note_line(note, position, kNoteWidth);
+        if (line.empty())
+            break;
+        position += line.size();
+        const std::string shown(line.substr(0, line.find('\r')));
+        event_.AddLine(shown.c_str(), 0, x_value_def{}, 0);
+    }
+}
+
+void knFileCkRbld::AddLinkLines(std::string_view links)
+{
+    for (size_t position = 0; position < links.size();) {
+        const std::string link(links.substr(position, links.find('\0', position) - position));
+        position += link.size() + 1;
+        if (!link.empty())
+            event_.AddLine(link.c_str(), 0, x_value_def{}, 0);
+    }
 }
 
 void knFileCkRbld::FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const

@@ -92,8 +92,33 @@ struct ixf_header {
     int32_t tree_roots[kn::recmgr::kLastTree + 1];   // likewise
 };
 
-// Callers read the results, the header, the file's facts and the cursors, and set `reclaim_on_delete` and
-// `stop_code`. The rest is the record manager's own.
+struct ixf_control_block;
+
+// A record in one segment of an index whose entries' data do not tell the key that they are filed under, as a
+// recovery found it. The key and the data are in the damaged file's byte order.
+struct ixf_untold_entry {
+    int32_t index;
+    int32_t number;
+    const uint8_t* key;
+    int32_t key_length;
+    const uint8_t* data;
+    int32_t length;
+};
+
+// The caller's rule for the indexes (a bit 1 << index each) whose entries' data do not tell their keys, for a
+// recovery into a file. A record in one segment that the order of the entries around it does not confirm
+// is asked about once the other entries are in: it is kept when `has_owner` finds no owner of its key in the
+// new file, or when order cannot tell it from a neighbour and the neighbour's key has none. The rest are
+// left out, and `set_aside` hears of each. Either may be null: without `has_owner` no key has an owner.
+struct ixf_untold_keys {
+    uint64_t indexes;
+    bool (*has_owner)(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t data);
+    void (*set_aside)(const ixf_untold_entry* entry, intptr_t data);
+    intptr_t data;
+};
+
+// Callers read the results, the header, the file's facts and the cursors, and set `reclaim_on_delete`,
+// `stop_code` and `untold_keys`. The rest is the record manager's own.
 struct ixf_control_block : ixf_header {
     char first_guards[2];
     char state; // 'O' open, 'C' closed
@@ -111,8 +136,9 @@ struct ixf_control_block : ixf_header {
     int32_t check_code;
     DWORD open_error; // why a shared open failed
 
-    int32_t reclaim_on_delete; // 1: a delete gives emptied nodes back to the file
-    int32_t stop_code;         // a progress callback stops the work by storing its result here
+    int32_t reclaim_on_delete;          // 1: a delete gives emptied nodes back to the file
+    int32_t stop_code;                  // a progress callback stops the work by storing its result here
+    const ixf_untold_keys* untold_keys; // for a recovery into this file; none for a file whose data tell all
 
     // The file.
     char path_name[MAX_PATH];

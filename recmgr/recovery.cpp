@@ -5,6 +5,7 @@
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/long_pass.h"
 #include "recmgr/detail/tree.h"
+#include "recmgr/detail/untold_keys.h"
 
 #include <algorithm>
 #include <array>
@@ -57,26 +58,11 @@ bool Comparable(Entry entry)
     return entry.HasValidIndex() && entry.Index() != kUnrecoveredIndex;
 }
 
-// Negative, 0 or positive as `a` lies before, with or after `b`, by the new file's key rules.
-int Order(ixf_control_block& cb, Entry a, Entry b)
-{
-    return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
-}
-
 // Whether two entries whose keys can be read stand in the new file's order of entries, one before the other.
 bool InOrder(ixf_control_block& cb, Entry before, Entry after)
 {
     return Comparable(before) && Comparable(after) && KeyLengthOf(cb, before) && KeyLengthOf(cb, after) &&
            Order(cb, before, after) < 0;
-}
-
-bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
-{
-    if (a.Index() != b.Index() || a.Number() != b.Number())
-        return false;
-    const std::optional<size_t> one = KeyLengthOf(cb, a);
-    const std::optional<size_t> other = KeyLengthOf(cb, b);
-    return one && other && *one == *other && std::ranges::equal(a.Body().first(*one), b.Body().first(*other));
 }
 
 // A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
@@ -243,9 +229,10 @@ std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entr
 }
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
-// `treesIndex` is the index of all of them, when the file says so.
+// `treesIndex` is the index of all of them, when the file says so. Those whose keys the data do not tell
+// and order cannot either join `held`.
 int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex, const ixf_header& header,
-             ixf_control_block& target)
+             ixf_control_block& target, std::vector<HeldEntry>& held)
 {
     const auto usable = [](const std::optional<Node>& node) {
         return node && node->IsLeaf() && node->readable > 0 ? &*node : nullptr;
@@ -283,6 +270,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         }
         return 0;
     };
+    const UntoldKeys untold(target, leaf, left, right);
     bool leftOut = false;
     // The neighbour before an entry is the last one not left out for its order: one out of order itself
     // would make its sound successor look so too, and a record would go without a trace.
@@ -308,9 +296,16 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             previous = slot;
             continue;
         }
+        // A record in one segment whose key its data do not tell is judged by the run of its index.
+        const std::optional<Standing> standing = reindexed ? std::nullopt : untold.StandingOf(slot);
+        if (standing && standing != Standing::InOrder) {
+            held.push_back(untold.Held(slot));
+            continue;
+        }
         std::optional<OwnedEntry> mended;
         const Placing placing =
-            Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
+            standing ? Placing::AsItIs
+                     : Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
         if (placing == Placing::LeftOut) {
             leftOut = true;
             continue;
@@ -327,7 +322,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
 
 // A damaged leaf gives what can be read of it, and is noted. Any other failure ends the work and is its
 // result: the caller must not give up the damaged file for a copy that lacks records which are still there.
-int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
+int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress,
+               std::vector<HeldEntry>& held)
 {
     int damage = kOk;
     Node node;
@@ -351,7 +347,8 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
             node.ReadAsLeaf([&](Entry before, Entry after) { return InOrder(target, before, after); });
-        const int result = CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target);
+        const int result =
+            CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)
@@ -363,7 +360,15 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
 // Damage found on the way gives way to a failure of the close, which would leave the new file unfinished.
 int FillAndClose(ixf_control_block& damaged, ixf_control_block& target, Progress progress)
 {
-    const int result = InUpdateBracket(target, [&] { return CopyLeaves(damaged, target, progress); });
+    const int result = InUpdateBracket(target, [&] {
+        std::vector<HeldEntry> held;
+        const int copied = CopyLeaves(damaged, target, progress, held);
+        if (copied != kOk && copied != kDamagedTree)
+            return copied;
+        // Once every other entry is in, the owners of their keys can be looked for.
+        const int settled = SettleHeld(target, held);
+        return settled == kOk ? copied : settled;
+    });
     const int closed = CloseForGood(target);
     return result == kDamagedTree ? FirstFailure(closed, result) : FirstFailure(result, closed);
 }

@@ -1,5 +1,6 @@
 // Checking and rebuilding a closed file. The record manager answers for the trees; here records and the
 // entries of the alternate keys are held against each other.
+#include "datafile/attachment_keys.h"
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/keys.h"
 #include "datafile/work_files.h"
@@ -223,6 +224,8 @@ short Recover(const char* path, const WorkFile& work, const Progress& progress, 
     const auto cb = std::make_unique<ixf_control_block>();
     if (CreateEngine(cb.get(), work.Path(), kAttachmentIndex) != Status::Ok)
         return Status::IoError;
+    const ixf_untold_keys attachments = AttachmentKeys();
+    cb->untold_keys = &attachments;
     const int result = ixf_recover_header(path, cb.get(), kMachineOrder, Progress::Relay, progress.Self());
     if (cb->state == 'O')
         AbandonEngine(cb.get());

@@ -1,5 +1,7 @@
 #include "recmgr/detail/long_pass.h"
 
+#include <algorithm>
+
 namespace kn::recmgr {
 
 bool EntrySequence::Admits(ixf_control_block& cb, Entry entry) const
@@ -21,6 +23,20 @@ bool EntrySequence::SameRecord(ixf_control_block& cb, const OwnedEntry& one, Ent
     SortKey name = SortKeyOf(one.View());
     name.segment = other.Segment();
     return KeyLengthOf(cb, other) && CompareEntry(KeyRules(cb, name.index), other, name) == 0;
+}
+
+int Order(ixf_control_block& cb, Entry a, Entry b)
+{
+    return CompareEntry(KeyRules(cb, a.Index()), a, SortKeyOf(b));
+}
+
+bool SameRecord(ixf_control_block& cb, Entry a, Entry b)
+{
+    if (a.Index() != b.Index() || a.Number() != b.Number())
+        return false;
+    const std::optional<size_t> one = KeyLengthOf(cb, a);
+    const std::optional<size_t> other = KeyLengthOf(cb, b);
+    return one && other && *one == *other && std::ranges::equal(a.Body().first(*one), b.Body().first(*other));
 }
 
 std::vector<ixf_key_spec> KeyTypesOf(const ixf_header& header)

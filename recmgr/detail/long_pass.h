@@ -46,6 +46,11 @@ private:
     std::optional<OwnedEntry> last_;
 };
 
+// Negative, 0 or positive as `a` lies before, with or after `b`, by the file's key rules.
+int Order(ixf_control_block& cb, Entry a, Entry b);
+// Whether the two are segments of one record: of one index, key and number.
+bool SameRecord(ixf_control_block& cb, Entry a, Entry b);
+
 // The key types of a file's user indexes, as a table.
 std::vector<ixf_key_spec> KeyTypesOf(const ixf_header& header);
 

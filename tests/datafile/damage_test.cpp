@@ -159,6 +159,62 @@ TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
     }
 }
 
+// Notes and links are filed under their record's key, which their own bytes do not tell. When one byte of
+// that key's copy makes them read as another record's, the rebuild gives them to nobody and says that data
+// were lost: the other one keeps exactly its own.
+TEST_F(Damage, NotesWhoseKeyCopyReadsAnothersGoToNoOtherRecord)
+{
+    constexpr int kCustomers = 6;
+    AddCustomers(kCustomers);
+    for (const int number : {1, 2, 3, 4, 5}) {
+        ASSERT_EQ(file.Read(kCustomer, Customer(number)), Status::Ok);
+        if (number == 2) {
+            ASSERT_EQ(xio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+            xio_put_file_links(file, "C:\\C0002.txt");
+            ASSERT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
+        } else {
+            ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            xio_put_notes(file, Format("Notes of C%04d", number).c_str());
+            ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
+        }
+    }
+    file.Close();
+    const std::string sound = Contents(kPath);
+    const auto notesAndLinks = [&] {
+        std::vector<std::string> texts;
+        for (int number = 1; number <= kCustomers; ++number) {
+            EXPECT_EQ(file.Read(kCustomer, Customer(number)), Status::Ok);
+            std::string text;
+            if (xio_rd_notes(file, kCustomer, kNoLock) == Status::Ok)
+                text = TextOrEmpty(xio_notes_buffer(file));
+            if (xio_rd_file_links(file, kCustomer, kNoLock) == Status::Ok)
+                text += "|" + std::string(TextOrEmpty(xio_file_links_buffer(file)));
+            texts.push_back(text == "|" ? "" : text);
+        }
+        file.Close();
+        return texts;
+    };
+    // C0002's links read as C0006's, who has none; C0001's notes as C0003's, who has notes of its own.
+    for (const auto& [damaged, reads, lost] : {std::tuple{"C0002", '6', 1}, {"C0001", '3', 0}}) {
+        SCOPED_TRACE(damaged);
+        std::string image = sound;
+        size_t at = 0;
+        while ((at = image.find(damaged, at + 1)) != std::string::npos &&
+               image[at - 6] != datafile::kAttachmentIndex) {
+        }
+        ASSERT_NE(at, std::string::npos);
+        image[at + 4] = reads;
+        PutFile(kPath, image);
+        // The file is rebuilt, and the answer says that something was lost.
+        EXPECT_EQ(Rebuild(), Status::RebuildFailed);
+        CheckAndReopen();
+        std::vector<std::string> expected = {"Notes of C0001", "|C:\\C0002.txt", "Notes of C0003",
+                                             "Notes of C0004", "Notes of C0005", ""};
+        expected[size_t(lost)].clear();
+        EXPECT_EQ(notesAndLinks(), expected);
+    }
+}
+
 TEST_F(Damage, ARebuildThatFailsLeavesTheFileAsItWas)
 {
     AddCustomers(3);

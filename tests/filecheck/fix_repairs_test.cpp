@@ -297,9 +297,9 @@ std::string BreakChain(int index, std::string_view keyBegins)
     return key;
 }
 
-// Changes byte `at` of the key of a segment (-1: the last) of the first record of `index` whose key begins
-// so, in its leaf, to `byte`. Answers whether there was one.
-bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, char byte)
+// Changes the bytes of the key of a segment (-1: the last) of the first record of `index` whose key begins
+// so, in its leaf, from `at` on, to `bytes`. Answers whether there was one.
+bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, std::string_view bytes)
 {
     std::string image = Contents(kPath);
     const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
@@ -307,7 +307,7 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
         if (entry.Index() != index || !entry.Key().starts_with(keyBegins) ||
             !(segment < 0 ? (mark & 0x80) && (mark & 0x7f) > 0 : (mark & 0x7f) == segment))
             return false;
-        entry.bytes[7 + at] = static_cast<uint8_t>(byte);
+        std::ranges::copy(bytes, entry.bytes + 7 + at);
         return true;
     });
     PutFile(kPath, image);
@@ -819,7 +819,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
         size_t at = 0;
         while (damaged[at] == reads[at])
             ++at;
-        ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, reads[at]));
+        ASSERT_TRUE(ChangeKeyCopy(index, damaged, segment, at, {reads + at, 1}));
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
@@ -890,6 +890,110 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
                 << code << "'s links lost untold";
         }
+    }
+}
+
+// A note or a list of links whose key copy reads as another customer's key, or as one that no customer
+// has, goes to no other record: the record none of whose blocks was touched comes out as it was. Only where
+// order cannot tell which of two neighbours was changed, and both keys are customers', do both go. The
+// damaged one keeps its fields, and what it keeps of its notes and links is its own; what either lost is
+// listed in the report. Every other record is as it was.
+TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
+{
+    SomeOwnNotesAndLinks();
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0010")
+            return;
+        std::string text;
+        for (int line = 0; text.size() < 700; ++line)
+            text += Format("note %d of %s; ", line, code.c_str());
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    const std::string image = Contents(kPath);
+    using namespace std::string_view_literals;
+    const struct {
+        const char* damaged;             // whose first note or list of links changes
+        int segment;                     // whose key copy changes; -1 the last
+        std::string_view reads;          // from the key's start
+        const char* neighbour = nullptr; // who loses what lay beside it, and is named
+    } cases[] = {
+        // Out of order: as C0009's, who has nothing; as C0008's, who has notes; as C0004's and C0002's.
+        {"C0006", 0, "C0009 0999"},
+        {"C0005", 0, "C0009 0999"},
+        {"C0005", 0, "C0008 1001"},
+        {"C0007", 0, "C0004 1000"},
+        {"C0008", 0, "C0002 1001"},
+        // One segment of several goes back to its record.
+        {"C0010", 0, "C0011 1001"},
+        {"C0010", 1, "C0011 1001"},
+        {"C0010", -1, "C0011 1001"},
+        // Past one neighbour to a key that no customer has: before the first of all, after the last, and
+        // past C0006's links.
+        {"C0002", 0, "C0\0"sv},
+        {"C0029", 0, "C0039"},
+        {"C0005", 0, "C0006 1001"},
+        // Past one neighbour to a customer's key: past C0006's links to its notes; to C0001's notes.
+        {"C0007", 0, "C0006 0999", "C0006"},
+        {"C0002", 0, "C0001 1000", "C0001"},
+    };
+    for (const auto& [damaged, segment, reads, neighbour] : cases) {
+        SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, std::string(reads).c_str(), segment));
+        PutBack(image);
+        const Records before = ReadRecords();
+        ASSERT_TRUE(ChangeKeyCopy(datafile::kAttachmentIndex, damaged, segment, 0, reads));
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Records after = ReadRecords();
+        const auto customer = [](const Records& records, const char* code) {
+            const auto found = std::ranges::find_if(records, [&](const auto& record) {
+                return record.first == kCustomer && record.second.at("CODE") == code;
+            });
+            return found == records.end() ? Row{} : found->second;
+        };
+        const auto without = [](Records records, const char* code) {
+            std::erase_if(records, [&](const auto& record) {
+                return code && record.first == kCustomer && record.second.at("CODE") == code;
+            });
+            return records;
+        };
+        EXPECT_EQ(without(without(after, damaged), neighbour), without(without(before, damaged), neighbour));
+        // What the two keep of their notes and links is their own.
+        for (const char* code : {damaged, neighbour}) {
+            if (!code)
+                continue;
+            Row is = customer(after, code);
+            Row was = customer(before, code);
+            for (const char* kind : {"(notes)", "(links)"}) {
+                if (is.contains(kind) && is[kind] != was[kind])
+                    ADD_FAILURE() << code << " " << kind << ": " << is[kind];
+                is.erase(kind);
+                was.erase(kind);
+            }
+            EXPECT_EQ(is, was) << code;
+        }
+        if (neighbour) {
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+                return line.find(neighbour) != std::string::npos;
+            })) << testing::PrintToString(lines);
+        }
+        // What the two lost is told, so that it can be typed in again.
+        for (const char* code : {damaged, neighbour}) {
+            for (const char* kind : {"(notes)", "(links)"}) {
+                const Row was = customer(before, code ? code : "");
+                if (!was.contains(kind) || customer(after, code).contains(kind))
+                    continue;
+                EXPECT_TRUE(std::ranges::any_of(
+                    lines,
+                    [&](const std::string& line) { return line.find(was.at(kind)) != std::string::npos; }))
+                    << code << " " << kind << "\n"
+                    << testing::PrintToString(lines);
+            }
+        }
+        ExpectClean();
     }
 }
 
@@ -1360,6 +1464,21 @@ std::set<std::pair<short, std::string>> RecordsInBlock(std::string image, size_t
     return records;
 }
 
+// The records that have an entry, or a note or links, in the leaf at `offset` of the image or in the leaves
+// beside it on its level.
+std::set<std::pair<short, std::string>> RecordsAroundBlock(const std::string& image, size_t offset)
+{
+    const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
+    std::set<std::pair<short, std::string>> records = RecordsInBlock(image, block);
+    for (const size_t link : {size_t(4), size_t(8)}) {
+        int32_t sibling = -1;
+        std::memcpy(&sibling, image.data() + block + link, sizeof sibling);
+        if (sibling >= 0 && (size_t(sibling) + 2) * recmgr::kBlockSize <= image.size())
+            records.merge(RecordsInBlock(image, (size_t(sibling) + 1) * recmgr::kBlockSize));
+    }
+    return records;
+}
+
 // The record that the entry holding the byte at `offset` of the image belongs to, as its record or as its
 // notes or links (true); nothing for another entry.
 std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std::string image, size_t offset)
@@ -1394,7 +1513,7 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
         // One whose key copy reads another's code has notes of its own or none: never those filed under the
         // code it reads.
         const std::string plain = Contents(kPath);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, '2'));
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, "2"));
         ASSERT_TRUE(RunFix()) << Dump();
         const Book after = ReadBook();
         for (const auto& [id, row] : after) {
@@ -1540,7 +1659,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
           {kInvoice, "00000012", size_t(6), '\0', kNotMade}}) {
         SCOPED_TRACE(Format("%s with %d at %zu", begins, static_cast<uint8_t>(byte), at));
         PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(type), begins, 0, at, byte));
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(type), begins, 0, at, {&byte, 1}));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         EXPECT_TRUE(ReadBook() == before);
@@ -1578,7 +1697,8 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     for (const char byte : {'7', '\x01', '\xff'}) {
         SCOPED_TRACE(Format("end mark %d", static_cast<uint8_t>(byte)));
         PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), "C00005", 0, 10, byte));
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), "C00005", 0, 10,
+                                  std::string(1, byte)));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Book after = ReadBook();
@@ -1765,14 +1885,17 @@ protected:
                 continue;
             }
             const auto& [id, attached] = *owner;
-            ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id)));
+            ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id),
+                                            RecordsAroundBlock(sound_, offset)));
         }
         EXPECT_GT(fixed, (offsets.size() + zeroed.size()) * 9 / 10);
     }
 
-    // `whole`: a record whose key copy alone was changed.
+    // `whole`: a record whose key copy alone was changed. `beside`: the records with an entry in the leaf of
+    // that key copy or in the leaves beside it.
     void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock,
-                 const std::optional<std::pair<short, std::string>>& whole = std::nullopt)
+                 const std::optional<std::pair<short, std::string>>& whole = std::nullopt,
+                 const std::set<std::pair<short, std::string>>& beside = {})
     {
         // An entry's key runs on into its data: an entry is a record's when it begins with its key.
         const auto isOf = [](const std::pair<short, std::string>& entry,
@@ -1799,6 +1922,20 @@ protected:
             if (found != after.end() &&
                 (found->second == row || (touched(id) && !(whole && isOf(*whole, id)))))
                 continue;
+            // Where order cannot tell a note or a list of links from the changed one beside it, whose key is
+            // another record's too, both go, and the report names the record that lost it.
+            const auto withoutAttachments = [&] {
+                Row less = row;
+                for (const char* attached : {"(notes)", "(links)"})
+                    if (!found->second.contains(attached))
+                        less.erase(attached);
+                return less;
+            };
+            if (found != after.end() && beside.contains(id) && id.first == kCustomer &&
+                found->second == withoutAttachments()) {
+                lost.push_back(row.at("CODE"));
+                continue;
+            }
             if (found != after.end()) {
                 ADD_FAILURE() << testing::PrintToString(id.second)
                               << " came back, but not whole: " << testing::PrintToString(found->second);

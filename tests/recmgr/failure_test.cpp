@@ -633,6 +633,75 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
+// owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
+// the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key
+// has no owner stays under it, and goes to no one.
+TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
+{
+    struct Rule {
+        Records owners;
+        std::vector<std::string> setAside;
+
+        static std::string KeyOf(const ixf_untold_entry* entry)
+        {
+            const auto* key = reinterpret_cast<const char*>(entry->key);
+            return {key, strnlen(key, size_t(entry->key_length))};
+        }
+        static bool HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
+        {
+            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry));
+        }
+        static void SetAside(const ixf_untold_entry* entry, intptr_t rule)
+        {
+            reinterpret_cast<Rule*>(rule)->setAside.push_back(KeyOf(entry));
+        }
+    };
+    const struct {
+        int record;         // whose key copy changes, of 0, 2, ... 22 in several leaves
+        int reads;          // the number that it reads; 15 has an owner, as the records have
+        int neighbour = -1; // which goes with it, when order cannot tell the two and both have owners
+    } cases[] = {
+        {6, 16},      // past four
+        {16, 8},      // past three
+        {6, 9},       // past one, to a key without owner
+        {0, 3},       // the first, past one
+        {22, 19},     // the last, past one
+        {12, 15, 14}, // past one, to a key with an owner
+        {6, 8, 8},    // to the neighbour's key itself
+        {6, 17},      // past five, to a key without owner
+    };
+    for (const auto& [record, reads, neighbour] : cases) {
+        SCOPED_TRACE(kn::Format("%d reads %d", record, reads));
+        DeleteFile(kPath);
+        const Records records = MakeFile(12, 100);
+        std::string image = test::Contents(kPath);
+        const size_t at = image.find(::KeyOf(record));
+        ASSERT_NE(at, std::string::npos);
+        image.replace(at, 120, ::KeyOf(reads));
+        test::PutFile(kPath, image);
+        Rule rule{records, {}};
+        rule.owners[::KeyOf(15)];
+        const ixf_untold_keys untold{1 << 1, Rule::HasOwner, Rule::SetAside,
+                                     reinterpret_cast<intptr_t>(&rule)};
+        Records left = records;
+        left.erase(::KeyOf(record));
+        std::vector<std::string> told;
+        if (rule.owners.contains(::KeyOf(reads)))
+            told.push_back(::KeyOf(reads));
+        else
+            left[::KeyOf(reads)] = records.at(::KeyOf(record));
+        if (neighbour >= 0) {
+            left.erase(::KeyOf(neighbour));
+            told.push_back(::KeyOf(neighbour));
+        }
+        EXPECT_TRUE(Recover(true, &untold) == left);
+        std::ranges::sort(told);
+        std::ranges::sort(rule.setAside);
+        EXPECT_EQ(rule.setAside, told);
+    }
+}
+
 // A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open,
 // and stops when its caller tells it to; a salvage refuses a new file that it cannot make. Both leave out the
 // reserved index 53, and a salvage carries the header's serial counter, application word and data, and the

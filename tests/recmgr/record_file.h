@@ -72,13 +72,15 @@ inline Records MakeFile(int count, size_t dataLength, bool ownTree = true)
     return records;
 }
 
-// What the recovery and the sequence repair make of the file, whose leaves may be damaged.
-inline Records Recover(bool damaged = false)
+// What the recovery and the sequence repair make of the file, whose leaves may be damaged, with the caller's
+// rule for keys that the data do not tell.
+inline Records Recover(bool damaged = false, const ixf_untold_keys* untold = nullptr)
 {
     constexpr char kRecovered[] = "recovered.dat";
     RecordFile file;
     DeleteFile(kRecovered);
     EXPECT_EQ(ixf_create_default(&file, kRecovered), kOk);
+    file.untold_keys = untold;
     const int recovered = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
     EXPECT_TRUE(recovered == kOk || (damaged && recovered == kDamagedTree)) << recovered;
     const int repaired = ixf_rebuild_file(kRecovered, nullptr, nullptr, nullptr, 0);

@@ -1,0 +1,32 @@
+#include "datafile/attachment_keys.h"
+
+#include "datafile/dictionary.h"
+#include "recmgr/ixf.h"
+
+#include <cstring>
+#include <string>
+
+namespace kn::datafile {
+
+namespace {
+
+bool HasOwner(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t)
+{
+    const int32_t type =
+        entry->number > kLinksNumberOffset ? entry->number - kLinksNumberOffset : entry->number;
+    if (entry->index != kAttachmentIndex || type < 1 || type > kMaxRecordTypesAndKeys)
+        return false;
+    const auto* key = reinterpret_cast<const char*>(entry->key);
+    const std::string text(key, strnlen(key, size_t(entry->key_length)));
+    const int found = ixf_find(target, Definitions::RecordIndex(type), text.c_str(), 0, nullptr, 0);
+    return found == recmgr::kOk || found == recmgr::kBufferTooShort || found == recmgr::kGreaterNumber;
+}
+
+} // namespace
+
+ixf_untold_keys AttachmentKeys(void (*setAside)(const ixf_untold_entry* entry, intptr_t data), intptr_t data)
+{
+    return {uint64_t{1} << kAttachmentIndex, HasOwner, setAside, data};
+}
+
+} // namespace kn::datafile
