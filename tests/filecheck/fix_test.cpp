@@ -65,6 +65,18 @@ void ACustomerInOneSegmentReadsAnothersCode()
     FAIL() << "no leaf entry of C0005";
 }
 
+// C0002's note, whose key copy reads C0008's key: order cannot tell it from C0002's links beside it, and both
+// keys have owners, so the salvage sets both aside into the rejects file.
+void ANoteReadsAnotherCustomersKey()
+{
+    std::string image = Contents(kPath);
+    const std::string entry = std::string("\x34\x80\x01\0\0\0C0002 1001\0", 17);
+    const size_t at = image.find(entry, recmgr::kBlockSize);
+    ASSERT_NE(at, std::string::npos);
+    image[at + 6 + 4] = '8';
+    PutFile(kPath, image);
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -794,6 +806,7 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
     ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
     const std::string original = Contents(kPath);
     const std::vector<std::string> before = FolderListing();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -801,6 +814,8 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
     ASSERT_EQ(LeftBehind().size(), 1u);
     const auto rejected = EntriesOf(LeftBehind()[0].c_str());
     ASSERT_THAT(rejected, testing::Not(testing::IsEmpty()));
+    ASSERT_TRUE(rejected.contains("52 C0008 1001 1") && rejected.contains("52 C0002 1001 50"))
+        << testing::PrintToString(rejected);
     // The points that a fault-free fix passes: writes in the salvage, the record-length pass, the return of
     // rejected records, the new file and its records, and every kind in the replacement.
     std::map<DiskOperation, int> points;
