@@ -478,7 +478,7 @@ bool knFileCkRbld::ReportRejectedNotes()
             AddLinkLines(std::string_view(stored.data(), length));
         else
             AddNoteLines(std::string(stored.data(), strnlen(stored.data(), length)));
-        const int listed = SendKind(EventKind::RejectedNote);
+        const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
         event_.ClearLines();
         event_.SetText2({});
         if (listed == Answer::Stop)

@@ -58,6 +58,13 @@ bool Comparable(Entry entry)
     return entry.HasValidIndex() && entry.Index() != kUnrecoveredIndex;
 }
 
+// Whether two entries whose keys can be read stand in the new file's order of entries, one before the other.
+bool InOrder(ixf_control_block& cb, Entry before, Entry after)
+{
+    return Comparable(before) && Comparable(after) && KeyLengthOf(cb, before) && KeyLengthOf(cb, after) &&
+           Order(cb, before, after) < 0;
+}
+
 // A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
 // a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
@@ -339,7 +346,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             continue;
         const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
-            node.ReadAsLeaf();
+            node.ReadAsLeaf([&](Entry before, Entry after) { return InOrder(target, before, after); });
         const int result =
             CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held);
         if (result == kDamagedTree)

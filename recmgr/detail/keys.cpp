@@ -88,6 +88,11 @@ size_t KeyLength(int type, ByteView key)
     return type == kSixByteKey ? kSixBytes : NumberWidth(type);
 }
 
+bool KeyRules::HasTextKeys() const
+{
+    return IsText(type_);
+}
+
 ByteView KeyRules::CallersKey(const void* key) const
 {
     static constexpr uint8_t kZero[sizeof(double)]{};

@@ -25,6 +25,8 @@ public:
     bool CanCompare() const { return type_ != kCompoundKey || descriptors_; }
 
     size_t Length(ByteView key) const { return KeyLength(type_, key); }
+    // Whether the keys are texts, each ended by a zero.
+    bool HasTextKeys() const;
     // A caller's key, cut to kKeyRoom; none is the type's zero.
     ByteView CallersKey(const void* key) const;
     int Compare(ByteView a, ByteView b) const;

@@ -68,14 +68,27 @@ void Node::Encode(uint8_t (&block)[kBlockSize]) const
         ReverseHeader(block);
 }
 
-void Node::ReadAsLeaf()
+void Node::ReadAsLeaf(const EntryOrder& inOrder)
 {
     const int used = kEntryArea - free;
     FindEntries(kEntryHead, kMaxEntries);
+    // Entries that fill the used part in another number than the count may run through a changed length byte
+    // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
+    // fill it in order and in a greater number are the leaf's, whatever the count says; in a smaller number,
+    // a mend that makes the count in order wins, since it loses no entry.
+    const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if (Used() != used && MendOneLength(used))
+    if ((Used() != used || garbled) && MendOneLength(used, inOrder))
         FindEntries(kEntryHead, count);
+}
+
+bool Node::RunsInOrder(const EntryOrder& inOrder) const
+{
+    for (int slot = 0; slot + 1 < readable; ++slot)
+        if (!inOrder((*this)[slot], (*this)[slot + 1]))
+            return false;
+    return true;
 }
 
 // The last entry has no entries after it to tell where it ends, but the zeros that follow the used part do:
@@ -92,11 +105,16 @@ bool Node::LastLengthBelied(int stated, int used) const
 
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
-// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed.
-bool Node::MendOneLength(int used)
+// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed. The entries run
+// in the order of entries: bytes inside entries, such as keys of digits, can read as runs of other entries,
+// but hardly as runs in order.
+bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
 {
     if (count < 1 || count > kMaxEntries || used < kEntryHead || used > kEntryArea)
         return false;
+    const auto inOrder = [&](int at, int next) {
+        return next == used || inOrderOfFile(Entry(area + at, swapped), Entry(area + next, swapped));
+    };
     // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
     std::array<int16_t, kEntryArea + 1> after;
     after.fill(-1);
@@ -104,14 +122,22 @@ bool Node::MendOneLength(int used)
     for (int at = used - kEntryHead; at >= 0; --at) {
         const int end = at + area[at] + 1;
         if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
-            Entry(area + at, swapped).HasValidIndex())
+            Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
+    // The changed entry as it reads with the length that makes it end there.
+    const auto endsInOrder = [&](int start, int end) {
+        const uint8_t stated = area[start];
+        area[start] = static_cast<uint8_t>(end - start - 1);
+        const bool ordered = inOrder(start, end);
+        area[start] = stated;
+        return ordered;
+    };
     // The entries up to the changed one read as they were stored.
     for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
         int found = -1;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1)
+            if (after[end] != count - slot - 1 || !endsInOrder(start, end))
                 continue;
             if (found >= 0)
                 return false;

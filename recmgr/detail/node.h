@@ -8,6 +8,8 @@
 
 #include "recmgr/detail/byte_order.h"
 
+#include <functional>
+
 namespace kn::recmgr {
 
 inline constexpr int kEntryArea = 1006;
@@ -60,6 +62,9 @@ private:
     bool swapped_;
 };
 
+// Whether one entry may stand before another in a leaf, by the order of the file's entries.
+using EntryOrder = std::function<bool(Entry before, Entry after)>;
+
 // Its first kBlockSize bytes are the block. The area has room for one entry too many, until the split.
 struct Node {
     int32_t leftmost;
@@ -79,8 +84,8 @@ struct Node {
     void Decode(bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
-    // entries after it belie: the salvage trusts no single field of a node.
-    void ReadAsLeaf();
+    // entries after it belie, in the order of entries: the salvage trusts no single field of a node.
+    void ReadAsLeaf(const EntryOrder& inOrder);
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
     bool IsLeaf() const { return level == 0; }
@@ -103,7 +108,8 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
-    bool MendOneLength(int used);
+    bool RunsInOrder(const EntryOrder& inOrder) const;
+    bool MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
     void Recount(int entries);
 };

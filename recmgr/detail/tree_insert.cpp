@@ -106,16 +106,28 @@ int InsertEntry(ixf_control_block& cb, Path& path, Entry entry)
 
 int InsertCopy(ixf_control_block& cb, Entry entry)
 {
-    const std::optional<size_t> keyLength = KeyLengthOf(cb, entry);
-    if (!keyLength)
+    std::optional<size_t> keyLength = KeyLengthOf(cb, entry);
+    // A text key whose end mark was changed runs on to the end of its entry, when no zero follows in its
+    // data. The entry is kept with an end mark after all of it, so that whoever reads its key can still tell
+    // whose it is; the copy counts as damaged all the same.
+    const ByteView body = entry.Body();
+    const bool endless = !keyLength && entry.HasValidIndex() && KeyRules(cb, entry.Index()).HasTextKeys() &&
+                         KeyRules(cb, entry.Index()).Length(body) == body.size() + 1 &&
+                         body.size() < size_t(std::min(kSegmentRoom, kMaxKeyLength));
+    if (!keyLength && !endless)
         return kDamagedTree;
-    OwnedEntry copy(entry.Index(), entry.SegmentByte(), entry.Number(), entry.Body(), {}, IsSwapped(cb));
+    static constexpr uint8_t kEndMark[] = {0};
+    OwnedEntry copy(entry.Index(), entry.SegmentByte(), entry.Number(), body,
+                    endless ? ByteView(kEndMark) : ByteView(), IsSwapped(cb));
+    if (endless)
+        keyLength = body.size() + 1;
     if (entry.Swapped() != IsSwapped(cb))
         KeyRules(cb, entry.Index()).Reverse(copy.Key(*keyLength));
     Path path;
     if (const int result = DescendTo(cb, SortKeyOf(copy.View()), path))
         return result;
-    return InsertEntry(cb, path, copy.View());
+    const int result = InsertEntry(cb, path, copy.View());
+    return result == kOk && endless ? kDamagedTree : result;
 }
 
 int Relink(ixf_control_block& cb, int32_t sibling, int level, int32_t Node::*link, int32_t block)

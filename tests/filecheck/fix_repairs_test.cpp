@@ -685,6 +685,82 @@ TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
         }
 }
 
+// The same for an entry amid a leaf of short records of one segment each, as invoices and custom-fields
+// records are, whose keys of digits or codes can read as runs of entries: every other record comes back
+// whole, and the changed one does too or is named in the report. Nor does a changed count of such a leaf cost
+// any: the entries that fill it in order are its own.
+TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        short number = 0, code = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kInvoice, "INVOICE", &number), Status::Ok);
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kExtras, "XCODE", &code), Status::Ok);
+        ASSERT_EQ(knio_start_writes(file), Status::Ok);
+        for (int invoice = 1001; invoice <= 1060; ++invoice) {
+            knio_clr_record(file, kInvoice);
+            for (const auto& [field, value] :
+                 {std::pair{number, invoice}, {short(number + 1), 1 + invoice % 2}}) {
+                x_value_def put{.num = double(value)};
+                ASSERT_EQ(knio_put_field(file, kInvoice, field, &put), Status::Ok);
+            }
+            ASSERT_EQ(knio_wr_record(file, kInvoice, nullptr), Status::Ok) << invoice;
+        }
+        for (int customer = 3; customer <= 30; ++customer) {
+            knio_clr_record(file, kExtras);
+            x_value_def value{.num = double(customer % 3 - 1)};
+            ASSERT_EQ(knio_put_field(file, kExtras, code + 1, &value), Status::Ok);
+            for (const auto& [field, text] : {std::pair{code, "C%04d"}, {short(code + 2), "x%04d"}}) {
+                CopyText(value.alpha, Format(text, customer));
+                ASSERT_EQ(knio_put_field(file, kExtras, field, &value), Status::Ok);
+            }
+            ASSERT_EQ(knio_wr_record(file, kExtras, nullptr), Status::Ok) << customer;
+        }
+        ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    }
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const struct {
+        short type;
+        const char* key; // the entry's key begins so
+        uint8_t flip;    // of its length byte
+        int16_t by = 0;  // or, the change of its leaf's count
+    } cases[] = {{kInvoice, "00001024", 0x01}, {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
+                 {kInvoice, "00001024", 0x96}, {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
+                 {kInvoice, "00001037", 0x4a}, {kExtras, "C0008", 0xa1},     {kExtras, "C0013", 0x01},
+                 {kExtras, "C0013", 0x40},     {kExtras, "C0030", 0x01},     {kInvoice, "00001024", 0, -5},
+                 {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
+    for (const auto& [type, key, flip, by] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, count changed by %d", key, flip, by));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::Definitions::RecordIndex(type) || !entry.Key().starts_with(key))
+                return false;
+            entry.bytes[0] ^= flip;
+            int16_t count = 0;
+            std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+            count = static_cast<int16_t>(count + by);
+            std::memcpy(image.data() + entry.block + 14, &count, sizeof count);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        Records lost = before;
+        for (const auto& record : ReadRecords())
+            EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
+        for (const auto& [lostType, row] : lost) {
+            const std::string code = row.at(lostType == kInvoice  ? "INVOICE"
+                                            : lostType == kExtras ? "XCODE"
+                                                                  : "CODE");
+            EXPECT_TRUE(flip != 0 && lostType == type && std::string(key).ends_with(code))
+                << "lost " << testing::PrintToString(row);
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << " lost unnamed";
+        }
+    }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {
@@ -773,6 +849,47 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
         const bool back = customer(after, damaged) != nullptr;
         EXPECT_EQ(withoutDamaged(after, back), withoutDamaged(before, back));
         ExpectClean();
+    }
+}
+
+// A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
+// customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
+// rejected note is, with the keys it was filed under and its links.
+TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
+{
+    SomeOwnNotesAndLinks();
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const auto linksOf = [](const Records& records, const std::string& code) {
+        for (const auto& [type, row] : records)
+            if (type == kCustomer && row.at("CODE") == code)
+                return row.contains("(links)") ? row.at("(links)") : "";
+        return std::string("(no customer)");
+    };
+    // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
+    for (const auto& [damaged, reads] : {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}}) {
+        SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
+                !entry.Key().starts_with(damaged))
+                return false;
+            entry.bytes[7 + 4] = static_cast<uint8_t>(reads[4]);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Records after = ReadRecords();
+        for (const std::string code : {damaged, reads}) {
+            const std::string now = linksOf(after, code);
+            if (now == linksOf(before, code))
+                continue;
+            EXPECT_EQ(now, "") << code << " holds another's links";
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
+                << code << "'s links lost untold";
+        }
     }
 }
 
@@ -1594,6 +1711,50 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
         EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(tells)));
         EXPECT_THAT(lines,
                     testing::Not(testing::Contains(testing::HasSubstr("Decompressing record failed"))));
+    }
+}
+
+// A record of one segment whose stored bytes hold no zero, as a custom-fields record whose code fills its
+// field, and whose key copy lost its end mark: its key runs on to the end of its entry. It comes back whole,
+// or the report names it; every other record comes back whole.
+TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
+{
+    DeleteFile(kPath);
+    {
+        DataFile file = DataFile::Create(kPath, "TSK");
+        xio_start_writes(file);
+        for (int number = 1; number <= 9; ++number) {
+            const std::string code = Format("C%05d", number);
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code},
+                                           {"BRANCH", "-1"},
+                                           {"NAME", "Customer"},
+                                           {"SSN", std::to_string(100000000 + number)},
+                                           {"SIZE", "1"},
+                                           {"REGION", "1"}}),
+                      Status::Ok);
+            ASSERT_EQ(file.Add(kExtras, {{"XCODE", code}, {"XBRANCH", "-1"}, {"XTEXT", "x" + code}}),
+                      Status::Ok);
+        }
+        ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    }
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    for (const char byte : {'7', '\x01', '\xff'}) {
+        SCOPED_TRACE(Format("end mark %d", static_cast<uint8_t>(byte)));
+        PutBack(sound);
+        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), "C00005", 0, 10,
+                                  std::string(1, byte)));
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            if (after.contains(id)) {
+                EXPECT_TRUE(after.at(id) == row) << id.second;
+            } else {
+                EXPECT_TRUE(id.first == kExtras && row.at("XCODE") == "C00005") << "lost " << id.second;
+                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("C00005"))) << "lost unnamed";
+            }
+        }
     }
 }
 
