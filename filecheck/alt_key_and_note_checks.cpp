@@ -157,7 +157,8 @@ int knNoteCkRbld::CheckAll()
         "note check");
 }
 
-int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::string&)>& carried)
+int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::string&)>& carried,
+                                   const std::function<int(int32_t)>& keep)
 {
     return Walk(
         [&](int32_t number, const std::string& ownerKey, const std::string& text) {
@@ -167,6 +168,8 @@ int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::
             const std::string whole = kind != 0 ? text : WholeText(number, ownerKey, text);
             if (whole.empty())
                 return +Answer::GoOn;
+            if (const int kept = keep(number); kept != Answer::GoOn)
+                return kept;
             event_.SetKind(kind != 0              ? kind
                            : IsAttachment(number) ? EventKind::AttachmentUnattached
                                                   : EventKind::NoteUnattached);

@@ -142,8 +142,12 @@ private:
     // Whether the old file's index of a unique key files a value of the current record under another owner.
     bool ValueOfAnother(short type, const std::string& made) const;
     void Drop(bool& drop, const char* reason);
+    // The rejects file, made or opened again when first needed.
+    int OpenRejects();
     // The current record of the old file, as stored, into the rejects file.
     int KeepDropped(short type);
+    // The current note or list of links of the old file, which no record took, likewise.
+    int KeepAttachment(int32_t number);
 
     knCkRbldFile& old_;
     knCkRbldFile& new_;

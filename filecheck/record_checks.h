@@ -116,8 +116,10 @@ public:
     int Report(int32_t number, const std::string& ownerKey, const std::string& text);
     int ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text);
     // Tells, as attached to no record, each note and list of links of the file that `carried` does not
-    // hold: what a rebuild put under no record. Answers the first answer that is not 0, or 0.
-    int ReportNotCarried(const std::function<bool(int32_t number, const std::string& ownerKey)>& carried);
+    // hold: what a rebuild put under no record. `keep` is given each first, while the walk stands on it.
+    // Answers the first answer that is not 0, or 0.
+    int ReportNotCarried(const std::function<bool(int32_t number, const std::string& ownerKey)>& carried,
+                         const std::function<int(int32_t number)>& keep);
     // The phase that its reports go out in.
     void SetPhase(int32_t phase) { event_.SetPhase(phase); }
 

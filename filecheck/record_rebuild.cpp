@@ -209,13 +209,16 @@ int knRecordRbld::RebuildAll()
     std::memcpy(block.control.version, version, sizeof version);
     oldChecker_ = nullptr;
     newChecker_ = nullptr;
-    // What went with no record is told with its text, so that it can be typed in again.
+    // What went with no record is kept in the rejects file and told with its text, so that it can be typed in
+    // again.
     if (answer == Answer::GoOn) {
         knNoteCkRbld notes(sink_, describe_, old_);
         notes.SetPhase(Phase::RecordRebuild);
-        answer = notes.ReportNotCarried([this](int32_t number, const std::string& ownerKey) {
-            return carried_.contains({ownerKey, number});
-        });
+        answer = notes.ReportNotCarried(
+            [this](int32_t number, const std::string& ownerKey) {
+                return carried_.contains({ownerKey, number});
+            },
+            [this](int32_t number) { return KeepAttachment(number); });
     }
 
     if (rejects_ && knio_close_engine(rejects_.get()) != Status::Ok && answer == Answer::GoOn)
@@ -886,36 +889,42 @@ int knRecordRbld::ReportProblem(short type, short field, const xio_fld_def* defi
     return answer;
 }
 
+int knRecordRbld::OpenRejects()
+{
+    if (rejects_)
+        return Answer::GoOn;
+    rejects_ = std::make_unique<ixf_control_block>();
+    int result = kFileExists;
+    if (rejectsPath_.empty()) {
+        for (long number = 1; result == kFileExists; ++number) {
+            rejectsPath_ = datafile::FreeWorkName(old_.Path(), number);
+            if (rejectsPath_.empty())
+                break;
+            *rejects_ = {};
+            result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
+        }
+        if (result == kOk)
+            result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
+        for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
+            result = ixf_add_index(rejects_.get(), index, index);
+    } else {
+        result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
+    }
+    if (result == kOk)
+        return Answer::GoOn;
+    // A file made part way is closed, for the fix's end to remove it.
+    const bool full = DiskFull();
+    CloseAndFree(rejects_);
+    if (full)
+        return StopAfter(IoStatus::DiskFull, event_, sink_);
+    Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
+    return Answer::Stop;
+}
+
 int knRecordRbld::KeepDropped(short type)
 {
-    if (!rejects_) {
-        rejects_ = std::make_unique<ixf_control_block>();
-        int result = kFileExists;
-        if (rejectsPath_.empty()) {
-            for (long number = 1; result == kFileExists; ++number) {
-                rejectsPath_ = datafile::FreeWorkName(old_.Path(), number);
-                if (rejectsPath_.empty())
-                    break;
-                *rejects_ = {};
-                result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
-            }
-            if (result == kOk)
-                result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
-            for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
-                result = ixf_add_index(rejects_.get(), index, index);
-        } else {
-            result = ixf_open_unchecked(rejects_.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
-        }
-        if (result != kOk) {
-            // A file made part way is closed, for the fix's end to remove it.
-            const bool full = DiskFull();
-            CloseAndFree(rejects_);
-            if (full)
-                return StopAfter(IoStatus::DiskFull, event_, sink_);
-            Tell(sink_, event_, EventKind::RejectsUnopened, rejectsPath_);
-            return Answer::Stop;
-        }
-    }
+    if (const int answer = OpenRejects(); answer != Answer::GoOn)
+        return answer;
     ixf_control_block* cb = EngineOf(old_);
     const int index = datafile::Definitions::RecordIndex(type);
     const std::string key = oldChecker_->KeyText();
@@ -935,6 +944,24 @@ int knRecordRbld::KeepDropped(short type)
             carried_.emplace(key, number);
         }
     }
+    if (result >= kOk)
+        return Answer::GoOn;
+    return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
+}
+
+int knRecordRbld::KeepAttachment(int32_t number)
+{
+    if (const int answer = OpenRejects(); answer != Answer::GoOn)
+        return answer;
+    ixf_control_block* cb = EngineOf(old_);
+    const std::string key = cb->cursors[datafile::kAttachmentIndex].KeyText();
+    std::vector<char> data(size_t(std::max(cb->record_size, 1)));
+    int result = cb->record_size == 0
+                     ? kOk
+                     : ixf_read_current(cb, datafile::kAttachmentIndex, data.data(), cb->record_size);
+    if (result >= kOk)
+        result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
+                         cb->record_size == 0 ? 0 : cb->length);
     if (result >= kOk)
         return Answer::GoOn;
     return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);

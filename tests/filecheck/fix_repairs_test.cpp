@@ -1793,6 +1793,7 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
         long links;
         std::vector<std::string> told; // each in the report once
         std::vector<std::string> kept; // nowhere in it
+        const char* aside = nullptr;   // a text that the rejects file keeps once, with the key it is under
     } cases[] = {
         {"notes under a code that no customer has",
          [] { return ChangeAttachment("C0007", kCustomer, 5, 'X'); },
@@ -1801,7 +1802,8 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
          0,
          {"...Potential problems found in Record Type: notes for customer.......",
           "   This note is not attached to a record:", "Code: C0007X", "...notes are:", "Notes of C0007"},
-         {}},
+         {},
+         "Notes of C0007"},
         {"links under a code that no customer has",
          [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 5, 'X'); },
          "C0008",
@@ -1810,35 +1812,40 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
          {"...Potential problems found in Record Type: attachment for customer.......",
           "   This attachment is not attached to a record:", "Code: C0008X",
           "...attachment is:", R"(C:\C0008.txt)"},
-         {"Notes of C0008"}},
+         {"Notes of C0008"},
+         R"(C:\C0008.txt)"},
         {"links whose key copy lost its end mark, and so runs on into their text",
          [] { return ChangeAttachment("C0008", kCustomer + datafile::kLinksNumberOffset, 10, 'X'); },
          "C0008",
          0,
          1,
          {"Code: C0008", R"(C:\C0008.txt)"},
-         {}},
+         {},
+         R"(C:\C0008.txt)"},
         {"notes whose key copy ends early, before the rest of the key and the text",
          [] { return ChangeAttachment("C0007", kCustomer, 4, '\0'); },
          "C0007",
          1,
          0,
          {"Code: C000,", "Notes of C0007"},
-         {}},
+         {},
+         "Notes of C0007"},
         {"the notes of a record whose chain broke",
          [] { return !BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005").empty(); },
          "C0005",
          1,
          0,
          {"Notes of C0005", "   This note is not attached to a record:"},
-         {}},
+         {},
+         "Notes of C0005"},
         {"the notes and links of a record kept in the rejects file",
          [] { return GiveTaxNumberOf(14, 18); },
          "C0014",
          0,
          0,
          {"Duplicate alternate key"},
-         {"Notes of C0014", R"(C:\C0014.txt)", "is not attached to a record"}},
+         {"Notes of C0014", R"(C:\C0014.txt)", "is not attached to a record"},
+         "Notes of C0014"},
         {"notes cut at a control character",
          [] { return ChangeAttachment("C0010", kCustomer, 2, '\x01', true); },
          "C0010",
@@ -1866,6 +1873,24 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
             EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
         for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
             EXPECT_EQ(linesWith(line), 1) << line;
+        // What the new file lacks stays as stored in the rejects file, which the report names.
+        const std::vector<std::string> left = WorkFiles();
+        ASSERT_EQ(left.size(), c.aside ? 1u : 0u);
+        if (c.aside) {
+            EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
+            EngineFile rejects(left[0].c_str());
+            ixf_control_block* cb = rejects.Block();
+            std::vector<char> data(1 << 16);
+            long holding = 0;
+            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
+                 result >= 0;
+                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size()))) {
+                std::string stored = cb->cursors[datafile::kAttachmentIndex].KeyText();
+                stored.append(data.data(), size_t(cb->length));
+                holding += stored.find(c.aside) != std::string::npos;
+            }
+            EXPECT_EQ(holding, 1) << c.aside;
+        }
         const Book after = ReadBook();
         for (const auto& [id, row] : before) {
             const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
