@@ -296,9 +296,10 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             previous = slot;
             continue;
         }
-        // A record in one segment whose key its data do not tell is judged by the run of its index.
+        // A record in one segment whose key its data do not tell is judged by the run of its index; one whose
+        // key runs on is held for the caller's rule.
         const std::optional<Standing> standing = reindexed ? std::nullopt : untold.StandingOf(slot);
-        if (standing && standing != Standing::InOrder) {
+        if (standing && (standing != Standing::InOrder || !KeyLengthOf(target, entry))) {
             held.push_back(untold.Held(slot));
             continue;
         }

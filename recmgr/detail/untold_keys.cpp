@@ -127,9 +127,29 @@ int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held)
         const std::optional<ixf_untold_entry> told = described(entry);
         return rule && rule->has_owner && told && rule->has_owner(&target, &*told, rule->data);
     };
+    // A key that lost its end mark runs on into its data, and would hide the owner's: the entry is set aside
+    // under the longest key it begins with that an owner has, the rest being its data, or under none.
+    const auto runOn = [&](Entry entry) {
+        const ByteView body = entry.Body();
+        for (size_t length = std::min(body.size(), size_t(kMaxKeyLength - 1)); length > 0 && rule->has_owner;
+             --length) {
+            const ixf_untold_entry told{entry.Index(),   entry.Number(),       body.data(),
+                                        int32_t(length), body.data() + length, int32_t(body.size() - length)};
+            if (rule->has_owner(&target, &told, rule->data))
+                return told;
+        }
+        return ixf_untold_entry{entry.Index(), entry.Number(),      body.data(), 0,
+                                body.data(),   int32_t(body.size())};
+    };
     int damage = kOk;
     for (const HeldEntry& one : held) {
         const Entry entry = one.entry.View();
+        if (!KeyLengthOf(target, entry) && rule && rule->set_aside) {
+            damage = kDamagedTree;
+            const ixf_untold_entry told = runOn(entry);
+            rule->set_aside(&told, rule->data);
+            continue;
+        }
         const auto rivalOwned = [&](const OwnedEntry& rival) { return hasOwner(rival.View()); };
         if (!hasOwner(entry) ||
             (one.standing == Standing::Either && std::ranges::none_of(one.rivals, rivalOwned))) {

@@ -4,7 +4,8 @@
 // index in its leaf and in the leaf's siblings. One that lies in every longest chain in order is taken. Any
 // other is held back until every other entry is in: then one whose key has no owner is taken too, since it
 // goes to no one, and one that order cannot tell from a neighbour is taken when its key has an owner and
-// none of its rivals' has. The rest are left out, and the caller's rule hears of them.
+// none of its rivals' has. The rest are left out, and the caller's rule hears of them, as of one whose key
+// runs on into its data.
 //
 // The run takes the records in one segment and the segments that a neighbouring segment of their own record
 // vouches for. Another segment is judged by its neighbours, as the entries of every index are.

@@ -1774,11 +1774,31 @@ bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byt
     return changed;
 }
 
+// Gives the customer notes whose entry, its key copy and all, is of that length in its one segment: "Long
+// notes of" its code, and dots. Answers whether it is.
+bool GiveNotesEntryOf(const std::string& code, size_t length)
+{
+    ChangeEachCustomer([&](short file, const std::string& each) {
+        if (each != code)
+            return;
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        std::string text = "Long notes of " + code;
+        text.resize(length - code.size() - 6, '.');
+        ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    std::string image = Contents(kPath);
+    return ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        return entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(code) &&
+               entry.Segment() == 0x80 && entry.bytes[0] + 1u == 7u + length;
+    });
+}
+
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
 // their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
-// text or ends early, and those of a record that stays in the rejects file because it could not be read
-// whole. Those that go with a record are not told again: kept with it in the rejects file, where the record
-// is listed, or carried and told as cut.
+// text (notes then go to the rejects file under their owner's key) or ends early, and those of a record that
+// stays in the rejects file because it could not be read whole. Those that go with a record are not told
+// again: kept with it in the rejects file, where the record is listed, or carried and told as cut.
 TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
 {
     OwnRemarks(700);
@@ -1822,6 +1842,26 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
          {"Code: C0008", R"(C:\C0008.txt)"},
          {},
          R"(C:\C0008.txt)"},
+        {"notes that fill their segment, whose key copy lost its end mark and so runs on past the longest "
+         "key",
+         [] {
+             return GiveNotesEntryOf("C0011", recmgr::kSegmentRoom) &&
+                    ChangeAttachment("C0011", kCustomer, 10, 'X');
+         },
+         "C0011",
+         0,
+         0,
+         {"Code         C0011", "XLong notes of"},
+         {},
+         "Long notes of C0011"},
+        {"notes whose key copy lost its end mark and so runs on past the longest owner's key",
+         [] { return GiveNotesEntryOf("C0013", 150) && ChangeAttachment("C0013", kCustomer, 10, 'X'); },
+         "C0013",
+         0,
+         0,
+         {"Code         C0013", "XLong notes of"},
+         {},
+         "Long notes of C0013"},
         {"notes whose key copy ends early, before the rest of the key and the text",
          [] { return ChangeAttachment("C0007", kCustomer, 4, '\0'); },
          "C0007",
