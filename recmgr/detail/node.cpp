@@ -79,16 +79,33 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if ((Used() != used || garbled) && MendOneLength(used, inOrder))
-        FindEntries(kEntryHead, count);
+    if (Used() != used || garbled) {
+        const int read = readable;
+        const int entries = MendOneLength(used, inOrder);
+        FindEntries(kEntryHead, entries > 0 ? entries : read);
+    }
+}
+
+// One entry whose index byte reads as no index may stand among them: its neighbours tell its order.
+bool Node::RunsInOrder(const EntryOrder& inOrder, int entries) const
+{
+    bool skipped = false;
+    for (int slot = 0; slot + 1 < entries; ++slot) {
+        if (inOrder((*this)[slot], (*this)[slot + 1]))
+            continue;
+        const bool lone = !skipped && slot + 2 < entries && !(*this)[slot + 1].HasValidIndex() &&
+                          inOrder((*this)[slot], (*this)[slot + 2]);
+        if (!lone)
+            return false;
+        skipped = true;
+        ++slot;
+    }
+    return true;
 }
 
 bool Node::RunsInOrder(const EntryOrder& inOrder) const
 {
-    for (int slot = 0; slot + 1 < readable; ++slot)
-        if (!inOrder((*this)[slot], (*this)[slot + 1]))
-            return false;
-    return true;
+    return RunsInOrder(inOrder, readable);
 }
 
 // The last entry has no entries after it to tell where it ends, but the zeros that follow the used part do:
@@ -103,18 +120,62 @@ bool Node::LastLengthBelied(int stated, int used) const
     return stated > used ? zeros : !zeros;
 }
 
+// Whether the entry at `at`, with the end given, is one of the leaf's as far as the others tell: of an index,
+// and of a number that another entry of its index before `before` has, where any has. Bytes inside an entry
+// that read as one seldom give a number of the file's.
+bool Node::Witness(int at, int end, int before) const
+{
+    if (end - at < kEntryHead || end - at > kMaxEntrySize)
+        return false;
+    const Entry entry(area + at, swapped);
+    if (!entry.HasValidIndex())
+        return false;
+    bool others = false;
+    for (int slot = 0, start = 0; slot < count && start < before && start + kEntryHead <= kEntryArea;
+         ++slot) {
+        const Entry other(area + start, swapped);
+        if (other.Index() == entry.Index()) {
+            if (other.Number() == entry.Number())
+                return true;
+            others = true;
+        }
+        start += other.Size();
+    }
+    return !others;
+}
+
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
-// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed. The entries run
-// in the order of entries: bytes inside entries, such as keys of digits, can read as runs of other entries,
-// but hardly as runs in order.
-bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
+// one end alone, that end is its own: its length byte is set to it. The entries run in the order of entries:
+// bytes inside entries, such as keys of digits, can read as runs of other entries, but hardly as runs in
+// order. Answers the number of entries that the leaf then holds, or 0 when nothing was mended.
+//
+// Entries that read as they are stored, in order and in the count, are the leaf's: only the free space or the
+// last one's length can then have changed, and bytes inside one of them that would read as another run to
+// the end do not make a mend. A run through a changed length that still reads in order up to the last entry
+// is judged against the first mend that the entries allow: whichever of the two reads an entry that cannot
+// be the file's loses. A mend that would swallow a whole entry in order between the changed one and the next
+// takes it as one of the leaf's, whatever the count says; so does one of an entry whose index byte was
+// changed too, where its neighbours vouch for its place.
+int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
 {
     if (count < 1 || count > kMaxEntries || used < kEntryHead || used > kEntryArea)
-        return false;
+        return 0;
     const auto inOrder = [&](int at, int next) {
         return next == used || inOrderOfFile(Entry(area + at, swapped), Entry(area + next, swapped));
     };
+    // The stated entries before the last, and the last's own end.
+    FindEntries(kEntryHead, count - 1);
+    const bool prefixSound = readable == count - 1 && RunsInOrder(inOrderOfFile, readable);
+    const int lastStart = Used();
+    const int lastStated = lastStart + area[lastStart] + 1;
+    const bool lastShaped = lastStated - lastStart >= kEntryHead && lastStated <= kEntryArea;
+    const bool lastInOrder = count < 2 || inOrder(starts[count - 2], lastStart);
+    if (prefixSound && lastShaped && lastStated != used && lastInOrder && !LastLengthBelied(lastStated, used))
+        return 0;
+    const bool lastMendable = prefixSound && used - lastStart >= kEntryHead &&
+                              used - lastStart <= kMaxEntrySize && LastLengthBelied(lastStated, used) &&
+                              Entry(area + lastStart, swapped).HasValidIndex() && lastInOrder;
     // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
     std::array<int16_t, kEntryArea + 1> after;
     after.fill(-1);
@@ -125,34 +186,81 @@ bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
             Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
-    // The changed entry as it reads with the length that makes it end there.
-    const auto endsInOrder = [&](int start, int end) {
+    // The changed entry as it reads with the length that makes it end there, between the entry before it and
+    // the one at its end. One whose index byte reads as no index is put in their order with theirs.
+    const auto endsInOrder = [&](int previous, int start, int end) {
         const uint8_t stated = area[start];
         area[start] = static_cast<uint8_t>(end - start - 1);
-        const bool ordered = inOrder(start, end);
+        bool ordered = inOrder(start, end);
+        const Entry entry(area + start, swapped);
+        if (!entry.HasValidIndex()) {
+            const int index = end < used ? area[end + 1] : previous >= 0 ? area[previous + 1] : 0;
+            const OwnedEntry placed(index, entry.SegmentByte(), entry.Number(), entry.Body(), {}, swapped);
+            ordered = index != 0 &&
+                      (previous < 0 || inOrderOfFile(Entry(area + previous, swapped), placed.View())) &&
+                      (end == used || inOrderOfFile(placed.View(), Entry(area + end, swapped)));
+        }
         area[start] = stated;
         return ordered;
     };
+    // The mend of the entry at `start` to `found`, unless a whole entry of the file's lies in order between
+    // that end and a nearer one: then the entry ends there, and the leaf holds one more than the count says.
+    // So it does when the entry ends as it reads, and the next, in order between it and `found`, is the one
+    // that was changed. At the end of the used part nothing after such an entry tells its order, and bytes
+    // inside the last entry may read as one.
+    const auto mend = [&](int previous, int start, int found) {
+        int nearer = -1;
+        for (int end = start + kEntryHead; found < used && end + kEntryHead <= found; ++end) {
+            if (end + area[end] + 1 != found || !Witness(end, found, start) || !inOrder(end, found) ||
+                !endsInOrder(previous, start, end))
+                continue;
+            nearer = nearer == -1 ? end : -2;
+        }
+        const int stated = start + area[start] + 1;
+        if (nearer < 0 && found < used && stated - start >= kEntryHead && stated + kEntryHead <= found) {
+            const uint8_t next = area[stated];
+            area[stated] = static_cast<uint8_t>(found - stated - 1);
+            if (Witness(stated, found, start) && inOrder(start, stated) && inOrder(stated, found))
+                return count + 1;
+            area[stated] = next;
+        }
+        const bool swallows = nearer >= 0;
+        area[start] = static_cast<uint8_t>((swallows ? nearer : found) - start - 1);
+        return count + (swallows ? 1 : 0);
+    };
     // The entries up to the changed one read as they were stored.
-    for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
+    for (int slot = 0, start = 0, previous = -1; slot < count && start + kEntryHead <= used; ++slot) {
         int found = -1;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1 || !endsInOrder(start, end))
+            if (after[end] != count - slot - 1 || !endsInOrder(previous, start, end))
                 continue;
             if (found >= 0)
-                return false;
+                return 0;
             found = end;
         }
         if (found >= 0) {
             const int stated = start + area[start] + 1;
             if (found == stated || (slot == count - 1 && !LastLengthBelied(stated, used)))
-                return false;
-            area[start] = static_cast<uint8_t>(found - start - 1);
-            return true;
+                return 0;
+            // The stated run that reads in order up to the last entry, against this mend: the entries that
+            // each reads and the other does not.
+            if (lastMendable && slot < count - 1) {
+                bool mendSound = true;
+                for (int at = found; at < used; at += area[at] + 1)
+                    mendSound = mendSound && Witness(at, at + area[at] + 1, start);
+                bool statedSound = true;
+                for (int at = stated, entries = slot + 1; entries < count; at += area[at] + 1, ++entries)
+                    statedSound =
+                        statedSound && Witness(at, entries == count - 1 ? used : at + area[at] + 1, start);
+                if (statedSound && !mendSound)
+                    return mend(count < 2 ? -1 : starts[count - 2], lastStart, used);
+            }
+            return mend(previous, start, found);
         }
+        previous = start;
         start += area[start] + 1;
     }
-    return false;
+    return 0;
 }
 
 void Node::FindEntries()

@@ -84,7 +84,9 @@ struct Node {
     void Decode(bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
-    // entries after it belie, in the order of entries: the salvage trusts no single field of a node.
+    // entries after it belie, in the order of entries: the salvage trusts no single field of a node. Nor does
+    // it let a changed count make a mended entry swallow a sound one, or an index byte changed with a length
+    // keep the entries after them out.
     void ReadAsLeaf(const EntryOrder& inOrder);
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
@@ -109,8 +111,10 @@ private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
     bool RunsInOrder(const EntryOrder& inOrder) const;
-    bool MendOneLength(int used, const EntryOrder& inOrder);
+    bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
+    int MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
+    bool Witness(int at, int end, int before) const;
     void Recount(int entries);
 };
 
