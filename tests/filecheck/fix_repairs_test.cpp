@@ -1941,6 +1941,132 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
     }
 }
 
+// Gives the notes, or the links, of the customer whose key begins so another number in each of their
+// segments. Answers whether they had any.
+bool RenumberAttachment(std::string_view code, int32_t number, int32_t reads)
+{
+    std::string image = Contents(kPath);
+    bool changed = false;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(code) &&
+            entry.Number() == number) {
+            std::memcpy(entry.bytes + 3, &reads, sizeof reads);
+            changed = true;
+        }
+        return false;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Takes the last-segment mark off the notes, or the links, of the customer whose key begins so: their chain
+// of segments then has no end. Answers whether they had any.
+bool EndlessAttachment(std::string_view code, int32_t number)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number || !(entry.Segment() & 0x80))
+            return false;
+        entry.bytes[2] &= 0x7f;
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Every note and list of links that the fix leaves in the rejects file is listed with all of it that can be
+// read, and is kept there: one whose chain of segments broke, another's that the salvage set aside under that
+// same key, and one whose number names no record type. Every other record is as it was.
+TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
+{
+    SomeOwnNotesAndLinks();
+    std::string longNote;
+    for (int line = 0; longNote.size() < 700; ++line)
+        longNote += Format("note %d of C0010; ", line);
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        if (code != "C0010")
+            return;
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, longNote.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    // Its first and its last piece, each within a line of the listing.
+    const std::string firstPart = longNote.substr(0, longNote.find(';'));
+    const std::string lastPart = longNote.substr(longNote.rfind("note "), firstPart.size() + 1);
+    constexpr int32_t kLinks = kCustomer + datafile::kLinksNumberOffset;
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+        std::vector<const char*> owners; // whose notes or links are no longer with them
+        std::vector<std::string> told;   // each in the report
+        std::vector<std::string> aside;  // each kept in the rejects file
+    } cases[] = {
+        {"notes whose chain broke",
+         [] { return EndlessAttachment("C0010", kCustomer); },
+         {"C0010"},
+         {"Code         C0010", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"notes whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kCustomer) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000");
+         },
+         {"C0010", "C0011"},
+         {firstPart, lastPart, "Notes of C0011"},
+         {firstPart, lastPart, "Notes of C0011"}},
+        {"notes whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kCustomer, 47) && EndlessAttachment("C0010", 47); },
+         {"C0010"},
+         {"notes for unknown record type", "corrupt record number", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"links whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kLinks, 99) && EndlessAttachment("C0010", 99); },
+         {"C0010"},
+         {"attachment for unknown record type", "corrupt record number", R"(C:\C0010.txt)"},
+         {R"(C:\C0010.txt)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBack(sound);
+        ASSERT_TRUE(c.damage());
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const auto linesWith = [&](const std::string& text) {
+            return std::ranges::count_if(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        for (const std::string& text : c.told)
+            EXPECT_GE(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+        const std::vector<std::string> left = WorkFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
+        std::string kept;
+        {
+            EngineFile rejects(left[0].c_str());
+            ixf_control_block* cb = rejects.Block();
+            std::vector<char> data(1 << 16);
+            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
+                 result >= 0 || result == recmgr::kSegmentsOutOfSequence;
+                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size())))
+                kept.append(data.data(), size_t(cb->length)) += '\n';
+        }
+        for (const std::string& text : c.aside)
+            EXPECT_NE(kept.find(text), kept.npos) << text << " is not in the rejects file:\n" << kept;
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+            if (std::ranges::find(c.owners, row.at(code)) != c.owners.end())
+                continue;
+            EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+        }
+    }
+}
+
 class FixSweep : public FixRepairs {
 protected:
     // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
