@@ -2018,6 +2018,15 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
          {"C0010", "C0011"},
          {firstPart, lastPart, "Notes of C0011"},
          {firstPart, lastPart, "Notes of C0011"}},
+        {"links whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kLinks) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0012", 0, 0, "C0010 1000");
+         },
+         // Order cannot tell the changed entry from C0011's notes beside it, which are set aside and listed.
+         {"C0010", "C0012", "C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)", "Notes of C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)"}},
         {"notes whose chain broke, of a number that names no record type",
          [] { return RenumberAttachment("C0010", kCustomer, 47) && EndlessAttachment("C0010", 47); },
          {"C0010"},
