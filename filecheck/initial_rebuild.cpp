@@ -279,9 +279,26 @@ void knFileCkRbld::SetAside(const ixf_untold_entry* entry, intptr_t self)
                              std::string(reinterpret_cast<const char*>(entry->data), size_t(entry->length))});
 }
 
+int kn::check::KeepAttachmentInRejects(ixf_control_block* rejects, const std::string& key, int32_t number,
+                                       std::string_view text)
+{
+    std::vector<char> there(size_t{1} << 16);
+    const ixf_cursor& place = rejects->cursors[datafile::kAttachmentIndex];
+    const int found =
+        ixf_find(rejects, datafile::kAttachmentIndex, key.c_str(), number, there.data(), int(there.size()));
+    // A broken chain answers for the record it stands on, which may be another one, or lack its start.
+    const bool filed = (found == kOk || found == kSegmentsOutOfSequence) && place.number == number &&
+                       key == place.KeyText() && (place.segment & kSegmentNumber) == 0;
+    if (!filed)
+        return ixf_add(rejects, datafile::kAttachmentIndex, key.c_str(), number, text.data(),
+                       int(text.size()));
+    std::string both(there.data(), size_t(std::clamp(rejects->length, 0, int(there.size()))));
+    JoinAttachment(both, number, text);
+    return ixf_write(rejects, datafile::kAttachmentIndex, key.c_str(), number, both.data(), int(both.size()));
+}
+
 // Two filed under one key and number go in as one, the second's text after the first's, so that the listing
-// shows both. So does one filed under the key and number of a rejected note or list of links, after what can
-// be read of that one: a broken chain is kept whole, the set-aside text behind it.
+// shows both.
 int knFileCkRbld::KeepSetAside()
 {
     std::map<std::pair<std::string, int32_t>, std::string> joined;
@@ -289,26 +306,10 @@ int knFileCkRbld::KeepSetAside()
         JoinAttachment(joined[{one.key, one.number}], one.number, one.text);
     const auto rejects = std::make_unique<ixf_control_block>();
     int result = ixf_open_unchecked(rejects.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
-    std::vector<char> there(size_t{1} << 16);
     for (const auto& [name, text] : joined) {
         if (result != kOk)
             break;
-        const auto& [key, number] = name;
-        const ixf_cursor& place = rejects->cursors[datafile::kAttachmentIndex];
-        const int found = ixf_find(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number,
-                                   there.data(), int(there.size()));
-        // A broken chain answers for the record it stands on, which may be another one, or lack its start.
-        const bool rejected = (found == kOk || found == kSegmentsOutOfSequence) && place.number == number &&
-                              key == place.KeyText() && (place.segment & kSegmentNumber) == 0;
-        if (!rejected) {
-            result = ixf_add(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
-                             int(text.size()));
-            continue;
-        }
-        std::string both(there.data(), size_t(std::clamp(rejects->length, 0, int(there.size()))));
-        JoinAttachment(both, number, text);
-        result = ixf_write(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, both.data(),
-                           int(both.size()));
+        result = KeepAttachmentInRejects(rejects.get(), name.first, name.second, text);
     }
     const short closed = rejects->state == 'O' ? knio_close_engine(rejects.get()) : short(Status::Ok);
     if (result == kOk && closed == Status::Ok)

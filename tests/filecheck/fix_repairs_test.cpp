@@ -1977,7 +1977,8 @@ bool EndlessAttachment(std::string_view code, int32_t number)
 
 // Every note and list of links that the fix leaves in the rejects file is listed with all of it that can be
 // read, and is kept there: one whose chain of segments broke, another's that the salvage set aside under that
-// same key, and one whose number names no record type. Every other record is as it was.
+// same key, or under the key of a record that goes there later, and one whose number names no record type.
+// Every other record is as it was.
 TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
 {
     SomeOwnNotesAndLinks();
@@ -2027,6 +2028,15 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
          {"C0010", "C0012", "C0011"},
          {R"(C:\C0010.txt)", R"(C:\C0012.txt)", "Notes of C0011"},
          {R"(C:\C0010.txt)", R"(C:\C0012.txt)"}},
+        {"notes set aside under the key of a record that the rebuild keeps in the rejects file",
+         [] {
+             return ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000") &&
+                    GiveTaxNumberOf(10, 18);
+         },
+         {"C0010", "C0011"},
+         // C0010's own notes go there with it, as its record is listed.
+         {"Notes of C0011", "Duplicate alternate key"},
+         {firstPart, lastPart, "Notes of C0011"}},
         {"notes whose chain broke, of a number that names no record type",
          [] { return RenumberAttachment("C0010", kCustomer, 47) && EndlessAttachment("C0010", 47); },
          {"C0010"},
