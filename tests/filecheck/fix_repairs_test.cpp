@@ -405,6 +405,25 @@ protected:
         return {fixed, report.Close()};
     }
 
+    // Puts the sound file back, damages it so and fixes it, with the report printed: the report's lines, or
+    // none when the damage could not be made or the fix failed.
+    std::optional<std::vector<std::string>> FixDamaged(std::string_view sound,
+                                                       const std::function<bool()>& damage)
+    {
+        PutBack(sound);
+        if (!damage()) {
+            ADD_FAILURE() << "the damage was not made";
+            return std::nullopt;
+        }
+        recorder.seen.clear();
+        auto [fixed, lines] = RunFixReported();
+        if (!fixed) {
+            ADD_FAILURE() << "the fix failed\n" << Dump();
+            return std::nullopt;
+        }
+        return lines;
+    }
+
     // A check after the fix finds nothing.
     void ExpectClean()
     {
@@ -1794,6 +1813,39 @@ bool GiveNotesEntryOf(const std::string& code, size_t length)
     });
 }
 
+// How many of the report's lines hold the text.
+long LinesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::ranges::count_if(lines,
+                                 [&](const std::string& line) { return line.find(text) != line.npos; });
+}
+
+// Every note and list of links of a rejects file, each as its key and all of its text that can be read.
+std::vector<std::string> AttachmentsIn(const std::string& rejects)
+{
+    EngineFile file(rejects.c_str());
+    ixf_control_block* cb = file.Block();
+    std::vector<char> data(1 << 16);
+    std::vector<std::string> attachments;
+    for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
+         result >= 0 || result == recmgr::kSegmentsOutOfSequence;
+         result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size())))
+        attachments.push_back(cb->cursors[datafile::kAttachmentIndex].KeyText() +
+                              std::string(data.data(), size_t(cb->length)));
+    return attachments;
+}
+
+// Every record of `before` but the owners' is in the file as it was.
+void ExpectOthersAsBefore(const Book& before, const Book& after, const std::vector<std::string>& owners)
+{
+    for (const auto& [id, row] : before) {
+        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+        if (std::ranges::find(owners, row.at(code)) == owners.end()) {
+            EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+        }
+    }
+}
+
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
 // their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
 // text (notes then go to the rejects file under their owner's key) or ends early, and those of a record that
@@ -1896,48 +1948,29 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PutBack(sound);
-        ASSERT_TRUE(c.damage());
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::NoteUnattached), c.notes) << Dump();
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::AttachmentUnattached), c.links);
-        const auto linesWith = [&](const std::string& text) {
-            return std::ranges::count_if(
-                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
-        };
         for (const std::string& text : c.told)
-            EXPECT_EQ(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
         for (const std::string& text : c.kept)
-            EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 0) << text << "\n" << testing::PrintToString(*lines);
         for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
-            EXPECT_EQ(linesWith(line), 1) << line;
+            EXPECT_EQ(LinesWith(*lines, line), 1) << line;
         // What the new file lacks stays as stored in the rejects file, which the report names.
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), c.aside ? 1u : 0u);
         if (c.aside) {
-            EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
-            EngineFile rejects(left[0].c_str());
-            ixf_control_block* cb = rejects.Block();
-            std::vector<char> data(1 << 16);
-            long holding = 0;
-            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
-                 result >= 0;
-                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size()))) {
-                std::string stored = cb->cursors[datafile::kAttachmentIndex].KeyText();
-                stored.append(data.data(), size_t(cb->length));
-                holding += stored.find(c.aside) != std::string::npos;
-            }
-            EXPECT_EQ(holding, 1) << c.aside;
+            EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+            const std::vector<std::string> kept = AttachmentsIn(left[0]);
+            EXPECT_EQ(std::ranges::count_if(
+                          kept, [&](const std::string& one) { return one.find(c.aside) != one.npos; }),
+                      1)
+                << c.aside;
         }
-        const Book after = ReadBook();
-        for (const auto& [id, row] : before) {
-            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-            if (row.at(code) != c.owner) {
-                EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
-            }
-        }
+        ExpectOthersAsBefore(before, ReadBook(), {c.owner});
     }
 }
 
@@ -2002,7 +2035,7 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
     const struct {
         const char* what;
         std::function<bool()> damage;
-        std::vector<const char*> owners; // whose notes or links are no longer with them
+        std::vector<std::string> owners; // whose notes or links are no longer with them
         std::vector<std::string> told;   // each in the report
         std::vector<std::string> aside;  // each kept in the rejects file
     } cases[] = {
@@ -2050,39 +2083,21 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PutBack(sound);
-        ASSERT_TRUE(c.damage());
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
-        const auto linesWith = [&](const std::string& text) {
-            return std::ranges::count_if(
-                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
-        };
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
         for (const std::string& text : c.told)
-            EXPECT_GE(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_GE(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
-        std::string kept;
-        {
-            EngineFile rejects(left[0].c_str());
-            ixf_control_block* cb = rejects.Block();
-            std::vector<char> data(1 << 16);
-            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
-                 result >= 0 || result == recmgr::kSegmentsOutOfSequence;
-                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size())))
-                kept.append(data.data(), size_t(cb->length)) += '\n';
-        }
+        EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+        const std::vector<std::string> kept = AttachmentsIn(left[0]);
         for (const std::string& text : c.aside)
-            EXPECT_NE(kept.find(text), kept.npos) << text << " is not in the rejects file:\n" << kept;
-        const Book after = ReadBook();
-        for (const auto& [id, row] : before) {
-            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-            if (std::ranges::find(c.owners, row.at(code)) != c.owners.end())
-                continue;
-            EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
-        }
+            EXPECT_TRUE(
+                std::ranges::any_of(kept, [&](const std::string& one) { return one.find(text) != one.npos; }))
+                << text << " is not in the rejects file:\n"
+                << testing::PrintToString(kept);
+        ExpectOthersAsBefore(before, ReadBook(), c.owners);
     }
 }
 
