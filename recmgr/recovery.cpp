@@ -345,9 +345,12 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             return AsTransferFailure(target, result);
         if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
             continue;
-        const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
+        const EntryOrder inOrder = [&](Entry before, Entry after) { return InOrder(target, before, after); };
+        bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
         if (!sound)
-            node.ReadAsLeaf([&](Entry before, Entry after) { return InOrder(target, before, after); });
+            node.ReadAsLeaf(inOrder);
+        else if (node.ReadsOneMore(inOrder))
+            sound = false;
         const int result =
             CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held);
         if (result == kDamagedTree)

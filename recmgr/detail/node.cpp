@@ -86,6 +86,20 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     }
 }
 
+bool Node::ReadsOneMore(const EntryOrder& inOrder)
+{
+    if (!IsSound() || !IsLeaf() || Used() != kEntryArea - free || count >= kMaxEntries ||
+        RunsInOrder(inOrder))
+        return false;
+    Node more = *this;
+    ++more.count;
+    more.ReadAsLeaf(inOrder);
+    if (more.readable != more.count || more.Used() != Used() || !more.RunsInOrder(inOrder))
+        return false;
+    *this = more;
+    return true;
+}
+
 // One entry whose index byte reads as no index may stand among them: its neighbours tell its order.
 bool Node::RunsInOrder(const EntryOrder& inOrder, int entries) const
 {
@@ -121,9 +135,10 @@ bool Node::LastLengthBelied(int stated, int used) const
 }
 
 // Whether the entry at `at`, with the end given, is one of the leaf's as far as the others tell: of an index,
-// and of a number that another entry of its index before `before` has, where any has. Bytes inside an entry
-// that read as one seldom give a number of the file's.
-bool Node::Witness(int at, int end, int before) const
+// and of a number that another entry of its index has, where any has, among the entries before `before` and
+// those of the run from `runFrom` on to `runTo`. Bytes inside an entry that read as one seldom give a number
+// of the file's.
+bool Node::Witness(int at, int end, int before, int runFrom, int runTo) const
 {
     if (end - at < kEntryHead || end - at > kMaxEntrySize)
         return false;
@@ -131,17 +146,21 @@ bool Node::Witness(int at, int end, int before) const
     if (!entry.HasValidIndex())
         return false;
     bool others = false;
-    for (int slot = 0, start = 0; slot < count && start < before && start + kEntryHead <= kEntryArea;
-         ++slot) {
-        const Entry other(area + start, swapped);
-        if (other.Index() == entry.Index()) {
-            if (other.Number() == entry.Number())
-                return true;
+    bool matched = false;
+    const auto look = [&](int from, int to) {
+        for (int start = from;
+             start < to && start + kEntryHead <= kEntryArea && area[start] + 1 >= kEntryHead;
+             start += area[start] + 1) {
+            const Entry other(area + start, swapped);
+            if (start == at || other.Index() != entry.Index())
+                continue;
             others = true;
+            matched = matched || other.Number() == entry.Number();
         }
-        start += other.Size();
-    }
-    return !others;
+    };
+    look(0, before);
+    look(runFrom, runTo);
+    return matched || !others;
 }
 
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
@@ -170,22 +189,18 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     const int lastStart = Used();
     const int lastStated = lastStart + area[lastStart] + 1;
     const bool lastShaped = lastStated - lastStart >= kEntryHead && lastStated <= kEntryArea;
-    const bool lastInOrder = count < 2 || inOrder(starts[count - 2], lastStart);
+    // The last after the one before it, with that one's index where its own reads as none.
+    const bool lastInOrder = [&] {
+        const Entry last(area + lastStart, swapped);
+        if (count < 2 || last.HasValidIndex())
+            return last.HasValidIndex() && (count < 2 || inOrder(starts[count - 2], lastStart));
+        const Entry previous(area + starts[count - 2], swapped);
+        const OwnedEntry placed(previous.Index(), last.SegmentByte(), last.Number(), last.Body(), {},
+                                swapped);
+        return inOrderOfFile(previous, placed.View());
+    }();
     if (prefixSound && lastShaped && lastStated != used && lastInOrder && !LastLengthBelied(lastStated, used))
         return 0;
-    const bool lastMendable = prefixSound && used - lastStart >= kEntryHead &&
-                              used - lastStart <= kMaxEntrySize && LastLengthBelied(lastStated, used) &&
-                              Entry(area + lastStart, swapped).HasValidIndex() && lastInOrder;
-    // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
-    std::array<int16_t, kEntryArea + 1> after;
-    after.fill(-1);
-    after[used] = 0;
-    for (int at = used - kEntryHead; at >= 0; --at) {
-        const int end = at + area[at] + 1;
-        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
-            Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
-            after[at] = static_cast<int16_t>(after[end] + 1);
-    }
     // The changed entry as it reads with the length that makes it end there, between the entry before it and
     // the one at its end. One whose index byte reads as no index is put in their order with theirs.
     const auto endsInOrder = [&](int previous, int start, int end) {
@@ -203,6 +218,19 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
         area[start] = stated;
         return ordered;
     };
+    const bool lastMendable = prefixSound && used - lastStart >= kEntryHead &&
+                              used - lastStart <= kMaxEntrySize && LastLengthBelied(lastStated, used) &&
+                              lastInOrder;
+    // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
+    std::array<int16_t, kEntryArea + 1> after;
+    after.fill(-1);
+    after[used] = 0;
+    for (int at = used - kEntryHead; at >= 0; --at) {
+        const int end = at + area[at] + 1;
+        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
+            Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
+            after[at] = static_cast<int16_t>(after[end] + 1);
+    }
     // The mend of the entry at `start` to `found`, unless a whole entry of the file's lies in order between
     // that end and a nearer one: then the entry ends there, and the leaf holds one more than the count says.
     // So it does when the entry ends as it reads, and the next, in order between it and `found`, is the one
@@ -211,8 +239,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     const auto mend = [&](int previous, int start, int found) {
         int nearer = -1;
         for (int end = start + kEntryHead; found < used && end + kEntryHead <= found; ++end) {
-            if (end + area[end] + 1 != found || !Witness(end, found, start) || !inOrder(end, found) ||
-                !endsInOrder(previous, start, end))
+            if (end + area[end] + 1 != found || !Witness(end, found, start, found, used) ||
+                !inOrder(end, found) || !endsInOrder(previous, start, end))
                 continue;
             nearer = nearer == -1 ? end : -2;
         }
@@ -220,7 +248,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
         if (nearer < 0 && found < used && stated - start >= kEntryHead && stated + kEntryHead <= found) {
             const uint8_t next = area[stated];
             area[stated] = static_cast<uint8_t>(found - stated - 1);
-            if (Witness(stated, found, start) && inOrder(start, stated) && inOrder(stated, found))
+            if (Witness(stated, found, start, found, used) && inOrder(start, stated) &&
+                inOrder(stated, found))
                 return count + 1;
             area[stated] = next;
         }
@@ -230,13 +259,25 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     };
     // The entries up to the changed one read as they were stored.
     for (int slot = 0, start = 0, previous = -1; slot < count && start + kEntryHead <= used; ++slot) {
+        // Of two ends, one whose run reads an entry that cannot be the file's is none.
+        const auto runSound = [&](int end) {
+            for (int at = end; at < used; at += area[at] + 1)
+                if (!Witness(at, at + area[at] + 1, start, end, used))
+                    return false;
+            return true;
+        };
         int found = -1;
+        bool foundSound = false;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
             if (after[end] != count - slot - 1 || !endsInOrder(previous, start, end))
                 continue;
-            if (found >= 0)
+            const bool sound = runSound(end);
+            if (found >= 0 && sound == foundSound)
                 return 0;
-            found = end;
+            if (found < 0 || sound) {
+                found = end;
+                foundSound = sound;
+            }
         }
         if (found >= 0) {
             const int stated = start + area[start] + 1;
@@ -245,13 +286,13 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
             // The stated run that reads in order up to the last entry, against this mend: the entries that
             // each reads and the other does not.
             if (lastMendable && slot < count - 1) {
-                bool mendSound = true;
-                for (int at = found; at < used; at += area[at] + 1)
-                    mendSound = mendSound && Witness(at, at + area[at] + 1, start);
+                const bool mendSound = foundSound;
+                // The last, whose order was judged already, may be one whose index byte was changed too.
                 bool statedSound = true;
-                for (int at = stated, entries = slot + 1; entries < count; at += area[at] + 1, ++entries)
-                    statedSound =
-                        statedSound && Witness(at, entries == count - 1 ? used : at + area[at] + 1, start);
+                for (int at = stated; at < lastStart; at += area[at] + 1)
+                    statedSound = statedSound && Witness(at, at + area[at] + 1, start, stated, lastStart + 1);
+                if (Entry(area + lastStart, swapped).HasValidIndex())
+                    statedSound = statedSound && Witness(lastStart, used, start, stated, lastStart + 1);
                 if (statedSound && !mendSound)
                     return mend(count < 2 ? -1 : starts[count - 2], lastStart, used);
             }

@@ -88,6 +88,10 @@ struct Node {
     // it let a changed count make a mended entry swallow a sound one, or an index byte changed with a length
     // keep the entries after them out.
     void ReadAsLeaf(const EntryOrder& inOrder);
+    // Whether a leaf that reads as sound, but out of order, holds one entry more than its count says, and
+    // reads it so: a changed length can run through bytes inside entries and out again at the end of the used
+    // part, in the count, when the count was changed too.
+    bool ReadsOneMore(const EntryOrder& inOrder);
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
     bool IsLeaf() const { return level == 0; }
@@ -114,7 +118,7 @@ private:
     bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
     int MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
-    bool Witness(int at, int end, int before) const;
+    bool Witness(int at, int end, int before, int runFrom, int runTo) const;
     void Recount(int entries);
 };
 
