@@ -100,21 +100,37 @@ bool Node::ReadsOneMore(const EntryOrder& inOrder)
     return true;
 }
 
-// One entry whose index byte reads as no index may stand among them: its neighbours tell its order.
+// One entry whose index byte reads as no index may stand among them: its neighbours tell its order, or for
+// the last, the one before it, with its index.
 bool Node::RunsInOrder(const EntryOrder& inOrder, int entries) const
 {
     bool skipped = false;
     for (int slot = 0; slot + 1 < entries; ++slot) {
         if (inOrder((*this)[slot], (*this)[slot + 1]))
             continue;
-        const bool lone = !skipped && slot + 2 < entries && !(*this)[slot + 1].HasValidIndex() &&
-                          inOrder((*this)[slot], (*this)[slot + 2]);
+        const Entry next = (*this)[slot + 1];
+        const OwnedEntry placed((*this)[slot].Index(), next.SegmentByte(), next.Number(), next.Body(), {},
+                                swapped);
+        const bool lone = !skipped && !next.HasValidIndex() &&
+                          (slot + 2 < entries ? inOrder((*this)[slot], (*this)[slot + 2])
+                                              : inOrder((*this)[slot], placed.View()));
         if (!lone)
             return false;
         skipped = true;
         ++slot;
     }
     return true;
+}
+
+// Whether the entry at `other` begins with the key of the one at `at`, its end mark and all.
+bool Node::SameKey(int at, int other) const
+{
+    const Entry entry(area + at, swapped);
+    const ByteView key = entry.Body();
+    const auto end = std::ranges::find(key, uint8_t{0});
+    if (end == key.end() || other + kEntryHead + (end - key.begin()) >= kEntryArea)
+        return false;
+    return std::equal(key.begin(), end + 1, area + other + kEntryHead);
 }
 
 bool Node::RunsInOrder(const EntryOrder& inOrder) const
@@ -235,7 +251,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     // that end and a nearer one: then the entry ends there, and the leaf holds one more than the count says.
     // So it does when the entry ends as it reads, and the next, in order between it and `found`, is the one
     // that was changed. At the end of the used part nothing after such an entry tells its order, and bytes
-    // inside the last entry may read as one.
+    // inside the last entry may read as one: there only one under the same key, as the next segment of a
+    // record or another kind of its notes is, passes for an entry.
     const auto mend = [&](int previous, int start, int found) {
         int nearer = -1;
         for (int end = start + kEntryHead; found < used && end + kEntryHead <= found; ++end) {
@@ -245,7 +262,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
             nearer = nearer == -1 ? end : -2;
         }
         const int stated = start + area[start] + 1;
-        if (nearer < 0 && found < used && stated - start >= kEntryHead && stated + kEntryHead <= found) {
+        if (nearer < 0 && (found < used || SameKey(start, stated)) && stated - start >= kEntryHead &&
+            stated + kEntryHead <= found) {
             const uint8_t next = area[stated];
             area[stated] = static_cast<uint8_t>(found - stated - 1);
             if (Witness(stated, found, start, found, used) && inOrder(start, stated) &&

@@ -118,6 +118,7 @@ private:
     bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
     int MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
+    bool SameKey(int at, int other) const;
     bool Witness(int at, int end, int before, int runFrom, int runTo) const;
     void Recount(int entries);
 };

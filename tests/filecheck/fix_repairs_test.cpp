@@ -2208,6 +2208,8 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         {"the length and the index byte of the last entry", last, -1, 0xf3},
         {"the length of the notes whose bytes read as an entry", last - 1, 1},
         {"the count one less and a length whose run reads on in step", 4, -3, 0, -1},
+        {"the count one less and the last entry's length", last, 7, 0, -1},
+        {"the count one less and the last entry's index byte", last, 0, 0xf3, -1},
         {"the count one less and the first entry's length", 0, 3, 0, -1},
         {"the count one less and a length amid the leaf", middle, -2, 0, -1},
         {"the count one less and an index byte amid the leaf", middle, 0, 0xf3, -1},
