@@ -81,7 +81,13 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
         FindEntries(kEntryHead, count);
     if (Used() != used || garbled) {
         const int read = readable;
-        const int entries = MendOneLength(used, inOrder);
+        int entries = MendOneLength(used, inOrder);
+        // A count that reads one more than the entries leaves no mend that fills the used part in it.
+        if (entries == 0 && count > 1) {
+            --count;
+            entries = MendOneLength(used, inOrder);
+            ++count;
+        }
         FindEntries(kEntryHead, entries > 0 ? entries : read);
     }
 }
@@ -183,7 +189,8 @@ bool Node::Witness(int at, int end, int before, int runFrom, int runTo) const
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
 // one end alone, that end is its own: its length byte is set to it. The entries run in the order of entries:
 // bytes inside entries, such as keys of digits, can read as runs of other entries, but hardly as runs in
-// order. Answers the number of entries that the leaf then holds, or 0 when nothing was mended.
+// order. Answers the number of entries that the leaf then holds, 0 when nothing was mended, or -1 when the
+// entries are the leaf's as they read.
 //
 // Entries that read as they are stored, in order and in the count, are the leaf's: only the free space or the
 // last one's length can then have changed, and bytes inside one of them that would read as another run to
@@ -216,7 +223,7 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
         return inOrderOfFile(previous, placed.View());
     }();
     if (prefixSound && lastShaped && lastStated != used && lastInOrder && !LastLengthBelied(lastStated, used))
-        return 0;
+        return -1;
     // The changed entry as it reads with the length that makes it end there, between the entry before it and
     // the one at its end. One whose index byte reads as no index is put in their order with theirs.
     const auto endsInOrder = [&](int previous, int start, int end) {

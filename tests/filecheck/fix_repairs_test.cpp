@@ -2145,10 +2145,10 @@ std::vector<NotesLeaf> NotesLeaves(std::string image)
 }
 
 // A changed length byte of a leaf's last entry, a list of links, and two changed bytes in a leaf of notes
-// and links (its count and an entry's length or index byte, or both of these in one entry) cut no sound note
-// and hand none to another: every customer keeps its fields, and its notes and links, or the report holds
-// what it lost. The notes before the last entry hold bytes that read as an entry which runs to the end of the
-// used part, a mend that the changed length would also allow.
+// and links (its count, one more or less, and an entry's length or index byte, or both of these in one entry)
+// cut no sound note and hand none to another: every customer keeps its fields, and its notes and links, or
+// the report holds what it lost. The notes before the last entry hold bytes that read as an entry which runs
+// to the end of the used part, a mend that the changed length would also allow.
 TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
 {
     SomeOwnNotesAndLinks();
@@ -2210,6 +2210,8 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         {"the count one less and a length whose run reads on in step", 4, -3, 0, -1},
         {"the count one less and the last entry's length", last, 7, 0, -1},
         {"the count one less and the last entry's index byte", last, 0, 0xf3, -1},
+        {"the count one more and the first entry's length", 0, 7, 0, 1},
+        {"the count one more and a length amid the leaf", middle, -1, 0, 1},
         {"the count one less and the first entry's length", 0, 3, 0, -1},
         {"the count one less and a length amid the leaf", middle, -2, 0, -1},
         {"the count one less and an index byte amid the leaf", middle, 0, 0xf3, -1},
