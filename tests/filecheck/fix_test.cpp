@@ -85,10 +85,14 @@ TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
     EXPECT_EQ(Ends(), 1);
     ASSERT_GT(recorder.seen.size(), 1u);
     EXPECT_EQ(recorder.seen[1], (Seen{Phase::None, EventKind::FixVersions, "5.0.10", "5.0.10"}));
+    // Every phase ends, but that of the rejects, which has none to examine.
     for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
-        EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
-            return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
-        })) << phase;
+        EXPECT_EQ(std::ranges::any_of(recorder.seen,
+                                      [&](const Seen& seen) {
+                                          return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
+                                      }),
+                  phase != Phase::Rejects)
+            << phase;
     EXPECT_EQ(Snapshot(), before);
     EXPECT_NE(recorder.Find(EventKind::FreeText), nullptr);
     ExpectClean();
