@@ -1118,28 +1118,39 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
 // password, and asks for that password as the original did.
 TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
 {
-    {
-        const OpenFile file(kPath, Opened::ForWrites);
-        ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
-        ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
-        ASSERT_EQ(knio_chg_password(file, "SESAME"), Status::Ok);
-    }
-    const xio_file_def before = OpenFile(kPath).Definition();
-    std::string image = Contents(kPath);
-    ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
-        if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
-            return false;
-        entry.bytes[2] &= 0x7f; // no longer the record's last segment
-        return true;
-    }));
-    PutFile(kPath, image);
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    const std::string sound = Contents(kPath);
+    // The file's password, and what the dictionary file's head holds in its place (offset 79).
+    for (const auto& [password, head] :
+         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
+        SCOPED_TRACE(password);
+        PutBack(sound);
+        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const xio_file_def before = OpenFile(kPath).Definition();
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the record's last segment
+            return true;
+        }));
+        PutFile(kPath, image);
 
-    ASSERT_TRUE(RunFix()) << Dump();
-    EXPECT_EQ(CountKind(Phase::RecordLengthRebuild, EventKind::IncompleteRecordsRemoved), 1) << Dump();
-    const xio_file_def after = OpenFile(kPath).Definition();
-    EXPECT_EQ(after.file_code, before.file_code) << Dump();
-    EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
-    EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordLengthRebuild, EventKind::IncompleteRecordsRemoved), 1) << Dump();
+        const xio_file_def after = OpenFile(kPath).Definition();
+        EXPECT_EQ(after.file_code, before.file_code) << Dump();
+        EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
+        EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+    }
+    PutFile(DictionaryFile("tsk"), dictionary);
 }
 
 // A header, note or list of links whose entry lost its end mark goes to the rejects, and is listed there with
