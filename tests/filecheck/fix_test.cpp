@@ -78,6 +78,14 @@ void ANoteReadsAnotherCustomersKey()
     PutFile(kPath, image);
 }
 
+// A file whose fix sends records into the rejects file and back, and keeps some there.
+void SendRecordsToTheRejectsAndBack()
+{
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -859,9 +867,7 @@ std::map<int32_t, int> OperationsByPhase(Recorder& recorder, DiskOperation opera
 // fix is struck in each mode, from the salvage to the final replacement.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
-    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
-    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
-    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
+    ASSERT_NO_FATAL_FAILURE(SendRecordsToTheRejectsAndBack());
     const std::string original = Contents(kPath);
     const std::vector<std::string> before = FolderListing();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -1067,9 +1073,7 @@ TEST_F(Fix, ReadErrorsKeepTheOriginal)
 // folder as it was, or gives what it gives without the fault, with no record left only in the rejects.
 TEST_F(Fix, AReadThatFailsOnceBeforeTheNewFileLeavesNoRecordOnlyInTheRejects)
 {
-    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
-    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
-    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
+    ASSERT_NO_FATAL_FAILURE(SendRecordsToTheRejectsAndBack());
     const std::string original = Contents(kPath);
     const std::vector<std::string> before = FolderListing();
     int reads = 0;
