@@ -362,25 +362,6 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
     return true;
 }
 
-bool knDictCkRbld::Rebuild(const char* dictionary)
-{
-    event_.SetPhase(Phase::DictionaryRebuild);
-    bool result = false;
-    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 0), result) ||
-        RepairEnded(Open(), result))
-        return result;
-    if (!cb_)
-        return false; // the copy did not open: nothing can be repaired
-    const int recovered = Recover(dictionary);
-    if (RepairEnded(Close(), result) || closeFailed_ || RepairEnded(recovered, result))
-        return result && !closeFailed_;
-    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
-        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 100), result))
-        return result;
-    return true;
-}
-
 bool knCkRbldTempName(const char* path, char* out)
 {
     long number = 1;

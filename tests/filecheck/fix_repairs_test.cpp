@@ -1151,6 +1151,96 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(keys[1], takenKey);
 }
 
+// A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
+// dictionary file's head in its place: the fixed file still has the original's file code, security id and
+// password, and asks for that password as the original did.
+TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
+{
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    const std::string sound = Contents(kPath);
+    // The file's password, and what the dictionary file's head holds in its place (offset 79).
+    for (const auto& [password, head] :
+         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
+        SCOPED_TRACE(password);
+        PutBack(sound);
+        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const xio_file_def before = OpenFile(kPath).Definition();
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the record's last segment
+            return true;
+        }));
+        PutFile(kPath, image);
+
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordLengthRebuild, EventKind::IncompleteRecordsRemoved), 1) << Dump();
+        const xio_file_def after = OpenFile(kPath).Definition();
+        EXPECT_EQ(after.file_code, before.file_code) << Dump();
+        EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
+        EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+    }
+    PutFile(DictionaryFile("tsk"), dictionary);
+}
+
+// A header, note or list of links whose entry lost its end mark goes to the rejects, and is listed there with
+// what its bytes still hold, so that it can be entered again.
+TEST_F(FixRepairs, ARejectedHeaderOrNoteIsListedWithWhatItHolds)
+{
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* what;
+        int index;
+        int32_t number;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the header",
+         datafile::kHeaderIndex,
+         1,
+         {"The following Headers were deleted", "Header type is settings", "Acme", "7"}},
+        {"a note",
+         datafile::kAttachmentIndex,
+         kCustomer,
+         {"The following Notes were deleted", "C0002", "A note", "of two lines"}},
+        {"a list of links",
+         datafile::kAttachmentIndex,
+         kCustomer + datafile::kLinksNumberOffset,
+         {"The following Notes were deleted", "C0002", R"(C:\letter.txt)"}},
+    };
+    for (const auto& [what, index, number, listed] : cases) {
+        SCOPED_TRACE(what);
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || entry.Number() != number || !(entry.Segment() & 0x80))
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the last segment of its record
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        ASSERT_EQ(CountKind(Phase::Rejects, EventKind::DuplicatesDeleted), 1) << Dump();
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        size_t at = 0;
+        for (const std::string& words : listed) {
+            at = text.find(words, at);
+            ASSERT_NE(at, std::string::npos) << words << "\n" << text;
+        }
+        EXPECT_LT(at, text.find("Examining rejects file completed")) << text;
+    }
+}
+
 // A rejects file that cannot be opened again, as one failed flush of it can leave it, holds records that may
 // go back: the phase fails, and with it the fix, rather than leave them there.
 TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
@@ -1270,23 +1360,39 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
-// original as it was.
+// original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
+// ends the phase without its end.
 TEST_F(FixRepairs, TheRejectsPhaseAnswered)
 {
+    const std::string sound = Contents(kPath);
     BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     const std::string damaged = Contents(kPath);
-    for (const int answer : {1, 2}) {
-        SCOPED_TRACE(answer);
+    const struct {
+        int32_t kind;
+        int answer;
+        bool fixes;
+    } cases[] = {
+        {EventKind::PhaseBegins, 1, true},
+        {EventKind::PhaseBegins, 2, false},
+        {EventKind::Progress, 1, false},
+        {EventKind::Progress, 2, false},
+    };
+    for (const auto& [kind, answer, fixes] : cases) {
+        SCOPED_TRACE(testing::Message() << kind << " answered " << answer);
         PutBack(damaged);
         recorder.seen.clear();
+        bool answered = false;
         recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
+            if (answered || event.Phase() != Phase::Rejects || event.Kind() != kind)
+                return 0;
+            answered = true;
+            return answer;
         };
         const bool fixed = RunFix();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         EXPECT_EQ(Ends(), 1);
         const std::vector<std::string> left = WorkFiles();
-        if (answer == 2) {
+        if (!fixes) {
             EXPECT_FALSE(fixed);
             EXPECT_TRUE(Contents(kPath) == damaged);
             EXPECT_THAT(left, testing::IsEmpty());
@@ -1297,6 +1403,12 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
         ASSERT_EQ(left.size(), 1u);
         EXPECT_TRUE(Named(left[0])) << Dump();
     }
+
+    PutBack(sound);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseBegins), 1);
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 0) << Dump();
 }
 
 // Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
