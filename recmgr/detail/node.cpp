@@ -9,6 +9,15 @@ namespace {
 constexpr size_t kNodeHead = offsetof(Node, area);
 static_assert(kNodeHead + kEntryArea == kBlockSize);
 
+// Every segment but a record's last is full: its key and data take all the room that a segment has.
+constexpr int kFullSegment = kEntryHead + kSegmentRoom;
+
+// Whether a leaf entry may be of that size, as its segment byte tells.
+bool SizeFits(const uint8_t* entry, int size)
+{
+    return size >= kEntryHead && size <= kFullSegment && (size == kFullSegment || (entry[2] & kLastSegment));
+}
+
 void ReverseHeader(uint8_t* block)
 {
     constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost),
@@ -71,6 +80,28 @@ void Node::Encode(uint8_t (&block)[kBlockSize]) const
 void Node::ReadAsLeaf(const EntryOrder& inOrder)
 {
     const int used = kEntryArea - free;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    const bool mended = ReadUsedPart(used, inOrder);
+    // Entries that do not hold together in the used part that the free space gives may have had the free
+    // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
+    // entry: then the entries are read again as stored, up to the zeros after the used part. What that reads
+    // stands only where it holds together.
+    const int zeros = UsedBeforeZeros();
+    if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
+        return;
+    std::copy(stored.begin(), stored.end(), area);
+    if (MendOneLength(zeros, inOrder)) {
+        FindEntries(kEntryHead, count);
+        if (HoldsTogether(false, inOrder))
+            return;
+        std::copy(stored.begin(), stored.end(), area);
+    }
+    ReadUsedPart(used, inOrder);
+}
+
+bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
+{
     FindEntries(kEntryHead, kMaxEntries);
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
@@ -79,8 +110,37 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if ((Used() != used || garbled) && MendOneLength(used, inOrder))
-        FindEntries(kEntryHead, count);
+    if ((Used() == used && !garbled) || !MendOneLength(used, inOrder))
+        return false;
+    FindEntries(kEntryHead, count);
+    return true;
+}
+
+// Where the zeros that follow the used part begin.
+int Node::UsedBeforeZeros() const
+{
+    int end = kEntryArea;
+    while (end > 0 && area[end - 1] == 0)
+        --end;
+    return end;
+}
+
+// At least as many entries as the count says, each of a size that its segment allows, in order, and followed
+// by zeros alone, unless they fill the used part as they were stored: a byte changed in those zeros leaves
+// them as they are.
+bool Node::HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const
+{
+    return readable >= count && FitTheirSegments() && RunsInOrder(inOrder) &&
+           (fillAsStored ||
+            std::all_of(area + Used(), area + kEntryArea, [](uint8_t byte) { return byte == 0; }));
+}
+
+bool Node::FitTheirSegments() const
+{
+    for (int slot = 0; slot < readable; ++slot)
+        if (!SizeFits(area + starts[slot], (*this)[slot].Size()))
+            return false;
+    return true;
 }
 
 bool Node::RunsInOrder(const EntryOrder& inOrder) const
@@ -121,7 +181,7 @@ bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     after[used] = 0;
     for (int at = used - kEntryHead; at >= 0; --at) {
         const int end = at + area[at] + 1;
-        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
+        if (SizeFits(area + at, end - at) && end <= used && after[end] >= 0 &&
             Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
@@ -137,7 +197,8 @@ bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
         int found = -1;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1 || !endsInOrder(start, end))
+            if (after[end] != count - slot - 1 || !SizeFits(area + start, end - start) ||
+                !endsInOrder(start, end))
                 continue;
             if (found >= 0)
                 return false;

@@ -84,13 +84,17 @@ struct Node {
     void Decode(bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
-    // entries after it belie, in the order of entries: the salvage trusts no single field of a node.
+    // entries after it belie, in the order of entries: the salvage trusts no single field of a node. Where
+    // the entries so read do not hold together, the zeros after the used part tell where it ends instead.
     void ReadAsLeaf(const EntryOrder& inOrder);
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
     bool IsLeaf() const { return level == 0; }
     // Whether a tree algorithm can work on it without leaving its bounds.
     bool IsSound() const { return readable == count && level >= 0 && level < kMaxLevels; }
+    // Whether each of a leaf's entries is of a size that its segment byte allows: all but a record's last
+    // segment are full.
+    bool FitTheirSegments() const;
     Entry operator[](int slot) const { return {area + starts[slot], swapped}; }
     int Used() const { return starts[readable]; }
 
@@ -108,6 +112,10 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
+    // Whether a length byte had to be mended for the entries to fill the used part.
+    bool ReadUsedPart(int used, const EntryOrder& inOrder);
+    int UsedBeforeZeros() const;
+    bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;
     bool MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
