@@ -9,6 +9,15 @@ namespace {
 constexpr size_t kNodeHead = offsetof(Node, area);
 static_assert(kNodeHead + kEntryArea == kBlockSize);
 
+// Every segment but a record's last is full: its key and data take all the room that a segment has.
+constexpr int kFullSegment = kEntryHead + kSegmentRoom;
+
+// Whether a leaf entry may be of that size, as its segment byte tells.
+bool SizeFits(const uint8_t* entry, int size)
+{
+    return size >= kEntryHead && size <= kFullSegment && (size == kFullSegment || (entry[2] & kLastSegment));
+}
+
 void ReverseHeader(uint8_t* block)
 {
     constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost),
@@ -71,6 +80,28 @@ void Node::Encode(uint8_t (&block)[kBlockSize]) const
 void Node::ReadAsLeaf(const EntryOrder& inOrder)
 {
     const int used = kEntryArea - free;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    const bool mended = ReadUsedPart(used, inOrder);
+    // Entries that do not hold together in the used part that the free space gives may have had the free
+    // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
+    // entry: then the entries are read again as stored, up to the zeros after the used part. What that reads
+    // stands only where it holds together.
+    const int zeros = UsedBeforeZeros();
+    if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
+        return;
+    std::copy(stored.begin(), stored.end(), area);
+    if (const int entries = MendOneLength(zeros, inOrder); entries > 0) {
+        FindEntries(kEntryHead, entries);
+        if (HoldsTogether(false, inOrder))
+            return;
+        std::copy(stored.begin(), stored.end(), area);
+    }
+    ReadUsedPart(used, inOrder);
+}
+
+bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
+{
     FindEntries(kEntryHead, kMaxEntries);
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
@@ -79,31 +110,49 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if (Used() != used || garbled) {
-        const int read = readable;
-        int entries = MendOneLength(used, inOrder);
-        // A count that reads one more than the entries leaves no mend that fills the used part in it.
-        if (entries == 0 && count > 1) {
-            --count;
-            entries = MendOneLength(used, inOrder);
-            ++count;
-        }
-        FindEntries(kEntryHead, entries > 0 ? entries : read);
+    if (Used() == used && !garbled)
+        return readable == count && (!RunsInOrder(inOrder) || !FitTheirSegments()) &&
+               MendForOneMore(used, inOrder);
+    const int read = readable;
+    int entries = MendOneLength(used, inOrder);
+    // A count that reads one more than the entries leaves no mend that fills the used part in it.
+    if (entries == 0 && count > 1) {
+        --count;
+        entries = MendOneLength(used, inOrder);
+        ++count;
     }
+    FindEntries(kEntryHead, entries > 0 ? entries : read);
+    return entries > 0;
 }
 
 bool Node::ReadsOneMore(const EntryOrder& inOrder)
 {
-    if (!IsSound() || !IsLeaf() || Used() != kEntryArea - free || count >= kMaxEntries ||
-        RunsInOrder(inOrder))
+    const int used = kEntryArea - free;
+    if (!IsSound() || !IsLeaf() || Used() != used || RunsInOrder(inOrder))
         return false;
-    Node more = *this;
-    ++more.count;
-    more.ReadAsLeaf(inOrder);
-    if (more.readable != more.count || more.Used() != Used() || !more.RunsInOrder(inOrder))
+    return MendForOneMore(used, inOrder);
+}
+
+// Entries that fill the used part in the count, but out of order or of sizes that their segments do not
+// allow, may run through a changed length into bytes inside entries and out again at its end, where the count
+// was changed too: a mend that fills it in order with one entry more is taken.
+bool Node::MendForOneMore(int used, const EntryOrder& inOrder)
+{
+    if (count >= kMaxEntries)
         return false;
-    *this = more;
-    return true;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    ++count;
+    const int entries = MendOneLength(used, inOrder);
+    --count;
+    if (entries == count + 1) {
+        FindEntries(kEntryHead, entries);
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+            return true;
+    }
+    std::copy(stored.begin(), stored.end(), area);
+    FindEntries(kEntryHead, count);
+    return false;
 }
 
 // One entry whose index byte reads as no index may stand among them: its neighbours tell its order, or for
@@ -139,6 +188,33 @@ bool Node::SameKey(int at, int other) const
     return std::equal(key.begin(), end + 1, area + other + kEntryHead);
 }
 
+// Where the zeros that follow the used part begin.
+int Node::UsedBeforeZeros() const
+{
+    int end = kEntryArea;
+    while (end > 0 && area[end - 1] == 0)
+        --end;
+    return end;
+}
+
+// At least as many entries as the count says, each of a size that its segment allows, in order, and followed
+// by zeros alone, unless they fill the used part as they were stored: a byte changed in those zeros leaves
+// them as they are.
+bool Node::HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const
+{
+    return readable >= count && FitTheirSegments() && RunsInOrder(inOrder) &&
+           (fillAsStored ||
+            std::all_of(area + Used(), area + kEntryArea, [](uint8_t byte) { return byte == 0; }));
+}
+
+bool Node::FitTheirSegments() const
+{
+    for (int slot = 0; slot < readable; ++slot)
+        if (!SizeFits(area + starts[slot], (*this)[slot].Size()))
+            return false;
+    return true;
+}
+
 bool Node::RunsInOrder(const EntryOrder& inOrder) const
 {
     return RunsInOrder(inOrder, readable);
@@ -162,7 +238,7 @@ bool Node::LastLengthBelied(int stated, int used) const
 // of the file's.
 bool Node::Witness(int at, int end, int before, int runFrom, int runTo) const
 {
-    if (end - at < kEntryHead || end - at > kMaxEntrySize)
+    if (!SizeFits(area + at, end - at))
         return false;
     const Entry entry(area + at, swapped);
     if (!entry.HasValidIndex())
@@ -241,16 +317,15 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
         area[start] = stated;
         return ordered;
     };
-    const bool lastMendable = prefixSound && used - lastStart >= kEntryHead &&
-                              used - lastStart <= kMaxEntrySize && LastLengthBelied(lastStated, used) &&
-                              lastInOrder;
+    const bool lastMendable = prefixSound && SizeFits(area + lastStart, used - lastStart) &&
+                              LastLengthBelied(lastStated, used) && lastInOrder;
     // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
     std::array<int16_t, kEntryArea + 1> after;
     after.fill(-1);
     after[used] = 0;
     for (int at = used - kEntryHead; at >= 0; --at) {
         const int end = at + area[at] + 1;
-        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
+        if (SizeFits(area + at, end - at) && end <= used && after[end] >= 0 &&
             Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
@@ -263,8 +338,9 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     const auto mend = [&](int previous, int start, int found) {
         int nearer = -1;
         for (int end = start + kEntryHead; found < used && end + kEntryHead <= found; ++end) {
-            if (end + area[end] + 1 != found || !Witness(end, found, start, found, used) ||
-                !inOrder(end, found) || !endsInOrder(previous, start, end))
+            if (end + area[end] + 1 != found || !SizeFits(area + start, end - start) ||
+                !Witness(end, found, start, found, used) || !inOrder(end, found) ||
+                !endsInOrder(previous, start, end))
                 continue;
             nearer = nearer == -1 ? end : -2;
         }
@@ -294,7 +370,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
         int found = -1;
         bool foundSound = false;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1 || !endsInOrder(previous, start, end))
+            if (after[end] != count - slot - 1 || !SizeFits(area + start, end - start) ||
+                !endsInOrder(previous, start, end))
                 continue;
             const bool sound = runSound(end);
             if (found >= 0 && sound == foundSound)

@@ -86,7 +86,8 @@ struct Node {
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
     // entries after it belie, in the order of entries: the salvage trusts no single field of a node. Nor does
     // it let a changed count make a mended entry swallow a sound one, or an index byte changed with a length
-    // keep the entries after them out.
+    // keep the entries after them out. Where the entries so read do not hold together, the zeros after the
+    // used part tell where it ends instead.
     void ReadAsLeaf(const EntryOrder& inOrder);
     // Whether a leaf that reads as sound, but out of order, holds one entry more than its count says, and
     // reads it so: a changed length can run through bytes inside entries and out again at the end of the used
@@ -97,6 +98,9 @@ struct Node {
     bool IsLeaf() const { return level == 0; }
     // Whether a tree algorithm can work on it without leaving its bounds.
     bool IsSound() const { return readable == count && level >= 0 && level < kMaxLevels; }
+    // Whether each of a leaf's entries is of a size that its segment byte allows: all but a record's last
+    // segment are full.
+    bool FitTheirSegments() const;
     Entry operator[](int slot) const { return {area + starts[slot], swapped}; }
     int Used() const { return starts[readable]; }
 
@@ -114,6 +118,11 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
+    // Whether a length byte had to be mended for the entries to fill the used part.
+    bool ReadUsedPart(int used, const EntryOrder& inOrder);
+    bool MendForOneMore(int used, const EntryOrder& inOrder);
+    int UsedBeforeZeros() const;
+    bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
     int MendOneLength(int used, const EntryOrder& inOrder);

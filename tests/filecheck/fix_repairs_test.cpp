@@ -799,6 +799,51 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
     }
 }
 
+// Customers in one segment each, two to a leaf, whose bytes hold places that read as an entry of another
+// index ending where the leaf's used part does: a changed length byte of either, alone or with the leaf's
+// free space, costs no customer, and none is lost unnamed.
+TEST_F(FixRepairs, ChangedBytesOfALeafOfTwoRecordsCostNeither)
+{
+    // Without notes and links, which would name a customer that went.
+    ChangeEachCustomer([](short file, const std::string&) {
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const struct {
+        const char* code; // whose entry's length byte changes
+        uint8_t flip;
+        uint8_t freeFlip = 0; // of its leaf's free space
+    } cases[] = {{"C0004", 0x01},       {"C0005", 0x01},       {"C0007", 0x10},      {"C0008", 0x80},
+                 {"C0004", 0x02, 0x01}, {"C0005", 0x40, 0x01}, {"C0007", 0x01, 0xff}};
+    for (const auto& [code, flip, freeFlip] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, free space xor %#x", code, flip, freeFlip));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || !entry.Key().starts_with(code))
+                return false;
+            int16_t count = 0;
+            std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+            EXPECT_EQ(count, 2) << "in a leaf of two";
+            entry.bytes[0] ^= flip;
+            image[entry.block + 16] ^= char(freeFlip);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_TRUE(ReadRecords() == before) << testing::PrintToString(lines);
+    }
+}
+
 // The number of segments of the first record of `index` whose key begins so.
 int Segments(int index, std::string_view keyBegins)
 {
