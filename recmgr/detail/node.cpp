@@ -289,7 +289,7 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
     const int lastStated = lastStart + area[lastStart] + 1;
     const bool lastShaped = lastStated - lastStart >= kEntryHead && lastStated <= kEntryArea;
     // The last after the one before it, with that one's index where its own reads as none.
-    const bool lastInOrder = [&] {
+    const bool lastInOrder = prefixSound && lastStated - lastStart >= kEntryHead && [&] {
         const Entry last(area + lastStart, swapped);
         if (count < 2 || last.HasValidIndex())
             return last.HasValidIndex() && (count < 2 || inOrder(starts[count - 2], lastStart));
@@ -345,8 +345,8 @@ int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
             nearer = nearer == -1 ? end : -2;
         }
         const int stated = start + area[start] + 1;
-        if (nearer < 0 && (found < used || SameKey(start, stated)) && stated - start >= kEntryHead &&
-            stated + kEntryHead <= found) {
+        if (nearer < 0 && stated - start >= kEntryHead && stated + kEntryHead <= found &&
+            (found < used || SameKey(start, stated))) {
             const uint8_t next = area[stated];
             area[stated] = static_cast<uint8_t>(found - stated - 1);
             if (Witness(stated, found, start, found, used) && inOrder(start, stated) &&
