@@ -26,7 +26,14 @@ public:
     knCkRbldEvent& Event() { return event_; }
 
 private:
+    // A field of the old header whose value the new one could not hold: it had no field for it, or `cut` it.
+    struct Loss {
+        std::string field;
+        bool cut;
+    };
+
     int RebuildFields(short index);
+    int ReportLosses(short header, const std::vector<Loss>& losses);
 
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
