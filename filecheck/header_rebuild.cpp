@@ -44,11 +44,12 @@ bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
     newFile_ = &newFile;
     event_.SetPhase(Phase::HeaderRebuild);
     bool result = false;
-    return !(CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
-             CopyEnded(RebuildAll(), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 100), result));
+    if (CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
+        CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
+        CopyEnded(RebuildAll(), result))
+        return false;
+    return !FilledPhaseStops(Tell(sink_, event_, EventKind::PhaseEnds, "", 0),
+                             [&] { return Tell(sink_, event_, EventKind::Progress, "header rebuild", 100); });
 }
 
 int knHeaderCkRbld::RebuildAll()

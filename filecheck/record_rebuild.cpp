@@ -119,7 +119,7 @@ bool knRecordRbld::Rebuild()
     if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
         return result;
     event_.SetKind(EventKind::PhaseEnds);
-    return Send(sink_, event_) == Answer::GoOn;
+    return !FilledPhaseStops(Send(sink_, event_), [] { return +Answer::GoOn; });
 }
 
 int knRecordRbld::RebuildAll()

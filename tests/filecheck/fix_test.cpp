@@ -1041,6 +1041,37 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
     }
 }
 
+// Once a phase that fills the new file has filled it, an answer of 1 to its end, or to the progress after it,
+// passes the phase, as it does any other; only before then would it leave a copy that lacks something.
+TEST_F(Fix, AnAnswerOfOneToTheEndOfAFillingPhasePassesIt)
+{
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    for (const int32_t phase : {Phase::NewFile, Phase::HeaderRebuild, Phase::RecordRebuild}) {
+        for (const bool atProgress : {false, true}) {
+            if (atProgress && phase == Phase::RecordRebuild)
+                continue; // its end is its last event
+            SCOPED_TRACE(Format("phase %d, %s", phase, atProgress ? "progress after its end" : "its end"));
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            bool ended = false;
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Phase() != phase)
+                    return 0;
+                if (event.Kind() == EventKind::PhaseEnds)
+                    ended = true;
+                return ended && event.Kind() == (atProgress ? EventKind::Progress : EventKind::PhaseEnds) ? 1
+                                                                                                          : 0;
+            };
+            const bool fixed = RunFix();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            EXPECT_TRUE(fixed) << Dump();
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Ends(), 1);
+        }
+    }
+}
+
 // The new file's code, offered to the application: a doubtful one is told (kind 8), a better one is put in by
 // the application and told (kind 9); a stop answer to either leaves the original.
 TEST_F(Fix, TellsADoubtfulOrChangedFileCode)
