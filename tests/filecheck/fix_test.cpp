@@ -116,8 +116,37 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
     }
     const Model before = Snapshot();
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
+    const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Snapshot(), before);
+
+    // A write that fails once while the new file takes the settings fails the fix; it never makes a file
+    // whose keys are switched otherwise, whatever the keys after it answer.
+    int from = 0, to = 0;
+    {
+        PutFile(kPath, original);
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                from = counter.Count();
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
+                to = counter.Count();
+            return 0;
+        };
+        ASSERT_TRUE(RunFix());
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    }
+    ASSERT_LT(from, to);
+    for (int n = from + 1; n <= to; ++n) {
+        PutFile(kPath, original);
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return RunFix(); });
+        EXPECT_TRUE(struck) << n;
+        if (fixed)
+            EXPECT_EQ(Snapshot(), before) << n;
+        else
+            EXPECT_TRUE(Contents(kPath) == original) << n;
+    }
 }
 
 // A user-defined field of the custom-fields record type, and a changed description, go into the new file.
