@@ -129,12 +129,17 @@ int knRecordRbld::RebuildAll()
     if ((status_ = knio_get_def(old_.FileNumber(), &oldDef)) != Status::Ok ||
         (status_ = knio_get_def(new_.FileNumber(), &newDef)) != Status::Ok)
         return StopAfter(status_, event_, sink_);
-    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
-        if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
+    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type) {
+        const int first = ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0);
+        if (first >= kOk) {
             Tell(sink_, event_, EventKind::DictionaryRebuilt,
                  "Critical error occured. File has more record types than defined in '.dct' file.");
             return Answer::Stop;
         }
+        // A failed read tells nothing: the type may hold records that the new file has no place for.
+        if (first != kNotFound)
+            return StopAfter(knio_map_engine_status(first), event_, sink_);
+    }
 
     knRecordCkRbld oldChecker(sink_, nullptr, describe_, old_);
     knRecordCkRbld newChecker(sink_, nullptr, describe_, new_);
