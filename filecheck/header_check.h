@@ -39,7 +39,6 @@ private:
     short status_ = 0;
     knCkRbldFile& file_;
     knCkRbldFile* newFile_ = nullptr;
-    int32_t rebuildValue_ = 0;
     kn::check::DescriptionFn describe_;
     knCkRbldSink sink_;
 };
