@@ -1371,6 +1371,23 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
                 told.push_back(seen.text);
         EXPECT_EQ(told, lines) << Dump();
     }
+
+    // A header that the dictionary file has none of: each of its values that is not empty is told.
+    InstallDictionary("tsktwo",
+                      Edited(source, {{"record \"customer\"", "header \"extra\"\n  field EXTRA \"Extra\" "
+                                                              "alpha 10 initial=kept\n  field EMPTY "
+                                                              "\"Empty\" alpha 10\n\nrecord \"customer\""}}));
+    InstallDictionary("tsk", source);
+    DeleteFile(kPath);
+    DataFile::Create(kPath, "tsktwo", Share::Exclusive);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    std::vector<std::string> told;
+    for (const Seen& seen : recorder.seen)
+        if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
+            told.push_back(seen.text);
+    EXPECT_EQ(told, std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
+        << Dump();
 }
 
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
