@@ -891,8 +891,8 @@ int knRecordRbld::KeepDropped(short type)
             break;
         if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
             kOk) {
-            result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
-                             cb->length);
+            result = KeepAttachmentInRejects(rejects_.get(), key, number,
+                                             std::string_view(data.data(), size_t(cb->length)));
             carried_.emplace(key, number);
         }
     }
@@ -912,8 +912,9 @@ int knRecordRbld::KeepAttachment(int32_t number)
                      ? kOk
                      : ixf_read_current(cb, datafile::kAttachmentIndex, data.data(), cb->record_size);
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
-                         cb->record_size == 0 ? 0 : cb->length);
+        result = KeepAttachmentInRejects(
+            rejects_.get(), key, number,
+            std::string_view(data.data(), cb->record_size == 0 ? 0 : size_t(cb->length)));
     if (result >= kOk)
         return Answer::GoOn;
     return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);

@@ -7,6 +7,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "filecheck/initial_check.h"
+#include "filecheck/record_checks.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
@@ -459,25 +460,34 @@ bool knFileCkRbld::ReportRejectedNotes()
         return false;
 
     const knio_file_block& block = *copy_->FileBlock();
+    knNoteCkRbld unknown(sink_, copy_->Describer(), *copy_);
+    unknown.SetPhase(Phase::Rejects);
     std::vector<char> stored(kRecordRoom + 1);
     for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
          result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
+        // What a broken chain holds is listed as far as it could be read.
+        const std::string text(stored.data(), size_t(std::clamp(cb->length, 0, kRecordRoom)));
         // A list of links goes with its record too, and is listed link by link.
         const bool links = block.HasRecordType(cb->number - kLinksNumberOffset);
         const int32_t type = links ? cb->number - kLinksNumberOffset : cb->number;
-        if (!block.HasRecordType(type))
+        if (!block.HasRecordType(type)) {
+            // Its number names no record type, so its key cannot be read as one's keys: it is told as the
+            // note check tells such a one.
+            if (unknown.ReportUnattached(cb->number, cb->cursors[kAttachmentIndex].KeyText(), text) ==
+                Answer::Stop)
+                return false;
             continue;
+        }
         const std::string described = copy_->Describe(block.RecordType(type).name, 25);
         const char* kind = links ? "attachment" : "notes";
         event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
                                           : Format("%s for %s", kind, described.c_str()));
         if (!ReportRejectedKey(short(type), kAttachmentIndex))
             return false;
-        const size_t length = result >= kOk ? size_t(std::clamp(cb->length, 0, kRecordRoom)) : 0;
         if (links)
-            AddLinkLines(std::string_view(stored.data(), length));
+            AddLinkLines(text);
         else
-            AddNoteLines(std::string(stored.data(), strnlen(stored.data(), length)));
+            AddNoteLines(std::string(text.c_str()));
         const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
         event_.ClearLines();
         event_.SetText2({});
