@@ -1167,6 +1167,16 @@ std::string Edited(std::string text, const std::vector<std::pair<std::string, st
     return text;
 }
 
+// The lines that tell of values the dictionary file could not hold.
+std::vector<std::string> LossLines(const std::vector<Seen>& seen)
+{
+    std::vector<std::string> lines;
+    for (const Seen& each : seen)
+        if (each.kind == EventKind::FreeText && each.text.find("'.dct'") != std::string::npos)
+            lines.push_back(each.text);
+    return lines;
+}
+
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
 // field whose values it dropped or cut how many records lost them, a number at other decimals only when it
 // lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
@@ -1252,11 +1262,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         const Costs toldCosts = ToldCosts(recorder.seen);
         EXPECT_EQ(toldCosts.lost, costs.lost);
         EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
-        std::vector<std::string> told;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-                told.push_back(seen.text);
-        EXPECT_EQ(told, lines);
+        EXPECT_EQ(LossLines(recorder.seen), lines);
     }
 }
 
@@ -1384,11 +1390,7 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
         InstallDictionary("tsk", Edited(source, edits));
         recorder.seen.clear();
         ASSERT_TRUE(RunFix()) << Dump();
-        std::vector<std::string> told;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-                told.push_back(seen.text);
-        EXPECT_EQ(told, lines) << Dump();
+        EXPECT_EQ(LossLines(recorder.seen), lines) << Dump();
     }
 
     // A header that the dictionary file has none of: each of its values that is not empty is told.
@@ -1401,11 +1403,8 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
     DataFile::Create(kPath, "tsktwo", Share::Exclusive);
     recorder.seen.clear();
     ASSERT_TRUE(RunFix()) << Dump();
-    std::vector<std::string> told;
-    for (const Seen& seen : recorder.seen)
-        if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-            told.push_back(seen.text);
-    EXPECT_EQ(told, std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
+    EXPECT_EQ(LossLines(recorder.seen),
+              std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
         << Dump();
 }
 
