@@ -67,6 +67,11 @@ bool kn::check::CopyEnded(int answer, bool& result)
     return true;
 }
 
+bool kn::check::FilledPhaseStops(int endAnswer, const std::function<int()>& progress)
+{
+    return endAnswer == Answer::Stop || (endAnswer == Answer::GoOn && progress() == Answer::Stop);
+}
+
 int kn::check::StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
 {
     ReportStatus(status, event, sink);
@@ -181,7 +186,7 @@ bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const c
                  CopyEnded(CheckNewDictionary(newFile), result);
     if (!ended) {
         event_.SetKind(EventKind::PhaseEnds);
-        ended = CopyEnded(Send(sink_, event_), result) || CopyEnded(progress(100), result);
+        ended = FilledPhaseStops(Send(sink_, event_), [&] { return progress(100); });
     }
     if (ended)
         Finish(oldFile, newFile, Failed);

@@ -1301,6 +1301,36 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectsUnopened), 1) << Dump();
 }
 
+// The source of the dictionary file of the tests, and that source with each text replaced.
+std::string TskSource()
+{
+    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
+    std::stringstream read;
+    read << in.rdbuf();
+    return read.str();
+}
+
+std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The lines that tell of values the dictionary file could not hold.
+std::vector<std::string> LossLines(const std::vector<Seen>& seen)
+{
+    std::vector<std::string> lines;
+    for (const Seen& each : seen)
+        if (each.kind == EventKind::FreeText && each.text.find("'.dct'") != std::string::npos)
+            lines.push_back(each.text);
+    return lines;
+}
+
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
 // field whose values it dropped or cut how many records lost them, a number at other decimals only when it
 // lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
@@ -1308,19 +1338,9 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 // is taken by its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
-    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
-    std::stringstream read;
-    read << in.rdbuf();
-    const std::string source = read.str();
+    const std::string source = TskSource();
     const auto edited = [&](std::vector<std::pair<std::string, std::string>> edits) {
-        std::string text = source;
-        for (const auto& [from, to] : edits) {
-            const size_t at = text.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos)
-                text.replace(at, from.size(), to);
-        }
-        return text;
+        return Edited(source, edits);
     };
     const BooksApplication application;
     // Balances of a few cents, half of them in whole tenths, which one decimal fewer holds whole. Reckoned in
@@ -1396,11 +1416,7 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         const Costs toldCosts = ToldCosts(recorder.seen);
         EXPECT_EQ(toldCosts.lost, costs.lost);
         EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
-        std::vector<std::string> told;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-                told.push_back(seen.text);
-        EXPECT_EQ(told, lines);
+        EXPECT_EQ(LossLines(recorder.seen), lines);
     }
 }
 
@@ -1521,6 +1537,53 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     }
 }
 
+// A header value that the dictionary file has no field for, or holds only in part, is told as a record's is;
+// a value that it holds whole, or an empty one, is not.
+TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
+{
+    const std::string source = TskSource();
+    const std::string original = Contents(kPath);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the same dictionary", {}, {}},
+        {"a shorter company",
+         {{"COMPANY \"Company\" alpha 20 initial=\"Acme Ltd\"", "COMPANY \"Company\" alpha 3 initial=Acm"}},
+         {"settings header: COMPANY value cut to fit '.dct' file"}},
+        {"a dropped field",
+         {{"  field NEXT    \"Next number\" numeric 6 initial=100\n", ""}},
+         {"settings header: NEXT not in '.dct' file, value dropped"}},
+        {"a renamed field and more decimals",
+         {{"field CLOSED  \"Closed\"", "field SHUT    \"Closed\""},
+          {"\"Next number\" numeric 6 initial=100", "\"Next number\" numeric 7 decimals=1 initial=1000"}},
+         {"settings header: CLOSED not in '.dct' file, value dropped"}},
+    };
+    for (const auto& [what, edits, lines] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        InstallDictionary("tsk", Edited(source, edits));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(LossLines(recorder.seen), lines) << Dump();
+    }
+
+    // A header that the dictionary file has none of: each of its values that is not empty is told.
+    InstallDictionary("tsktwo",
+                      Edited(source, {{"record \"customer\"", "header \"extra\"\n  field EXTRA \"Extra\" "
+                                                              "alpha 10 initial=kept\n  field EMPTY "
+                                                              "\"Empty\" alpha 10\n\nrecord \"customer\""}}));
+    InstallDictionary("tsk", source);
+    DeleteFile(kPath);
+    DataFile::Create(kPath, "tsktwo", Share::Exclusive);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(LossLines(recorder.seen),
+              std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
+        << Dump();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
@@ -1537,6 +1600,11 @@ TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
     }
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen, Seen{Phase::None, EventKind::FreeText,
+                                               "settings header: TOWN value cut to fit '.dct' file", ""}),
+        1)
+        << Dump();
 }
 
 void BreakTheChainOfC0005()

@@ -129,8 +129,37 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
     }
     const Model before = Snapshot();
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
+    const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Snapshot(), before);
+
+    // A write that fails once while the new file takes the settings fails the fix; it never makes a file
+    // whose keys are switched otherwise, whatever the keys after it answer.
+    int from = 0, to = 0;
+    {
+        PutFile(kPath, original);
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                from = counter.Count();
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
+                to = counter.Count();
+            return 0;
+        };
+        ASSERT_TRUE(RunFix());
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    }
+    ASSERT_LT(from, to);
+    for (int n = from + 1; n <= to; ++n) {
+        PutFile(kPath, original);
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return RunFix(); });
+        EXPECT_TRUE(struck) << n;
+        if (fixed)
+            EXPECT_EQ(Snapshot(), before) << n;
+        else
+            EXPECT_TRUE(Contents(kPath) == original) << n;
+    }
 }
 
 // A user-defined field of the custom-fields record type, and a changed description, go into the new file.
@@ -1143,6 +1172,37 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             // Nothing holds the file.
             const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
             EXPECT_TRUE(bool(own)) << answer << " at " << at;
+        }
+    }
+}
+
+// Once a phase that fills the new file has filled it, an answer of 1 to its end, or to the progress after it,
+// passes the phase, as it does any other; only before then would it leave a copy that lacks something.
+TEST_F(Fix, AnAnswerOfOneToTheEndOfAFillingPhasePassesIt)
+{
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    for (const int32_t phase : {Phase::NewFile, Phase::HeaderRebuild, Phase::RecordRebuild}) {
+        for (const bool atProgress : {false, true}) {
+            if (atProgress && phase == Phase::RecordRebuild)
+                continue; // its end is its last event
+            SCOPED_TRACE(Format("phase %d, %s", phase, atProgress ? "progress after its end" : "its end"));
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            bool ended = false;
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Phase() != phase)
+                    return 0;
+                if (event.Kind() == EventKind::PhaseEnds)
+                    ended = true;
+                return ended && event.Kind() == (atProgress ? EventKind::Progress : EventKind::PhaseEnds) ? 1
+                                                                                                          : 0;
+            };
+            const bool fixed = RunFix();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            EXPECT_TRUE(fixed) << Dump();
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Ends(), 1);
         }
     }
 }
