@@ -113,5 +113,10 @@ const char* DamageName(int32_t code);
 std::string ChangeStamp(HANDLE file);
 // Closes a file opened in the record manager, with the fallback when the close fails, and frees the block.
 void CloseAndFree(std::unique_ptr<ixf_control_block>& cb);
+// Files a note or list of links in the rejects file under its key and number. Where one is filed there
+// already, whole or with a broken chain, the text goes after what can be read of that one, so that the
+// listing shows both. Answers the record manager's result.
+int KeepAttachmentInRejects(ixf_control_block* rejects, const std::string& key, int32_t number,
+                            std::string_view text);
 
 } // namespace kn::check

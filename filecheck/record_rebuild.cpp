@@ -11,6 +11,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/detail/carried_values.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
@@ -18,7 +19,6 @@
 #include "recmgr/ixf.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
@@ -42,11 +42,6 @@ ixf_control_block* EngineOf(const knCkRbldFile& file)
 bool DiskFull()
 {
     return GetLastError() == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull;
-}
-
-bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
 }
 
 // Whether two values of a field of that type are the same.
@@ -90,54 +85,6 @@ bool BadLinkCharacter(char c)
     return BadNoteCharacter(c) && c != '\0';
 }
 
-std::string_view TextOfValue(const knio_fld_entry& field, const x_value_def& value)
-{
-    return field.long_text && field.type == FieldType::Alpha ? TextOrEmpty(value.text) : TextOf(value.alpha);
-}
-
-bool IsEmptyValue(const knio_fld_entry& field, const x_value_def& value)
-{
-    switch (field.type) {
-    case FieldType::Alpha:
-    case FieldType::Phone: return TextOfValue(field, value).empty();
-    case FieldType::YesNo: return value.yes_no == 0;
-    case FieldType::Date: return value.date == x_date_type{};
-    case FieldType::Time: return value.time == x_time_type{};
-    default: return value.num == 0;
-    }
-}
-
-// 10 to the power, exactly: every power up to 10^22 is a double of its own.
-double PowerOfTen(int exponent)
-{
-    double power = 1;
-    for (int n = 0; n < exponent; ++n)
-        power *= 10;
-    return power;
-}
-
-// Whether the value that the move put into the new field is the old one, a number rescaled to other
-// decimals without a digit lost. Numbers hold their digits as whole numbers, so the two compare exactly when
-// the one with fewer decimals is scaled up; a fraction of a power of ten would not.
-bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio_fld_entry& to,
-                  const x_value_def& carried)
-{
-    if (IsText(from.type) && IsText(to.type))
-        return TextOfValue(from, old) == TextOfValue(to, carried);
-    if (from.type != to.type)
-        return false;
-    switch (from.type) {
-    case FieldType::YesNo: return old.yes_no == carried.yes_no;
-    case FieldType::Date: return old.date == carried.date;
-    case FieldType::Time: return old.time == carried.time;
-    case FieldType::Numeric: {
-        const double scale = PowerOfTen(std::abs(to.decimals - from.decimals));
-        return to.decimals >= from.decimals ? carried.num == old.num * scale : carried.num * scale == old.num;
-    }
-    default: return old.num == carried.num;
-    }
-}
-
 // Whether one record alone of the index is stored under `key`; the index's place is kept.
 bool OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
 {
@@ -172,7 +119,7 @@ bool knRecordRbld::Rebuild()
     if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
         return result;
     event_.SetKind(EventKind::PhaseEnds);
-    return Send(sink_, event_) == Answer::GoOn;
+    return !FilledPhaseStops(Send(sink_, event_), [] { return +Answer::GoOn; });
 }
 
 int knRecordRbld::RebuildAll()
@@ -182,12 +129,17 @@ int knRecordRbld::RebuildAll()
     if ((status_ = knio_get_def(old_.FileNumber(), &oldDef)) != Status::Ok ||
         (status_ = knio_get_def(new_.FileNumber(), &newDef)) != Status::Ok)
         return StopAfter(status_, event_, sink_);
-    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
-        if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
+    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type) {
+        const int first = ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0);
+        if (first >= kOk) {
             Tell(sink_, event_, EventKind::DictionaryRebuilt,
                  "Critical error occured. File has more record types than defined in '.dct' file.");
             return Answer::Stop;
         }
+        // A failed read tells nothing: the type may hold records that the new file has no place for.
+        if (first != kNotFound)
+            return StopAfter(knio_map_engine_status(first), event_, sink_);
+    }
 
     knRecordCkRbld oldChecker(sink_, nullptr, describe_, old_);
     knRecordCkRbld newChecker(sink_, nullptr, describe_, new_);
@@ -618,7 +570,7 @@ bool knRecordRbld::TakeFieldFromKey(short type, const knio_rec_entry& newEntry,
         knio_key_text_to_value(&oldBlock, rest, field, &decoded);
         if (before < place)
             continue;
-        if (IsText(newType)) {
+        if (IsTextField(newType)) {
             // A key text pads its fields with blanks, which were never part of the value.
             std::string_view text = TextOf(decoded.alpha);
             text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
@@ -945,8 +897,8 @@ int knRecordRbld::KeepDropped(short type)
             break;
         if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
             kOk) {
-            result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
-                             cb->length);
+            result = KeepAttachmentInRejects(rejects_.get(), key, number,
+                                             std::string_view(data.data(), size_t(cb->length)));
             carried_.emplace(key, number);
         }
     }
@@ -966,8 +918,9 @@ int knRecordRbld::KeepAttachment(int32_t number)
                      ? kOk
                      : ixf_read_current(cb, datafile::kAttachmentIndex, data.data(), cb->record_size);
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), datafile::kAttachmentIndex, key.c_str(), number, data.data(),
-                         cb->record_size == 0 ? 0 : cb->length);
+        result = KeepAttachmentInRejects(
+            rejects_.get(), key, number,
+            std::string_view(data.data(), cb->record_size == 0 ? 0 : size_t(cb->length)));
     if (result >= kOk)
         return Answer::GoOn;
     return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);

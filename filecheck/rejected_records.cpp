@@ -7,6 +7,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "filecheck/initial_check.h"
+#include "filecheck/record_checks.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
@@ -100,13 +101,16 @@ bool knFileCkRbld::HandleRejects(DescriptionFn describe)
     const int begun = SendKind(EventKind::PhaseBegins);
     if (begun != Answer::GoOn)
         return begun != Answer::Stop;
-    const int progress = Tell(sink_, event_, EventKind::Progress, "Handle rejects", 0);
-    if (progress != Answer::GoOn)
-        return progress != Answer::Stop;
+    // Past its begin the phase is not left half done: records that could go back would stay out of the copy.
+    if (Tell(sink_, event_, EventKind::Progress, "Handle rejects", 0) != Answer::GoOn)
+        return false;
 
     if (!rejectsPath_.empty() && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
         rejectsPath_.clear();
-    if (!rejectsPath_.empty()) {
+    // Without rejects the phase has nothing to end.
+    if (rejectsPath_.empty())
+        return true;
+    {
         knCkRbldFile copy(sink_, describe, nullptr, false);
         const OpenRejects open(rejectsCb_, copy_, copy);
         const int answer = ExamineRejects();
@@ -164,14 +168,15 @@ bool knFileCkRbld::LeftInRejects()
     return false;
 }
 
-// A file code that was lost with the file's control record comes back from the rejected one, when that one
-// is of this file's type and its code is a single bit.
+// A control record that went to the rejects left the copy with the dictionary file's head in its place: a
+// rejected one of this file's type whose code is a single bit, while the copy's is 0, gives back the file's
+// code, security id and password. It lacks its end mark (that is why it is here), but its bytes are whole.
 bool knFileCkRbld::RestoreFileCode()
 {
     uint8_t rejected[kControlRecordSize] = {};
     ixf_control_block* cb = rejectsCb_.get();
     const int found = ixf_find(cb, kDictionaryIndex, kSectionKey, kControlSection, rejected, sizeof rejected);
-    if (found < kOk || cb->length < kShortestCurrentControl)
+    if (!OnEntry(found) || cb->length < kShortestCurrentControl)
         return true;
     const knio_file_block& block = *copy_->FileBlock();
     short code = 0;
@@ -182,8 +187,17 @@ bool knFileCkRbld::RestoreFileCode()
                           static_cast<char>(rejected[kFileTypeAt]) == control.file_type;
     if (code <= 0 || control.file_code != 0 || !sameType || !std::has_single_bit(static_cast<uint16_t>(code)))
         return true;
-    // Only the code is taken: the rest of the rejected record may describe a dictionary that is gone.
-    if (knio_chg_file_code(copy_->FileNumber(), code) == Status::Ok)
+    // Only the settings are taken: the rest of the rejected record may describe a dictionary that is gone.
+    // The security id and password are taken as stored, scrambled, also when empty.
+    ControlRecord settings{};
+    const bool whole = cb->length >= int32_t(kControlRecordSize) &&
+                       DecodeControlRecord(ByteView(rejected, sizeof rejected), settings) == Status::Ok;
+    short status = knio_chg_file_code(copy_->FileNumber(), code);
+    if (status == Status::Ok && whole)
+        status = knio_chg_security_id(copy_->FileNumber(), std::string(TextOf(settings.security_id)).c_str());
+    if (status == Status::Ok && whole)
+        status = knio_chg_password(copy_->FileNumber(), std::string(TextOf(settings.password)).c_str());
+    if (status == Status::Ok)
         return true;
     Tell(sink_, event_, EventKind::DictionaryRebuilt,
          "Critical error occured while replacing file_code. Please run rebuild again");
@@ -232,8 +246,9 @@ bool knFileCkRbld::ReportRejectedHeaders()
         Bytes buffer;
         if (!Room(buffer, entry.length))
             return false;
-        const bool read = result >= kOk;
-        const size_t length = read ? std::min(buffer.size(), size_t(cb->length)) : 0;
+        // A record that lacks its later segments still gives the bytes that it has.
+        const bool read = cb->length > 0;
+        const size_t length = std::min(buffer.size(), size_t(std::max(cb->length, 0)));
         std::memcpy(buffer.data(), record.data(), length);
         if (!read) {
             event_.SetText2("unknown header number");
@@ -459,25 +474,34 @@ bool knFileCkRbld::ReportRejectedNotes()
         return false;
 
     const knio_file_block& block = *copy_->FileBlock();
+    knNoteCkRbld unknown(sink_, copy_->Describer(), *copy_);
+    unknown.SetPhase(Phase::Rejects);
     std::vector<char> stored(kRecordRoom + 1);
     for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
          result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
+        // What a broken chain holds is listed as far as it could be read.
+        const std::string text(stored.data(), size_t(std::clamp(cb->length, 0, kRecordRoom)));
         // A list of links goes with its record too, and is listed link by link.
         const bool links = block.HasRecordType(cb->number - kLinksNumberOffset);
         const int32_t type = links ? cb->number - kLinksNumberOffset : cb->number;
-        if (!block.HasRecordType(type))
+        if (!block.HasRecordType(type)) {
+            // Its number names no record type, so its key cannot be read as one's keys: it is told as the
+            // note check tells such a one.
+            if (unknown.ReportUnattached(cb->number, cb->cursors[kAttachmentIndex].KeyText(), text) ==
+                Answer::Stop)
+                return false;
             continue;
+        }
         const std::string described = copy_->Describe(block.RecordType(type).name, 25);
         const char* kind = links ? "attachment" : "notes";
         event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
                                           : Format("%s for %s", kind, described.c_str()));
         if (!ReportRejectedKey(short(type), kAttachmentIndex))
             return false;
-        const size_t length = result >= kOk ? size_t(std::clamp(cb->length, 0, kRecordRoom)) : 0;
         if (links)
-            AddLinkLines(std::string_view(stored.data(), length));
+            AddLinkLines(text);
         else
-            AddNoteLines(std::string(stored.data(), strnlen(stored.data(), length)));
+            AddNoteLines(std::string(text.c_str()));
         const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
         event_.ClearLines();
         event_.SetText2({});

@@ -405,6 +405,25 @@ protected:
         return {fixed, report.Close()};
     }
 
+    // Puts the sound file back, damages it so and fixes it, with the report printed: the report's lines, or
+    // none when the damage could not be made or the fix failed.
+    std::optional<std::vector<std::string>> FixDamaged(std::string_view sound,
+                                                       const std::function<bool()>& damage)
+    {
+        PutBack(sound);
+        if (!damage()) {
+            ADD_FAILURE() << "the damage was not made";
+            return std::nullopt;
+        }
+        recorder.seen.clear();
+        auto [fixed, lines] = RunFixReported();
+        if (!fixed) {
+            ADD_FAILURE() << "the fix failed\n" << Dump();
+            return std::nullopt;
+        }
+        return lines;
+    }
+
     // A check after the fix finds nothing.
     void ExpectClean()
     {
@@ -1158,6 +1177,96 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(keys[1], takenKey);
 }
 
+// A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
+// dictionary file's head in its place: the fixed file still has the original's file code, security id and
+// password, and asks for that password as the original did.
+TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
+{
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    const std::string sound = Contents(kPath);
+    // The file's password, and what the dictionary file's head holds in its place (offset 79).
+    for (const auto& [password, head] :
+         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
+        SCOPED_TRACE(password);
+        PutBack(sound);
+        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const xio_file_def before = OpenFile(kPath).Definition();
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the record's last segment
+            return true;
+        }));
+        PutFile(kPath, image);
+
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordLengthRebuild, EventKind::IncompleteRecordsRemoved), 1) << Dump();
+        const xio_file_def after = OpenFile(kPath).Definition();
+        EXPECT_EQ(after.file_code, before.file_code) << Dump();
+        EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
+        EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+    }
+    PutFile(DictionaryFile("tsk"), dictionary);
+}
+
+// A header, note or list of links whose entry lost its end mark goes to the rejects, and is listed there with
+// what its bytes still hold, so that it can be entered again.
+TEST_F(FixRepairs, ARejectedHeaderOrNoteIsListedWithWhatItHolds)
+{
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* what;
+        int index;
+        int32_t number;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the header",
+         datafile::kHeaderIndex,
+         1,
+         {"The following Headers were deleted", "Header type is settings", "Acme", "7"}},
+        {"a note",
+         datafile::kAttachmentIndex,
+         kCustomer,
+         {"The following Notes were deleted", "C0002", "A note", "of two lines"}},
+        {"a list of links",
+         datafile::kAttachmentIndex,
+         kCustomer + datafile::kLinksNumberOffset,
+         {"The following Notes were deleted", "C0002", R"(C:\letter.txt)"}},
+    };
+    for (const auto& [what, index, number, listed] : cases) {
+        SCOPED_TRACE(what);
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || entry.Number() != number || !(entry.Segment() & 0x80))
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the last segment of its record
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        ASSERT_EQ(CountKind(Phase::Rejects, EventKind::DuplicatesDeleted), 1) << Dump();
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        size_t at = 0;
+        for (const std::string& words : listed) {
+            at = text.find(words, at);
+            ASSERT_NE(at, std::string::npos) << words << "\n" << text;
+        }
+        EXPECT_LT(at, text.find("Examining rejects file completed")) << text;
+    }
+}
+
 // A rejects file that cannot be opened again, as one failed flush of it can leave it, holds records that may
 // go back: the phase fails, and with it the fix, rather than leave them there.
 TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
@@ -1173,6 +1282,36 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectsUnopened), 1) << Dump();
 }
 
+// The source of the dictionary file of the tests, and that source with each text replaced.
+std::string TskSource()
+{
+    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
+    std::stringstream read;
+    read << in.rdbuf();
+    return read.str();
+}
+
+std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The lines that tell of values the dictionary file could not hold.
+std::vector<std::string> LossLines(const std::vector<Seen>& seen)
+{
+    std::vector<std::string> lines;
+    for (const Seen& each : seen)
+        if (each.kind == EventKind::FreeText && each.text.find("'.dct'") != std::string::npos)
+            lines.push_back(each.text);
+    return lines;
+}
+
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
 // field whose values it dropped or cut how many records lost them, a number at other decimals only when it
 // lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
@@ -1180,19 +1319,9 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 // is taken by its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
-    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
-    std::stringstream read;
-    read << in.rdbuf();
-    const std::string source = read.str();
+    const std::string source = TskSource();
     const auto edited = [&](std::vector<std::pair<std::string, std::string>> edits) {
-        std::string text = source;
-        for (const auto& [from, to] : edits) {
-            const size_t at = text.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos)
-                text.replace(at, from.size(), to);
-        }
-        return text;
+        return Edited(source, edits);
     };
     const BooksApplication application;
     // Balances of a few cents, half of them in whole tenths, which one decimal fewer holds whole. Reckoned in
@@ -1268,32 +1397,44 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         const Costs toldCosts = ToldCosts(recorder.seen);
         EXPECT_EQ(toldCosts.lost, costs.lost);
         EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
-        std::vector<std::string> told;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-                told.push_back(seen.text);
-        EXPECT_EQ(told, lines);
+        EXPECT_EQ(LossLines(recorder.seen), lines);
     }
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
-// original as it was.
+// original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
+// ends the phase without its end.
 TEST_F(FixRepairs, TheRejectsPhaseAnswered)
 {
+    const std::string sound = Contents(kPath);
     BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     const std::string damaged = Contents(kPath);
-    for (const int answer : {1, 2}) {
-        SCOPED_TRACE(answer);
+    const struct {
+        int32_t kind;
+        int answer;
+        bool fixes;
+    } cases[] = {
+        {EventKind::PhaseBegins, 1, true},
+        {EventKind::PhaseBegins, 2, false},
+        {EventKind::Progress, 1, false},
+        {EventKind::Progress, 2, false},
+    };
+    for (const auto& [kind, answer, fixes] : cases) {
+        SCOPED_TRACE(testing::Message() << kind << " answered " << answer);
         PutBack(damaged);
         recorder.seen.clear();
+        bool answered = false;
         recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
+            if (answered || event.Phase() != Phase::Rejects || event.Kind() != kind)
+                return 0;
+            answered = true;
+            return answer;
         };
         const bool fixed = RunFix();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         EXPECT_EQ(Ends(), 1);
         const std::vector<std::string> left = WorkFiles();
-        if (answer == 2) {
+        if (!fixes) {
             EXPECT_FALSE(fixed);
             EXPECT_TRUE(Contents(kPath) == damaged);
             EXPECT_THAT(left, testing::IsEmpty());
@@ -1304,6 +1445,12 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
         ASSERT_EQ(left.size(), 1u);
         EXPECT_TRUE(Named(left[0])) << Dump();
     }
+
+    PutBack(sound);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseBegins), 1);
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 0) << Dump();
 }
 
 // Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
@@ -1371,6 +1518,53 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     }
 }
 
+// A header value that the dictionary file has no field for, or holds only in part, is told as a record's is;
+// a value that it holds whole, or an empty one, is not.
+TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
+{
+    const std::string source = TskSource();
+    const std::string original = Contents(kPath);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the same dictionary", {}, {}},
+        {"a shorter company",
+         {{"COMPANY \"Company\" alpha 20 initial=\"Acme Ltd\"", "COMPANY \"Company\" alpha 3 initial=Acm"}},
+         {"settings header: COMPANY value cut to fit '.dct' file"}},
+        {"a dropped field",
+         {{"  field NEXT    \"Next number\" numeric 6 initial=100\n", ""}},
+         {"settings header: NEXT not in '.dct' file, value dropped"}},
+        {"a renamed field and more decimals",
+         {{"field CLOSED  \"Closed\"", "field SHUT    \"Closed\""},
+          {"\"Next number\" numeric 6 initial=100", "\"Next number\" numeric 7 decimals=1 initial=1000"}},
+         {"settings header: CLOSED not in '.dct' file, value dropped"}},
+    };
+    for (const auto& [what, edits, lines] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        InstallDictionary("tsk", Edited(source, edits));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(LossLines(recorder.seen), lines) << Dump();
+    }
+
+    // A header that the dictionary file has none of: each of its values that is not empty is told.
+    InstallDictionary("tsktwo",
+                      Edited(source, {{"record \"customer\"", "header \"extra\"\n  field EXTRA \"Extra\" "
+                                                              "alpha 10 initial=kept\n  field EMPTY "
+                                                              "\"Empty\" alpha 10\n\nrecord \"customer\""}}));
+    InstallDictionary("tsk", source);
+    DeleteFile(kPath);
+    DataFile::Create(kPath, "tsktwo", Share::Exclusive);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(LossLines(recorder.seen),
+              std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
+        << Dump();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
@@ -1387,6 +1581,11 @@ TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
     }
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen, Seen{Phase::None, EventKind::FreeText,
+                                               "settings header: TOWN value cut to fit '.dct' file", ""}),
+        1)
+        << Dump();
 }
 
 void BreakTheChainOfC0005()
@@ -1902,6 +2101,39 @@ bool GiveNotesEntryOf(const std::string& code, size_t length)
     });
 }
 
+// How many of the report's lines hold the text.
+long LinesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::ranges::count_if(lines,
+                                 [&](const std::string& line) { return line.find(text) != line.npos; });
+}
+
+// Every note and list of links of a rejects file, each as its key and all of its text that can be read.
+std::vector<std::string> AttachmentsIn(const std::string& rejects)
+{
+    EngineFile file(rejects.c_str());
+    ixf_control_block* cb = file.Block();
+    std::vector<char> data(1 << 16);
+    std::vector<std::string> attachments;
+    for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
+         result >= 0 || result == recmgr::kSegmentsOutOfSequence;
+         result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size())))
+        attachments.push_back(cb->cursors[datafile::kAttachmentIndex].KeyText() +
+                              std::string(data.data(), size_t(cb->length)));
+    return attachments;
+}
+
+// Every record of `before` but the owners' is in the file as it was.
+void ExpectOthersAsBefore(const Book& before, const Book& after, const std::vector<std::string>& owners)
+{
+    for (const auto& [id, row] : before) {
+        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+        if (std::ranges::find(owners, row.at(code)) == owners.end()) {
+            EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+        }
+    }
+}
+
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
 // their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
 // text (notes then go to the rejects file under their owner's key) or ends early, and those of a record that
@@ -2004,48 +2236,156 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PutBack(sound);
-        ASSERT_TRUE(c.damage());
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::NoteUnattached), c.notes) << Dump();
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::AttachmentUnattached), c.links);
-        const auto linesWith = [&](const std::string& text) {
-            return std::ranges::count_if(
-                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
-        };
         for (const std::string& text : c.told)
-            EXPECT_EQ(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
         for (const std::string& text : c.kept)
-            EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 0) << text << "\n" << testing::PrintToString(*lines);
         for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
-            EXPECT_EQ(linesWith(line), 1) << line;
+            EXPECT_EQ(LinesWith(*lines, line), 1) << line;
         // What the new file lacks stays as stored in the rejects file, which the report names.
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), c.aside ? 1u : 0u);
         if (c.aside) {
-            EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
-            EngineFile rejects(left[0].c_str());
-            ixf_control_block* cb = rejects.Block();
-            std::vector<char> data(1 << 16);
-            long holding = 0;
-            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
-                 result >= 0;
-                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size()))) {
-                std::string stored = cb->cursors[datafile::kAttachmentIndex].KeyText();
-                stored.append(data.data(), size_t(cb->length));
-                holding += stored.find(c.aside) != std::string::npos;
-            }
-            EXPECT_EQ(holding, 1) << c.aside;
+            EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+            const std::vector<std::string> kept = AttachmentsIn(left[0]);
+            EXPECT_EQ(std::ranges::count_if(
+                          kept, [&](const std::string& one) { return one.find(c.aside) != one.npos; }),
+                      1)
+                << c.aside;
         }
-        const Book after = ReadBook();
-        for (const auto& [id, row] : before) {
-            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-            if (row.at(code) != c.owner) {
-                EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
-            }
+        ExpectOthersAsBefore(before, ReadBook(), {c.owner});
+    }
+}
+
+// Gives the notes, or the links, of the customer whose key begins so another number in each of their
+// segments. Answers whether they had any.
+bool RenumberAttachment(std::string_view code, int32_t number, int32_t reads)
+{
+    std::string image = Contents(kPath);
+    bool changed = false;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(code) &&
+            entry.Number() == number) {
+            std::memcpy(entry.bytes + 3, &reads, sizeof reads);
+            changed = true;
         }
+        return false;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Takes the last-segment mark off the notes, or the links, of the customer whose key begins so: their chain
+// of segments then has no end. Answers whether they had any.
+bool EndlessAttachment(std::string_view code, int32_t number)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number || !(entry.Segment() & 0x80))
+            return false;
+        entry.bytes[2] &= 0x7f;
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Every note and list of links that the fix leaves in the rejects file is listed with all of it that can be
+// read, and is kept there: one whose chain of segments broke, another's that the salvage set aside under that
+// same key, or under the key of a record that goes there later, and one whose number names no record type.
+// Every other record is as it was.
+TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
+{
+    SomeOwnNotesAndLinks();
+    std::string longNote;
+    for (int line = 0; longNote.size() < 700; ++line)
+        longNote += Format("note %d of C0010; ", line);
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        if (code != "C0010")
+            return;
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, longNote.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    // Its first and its last piece, each within a line of the listing.
+    const std::string firstPart = longNote.substr(0, longNote.find(';'));
+    const std::string lastPart = longNote.substr(longNote.rfind("note "), firstPart.size() + 1);
+    constexpr int32_t kLinks = kCustomer + datafile::kLinksNumberOffset;
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+        std::vector<std::string> owners; // whose notes or links are no longer with them
+        std::vector<std::string> told;   // each in the report
+        std::vector<std::string> aside;  // each kept in the rejects file
+    } cases[] = {
+        {"notes whose chain broke",
+         [] { return EndlessAttachment("C0010", kCustomer); },
+         {"C0010"},
+         {"Code         C0010", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"notes whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kCustomer) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000");
+         },
+         {"C0010", "C0011"},
+         {firstPart, lastPart, "Notes of C0011"},
+         {firstPart, lastPart, "Notes of C0011"}},
+        {"links whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kLinks) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0012", 0, 0, "C0010 1000");
+         },
+         // Order cannot tell the changed entry from C0011's notes beside it, which are set aside and listed.
+         {"C0010", "C0012", "C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)", "Notes of C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)"}},
+        {"notes set aside under the key of a record that the rebuild keeps in the rejects file",
+         [] {
+             return ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000") &&
+                    GiveTaxNumberOf(10, 18);
+         },
+         {"C0010", "C0011"},
+         // C0010's own notes go there with it, as its record is listed.
+         {"Notes of C0011", "Duplicate alternate key"},
+         {firstPart, lastPart, "Notes of C0011"}},
+        {"notes whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kCustomer, 47) && EndlessAttachment("C0010", 47); },
+         {"C0010"},
+         {"notes for unknown record type", "corrupt record number", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"links whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kLinks, 99) && EndlessAttachment("C0010", 99); },
+         {"C0010"},
+         {"attachment for unknown record type", "corrupt record number", R"(C:\C0010.txt)"},
+         {R"(C:\C0010.txt)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
+        for (const std::string& text : c.told)
+            EXPECT_GE(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
+        const std::vector<std::string> left = WorkFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+        const std::vector<std::string> kept = AttachmentsIn(left[0]);
+        for (const std::string& text : c.aside)
+            EXPECT_TRUE(
+                std::ranges::any_of(kept, [&](const std::string& one) { return one.find(text) != one.npos; }))
+                << text << " is not in the rejects file:\n"
+                << testing::PrintToString(kept);
+        ExpectOthersAsBefore(before, ReadBook(), c.owners);
     }
 }
 
