@@ -386,21 +386,22 @@ class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
 
-    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"))
+    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
                         dictionary.c_str(), kFixMode);
         return run.Run();
     }
 
     // A fix with its report printed: whether it fixed the file, and the report's lines.
-    std::pair<bool, std::vector<std::string>> RunFixReported()
+    std::pair<bool, std::vector<std::string>>
+    RunFixReported(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
         Report report;
         recorder.next = report.Sink();
         recorder.answer = report.PassingVersions();
         recorder.next = {};
-        const bool fixed = RunFix();
+        const bool fixed = RunFix(dictionary, path);
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return {fixed, report.Close()};
     }
@@ -1089,16 +1090,8 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
     }));
     PutFile(kCustomers, image);
 
-    Report report;
-    recorder.next = report.Sink();
-    recorder.answer = report.PassingVersions();
-    recorder.next = {};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
-                    DictionaryFile("customers").c_str(), kFixMode);
-    const bool fixed = run.Run();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
     ASSERT_TRUE(fixed) << Dump();
-    const std::vector<std::string> lines = report.Close();
     std::vector<std::string> codes;
     for (const std::string& line : lines)
         if (line.starts_with("Code "))
@@ -2030,16 +2023,8 @@ TEST_F(FixRepairs, ARecordWhoseKeyEndFitsTwoPlacesIsNotRekeyedOnAGuess)
         return true;
     }));
     PutFile(kCustomers, image);
-    Report report;
-    recorder.next = report.Sink();
-    recorder.answer = report.PassingVersions();
-    recorder.next = {};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
-                    DictionaryFile("customers").c_str(), kFixMode);
-    const bool fixed = run.Run();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
     ASSERT_TRUE(fixed) << Dump();
-    const std::vector<std::string> lines = report.Close();
     EXPECT_THAT(lines, testing::Contains("     Record deleted. Key and key field are both bad."));
     EXPECT_THAT(lines, testing::Contains(testing::StartsWith("  Code: ABX")));
 
