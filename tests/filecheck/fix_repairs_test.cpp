@@ -386,21 +386,22 @@ class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
 
-    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"))
+    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
                         dictionary.c_str(), kFixMode);
         return run.Run();
     }
 
     // A fix with its report printed: whether it fixed the file, and the report's lines.
-    std::pair<bool, std::vector<std::string>> RunFixReported()
+    std::pair<bool, std::vector<std::string>>
+    RunFixReported(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
         Report report;
         recorder.next = report.Sink();
         recorder.answer = report.PassingVersions();
         recorder.next = {};
-        const bool fixed = RunFix();
+        const bool fixed = RunFix(dictionary, path);
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return {fixed, report.Close()};
     }
@@ -1108,16 +1109,8 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
     }));
     PutFile(kCustomers, image);
 
-    Report report;
-    recorder.next = report.Sink();
-    recorder.answer = report.PassingVersions();
-    recorder.next = {};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
-                    DictionaryFile("customers").c_str(), kFixMode);
-    const bool fixed = run.Run();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
     ASSERT_TRUE(fixed) << Dump();
-    const std::vector<std::string> lines = report.Close();
     std::vector<std::string> codes;
     for (const std::string& line : lines)
         if (line.starts_with("Code "))
@@ -2019,6 +2012,61 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
             }
         }
     }
+}
+
+// A record of one segment whose key copy lost its end mark, where its stored bytes read from two places on
+// expand to fields that make the key before each: its name holds bytes that read as a packed record whose
+// code is the key copy, the changed mark and the record's first bytes. Neither place is taken on a guess: the
+// record goes to the rejects file as stored, named by its key copy, and the others stay whole.
+TEST_F(FixRepairs, ARecordWhoseKeyEndFitsTwoPlacesIsNotRekeyedOnAGuess)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const auto& [code, name] : {std::pair{"AA", "Customer AA"},
+                                         {"AB", "\x07"
+                                                "ABX\x02"
+                                                "AB\x06"},
+                                         {"AC", "Customer AC"}})
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", name}}), Status::Ok);
+    }
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    std::string image = Contents(kCustomers);
+    std::string stored; // the key copy with its changed end mark, and the record's bytes
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || entry.Key() != "AB")
+            return false;
+        entry.bytes[7 + 2] = 'X';
+        stored.assign(reinterpret_cast<const char*>(entry.bytes + 7), entry.bytes[0] - 6u);
+        return true;
+    }));
+    PutFile(kCustomers, image);
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
+    ASSERT_TRUE(fixed) << Dump();
+    EXPECT_THAT(lines, testing::Contains("     Record deleted. Key and key field are both bad."));
+    EXPECT_THAT(lines, testing::Contains(testing::StartsWith("  Code: ABX")));
+
+    std::vector<std::string> customers;
+    {
+        const OpenFile file(kCustomers);
+        for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+            const Row row = Fields(file, OwnerKind::Record, kCustomer);
+            customers.push_back(row.at("CODE") + " " + row.at("NAME"));
+        }
+    }
+    EXPECT_EQ(customers, (std::vector<std::string>{"AA Customer AA", "AC Customer AC"}));
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(left[0])));
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    char data[256];
+    ASSERT_EQ(ixf_first(&cb, index, data, sizeof data), recmgr::kOk);
+    const std::string key = cb.cursors[index].KeyText();
+    EXPECT_EQ(key + '\0' + std::string(data, size_t(cb.length)), stored + '\0');
+    knio_close_engine(&cb);
 }
 
 // Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
