@@ -633,6 +633,52 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// One changed byte of a leaf, its free count or a length byte, costs no record, even where bytes inside a
+// record's data would begin an entry that ends just where the used part does: by that free count, or after
+// the entries that follow the changed one.
+TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
+{
+    enum Change { kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord };
+    for (const Change change :
+         {kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord}) {
+        SCOPED_TRACE(int(change));
+        DeleteFile(kPath);
+        RecordFile file;
+        Records records;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 1; n <= 6; ++n) {
+            std::string data(40, static_cast<char>('a' + n));
+            // The fifth record's last six bytes begin an entry of index 2 that runs over the sixth record to
+            // where the used part ends, or four bytes past it.
+            if (n == 5) {
+                data[34] = change == kFreeCountReadsFourMore ? 59 : 55;
+                data[35] = 2;
+            }
+            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+            records[kn::Format("K%d", n)] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+        std::string image = test::Contents(kPath);
+        const size_t fifth = image.find(records.at("K5")) - 10, sixth = image.find(records.at("K6")) - 10;
+        const size_t leaf = sixth / kBlockSize * kBlockSize;
+        switch (change) {
+        case kFreeCountReadsFourMore: {
+            int16_t free = 0;
+            std::memcpy(&free, image.data() + leaf + 16, sizeof free);
+            free = static_cast<int16_t>(free - 4);
+            std::memcpy(image.data() + leaf + 16, &free, sizeof free);
+            break;
+        }
+        case kLastLengthReadsOneShort: --image[sixth]; break;
+        case kLengthRunsOverTheLastRecord: image[fifth] = static_cast<char>(image[fifth] + 60); break;
+        }
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // Two changed bytes of a leaf, its free space and an entry's length, cost none of its records: the entries
 // that follow the changed one fill the leaf up to the zeros after its used part, and a segment that is not
 // its record's last is full, and a tree that holds one index holds no entry of another. So also where the two
