@@ -110,9 +110,13 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if (Used() == used && !garbled)
-        return readable == count && (!RunsInOrder(inOrder) || !FitTheirSegments()) &&
-               MendForOneMore(used, inOrder);
+    if (Used() == used && !garbled) {
+        if (readable != count || (RunsInOrder(inOrder) && FitTheirSegments()))
+            return false;
+        // An entry of a size that its segment does not allow is none of the file's: a changed length ran
+        // through bytes inside the next entry, and out again at the start of a sound one.
+        return MendForOneMore(used, inOrder) || (!FitTheirSegments() && MendInCount(used, inOrder));
+    }
     const int read = readable;
     int entries = MendOneLength(used, inOrder);
     // A count that reads one more than the entries leaves no mend that fills the used part in it.
@@ -146,6 +150,22 @@ bool Node::MendForOneMore(int used, const EntryOrder& inOrder)
     const int entries = MendOneLength(used, inOrder);
     --count;
     if (entries == count + 1) {
+        FindEntries(kEntryHead, entries);
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+            return true;
+    }
+    std::copy(stored.begin(), stored.end(), area);
+    FindEntries(kEntryHead, count);
+    return false;
+}
+
+// Entries that fill the used part in the count, but of sizes that their segments do not allow: a mend that
+// fills it with entries that fit their segments, in order, is taken.
+bool Node::MendInCount(int used, const EntryOrder& inOrder)
+{
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    if (const int entries = MendOneLength(used, inOrder); entries >= count) {
         FindEntries(kEntryHead, entries);
         if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
             return true;

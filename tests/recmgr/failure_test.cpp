@@ -679,6 +679,37 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
     }
 }
 
+// One changed length byte costs no record where the entries then read still fill the used part in the
+// count: the changed one runs into the next record, whose bytes read as an entry up to the start of the one
+// after it, though not of a size that its segment byte allows.
+TEST(Damage, ALengthThatRunsIntoTheNextRecordAndOutAgainInTheCountCostsNoRecord)
+{
+    RecordFile file;
+    Records records;
+    ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ixf_add_index(&file, 1, 1);
+    for (int n = 1; n <= 6; ++n) {
+        std::string data(40, static_cast<char>('a' + n));
+        // From its tenth byte on, the third record's data read as an entry of index 1, of 30 bytes, that is
+        // not a record's last segment, and so would have to be full.
+        if (n == 3) {
+            data[10] = 29;
+            data[11] = 1;
+        }
+        ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+        records[kn::Format("K%d", n)] = data;
+    }
+    ASSERT_EQ(ixf_close(&file), kOk);
+    std::string image = test::Contents(kPath);
+    const size_t second = image.find(records.at("K2")) - 10;
+    ASSERT_EQ(uint8_t(image[second]), 49);
+    // The second record's entry ends at the third's tenth byte of data.
+    image[second] = 49 + 20;
+    test::PutFile(kPath, image);
+    EXPECT_TRUE(Recover(true) == records);
+}
+
 // Two changed bytes of a leaf, its free space and an entry's length, cost none of its records: the entries
 // that follow the changed one fill the leaf up to the zeros after its used part, and a segment that is not
 // its record's last is full, and a tree that holds one index holds no entry of another. So also where the two
