@@ -105,9 +105,11 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     FindEntries(kEntryHead, kMaxEntries);
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
-    // fill it in order and in a greater number are the leaf's, whatever the count says; in a smaller number,
-    // a mend that makes the count in order wins, since it loses no entry.
-    const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
+    // fill it in order and in a greater number, each of a size that its segment allows, are the leaf's,
+    // whatever the count says; in a smaller number, a mend that makes the count in order wins, since it loses
+    // no entry.
+    const bool garbled = Used() == used && readable != count &&
+                         (readable < count || !RunsInOrder(inOrder) || !FitTheirSegments());
     if (Used() != used)
         FindEntries(kEntryHead, count);
     if (Used() == used && !garbled) {
