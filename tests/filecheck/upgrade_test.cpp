@@ -273,6 +273,25 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
         EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
     }
+
+    // A read that fails once anywhere never has the type taken for empty: the compact is refused or fails,
+    // with the file as it was. A failed read of the dictionary ends the program, which changes nothing.
+    InstallDictionary("tsk", withoutSpare);
+    enum Outcome { kNotStruck = 10, kCompacted, kFailed };
+    for (int n = 1;; ++n) {
+        PutBack(filled);
+        const int outcome = Child([&] {
+                                const auto [status, struck] =
+                                    UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
+                                               [&] { return RunUpgrade(RunMode::Compact); });
+                                return !struck ? kNotStruck : status == Status::Ok ? kCompacted : kFailed;
+                            }).Wait();
+        if (outcome == kNotStruck)
+            break;
+        EXPECT_NE(outcome, kCompacted) << n;
+        EXPECT_TRUE(Contents(kPath) == filled) << n;
+        EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+    }
 }
 
 // The dictionary of that source, whose head holds a password, a security id and a file code of its own.
