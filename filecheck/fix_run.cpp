@@ -111,8 +111,9 @@ bool knFileRbld::Run()
         knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
         if (!dictionary.Rebuild(dictionary_))
             return false;
+        headFromDictionaryFile_ = dictionary.HeadFromDictionaryFile();
     }
-    if (!structure.HandleRejects(describe_))
+    if (!structure.HandleRejects(describe_, headFromDictionaryFile_))
         return false;
 
     knNewFileRbld newFile(sink_, request_, path_, dictionary_);

@@ -36,8 +36,9 @@ public:
     bool RebuildRecordLengths();
     int SeparateIncompleteRecords();
     // Phase 21 (filecheck/rejected_records.cpp): rejected records go back into the copy where their keys
-    // are free; the rest are listed with their fields and stay in the rejects file.
-    bool HandleRejects(kn::check::DescriptionFn describe);
+    // are free; the rest are listed with their fields and stay in the rejects file. `headFromDictionaryFile`
+    // says that the dictionary repair left the copy the dictionary file's head without the file's settings.
+    bool HandleRejects(kn::check::DescriptionFn describe, bool headFromDictionaryFile = false);
     bool RestoreFileCode();
     bool ReportRejectedHeaders();
     bool RestoreRejectedRecords();
@@ -97,6 +98,7 @@ private:
     std::string rejectsPath_;
     std::vector<Attachment> setAside_;
     bool keepRejects_ = false;
+    bool headFromDictionaryFile_ = false;
     // While phase 21 works.
     std::unique_ptr<ixf_control_block> rejectsCb_;
     knCkRbldFile* copy_ = nullptr;

@@ -53,6 +53,9 @@ private:
     kn::check::ProgressFns progress_;
     kn::check::FileCodeFn fileCode_;
     knCkRbldSink sink_;
+    // The dictionary repair gave the copy the dictionary file's head without the file's own settings: a
+    // rejected control record gives them back.
+    bool headFromDictionaryFile_ = false;
 };
 
 // Phase 22, and the end of the fix: the new file from the dictionary, with what the user set up in the old.

@@ -93,8 +93,9 @@ private:
 
 } // namespace
 
-bool knFileCkRbld::HandleRejects(DescriptionFn describe)
+bool knFileCkRbld::HandleRejects(DescriptionFn describe, bool headFromDictionaryFile)
 {
+    headFromDictionaryFile_ = headFromDictionaryFile;
     event_.SetPhase(Phase::Rejects);
     // An answer of 1 passes the phase: the rejected records stay in their file, which a fix that succeeds
     // keeps and names.
@@ -169,8 +170,10 @@ bool knFileCkRbld::LeftInRejects()
 }
 
 // A control record that went to the rejects left the copy with the dictionary file's head in its place: a
-// rejected one of this file's type whose code is a single bit, while the copy's is 0, gives back the file's
-// code, security id and password. It lacks its end mark (that is why it is here), but its bytes are whole.
+// rejected one of this file's type gives back the file's code, security id and password. It lacks its end
+// mark (that is why it is here), but its bytes are whole. Where the dictionary repair says that the head is
+// the dictionary file's, whatever code that head holds, the rejected record's settings are taken as stored;
+// otherwise only a code of a single bit, while the copy's is 0.
 bool knFileCkRbld::RestoreFileCode()
 {
     uint8_t rejected[kControlRecordSize] = {};
@@ -185,7 +188,9 @@ bool knFileCkRbld::RestoreFileCode()
     const bool sameType = std::strncmp(reinterpret_cast<const char*>(rejected + kApplicationAt),
                                        control.application, sizeof control.application) == 0 &&
                           static_cast<char>(rejected[kFileTypeAt]) == control.file_type;
-    if (code <= 0 || control.file_code != 0 || !sameType || !std::has_single_bit(static_cast<uint16_t>(code)))
+    const bool codeLost =
+        control.file_code == 0 && code > 0 && std::has_single_bit(static_cast<uint16_t>(code));
+    if (!sameType || !(headFromDictionaryFile_ || codeLost))
         return true;
     // Only the settings are taken: the rest of the rejected record may describe a dictionary that is gone.
     // The security id and password are taken as stored, scrambled, also when empty.

@@ -1134,24 +1134,41 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
 
 // A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
 // dictionary file's head in its place: the fixed file still has the original's file code, security id and
-// password, and asks for that password as the original did.
+// password, and opens as the original did, whatever code and password the dictionary file's head holds.
 TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
 {
+    const BooksApplication application;
     const std::string dictionary = Contents(DictionaryFile("tsk"));
     const std::string sound = Contents(kPath);
-    // The file's password, and what the dictionary file's head holds in its place (offset 79).
-    for (const auto& [password, head] :
-         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
-        SCOPED_TRACE(password);
+    // The file's code and password, and what the dictionary file's head holds in place of its code (offset
+    // 54) and password (offset 79). A code need not be a single bit, and 0 is no code.
+    const struct {
+        short code;
+        const char* password;
+        std::vector<std::pair<size_t, std::string_view>> head;
+    } cases[] = {
+        {8, "SESAME", {}},
+        {8, "", {{79, "\x9d\x3c"}}},
+        {8, "SESAME", {{54, "\x07"}}},
+        {8, "", {{54, "\x04"}, {79, "\x9d\x3c"}}},
+        {3, "SESAME", {}},
+        {0, "SESAME", {{54, "\x07"}}},
+    };
+    for (const auto& [code, password, head] : cases) {
+        SCOPED_TRACE(Format("%d %s %zu", code, password, head.size()));
         PutBack(sound);
-        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        std::string changed = dictionary;
+        for (const auto& [at, bytes] : head)
+            changed = Replaced(changed, at, bytes);
+        PutFile(DictionaryFile("tsk"), changed);
         {
             const OpenFile file(kPath, Opened::ForWrites);
-            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_file_code(file, code), Status::Ok);
             ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
             ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
         }
         const xio_file_def before = OpenFile(kPath).Definition();
+        const std::string opens = HowItOpens(password);
         std::string image = Contents(kPath);
         ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
             if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
@@ -1168,6 +1185,7 @@ TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
         EXPECT_EQ(after.file_code, before.file_code) << Dump();
         EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
         EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+        EXPECT_EQ(HowItOpens(password), opens);
     }
     PutFile(DictionaryFile("tsk"), dictionary);
 }
