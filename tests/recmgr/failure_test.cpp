@@ -648,9 +648,9 @@ TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
             const auto* key = reinterpret_cast<const char*>(entry->key);
             return {key, strnlen(key, size_t(entry->key_length))};
         }
-        static bool HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
+        static int HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
         {
-            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry));
+            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry)) ? 1 : 0;
         }
         static void SetAside(const ixf_untold_entry* entry, intptr_t rule)
         {
