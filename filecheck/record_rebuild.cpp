@@ -369,8 +369,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     knio_clr_record(oldFile, type);
     int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
     // Bytes read from the wrong place may expand all the same, to fields that do not make the key.
-    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()) &&
-        oldChecker_->ReadPastKeyEnd(type, oldEntry))
+    auto keyEnd = knRecordCkRbld::KeyEnd::NotFound;
+    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()))
+        keyEnd = oldChecker_->ReadPastKeyEnd(type, oldEntry);
+    if (keyEnd == knRecordCkRbld::KeyEnd::Found)
         decompressed_ = true;
     if (answer == Answer::GoOn)
         answer = oldChecker_->CheckKeyText(type, oldEntry, keySound_, false);
@@ -391,6 +393,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
         return StopAfter(status_, event_, sink_);
     NoteLosses(type);
     keyTaken_ = false;
+    // Stored bytes that read as two records, each of them making the key before it, tell neither: the record
+    // goes as it was stored, rather than under a key of a guess.
+    if (keyEnd == knRecordCkRbld::KeyEnd::TwoPlaces)
+        Drop(drop, "Key and key field are both bad");
     if ((answer = CheckKeyFields(type, newEntry, oldEntry, drop, recordSound_, false)))
         return answer;
     // A record goes under the key that its fields make, unless the key text had to vouch for them, and its

@@ -386,21 +386,22 @@ class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
 
-    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"))
+    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
                         dictionary.c_str(), kFixMode);
         return run.Run();
     }
 
     // A fix with its report printed: whether it fixed the file, and the report's lines.
-    std::pair<bool, std::vector<std::string>> RunFixReported()
+    std::pair<bool, std::vector<std::string>>
+    RunFixReported(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
         Report report;
         recorder.next = report.Sink();
         recorder.answer = report.PassingVersions();
         recorder.next = {};
-        const bool fixed = RunFix();
+        const bool fixed = RunFix(dictionary, path);
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return {fixed, report.Close()};
     }
@@ -707,7 +708,8 @@ TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
 // The same for an entry amid a leaf of short records of one segment each, as invoices and custom-fields
 // records are, whose keys of digits or codes can read as runs of entries: every other record comes back
 // whole, and the changed one does too or is named in the report. Nor does a changed count of such a leaf cost
-// any: the entries that fill it in order are its own.
+// any: the entries that fill it in order are its own. With the count one less and one entry's length or
+// index byte changed as well, the changed entry swallows no sound neighbour.
 TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
 {
     {
@@ -741,21 +743,39 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
     const Records before = ReadRecords();
     const struct {
         short type;
-        const char* key; // the entry's key begins so
-        uint8_t flip;    // of its length byte
-        int16_t by = 0;  // or, the change of its leaf's count
-    } cases[] = {{kInvoice, "00001024", 0x01}, {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
-                 {kInvoice, "00001024", 0x96}, {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
-                 {kInvoice, "00001037", 0x4a}, {kExtras, "C0008", 0xa1},     {kExtras, "C0013", 0x01},
-                 {kExtras, "C0013", 0x40},     {kExtras, "C0030", 0x01},     {kInvoice, "00001024", 0, -5},
-                 {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
-    for (const auto& [type, key, flip, by] : cases) {
-        SCOPED_TRACE(Format("%s length xor %#x, count changed by %d", key, flip, by));
+        const char* key;   // the entry's key begins so
+        uint8_t flip;      // of its length byte
+        int16_t by = 0;    // and the change of its leaf's count
+        uint8_t index = 0; // and of its index byte
+    } cases[] = {{kInvoice, "00001024", 0x01},
+                 {kInvoice, "00001024", 0x22},
+                 {kInvoice, "00001024", 0x80},
+                 {kInvoice, "00001024", 0x96},
+                 {kInvoice, "00001037", 0x01},
+                 {kInvoice, "00001037", 0x96},
+                 {kInvoice, "00001037", 0x4a},
+                 {kExtras, "C0008", 0xa1},
+                 {kExtras, "C0013", 0x01},
+                 {kExtras, "C0013", 0x40},
+                 {kExtras, "C0030", 0x01},
+                 {kInvoice, "00001024", 0, -5},
+                 {kInvoice, "00001037", 0, 5},
+                 {kExtras, "C0013", 0, -5},
+                 {kInvoice, "00001024", 0x01, -1},
+                 {kInvoice, "00001024", 0x22, -1},
+                 {kInvoice, "00001037", 0x96, -1},
+                 {kExtras, "C0013", 0x01, -1},
+                 {kInvoice, "00001024", 0, -1, 0xf3},
+                 {kInvoice, "00001037", 0, -1, 0xf3},
+                 {kExtras, "C0013", 0, -1, 0xf3}};
+    for (const auto& [type, key, flip, by, index] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, index xor %#x, count changed by %d", key, flip, index, by));
         std::string image = sound;
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
             if (entry.Index() != datafile::Definitions::RecordIndex(type) || !entry.Key().starts_with(key))
                 return false;
             entry.bytes[0] ^= flip;
+            entry.bytes[1] ^= index;
             int16_t count = 0;
             std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
             count = static_cast<int16_t>(count + by);
@@ -773,10 +793,55 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
             const std::string code = row.at(lostType == kInvoice  ? "INVOICE"
                                             : lostType == kExtras ? "XCODE"
                                                                   : "CODE");
-            EXPECT_TRUE(flip != 0 && lostType == type && std::string(key).ends_with(code))
+            EXPECT_TRUE((flip != 0 || index != 0) && lostType == type && std::string(key).ends_with(code))
                 << "lost " << testing::PrintToString(row);
             EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << " lost unnamed";
         }
+    }
+}
+
+// Customers in one segment each, two to a leaf, whose bytes hold places that read as an entry of another
+// index ending where the leaf's used part does: a changed length byte of either, alone or with the leaf's
+// free space, costs no customer, and none is lost unnamed.
+TEST_F(FixRepairs, ChangedBytesOfALeafOfTwoRecordsCostNeither)
+{
+    // Without notes and links, which would name a customer that went.
+    ChangeEachCustomer([](short file, const std::string&) {
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const struct {
+        const char* code; // whose entry's length byte changes
+        uint8_t flip;
+        uint8_t freeFlip = 0; // of its leaf's free space
+    } cases[] = {{"C0004", 0x01},       {"C0005", 0x01},       {"C0007", 0x10},      {"C0008", 0x80},
+                 {"C0004", 0x02, 0x01}, {"C0005", 0x40, 0x01}, {"C0007", 0x01, 0xff}};
+    for (const auto& [code, flip, freeFlip] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, free space xor %#x", code, flip, freeFlip));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || !entry.Key().starts_with(code))
+                return false;
+            int16_t count = 0;
+            std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+            EXPECT_EQ(count, 2) << "in a leaf of two";
+            entry.bytes[0] ^= flip;
+            image[entry.block + 16] ^= char(freeFlip);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_TRUE(ReadRecords() == before) << testing::PrintToString(lines);
     }
 }
 
@@ -1044,16 +1109,8 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
     }));
     PutFile(kCustomers, image);
 
-    Report report;
-    recorder.next = report.Sink();
-    recorder.answer = report.PassingVersions();
-    recorder.next = {};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
-                    DictionaryFile("customers").c_str(), kFixMode);
-    const bool fixed = run.Run();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
     ASSERT_TRUE(fixed) << Dump();
-    const std::vector<std::string> lines = report.Close();
     std::vector<std::string> codes;
     for (const std::string& line : lines)
         if (line.starts_with("Code "))
@@ -1975,6 +2032,61 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     }
 }
 
+// A record of one segment whose key copy lost its end mark, where its stored bytes read from two places on
+// expand to fields that make the key before each: its name holds bytes that read as a packed record whose
+// code is the key copy, the changed mark and the record's first bytes. Neither place is taken on a guess: the
+// record goes to the rejects file as stored, named by its key copy, and the others stay whole.
+TEST_F(FixRepairs, ARecordWhoseKeyEndFitsTwoPlacesIsNotRekeyedOnAGuess)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const auto& [code, name] : {std::pair{"AA", "Customer AA"},
+                                         {"AB", "\x07"
+                                                "ABX\x02"
+                                                "AB\x06"},
+                                         {"AC", "Customer AC"}})
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", name}}), Status::Ok);
+    }
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    std::string image = Contents(kCustomers);
+    std::string stored; // the key copy with its changed end mark, and the record's bytes
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || entry.Key() != "AB")
+            return false;
+        entry.bytes[7 + 2] = 'X';
+        stored.assign(reinterpret_cast<const char*>(entry.bytes + 7), entry.bytes[0] - 6u);
+        return true;
+    }));
+    PutFile(kCustomers, image);
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
+    ASSERT_TRUE(fixed) << Dump();
+    EXPECT_THAT(lines, testing::Contains("     Record deleted. Key and key field are both bad."));
+    EXPECT_THAT(lines, testing::Contains(testing::StartsWith("  Code: ABX")));
+
+    std::vector<std::string> customers;
+    {
+        const OpenFile file(kCustomers);
+        for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+            const Row row = Fields(file, OwnerKind::Record, kCustomer);
+            customers.push_back(row.at("CODE") + " " + row.at("NAME"));
+        }
+    }
+    EXPECT_EQ(customers, (std::vector<std::string>{"AA Customer AA", "AC Customer AC"}));
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(left[0])));
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    char data[256];
+    ASSERT_EQ(ixf_first(&cb, index, data, sizeof data), recmgr::kOk);
+    const std::string key = cb.cursors[index].KeyText();
+    EXPECT_EQ(key + '\0' + std::string(data, size_t(cb.length)), stored + '\0');
+    knio_close_engine(&cb);
+}
+
 // Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
 // of its entry, or of its text where `inText`. Answers whether there was one.
 bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
@@ -2296,6 +2408,139 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
                 << text << " is not in the rejects file:\n"
                 << testing::PrintToString(kept);
         ExpectOthersAsBefore(before, ReadBook(), c.owners);
+    }
+}
+
+// The entries of a leaf of notes and links in the image, by their offsets, and its head.
+struct NotesLeaf {
+    size_t block = 0;
+    std::vector<size_t> starts; // and the end of the used part
+    int Count() const { return int(starts.size()) - 1; }
+};
+
+std::vector<NotesLeaf> NotesLeaves(std::string image)
+{
+    std::vector<NotesLeaf> leaves;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex)
+            return false;
+        if (leaves.empty() || leaves.back().block != entry.block)
+            leaves.push_back({entry.block, {}});
+        const size_t at = size_t(entry.bytes - reinterpret_cast<uint8_t*>(image.data()));
+        leaves.back().starts.push_back(at);
+        return false;
+    });
+    for (NotesLeaf& leaf : leaves)
+        leaf.starts.push_back(leaf.starts.back() + uint8_t(image[leaf.starts.back()]) + 1);
+    return leaves;
+}
+
+// A changed length byte of a leaf's last entry, a list of links, and two changed bytes in a leaf of notes
+// and links (its count, one more or less, and an entry's length or index byte, or both of these in one entry)
+// cut no sound note and hand none to another: every customer keeps its fields, and its notes and links, or
+// the report holds what it lost. The notes before the last entry hold bytes that read as an entry which runs
+// to the end of the used part, a mend that the changed length would also allow.
+TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
+{
+    SomeOwnNotesAndLinks();
+    // A leaf whose last entry is a customer's links, after its notes.
+    const auto lastLinks = [](const std::string& image) -> std::optional<NotesLeaf> {
+        for (const NotesLeaf& leaf : NotesLeaves(image)) {
+            const auto number = [&](int slot) { return uint8_t(image[leaf.starts[size_t(slot)] + 3]); };
+            if (leaf.Count() >= 6 && number(leaf.Count() - 1) == kCustomer + datafile::kLinksNumberOffset &&
+                number(leaf.Count() - 2) == kCustomer)
+                return leaf;
+        }
+        return std::nullopt;
+    };
+    std::optional<NotesLeaf> leaf = lastLinks(Contents(kPath));
+    ASSERT_TRUE(leaf);
+    const std::string code = Contents(kPath).substr(leaf->starts[size_t(leaf->Count() - 2)] + 7, 5);
+    const auto giveNotes = [&](const std::string& text) {
+        ChangeEachCustomer([&](short file, const std::string& each) {
+            if (each != code)
+                return;
+            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        });
+        leaf = lastLinks(Contents(kPath));
+        ASSERT_TRUE(leaf);
+        ASSERT_EQ(Contents(kPath).substr(leaf->starts[size_t(leaf->Count() - 2)] + 7, 5), code);
+    };
+    // Its notes, longer, then of the same length with "A4x note..." where a 66-byte entry would end the
+    // used part.
+    std::string text = Format("Notes of %s; ", code.c_str());
+    text.resize(80, 'z');
+    ASSERT_NO_FATAL_FAILURE(giveNotes(text));
+    const size_t notesAt = leaf->starts[size_t(leaf->Count() - 2)];
+    const size_t textAt = notesAt + 7 + strlen(Contents(kPath).c_str() + notesAt + 7) + 1;
+    const size_t garbageAt = leaf->starts.back() - 66;
+    ASSERT_GT(garbageAt, textAt + 20);
+    ASSERT_LT(garbageAt + 12,
+              leaf->starts.back() - (leaf->starts.back() - leaf->starts[size_t(leaf->Count() - 1)]));
+    text.replace(garbageAt - textAt, 12, "A4x note 10;");
+    ASSERT_NO_FATAL_FAILURE(giveNotes(text));
+    ASSERT_EQ(Contents(kPath).substr(garbageAt, 12), "A4x note 10;");
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    const int last = leaf->Count() - 1;
+    const int middle = leaf->Count() / 2;
+    const struct {
+        const char* what;
+        int slot;          // whose bytes change
+        int length;        // added to its length byte
+        uint8_t index = 0; // xor its index byte
+        int16_t by = 0;    // added to the leaf's count
+    } cases[] = {
+        {"the last entry's length one less", last, -1},
+        {"the last entry's length one more", last, 1},
+        {"the last entry's length past the end of the leaf", last, 0x70},
+        {"the length and the index byte of the last entry", last, -1, 0xf3},
+        {"the length of the notes whose bytes read as an entry", last - 1, 1},
+        {"the count one less and a length whose run reads on in step", 4, -3, 0, -1},
+        {"the count one less and the last entry's length", last, 7, 0, -1},
+        {"the count one less and the last entry's index byte", last, 0, 0xf3, -1},
+        {"the count one more and the first entry's length", 0, 7, 0, 1},
+        {"the count one more and a length amid the leaf", middle, -1, 0, 1},
+        {"the count one less and the first entry's length", 0, 3, 0, -1},
+        {"the count one less and a length amid the leaf", middle, -2, 0, -1},
+        {"the count one less and an index byte amid the leaf", middle, 0, 0xf3, -1},
+        {"the count one less and the second entry's index byte", 1, 0, 0xf3, -1},
+        {"the length and the index byte of one entry", middle, 5, 0xf3},
+        {"the length and the index byte of the first entry", 0, -3, 0xf3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string image = sound;
+        uint8_t* entry = reinterpret_cast<uint8_t*>(image.data() + leaf->starts[size_t(c.slot)]);
+        entry[0] = uint8_t(entry[0] + c.length);
+        entry[1] ^= c.index;
+        int16_t count = 0;
+        std::memcpy(&count, image.data() + leaf->block + 14, sizeof count);
+        count = int16_t(count + c.by);
+        std::memcpy(image.data() + leaf->block + 14, &count, sizeof count);
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            Row is = after.at(id);
+            for (const char* kind : {"(notes)", "(links)"}) {
+                if (is.contains(kind) && (!row.contains(kind) || is.at(kind) != row.at(kind)))
+                    ADD_FAILURE() << id.second << " " << kind << " reads " << is.at(kind);
+                if (row.contains(kind) && !is.contains(kind)) {
+                    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(row.at(kind).substr(0, 40))))
+                        << id.second << " " << kind << " lost untold";
+                }
+                is[kind] = row.contains(kind) ? row.at(kind) : "";
+                if (!row.contains(kind))
+                    is.erase(kind);
+            }
+            EXPECT_EQ(is, row) << id.second;
+        }
     }
 }
 
