@@ -1957,6 +1957,79 @@ TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
     }
 }
 
+// One read that fails anywhere in the fix of a file whose damage only the other records can tell, read again
+// from the disk each time through a pool of three blocks: the fix fails with the file as it was, or gives
+// what it gives without the fault. A failed read never tells that a key is free, that another record bears a
+// value, or whose notes are filed under a key.
+TEST_F(FixRepairs, AReadThatFailsOnceNeverDecidesWhoseARecordOrNoteIs)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+    } cases[] = {
+        {"a key copy reads another's code",
+         [] { return ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, "2"); }},
+        {"a code made one that is free",
+         [] {
+             std::string image = Contents(kPath);
+             const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                 if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                     !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
+                     return false;
+                 const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+                 const size_t code = body.find("C0005", 7 + entry.Key().size());
+                 if (code == body.npos)
+                     return false;
+                 entry.bytes[code + 2] = '9';
+                 return true;
+             });
+             PutFile(kPath, image);
+             return changed;
+         }},
+        {"a tax number reads another's", [] { return GiveTaxNumberOf(14, 18); }},
+    };
+    constexpr int kUsualPool = 50;
+    ASSERT_EQ(ixf_set_num_buffers(3), recmgr::kOk);
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(sound);
+        ASSERT_TRUE(damage());
+        const std::string damaged = Contents(kPath);
+        const std::vector<std::string> listing = FolderListing();
+        ASSERT_TRUE(RunFix()) << Dump();
+        const Book fixed = ReadBook();
+        const std::vector<std::string> left = LeftBehind();
+        const auto rejected =
+            left.empty() ? std::map<std::string, std::string>() : EntriesOf(left[0].c_str());
+        int failed = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            PutBack(damaged);
+            recorder.seen.clear();
+            const auto [done, struck] = UnderFault(
+                DiskOperation::Read, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_CRC);
+            if (done) {
+                ASSERT_TRUE(ReadBook() == fixed) << Dump();
+                ASSERT_EQ(LeftBehind(), left);
+                if (!left.empty()) {
+                    ASSERT_EQ(EntriesOf(left[0].c_str()), rejected) << Dump();
+                }
+            } else {
+                ++failed;
+                ASSERT_EQ(FolderListing(), listing) << Dump();
+                ASSERT_TRUE(Contents(kPath) == damaged);
+            }
+            if (!struck)
+                break;
+        }
+        EXPECT_GT(failed, 0);
+    }
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
+}
+
 // A record of one segment whose key copy lost its end mark is read with its key running on into its data,
 // and one whose key copy ends early with its data beginning with the rest of its key: either comes back
 // whole, with its own notes and links. The report tells that its key was made again, or that the key copy
