@@ -41,10 +41,14 @@ public:
     bool RestoreFileCode();
     bool ReportRejectedHeaders();
     bool RestoreRejectedRecords();
-    // The key fields of the rejects file's current entry of `index`, as kind 30; false when the sink
-    // answered 2.
+    // The key fields of the rejects file's current entry of `index`, or of a key text, as kind 30; false
+    // when the sink answered 2.
     bool ReportRejectedKey(short recordType, int index);
+    bool ReportRejectedKey(short recordType, std::string_view key);
     bool ReportRejectedNotes();
+    // Lists one rejected note or list of links, under the keys it was filed under; false when the sink
+    // answered 2.
+    bool ReportRejectedAttachment(int32_t number, std::string_view key, std::string_view text);
     // The value's text as the listing of a rejected record shows it.
     void FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const;
     // The original as the salvage read it (`ChangeStamp`); empty when it could not be told.
@@ -96,6 +100,9 @@ private:
     std::string copyPath_;
     std::string rejectsPath_;
     std::vector<Attachment> setAside_;
+    // Those set aside under the key and number of an entry that the rejects file holds already: they are
+    // listed beside it.
+    std::vector<Attachment> besideRejected_;
     bool keepRejects_ = false;
     // While phase 21 works.
     std::unique_ptr<ixf_control_block> rejectsCb_;

@@ -168,6 +168,7 @@ int knFileCkRbld::RecreateFile()
     for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
         result = ixf_add_index(cb_.get(), index, index);
     setAside_.clear();
+    besideRejected_.clear();
     const ixf_untold_keys attachments = datafile::AttachmentKeys(SetAside, reinterpret_cast<intptr_t>(this));
     cb_->untold_keys = &attachments;
     if (result == kOk)
@@ -280,7 +281,9 @@ int knFileCkRbld::KeepSetAside()
         const auto& [key, number] = name;
         const int found =
             ixf_find(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, nullptr, 0);
-        if (found != kOk && found != kBufferTooShort)
+        if (found == kOk || found == kBufferTooShort || found == kSegmentsOutOfSequence)
+            besideRejected_.push_back({number, key, text});
+        else
             result = ixf_add(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
                              int(text.size()));
     }

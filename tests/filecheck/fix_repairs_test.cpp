@@ -314,6 +314,22 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
+// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
+// of its entry, or of its text where `inText`. Answers whether there was one.
+bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number)
+            return false;
+        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // Calls `change` with the file and the code of each customer in turn, as the current record of the file
 // opened for writes, and writes it back.
 void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
@@ -854,10 +870,23 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
-// rejected note is, with the keys it was filed under and its links.
+// rejected note is, with the keys it was filed under and every one of its links. Also where the other's list
+// went to the rejects file already, because its chain of segments broke.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
+    // C0016's list in several segments.
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0016")
+            return;
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        for (int link = 0; link < 40; ++link) {
+            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s\\%02d.txt", code.c_str(), link).c_str()),
+                      Status::Ok);
+        }
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0016"), 2);
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
     const auto linksOf = [](const Records& records, const std::string& code) {
@@ -866,18 +895,19 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 return row.contains("(links)") ? row.at("(links)") : "";
         return std::string("(no customer)");
     };
-    // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
-    for (const auto& [damaged, reads] : {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}}) {
-        SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
-        std::string image = sound;
-        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-            if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
-                !entry.Key().starts_with(damaged))
-                return false;
-            entry.bytes[7 + 4] = static_cast<uint8_t>(reads[4]);
-            return true;
-        }));
-        PutBack(image);
+    const struct {
+        const char* damaged;
+        const char* reads; // differs from it in its fifth byte only
+        bool readsBroken;  // the chain of the other's list is broken too
+    } cases[] = {{"C0002", "C0008", false}, {"C0008", "C0002", false}, {"C0010", "C0016", true}};
+    for (const auto& [damaged, reads, readsBroken] : cases) {
+        SCOPED_TRACE(
+            Format("%s's links read %s%s", damaged, reads, readsBroken ? ", whose chain broke" : ""));
+        PutBack(sound);
+        if (readsBroken) {
+            ASSERT_FALSE(BreakChain(datafile::kAttachmentIndex, reads).empty());
+        }
+        ASSERT_TRUE(ChangeAttachment(damaged, kCustomer + datafile::kLinksNumberOffset, 4, reads[4]));
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
@@ -1756,22 +1786,6 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
             }
         }
     }
-}
-
-// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
-// of its entry, or of its text where `inText`. Answers whether there was one.
-bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
-{
-    std::string image = Contents(kPath);
-    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
-            entry.Number() != number)
-            return false;
-        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
-        return true;
-    });
-    PutFile(kPath, image);
-    return changed;
 }
 
 // Gives the customer notes whose entry, its key copy and all, is of that length in its one segment: "Long
