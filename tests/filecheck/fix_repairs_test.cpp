@@ -330,6 +330,30 @@ bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byt
     return changed;
 }
 
+// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
+// whether there was one.
+bool GiveTaxNumberOf(int damaged, int reads)
+{
+    std::string image = Contents(kPath);
+    const auto bytesOf = [](int32_t number) {
+        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    const std::string code = Format("C%04d", damaged);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+            return false;
+        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+        if (ssn == body.npos)
+            return false;
+        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // Calls `change` with the file and the code of each customer in turn, as the current record of the file
 // opened for writes, and writes it back.
 void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
@@ -871,7 +895,8 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
 // rejected note is, with the keys it was filed under and every one of its links. Also where the other's list
-// went to the rejects file already, because its chain of segments broke.
+// went to the rejects file already, because its chain of segments broke, or goes there with its record,
+// which cannot be written.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
@@ -895,17 +920,27 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 return row.contains("(links)") ? row.at("(links)") : "";
         return std::string("(no customer)");
     };
+    enum Other { Sound, ChainBroken, Dropped };
     const struct {
         const char* damaged;
         const char* reads; // differs from it in its fifth byte only
-        bool readsBroken;  // the chain of the other's list is broken too
-    } cases[] = {{"C0002", "C0008", false}, {"C0008", "C0002", false}, {"C0010", "C0016", true}};
-    for (const auto& [damaged, reads, readsBroken] : cases) {
-        SCOPED_TRACE(
-            Format("%s's links read %s%s", damaged, reads, readsBroken ? ", whose chain broke" : ""));
+        Other other;
+    } cases[] = {{"C0002", "C0008", Sound},
+                 {"C0008", "C0002", Sound},
+                 {"C0010", "C0016", ChainBroken},
+                 {"C0010", "C0016", Dropped}};
+    for (const auto& [damaged, reads, other] : cases) {
+        SCOPED_TRACE(Format("%s's links read %s, whose list is %s", damaged, reads,
+                            other == Sound         ? "sound"
+                            : other == ChainBroken ? "broken"
+                                                   : "dropped with it"));
         PutBack(sound);
-        if (readsBroken) {
+        if (other == ChainBroken) {
             ASSERT_FALSE(BreakChain(datafile::kAttachmentIndex, reads).empty());
+        }
+        // Its tax number that of C0018: it is the one that cannot be written.
+        if (other == Dropped) {
+            ASSERT_TRUE(GiveTaxNumberOf(std::stoi(reads + 1), 18));
         }
         ASSERT_TRUE(ChangeAttachment(damaged, kCustomer + datafile::kLinksNumberOffset, 4, reads[4]));
         recorder.seen.clear();
@@ -916,9 +951,27 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             const std::string now = linksOf(after, code);
             if (now == linksOf(before, code))
                 continue;
-            EXPECT_EQ(now, "") << code << " holds another's links";
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
-                << code << "'s links lost untold";
+            if (now != "(no customer)") {
+                EXPECT_EQ(now, "") << code << " holds another's links";
+                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
+                    << code << "'s links lost untold";
+                continue;
+            }
+            // A record that cannot be written is listed, and kept with its links in the rejects file.
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Code: " + code)));
+            const std::vector<std::string> left = WorkFiles();
+            ASSERT_EQ(left.size(), 1u);
+            EngineFile rejects(left[0].c_str());
+            ixf_control_block* cb = rejects.Block();
+            std::vector<char> stored(1 << 16);
+            std::string links;
+            for (int result = ixf_first(cb, datafile::kAttachmentIndex, stored.data(), int(stored.size()));
+                 result >= 0;
+                 result = ixf_next(cb, datafile::kAttachmentIndex, stored.data(), int(stored.size())))
+                if (cb->number == kCustomer + datafile::kLinksNumberOffset &&
+                    std::string_view(cb->cursors[datafile::kAttachmentIndex].KeyText()).starts_with(code))
+                    links.append(stored.data(), size_t(cb->length));
+            EXPECT_NE(links.find(linksOf(before, code)), links.npos) << code << "'s links not kept";
         }
     }
 }
@@ -1655,30 +1708,6 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
             EXPECT_EQ(after.at(id), row) << id.second;
         }
     }
-}
-
-// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
-// whether there was one.
-bool GiveTaxNumberOf(int damaged, int reads)
-{
-    std::string image = Contents(kPath);
-    const auto bytesOf = [](int32_t number) {
-        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
-    };
-    const std::string code = Format("C%04d", damaged);
-    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
-            return false;
-        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
-        if (ssn == body.npos)
-            return false;
-        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
-        return true;
-    });
-    PutFile(kPath, image);
-    return changed;
 }
 
 // A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
