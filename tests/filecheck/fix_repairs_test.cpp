@@ -900,12 +900,12 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
-    // C0016's list in several segments.
+    // C0016's list in several segments; C0011 with one, just before C0012's, which has no notes.
     ChangeEachCustomer([](short file, const std::string& code) {
-        if (code != "C0016")
+        if (code != "C0016" && code != "C0011")
             return;
         ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        for (int link = 0; link < 40; ++link) {
+        for (int link = 0; link < (code == "C0016" ? 40 : 1); ++link) {
             ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s\\%02d.txt", code.c_str(), link).c_str()),
                       Status::Ok);
         }
@@ -923,10 +923,11 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
     enum Other { Sound, ChainBroken, Dropped };
     const struct {
         const char* damaged;
-        const char* reads; // differs from it in its fifth byte only
+        const char* reads;
         Other other;
     } cases[] = {{"C0002", "C0008", Sound},
                  {"C0008", "C0002", Sound},
+                 {"C0011", "C0012", Sound}, // the two side by side, which order cannot tell apart
                  {"C0010", "C0016", ChainBroken},
                  {"C0010", "C0016", Dropped}};
     for (const auto& [damaged, reads, other] : cases) {
@@ -942,7 +943,21 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
         if (other == Dropped) {
             ASSERT_TRUE(GiveTaxNumberOf(std::stoi(reads + 1), 18));
         }
-        ASSERT_TRUE(ChangeAttachment(damaged, kCustomer + datafile::kLinksNumberOffset, 4, reads[4]));
+        std::string image = Contents(kPath);
+        std::string key;
+        ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(reads))
+                key = entry.Key();
+            return !key.empty();
+        });
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
+                !entry.Key().starts_with(damaged) || entry.Key().size() != key.size())
+                return false;
+            std::ranges::copy(key, entry.bytes + 7);
+            return true;
+        }));
+        PutFile(kPath, image);
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
@@ -953,7 +968,8 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 continue;
             if (now != "(no customer)") {
                 EXPECT_EQ(now, "") << code << " holds another's links";
-                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
+                // On a line of its own, however many lists were joined under one key.
+                EXPECT_THAT(lines, testing::Contains(linksOf(before, code)))
                     << code << "'s links lost untold";
                 continue;
             }
