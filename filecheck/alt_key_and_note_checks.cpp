@@ -170,12 +170,18 @@ int knNoteCkRbld::ReportNotCarried(const std::function<bool(int32_t, const std::
                 return +Answer::GoOn;
             if (const int kept = keep(number); kept != Answer::GoOn)
                 return kept;
-            event_.SetKind(kind != 0              ? kind
-                           : IsAttachment(number) ? EventKind::AttachmentUnattached
-                                                  : EventKind::NoteUnattached);
-            return Report(number, ownerKey, whole);
+            return ReportUnattached(number, ownerKey, whole);
         },
         nullptr, true);
+}
+
+int knNoteCkRbld::ReportUnattached(int32_t number, const std::string& ownerKey, const std::string& text)
+{
+    const int32_t kind = OwnerProblem(number, ownerKey);
+    event_.SetKind(kind != 0              ? kind
+                   : IsAttachment(number) ? EventKind::AttachmentUnattached
+                                          : EventKind::NoteUnattached);
+    return Report(number, ownerKey, text);
 }
 
 // A key copy that lost its end mark runs on into the text, and one that ends early leaves the rest of the key

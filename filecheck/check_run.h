@@ -117,6 +117,7 @@ public:
     // A description through the run's callback, or the name when it is empty.
     std::string Label(const char* description, const char* name, short size) const;
     std::string Describe(const char* description, short size) const;
+    kn::check::DescriptionFn Describer() const { return describe_; }
 
 private:
     bool ValidateText(const knio_fld_entry& field, x_value_def& value, const knFieldCheckOptions& options,

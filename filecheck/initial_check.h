@@ -41,14 +41,10 @@ public:
     bool RestoreFileCode();
     bool ReportRejectedHeaders();
     bool RestoreRejectedRecords();
-    // The key fields of the rejects file's current entry of `index`, or of a key text, as kind 30; false
-    // when the sink answered 2.
-    bool ReportRejectedKey(short recordType, int index);
-    bool ReportRejectedKey(short recordType, std::string_view key);
-    bool ReportRejectedNotes();
-    // Lists one rejected note or list of links, under the keys it was filed under; false when the sink
+    // The key fields of the rejects file's current entry of `index`, as kind 30; false when the sink
     // answered 2.
-    bool ReportRejectedAttachment(int32_t number, std::string_view key, std::string_view text);
+    bool ReportRejectedKey(short recordType, int index);
+    bool ReportRejectedNotes();
     // The value's text as the listing of a rejected record shows it.
     void FormatValue(const xio_fld_def& definition, x_value_def& value, short field) const;
     // The original as the salvage read it (`ChangeStamp`); empty when it could not be told.
@@ -100,9 +96,6 @@ private:
     std::string copyPath_;
     std::string rejectsPath_;
     std::vector<Attachment> setAside_;
-    // Those set aside under the key and number of an entry that the rejects file holds already: they are
-    // listed beside it.
-    std::vector<Attachment> besideRejected_;
     bool keepRejects_ = false;
     // While phase 21 works.
     std::unique_ptr<ixf_control_block> rejectsCb_;
@@ -120,5 +113,10 @@ const char* DamageName(int32_t code);
 std::string ChangeStamp(HANDLE file);
 // Closes a file opened in the record manager, with the fallback when the close fails, and frees the block.
 void CloseAndFree(std::unique_ptr<ixf_control_block>& cb);
+// Files a note or list of links in the rejects file under its key and number. Where one is filed there
+// already, whole or with a broken chain, the text goes after what can be read of that one, so that the
+// listing shows both. Answers the record manager's result.
+int KeepAttachmentInRejects(ixf_control_block* rejects, const std::string& key, int32_t number,
+                            std::string_view text);
 
 } // namespace kn::check

@@ -13,6 +13,7 @@
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -24,6 +25,9 @@ using namespace kn::check;
 using namespace kn::recmgr;
 
 namespace {
+
+// A segment byte's number, without its last-segment mark.
+constexpr uint8_t kSegmentNumber = 0x7f;
 
 // The amount as "%ld" with commas before the last three digits and, in a longer text, the last seven.
 std::string Grouped(long amount)
@@ -56,6 +60,20 @@ bool HasEntry(ixf_control_block* cb, int index)
     char buffer[64];
     const int result = ixf_first(cb, index, buffer, sizeof buffer);
     return result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
+}
+
+// Puts `more` after `text`, as one note or list of links that shows both: the lines of notes, each link of a
+// list.
+void JoinAttachment(std::string& text, int32_t number, std::string_view more)
+{
+    if (number <= datafile::kLinksNumberOffset) {
+        text.erase(text.find_last_not_of('\0') + 1);
+        if (!text.empty())
+            text += '\r';
+    } else if (!text.empty() && text.back() != '\0') {
+        text += '\0';
+    }
+    text += more;
 }
 
 } // namespace
@@ -168,7 +186,6 @@ int knFileCkRbld::RecreateFile()
     for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
         result = ixf_add_index(cb_.get(), index, index);
     setAside_.clear();
-    besideRejected_.clear();
     const ixf_untold_keys attachments = datafile::AttachmentKeys(SetAside, reinterpret_cast<intptr_t>(this));
     cb_->untold_keys = &attachments;
     if (result == kOk)
@@ -262,30 +279,37 @@ void knFileCkRbld::SetAside(const ixf_untold_entry* entry, intptr_t self)
                              std::string(reinterpret_cast<const char*>(entry->data), size_t(entry->length))});
 }
 
+int kn::check::KeepAttachmentInRejects(ixf_control_block* rejects, const std::string& key, int32_t number,
+                                       std::string_view text)
+{
+    std::vector<char> there(size_t{1} << 16);
+    const ixf_cursor& place = rejects->cursors[datafile::kAttachmentIndex];
+    const int found =
+        ixf_find(rejects, datafile::kAttachmentIndex, key.c_str(), number, there.data(), int(there.size()));
+    // A broken chain answers for the record it stands on, which may be another one, or lack its start.
+    const bool filed = (found == kOk || found == kSegmentsOutOfSequence) && place.number == number &&
+                       key == place.KeyText() && (place.segment & kSegmentNumber) == 0;
+    if (!filed)
+        return ixf_add(rejects, datafile::kAttachmentIndex, key.c_str(), number, text.data(),
+                       int(text.size()));
+    std::string both(there.data(), size_t(std::clamp(rejects->length, 0, int(there.size()))));
+    JoinAttachment(both, number, text);
+    return ixf_write(rejects, datafile::kAttachmentIndex, key.c_str(), number, both.data(), int(both.size()));
+}
+
 // Two filed under one key and number go in as one, the second's text after the first's, so that the listing
 // shows both.
 int knFileCkRbld::KeepSetAside()
 {
     std::map<std::pair<std::string, int32_t>, std::string> joined;
-    for (const Attachment& one : setAside_) {
-        std::string& text = joined[{one.key, one.number}];
-        if (!text.empty() && one.number <= datafile::kLinksNumberOffset)
-            text += '\r';
-        text += one.text;
-    }
+    for (const Attachment& one : setAside_)
+        JoinAttachment(joined[{one.key, one.number}], one.number, one.text);
     const auto rejects = std::make_unique<ixf_control_block>();
     int result = ixf_open_unchecked(rejects.get(), rejectsPath_.c_str(), kExclusive, kUpdateAccess);
     for (const auto& [name, text] : joined) {
         if (result != kOk)
             break;
-        const auto& [key, number] = name;
-        const int found =
-            ixf_find(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, nullptr, 0);
-        if (found == kOk || found == kBufferTooShort || found == kSegmentsOutOfSequence)
-            besideRejected_.push_back({number, key, text});
-        else
-            result = ixf_add(rejects.get(), datafile::kAttachmentIndex, key.c_str(), number, text.data(),
-                             int(text.size()));
+        result = KeepAttachmentInRejects(rejects.get(), name.first, name.second, text);
     }
     const short closed = rejects->state == 'O' ? knio_close_engine(rejects.get()) : short(Status::Ok);
     if (result == kOk && closed == Status::Ok)

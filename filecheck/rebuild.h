@@ -148,10 +148,6 @@ private:
     int KeepDropped(short type);
     // The current note or list of links of the old file, which no record took, likewise.
     int KeepAttachment(int32_t number);
-    // Adds a note or list of links to the rejects file. One that the salvage set aside there under the same
-    // key and number keeps its place, with this text after its own; false when it cannot be read whole, and
-    // this one stays out.
-    bool AttachInRejects(const std::string& key, int32_t number, std::string_view text, int& result);
 
     knCkRbldFile& old_;
     knCkRbldFile& new_;

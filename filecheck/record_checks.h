@@ -115,6 +115,9 @@ public:
     // A problem of a note (numbers up to 49) or of a list of links, with the owner's keys and the text.
     int Report(int32_t number, const std::string& ownerKey, const std::string& text);
     int ReportUnprintable(int32_t number, const std::string& ownerKey, const std::string& text);
+    // The same for one attached to no record: of a record type that the file lacks, under a key too long for
+    // an owner, or under one that no record has.
+    int ReportUnattached(int32_t number, const std::string& ownerKey, const std::string& text);
     // Tells, as attached to no record, each note and list of links of the file that `carried` does not
     // hold: what a rebuild put under no record. `keep` is given each first, while the walk stands on it.
     // Answers the first answer that is not 0, or 0.

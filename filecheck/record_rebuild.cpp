@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kProgressEvery = 10;
 constexpr int32_t kLinksNumberOffset = 49;
-// The most that one entry of the record manager holds.
-constexpr int kAttachmentRoom = 1 << 16;
 
 ixf_control_block* EngineOf(const knCkRbldFile& file)
 {
@@ -940,9 +938,11 @@ int knRecordRbld::KeepDropped(short type)
         if (result < kOk)
             break;
         if (ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, data.data(), int(data.size())) ==
-                kOk &&
-            AttachInRejects(key, number, {data.data(), size_t(cb->length)}, result))
-            carried_.emplace(key, number); // else told with those that went with no record
+            kOk) {
+            result = KeepAttachmentInRejects(rejects_.get(), key, number,
+                                             std::string_view(data.data(), size_t(cb->length)));
+            carried_.emplace(key, number);
+        }
     }
     if (result >= kOk)
         return Answer::GoOn;
@@ -960,33 +960,10 @@ int knRecordRbld::KeepAttachment(int32_t number)
                      ? kOk
                      : ixf_read_current(cb, datafile::kAttachmentIndex, data.data(), cb->record_size);
     if (result >= kOk)
-        AttachInRejects(key, number, {data.data(), size_t(cb->record_size == 0 ? 0 : cb->length)}, result);
+        result = KeepAttachmentInRejects(
+            rejects_.get(), key, number,
+            std::string_view(data.data(), cb->record_size == 0 ? 0 : size_t(cb->length)));
     if (result >= kOk)
         return Answer::GoOn;
     return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
-}
-
-bool knRecordRbld::AttachInRejects(const std::string& key, int32_t number, std::string_view text, int& result)
-{
-    ixf_control_block* cb = rejects_.get();
-    std::vector<char> held(kAttachmentRoom + 1);
-    const int found =
-        ixf_find(cb, datafile::kAttachmentIndex, key.c_str(), number, held.data(), kAttachmentRoom);
-    if (found == kNotFound || found == kGreaterKey || found == kGreaterNumber) {
-        result = ixf_add(cb, datafile::kAttachmentIndex, key.c_str(), number, text.data(), int(text.size()));
-        return true;
-    }
-    if (found != kOk || size_t(cb->length) + text.size() + 1 > size_t(kAttachmentRoom)) {
-        result = found < kOk && found != kSegmentsOutOfSequence && found != kBufferTooShort ? found : kOk;
-        return false;
-    }
-    // Links end each with a zero, lines of notes with a carriage return.
-    std::string joined(held.data(), size_t(cb->length));
-    const char separator = number > kLinksNumberOffset ? '\0' : '\r';
-    if (!joined.empty() && !text.empty() && joined.back() != separator)
-        joined += separator;
-    joined += text;
-    result =
-        ixf_replace(cb, datafile::kAttachmentIndex, key.c_str(), number, joined.data(), int(joined.size()));
-    return true;
 }

@@ -7,6 +7,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "filecheck/initial_check.h"
+#include "filecheck/record_checks.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
@@ -417,14 +418,10 @@ bool knFileCkRbld::WriteFailed(int result)
 
 bool knFileCkRbld::ReportRejectedKey(short recordType, int index)
 {
-    return ReportRejectedKey(recordType, rejectsCb_->cursors[index].KeyText());
-}
-
-bool knFileCkRbld::ReportRejectedKey(short recordType, std::string_view key)
-{
     const knio_file_block& block = *copy_->FileBlock();
     const knio_rec_entry& entry = block.RecordType(recordType);
-    std::string_view rest = key.substr(0, std::min(key.find('\0'), size_t(100)));
+    const std::string key(std::string_view(rejectsCb_->cursors[index].KeyText()).substr(0, 100));
+    std::string_view rest = key;
     for (short place = 0; place < entry.key_field_count; ++place) {
         const short field = short(entry.first_field + place);
         xio_fld_def definition{};
@@ -462,43 +459,42 @@ bool knFileCkRbld::ReportRejectedNotes()
     if (answer == Answer::Stop)
         return false;
 
+    const knio_file_block& block = *copy_->FileBlock();
+    knNoteCkRbld unknown(sink_, copy_->Describer(), *copy_);
+    unknown.SetPhase(Phase::Rejects);
     std::vector<char> stored(kRecordRoom + 1);
     for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
          result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
-        // What a broken chain of segments still holds is listed too.
-        const size_t length = size_t(std::clamp(cb->length, 0, kRecordRoom));
-        if (!ReportRejectedAttachment(cb->number, cb->cursors[kAttachmentIndex].KeyText(),
-                                      std::string_view(stored.data(), length)))
+        // What a broken chain holds is listed as far as it could be read.
+        const std::string text(stored.data(), size_t(std::clamp(cb->length, 0, kRecordRoom)));
+        // A list of links goes with its record too, and is listed link by link.
+        const bool links = block.HasRecordType(cb->number - kLinksNumberOffset);
+        const int32_t type = links ? cb->number - kLinksNumberOffset : cb->number;
+        if (!block.HasRecordType(type)) {
+            // Its number names no record type, so its key cannot be read as one's keys: it is told as the
+            // note check tells such a one.
+            if (unknown.ReportUnattached(cb->number, cb->cursors[kAttachmentIndex].KeyText(), text) ==
+                Answer::Stop)
+                return false;
+            continue;
+        }
+        const std::string described = copy_->Describe(block.RecordType(type).name, 25);
+        const char* kind = links ? "attachment" : "notes";
+        event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
+                                          : Format("%s for %s", kind, described.c_str()));
+        if (!ReportRejectedKey(short(type), kAttachmentIndex))
+            return false;
+        if (links)
+            AddLinkLines(text);
+        else
+            AddNoteLines(std::string(text.c_str()));
+        const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
+        event_.ClearLines();
+        event_.SetText2({});
+        if (listed == Answer::Stop)
             return false;
     }
-    for (const Attachment& one : besideRejected_)
-        if (!ReportRejectedAttachment(one.number, one.key, one.text))
-            return false;
     return true;
-}
-
-bool knFileCkRbld::ReportRejectedAttachment(int32_t number, std::string_view key, std::string_view text)
-{
-    const knio_file_block& block = *copy_->FileBlock();
-    // A list of links goes with its record too, and is listed link by link.
-    const bool links = block.HasRecordType(number - kLinksNumberOffset);
-    const int32_t type = links ? number - kLinksNumberOffset : number;
-    if (!block.HasRecordType(type))
-        return true;
-    const std::string described = copy_->Describe(block.RecordType(type).name, 25);
-    const char* kind = links ? "attachment" : "notes";
-    event_.SetText2(described.empty() ? Format("%s for record %d", kind, int(type))
-                                      : Format("%s for %s", kind, described.c_str()));
-    if (!ReportRejectedKey(short(type), key))
-        return false;
-    if (links)
-        AddLinkLines(text);
-    else
-        AddNoteLines(std::string(text.substr(0, text.find('\0'))));
-    const int listed = SendKind(links ? EventKind::RejectedAttachment : EventKind::RejectedNote);
-    event_.ClearLines();
-    event_.SetText2({});
-    return listed != Answer::Stop;
 }
 
 void knFileCkRbld::AddNoteLines(const std::string& note)

@@ -5,6 +5,9 @@
 #include "recmgr/detail/space.h"
 #include "recmgr/detail/tree.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace kn::recmgr {
 namespace {
 
@@ -140,16 +143,23 @@ private:
     Path& path_;
 };
 
-// The segments of one record, as far as they are consistent.
+// The segments of one record, as far as they are consistent. A record whose last segment lost its mark ends
+// where another record's entries begin, as a reader ends it.
 class SegmentRun {
 public:
+    explicit SegmentRun(ixf_control_block& cb) : cb_(cb) {}
+
     // Answers whether the record may go on in the next leaf.
     bool RemoveFrom(Node& leaf, int slot)
     {
         while (slot < leaf.count) {
             const Entry entry = leaf[slot];
-            if (started_ && (entry.Segment() < previous_ || entry.Segment() == 0))
+            if (started_ && (entry.Segment() < previous_ || entry.Segment() == 0 || !OfRecord(entry)))
                 return false;
+            if (!started_) {
+                first_.emplace(entry);
+                rules_.emplace(cb_, entry.Index());
+            }
             started_ = true;
             previous_ = entry.Segment();
             const bool last = entry.EndsRecord();
@@ -161,13 +171,26 @@ public:
     }
 
 private:
+    bool OfRecord(Entry entry) const
+    {
+        const Entry first = first_->View();
+        const size_t length = rules_->Length(first.Body());
+        return entry.Index() == first.Index() && entry.Number() == first.Number() &&
+               length <= first.Body().size() && length <= entry.Body().size() &&
+               rules_->Length(entry.Body()) == length &&
+               std::ranges::equal(entry.Body().first(length), first.Body().first(length));
+    }
+
+    ixf_control_block& cb_;
+    std::optional<KeyRules> rules_;
+    std::optional<OwnedEntry> first_;
     bool started_ = false;
     int previous_ = 0;
 };
 
 int RemoveSegments(ixf_control_block& cb, Path& path)
 {
-    SegmentRun run;
+    SegmentRun run(cb);
     int32_t block = path.blocks[0];
     int slot = path.slots[0];
     for (int32_t left = LongestChain(cb); left > 0; --left, slot = 0) {

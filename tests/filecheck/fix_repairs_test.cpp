@@ -314,46 +314,6 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
-// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
-// of its entry, or of its text where `inText`. Answers whether there was one.
-bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
-{
-    std::string image = Contents(kPath);
-    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
-            entry.Number() != number)
-            return false;
-        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
-        return true;
-    });
-    PutFile(kPath, image);
-    return changed;
-}
-
-// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
-// whether there was one.
-bool GiveTaxNumberOf(int damaged, int reads)
-{
-    std::string image = Contents(kPath);
-    const auto bytesOf = [](int32_t number) {
-        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
-    };
-    const std::string code = Format("C%04d", damaged);
-    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
-            return false;
-        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
-        if (ssn == body.npos)
-            return false;
-        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
-        return true;
-    });
-    PutFile(kPath, image);
-    return changed;
-}
-
 // Calls `change` with the file and the code of each customer in turn, as the current record of the file
 // opened for writes, and writes it back.
 void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
@@ -443,6 +403,25 @@ protected:
         const bool fixed = RunFix();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return {fixed, report.Close()};
+    }
+
+    // Puts the sound file back, damages it so and fixes it, with the report printed: the report's lines, or
+    // none when the damage could not be made or the fix failed.
+    std::optional<std::vector<std::string>> FixDamaged(std::string_view sound,
+                                                       const std::function<bool()>& damage)
+    {
+        PutBack(sound);
+        if (!damage()) {
+            ADD_FAILURE() << "the damage was not made";
+            return std::nullopt;
+        }
+        recorder.seen.clear();
+        auto [fixed, lines] = RunFixReported();
+        if (!fixed) {
+            ADD_FAILURE() << "the fix failed\n" << Dump();
+            return std::nullopt;
+        }
+        return lines;
     }
 
     // A check after the fix finds nothing.
@@ -894,24 +873,19 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
-// rejected note is, with the keys it was filed under and every one of its links. Also where the other's list
-// went to the rejects file already, because its chain of segments broke, or goes there with its record,
-// which cannot be written.
+// rejected note is, with the keys it was filed under and its links, each on a line of its own also where the
+// two are joined under one key.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
-    // C0016's list in several segments; C0011 with one, just before C0012's, which has no notes.
+    // C0011 with links just before C0012's, which has no notes: order cannot tell the two apart.
     ChangeEachCustomer([](short file, const std::string& code) {
-        if (code != "C0016" && code != "C0011")
+        if (code != "C0011")
             return;
         ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        for (int link = 0; link < (code == "C0016" ? 40 : 1); ++link) {
-            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s\\%02d.txt", code.c_str(), link).c_str()),
-                      Status::Ok);
-        }
+        ASSERT_EQ(knio_put_file_links(file, R"(C:\C0011.txt)"), Status::Ok);
         ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
     });
-    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0016"), 2);
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
     const auto linksOf = [](const Records& records, const std::string& code) {
@@ -920,30 +894,11 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 return row.contains("(links)") ? row.at("(links)") : "";
         return std::string("(no customer)");
     };
-    enum Other { Sound, ChainBroken, Dropped };
-    const struct {
-        const char* damaged;
-        const char* reads;
-        Other other;
-    } cases[] = {{"C0002", "C0008", Sound},
-                 {"C0008", "C0002", Sound},
-                 {"C0011", "C0012", Sound}, // the two side by side, which order cannot tell apart
-                 {"C0010", "C0016", ChainBroken},
-                 {"C0010", "C0016", Dropped}};
-    for (const auto& [damaged, reads, other] : cases) {
-        SCOPED_TRACE(Format("%s's links read %s, whose list is %s", damaged, reads,
-                            other == Sound         ? "sound"
-                            : other == ChainBroken ? "broken"
-                                                   : "dropped with it"));
-        PutBack(sound);
-        if (other == ChainBroken) {
-            ASSERT_FALSE(BreakChain(datafile::kAttachmentIndex, reads).empty());
-        }
-        // Its tax number that of C0018: it is the one that cannot be written.
-        if (other == Dropped) {
-            ASSERT_TRUE(GiveTaxNumberOf(std::stoi(reads + 1), 18));
-        }
-        std::string image = Contents(kPath);
+    // Both have links: the key copy of the one is made to read the other's key.
+    for (const auto& [damaged, reads] :
+         {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}, {"C0011", "C0012"}}) {
+        SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
+        std::string image = sound;
         std::string key;
         ForEachLeafEntry(image, [&](const LeafEntry& entry) {
             if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(reads))
@@ -957,7 +912,7 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             std::ranges::copy(key, entry.bytes + 7);
             return true;
         }));
-        PutFile(kPath, image);
+        PutBack(image);
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
@@ -966,28 +921,8 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             const std::string now = linksOf(after, code);
             if (now == linksOf(before, code))
                 continue;
-            if (now != "(no customer)") {
-                EXPECT_EQ(now, "") << code << " holds another's links";
-                // On a line of its own, however many lists were joined under one key.
-                EXPECT_THAT(lines, testing::Contains(linksOf(before, code)))
-                    << code << "'s links lost untold";
-                continue;
-            }
-            // A record that cannot be written is listed, and kept with its links in the rejects file.
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Code: " + code)));
-            const std::vector<std::string> left = WorkFiles();
-            ASSERT_EQ(left.size(), 1u);
-            EngineFile rejects(left[0].c_str());
-            ixf_control_block* cb = rejects.Block();
-            std::vector<char> stored(1 << 16);
-            std::string links;
-            for (int result = ixf_first(cb, datafile::kAttachmentIndex, stored.data(), int(stored.size()));
-                 result >= 0;
-                 result = ixf_next(cb, datafile::kAttachmentIndex, stored.data(), int(stored.size())))
-                if (cb->number == kCustomer + datafile::kLinksNumberOffset &&
-                    std::string_view(cb->cursors[datafile::kAttachmentIndex].KeyText()).starts_with(code))
-                    links.append(stored.data(), size_t(cb->length));
-            EXPECT_NE(links.find(linksOf(before, code)), links.npos) << code << "'s links not kept";
+            EXPECT_EQ(now, "") << code << " holds another's links";
+            EXPECT_THAT(lines, testing::Contains(linksOf(before, code))) << code << "'s links lost untold";
         }
     }
 }
@@ -1726,6 +1661,30 @@ TEST_F(FixRepairs, ARecordWhoseOwnCodeChangedKeepsItsNotes)
     }
 }
 
+// Changes the tax number stored in the record of customer `damaged` to that of customer `reads`. Answers
+// whether there was one.
+bool GiveTaxNumberOf(int damaged, int reads)
+{
+    std::string image = Contents(kPath);
+    const auto bytesOf = [](int32_t number) {
+        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    const std::string code = Format("C%04d", damaged);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+            return false;
+        const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        const size_t ssn = body.find(bytesOf(100000000 + damaged), 7 + entry.Key().size());
+        if (ssn == body.npos)
+            return false;
+        std::ranges::copy(bytesOf(100000000 + reads), entry.bytes + ssn);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // A record whose unique tax number was changed to read another's is the damaged one, whether the other comes
 // after it or before: the other keeps its place, whole, and the damaged one goes to the rejects, named.
 TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
@@ -1833,6 +1792,22 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     }
 }
 
+// Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
+// of its entry, or of its text where `inText`. Answers whether there was one.
+bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number)
+            return false;
+        entry.bytes[7 + at + (inText ? entry.Key().size() + 1 : 0)] = static_cast<uint8_t>(byte);
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // Gives the customer notes whose entry, its key copy and all, is of that length in its one segment: "Long
 // notes of" its code, and dots. Answers whether it is.
 bool GiveNotesEntryOf(const std::string& code, size_t length)
@@ -1851,6 +1826,39 @@ bool GiveNotesEntryOf(const std::string& code, size_t length)
         return entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(code) &&
                entry.Segment() == 0x80 && entry.bytes[0] + 1u == 7u + length;
     });
+}
+
+// How many of the report's lines hold the text.
+long LinesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::ranges::count_if(lines,
+                                 [&](const std::string& line) { return line.find(text) != line.npos; });
+}
+
+// Every note and list of links of a rejects file, each as its key and all of its text that can be read.
+std::vector<std::string> AttachmentsIn(const std::string& rejects)
+{
+    EngineFile file(rejects.c_str());
+    ixf_control_block* cb = file.Block();
+    std::vector<char> data(1 << 16);
+    std::vector<std::string> attachments;
+    for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
+         result >= 0 || result == recmgr::kSegmentsOutOfSequence;
+         result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size())))
+        attachments.push_back(cb->cursors[datafile::kAttachmentIndex].KeyText() +
+                              std::string(data.data(), size_t(cb->length)));
+    return attachments;
+}
+
+// Every record of `before` but the owners' is in the file as it was.
+void ExpectOthersAsBefore(const Book& before, const Book& after, const std::vector<std::string>& owners)
+{
+    for (const auto& [id, row] : before) {
+        const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
+        if (std::ranges::find(owners, row.at(code)) == owners.end()) {
+            EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
+        }
+    }
 }
 
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
@@ -1955,48 +1963,156 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PutBack(sound);
-        ASSERT_TRUE(c.damage());
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::NoteUnattached), c.notes) << Dump();
         EXPECT_EQ(CountKind(Phase::RecordRebuild, EventKind::AttachmentUnattached), c.links);
-        const auto linesWith = [&](const std::string& text) {
-            return std::ranges::count_if(
-                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
-        };
         for (const std::string& text : c.told)
-            EXPECT_EQ(linesWith(text), 1) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
         for (const std::string& text : c.kept)
-            EXPECT_EQ(linesWith(text), 0) << text << "\n" << testing::PrintToString(lines);
+            EXPECT_EQ(LinesWith(*lines, text), 0) << text << "\n" << testing::PrintToString(*lines);
         for (const char* line : {"Record rebuild completed successfully.", "Fixing file completed."})
-            EXPECT_EQ(linesWith(line), 1) << line;
+            EXPECT_EQ(LinesWith(*lines, line), 1) << line;
         // What the new file lacks stays as stored in the rejects file, which the report names.
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), c.aside ? 1u : 0u);
         if (c.aside) {
-            EXPECT_EQ(linesWith("Records that could not be saved are kept in " + left[0]), 1);
-            EngineFile rejects(left[0].c_str());
-            ixf_control_block* cb = rejects.Block();
-            std::vector<char> data(1 << 16);
-            long holding = 0;
-            for (int result = ixf_first(cb, datafile::kAttachmentIndex, data.data(), int(data.size()));
-                 result >= 0;
-                 result = ixf_next(cb, datafile::kAttachmentIndex, data.data(), int(data.size()))) {
-                std::string stored = cb->cursors[datafile::kAttachmentIndex].KeyText();
-                stored.append(data.data(), size_t(cb->length));
-                holding += stored.find(c.aside) != std::string::npos;
-            }
-            EXPECT_EQ(holding, 1) << c.aside;
+            EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+            const std::vector<std::string> kept = AttachmentsIn(left[0]);
+            EXPECT_EQ(std::ranges::count_if(
+                          kept, [&](const std::string& one) { return one.find(c.aside) != one.npos; }),
+                      1)
+                << c.aside;
         }
-        const Book after = ReadBook();
-        for (const auto& [id, row] : before) {
-            const char* code = id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE";
-            if (row.at(code) != c.owner) {
-                EXPECT_EQ(after.contains(id) ? after.at(id) : Row{}, row) << id.second;
-            }
+        ExpectOthersAsBefore(before, ReadBook(), {c.owner});
+    }
+}
+
+// Gives the notes, or the links, of the customer whose key begins so another number in each of their
+// segments. Answers whether they had any.
+bool RenumberAttachment(std::string_view code, int32_t number, int32_t reads)
+{
+    std::string image = Contents(kPath);
+    bool changed = false;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(code) &&
+            entry.Number() == number) {
+            std::memcpy(entry.bytes + 3, &reads, sizeof reads);
+            changed = true;
         }
+        return false;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Takes the last-segment mark off the notes, or the links, of the customer whose key begins so: their chain
+// of segments then has no end. Answers whether they had any.
+bool EndlessAttachment(std::string_view code, int32_t number)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || !entry.Key().starts_with(code) ||
+            entry.Number() != number || !(entry.Segment() & 0x80))
+            return false;
+        entry.bytes[2] &= 0x7f;
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
+// Every note and list of links that the fix leaves in the rejects file is listed with all of it that can be
+// read, and is kept there: one whose chain of segments broke, another's that the salvage set aside under that
+// same key, or under the key of a record that goes there later, and one whose number names no record type.
+// Every other record is as it was.
+TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
+{
+    SomeOwnNotesAndLinks();
+    std::string longNote;
+    for (int line = 0; longNote.size() < 700; ++line)
+        longNote += Format("note %d of C0010; ", line);
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        if (code != "C0010")
+            return;
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, longNote.c_str()), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    });
+    ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    // Its first and its last piece, each within a line of the listing.
+    const std::string firstPart = longNote.substr(0, longNote.find(';'));
+    const std::string lastPart = longNote.substr(longNote.rfind("note "), firstPart.size() + 1);
+    constexpr int32_t kLinks = kCustomer + datafile::kLinksNumberOffset;
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+        std::vector<std::string> owners; // whose notes or links are no longer with them
+        std::vector<std::string> told;   // each in the report
+        std::vector<std::string> aside;  // each kept in the rejects file
+    } cases[] = {
+        {"notes whose chain broke",
+         [] { return EndlessAttachment("C0010", kCustomer); },
+         {"C0010"},
+         {"Code         C0010", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"notes whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kCustomer) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000");
+         },
+         {"C0010", "C0011"},
+         {firstPart, lastPart, "Notes of C0011"},
+         {firstPart, lastPart, "Notes of C0011"}},
+        {"links whose chain broke, and another's whose key copy reads theirs",
+         [] {
+             return EndlessAttachment("C0010", kLinks) &&
+                    ChangeKeyCopy(datafile::kAttachmentIndex, "C0012", 0, 0, "C0010 1000");
+         },
+         // Order cannot tell the changed entry from C0011's notes beside it, which are set aside and listed.
+         {"C0010", "C0012", "C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)", "Notes of C0011"},
+         {R"(C:\C0010.txt)", R"(C:\C0012.txt)"}},
+        {"notes set aside under the key of a record that the rebuild keeps in the rejects file",
+         [] {
+             return ChangeKeyCopy(datafile::kAttachmentIndex, "C0011", 0, 0, "C0010 1000") &&
+                    GiveTaxNumberOf(10, 18);
+         },
+         {"C0010", "C0011"},
+         // C0010's own notes go there with it, as its record is listed.
+         {"Notes of C0011", "Duplicate alternate key"},
+         {firstPart, lastPart, "Notes of C0011"}},
+        {"notes whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kCustomer, 47) && EndlessAttachment("C0010", 47); },
+         {"C0010"},
+         {"notes for unknown record type", "corrupt record number", firstPart, lastPart},
+         {firstPart, lastPart}},
+        {"links whose chain broke, of a number that names no record type",
+         [] { return RenumberAttachment("C0010", kLinks, 99) && EndlessAttachment("C0010", 99); },
+         {"C0010"},
+         {"attachment for unknown record type", "corrupt record number", R"(C:\C0010.txt)"},
+         {R"(C:\C0010.txt)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = FixDamaged(sound, c.damage);
+        if (!lines)
+            continue;
+        for (const std::string& text : c.told)
+            EXPECT_GE(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
+        const std::vector<std::string> left = WorkFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+        const std::vector<std::string> kept = AttachmentsIn(left[0]);
+        for (const std::string& text : c.aside)
+            EXPECT_TRUE(
+                std::ranges::any_of(kept, [&](const std::string& one) { return one.find(text) != one.npos; }))
+                << text << " is not in the rejects file:\n"
+                << testing::PrintToString(kept);
+        ExpectOthersAsBefore(before, ReadBook(), c.owners);
     }
 }
 

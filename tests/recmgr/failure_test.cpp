@@ -836,6 +836,52 @@ TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
     EXPECT_EQ(file.Data(), records.at(KeyOf(6)));
 }
 
+// A replace or a delete of a record whose last segment lost its mark takes its own segments only: not the
+// next record's first entry, also where that one reads as a later segment.
+TEST(Damage, ARecordWithoutItsLastSegmentIsReplacedAndDeletedAlone)
+{
+    const Records records = MakeFile(6, 600);
+    std::string image = test::Contents(kPath);
+    const std::string damagedKey = KeyOf(4);
+    const std::string nextKey = KeyOf(6);
+    int changed = 0;
+    for (size_t block = 2 * kBlockSize; block < image.size(); block += kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
+        if (Load<int16_t>(node + 12) != 0)
+            continue;
+        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
+            uint8_t* entry = node + start;
+            const char* key = reinterpret_cast<const char*>(entry + 7);
+            if (entry[2] & 0x80 && damagedKey == key)
+                entry[2] &= 0x7F, ++changed;
+            else if (entry[2] == 0 && nextKey == key)
+                entry[2] = 5, ++changed;
+        }
+    }
+    ASSERT_EQ(changed, 2);
+    test::PutFile(kPath, image);
+    const std::string damaged = image;
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replace" : "delete");
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        ASSERT_EQ(file.Open(), kOk);
+        ASSERT_EQ(file.Find(nextKey), kSegmentsOutOfSequence);
+        ASSERT_EQ(file.Data(), records.at(nextKey));
+        if (replace) {
+            ASSERT_EQ(file.Write(damagedKey, "whole again"), kOk);
+            ASSERT_EQ(file.Find(damagedKey), kOk);
+            EXPECT_EQ(file.Data(), "whole again");
+        } else {
+            ASSERT_EQ(ixf_delete(&file, 1, damagedKey.c_str(), 0), kOk);
+            file.Find(damagedKey);
+            EXPECT_EQ(file.KeyText(), nextKey);
+        }
+        EXPECT_EQ(file.Find(nextKey), kSegmentsOutOfSequence);
+        EXPECT_EQ(file.Data(), records.at(nextKey));
+    }
+}
+
 // A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
 // which lie in order, go to the rejects with the record's key, the other records staying.
 TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
