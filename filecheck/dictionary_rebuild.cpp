@@ -7,6 +7,7 @@
 #include "filecheck/detail/ascii_case.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/initial_check.h"
+#include "filecheck/rebuild.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
@@ -114,6 +115,28 @@ void knDictCkRbld::Outcome(bool recovered)
 void knDictCkRbld::Say(const std::string& text)
 {
     Tell(sink_, event_, EventKind::DictionaryRebuilt, text);
+}
+
+// Phase 20: the dictionary check of the copy again, and the repair of what it finds.
+bool knDictCkRbld::Rebuild(const char* dictionary)
+{
+    event_.SetPhase(Phase::DictionaryRebuild);
+    bool result = false;
+    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
+        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 0), result) ||
+        RepairEnded(Open(), result))
+        return result;
+    if (!cb_)
+        return false; // the copy did not open: nothing can be repaired
+    const bool recovered = Recover(dictionary) == Answer::GoOn;
+    // The close tells only its own failure. A repair that failed, or did not reach the file, fails the phase.
+    Close();
+    if (!recovered || closeFailed_)
+        return false;
+    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
+        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 100), result))
+        return result;
+    return true;
 }
 
 // A sound dictionary passes as it is. Otherwise the narrow repair for the part found damaged comes first (a

@@ -67,6 +67,11 @@ bool kn::check::CopyEnded(int answer, bool& result)
     return true;
 }
 
+bool kn::check::FilledPhaseStops(int endAnswer, const std::function<int()>& progress)
+{
+    return endAnswer == Answer::Stop || (endAnswer == Answer::GoOn && progress() == Answer::Stop);
+}
+
 int kn::check::StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
 {
     ReportStatus(status, event, sink);
@@ -181,7 +186,7 @@ bool knNewFileRbld::Create(knCkRbldFile& oldFile, knCkRbldFile& newFile, const c
                  CopyEnded(CheckNewDictionary(newFile), result);
     if (!ended) {
         event_.SetKind(EventKind::PhaseEnds);
-        ended = CopyEnded(Send(sink_, event_), result) || CopyEnded(progress(100), result);
+        ended = FilledPhaseStops(Send(sink_, event_), [&] { return progress(100); });
     }
     if (ended)
         Finish(oldFile, newFile, Failed);
@@ -359,25 +364,6 @@ bool knNewFileRbld::Finish(knCkRbldFile& oldFile, knCkRbldFile& newFile, Mode mo
             return false;
     }
     newPath_.clear();
-    return true;
-}
-
-bool knDictCkRbld::Rebuild(const char* dictionary)
-{
-    event_.SetPhase(Phase::DictionaryRebuild);
-    bool result = false;
-    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 0), result) ||
-        RepairEnded(Open(), result))
-        return result;
-    if (!cb_)
-        return false; // the copy did not open: nothing can be repaired
-    const int recovered = Recover(dictionary);
-    if (RepairEnded(Close(), result) || closeFailed_ || RepairEnded(recovered, result))
-        return result && !closeFailed_;
-    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
-        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 100), result))
-        return result;
     return true;
 }
 

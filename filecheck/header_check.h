@@ -26,13 +26,19 @@ public:
     knCkRbldEvent& Event() { return event_; }
 
 private:
+    // A field of the old header whose value the new one could not hold: it had no field for it, or `cut` it.
+    struct Loss {
+        std::string field;
+        bool cut;
+    };
+
     int RebuildFields(short index);
+    int ReportLosses(short header, const std::vector<Loss>& losses);
 
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     short status_ = 0;
     knCkRbldFile& file_;
     knCkRbldFile* newFile_ = nullptr;
-    int32_t rebuildValue_ = 0;
     kn::check::DescriptionFn describe_;
     knCkRbldSink sink_;
 };

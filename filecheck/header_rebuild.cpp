@@ -2,14 +2,17 @@
 // of the repaired copy field by field and by name, so that a header whose layout changed keeps every value
 // that still has a field. A value passes the field validation on its way: one that a fix replaces leaves
 // the default in place, and any other is kept with a warning. A header that is missing or of the wrong size
-// keeps its defaults whole.
+// keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
 #include "datafile/file_block.h"
+#include "filecheck/detail/carried_values.h"
 #include "filecheck/header_check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace kn;
 using namespace kn::check;
@@ -41,11 +44,12 @@ bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
     newFile_ = &newFile;
     event_.SetPhase(Phase::HeaderRebuild);
     bool result = false;
-    return !(CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
-             CopyEnded(RebuildAll(), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::PhaseEnds, "", 0), result) ||
-             CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 100), result));
+    if (CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
+        CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
+        CopyEnded(RebuildAll(), result))
+        return false;
+    return !FilledPhaseStops(Tell(sink_, event_, EventKind::PhaseEnds, "", 0),
+                             [&] { return Tell(sink_, event_, EventKind::Progress, "header rebuild", 100); });
 }
 
 int knHeaderCkRbld::RebuildAll()
@@ -96,28 +100,29 @@ int knHeaderCkRbld::RebuildFields(short index)
     xio_file_def newDef{};
     if ((status_ = knio_get_def(newFile, &newDef)) != Status::Ok)
         return fail();
-    if (newDef.headers < header) {
-        FreeHeader(index);
-        return Answer::GoOn;
-    }
-    if ((status_ = knio_rd_header(newFile, header, kLock)) != Status::Ok)
+    const bool carried = newDef.headers >= header;
+    if (carried && (status_ = knio_rd_header(newFile, header, kLock)) != Status::Ok)
         return fail();
 
+    // The fields whose value the new header could not hold.
+    std::vector<Loss> losses;
     const knio_file_block& target = *newFile_->FileBlock();
     for (short field = entry->first_field; field < entry->first_field + entry->field_count; ++field) {
         xio_fld_def definition{};
-        if ((status_ = knio_get_fld_def(oldFile, field, &definition, 1)) != Status::Ok)
+        x_value_def value{};
+        if ((status_ = knio_get_fld_def(oldFile, field, &definition, 1)) != Status::Ok ||
+            (status_ = knio_get_field(oldFile, header, field, &value)) != Status::Ok)
             return fail();
         short number = 0;
-        if (knio_num(newFile, OwnerKind::Header, header, definition.name, &number) != Status::Ok ||
-            !target.HasField(number))
+        if (!carried ||
+            knio_num(newFile, OwnerKind::Header, header, definition.name, &number) != Status::Ok ||
+            !target.HasField(number) || target.Field(number).owner_kind != OwnerKind::Header ||
+            target.Field(number).owner != header) {
+            if (!IsEmptyValue(definition, value))
+                losses.push_back({std::string(TextOf(definition.name)), false});
             continue;
+        }
         const knio_fld_entry& newField = target.Field(number);
-        if (newField.owner_kind != OwnerKind::Header || newField.owner != header)
-            continue;
-        x_value_def value{};
-        if ((status_ = knio_get_field(oldFile, header, field, &value)) != Status::Ok)
-            return fail();
         knFieldCheckOptions options;
         options.FillFrom(definition);
         if (!file_.ValidateField(field, value, options, event_, nullptr, nullptr)) {
@@ -146,13 +151,39 @@ int knHeaderCkRbld::RebuildFields(short index)
                 continue;
             }
         }
+        const x_value_def old = value;
         Convert(definition, newField, value);
-        if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok)
+        x_value_def stored{};
+        if ((status_ = knio_put_field(newFile, header, number, &value)) != Status::Ok ||
+            (status_ = knio_get_field(newFile, header, number, &stored)) != Status::Ok)
             return fail();
+        if (!IsEmptyValue(definition, old) && !CarriedWhole(definition, old, newField, stored))
+            losses.push_back({std::string(TextOf(definition.name)), true});
     }
-    if ((status_ = knio_wr_header(newFile, header)) != Status::Ok)
+    if (carried && (status_ = knio_wr_header(newFile, header)) != Status::Ok)
         return fail();
     FreeHeader(index);
+    return ReportLosses(header, losses);
+}
+
+// A line for each field whose value the new file could not hold whole, as the record rebuild tells them.
+int knHeaderCkRbld::ReportLosses(short header, const std::vector<Loss>& losses)
+{
+    if (losses.empty())
+        return Answer::GoOn;
+    xio_head_def definition{};
+    knio_get_head_def(file_.FileNumber(), header, &definition, kFull);
+    const std::string described = file_.Describe(definition.name, 25);
+    const std::string name = described.empty() ? Format("header %d", header) : described + " header";
+    for (const auto& [field, cut] : losses) {
+        knCkRbldEvent line(
+            Phase::None, EventKind::FreeText,
+            Format(cut ? "%s: %s value cut to fit '.dct' file" : "%s: %s not in '.dct' file, value dropped",
+                   name.c_str(), field.c_str()),
+            {}, 0, 0, 0, 1);
+        if (const int answer = Send(sink_, line))
+            return answer;
+    }
     return Answer::GoOn;
 }
 

@@ -7,6 +7,7 @@
 #include "filecheck/check_run.h"
 #include "platform/sys/files.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,9 @@ bool RepairEnded(int answer, bool& result);
 // The phases that fill the new file go on only on 0: 1 stops as 2 does, since a partial copy must never
 // replace the original.
 bool CopyEnded(int answer, bool& result);
+// Once such a phase has filled the new file, its end and the progress that follows it (0 when it sends
+// none) are answered as any phase's: true when the answer to either is 2. A 1 to its end skips the progress.
+bool FilledPhaseStops(int endAnswer, const std::function<int()>& progress);
 // Reports the status and stops the fix whatever the sink answers: what follows needs the step done.
 int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink);
 

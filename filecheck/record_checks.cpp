@@ -277,12 +277,12 @@ int knRecordCkRbld::ReadRecord(short type, const knio_rec_entry& entry, bool& so
 // zero, and the changed byte is whatever the fields make there. A place is taken when the bytes after it
 // expand to a record whose fields make the key before it, and no other place does. The key text stays as
 // read, so that the fix makes the key again from the fields and says so.
-bool knRecordCkRbld::ReadPastKeyEnd(short type, const knio_rec_entry& entry)
+knRecordCkRbld::KeyEnd knRecordCkRbld::ReadPastKeyEnd(short type, const knio_rec_entry& entry)
 {
     knio_file_block& block = *file_.FileBlock();
     Bytes& record = block.recordBuffers[type];
     if (readLength_ != storedLength_ || readLength_ > std::ssize(block.stored))
-        return false;
+        return KeyEnd::NotFound;
     const size_t mark = keyText_.size();
     Bytes stored(keyText_.begin(), keyText_.end());
     stored.push_back(0);
@@ -308,15 +308,15 @@ bool knRecordCkRbld::ReadPastKeyEnd(short type, const knio_rec_entry& entry)
         if ((end >= mark && end != rest) || !expandFrom(end))
             continue;
         if (found) {
-            found.reset();
-            break;
+            record = failed;
+            return KeyEnd::TwoPlaces;
         }
         found = end;
     }
     if (found && expandFrom(*found))
-        return true;
+        return KeyEnd::Found;
     record = failed;
-    return false;
+    return KeyEnd::NotFound;
 }
 
 int knRecordCkRbld::CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report)

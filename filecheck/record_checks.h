@@ -34,8 +34,10 @@ public:
     // After a read whose fields do not make its key: whether the record expands from its bytes as stored
     // taken from one place on, inside its key text or at the first zero after it, and so makes the key
     // before that place (the key's end mark was changed, or a byte of the key was changed into it). Only a
-    // place that no other matches is taken; the record buffer then holds that record, else it is as it was.
-    bool ReadPastKeyEnd(short type, const knio_rec_entry& entry);
+    // place that no other matches is taken; the record buffer then holds that record, else it is as it was,
+    // and the answer tells whether two places matched.
+    enum class KeyEnd { NotFound, Found, TwoPlaces };
+    KeyEnd ReadPastKeyEnd(short type, const knio_rec_entry& entry);
     int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
     int CheckParent(short type, short parent, bool& sound, bool report);
     int CheckIdentifier(short type, bool& sound, bool report);

@@ -11,6 +11,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/detail/carried_values.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
@@ -18,7 +19,6 @@
 #include "recmgr/ixf.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
@@ -42,11 +42,6 @@ ixf_control_block* EngineOf(const knCkRbldFile& file)
 bool DiskFull()
 {
     return GetLastError() == ERROR_DISK_FULL || x_io_status() == IoStatus::DiskFull;
-}
-
-bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
 }
 
 // Whether two values of a field of that type are the same.
@@ -90,54 +85,6 @@ bool BadLinkCharacter(char c)
     return BadNoteCharacter(c) && c != '\0';
 }
 
-std::string_view TextOfValue(const knio_fld_entry& field, const x_value_def& value)
-{
-    return field.long_text && field.type == FieldType::Alpha ? TextOrEmpty(value.text) : TextOf(value.alpha);
-}
-
-bool IsEmptyValue(const knio_fld_entry& field, const x_value_def& value)
-{
-    switch (field.type) {
-    case FieldType::Alpha:
-    case FieldType::Phone: return TextOfValue(field, value).empty();
-    case FieldType::YesNo: return value.yes_no == 0;
-    case FieldType::Date: return value.date == x_date_type{};
-    case FieldType::Time: return value.time == x_time_type{};
-    default: return value.num == 0;
-    }
-}
-
-// 10 to the power, exactly: every power up to 10^22 is a double of its own.
-double PowerOfTen(int exponent)
-{
-    double power = 1;
-    for (int n = 0; n < exponent; ++n)
-        power *= 10;
-    return power;
-}
-
-// Whether the value that the move put into the new field is the old one, a number rescaled to other
-// decimals without a digit lost. Numbers hold their digits as whole numbers, so the two compare exactly when
-// the one with fewer decimals is scaled up; a fraction of a power of ten would not.
-bool CarriedWhole(const knio_fld_entry& from, const x_value_def& old, const knio_fld_entry& to,
-                  const x_value_def& carried)
-{
-    if (IsText(from.type) && IsText(to.type))
-        return TextOfValue(from, old) == TextOfValue(to, carried);
-    if (from.type != to.type)
-        return false;
-    switch (from.type) {
-    case FieldType::YesNo: return old.yes_no == carried.yes_no;
-    case FieldType::Date: return old.date == carried.date;
-    case FieldType::Time: return old.time == carried.time;
-    case FieldType::Numeric: {
-        const double scale = PowerOfTen(std::abs(to.decimals - from.decimals));
-        return to.decimals >= from.decimals ? carried.num == old.num * scale : carried.num * scale == old.num;
-    }
-    default: return old.num == carried.num;
-    }
-}
-
 // Whether one record alone of the index is stored under `key`; the index's place is kept.
 bool OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
 {
@@ -172,7 +119,7 @@ bool knRecordRbld::Rebuild()
     if (CopyEnded(Send(sink_, event_), result) || CopyEnded(RebuildAll(), result))
         return result;
     event_.SetKind(EventKind::PhaseEnds);
-    return Send(sink_, event_) == Answer::GoOn;
+    return !FilledPhaseStops(Send(sink_, event_), [] { return +Answer::GoOn; });
 }
 
 int knRecordRbld::RebuildAll()
@@ -182,12 +129,17 @@ int knRecordRbld::RebuildAll()
     if ((status_ = knio_get_def(old_.FileNumber(), &oldDef)) != Status::Ok ||
         (status_ = knio_get_def(new_.FileNumber(), &newDef)) != Status::Ok)
         return StopAfter(status_, event_, sink_);
-    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type)
-        if (ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0) >= kOk) {
+    for (short type = newDef.record_types + 1; type <= oldDef.record_types; ++type) {
+        const int first = ixf_first(EngineOf(old_), datafile::Definitions::RecordIndex(type), nullptr, 0);
+        if (first >= kOk) {
             Tell(sink_, event_, EventKind::DictionaryRebuilt,
                  "Critical error occured. File has more record types than defined in '.dct' file.");
             return Answer::Stop;
         }
+        // A failed read tells nothing: the type may hold records that the new file has no place for.
+        if (first != kNotFound)
+            return StopAfter(knio_map_engine_status(first), event_, sink_);
+    }
 
     knRecordCkRbld oldChecker(sink_, nullptr, describe_, old_);
     knRecordCkRbld newChecker(sink_, nullptr, describe_, new_);
@@ -417,8 +369,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     knio_clr_record(oldFile, type);
     int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
     // Bytes read from the wrong place may expand all the same, to fields that do not make the key.
-    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()) &&
-        oldChecker_->ReadPastKeyEnd(type, oldEntry))
+    auto keyEnd = knRecordCkRbld::KeyEnd::NotFound;
+    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()))
+        keyEnd = oldChecker_->ReadPastKeyEnd(type, oldEntry);
+    if (keyEnd == knRecordCkRbld::KeyEnd::Found)
         decompressed_ = true;
     if (answer == Answer::GoOn)
         answer = oldChecker_->CheckKeyText(type, oldEntry, keySound_, false);
@@ -439,6 +393,10 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
         return StopAfter(status_, event_, sink_);
     NoteLosses(type);
     keyTaken_ = false;
+    // Stored bytes that read as two records, each of them making the key before it, tell neither: the record
+    // goes as it was stored, rather than under a key of a guess.
+    if (keyEnd == knRecordCkRbld::KeyEnd::TwoPlaces)
+        Drop(drop, "Key and key field are both bad");
     if ((answer = CheckKeyFields(type, newEntry, oldEntry, drop, recordSound_, false)))
         return answer;
     // A record goes under the key that its fields make, unless the key text had to vouch for them, and its
@@ -612,7 +570,7 @@ bool knRecordRbld::TakeFieldFromKey(short type, const knio_rec_entry& newEntry,
         knio_key_text_to_value(&oldBlock, rest, field, &decoded);
         if (before < place)
             continue;
-        if (IsText(newType)) {
+        if (IsTextField(newType)) {
             // A key text pads its fields with blanks, which were never part of the value.
             std::string_view text = TextOf(decoded.alpha);
             text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));

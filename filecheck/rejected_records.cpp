@@ -101,13 +101,16 @@ bool knFileCkRbld::HandleRejects(DescriptionFn describe)
     const int begun = SendKind(EventKind::PhaseBegins);
     if (begun != Answer::GoOn)
         return begun != Answer::Stop;
-    const int progress = Tell(sink_, event_, EventKind::Progress, "Handle rejects", 0);
-    if (progress != Answer::GoOn)
-        return progress != Answer::Stop;
+    // Past its begin the phase is not left half done: records that could go back would stay out of the copy.
+    if (Tell(sink_, event_, EventKind::Progress, "Handle rejects", 0) != Answer::GoOn)
+        return false;
 
     if (!rejectsPath_.empty() && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
         rejectsPath_.clear();
-    if (!rejectsPath_.empty()) {
+    // Without rejects the phase has nothing to end.
+    if (rejectsPath_.empty())
+        return true;
+    {
         knCkRbldFile copy(sink_, describe, nullptr, false);
         const OpenRejects open(rejectsCb_, copy_, copy);
         const int answer = ExamineRejects();
@@ -165,14 +168,15 @@ bool knFileCkRbld::LeftInRejects()
     return false;
 }
 
-// A file code that was lost with the file's control record comes back from the rejected one, when that one
-// is of this file's type and its code is a single bit.
+// A control record that went to the rejects left the copy with the dictionary file's head in its place: a
+// rejected one of this file's type whose code is a single bit, while the copy's is 0, gives back the file's
+// code, security id and password. It lacks its end mark (that is why it is here), but its bytes are whole.
 bool knFileCkRbld::RestoreFileCode()
 {
     uint8_t rejected[kControlRecordSize] = {};
     ixf_control_block* cb = rejectsCb_.get();
     const int found = ixf_find(cb, kDictionaryIndex, kSectionKey, kControlSection, rejected, sizeof rejected);
-    if (found < kOk || cb->length < kShortestCurrentControl)
+    if (!OnEntry(found) || cb->length < kShortestCurrentControl)
         return true;
     const knio_file_block& block = *copy_->FileBlock();
     short code = 0;
@@ -183,8 +187,17 @@ bool knFileCkRbld::RestoreFileCode()
                           static_cast<char>(rejected[kFileTypeAt]) == control.file_type;
     if (code <= 0 || control.file_code != 0 || !sameType || !std::has_single_bit(static_cast<uint16_t>(code)))
         return true;
-    // Only the code is taken: the rest of the rejected record may describe a dictionary that is gone.
-    if (knio_chg_file_code(copy_->FileNumber(), code) == Status::Ok)
+    // Only the settings are taken: the rest of the rejected record may describe a dictionary that is gone.
+    // The security id and password are taken as stored, scrambled, also when empty.
+    ControlRecord settings{};
+    const bool whole = cb->length >= int32_t(kControlRecordSize) &&
+                       DecodeControlRecord(ByteView(rejected, sizeof rejected), settings) == Status::Ok;
+    short status = knio_chg_file_code(copy_->FileNumber(), code);
+    if (status == Status::Ok && whole)
+        status = knio_chg_security_id(copy_->FileNumber(), std::string(TextOf(settings.security_id)).c_str());
+    if (status == Status::Ok && whole)
+        status = knio_chg_password(copy_->FileNumber(), std::string(TextOf(settings.password)).c_str());
+    if (status == Status::Ok)
         return true;
     Tell(sink_, event_, EventKind::DictionaryRebuilt,
          "Critical error occured while replacing file_code. Please run rebuild again");
@@ -233,8 +246,9 @@ bool knFileCkRbld::ReportRejectedHeaders()
         Bytes buffer;
         if (!Room(buffer, entry.length))
             return false;
-        const bool read = result >= kOk;
-        const size_t length = read ? std::min(buffer.size(), size_t(cb->length)) : 0;
+        // A record that lacks its later segments still gives the bytes that it has.
+        const bool read = cb->length > 0;
+        const size_t length = std::min(buffer.size(), size_t(std::max(cb->length, 0)));
         std::memcpy(buffer.data(), record.data(), length);
         if (!read) {
             event_.SetText2("unknown header number");

@@ -119,6 +119,13 @@ bool HasTreeOfItsOwn(const ixf_header& header, int index)
     return std::ranges::count(std::span(header.index_trees).subspan(1, kLastIndex), tree) == 1;
 }
 
+// Entries of two indexes lie in one leaf only in a tree that holds both.
+bool MayShareLeaf(const ixf_header& header, Entry one, Entry other)
+{
+    return one.Index() == other.Index() ||
+           (!HasTreeOfItsOwn(header, one.Index()) && !HasTreeOfItsOwn(header, other.Index()));
+}
+
 // The index of the tree whose one leaf, its root, the block is, when the tree holds that index alone; else 0.
 // A block that the header names as the root of two trees is of neither.
 int IndexOfRootLeaf(const ixf_header& header, int32_t block)
@@ -345,9 +352,15 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
             return AsTransferFailure(target, result);
         if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
             continue;
-        const bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free;
+        const EntryOrder inOrder = [&](Entry before, Entry after) {
+            return InOrder(target, before, after) && MayShareLeaf(damaged, before, after);
+        };
+        bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free &&
+                     node.FitTheirSegments();
         if (!sound)
-            node.ReadAsLeaf([&](Entry before, Entry after) { return InOrder(target, before, after); });
+            node.ReadAsLeaf(inOrder);
+        else if (node.ReadsOneMore(inOrder))
+            sound = false;
         const int result =
             CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held);
         if (result == kDamagedTree)

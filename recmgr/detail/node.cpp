@@ -9,6 +9,15 @@ namespace {
 constexpr size_t kNodeHead = offsetof(Node, area);
 static_assert(kNodeHead + kEntryArea == kBlockSize);
 
+// Every segment but a record's last is full: its key and data take all the room that a segment has.
+constexpr int kFullSegment = kEntryHead + kSegmentRoom;
+
+// Whether a leaf entry may be of that size, as its segment byte tells.
+bool SizeFits(const uint8_t* entry, int size)
+{
+    return size >= kEntryHead && size <= kFullSegment && (size == kFullSegment || (entry[2] & kLastSegment));
+}
+
 void ReverseHeader(uint8_t* block)
 {
     constexpr size_t kFieldBounds[] = {offsetof(Node, leftmost),
@@ -71,6 +80,28 @@ void Node::Encode(uint8_t (&block)[kBlockSize]) const
 void Node::ReadAsLeaf(const EntryOrder& inOrder)
 {
     const int used = kEntryArea - free;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    const bool mended = ReadUsedPart(used, inOrder);
+    // Entries that do not hold together in the used part that the free space gives may have had the free
+    // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
+    // entry: then the entries are read again as stored, up to the zeros after the used part. What that reads
+    // stands only where it holds together.
+    const int zeros = UsedBeforeZeros();
+    if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
+        return;
+    std::copy(stored.begin(), stored.end(), area);
+    if (const int entries = MendOneLength(zeros, inOrder); entries > 0) {
+        FindEntries(kEntryHead, entries);
+        if (HoldsTogether(false, inOrder))
+            return;
+        std::copy(stored.begin(), stored.end(), area);
+    }
+    ReadUsedPart(used, inOrder);
+}
+
+bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
+{
     FindEntries(kEntryHead, kMaxEntries);
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
@@ -79,16 +110,114 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if ((Used() != used || garbled) && MendOneLength(used, inOrder))
-        FindEntries(kEntryHead, count);
+    if (Used() == used && !garbled)
+        return readable == count && (!RunsInOrder(inOrder) || !FitTheirSegments()) &&
+               MendForOneMore(used, inOrder);
+    const int read = readable;
+    int entries = MendOneLength(used, inOrder);
+    // A count that reads one more than the entries leaves no mend that fills the used part in it.
+    if (entries == 0 && count > 1) {
+        --count;
+        entries = MendOneLength(used, inOrder);
+        ++count;
+    }
+    FindEntries(kEntryHead, entries > 0 ? entries : read);
+    return entries > 0;
+}
+
+bool Node::ReadsOneMore(const EntryOrder& inOrder)
+{
+    const int used = kEntryArea - free;
+    if (!IsSound() || !IsLeaf() || Used() != used || RunsInOrder(inOrder))
+        return false;
+    return MendForOneMore(used, inOrder);
+}
+
+// Entries that fill the used part in the count, but out of order or of sizes that their segments do not
+// allow, may run through a changed length into bytes inside entries and out again at its end, where the count
+// was changed too: a mend that fills it in order with one entry more is taken.
+bool Node::MendForOneMore(int used, const EntryOrder& inOrder)
+{
+    if (count >= kMaxEntries)
+        return false;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    ++count;
+    const int entries = MendOneLength(used, inOrder);
+    --count;
+    if (entries == count + 1) {
+        FindEntries(kEntryHead, entries);
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+            return true;
+    }
+    std::copy(stored.begin(), stored.end(), area);
+    FindEntries(kEntryHead, count);
+    return false;
+}
+
+// One entry whose index byte reads as no index may stand among them: its neighbours tell its order, or for
+// the last, the one before it, with its index.
+bool Node::RunsInOrder(const EntryOrder& inOrder, int entries) const
+{
+    bool skipped = false;
+    for (int slot = 0; slot + 1 < entries; ++slot) {
+        if (inOrder((*this)[slot], (*this)[slot + 1]))
+            continue;
+        const Entry next = (*this)[slot + 1];
+        const OwnedEntry placed((*this)[slot].Index(), next.SegmentByte(), next.Number(), next.Body(), {},
+                                swapped);
+        const bool lone = !skipped && !next.HasValidIndex() &&
+                          (slot + 2 < entries ? inOrder((*this)[slot], (*this)[slot + 2])
+                                              : inOrder((*this)[slot], placed.View()));
+        if (!lone)
+            return false;
+        skipped = true;
+        ++slot;
+    }
+    return true;
+}
+
+// Whether the entry at `other` begins with the key of the one at `at`, its end mark and all.
+bool Node::SameKey(int at, int other) const
+{
+    const Entry entry(area + at, swapped);
+    const ByteView key = entry.Body();
+    const auto end = std::ranges::find(key, uint8_t{0});
+    if (end == key.end() || other + kEntryHead + (end - key.begin()) >= kEntryArea)
+        return false;
+    return std::equal(key.begin(), end + 1, area + other + kEntryHead);
+}
+
+// Where the zeros that follow the used part begin.
+int Node::UsedBeforeZeros() const
+{
+    int end = kEntryArea;
+    while (end > 0 && area[end - 1] == 0)
+        --end;
+    return end;
+}
+
+// At least as many entries as the count says, each of a size that its segment allows, in order, and followed
+// by zeros alone, unless they fill the used part as they were stored: a byte changed in those zeros leaves
+// them as they are.
+bool Node::HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const
+{
+    return readable >= count && FitTheirSegments() && RunsInOrder(inOrder) &&
+           (fillAsStored ||
+            std::all_of(area + Used(), area + kEntryArea, [](uint8_t byte) { return byte == 0; }));
+}
+
+bool Node::FitTheirSegments() const
+{
+    for (int slot = 0; slot < readable; ++slot)
+        if (!SizeFits(area + starts[slot], (*this)[slot].Size()))
+            return false;
+    return true;
 }
 
 bool Node::RunsInOrder(const EntryOrder& inOrder) const
 {
-    for (int slot = 0; slot + 1 < readable; ++slot)
-        if (!inOrder((*this)[slot], (*this)[slot + 1]))
-            return false;
-    return true;
+    return RunsInOrder(inOrder, readable);
 }
 
 // The last entry has no entries after it to tell where it ends, but the zeros that follow the used part do:
@@ -103,56 +232,178 @@ bool Node::LastLengthBelied(int stated, int used) const
     return stated > used ? zeros : !zeros;
 }
 
+// Whether the entry at `at`, with the end given, is one of the leaf's as far as the others tell: of an index,
+// and of a number that another entry of its index has, where any has, among the entries before `before` and
+// those of the run from `runFrom` on to `runTo`. Bytes inside an entry that read as one seldom give a number
+// of the file's.
+bool Node::Witness(int at, int end, int before, int runFrom, int runTo) const
+{
+    if (!SizeFits(area + at, end - at))
+        return false;
+    const Entry entry(area + at, swapped);
+    if (!entry.HasValidIndex())
+        return false;
+    bool others = false;
+    bool matched = false;
+    const auto look = [&](int from, int to) {
+        for (int start = from;
+             start < to && start + kEntryHead <= kEntryArea && area[start] + 1 >= kEntryHead;
+             start += area[start] + 1) {
+            const Entry other(area + start, swapped);
+            if (start == at || other.Index() != entry.Index())
+                continue;
+            others = true;
+            matched = matched || other.Number() == entry.Number();
+        }
+    };
+    look(0, before);
+    look(runFrom, runTo);
+    return matched || !others;
+}
+
 // An entry whose length byte was changed swallows the entries after it, or ends inside its own bytes. When
 // the entries that follow it fill the rest of the used part exactly, in the number that the count leaves, by
-// one end alone, that end is its own: its length byte is set to it. Nothing else is guessed. The entries run
-// in the order of entries: bytes inside entries, such as keys of digits, can read as runs of other entries,
-// but hardly as runs in order.
-bool Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
+// one end alone, that end is its own: its length byte is set to it. The entries run in the order of entries:
+// bytes inside entries, such as keys of digits, can read as runs of other entries, but hardly as runs in
+// order. Answers the number of entries that the leaf then holds, 0 when nothing was mended, or -1 when the
+// entries are the leaf's as they read.
+//
+// Entries that read as they are stored, in order and in the count, are the leaf's: only the free space or the
+// last one's length can then have changed, and bytes inside one of them that would read as another run to
+// the end do not make a mend. A run through a changed length that still reads in order up to the last entry
+// is judged against the first mend that the entries allow: whichever of the two reads an entry that cannot
+// be the file's loses. A mend that would swallow a whole entry in order between the changed one and the next
+// takes it as one of the leaf's, whatever the count says; so does one of an entry whose index byte was
+// changed too, where its neighbours vouch for its place.
+int Node::MendOneLength(int used, const EntryOrder& inOrderOfFile)
 {
     if (count < 1 || count > kMaxEntries || used < kEntryHead || used > kEntryArea)
-        return false;
+        return 0;
     const auto inOrder = [&](int at, int next) {
         return next == used || inOrderOfFile(Entry(area + at, swapped), Entry(area + next, swapped));
     };
+    // The stated entries before the last, and the last's own end.
+    FindEntries(kEntryHead, count - 1);
+    const bool prefixSound = readable == count - 1 && RunsInOrder(inOrderOfFile, readable);
+    const int lastStart = Used();
+    const int lastStated = lastStart + area[lastStart] + 1;
+    const bool lastShaped = lastStated - lastStart >= kEntryHead && lastStated <= kEntryArea;
+    // The last after the one before it, with that one's index where its own reads as none.
+    const bool lastInOrder = prefixSound && lastStated - lastStart >= kEntryHead && [&] {
+        const Entry last(area + lastStart, swapped);
+        if (count < 2 || last.HasValidIndex())
+            return last.HasValidIndex() && (count < 2 || inOrder(starts[count - 2], lastStart));
+        const Entry previous(area + starts[count - 2], swapped);
+        const OwnedEntry placed(previous.Index(), last.SegmentByte(), last.Number(), last.Body(), {},
+                                swapped);
+        return inOrderOfFile(previous, placed.View());
+    }();
+    if (prefixSound && lastShaped && lastStated != used && lastInOrder && !LastLengthBelied(lastStated, used))
+        return -1;
+    // The changed entry as it reads with the length that makes it end there, between the entry before it and
+    // the one at its end. One whose index byte reads as no index is put in their order with theirs.
+    const auto endsInOrder = [&](int previous, int start, int end) {
+        const uint8_t stated = area[start];
+        area[start] = static_cast<uint8_t>(end - start - 1);
+        bool ordered = inOrder(start, end);
+        const Entry entry(area + start, swapped);
+        if (!entry.HasValidIndex()) {
+            const int index = end < used ? area[end + 1] : previous >= 0 ? area[previous + 1] : 0;
+            const OwnedEntry placed(index, entry.SegmentByte(), entry.Number(), entry.Body(), {}, swapped);
+            ordered = index != 0 &&
+                      (previous < 0 || inOrderOfFile(Entry(area + previous, swapped), placed.View())) &&
+                      (end == used || inOrderOfFile(placed.View(), Entry(area + end, swapped)));
+        }
+        area[start] = stated;
+        return ordered;
+    };
+    const bool lastMendable = prefixSound && SizeFits(area + lastStart, used - lastStart) &&
+                              LastLengthBelied(lastStated, used) && lastInOrder;
     // after[at]: how many entries from `at` on end exactly where the used part does, or -1.
     std::array<int16_t, kEntryArea + 1> after;
     after.fill(-1);
     after[used] = 0;
     for (int at = used - kEntryHead; at >= 0; --at) {
         const int end = at + area[at] + 1;
-        if (end - at >= kEntryHead && end <= used && after[end] >= 0 &&
+        if (SizeFits(area + at, end - at) && end <= used && after[end] >= 0 &&
             Entry(area + at, swapped).HasValidIndex() && inOrder(at, end))
             after[at] = static_cast<int16_t>(after[end] + 1);
     }
-    // The changed entry as it reads with the length that makes it end there.
-    const auto endsInOrder = [&](int start, int end) {
-        const uint8_t stated = area[start];
-        area[start] = static_cast<uint8_t>(end - start - 1);
-        const bool ordered = inOrder(start, end);
-        area[start] = stated;
-        return ordered;
+    // The mend of the entry at `start` to `found`, unless a whole entry of the file's lies in order between
+    // that end and a nearer one: then the entry ends there, and the leaf holds one more than the count says.
+    // So it does when the entry ends as it reads, and the next, in order between it and `found`, is the one
+    // that was changed. At the end of the used part nothing after such an entry tells its order, and bytes
+    // inside the last entry may read as one: there only one under the same key, as the next segment of a
+    // record or another kind of its notes is, passes for an entry.
+    const auto mend = [&](int previous, int start, int found) {
+        int nearer = -1;
+        for (int end = start + kEntryHead; found < used && end + kEntryHead <= found; ++end) {
+            if (end + area[end] + 1 != found || !SizeFits(area + start, end - start) ||
+                !Witness(end, found, start, found, used) || !inOrder(end, found) ||
+                !endsInOrder(previous, start, end))
+                continue;
+            nearer = nearer == -1 ? end : -2;
+        }
+        const int stated = start + area[start] + 1;
+        if (nearer < 0 && stated - start >= kEntryHead && stated + kEntryHead <= found &&
+            (found < used || SameKey(start, stated))) {
+            const uint8_t next = area[stated];
+            area[stated] = static_cast<uint8_t>(found - stated - 1);
+            if (Witness(stated, found, start, found, used) && inOrder(start, stated) &&
+                inOrder(stated, found))
+                return count + 1;
+            area[stated] = next;
+        }
+        const bool swallows = nearer >= 0;
+        area[start] = static_cast<uint8_t>((swallows ? nearer : found) - start - 1);
+        return count + (swallows ? 1 : 0);
     };
     // The entries up to the changed one read as they were stored.
-    for (int slot = 0, start = 0; slot < count && start + kEntryHead <= used; ++slot) {
+    for (int slot = 0, start = 0, previous = -1; slot < count && start + kEntryHead <= used; ++slot) {
+        // Of two ends, one whose run reads an entry that cannot be the file's is none.
+        const auto runSound = [&](int end) {
+            for (int at = end; at < used; at += area[at] + 1)
+                if (!Witness(at, at + area[at] + 1, start, end, used))
+                    return false;
+            return true;
+        };
         int found = -1;
+        bool foundSound = false;
         for (int end = start + kEntryHead; end <= std::min(used, start + kMaxEntrySize); ++end) {
-            if (after[end] != count - slot - 1 || !endsInOrder(start, end))
+            if (after[end] != count - slot - 1 || !SizeFits(area + start, end - start) ||
+                !endsInOrder(previous, start, end))
                 continue;
-            if (found >= 0)
-                return false;
-            found = end;
+            const bool sound = runSound(end);
+            if (found >= 0 && sound == foundSound)
+                return 0;
+            if (found < 0 || sound) {
+                found = end;
+                foundSound = sound;
+            }
         }
         if (found >= 0) {
             const int stated = start + area[start] + 1;
             if (found == stated || (slot == count - 1 && !LastLengthBelied(stated, used)))
-                return false;
-            area[start] = static_cast<uint8_t>(found - start - 1);
-            return true;
+                return 0;
+            // The stated run that reads in order up to the last entry, against this mend: the entries that
+            // each reads and the other does not.
+            if (lastMendable && slot < count - 1) {
+                const bool mendSound = foundSound;
+                // The last, whose order was judged already, may be one whose index byte was changed too.
+                bool statedSound = true;
+                for (int at = stated; at < lastStart; at += area[at] + 1)
+                    statedSound = statedSound && Witness(at, at + area[at] + 1, start, stated, lastStart + 1);
+                if (Entry(area + lastStart, swapped).HasValidIndex())
+                    statedSound = statedSound && Witness(lastStart, used, start, stated, lastStart + 1);
+                if (statedSound && !mendSound)
+                    return mend(count < 2 ? -1 : starts[count - 2], lastStart, used);
+            }
+            return mend(previous, start, found);
         }
+        previous = start;
         start += area[start] + 1;
     }
-    return false;
+    return 0;
 }
 
 void Node::FindEntries()

@@ -84,13 +84,23 @@ struct Node {
     void Decode(bool fileIsSwapped);
     // Finds the entries again as those of a leaf, whatever the level says, and as many as fill the used part
     // that the free space gives when the count says fewer, with an entry's length byte mended that the
-    // entries after it belie, in the order of entries: the salvage trusts no single field of a node.
+    // entries after it belie, in the order of entries: the salvage trusts no single field of a node. Nor does
+    // it let a changed count make a mended entry swallow a sound one, or an index byte changed with a length
+    // keep the entries after them out. Where the entries so read do not hold together, the zeros after the
+    // used part tell where it ends instead.
     void ReadAsLeaf(const EntryOrder& inOrder);
+    // Whether a leaf that reads as sound, but out of order, holds one entry more than its count says, and
+    // reads it so: a changed length can run through bytes inside entries and out again at the end of the used
+    // part, in the count, when the count was changed too.
+    bool ReadsOneMore(const EntryOrder& inOrder);
     void Encode(uint8_t (&block)[kBlockSize]) const;
 
     bool IsLeaf() const { return level == 0; }
     // Whether a tree algorithm can work on it without leaving its bounds.
     bool IsSound() const { return readable == count && level >= 0 && level < kMaxLevels; }
+    // Whether each of a leaf's entries is of a size that its segment byte allows: all but a record's last
+    // segment are full.
+    bool FitTheirSegments() const;
     Entry operator[](int slot) const { return {area + starts[slot], swapped}; }
     int Used() const { return starts[readable]; }
 
@@ -108,9 +118,17 @@ struct Node {
 private:
     void FindEntries();
     void FindEntries(int smallest, int wanted);
+    // Whether a length byte had to be mended for the entries to fill the used part.
+    bool ReadUsedPart(int used, const EntryOrder& inOrder);
+    bool MendForOneMore(int used, const EntryOrder& inOrder);
+    int UsedBeforeZeros() const;
+    bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;
-    bool MendOneLength(int used, const EntryOrder& inOrder);
+    bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
+    int MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
+    bool SameKey(int at, int other) const;
+    bool Witness(int at, int end, int before, int runFrom, int runTo) const;
     void Recount(int entries);
 };
 

@@ -386,21 +386,22 @@ class FixRepairs : public CheckFile {
 protected:
     FixRepairs() { MakeFile(); }
 
-    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"))
+    bool RunFix(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
-        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, path,
                         dictionary.c_str(), kFixMode);
         return run.Run();
     }
 
     // A fix with its report printed: whether it fixed the file, and the report's lines.
-    std::pair<bool, std::vector<std::string>> RunFixReported()
+    std::pair<bool, std::vector<std::string>>
+    RunFixReported(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
         Report report;
         recorder.next = report.Sink();
         recorder.answer = report.PassingVersions();
         recorder.next = {};
-        const bool fixed = RunFix();
+        const bool fixed = RunFix(dictionary, path);
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         return {fixed, report.Close()};
     }
@@ -707,7 +708,8 @@ TEST_F(FixRepairs, AChangedLengthOfAnEntryCostsNoRecord)
 // The same for an entry amid a leaf of short records of one segment each, as invoices and custom-fields
 // records are, whose keys of digits or codes can read as runs of entries: every other record comes back
 // whole, and the changed one does too or is named in the report. Nor does a changed count of such a leaf cost
-// any: the entries that fill it in order are its own.
+// any: the entries that fill it in order are its own. With the count one less and one entry's length or
+// index byte changed as well, the changed entry swallows no sound neighbour.
 TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
 {
     {
@@ -741,21 +743,39 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
     const Records before = ReadRecords();
     const struct {
         short type;
-        const char* key; // the entry's key begins so
-        uint8_t flip;    // of its length byte
-        int16_t by = 0;  // or, the change of its leaf's count
-    } cases[] = {{kInvoice, "00001024", 0x01}, {kInvoice, "00001024", 0x22}, {kInvoice, "00001024", 0x80},
-                 {kInvoice, "00001024", 0x96}, {kInvoice, "00001037", 0x01}, {kInvoice, "00001037", 0x96},
-                 {kInvoice, "00001037", 0x4a}, {kExtras, "C0008", 0xa1},     {kExtras, "C0013", 0x01},
-                 {kExtras, "C0013", 0x40},     {kExtras, "C0030", 0x01},     {kInvoice, "00001024", 0, -5},
-                 {kInvoice, "00001037", 0, 5}, {kExtras, "C0013", 0, -5}};
-    for (const auto& [type, key, flip, by] : cases) {
-        SCOPED_TRACE(Format("%s length xor %#x, count changed by %d", key, flip, by));
+        const char* key;   // the entry's key begins so
+        uint8_t flip;      // of its length byte
+        int16_t by = 0;    // and the change of its leaf's count
+        uint8_t index = 0; // and of its index byte
+    } cases[] = {{kInvoice, "00001024", 0x01},
+                 {kInvoice, "00001024", 0x22},
+                 {kInvoice, "00001024", 0x80},
+                 {kInvoice, "00001024", 0x96},
+                 {kInvoice, "00001037", 0x01},
+                 {kInvoice, "00001037", 0x96},
+                 {kInvoice, "00001037", 0x4a},
+                 {kExtras, "C0008", 0xa1},
+                 {kExtras, "C0013", 0x01},
+                 {kExtras, "C0013", 0x40},
+                 {kExtras, "C0030", 0x01},
+                 {kInvoice, "00001024", 0, -5},
+                 {kInvoice, "00001037", 0, 5},
+                 {kExtras, "C0013", 0, -5},
+                 {kInvoice, "00001024", 0x01, -1},
+                 {kInvoice, "00001024", 0x22, -1},
+                 {kInvoice, "00001037", 0x96, -1},
+                 {kExtras, "C0013", 0x01, -1},
+                 {kInvoice, "00001024", 0, -1, 0xf3},
+                 {kInvoice, "00001037", 0, -1, 0xf3},
+                 {kExtras, "C0013", 0, -1, 0xf3}};
+    for (const auto& [type, key, flip, by, index] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, index xor %#x, count changed by %d", key, flip, index, by));
         std::string image = sound;
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
             if (entry.Index() != datafile::Definitions::RecordIndex(type) || !entry.Key().starts_with(key))
                 return false;
             entry.bytes[0] ^= flip;
+            entry.bytes[1] ^= index;
             int16_t count = 0;
             std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
             count = static_cast<int16_t>(count + by);
@@ -773,10 +793,55 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
             const std::string code = row.at(lostType == kInvoice  ? "INVOICE"
                                             : lostType == kExtras ? "XCODE"
                                                                   : "CODE");
-            EXPECT_TRUE(flip != 0 && lostType == type && std::string(key).ends_with(code))
+            EXPECT_TRUE((flip != 0 || index != 0) && lostType == type && std::string(key).ends_with(code))
                 << "lost " << testing::PrintToString(row);
             EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(code))) << code << " lost unnamed";
         }
+    }
+}
+
+// Customers in one segment each, two to a leaf, whose bytes hold places that read as an entry of another
+// index ending where the leaf's used part does: a changed length byte of either, alone or with the leaf's
+// free space, costs no customer, and none is lost unnamed.
+TEST_F(FixRepairs, ChangedBytesOfALeafOfTwoRecordsCostNeither)
+{
+    // Without notes and links, which would name a customer that went.
+    ChangeEachCustomer([](short file, const std::string&) {
+        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_notes(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, ""), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
+    OwnRemarks(30);
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const struct {
+        const char* code; // whose entry's length byte changes
+        uint8_t flip;
+        uint8_t freeFlip = 0; // of its leaf's free space
+    } cases[] = {{"C0004", 0x01},       {"C0005", 0x01},       {"C0007", 0x10},      {"C0008", 0x80},
+                 {"C0004", 0x02, 0x01}, {"C0005", 0x40, 0x01}, {"C0007", 0x01, 0xff}};
+    for (const auto& [code, flip, freeFlip] : cases) {
+        SCOPED_TRACE(Format("%s length xor %#x, free space xor %#x", code, flip, freeFlip));
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || !entry.Key().starts_with(code))
+                return false;
+            int16_t count = 0;
+            std::memcpy(&count, image.data() + entry.block + 14, sizeof count);
+            EXPECT_EQ(count, 2) << "in a leaf of two";
+            entry.bytes[0] ^= flip;
+            image[entry.block + 16] ^= char(freeFlip);
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        EXPECT_TRUE(ReadRecords() == before) << testing::PrintToString(lines);
     }
 }
 
@@ -1059,16 +1124,8 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
     }));
     PutFile(kCustomers, image);
 
-    Report report;
-    recorder.next = report.Sink();
-    recorder.answer = report.PassingVersions();
-    recorder.next = {};
-    knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kCustomers,
-                    DictionaryFile("customers").c_str(), kFixMode);
-    const bool fixed = run.Run();
-    recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
     ASSERT_TRUE(fixed) << Dump();
-    const std::vector<std::string> lines = report.Close();
     std::vector<std::string> codes;
     for (const std::string& line : lines)
         if (line.starts_with("Code "))
@@ -1147,6 +1204,96 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
     EXPECT_EQ(keys[1], takenKey);
 }
 
+// A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
+// dictionary file's head in its place: the fixed file still has the original's file code, security id and
+// password, and asks for that password as the original did.
+TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
+{
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    const std::string sound = Contents(kPath);
+    // The file's password, and what the dictionary file's head holds in its place (offset 79).
+    for (const auto& [password, head] :
+         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
+        SCOPED_TRACE(password);
+        PutBack(sound);
+        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        {
+            const OpenFile file(kPath, Opened::ForWrites);
+            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
+            ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
+        }
+        const xio_file_def before = OpenFile(kPath).Definition();
+        std::string image = Contents(kPath);
+        ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
+            if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the record's last segment
+            return true;
+        }));
+        PutFile(kPath, image);
+
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(CountKind(Phase::RecordLengthRebuild, EventKind::IncompleteRecordsRemoved), 1) << Dump();
+        const xio_file_def after = OpenFile(kPath).Definition();
+        EXPECT_EQ(after.file_code, before.file_code) << Dump();
+        EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
+        EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+    }
+    PutFile(DictionaryFile("tsk"), dictionary);
+}
+
+// A header, note or list of links whose entry lost its end mark goes to the rejects, and is listed there with
+// what its bytes still hold, so that it can be entered again.
+TEST_F(FixRepairs, ARejectedHeaderOrNoteIsListedWithWhatItHolds)
+{
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* what;
+        int index;
+        int32_t number;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"the header",
+         datafile::kHeaderIndex,
+         1,
+         {"The following Headers were deleted", "Header type is settings", "Acme", "7"}},
+        {"a note",
+         datafile::kAttachmentIndex,
+         kCustomer,
+         {"The following Notes were deleted", "C0002", "A note", "of two lines"}},
+        {"a list of links",
+         datafile::kAttachmentIndex,
+         kCustomer + datafile::kLinksNumberOffset,
+         {"The following Notes were deleted", "C0002", R"(C:\letter.txt)"}},
+    };
+    for (const auto& [what, index, number, listed] : cases) {
+        SCOPED_TRACE(what);
+        std::string image = sound;
+        ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() != index || entry.Number() != number || !(entry.Segment() & 0x80))
+                return false;
+            entry.bytes[2] &= 0x7f; // no longer the last segment of its record
+            return true;
+        }));
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        ASSERT_EQ(CountKind(Phase::Rejects, EventKind::DuplicatesDeleted), 1) << Dump();
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        size_t at = 0;
+        for (const std::string& words : listed) {
+            at = text.find(words, at);
+            ASSERT_NE(at, std::string::npos) << words << "\n" << text;
+        }
+        EXPECT_LT(at, text.find("Examining rejects file completed")) << text;
+    }
+}
+
 // A rejects file that cannot be opened again, as one failed flush of it can leave it, holds records that may
 // go back: the phase fails, and with it the fix, rather than leave them there.
 TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
@@ -1162,6 +1309,36 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
     EXPECT_EQ(CountKind(Phase::Rejects, EventKind::RejectsUnopened), 1) << Dump();
 }
 
+// The source of the dictionary file of the tests, and that source with each text replaced.
+std::string TskSource()
+{
+    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
+    std::stringstream read;
+    read << in.rdbuf();
+    return read.str();
+}
+
+std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The lines that tell of values the dictionary file could not hold.
+std::vector<std::string> LossLines(const std::vector<Seen>& seen)
+{
+    std::vector<std::string> lines;
+    for (const Seen& each : seen)
+        if (each.kind == EventKind::FreeText && each.text.find("'.dct'") != std::string::npos)
+            lines.push_back(each.text);
+    return lines;
+}
+
 // A dictionary file that holds less than the file: the fix carries what it can by name, and tells of each
 // field whose values it dropped or cut how many records lost them, a number at other decimals only when it
 // lost digits; the fixed file opens as the original did. A field that the records are found by, or a record
@@ -1169,19 +1346,9 @@ TEST_F(FixRepairs, ARejectsFileThatCannotBeOpenedFailsThePhase)
 // is taken by its place.
 TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
 {
-    std::ifstream in(std::string(KN_SOURCE_DIR) + "/tests/filecheck/tsk.dict");
-    std::stringstream read;
-    read << in.rdbuf();
-    const std::string source = read.str();
+    const std::string source = TskSource();
     const auto edited = [&](std::vector<std::pair<std::string, std::string>> edits) {
-        std::string text = source;
-        for (const auto& [from, to] : edits) {
-            const size_t at = text.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos)
-                text.replace(at, from.size(), to);
-        }
-        return text;
+        return Edited(source, edits);
     };
     const BooksApplication application;
     // Balances of a few cents, half of them in whole tenths, which one decimal fewer holds whole. Reckoned in
@@ -1257,32 +1424,44 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
         const Costs toldCosts = ToldCosts(recorder.seen);
         EXPECT_EQ(toldCosts.lost, costs.lost);
         EXPECT_EQ(toldCosts.keptAside, costs.keptAside);
-        std::vector<std::string> told;
-        for (const Seen& seen : recorder.seen)
-            if (seen.kind == EventKind::FreeText && seen.text.find("'.dct'") != std::string::npos)
-                told.push_back(seen.text);
-        EXPECT_EQ(told, lines);
+        EXPECT_EQ(LossLines(recorder.seen), lines);
     }
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
-// original as it was.
+// original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
+// ends the phase without its end.
 TEST_F(FixRepairs, TheRejectsPhaseAnswered)
 {
+    const std::string sound = Contents(kPath);
     BreakChain(datafile::Definitions::RecordIndex(kCustomer), "C0005");
     const std::string damaged = Contents(kPath);
-    for (const int answer : {1, 2}) {
-        SCOPED_TRACE(answer);
+    const struct {
+        int32_t kind;
+        int answer;
+        bool fixes;
+    } cases[] = {
+        {EventKind::PhaseBegins, 1, true},
+        {EventKind::PhaseBegins, 2, false},
+        {EventKind::Progress, 1, false},
+        {EventKind::Progress, 2, false},
+    };
+    for (const auto& [kind, answer, fixes] : cases) {
+        SCOPED_TRACE(testing::Message() << kind << " answered " << answer);
         PutBack(damaged);
         recorder.seen.clear();
+        bool answered = false;
         recorder.answer = [&](const knCkRbldEvent& event) {
-            return event.Phase() == Phase::Rejects && event.Kind() == EventKind::PhaseBegins ? answer : 0;
+            if (answered || event.Phase() != Phase::Rejects || event.Kind() != kind)
+                return 0;
+            answered = true;
+            return answer;
         };
         const bool fixed = RunFix();
         recorder.answer = [](const knCkRbldEvent&) { return 0; };
         EXPECT_EQ(Ends(), 1);
         const std::vector<std::string> left = WorkFiles();
-        if (answer == 2) {
+        if (!fixes) {
             EXPECT_FALSE(fixed);
             EXPECT_TRUE(Contents(kPath) == damaged);
             EXPECT_THAT(left, testing::IsEmpty());
@@ -1293,6 +1472,12 @@ TEST_F(FixRepairs, TheRejectsPhaseAnswered)
         ASSERT_EQ(left.size(), 1u);
         EXPECT_TRUE(Named(left[0])) << Dump();
     }
+
+    PutBack(sound);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseBegins), 1);
+    EXPECT_EQ(CountKind(Phase::Rejects, EventKind::PhaseEnds), 0) << Dump();
 }
 
 // Headers are filled by field name: a value follows its field into a new layout, a field renamed there keeps
@@ -1360,6 +1545,53 @@ TEST_F(FixRepairs, HeadersTakeTheirValuesByFieldName)
     }
 }
 
+// A header value that the dictionary file has no field for, or holds only in part, is told as a record's is;
+// a value that it holds whole, or an empty one, is not.
+TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
+{
+    const std::string source = TskSource();
+    const std::string original = Contents(kPath);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the same dictionary", {}, {}},
+        {"a shorter company",
+         {{"COMPANY \"Company\" alpha 20 initial=\"Acme Ltd\"", "COMPANY \"Company\" alpha 3 initial=Acm"}},
+         {"settings header: COMPANY value cut to fit '.dct' file"}},
+        {"a dropped field",
+         {{"  field NEXT    \"Next number\" numeric 6 initial=100\n", ""}},
+         {"settings header: NEXT not in '.dct' file, value dropped"}},
+        {"a renamed field and more decimals",
+         {{"field CLOSED  \"Closed\"", "field SHUT    \"Closed\""},
+          {"\"Next number\" numeric 6 initial=100", "\"Next number\" numeric 7 decimals=1 initial=1000"}},
+         {"settings header: CLOSED not in '.dct' file, value dropped"}},
+    };
+    for (const auto& [what, edits, lines] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(original);
+        InstallDictionary("tsk", Edited(source, edits));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(LossLines(recorder.seen), lines) << Dump();
+    }
+
+    // A header that the dictionary file has none of: each of its values that is not empty is told.
+    InstallDictionary("tsktwo",
+                      Edited(source, {{"record \"customer\"", "header \"extra\"\n  field EXTRA \"Extra\" "
+                                                              "alpha 10 initial=kept\n  field EMPTY "
+                                                              "\"Empty\" alpha 10\n\nrecord \"customer\""}}));
+    InstallDictionary("tsk", source);
+    DeleteFile(kPath);
+    DataFile::Create(kPath, "tsktwo", Share::Exclusive);
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_EQ(LossLines(recorder.seen),
+              std::vector<std::string>{"extra header: EXTRA not in '.dct' file, value dropped"})
+        << Dump();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
@@ -1376,6 +1608,11 @@ TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
     }
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Header().at("TOWN"), std::string(12, 't'));
+    EXPECT_EQ(
+        std::ranges::count(recorder.seen, Seen{Phase::None, EventKind::FreeText,
+                                               "settings header: TOWN value cut to fit '.dct' file", ""}),
+        1)
+        << Dump();
 }
 
 void BreakTheChainOfC0005()
@@ -1792,6 +2029,61 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     }
 }
 
+// A record of one segment whose key copy lost its end mark, where its stored bytes read from two places on
+// expand to fields that make the key before each: its name holds bytes that read as a packed record whose
+// code is the key copy, the changed mark and the record's first bytes. Neither place is taken on a guess: the
+// record goes to the rejects file as stored, named by its key copy, and the others stay whole.
+TEST_F(FixRepairs, ARecordWhoseKeyEndFitsTwoPlacesIsNotRekeyedOnAGuess)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const auto& [code, name] : {std::pair{"AA", "Customer AA"},
+                                         {"AB", "\x07"
+                                                "ABX\x02"
+                                                "AB\x06"},
+                                         {"AC", "Customer AC"}})
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", name}}), Status::Ok);
+    }
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    std::string image = Contents(kCustomers);
+    std::string stored; // the key copy with its changed end mark, and the record's bytes
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || entry.Key() != "AB")
+            return false;
+        entry.bytes[7 + 2] = 'X';
+        stored.assign(reinterpret_cast<const char*>(entry.bytes + 7), entry.bytes[0] - 6u);
+        return true;
+    }));
+    PutFile(kCustomers, image);
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
+    ASSERT_TRUE(fixed) << Dump();
+    EXPECT_THAT(lines, testing::Contains("     Record deleted. Key and key field are both bad."));
+    EXPECT_THAT(lines, testing::Contains(testing::StartsWith("  Code: ABX")));
+
+    std::vector<std::string> customers;
+    {
+        const OpenFile file(kCustomers);
+        for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+             status = knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+            const Row row = Fields(file, OwnerKind::Record, kCustomer);
+            customers.push_back(row.at("CODE") + " " + row.at("NAME"));
+        }
+    }
+    EXPECT_EQ(customers, (std::vector<std::string>{"AA Customer AA", "AC Customer AC"}));
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(left[0])));
+    ixf_control_block cb{};
+    ASSERT_EQ(ixf_open_unchecked(&cb, left[0].c_str(), recmgr::kExclusive, recmgr::kReadAccess), recmgr::kOk);
+    char data[256];
+    ASSERT_EQ(ixf_first(&cb, index, data, sizeof data), recmgr::kOk);
+    const std::string key = cb.cursors[index].KeyText();
+    EXPECT_EQ(key + '\0' + std::string(data, size_t(cb.length)), stored + '\0');
+    knio_close_engine(&cb);
+}
+
 // Changes byte `at` of the notes (1) or the links (50) of the customer whose key begins so: of the key copy
 // of its entry, or of its text where `inText`. Answers whether there was one.
 bool ChangeAttachment(std::string_view code, int32_t number, size_t at, char byte, bool inText = false)
@@ -2113,6 +2405,139 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
                 << text << " is not in the rejects file:\n"
                 << testing::PrintToString(kept);
         ExpectOthersAsBefore(before, ReadBook(), c.owners);
+    }
+}
+
+// The entries of a leaf of notes and links in the image, by their offsets, and its head.
+struct NotesLeaf {
+    size_t block = 0;
+    std::vector<size_t> starts; // and the end of the used part
+    int Count() const { return int(starts.size()) - 1; }
+};
+
+std::vector<NotesLeaf> NotesLeaves(std::string image)
+{
+    std::vector<NotesLeaf> leaves;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex)
+            return false;
+        if (leaves.empty() || leaves.back().block != entry.block)
+            leaves.push_back({entry.block, {}});
+        const size_t at = size_t(entry.bytes - reinterpret_cast<uint8_t*>(image.data()));
+        leaves.back().starts.push_back(at);
+        return false;
+    });
+    for (NotesLeaf& leaf : leaves)
+        leaf.starts.push_back(leaf.starts.back() + uint8_t(image[leaf.starts.back()]) + 1);
+    return leaves;
+}
+
+// A changed length byte of a leaf's last entry, a list of links, and two changed bytes in a leaf of notes
+// and links (its count, one more or less, and an entry's length or index byte, or both of these in one entry)
+// cut no sound note and hand none to another: every customer keeps its fields, and its notes and links, or
+// the report holds what it lost. The notes before the last entry hold bytes that read as an entry which runs
+// to the end of the used part, a mend that the changed length would also allow.
+TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
+{
+    SomeOwnNotesAndLinks();
+    // A leaf whose last entry is a customer's links, after its notes.
+    const auto lastLinks = [](const std::string& image) -> std::optional<NotesLeaf> {
+        for (const NotesLeaf& leaf : NotesLeaves(image)) {
+            const auto number = [&](int slot) { return uint8_t(image[leaf.starts[size_t(slot)] + 3]); };
+            if (leaf.Count() >= 6 && number(leaf.Count() - 1) == kCustomer + datafile::kLinksNumberOffset &&
+                number(leaf.Count() - 2) == kCustomer)
+                return leaf;
+        }
+        return std::nullopt;
+    };
+    std::optional<NotesLeaf> leaf = lastLinks(Contents(kPath));
+    ASSERT_TRUE(leaf);
+    const std::string code = Contents(kPath).substr(leaf->starts[size_t(leaf->Count() - 2)] + 7, 5);
+    const auto giveNotes = [&](const std::string& text) {
+        ChangeEachCustomer([&](short file, const std::string& each) {
+            if (each != code)
+                return;
+            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
+            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        });
+        leaf = lastLinks(Contents(kPath));
+        ASSERT_TRUE(leaf);
+        ASSERT_EQ(Contents(kPath).substr(leaf->starts[size_t(leaf->Count() - 2)] + 7, 5), code);
+    };
+    // Its notes, longer, then of the same length with "A4x note..." where a 66-byte entry would end the
+    // used part.
+    std::string text = Format("Notes of %s; ", code.c_str());
+    text.resize(80, 'z');
+    ASSERT_NO_FATAL_FAILURE(giveNotes(text));
+    const size_t notesAt = leaf->starts[size_t(leaf->Count() - 2)];
+    const size_t textAt = notesAt + 7 + strlen(Contents(kPath).c_str() + notesAt + 7) + 1;
+    const size_t garbageAt = leaf->starts.back() - 66;
+    ASSERT_GT(garbageAt, textAt + 20);
+    ASSERT_LT(garbageAt + 12,
+              leaf->starts.back() - (leaf->starts.back() - leaf->starts[size_t(leaf->Count() - 1)]));
+    text.replace(garbageAt - textAt, 12, "A4x note 10;");
+    ASSERT_NO_FATAL_FAILURE(giveNotes(text));
+    ASSERT_EQ(Contents(kPath).substr(garbageAt, 12), "A4x note 10;");
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    const int last = leaf->Count() - 1;
+    const int middle = leaf->Count() / 2;
+    const struct {
+        const char* what;
+        int slot;          // whose bytes change
+        int length;        // added to its length byte
+        uint8_t index = 0; // xor its index byte
+        int16_t by = 0;    // added to the leaf's count
+    } cases[] = {
+        {"the last entry's length one less", last, -1},
+        {"the last entry's length one more", last, 1},
+        {"the last entry's length past the end of the leaf", last, 0x70},
+        {"the length and the index byte of the last entry", last, -1, 0xf3},
+        {"the length of the notes whose bytes read as an entry", last - 1, 1},
+        {"the count one less and a length whose run reads on in step", 4, -3, 0, -1},
+        {"the count one less and the last entry's length", last, 7, 0, -1},
+        {"the count one less and the last entry's index byte", last, 0, 0xf3, -1},
+        {"the count one more and the first entry's length", 0, 7, 0, 1},
+        {"the count one more and a length amid the leaf", middle, -1, 0, 1},
+        {"the count one less and the first entry's length", 0, 3, 0, -1},
+        {"the count one less and a length amid the leaf", middle, -2, 0, -1},
+        {"the count one less and an index byte amid the leaf", middle, 0, 0xf3, -1},
+        {"the count one less and the second entry's index byte", 1, 0, 0xf3, -1},
+        {"the length and the index byte of one entry", middle, 5, 0xf3},
+        {"the length and the index byte of the first entry", 0, -3, 0xf3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string image = sound;
+        uint8_t* entry = reinterpret_cast<uint8_t*>(image.data() + leaf->starts[size_t(c.slot)]);
+        entry[0] = uint8_t(entry[0] + c.length);
+        entry[1] ^= c.index;
+        int16_t count = 0;
+        std::memcpy(&count, image.data() + leaf->block + 14, sizeof count);
+        count = int16_t(count + c.by);
+        std::memcpy(image.data() + leaf->block + 14, &count, sizeof count);
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        for (const auto& [id, row] : before) {
+            ASSERT_TRUE(after.contains(id)) << id.second;
+            Row is = after.at(id);
+            for (const char* kind : {"(notes)", "(links)"}) {
+                if (is.contains(kind) && (!row.contains(kind) || is.at(kind) != row.at(kind)))
+                    ADD_FAILURE() << id.second << " " << kind << " reads " << is.at(kind);
+                if (row.contains(kind) && !is.contains(kind)) {
+                    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(row.at(kind).substr(0, 40))))
+                        << id.second << " " << kind << " lost untold";
+                }
+                is[kind] = row.contains(kind) ? row.at(kind) : "";
+                if (!row.contains(kind))
+                    is.erase(kind);
+            }
+            EXPECT_EQ(is, row) << id.second;
+        }
     }
 }
 

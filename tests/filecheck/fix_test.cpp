@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "datafile/file_block.h"
 #include "datafile/marks.h"
+#include "filecheck/dictionary_check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/files.h"
@@ -77,6 +78,14 @@ void ANoteReadsAnotherCustomersKey()
     PutFile(kPath, image);
 }
 
+// A file whose fix sends records into the rejects file and back, and keeps some there.
+void SendRecordsToTheRejectsAndBack()
+{
+    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
+}
+
 TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
 {
     const Model before = Snapshot();
@@ -85,10 +94,14 @@ TEST_F(Fix, AnUndamagedFileKeepsEveryRecordNoteLinkAndSetting)
     EXPECT_EQ(Ends(), 1);
     ASSERT_GT(recorder.seen.size(), 1u);
     EXPECT_EQ(recorder.seen[1], (Seen{Phase::None, EventKind::FixVersions, "5.0.10", "5.0.10"}));
+    // Every phase ends, but that of the rejects, which has none to examine.
     for (int32_t phase = Phase::InitialDataRebuild; phase <= Phase::RecordRebuild; ++phase)
-        EXPECT_TRUE(std::ranges::any_of(recorder.seen, [&](const Seen& seen) {
-            return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
-        })) << phase;
+        EXPECT_EQ(std::ranges::any_of(recorder.seen,
+                                      [&](const Seen& seen) {
+                                          return seen.phase == phase && seen.kind == EventKind::PhaseEnds;
+                                      }),
+                  phase != Phase::Rejects)
+            << phase;
     EXPECT_EQ(Snapshot(), before);
     EXPECT_NE(recorder.Find(EventKind::FreeText), nullptr);
     ExpectClean();
@@ -116,8 +129,37 @@ TEST_F(Fix, ADeactivatedKeyAndChangedCodeSurvive)
     }
     const Model before = Snapshot();
     ASSERT_EQ(before.at(Format("key %d", deactivated)), "1");
+    const std::string original = Contents(kPath);
     ASSERT_TRUE(RunFix()) << Dump();
     EXPECT_EQ(Snapshot(), before);
+
+    // A write that fails once while the new file takes the settings fails the fix; it never makes a file
+    // whose keys are switched otherwise, whatever the keys after it answer.
+    int from = 0, to = 0;
+    {
+        PutFile(kPath, original);
+        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                from = counter.Count();
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
+                to = counter.Count();
+            return 0;
+        };
+        ASSERT_TRUE(RunFix());
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    }
+    ASSERT_LT(from, to);
+    for (int n = from + 1; n <= to; ++n) {
+        PutFile(kPath, original);
+        const auto [fixed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return RunFix(); });
+        EXPECT_TRUE(struck) << n;
+        if (fixed)
+            EXPECT_EQ(Snapshot(), before) << n;
+        else
+            EXPECT_TRUE(Contents(kPath) == original) << n;
+    }
 }
 
 // A user-defined field of the custom-fields record type, and a changed description, go into the new file.
@@ -598,6 +640,56 @@ TEST_F(Fix, DropsStrayItemLists)
     EXPECT_EQ(file.Section(datafile::ItemSection(17)), region);
 }
 
+// A choice field whose item list is lost gets one of numbered items, of the length that its definition then
+// records; when the field is a user's own, a further line says that its item names may need typing again.
+TEST_F(Fix, ALostItemListIsNumberedAnew)
+{
+    {
+        const OpenFile file(kPath, Opened::ForWrites);
+        ASSERT_NO_FATAL_FAILURE(AddUserField(file, "MYLIST", "My list", 0, {"Alpha", "Beta", "Gamma"}));
+    }
+    short user = 0;
+    ASSERT_EQ(knio_num(OpenFile(), OwnerKind::Record, kExtras, "MYLIST", &user), Status::Ok);
+    const std::string sound = Contents(kPath);
+    constexpr const char* kRetype =
+        "   But user defined drop-down list box item names may need to be re-entered";
+    for (const auto& [field, retype] : {std::pair{short{16}, false}, std::pair{user, true}}) {
+        SCOPED_TRACE(field);
+        PutBack(sound);
+        short items = 0;
+        {
+            xio_fld_def definition{};
+            ASSERT_EQ(knio_get_fld_def(OpenFile(), field, &definition, 1), Status::Ok);
+            items = definition.items;
+        }
+        ASSERT_GT(items, 0);
+        EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::ItemSection(field));
+        recorder.seen.clear();
+        {
+            knDictCkRbld dictionary(sink, kPath);
+            ASSERT_TRUE(dictionary.Rebuild(DictionaryFile("tsk").c_str())) << Dump();
+        }
+        const auto told = [&](const char* text) {
+            return std::ranges::count(recorder.seen,
+                                      Seen{Phase::DictionaryRebuild, EventKind::DictionaryRebuilt, text, {}});
+        };
+        EXPECT_EQ(told("Dictionary Successfully Recovered"), 1) << Dump();
+        EXPECT_EQ(told(kRetype), retype ? 1 : 0) << Dump();
+        std::string numbered;
+        for (int item = 1; item <= items; ++item)
+            numbered += Format("%03d", item) + '\0' + Format("Item %03d", item) + '\0';
+        EXPECT_EQ(EngineFile(kPath).Section(datafile::ItemSection(field)), numbered);
+        // The file reads them by the length that both forms of the definition now give.
+        const OpenFile file;
+        for (short item = 1; item <= items; ++item) {
+            char code[kItemCodeSize + 1] = {};
+            char text[kItemTextSize + 1] = {};
+            ASSERT_EQ(knio_get_item_alpha(file, field, item, code, text), Status::Ok) << item;
+            EXPECT_EQ(std::string(code) + " " + text, Format("%03d Item %03d", item, item));
+        }
+    }
+}
+
 // Nothing is changed before the dictionary file is known to be usable: a fix that cannot remake the control
 // record stops with the original as it was.
 TEST_F(Fix, AControlRecordThatCannotBeRemadeKeepsTheOriginal)
@@ -804,9 +896,7 @@ std::map<int32_t, int> OperationsByPhase(Recorder& recorder, DiskOperation opera
 // fix is struck in each mode, from the salvage to the final replacement.
 TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
 {
-    ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
-    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
-    ASSERT_NO_FATAL_FAILURE(ANoteReadsAnotherCustomersKey());
+    ASSERT_NO_FATAL_FAILURE(SendRecordsToTheRejectsAndBack());
     const std::string original = Contents(kPath);
     const std::vector<std::string> before = FolderListing();
     ASSERT_TRUE(RunFix()) << Dump();
@@ -1007,6 +1097,51 @@ TEST_F(Fix, ReadErrorsKeepTheOriginal)
     }
 }
 
+// One read that fails anywhere in the salvage, the record-length pass, the dictionary repair or the return of
+// rejected records, in a fix of a file whose records go into the rejects and back: the fix fails with the
+// folder as it was, or gives what it gives without the fault, with no record left only in the rejects.
+TEST_F(Fix, AReadThatFailsOnceBeforeTheNewFileLeavesNoRecordOnlyInTheRejects)
+{
+    ASSERT_NO_FATAL_FAILURE(SendRecordsToTheRejectsAndBack());
+    const std::string original = Contents(kPath);
+    const std::vector<std::string> before = FolderListing();
+    int reads = 0;
+    {
+        const ScopedFault counter(DiskOperation::Read, std::numeric_limits<int>::max());
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                reads = counter.Count();
+            return 0;
+        };
+        ASSERT_TRUE(RunFix()) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+    }
+    ASSERT_GT(reads, 0);
+    const Model fixedModel = Snapshot();
+    ASSERT_EQ(LeftBehind().size(), 1u);
+    const auto rejected = EntriesOf(LeftBehind()[0].c_str());
+    ASSERT_TRUE(rejected.contains("52 C0008 1001 1")) << testing::PrintToString(rejected);
+    int failed = 0;
+    for (int n = 1; n <= reads; ++n) {
+        SCOPED_TRACE(n);
+        PutBack(original);
+        recorder.seen.clear();
+        const auto [fixed, struck] = UnderFault(
+            DiskOperation::Read, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_CRC);
+        ASSERT_TRUE(struck);
+        if (fixed) {
+            ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+            ASSERT_EQ(LeftBehind().size(), 1u);
+            ASSERT_EQ(EntriesOf(LeftBehind()[0].c_str()), rejected) << Dump();
+        } else {
+            ++failed;
+            ASSERT_EQ(FolderListing(), before) << Dump();
+            ASSERT_TRUE(Contents(kPath) == original);
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 // An answer of 1 or 2 to any event, progress included: one end, no file left open or behind, and the original
 // replaced only whole.
 TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
@@ -1037,6 +1172,37 @@ TEST_F(Fix, ASinkAnsweringOneOrTwoAtAnyEvent)
             // Nothing holds the file.
             const File own(kPath, GENERIC_READ | GENERIC_WRITE, 0);
             EXPECT_TRUE(bool(own)) << answer << " at " << at;
+        }
+    }
+}
+
+// Once a phase that fills the new file has filled it, an answer of 1 to its end, or to the progress after it,
+// passes the phase, as it does any other; only before then would it leave a copy that lacks something.
+TEST_F(Fix, AnAnswerOfOneToTheEndOfAFillingPhasePassesIt)
+{
+    const Model before = Snapshot();
+    const std::string original = Contents(kPath);
+    for (const int32_t phase : {Phase::NewFile, Phase::HeaderRebuild, Phase::RecordRebuild}) {
+        for (const bool atProgress : {false, true}) {
+            if (atProgress && phase == Phase::RecordRebuild)
+                continue; // its end is its last event
+            SCOPED_TRACE(Format("phase %d, %s", phase, atProgress ? "progress after its end" : "its end"));
+            PutFile(kPath, original);
+            recorder.seen.clear();
+            bool ended = false;
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Phase() != phase)
+                    return 0;
+                if (event.Kind() == EventKind::PhaseEnds)
+                    ended = true;
+                return ended && event.Kind() == (atProgress ? EventKind::Progress : EventKind::PhaseEnds) ? 1
+                                                                                                          : 0;
+            };
+            const bool fixed = RunFix();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            EXPECT_TRUE(fixed) << Dump();
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Ends(), 1);
         }
     }
 }
@@ -1100,6 +1266,34 @@ TEST_F(Fix, ProgressOfARawPass)
     knCkRbldProgressFileName(&cb, name);
     EXPECT_STREQ(name, kPath);
     knio_close_engine(&cb);
+}
+
+// The operator's stop in the salvage or in the record-length pass fails the fix with the folder as it was:
+// neither the salvaged copy nor the rejects file stays behind.
+TEST_F(Fix, AStopInARawPassLeavesTheFolderAsItWas)
+{
+    const ixf_progress_fn stop = [](ixf_control_block* cb, int32_t, intptr_t) {
+        knCkRbldAbortProgress(cb, -501);
+    };
+    ASSERT_NO_FATAL_FAILURE(ACustomerInOneSegmentReadsAnothersCode());
+    const std::string damaged = Contents(kPath);
+    const std::vector<std::string> listing = FolderListing();
+    for (const auto& [pass, progress] :
+         {std::pair{Phase::InitialDataRebuild, check::ProgressFns{.recreating = stop}},
+          std::pair{Phase::RecordLengthRebuild, check::ProgressFns{.checkingLengths = stop}}}) {
+        SCOPED_TRACE(pass);
+        PutBack(damaged);
+        recorder.seen.clear();
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, progress, nullptr, kPath,
+                        DictionaryFile("tsk").c_str(), check::kFixMode);
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_EQ(FolderListing(), listing) << Dump();
+        EXPECT_FALSE(std::ranges::any_of(recorder.seen, [](const Seen& seen) {
+            return seen.phase == Phase::DictionaryRebuild;
+        })) << Dump();
+    }
 }
 
 TEST_F(Fix, VerifyAndMarkDamaged)

@@ -556,6 +556,24 @@ TEST_F(RecordRebuild, ADictionaryWithoutATypeTheFileUsesStopsTheFix)
     EXPECT_TRUE(Contents(kPath) == original);
     EXPECT_THAT(WorkFiles(), testing::IsEmpty());
 
+    // A read that fails while the fix looks for records of that type does not let them go untold.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        PutFile(kPath, original);
+        std::optional<ScopedFault> fault;
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::RecordRebuild && event.Kind() == EventKind::PhaseBegins)
+                fault.emplace(DiskOperation::Read, n, FaultEffect::FailOnce, ERROR_CRC);
+            return 0;
+        };
+        EXPECT_FALSE(RunFix(dictionary.c_str())) << Dump();
+        recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        ASSERT_TRUE(fault.has_value() && fault->Struck());
+        fault.reset();
+        EXPECT_TRUE(Contents(kPath) == original);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+    }
+
     // Without its invoice the file goes into it whole.
     {
         EngineFile file(kPath);

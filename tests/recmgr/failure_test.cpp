@@ -633,6 +633,100 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// One changed byte of a leaf, its free count or a length byte, costs no record, even where bytes inside a
+// record's data would begin an entry that ends just where the used part does: by that free count, or after
+// the entries that follow the changed one.
+TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
+{
+    enum Change { kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord };
+    for (const Change change :
+         {kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord}) {
+        SCOPED_TRACE(int(change));
+        DeleteFile(kPath);
+        RecordFile file;
+        Records records;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 1; n <= 6; ++n) {
+            std::string data(40, static_cast<char>('a' + n));
+            // The fifth record's last six bytes begin an entry of index 2 that runs over the sixth record to
+            // where the used part ends, or four bytes past it.
+            if (n == 5) {
+                data[34] = change == kFreeCountReadsFourMore ? 59 : 55;
+                data[35] = 2;
+            }
+            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+            records[kn::Format("K%d", n)] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+        std::string image = test::Contents(kPath);
+        const size_t fifth = image.find(records.at("K5")) - 10, sixth = image.find(records.at("K6")) - 10;
+        const size_t leaf = sixth / kBlockSize * kBlockSize;
+        switch (change) {
+        case kFreeCountReadsFourMore: {
+            int16_t free = 0;
+            std::memcpy(&free, image.data() + leaf + 16, sizeof free);
+            free = static_cast<int16_t>(free - 4);
+            std::memcpy(image.data() + leaf + 16, &free, sizeof free);
+            break;
+        }
+        case kLastLengthReadsOneShort: --image[sixth]; break;
+        case kLengthRunsOverTheLastRecord: image[fifth] = static_cast<char>(image[fifth] + 60); break;
+        }
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+// Two changed bytes of a leaf, its free space and an entry's length, cost none of its records: the entries
+// that follow the changed one fill the leaf up to the zeros after its used part, and a segment that is not
+// its record's last is full, and a tree that holds one index holds no entry of another. So also where the two
+// changes agree with each other, and where the free space would have the length mended wrongly first. Nor
+// does a byte changed in those zeros lengthen the last entry of an unsound leaf, when its entries fill the
+// used part as they were stored.
+TEST(Damage, ASalvageTrustsNeitherTheFreeSpaceNorALengthOfALeafWhereBothChanged)
+{
+    constexpr int kLevel = 12, kFree = 16, kFreeHigh = 17, kInTheZeros = 940;
+    // A byte of the leaf at an offset, or the length byte of the entry in a slot.
+    const auto length = [](int slot) { return -1 - slot; };
+    struct Case {
+        size_t dataLength;
+        bool ownTree;
+        int32_t block;
+        std::vector<std::pair<int, uint8_t>> flips;
+    };
+    for (const Case& damage : {Case{100, true, 1, {{kFree, 0x01}, {length(0), 0x02}}},
+                               {5, true, 7, {{kFree, 0x01}, {length(0), 0x02}}},
+                               {5, true, 4, {{kFree, 0x80}, {length(3), 0x10}}},
+                               {30, true, 4, {{kFree, 0x40}, {length(2), 0x10}}},
+                               {30, true, 4, {{kFreeHigh, 0x01}, {length(5), 0x04}}},
+                               {30, false, 0, {{kFree, 0xff}, {length(0), 0x08}}},
+                               {300, true, 1, {{kFree, 0x01}, {length(3), 0x01}}},
+                               {300, true, 1, {{kFree, 0x10}, {length(3), 0x10}}},
+                               {300, true, 1, {{kFree, 0x40}, {length(2), 0x40}}},
+                               {100, true, 2, {{kLevel, 0x7c}, {kInTheZeros, 0x41}}}}) {
+        SCOPED_TRACE(kn::Format("%zu-byte records, block %d: %s", damage.dataLength, damage.block,
+                                testing::PrintToString(damage.flips).c_str()));
+        DeleteFile(kPath);
+        const Records records = MakeFile(40, damage.dataLength, damage.ownTree);
+        std::string image = test::Contents(kPath);
+        const size_t leaf = (size_t(damage.block) + 1) * kBlockSize;
+        ASSERT_EQ(Load<int16_t>(&image[leaf + kLevel]), 0) << "a leaf";
+        for (const auto& [at, flip] : damage.flips) {
+            size_t offset = leaf + size_t(at);
+            if (at < 0) {
+                offset = leaf + 18;
+                for (int slot = 0; slot < -1 - at; ++slot)
+                    offset += uint8_t(image[offset]) + 1u;
+            }
+            image[offset] ^= char(flip);
+        }
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
 // owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
 // the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key

@@ -5,7 +5,9 @@
 #include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace kn::test {
 namespace {
@@ -18,6 +20,19 @@ int Threads()
 {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                           std::filesystem::directory_iterator()));
+}
+
+// The threads of this process once a joined one has gone: the join returns when the thread has ended, a
+// moment before the kernel takes its task out of the list.
+int ThreadsOnceEnded(int expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int now = Threads();
+    while (now != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        now = Threads();
+    }
+    return now;
 }
 
 int OpenFiles()
@@ -259,7 +274,7 @@ TEST_F(Loader, ClosingOneListStopsBothLoadersAndClosesTheirDictionaries)
     while (filtered < 4)
         std::this_thread::yield();
     xle_term_list(first);
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsOnceEnded(threads), threads);
     EXPECT_EQ(OpenFiles(), files);
     const int seen = filtered;
     EXPECT_LT(seen, 100 * 2);
