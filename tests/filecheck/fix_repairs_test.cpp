@@ -938,10 +938,19 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
-// rejected note is, with the keys it was filed under and its links.
+// rejected note is, with the keys it was filed under and its links, each on a line of its own also where the
+// two are joined under one key.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
+    // C0011 with links just before C0012's, which has no notes: order cannot tell the two apart.
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0011")
+            return;
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, R"(C:\C0011.txt)"), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
     const auto linksOf = [](const Records& records, const std::string& code) {
@@ -950,15 +959,22 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 return row.contains("(links)") ? row.at("(links)") : "";
         return std::string("(no customer)");
     };
-    // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
-    for (const auto& [damaged, reads] : {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}}) {
+    // Both have links: the key copy of the one is made to read the other's key.
+    for (const auto& [damaged, reads] :
+         {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}, {"C0011", "C0012"}}) {
         SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
         std::string image = sound;
+        std::string key;
+        ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(reads))
+                key = entry.Key();
+            return !key.empty();
+        });
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
             if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
-                !entry.Key().starts_with(damaged))
+                !entry.Key().starts_with(damaged) || entry.Key().size() != key.size())
                 return false;
-            entry.bytes[7 + 4] = static_cast<uint8_t>(reads[4]);
+            std::ranges::copy(key, entry.bytes + 7);
             return true;
         }));
         PutBack(image);
@@ -971,8 +987,7 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             if (now == linksOf(before, code))
                 continue;
             EXPECT_EQ(now, "") << code << " holds another's links";
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
-                << code << "'s links lost untold";
+            EXPECT_THAT(lines, testing::Contains(linksOf(before, code))) << code << "'s links lost untold";
         }
     }
 }
