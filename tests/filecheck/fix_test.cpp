@@ -930,34 +930,18 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
         {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
         {DiskOperation::Rename, FaultEffect::FailFromOn}};
     for (const auto& [operation, effect] : faults) {
-        int struck = 0;
-        int failed = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
-            PutBack(original);
-            recorder.seen.clear();
-            const auto [fixed, reached] = UnderFault(operation, n, effect, [&] { return RunFix(); });
-            ASSERT_EQ(Ends(), 1);
+        const auto [struck, failed] = StrikeEach(operation, effect, ERROR_DISK_FULL, original, before, [&] {
             const std::vector<std::string> left = LeftBehind();
-            if (fixed) {
-                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                ExpectClean();
-                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
-                std::vector<std::string> expected = before;
-                expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
-                ASSERT_EQ(FolderListing(), expected);
-                EXPECT_NE(Dump().find(left[0]), std::string::npos);
-                ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
-            } else {
-                ASSERT_TRUE(reached);
-                ++failed;
-                ASSERT_EQ(FolderListing(), before) << Dump();
-                ASSERT_TRUE(Contents(kPath) == original);
-            }
-            if (!reached)
-                break;
-            struck = n;
-        }
+            ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+            ExpectClean();
+            ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
+            std::vector<std::string> expected = before;
+            expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
+            ASSERT_EQ(FolderListing(), expected);
+            EXPECT_NE(Dump().find(left[0]), std::string::npos);
+            ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
+        });
+        ASSERT_FALSE(HasFailure());
         EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect);
         EXPECT_GT(failed, 0) << int(operation) << " " << int(effect);
     }
@@ -1131,29 +1115,13 @@ TEST_F(Fix, AReadThatFailsOnceAnywhereLosesNothing)
         ASSERT_EQ(LeftBehind().size(), 1u);
         const auto rejected = EntriesOf(LeftBehind()[0].c_str());
         ASSERT_TRUE(rejected.contains("52 C0008 1001 1")) << testing::PrintToString(rejected);
-        int failed = 0;
-        int struck = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(n);
-            PutBack(original);
-            recorder.seen.clear();
-            const auto [fixed, reached] = UnderFault(
-                DiskOperation::Read, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_CRC);
-            ASSERT_EQ(Ends(), 1);
-            if (fixed) {
+        const auto [struck, failed] =
+            StrikeEach(DiskOperation::Read, FaultEffect::FailOnce, ERROR_CRC, original, before, [&] {
                 ASSERT_EQ(Snapshot(), fixedModel) << Dump();
                 ASSERT_EQ(LeftBehind().size(), 1u);
                 ASSERT_EQ(EntriesOf(LeftBehind()[0].c_str()), rejected) << Dump();
-            } else {
-                ASSERT_TRUE(reached);
-                ++failed;
-                ASSERT_EQ(FolderListing(), before) << Dump();
-                ASSERT_TRUE(Contents(kPath) == original);
-            }
-            if (!reached)
-                break;
-            struck = n;
-        }
+            });
+        ASSERT_FALSE(HasFailure());
         EXPECT_EQ(struck, reads);
         EXPECT_GT(failed, 0);
     }
