@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -633,6 +634,25 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// Six records of 40 bytes, K1 to K6, in one leaf of a tree of their own; `shape` may change the data of each.
+Records SixRecordsInOneLeaf(const std::function<void(int, std::string&)>& shape)
+{
+    DeleteFile(kPath);
+    RecordFile file;
+    Records records;
+    EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ixf_add_index(&file, 1, 1);
+    for (int n = 1; n <= 6; ++n) {
+        std::string data(40, static_cast<char>('a' + n));
+        shape(n, data);
+        EXPECT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+        records[kn::Format("K%d", n)] = data;
+    }
+    EXPECT_EQ(ixf_close(&file), kOk);
+    return records;
+}
+
 // One changed byte of a leaf, its free count or a length byte, costs no record, even where bytes inside a
 // record's data would begin an entry that ends just where the used part does: by that free count, or after
 // the entries that follow the changed one.
@@ -642,24 +662,14 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
     for (const Change change :
          {kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord}) {
         SCOPED_TRACE(int(change));
-        DeleteFile(kPath);
-        RecordFile file;
-        Records records;
-        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
-        ixf_set_commit_mode(&file, kCommitDeferred);
-        ixf_add_index(&file, 1, 1);
-        for (int n = 1; n <= 6; ++n) {
-            std::string data(40, static_cast<char>('a' + n));
-            // The fifth record's last six bytes begin an entry of index 2 that runs over the sixth record to
-            // where the used part ends, or four bytes past it.
+        // The fifth record's last six bytes begin an entry of index 2 that runs over the sixth record to
+        // where the used part ends, or four bytes past it.
+        const Records records = SixRecordsInOneLeaf([&](int n, std::string& data) {
             if (n == 5) {
                 data[34] = change == kFreeCountReadsFourMore ? 59 : 55;
                 data[35] = 2;
             }
-            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
-            records[kn::Format("K%d", n)] = data;
-        }
-        ASSERT_EQ(ixf_close(&file), kOk);
+        });
         std::string image = test::Contents(kPath);
         const size_t fifth = image.find(records.at("K5")) - 10, sixth = image.find(records.at("K6")) - 10;
         const size_t leaf = sixth / kBlockSize * kBlockSize;
@@ -688,17 +698,10 @@ TEST(Damage, ALengthThatRunsThroughRecordDataAndOutAgainAtASoundEntryCostsNoReco
     enum Change { kIntoTheNext, kShortOfItsOwnEnd };
     for (const Change change : {kIntoTheNext, kShortOfItsOwnEnd}) {
         SCOPED_TRACE(int(change));
-        DeleteFile(kPath);
-        RecordFile file;
-        Records records;
-        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
-        ixf_set_commit_mode(&file, kCommitDeferred);
-        ixf_add_index(&file, 1, 1);
-        for (int n = 1; n <= 6; ++n) {
-            std::string data(40, static_cast<char>('a' + n));
-            // From its tenth byte on, the third record's data read as an entry of index 1, of 30 bytes, that
-            // is not a record's last segment, and so would have to be full; from its twentieth on, the second
-            // record's read as one of 20 bytes under the key "K2z", after its own.
+        // From its tenth byte on, the third record's data read as an entry of index 1, of 30 bytes, that is
+        // not a record's last segment, and so would have to be full; from its twentieth on, the second
+        // record's read as one of 20 bytes under the key "K2z", after its own.
+        const Records records = SixRecordsInOneLeaf([&](int n, std::string& data) {
             if (n == 3 && change == kIntoTheNext) {
                 data[10] = 29;
                 data[11] = 1;
@@ -708,10 +711,7 @@ TEST(Damage, ALengthThatRunsThroughRecordDataAndOutAgainAtASoundEntryCostsNoReco
                 data[21] = 1;
                 data.replace(27, 4, std::string("K2z\0", 4));
             }
-            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
-            records[kn::Format("K%d", n)] = data;
-        }
-        ASSERT_EQ(ixf_close(&file), kOk);
+        });
         std::string image = test::Contents(kPath);
         const size_t second = image.find(records.at("K2")) - 10;
         ASSERT_EQ(uint8_t(image[second]), 49);
