@@ -727,6 +727,45 @@ TEST(Damage, ASalvageTrustsNeitherTheFreeSpaceNorALengthOfALeafWhereBothChanged)
     }
 }
 
+// The same two changes cost nothing where the leaf's last entry ends in zeros, as a list of file links or a
+// record with the serial of a key with duplicates does: the zeros after the used part then begin inside it.
+TEST(Damage, BothChangedCostNothingWhereTheLastEntryEndsInZeros)
+{
+    constexpr int kFree = 16;
+    struct Case {
+        size_t zeros;
+        int slot;
+        uint8_t freeFlip, lengthFlip;
+    };
+    for (const Case damage :
+         {Case{1, 0, 0x01, 0x02}, {1, 2, 0x01, 0x04}, {3, 0, 0x02, 0x01}, {3, 3, 0x04, 0x08}}) {
+        SCOPED_TRACE(kn::Format("%zu zeros, entry %d", damage.zeros, damage.slot));
+        DeleteFile(kPath);
+        RecordFile file;
+        Records records;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 1; n <= 5; ++n) {
+            const std::string data =
+                std::string(60 + 10 * n, char('a' + n)) + std::string(damage.zeros, '\0');
+            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+            records[kn::Format("K%d", n)] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+        std::string image = test::Contents(kPath);
+        const size_t first = image.find(records.at("K1")) - 10;
+        const size_t leaf = first / kBlockSize * kBlockSize;
+        size_t entry = leaf + 18;
+        for (int slot = 0; slot < damage.slot; ++slot)
+            entry += uint8_t(image[entry]) + 1u;
+        image[leaf + kFree] ^= char(damage.freeFlip);
+        image[entry] ^= char(damage.lengthFlip);
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
 // owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
 // the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key
