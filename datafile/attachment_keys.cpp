@@ -10,16 +10,19 @@ namespace kn::datafile {
 
 namespace {
 
-bool HasOwner(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t)
+int HasOwner(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t)
 {
     const int32_t type =
         entry->number > kLinksNumberOffset ? entry->number - kLinksNumberOffset : entry->number;
     if (entry->index != kAttachmentIndex || type < 1 || type > kMaxRecordTypesAndKeys)
-        return false;
+        return 0;
     const auto* key = reinterpret_cast<const char*>(entry->key);
     const std::string text(key, strnlen(key, size_t(entry->key_length)));
     const int found = ixf_find(target, Definitions::RecordIndex(type), text.c_str(), 0, nullptr, 0);
-    return found == recmgr::kOk || found == recmgr::kBufferTooShort || found == recmgr::kGreaterNumber;
+    if (found == recmgr::kOk || found == recmgr::kBufferTooShort || found == recmgr::kGreaterNumber)
+        return 1;
+    // A read that failed tells nothing of the owner: the note would go to whoever bears the key.
+    return found == recmgr::kNotFound || found == recmgr::kGreaterKey ? 0 : found;
 }
 
 } // namespace

@@ -35,6 +35,9 @@ public:
     bool RebuildFromDictFile(const char* dictionary);
 
     int32_t DamagedPart() const { return damaged_; }
+    // Whether the repair gave the copy the dictionary file's head without the file's own code, security id
+    // and password, which its old control record no longer held.
+    bool HeadFromDictionaryFile() const { return headFromDictionaryFile_; }
     // As the last CheckRecords decoded it.
     const kn::datafile::ControlRecord& Control() const { return control_; }
     knCkRbldEvent& Event() { return event_; }
@@ -77,5 +80,6 @@ private:
     int32_t damaged_ = NoneOrEntries;
     int32_t expectedItems_ = 0;
     bool closeFailed_ = false;
+    bool headFromDictionaryFile_ = false;
     knCkRbldSink sink_;
 };

@@ -219,15 +219,18 @@ bool knDictCkRbld::RecreateControlRecord(const char* dictionary)
     const int found = ixf_find(cb_, kDictionaryIndex, kSectionKey, kControlSection, old, sizeof old);
     const bool present = found == kOk || found == kBufferTooShort;
     const int32_t oldLength = present ? std::min(cb_->length, int32_t(sizeof old)) : 0;
-    if (present && cb_->length >= int32_t(kSecretsEnd) && cb_->record_size >= int32_t(kSecretsEnd)) {
+    const bool carried =
+        present && cb_->length >= int32_t(kSecretsEnd) && cb_->record_size >= int32_t(kSecretsEnd);
+    if (carried)
         CarrySettings(bytes, old);
-    }
     if (present && ixf_delete(cb_, kDictionaryIndex, kSectionKey, kControlSection) != kOk)
         return false;
     if (ixf_add(cb_, kDictionaryIndex, kSectionKey, kControlSection, bytes, sizeof bytes) != kOk)
         return false;
-    if (CheckRecords(cb_))
+    if (CheckRecords(cb_)) {
+        headFromDictionaryFile_ = !carried;
         return true;
+    }
     // A head that does not fit goes again, so that the next attempt sees the copy as it was.
     if (ixf_delete(cb_, kDictionaryIndex, kSectionKey, kControlSection) == kOk && present)
         ixf_add(cb_, kDictionaryIndex, kSectionKey, kControlSection, old, oldLength);
@@ -438,7 +441,10 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
                                        entry.data.data(), int(entry.data.size()));
             result != kOk)
             return failed(result);
-    return CheckRecords(cb_);
+    if (!CheckRecords(cb_))
+        return false;
+    headFromDictionaryFile_ = !settingsReadable;
+    return true;
 }
 
 // The dictionary file must describe the file that the copy was made of. Without the copy's own control

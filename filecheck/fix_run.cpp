@@ -111,8 +111,9 @@ bool knFileRbld::Run()
         knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
         if (!dictionary.Rebuild(dictionary_))
             return false;
+        headFromDictionaryFile_ = dictionary.HeadFromDictionaryFile();
     }
-    if (!structure.HandleRejects(describe_))
+    if (!structure.HandleRejects(describe_, headFromDictionaryFile_))
         return false;
 
     knNewFileRbld newFile(sink_, request_, path_, dictionary_);
@@ -286,17 +287,17 @@ int knNewFileRbld::CheckNewDictionary(knCkRbldFile& newFile)
 short knNewFileRbld::CopyKeyActivation(const xio_file_def& oldDef, const xio_file_def& newDef, short oldFile,
                                        short newFile)
 {
-    short status = Status::Ok;
-    bool reading = true;
+    // The first failure ends the carry: a key taken for active, or left as the dictionary file has it, would
+    // make a file that keeps other keys than the old one.
     for (short key = 1; key <= std::min(oldDef.keys, newDef.keys); ++key) {
         xio_key_def definition{};
-        const bool inactive =
-            reading && knio_get_key_def(oldFile, key, &definition, 0) == Status::Ok && definition.inactive;
-        status = inactive ? knio_deactivate_key(newFile, key) : knio_activate_key(newFile, key);
-        if (status != Status::Ok)
-            reading = false;
+        if (const short status = knio_get_key_def(oldFile, key, &definition, 0))
+            return status;
+        if (const short status =
+                definition.inactive ? knio_deactivate_key(newFile, key) : knio_activate_key(newFile, key))
+            return status;
     }
-    return status;
+    return Status::Ok;
 }
 
 // The steps of the upgrade's carry, but a user-defined field that the new file has already takes the old

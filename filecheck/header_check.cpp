@@ -132,9 +132,13 @@ short knHeaderCkRbld::LoadHeader(short index, short size, bool& sound)
     const int result = ixf_find(cb, kHeaderIndex, kHeaderKey, index + 1, buffer.data(), size);
     if (result == kOk && cb->length == size && cb->record_size == size)
         return Status::Ok;
-    event_.SetKind(result == kOk ? EventKind::HeaderWrongSize : EventKind::HeaderMissing);
     sound = false;
     FreeHeader(index);
+    // A read that failed tells nothing of the header: taking it for a missing one would put the
+    // dictionary's defaults in the place of values that may be sound.
+    if (result < kOk && result != kNotFound)
+        return knio_map_engine_status(result);
+    event_.SetKind(result == kOk ? EventKind::HeaderWrongSize : EventKind::HeaderMissing);
     return Status::Ok;
 }
 

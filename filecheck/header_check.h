@@ -13,7 +13,8 @@ public:
     // `index` counts from 0.
     int CheckHeader(short index, bool& sound, bool report);
     int Report(short header, short field, short& count, const xio_fld_def* definition, x_value_def* value);
-    // A status; a header that is missing or of another size clears `sound` and leaves its kind in the event.
+    // A status, also for a read that fails; a header that is missing or of another size clears `sound` and
+    // leaves its kind in the event.
     short LoadHeader(short index, short size, bool& sound);
     void FreeHeader(short index);
     // Phase 23 of a fix: the headers of the new file filled by field name (filecheck/header_rebuild.cpp).

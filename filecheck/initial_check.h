@@ -36,8 +36,9 @@ public:
     bool RebuildRecordLengths();
     int SeparateIncompleteRecords();
     // Phase 21 (filecheck/rejected_records.cpp): rejected records go back into the copy where their keys
-    // are free; the rest are listed with their fields and stay in the rejects file.
-    bool HandleRejects(kn::check::DescriptionFn describe);
+    // are free; the rest are listed with their fields and stay in the rejects file. `headFromDictionaryFile`
+    // says that the dictionary repair left the copy the dictionary file's head without the file's settings.
+    bool HandleRejects(kn::check::DescriptionFn describe, bool headFromDictionaryFile = false);
     bool RestoreFileCode();
     bool ReportRejectedHeaders();
     bool RestoreRejectedRecords();
@@ -63,15 +64,15 @@ private:
     // Lists a note line by line, a list of links link by link.
     void AddNoteLines(const std::string& note);
     void AddLinkLines(std::string_view links);
-    bool LeftInRejects();
+    bool LeftInRejects(bool& left);
     int PutBack(short type, const std::string& key, int32_t number, const kn::Bytes& record,
                 kn::Bytes& other);
     std::string MadeKey(short type, const kn::Bytes& record);
     // Lists the rejects file's current record of the type, with its fields when it was read whole.
     bool ListRejectedRecord(short type, int index, const kn::Bytes* stored);
     bool Room(kn::Bytes& buffer, short length);
-    // Reports a failed write of the record manager; false.
-    bool WriteFailed(int result);
+    // Reports a failed read or write of the record manager; false.
+    bool EngineFailed(int result);
     // Opens the file alone in the record manager, for update or only to read, and tells an old format.
     int OpenAs(int access);
     // Notes and links that the salvage could not tell from another record's join the rejects file, to be
@@ -97,6 +98,8 @@ private:
     std::string rejectsPath_;
     std::vector<Attachment> setAside_;
     bool keepRejects_ = false;
+    bool headFromDictionaryFile_ = false;
+    bool engineFailed_ = false;
     // While phase 21 works.
     std::unique_ptr<ixf_control_block> rejectsCb_;
     knCkRbldFile* copy_ = nullptr;

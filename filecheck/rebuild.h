@@ -53,6 +53,9 @@ private:
     kn::check::ProgressFns progress_;
     kn::check::FileCodeFn fileCode_;
     knCkRbldSink sink_;
+    // The dictionary repair gave the copy the dictionary file's head without the file's own settings: a
+    // rejected control record gives them back.
+    bool headFromDictionaryFile_ = false;
 };
 
 // Phase 22, and the end of the fix: the new file from the dictionary, with what the user set up in the old.
@@ -143,8 +146,9 @@ private:
     int ReportLosses(const std::string& name);
     // Drops the current record when another is stored under the key that it goes under.
     int CheckKeyFree(short type, bool& drop);
-    // Whether the old file's index of a unique key files a value of the current record under another owner.
-    bool ValueOfAnother(short type, const std::string& made) const;
+    // 1 when the old file's index of a unique key files a value of the current record under another owner,
+    // 0 when none does, or the failure of a read.
+    int ValueOfAnother(short type, const std::string& made) const;
     void Drop(bool& drop, const char* reason);
     // The rejects file, made or opened again when first needed.
     int OpenRejects();

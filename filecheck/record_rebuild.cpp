@@ -85,15 +85,21 @@ bool BadLinkCharacter(char c)
     return BadNoteCharacter(c) && c != '\0';
 }
 
-// Whether one record alone of the index is stored under `key`; the index's place is kept.
-bool OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
+// 1 when one record alone of the index is stored under `key`, 0 when none or more are, or the failure of a
+// read, which tells neither; the index's place is kept.
+int OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
 {
     const ixf_cursor walk = cb->cursors[index];
     const auto read = [](int result) { return result == kOk || result == kBufferTooShort; };
-    bool one = read(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
-    if (one) {
+    const auto failed = [](int result) {
+        return result < kOk && result != kNotFound && result != kBufferTooShort;
+    };
+    int one = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
+    if (read(one)) {
         const int next = ixf_next(cb, index, nullptr, 0);
-        one = next == kNotFound || (read(next) && key != cb->cursors[index].KeyText());
+        one = failed(next) ? next : next == kNotFound || (read(next) && key != cb->cursors[index].KeyText());
+    } else if (!failed(one)) {
+        one = 0;
     }
     cb->cursors[index] = walk;
     return one;
@@ -384,7 +390,12 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     if (answer != Answer::GoOn)
         return answer;
     const std::string made = oldChecker_->MadeKey(type);
-    putOff_ = walking_ && ValueOfAnother(type, made);
+    if (walking_) {
+        const int another = ValueOfAnother(type, made);
+        if (another < 0)
+            return StopAfter(knio_map_engine_status(another), event_, sink_);
+        putOff_ = another == 1;
+    }
     if (putOff_)
         return Answer::GoOn;
 
@@ -444,8 +455,9 @@ int knRecordRbld::CheckKeyFree(short type, bool& drop)
 
 // The old file's entries of a unique key lead to the primary key of the record that they belong to. One that
 // leads the current record's value to another record tells that this record's value was changed, unless
-// the record goes under that key itself. No entry for the value tells nothing.
-bool knRecordRbld::ValueOfAnother(short type, const std::string& made) const
+// the record goes under that key itself. No entry for the value tells nothing; a read that fails tells
+// nothing either, and its failure is the answer: the record could push the other one out.
+int knRecordRbld::ValueOfAnother(short type, const std::string& made) const
 {
     const knio_file_block& block = *old_.FileBlock();
     ixf_control_block* cb = EngineOf(old_);
@@ -457,14 +469,17 @@ bool knRecordRbld::ValueOfAnother(short type, const std::string& made) const
         if (entry.record_type != type || entry.inactive || entry.duplicates ||
             !knio_build_alt_key(&block, key, value))
             continue;
-        if (ixf_find(cb, block.KeyIndex(key), value.c_str(), 0, owner, sizeof owner - 1) != kOk)
+        const int found = ixf_find(cb, block.KeyIndex(key), value.c_str(), 0, owner, sizeof owner - 1);
+        if (found < kOk && found != kNotFound && found != kBufferTooShort)
+            return found;
+        if (found != kOk)
             continue;
         owner[std::clamp(cb->length, 0, int(sizeof owner - 1))] = '\0';
         const std::string_view named(owner);
         if (named != oldChecker_->KeyText() && named != made)
-            return true;
+            return 1;
     }
-    return false;
+    return 0;
 }
 
 void knRecordRbld::Drop(bool& drop, const char* reason)
@@ -746,10 +761,14 @@ int knRecordRbld::CopyAttachment(short type, int32_t number, bool report)
     // A record that goes under the key its fields make, with nothing filed there, had its own key fields
     // changed rather than its key copy: what is filed under the key it is stored under is its own, when no
     // other record is stored there as well.
-    if (nothing(result) && ownerKey != oldChecker_->KeyText() &&
-        OneRecordUnder(cb, datafile::Definitions::RecordIndex(type), oldChecker_->KeyText())) {
-        ownerKey = oldChecker_->KeyText();
-        result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
+    if (nothing(result) && ownerKey != oldChecker_->KeyText()) {
+        const int one = OneRecordUnder(cb, datafile::Definitions::RecordIndex(type), oldChecker_->KeyText());
+        if (one < 0)
+            return StopAfter(knio_map_engine_status(one), event_, sink_);
+        if (one == 1) {
+            ownerKey = oldChecker_->KeyText();
+            result = ixf_find(cb, datafile::kAttachmentIndex, ownerKey.c_str(), number, &probe, 1);
+        }
     }
     if (nothing(result))
         return Answer::GoOn;

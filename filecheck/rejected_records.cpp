@@ -43,6 +43,13 @@ bool OnEntry(int result)
     return result >= kOk || result == kBufferTooShort || result == kSegmentsOutOfSequence;
 }
 
+// Whether a walk of the rejects file stopped at a read that failed rather than at its end: the records not
+// reached would stay there untold, or out of the copy.
+bool ReadFailed(int result)
+{
+    return !OnEntry(result) && result != kNotFound;
+}
+
 // The stored whole number with its sign, commas in the whole part and the point before the decimals.
 std::string NumberText(double stored, short decimals)
 {
@@ -93,8 +100,9 @@ private:
 
 } // namespace
 
-bool knFileCkRbld::HandleRejects(DescriptionFn describe)
+bool knFileCkRbld::HandleRejects(DescriptionFn describe, bool headFromDictionaryFile)
 {
+    headFromDictionaryFile_ = headFromDictionaryFile;
     event_.SetPhase(Phase::Rejects);
     // An answer of 1 passes the phase: the rejected records stay in their file, which a fix that succeeds
     // keeps and names.
@@ -140,9 +148,13 @@ int knFileCkRbld::ExamineRejects()
 
     if (!RestoreFileCode() || !ReportRejectedHeaders() || !RestoreRejectedRecords())
         return Answer::Stop;
-    ReportRejectedNotes();
+    // The sink's answer to the notes' listing passes, but not a read that left some of them unlisted.
+    if (!ReportRejectedNotes() && engineFailed_)
+        return Answer::Stop;
 
-    const bool left = LeftInRejects();
+    bool left = false;
+    if (!LeftInRejects(left))
+        return Answer::Stop;
     const short closed = knio_close_engine(rejectsCb_.get());
     rejectsCb_.reset();
     // The records that stay there must be whole.
@@ -159,24 +171,37 @@ int knFileCkRbld::ExamineRejects()
     return answer == Answer::GoOn && copyClosed ? +Answer::GoOn : +Answer::Stop;
 }
 
-// Whether anything but dictionary records is still in the rejects file.
-bool knFileCkRbld::LeftInRejects()
+// Whether anything but dictionary records is still in the rejects file; false when a read failed.
+bool knFileCkRbld::LeftInRejects(bool& left)
 {
-    for (int index = kHeaderIndex; index <= kAttachmentIndex; ++index)
-        if (OnEntry(ixf_first(rejectsCb_.get(), index, nullptr, 0)))
+    for (int index = kHeaderIndex; index <= kAttachmentIndex; ++index) {
+        const int result = ixf_first(rejectsCb_.get(), index, nullptr, 0);
+        if (ReadFailed(result))
+            return EngineFailed(result);
+        if (OnEntry(result)) {
+            left = true;
             return true;
-    return false;
+        }
+    }
+    left = false;
+    return true;
 }
 
 // A control record that went to the rejects left the copy with the dictionary file's head in its place: a
-// rejected one of this file's type whose code is a single bit, while the copy's is 0, gives back the file's
-// code, security id and password. It lacks its end mark (that is why it is here), but its bytes are whole.
+// rejected one of this file's type gives back the file's code, security id and password. It lacks its end
+// mark (that is why it is here), but its bytes are whole. Where the dictionary repair says that the head is
+// the dictionary file's, whatever code that head holds, the rejected record's settings are taken as stored;
+// otherwise only a code of a single bit, while the copy's is 0.
 bool knFileCkRbld::RestoreFileCode()
 {
     uint8_t rejected[kControlRecordSize] = {};
     ixf_control_block* cb = rejectsCb_.get();
     const int found = ixf_find(cb, kDictionaryIndex, kSectionKey, kControlSection, rejected, sizeof rejected);
-    if (!OnEntry(found) || cb->length < kShortestCurrentControl)
+    if (ReadFailed(found))
+        return EngineFailed(found);
+    // A near result is another dictionary record.
+    if (!OnEntry(found) || found == kGreaterNumber || found == kGreaterKey ||
+        cb->length < kShortestCurrentControl)
         return true;
     const knio_file_block& block = *copy_->FileBlock();
     short code = 0;
@@ -185,7 +210,9 @@ bool knFileCkRbld::RestoreFileCode()
     const bool sameType = std::strncmp(reinterpret_cast<const char*>(rejected + kApplicationAt),
                                        control.application, sizeof control.application) == 0 &&
                           static_cast<char>(rejected[kFileTypeAt]) == control.file_type;
-    if (code <= 0 || control.file_code != 0 || !sameType || !std::has_single_bit(static_cast<uint16_t>(code)))
+    const bool codeLost =
+        control.file_code == 0 && code > 0 && std::has_single_bit(static_cast<uint16_t>(code));
+    if (!sameType || !(headFromDictionaryFile_ || codeLost))
         return true;
     // Only the settings are taken: the rest of the rejected record may describe a dictionary that is gone.
     // The security id and password are taken as stored, scrambled, also when empty.
@@ -229,16 +256,16 @@ void knFileCkRbld::AddFieldLines(short ownerKind, short owner, size_t length)
 bool knFileCkRbld::ReportRejectedHeaders()
 {
     ixf_control_block* cb = rejectsCb_.get();
-    if (!OnEntry(ixf_first(cb, kHeaderIndex, nullptr, 0)))
-        return true;
+    if (const int first = ixf_first(cb, kHeaderIndex, nullptr, 0); !OnEntry(first))
+        return !ReadFailed(first) || EngineFailed(first);
     const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Headers");
     if (answer == Answer::Stop)
         return false;
 
     knio_file_block& block = *copy_->FileBlock();
     std::vector<uint8_t> record(kRecordRoom);
-    for (int result = ixf_first(cb, kHeaderIndex, record.data(), kRecordRoom); OnEntry(result);
-         result = ixf_next(cb, kHeaderIndex, record.data(), kRecordRoom)) {
+    int result = ixf_first(cb, kHeaderIndex, record.data(), kRecordRoom);
+    for (; OnEntry(result); result = ixf_next(cb, kHeaderIndex, record.data(), kRecordRoom)) {
         const int32_t header = cb->number;
         if (std::strcmp(cb->cursors[kHeaderIndex].KeyText(), kHeaderKey) != 0 || !block.HasHeader(header))
             continue;
@@ -266,7 +293,7 @@ bool knFileCkRbld::ReportRejectedHeaders()
         if (listed == Answer::Stop)
             return false;
     }
-    return true;
+    return !ReadFailed(result) || EngineFailed(result);
 }
 
 bool knFileCkRbld::RestoreRejectedRecords()
@@ -276,8 +303,11 @@ bool knFileCkRbld::RestoreRejectedRecords()
     Bytes stored(kRecordRoom);
     for (short type = 1; type <= block.control.record_types; ++type) {
         const int index = Definitions::RecordIndex(type);
-        if (!OnEntry(ixf_first(cb, index, nullptr, 0)))
+        if (const int first = ixf_first(cb, index, nullptr, 0); !OnEntry(first)) {
+            if (ReadFailed(first))
+                return EngineFailed(first);
             continue;
+        }
         const short percent =
             ixf_get_position(cb, index) == kOk ? short(std::clamp(cb->rel_position, 0, 100)) : short{0};
         const int progress = Tell(sink_, event_, EventKind::Progress, "handle rejects", percent);
@@ -288,8 +318,8 @@ bool knFileCkRbld::RestoreRejectedRecords()
         std::vector<std::pair<std::string, int32_t>> restored;
         std::vector<std::pair<std::string, Bytes>> displaced;
         bool headingSent = false;
-        for (int result = ixf_first(cb, index, stored.data(), kRecordRoom); OnEntry(result);
-             result = ixf_next(cb, index, stored.data(), kRecordRoom)) {
+        int result = ixf_first(cb, index, stored.data(), kRecordRoom);
+        for (; OnEntry(result); result = ixf_next(cb, index, stored.data(), kRecordRoom)) {
             const std::string key = cb->cursors[index].KeyText();
             const int32_t number = cb->number;
             const bool whole = result >= kOk;
@@ -300,7 +330,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 Bytes other;
                 const int added = PutBack(type, key, number, record, other);
                 if (added < kOk && added != kDuplicate)
-                    return WriteFailed(added);
+                    return EngineFailed(added);
                 if (added == kOk && other.empty()) {
                     restored.emplace_back(key, number);
                     continue;
@@ -321,14 +351,16 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 return false;
         }
         event_.SetText2({});
+        if (ReadFailed(result))
+            return EngineFailed(result);
         // What went back is no longer a reject.
         for (const auto& [key, number] : restored)
             if (const int result = ixf_delete(cb, index, key.c_str(), number); result != kOk)
-                return WriteFailed(result);
+                return EngineFailed(result);
         for (const auto& [key, record] : displaced)
             if (const int result = ixf_write(cb, index, key.c_str(), 0, record.data(), int(record.size()));
                 result != kOk)
-                return WriteFailed(result);
+                return EngineFailed(result);
     }
     return true;
 }
@@ -424,8 +456,9 @@ bool knFileCkRbld::Room(Bytes& buffer, short length)
     }
 }
 
-bool knFileCkRbld::WriteFailed(int result)
+bool knFileCkRbld::EngineFailed(int result)
 {
+    engineFailed_ = true;
     ReportStatus(knio_map_engine_status(result), event_, sink_);
     return false;
 }
@@ -467,8 +500,8 @@ bool knFileCkRbld::ReportRejectedKey(short recordType, int index)
 bool knFileCkRbld::ReportRejectedNotes()
 {
     ixf_control_block* cb = rejectsCb_.get();
-    if (!OnEntry(ixf_first(cb, kAttachmentIndex, nullptr, 0)))
-        return true;
+    if (const int first = ixf_first(cb, kAttachmentIndex, nullptr, 0); !OnEntry(first))
+        return !ReadFailed(first) || EngineFailed(first);
     const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Notes");
     if (answer == Answer::Stop)
         return false;
@@ -477,8 +510,8 @@ bool knFileCkRbld::ReportRejectedNotes()
     knNoteCkRbld unknown(sink_, copy_->Describer(), *copy_);
     unknown.SetPhase(Phase::Rejects);
     std::vector<char> stored(kRecordRoom + 1);
-    for (int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom); OnEntry(result);
-         result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
+    int result = ixf_first(cb, kAttachmentIndex, stored.data(), kRecordRoom);
+    for (; OnEntry(result); result = ixf_next(cb, kAttachmentIndex, stored.data(), kRecordRoom)) {
         // What a broken chain holds is listed as far as it could be read.
         const std::string text(stored.data(), size_t(std::clamp(cb->length, 0, kRecordRoom)));
         // A list of links goes with its record too, and is listed link by link.

@@ -398,9 +398,14 @@ short UpgradeRun::RefuseShorterDictionary()
     if (oldDef_.headers > newDef_.headers)
         lost = "headers";
     for (short type = static_cast<short>(newDef_.record_types + 1);
-         lost.empty() && type <= oldDef_.record_types; ++type)
-        if (knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock) == Status::Ok)
+         lost.empty() && type <= oldDef_.record_types; ++type) {
+        const short first = knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock);
+        if (first == Status::Ok)
             lost = "record types";
+        // A read that failed tells nothing: the type may hold records that the compact would drop.
+        else if (first != Status::AtStart && first != Status::AtEnd)
+            return first;
+    }
     if (lost.empty())
         return Status::Ok;
     Line(Format("   Critical error occured. File has more %s than defined in '.dct' file.", lost.c_str()));

@@ -112,10 +112,11 @@ struct ixf_untold_entry {
 // left out, and `set_aside` hears of each. One whose key runs on into its data, its end mark lost, goes to
 // `set_aside` under the longest key it begins with that `has_owner` finds, or under none, the rest of it as
 // its data. Either may be null: without `has_owner` no key has an owner, and without `set_aside` one whose
-// key runs on is kept under all of it where it can be.
+// key runs on is kept under all of it where it can be. `has_owner` answers 1 when the key has an owner, 0
+// when it has none, and a failure of the record manager when it cannot tell, which ends the recovery.
 struct ixf_untold_keys {
     uint64_t indexes;
-    bool (*has_owner)(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t data);
+    int (*has_owner)(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t data);
     void (*set_aside)(const ixf_untold_entry* entry, intptr_t data);
     intptr_t data;
 };

@@ -66,10 +66,11 @@ short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries
             StatusOf(ixf_add(block.engine.get(), block.KeyIndex(entry.key), entry.text.c_str(), entry.number,
                              primaryKey.c_str(), static_cast<int>(primaryKey.size() + 1)));
         if (status != Status::Ok) {
-            DeleteEntries(block, entries.first(added));
             if (failedKey)
                 *failedKey = entry.key;
-            return status;
+            // An undo that fails leaves entries that lead to no record: that failure is the answer.
+            const short undone = DeleteEntries(block, entries.first(added));
+            return undone != Status::Ok ? undone : status;
         }
     }
     return Status::Ok;

@@ -33,8 +33,10 @@ public:
         if (const short status = AddRecord(record_))
             return status;
         const short status = AddEntries(block_, entries, key_, failedKey_);
+        // An undo that fails leaves the record without its entries: that failure is the answer.
         if (status != Status::Ok)
-            DeleteEntry(cb_, index_, key_, 0);
+            if (const short undone = DeleteEntry(cb_, index_, key_, 0))
+                return undone;
         return status;
     }
 

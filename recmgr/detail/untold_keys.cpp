@@ -123,19 +123,28 @@ int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held)
         return ixf_untold_entry{entry.Index(),       entry.Number(), entry.Body().data(),
                                 int32_t(*keyLength), data.data(),    int32_t(data.size())};
     };
+    // A rule that cannot tell whether a key has an owner ends the recovery: a guess could give a record to
+    // another.
+    int failure = kOk;
+    const auto owned = [&](const ixf_untold_entry& told) {
+        const int answer = rule->has_owner(&target, &told, rule->data);
+        if (answer < 0 && failure == kOk)
+            failure = answer;
+        return answer > 0;
+    };
     const auto hasOwner = [&](Entry entry) {
         const std::optional<ixf_untold_entry> told = described(entry);
-        return rule && rule->has_owner && told && rule->has_owner(&target, &*told, rule->data);
+        return rule && rule->has_owner && told && owned(*told);
     };
     // A key that lost its end mark runs on into its data, and would hide the owner's: the entry is set aside
     // under the longest key it begins with that an owner has, the rest being its data, or under none.
     const auto runOn = [&](Entry entry) {
         const ByteView body = entry.Body();
-        for (size_t length = std::min(body.size(), size_t(kMaxKeyLength - 1)); length > 0 && rule->has_owner;
-             --length) {
+        for (size_t length = std::min(body.size(), size_t(kMaxKeyLength - 1));
+             length > 0 && rule->has_owner && failure == kOk; --length) {
             const ixf_untold_entry told{entry.Index(),   entry.Number(),       body.data(),
                                         int32_t(length), body.data() + length, int32_t(body.size() - length)};
-            if (rule->has_owner(&target, &told, rule->data))
+            if (owned(told))
                 return told;
         }
         return ixf_untold_entry{entry.Index(), entry.Number(),      body.data(), 0,
@@ -147,12 +156,17 @@ int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held)
         if (!KeyLengthOf(target, entry) && rule && rule->set_aside) {
             damage = kDamagedTree;
             const ixf_untold_entry told = runOn(entry);
+            if (failure != kOk)
+                return failure;
             rule->set_aside(&told, rule->data);
             continue;
         }
         const auto rivalOwned = [&](const OwnedEntry& rival) { return hasOwner(rival.View()); };
-        if (!hasOwner(entry) ||
-            (one.standing == Standing::Either && std::ranges::none_of(one.rivals, rivalOwned))) {
+        const bool keep = !hasOwner(entry) ||
+                          (one.standing == Standing::Either && std::ranges::none_of(one.rivals, rivalOwned));
+        if (failure != kOk)
+            return failure;
+        if (keep) {
             const int result = InsertCopy(target, entry);
             if (result == kDamagedTree)
                 damage = kDamagedTree;

@@ -9,8 +9,11 @@
 #include "tests/filecheck/report.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kn::test {
 
@@ -115,6 +118,38 @@ protected:
         for (const Seen& seen : recorder.seen)
             out << seen << "\n";
         return out.str();
+    }
+
+    // Fixes the file, put back from `original` each time, with its nth operation of the kind struck, for n =
+    // 1, 2, ... until a fix makes fewer. Each fix ends once; one that fails leaves the folder as `before`,
+    // with the original, and `fixed` looks at each that went through. The last n that struck, and the fixes
+    // that failed; the sweep stops at its first failure.
+    std::pair<int, int> StrikeEach(DiskOperation operation, FaultEffect effect, DWORD error,
+                                   const std::string& original, const std::vector<std::string>& before,
+                                   const std::function<void()>& fixed)
+    {
+        int struck = 0;
+        int failed = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
+            PutBack(original);
+            recorder.seen.clear();
+            const auto [done, reached] = UnderFault(
+                operation, n, effect, [&] { return RunFix(); }, error);
+            EXPECT_EQ(Ends(), 1);
+            if (done) {
+                fixed();
+            } else {
+                EXPECT_TRUE(reached);
+                ++failed;
+                EXPECT_EQ(FolderListing(), before) << Dump();
+                EXPECT_TRUE(Contents(kPath) == original);
+            }
+            if (!reached || testing::Test::HasFailure())
+                break;
+            struck = n;
+        }
+        return {struck, failed};
     }
 
     int Ends() const

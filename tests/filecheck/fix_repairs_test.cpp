@@ -938,10 +938,19 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
 
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
-// rejected note is, with the keys it was filed under and its links.
+// rejected note is, with the keys it was filed under and its links, each on a line of its own also where the
+// two are joined under one key.
 TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
 {
     SomeOwnNotesAndLinks();
+    // C0011 with links just before C0012's, which has no notes: order cannot tell the two apart.
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0011")
+            return;
+        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+        ASSERT_EQ(knio_put_file_links(file, R"(C:\C0011.txt)"), Status::Ok);
+        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+    });
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
     const auto linksOf = [](const Records& records, const std::string& code) {
@@ -950,15 +959,22 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
                 return row.contains("(links)") ? row.at("(links)") : "";
         return std::string("(no customer)");
     };
-    // Both have links, and share a branch: one changed digit of the key copy makes the one read the other.
-    for (const auto& [damaged, reads] : {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}}) {
+    // Both have links: the key copy of the one is made to read the other's key.
+    for (const auto& [damaged, reads] :
+         {std::pair{"C0002", "C0008"}, {"C0010", "C0016"}, {"C0011", "C0012"}}) {
         SCOPED_TRACE(Format("%s's links read %s", damaged, reads));
         std::string image = sound;
+        std::string key;
+        ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Index() == datafile::kAttachmentIndex && entry.Key().starts_with(reads))
+                key = entry.Key();
+            return !key.empty();
+        });
         ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
             if (entry.Index() != datafile::kAttachmentIndex || entry.Number() != kCustomer + 49 ||
-                !entry.Key().starts_with(damaged))
+                !entry.Key().starts_with(damaged) || entry.Key().size() != key.size())
                 return false;
-            entry.bytes[7 + 4] = static_cast<uint8_t>(reads[4]);
+            std::ranges::copy(key, entry.bytes + 7);
             return true;
         }));
         PutBack(image);
@@ -971,8 +987,7 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             if (now == linksOf(before, code))
                 continue;
             EXPECT_EQ(now, "") << code << " holds another's links";
-            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(linksOf(before, code))))
-                << code << "'s links lost untold";
+            EXPECT_THAT(lines, testing::Contains(linksOf(before, code))) << code << "'s links lost untold";
         }
     }
 }
@@ -1191,24 +1206,41 @@ TEST_F(FixRepairs, RejectedRecordsGoBackWhereTheirKeysAreFree)
 
 // A control record whose entry the salvage could not keep whole goes to the rejects, and the copy takes the
 // dictionary file's head in its place: the fixed file still has the original's file code, security id and
-// password, and asks for that password as the original did.
+// password, and opens as the original did, whatever code and password the dictionary file's head holds.
 TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
 {
+    const BooksApplication application;
     const std::string dictionary = Contents(DictionaryFile("tsk"));
     const std::string sound = Contents(kPath);
-    // The file's password, and what the dictionary file's head holds in its place (offset 79).
-    for (const auto& [password, head] :
-         {std::pair{"SESAME", std::string_view()}, std::pair{"", std::string_view("\x9d\x3c")}}) {
-        SCOPED_TRACE(password);
+    // The file's code and password, and what the dictionary file's head holds in place of its code (offset
+    // 54) and password (offset 79). A code need not be a single bit, and 0 is no code.
+    const struct {
+        short code;
+        const char* password;
+        std::vector<std::pair<size_t, std::string_view>> head;
+    } cases[] = {
+        {8, "SESAME", {}},
+        {8, "", {{79, "\x9d\x3c"}}},
+        {8, "SESAME", {{54, "\x07"}}},
+        {8, "", {{54, "\x04"}, {79, "\x9d\x3c"}}},
+        {3, "SESAME", {}},
+        {0, "SESAME", {{54, "\x07"}}},
+    };
+    for (const auto& [code, password, head] : cases) {
+        SCOPED_TRACE(Format("%d %s %zu", code, password, head.size()));
         PutBack(sound);
-        PutFile(DictionaryFile("tsk"), head.empty() ? dictionary : Replaced(dictionary, 79, head));
+        std::string changed = dictionary;
+        for (const auto& [at, bytes] : head)
+            changed = Replaced(changed, at, bytes);
+        PutFile(DictionaryFile("tsk"), changed);
         {
             const OpenFile file(kPath, Opened::ForWrites);
-            ASSERT_EQ(knio_chg_file_code(file, 8), Status::Ok);
+            ASSERT_EQ(knio_chg_file_code(file, code), Status::Ok);
             ASSERT_EQ(knio_chg_security_id(file, "SALES"), Status::Ok);
             ASSERT_EQ(knio_chg_password(file, password), Status::Ok);
         }
         const xio_file_def before = OpenFile(kPath).Definition();
+        const std::string opens = HowItOpens(password);
         std::string image = Contents(kPath);
         ASSERT_TRUE(ForEachLeafEntry(image, [](const LeafEntry& entry) {
             if (entry.Index() != datafile::kDictionaryIndex || entry.Number() != datafile::kControlSection)
@@ -1225,6 +1257,7 @@ TEST_F(FixRepairs, AControlRecordAmongTheRejectsGivesBackTheFilesSettings)
         EXPECT_EQ(after.file_code, before.file_code) << Dump();
         EXPECT_EQ(TextOf(after.security_id), TextOf(before.security_id));
         EXPECT_EQ(TextOf(after.password), TextOf(before.password));
+        EXPECT_EQ(HowItOpens(password), opens);
     }
     PutFile(DictionaryFile("tsk"), dictionary);
 }
@@ -1937,6 +1970,79 @@ TEST_F(FixRepairs, ARecordWhoseTaxNumberReadsAnothersPushesNothingOut)
                 lines, [&](const std::string& line) { return line.find(told) != std::string::npos; }))
                 << told << testing::PrintToString(lines);
     }
+}
+
+// One read that fails anywhere in the fix of a file whose damage only the other records can tell, read again
+// from the disk each time through a pool of three blocks: the fix fails with the file as it was, or gives
+// what it gives without the fault. A failed read never tells that a key is free, that another record bears a
+// value, or whose notes are filed under a key.
+TEST_F(FixRepairs, AReadThatFailsOnceNeverDecidesWhoseARecordOrNoteIs)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const std::string sound = Contents(kPath);
+    const struct {
+        const char* what;
+        std::function<bool()> damage;
+    } cases[] = {
+        {"a key copy reads another's code",
+         [] { return ChangeKeyCopy(datafile::Definitions::RecordIndex(kCustomer), "C0005", 0, 4, "2"); }},
+        {"a code made one that is free",
+         [] {
+             std::string image = Contents(kPath);
+             const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                 if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+                     !entry.Key().starts_with("C0005") || (entry.Segment() & 0x7f) != 0)
+                     return false;
+                 const std::string_view body(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+                 const size_t code = body.find("C0005", 7 + entry.Key().size());
+                 if (code == body.npos)
+                     return false;
+                 entry.bytes[code + 2] = '9';
+                 return true;
+             });
+             PutFile(kPath, image);
+             return changed;
+         }},
+        {"a tax number reads another's", [] { return GiveTaxNumberOf(14, 18); }},
+    };
+    constexpr int kUsualPool = 50;
+    ASSERT_EQ(ixf_set_num_buffers(3), recmgr::kOk);
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(sound);
+        ASSERT_TRUE(damage());
+        const std::string damaged = Contents(kPath);
+        const std::vector<std::string> listing = FolderListing();
+        ASSERT_TRUE(RunFix()) << Dump();
+        const Book fixed = ReadBook();
+        const std::vector<std::string> left = LeftBehind();
+        const auto rejected =
+            left.empty() ? std::map<std::string, std::string>() : EntriesOf(left[0].c_str());
+        int failed = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            PutBack(damaged);
+            recorder.seen.clear();
+            const auto [done, struck] = UnderFault(
+                DiskOperation::Read, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_CRC);
+            if (done) {
+                ASSERT_TRUE(ReadBook() == fixed) << Dump();
+                ASSERT_EQ(LeftBehind(), left);
+                if (!left.empty()) {
+                    ASSERT_EQ(EntriesOf(left[0].c_str()), rejected) << Dump();
+                }
+            } else {
+                ++failed;
+                ASSERT_EQ(FolderListing(), listing) << Dump();
+                ASSERT_TRUE(Contents(kPath) == damaged);
+            }
+            if (!struck)
+                break;
+        }
+        EXPECT_GT(failed, 0);
+    }
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
 }
 
 // A record of one segment whose key copy lost its end mark is read with its key running on into its data,

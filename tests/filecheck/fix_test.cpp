@@ -930,34 +930,18 @@ TEST_F(Fix, AFailingDiskAnywhereLeavesTheFolderAsItWasOrFixed)
         {DiskOperation::Flush, FaultEffect::FailFromOn},  {DiskOperation::Rename, FaultEffect::FailOnce},
         {DiskOperation::Rename, FaultEffect::FailFromOn}};
     for (const auto& [operation, effect] : faults) {
-        int struck = 0;
-        int failed = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(Format("operation %d effect %d at %d", int(operation), int(effect), n));
-            PutBack(original);
-            recorder.seen.clear();
-            const auto [fixed, reached] = UnderFault(operation, n, effect, [&] { return RunFix(); });
-            ASSERT_EQ(Ends(), 1);
+        const auto [struck, failed] = StrikeEach(operation, effect, ERROR_DISK_FULL, original, before, [&] {
             const std::vector<std::string> left = LeftBehind();
-            if (fixed) {
-                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-                ExpectClean();
-                ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
-                std::vector<std::string> expected = before;
-                expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
-                ASSERT_EQ(FolderListing(), expected);
-                EXPECT_NE(Dump().find(left[0]), std::string::npos);
-                ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
-            } else {
-                ASSERT_TRUE(reached);
-                ++failed;
-                ASSERT_EQ(FolderListing(), before) << Dump();
-                ASSERT_TRUE(Contents(kPath) == original);
-            }
-            if (!reached)
-                break;
-            struck = n;
-        }
+            ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+            ExpectClean();
+            ASSERT_EQ(left.size(), 1u) << testing::PrintToString(FolderListing());
+            std::vector<std::string> expected = before;
+            expected.insert(std::ranges::upper_bound(expected, left[0]), left[0]);
+            ASSERT_EQ(FolderListing(), expected);
+            EXPECT_NE(Dump().find(left[0]), std::string::npos);
+            ASSERT_EQ(EntriesOf(left[0].c_str()), rejected);
+        });
+        ASSERT_FALSE(HasFailure());
         EXPECT_EQ(struck, points[operation]) << int(operation) << " " << int(effect);
         EXPECT_GT(failed, 0) << int(operation) << " " << int(effect);
     }
@@ -1097,49 +1081,51 @@ TEST_F(Fix, ReadErrorsKeepTheOriginal)
     }
 }
 
-// One read that fails anywhere in the salvage, the record-length pass, the dictionary repair or the return of
-// rejected records, in a fix of a file whose records go into the rejects and back: the fix fails with the
-// folder as it was, or gives what it gives without the fault, with no record left only in the rejects.
-TEST_F(Fix, AReadThatFailsOnceBeforeTheNewFileLeavesNoRecordOnlyInTheRejects)
+// One read that fails anywhere in a fix of a file whose records go into the rejects and back, from the
+// salvage to the final replacement: the fix fails with the folder as it was, or gives what it gives without
+// the fault, with no record left only in the rejects. A failed read is never taken for a record, a header, an
+// owner or a type that is not there. Every read of a fault-free fix is struck, those before the new file
+// among them; with a pool of three blocks, the fix reads again what it would otherwise find in the pool.
+TEST_F(Fix, AReadThatFailsOnceAnywhereLosesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(SendRecordsToTheRejectsAndBack());
     const std::string original = Contents(kPath);
     const std::vector<std::string> before = FolderListing();
-    int reads = 0;
-    {
-        const ScopedFault counter(DiskOperation::Read, std::numeric_limits<int>::max());
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
-                reads = counter.Count();
-            return 0;
-        };
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-    }
-    ASSERT_GT(reads, 0);
-    const Model fixedModel = Snapshot();
-    ASSERT_EQ(LeftBehind().size(), 1u);
-    const auto rejected = EntriesOf(LeftBehind()[0].c_str());
-    ASSERT_TRUE(rejected.contains("52 C0008 1001 1")) << testing::PrintToString(rejected);
-    int failed = 0;
-    for (int n = 1; n <= reads; ++n) {
-        SCOPED_TRACE(n);
+    constexpr int kUsualPool = 50;
+    for (const int pool : {kUsualPool, 3}) {
+        SCOPED_TRACE(pool);
+        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
         PutBack(original);
-        recorder.seen.clear();
-        const auto [fixed, struck] = UnderFault(
-            DiskOperation::Read, n, FaultEffect::FailOnce, [&] { return RunFix(); }, ERROR_CRC);
-        ASSERT_TRUE(struck);
-        if (fixed) {
-            ASSERT_EQ(Snapshot(), fixedModel) << Dump();
-            ASSERT_EQ(LeftBehind().size(), 1u);
-            ASSERT_EQ(EntriesOf(LeftBehind()[0].c_str()), rejected) << Dump();
-        } else {
-            ++failed;
-            ASSERT_EQ(FolderListing(), before) << Dump();
-            ASSERT_TRUE(Contents(kPath) == original);
+        int beforeNewFile = 0;
+        int reads = 0;
+        {
+            const ScopedFault counter(DiskOperation::Read, std::numeric_limits<int>::max());
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                    beforeNewFile = counter.Count();
+                return 0;
+            };
+            ASSERT_TRUE(RunFix()) << Dump();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+            reads = counter.Count();
         }
+        ASSERT_GT(beforeNewFile, 0);
+        ASSERT_GT(reads, beforeNewFile);
+        const Model fixedModel = Snapshot();
+        ASSERT_EQ(LeftBehind().size(), 1u);
+        const auto rejected = EntriesOf(LeftBehind()[0].c_str());
+        ASSERT_TRUE(rejected.contains("52 C0008 1001 1")) << testing::PrintToString(rejected);
+        const auto [struck, failed] =
+            StrikeEach(DiskOperation::Read, FaultEffect::FailOnce, ERROR_CRC, original, before, [&] {
+                ASSERT_EQ(Snapshot(), fixedModel) << Dump();
+                ASSERT_EQ(LeftBehind().size(), 1u);
+                ASSERT_EQ(EntriesOf(LeftBehind()[0].c_str()), rejected) << Dump();
+            });
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(struck, reads);
+        EXPECT_GT(failed, 0);
     }
-    EXPECT_GT(failed, 0);
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
 }
 
 // An answer of 1 or 2 to any event, progress included: one end, no file left open or behind, and the original

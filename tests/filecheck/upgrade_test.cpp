@@ -5,6 +5,7 @@
 #include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"
+#include "recmgr/ixf.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
@@ -273,6 +274,31 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
         EXPECT_THAT(WorkFiles(), IsEmpty()) << lost;
         EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::Run), 1) << lost;
     }
+
+    // A read that fails once anywhere never has the type taken for empty: the compact is refused or fails,
+    // with the file as it was. A failed read of the dictionary ends the program, which changes nothing. With
+    // a pool of three blocks, the run reads again what it would otherwise find in the pool.
+    InstallDictionary("tsk", withoutSpare);
+    enum Outcome { kNotStruck = 10, kCompacted, kFailed };
+    constexpr int kUsualPool = 50;
+    for (const int pool : {kUsualPool, 3}) {
+        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
+        for (int n = 1;; ++n) {
+            PutBack(filled);
+            const int outcome = Child([&] {
+                                    const auto [status, struck] =
+                                        UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
+                                                   [&] { return RunUpgrade(RunMode::Compact); });
+                                    return !struck ? kNotStruck : status == Status::Ok ? kCompacted : kFailed;
+                                }).Wait();
+            if (outcome == kNotStruck)
+                break;
+            EXPECT_NE(outcome, kCompacted) << pool << " " << n;
+            EXPECT_TRUE(Contents(kPath) == filled) << pool << " " << n;
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << pool << " " << n;
+        }
+    }
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
 }
 
 // The dictionary of that source, whose head holds a password, a security id and a file code of its own.
@@ -583,7 +609,8 @@ TEST_F(Upgrade, AFullDiskAnywhereKeepsTheOldFile)
 // A read that fails anywhere, of a definition, a header, a record, its notes or links, fails the run with
 // the old file as it was; a run that went through lost nothing. A failed read of the dictionary ends the
 // program, as a critical error of the data layer does, and a file whose examination failed is marked
-// damaged: neither changes what the file holds.
+// damaged: neither changes what the file holds. With a pool of three blocks, the run reads again what it
+// would otherwise find in the pool.
 TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
 {
     ASSERT_NO_FATAL_FAILURE(AddUserFields());
@@ -597,38 +624,44 @@ TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
     upgraded.at("2.001").erase("GONE");
     // Apart from the exit of a program that the data layer ended.
     enum Outcome { kNotStruck = 10, kUpgraded, kFailed, kFailedAsDamaged, kEndedAsDone };
-    std::set<int> seen;
-    for (int n = 1;; ++n) {
-        PutBack(filled);
-        const int outcome = Child([&] {
-                                const auto [status, struck] =
-                                    UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
-                                               [&] { return RunUpgrade(RunMode::Reported); });
-                                if (!struck)
-                                    return kNotStruck;
-                                if (status == Status::Ok)
-                                    return kUpgraded;
-                                if (recorder.seen.back().phase == Phase::UpgradeEnds)
-                                    return kEndedAsDone;
-                                return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
-                            }).Wait();
-        if (outcome == kNotStruck)
-            break;
-        seen.insert(outcome);
-        EXPECT_NE(outcome, kEndedAsDone) << n;
-        if (outcome == kUpgraded) {
-            EXPECT_TRUE(ModelOf() == upgraded) << n;
-            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
-            continue;
+    constexpr int kUsualPool = 50;
+    for (const int pool : {kUsualPool, 3}) {
+        SCOPED_TRACE(pool);
+        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
+        std::set<int> seen;
+        for (int n = 1;; ++n) {
+            PutBack(filled);
+            const int outcome = Child([&] {
+                                    const auto [status, struck] =
+                                        UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
+                                                   [&] { return RunUpgrade(RunMode::Reported); });
+                                    if (!struck)
+                                        return kNotStruck;
+                                    if (status == Status::Ok)
+                                        return kUpgraded;
+                                    if (recorder.seen.back().phase == Phase::UpgradeEnds)
+                                        return kEndedAsDone;
+                                    return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
+                                }).Wait();
+            if (outcome == kNotStruck)
+                break;
+            seen.insert(outcome);
+            EXPECT_NE(outcome, kEndedAsDone) << n;
+            if (outcome == kUpgraded) {
+                EXPECT_TRUE(ModelOf() == upgraded) << n;
+                EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+                continue;
+            }
+            if (outcome == kFailed || outcome == kFailedAsDamaged) {
+                EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+            }
+            const std::string now = Contents(kPath);
+            EXPECT_TRUE(now == filled || (outcome == kFailedAsDamaged && marked(now)))
+                << n << " outcome " << outcome;
         }
-        if (outcome == kFailed || outcome == kFailedAsDamaged) {
-            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
-        }
-        const std::string now = Contents(kPath);
-        EXPECT_TRUE(now == filled || (outcome == kFailedAsDamaged && marked(now)))
-            << n << " outcome " << outcome;
+        EXPECT_TRUE(seen.contains(kFailed));
     }
-    EXPECT_TRUE(seen.contains(kFailed));
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
 }
 
 } // namespace

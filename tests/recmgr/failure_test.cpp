@@ -781,9 +781,9 @@ TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
             const auto* key = reinterpret_cast<const char*>(entry->key);
             return {key, strnlen(key, size_t(entry->key_length))};
         }
-        static bool HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
+        static int HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
         {
-            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry));
+            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry)) ? 1 : 0;
         }
         static void SetAside(const ixf_untold_entry* entry, intptr_t rule)
         {
@@ -833,6 +833,24 @@ TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
         std::ranges::sort(rule.setAside);
         EXPECT_EQ(rule.setAside, told);
     }
+
+    // A rule that cannot tell whether a key has an owner, as when its read fails, ends the recovery with its
+    // answer: the record goes neither under the key that it reads nor aside.
+    DeleteFile(kPath);
+    MakeFile(12, 100);
+    std::string image = test::Contents(kPath);
+    image.replace(image.find(::KeyOf(6)), 120, ::KeyOf(16));
+    test::PutFile(kPath, image);
+    Rule rule{};
+    const ixf_untold_keys unknowing{
+        1 << 1, [](ixf_control_block*, const ixf_untold_entry*, intptr_t) { return int(kTransferFailed); },
+        Rule::SetAside, reinterpret_cast<intptr_t>(&rule)};
+    RecordFile file;
+    DeleteFile("recovered.dat");
+    ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+    file.untold_keys = &unknowing;
+    EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), kTransferFailed);
+    EXPECT_TRUE(rule.setAside.empty());
 }
 
 // A recovery refuses a byte order that is none or not the new file's, and a damaged file that it cannot open,
