@@ -124,14 +124,20 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     FindEntries(kEntryHead, kMaxEntries);
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
-    // fill it in order and in a greater number are the leaf's, whatever the count says; in a smaller number,
-    // a mend that makes the count in order wins, since it loses no entry.
-    const bool garbled = Used() == used && readable != count && (readable < count || !RunsInOrder(inOrder));
+    // fill it in order and in a greater number, each of a size that its segment allows, are the leaf's,
+    // whatever the count says; in a smaller number, a mend that makes the count in order wins, since it loses
+    // no entry.
+    const bool garbled = Used() == used && readable != count &&
+                         (readable < count || !RunsInOrder(inOrder) || !FitTheirSegments());
     if (Used() != used)
         FindEntries(kEntryHead, count);
-    if (Used() == used && !garbled)
-        return readable == count && (!RunsInOrder(inOrder) || !FitTheirSegments()) &&
-               MendForOneMore(used, inOrder);
+    if (Used() == used && !garbled) {
+        if (readable != count || (RunsInOrder(inOrder) && FitTheirSegments()))
+            return false;
+        // An entry of a size that its segment does not allow is none of the file's: a changed length ran
+        // through bytes inside the next entry, and out again at the start of a sound one.
+        return MendForOneMore(used, inOrder) || (!FitTheirSegments() && MendInCount(used, inOrder));
+    }
     const int read = readable;
     int entries = MendOneLength(used, inOrder);
     // A count that reads one more than the entries leaves no mend that fills the used part in it.
@@ -165,6 +171,22 @@ bool Node::MendForOneMore(int used, const EntryOrder& inOrder)
     const int entries = MendOneLength(used, inOrder);
     --count;
     if (entries == count + 1) {
+        FindEntries(kEntryHead, entries);
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+            return true;
+    }
+    std::copy(stored.begin(), stored.end(), area);
+    FindEntries(kEntryHead, count);
+    return false;
+}
+
+// Entries that fill the used part in the count, but of sizes that their segments do not allow: a mend that
+// fills it with entries that fit their segments, in order, is taken.
+bool Node::MendInCount(int used, const EntryOrder& inOrder)
+{
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
+    if (const int entries = MendOneLength(used, inOrder); entries >= count) {
         FindEntries(kEntryHead, entries);
         if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
             return true;

@@ -121,6 +121,7 @@ private:
     // Whether a length byte had to be mended for the entries to fill the used part.
     bool ReadUsedPart(int used, const EntryOrder& inOrder);
     bool MendForOneMore(int used, const EntryOrder& inOrder);
+    bool MendInCount(int used, const EntryOrder& inOrder);
     int UsedBeforeZeros() const;
     bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;

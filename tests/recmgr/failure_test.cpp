@@ -690,6 +690,41 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
     }
 }
 
+// One changed length byte costs no record where the entries then read still fill the used part, in the count
+// or in one more, and in order: the changed one runs into the next record, whose bytes read as an entry up to
+// the start of the one after it, or stops inside its own data, whose rest reads as one more entry. Neither is
+// of a size that its segment byte allows.
+TEST(Damage, ALengthThatRunsThroughRecordDataAndOutAgainAtASoundEntryCostsNoRecord)
+{
+    enum Change { kIntoTheNext, kShortOfItsOwnEnd };
+    for (const Change change : {kIntoTheNext, kShortOfItsOwnEnd}) {
+        SCOPED_TRACE(int(change));
+        // From its tenth byte on, the third record's data read as an entry of index 1, of 30 bytes, that is
+        // not a record's last segment, and so would have to be full; from its twentieth on, the second
+        // record's read as one of 20 bytes under the key "K2z", after its own.
+        const Records records = MakeShortRecords(6, [&](int n) {
+            std::string data(40, static_cast<char>('a' + n));
+            if (n == 3 && change == kIntoTheNext) {
+                data[10] = 29;
+                data[11] = 1;
+            }
+            if (n == 2 && change == kShortOfItsOwnEnd) {
+                data[20] = 19;
+                data[21] = 1;
+                data.replace(27, 4, std::string("K2z\0", 4));
+            }
+            return data;
+        });
+        std::string image = test::Contents(kPath);
+        const size_t second = image.find(records.at("K2")) - 10;
+        ASSERT_EQ(uint8_t(image[second]), 49);
+        // The second record's entry ends at the third's tenth byte of data, or at its own twentieth.
+        image[second] = change == kIntoTheNext ? 49 + 20 : 29;
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // Two changed bytes of a leaf, its free space and an entry's length, cost none of its records: the entries
 // that follow the changed one fill the leaf up to the zeros after its used part, and a segment that is not
 // its record's last is full, and a tree that holds one index holds no entry of another. So also where the two
