@@ -712,7 +712,8 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
         SCOPED_TRACE(kn::Format("%s %+d, index byte of slot %d ^ 0x%02x",
                                 damage.field == kFree ? "free" : "count", damage.by, damage.slot,
                                 damage.flip));
-        const Records records = SixRecordsInOneLeaf([](int, std::string&) {});
+        const Records records =
+            MakeShortRecords(6, [](int n) { return std::string(40, static_cast<char>('a' + n)); });
         std::string image = test::Contents(kPath);
         const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
         const auto field = Load<int16_t>(&image[leaf + size_t(damage.field)]);
