@@ -11,6 +11,9 @@ static_assert(kNodeHead + kEntryArea == kBlockSize);
 
 // Every segment but a record's last is full: its key and data take all the room that a segment has.
 constexpr int kFullSegment = kEntryHead + kSegmentRoom;
+// How far past the zeros after the used part the last entry may end: a data file's record ends in at most
+// the four bytes of a key serial, and a list of file links in one zero.
+constexpr int kMaxTrailingZeros = 4;
 
 // Whether a leaf entry may be of that size, as its segment byte tells.
 bool SizeFits(const uint8_t* entry, int size)
@@ -96,6 +99,22 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
         if (HoldsTogether(false, inOrder))
             return;
         std::copy(stored.begin(), stored.end(), area);
+    }
+    // The last entry may end in zeros of its own, as a list of file links or the serial of a key with
+    // duplicates does: the used part then ends a few bytes past where the zeros begin. Only one such end that
+    // holds together is taken.
+    int held = -1;
+    for (int end = zeros + 1; end <= std::min(kEntryArea, zeros + kMaxTrailingZeros) && held != -2; ++end) {
+        if (const int entries = MendOneLength(end, inOrder); entries > 0) {
+            FindEntries(kEntryHead, entries);
+            if (HoldsTogether(false, inOrder))
+                held = held == -1 ? end : -2;
+        }
+        std::copy(stored.begin(), stored.end(), area);
+    }
+    if (held >= 0) {
+        FindEntries(kEntryHead, MendOneLength(held, inOrder));
+        return;
     }
     ReadUsedPart(used, inOrder);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -633,6 +634,24 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
+// A new file of records K1 to Kcount in a tree of their own, with the data given for each.
+Records MakeShortRecords(int count, const std::function<std::string(int)>& dataOf)
+{
+    DeleteFile(kPath);
+    RecordFile file;
+    Records records;
+    EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ixf_add_index(&file, 1, 1);
+    for (int n = 1; n <= count; ++n) {
+        const std::string data = dataOf(n);
+        EXPECT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
+        records[kn::Format("K%d", n)] = data;
+    }
+    EXPECT_EQ(ixf_close(&file), kOk);
+    return records;
+}
+
 // One changed byte of a leaf, its free count or a length byte, costs no record, even where bytes inside a
 // record's data would begin an entry that ends just where the used part does: by that free count, or after
 // the entries that follow the changed one.
@@ -642,13 +661,7 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
     for (const Change change :
          {kFreeCountReadsFourMore, kLastLengthReadsOneShort, kLengthRunsOverTheLastRecord}) {
         SCOPED_TRACE(int(change));
-        DeleteFile(kPath);
-        RecordFile file;
-        Records records;
-        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
-        ixf_set_commit_mode(&file, kCommitDeferred);
-        ixf_add_index(&file, 1, 1);
-        for (int n = 1; n <= 6; ++n) {
+        const Records records = MakeShortRecords(6, [&](int n) {
             std::string data(40, static_cast<char>('a' + n));
             // The fifth record's last six bytes begin an entry of index 2 that runs over the sixth record to
             // where the used part ends, or four bytes past it.
@@ -656,10 +669,8 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
                 data[34] = change == kFreeCountReadsFourMore ? 59 : 55;
                 data[35] = 2;
             }
-            ASSERT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
-            records[kn::Format("K%d", n)] = data;
-        }
-        ASSERT_EQ(ixf_close(&file), kOk);
+            return data;
+        });
         std::string image = test::Contents(kPath);
         const size_t fifth = image.find(records.at("K5")) - 10, sixth = image.find(records.at("K6")) - 10;
         const size_t leaf = sixth / kBlockSize * kBlockSize;
@@ -722,6 +733,35 @@ TEST(Damage, ASalvageTrustsNeitherTheFreeSpaceNorALengthOfALeafWhereBothChanged)
             }
             image[offset] ^= char(flip);
         }
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+// The same two changes cost nothing where the leaf's last entry ends in zeros, as a list of file links or a
+// record with the serial of a key with duplicates does: the zeros after the used part then begin inside it.
+TEST(Damage, BothChangedCostNothingWhereTheLastEntryEndsInZeros)
+{
+    constexpr int kFree = 16;
+    struct Case {
+        size_t zeros;
+        int slot;
+        uint8_t freeFlip, lengthFlip;
+    };
+    for (const Case damage :
+         {Case{1, 0, 0x01, 0x02}, {1, 2, 0x01, 0x04}, {3, 0, 0x02, 0x01}, {3, 3, 0x04, 0x08}}) {
+        SCOPED_TRACE(kn::Format("%zu zeros, entry %d", damage.zeros, damage.slot));
+        const Records records = MakeShortRecords(5, [&](int n) {
+            return std::string(60 + 10 * n, char('a' + n)) + std::string(damage.zeros, '\0');
+        });
+        std::string image = test::Contents(kPath);
+        const size_t first = image.find(records.at("K1")) - 10;
+        const size_t leaf = first / kBlockSize * kBlockSize;
+        size_t entry = leaf + 18;
+        for (int slot = 0; slot < damage.slot; ++slot)
+            entry += uint8_t(image[entry]) + 1u;
+        image[leaf + kFree] ^= char(damage.freeFlip);
+        image[entry] ^= char(damage.lengthFlip);
         test::PutFile(kPath, image);
         EXPECT_TRUE(Recover(true) == records);
     }
