@@ -174,7 +174,7 @@ void xp_preview_page_end(xp_job_def& job, short start_next, short report_failure
             Warn("Preview could not create its temporary files.");
         return;
     }
-    if (job.preview.window != 0)
+    if (job.preview.window != 0 && !std::exchange(job.preview.news_posted, true))
         xw_post_message(job.preview.window, PreviewEvent::PageReady, job.page_number,
                         job.preview.view.page + 1 >= job.preview.pages.size());
     if (start_next && xp_start_preview_page(job))

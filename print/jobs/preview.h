@@ -20,7 +20,7 @@ namespace kn::print {
 struct PreviewEvent {
     enum : short {
         RunEnded = 206,
-        PageReady = 1001, // with the page's number, and whether it is the one in view
+        PageReady = 1001, // with the number of the first page since the last news, and whether it is in view
         // To the page window:
         Drawn = 1002,
         WrongSize = 1004, // with the rows and columns that the zoomed page takes
@@ -43,6 +43,9 @@ struct Preview {
 
     std::vector<std::string> pages; // the files of those that are complete; PlayPage takes their contents
     std::string drawing;            // the file of the page that is being drawn; empty when there is none
+    // A page's news is on its way to the window, which takes in every page completed until it reads it: a
+    // report that prints faster than the window follows must not bury the user's clicks under its news.
+    bool news_posted = false;
     PreviewView view;
     std::unique_ptr<PreviewFile> deletable;
     std::atomic<bool> closing = false;

@@ -141,6 +141,7 @@ void PreviewWindow::End(bool pages)
 
 void PreviewWindow::GoTo(size_t page, bool bottom)
 {
+    PagesInView pages;
     {
         const LockedJob job(Job());
         PreviewView& view = job->preview.view;
@@ -148,10 +149,11 @@ void PreviewWindow::GoTo(size_t page, bool bottom)
             return;
         view.page = page;
         view.top = bottom ? std::min(view.visible.cy, PreviewExtent(*job).cy) : PreviewExtent(*job).cy;
+        pages = {page, job->preview.pages.size()};
     }
     placement_.shown = static_cast<short>(page + 1);
-    UpdatePagingButtons();
-    UpdateTitle();
+    UpdatePagingButtons(pages);
+    UpdateTitle(pages.count);
     Repaint();
 }
 

@@ -158,6 +158,8 @@ void PreviewWindow::Open(xp_job_def& job)
                       .user_data = &placement_};
     placement_.frame = xw_open_window(&frame);
     job.preview.window = placement_.frame;
+    // News posted to an earlier window went with it.
+    job.preview.news_posted = false;
     DrawButtons(job);
     OpenPageWindow();
     if (job.task == kPrintFileTask)
@@ -248,7 +250,7 @@ void PreviewWindow::Repaint() const
         InvalidateRect(_xw_get_hwnd(Page()));
 }
 
-void PreviewWindow::UpdateTitle()
+void PreviewWindow::UpdateTitle(size_t count)
 {
     char title[256] = "", subtitle[256] = "";
     xw_get_title(Frame(), title, subtitle);
@@ -256,11 +258,6 @@ void PreviewWindow::UpdateTitle()
     const bool inCaption = subtitle[0] == 0;
     if (const size_t dash = text.rfind('-'); dash != std::string::npos)
         text.resize(dash + 1);
-    size_t count;
-    {
-        const LockedJob job(Job());
-        count = job->preview.pages.size();
-    }
     text += Format(" %d of %d", placement_.shown, static_cast<int>(count));
     if (inCaption)
         xw_chg_title(Frame(), text.c_str(), nullptr);
@@ -268,29 +265,28 @@ void PreviewWindow::UpdateTitle()
         xw_chg_title(Frame(), title, text.c_str());
 }
 
-void PreviewWindow::UpdatePagingButtons()
+void PreviewWindow::UpdatePagingButtons(PagesInView pages)
 {
-    bool first, last;
-    {
-        const LockedJob job(Job());
-        const Preview& preview = job->preview;
-        first = preview.view.page == 0;
-        last = preview.view.page + 1 >= preview.pages.size();
-    }
-    (first ? xw_disable_button : xw_enable_button)(Frame(), Button::Previous);
-    (last ? xw_disable_button : xw_enable_button)(Frame(), Button::Next);
+    (pages.current == 0 ? xw_disable_button : xw_enable_button)(Frame(), Button::Previous);
+    (pages.current + 1 >= pages.count ? xw_disable_button : xw_enable_button)(Frame(), Button::Next);
 }
 
+// The news of one page stands for all that were completed until it is read here; the worker tells of the
+// next only after that. The news is taken once the lock is had: pages that the worker completes while we
+// wait for it are in what we read, and the user's input is looked at again after no more than our own work.
 void PreviewWindow::PageReady(short page, bool lastInView)
 {
-    if (placement_.shown == 0)
-        placement_.shown = 1;
-    UpdateTitle();
+    PagesInView pages;
     short fromPage;
     {
         const LockedJob job(Job());
+        job->preview.news_posted = false;
+        pages = {job->preview.view.page, job->preview.pages.size()};
         fromPage = job->from_page;
     }
+    if (placement_.shown == 0)
+        placement_.shown = 1;
+    UpdateTitle(pages.count);
     if (page == 1 || page == fromPage ||
         (fromPage > 0 && page > fromPage && !IsWindowVisible(_xw_get_hwnd(Frame())))) {
         if (!IsWindowVisible(_xw_get_hwnd(Frame()))) {
@@ -300,9 +296,7 @@ void PreviewWindow::PageReady(short page, bool lastInView)
             Repaint();
         }
     }
-    if (page < 2)
-        return;
-    UpdatePagingButtons();
+    UpdatePagingButtons(pages);
     if (lastInView)
         Repaint();
 }
@@ -413,8 +407,10 @@ short PreviewWindow::OnPage(short window, short message, short a1, short a2, sho
     case PreviewEvent::Drawn: {
         xw_wind_def page{};
         xw_get_window_def(window, &page);
+        PagesInView pages;
         {
             const LockedJob job(placement->job);
+            pages = {job->preview.view.page, job->preview.pages.size()};
             const PreviewView& view = job->preview.view;
             const SIZE extent = PreviewExtent(*job);
             const bool across = view.visible.cx < extent.cx, down = view.visible.cy < extent.cy;
@@ -426,7 +422,7 @@ short PreviewWindow::OnPage(short window, short message, short a1, short a2, sho
                      : -1);
         }
         xw_chg_window(window, &page);
-        preview.UpdatePagingButtons();
+        preview.UpdatePagingButtons(pages);
         return 1;
     }
     case PreviewEvent::WrongSize: preview.FitPageWindow({a2, a1}); return 1;

@@ -39,12 +39,16 @@ protected:
         DestroyWindow(application.m_pMainWnd->m_hWnd);
     }
 
-    static short Listen(short, short message, short a1, short a2, short, short, short)
+    // Takes the news of pages as the preview's frame does.
+    static short Listen(short window, short message, short a1, short a2, short, short, short)
     {
         if (message == PreviewEvent::WrongSize)
             cellsAskedFor = {a2, a1};
         drawn |= message == PreviewEvent::Drawn;
-        lastPageInView = message == PreviewEvent::PageReady ? a2 : lastPageInView;
+        if (message == PreviewEvent::PageReady) {
+            lastPageInView = a2;
+            LockedJob(static_cast<PreviewPlacement*>(xw_get_data(window))->job)->preview.news_posted = false;
+        }
         return 1;
     }
 

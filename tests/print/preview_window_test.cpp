@@ -11,12 +11,21 @@
 #include "tests/support/photograph.h"
 
 #include <future>
+#include <map>
+#include <optional>
 
 namespace kn::test {
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+struct Heard {
+    int pageNews = 0;
+    std::optional<int> newsBeforeClose;
+    std::string subtitleAtClose;
+    bool nextEnabledAtClose = false;
+};
 
 class PreviewWindow : public OnScreen {
 protected:
@@ -25,6 +34,8 @@ protected:
         CreateFolders(R"(C:\Out)");
         SetCurrentDirectory(R"(C:\Out)");
         ended = 0;
+        heard = {};
+        ownFunctions.clear();
     }
     ~PreviewWindow() override
     {
@@ -81,8 +92,36 @@ protected:
     void Press(const char* button) { user.Click(gui::TestDriver::Find(button)); }
     static size_t FilesIn(const char* folder) { return FindFiles(JoinPath(folder, "*.*")).size(); }
 
+    // What the frame and its page window hear, by a function put before their own.
+    void Listen()
+    {
+        heardFrame = Frame();
+        for (const short window : {Frame(), PageWindow()}) {
+            xw_wind_def definition{};
+            xw_get_window_def(window, &definition);
+            ownFunctions[window] = definition.message_fun;
+            definition.message_fun = Heed;
+            xw_chg_window(window, &definition);
+        }
+    }
+    static short Heed(short window, short message, short a1, short a2, short a3, short a4, short a5)
+    {
+        if (message == InputEvent::Close && !heard.newsBeforeClose) {
+            heard.newsBeforeClose = heard.pageNews;
+            char title[256], subtitle[256];
+            xw_get_title(heardFrame, title, subtitle);
+            heard.subtitleAtClose = subtitle;
+            heard.nextEnabledAtClose = IsWindowEnabled(gui::TestDriver::Find("Next"));
+        }
+        heard.pageNews += message == PreviewEvent::PageReady;
+        return ownFunctions.at(window)(window, message, a1, a2, a3, a4, a5);
+    }
+
     short job = 0;
     xp_setup_def setup{};
+    static inline std::map<short, xw_message_fun> ownFunctions;
+    static inline short heardFrame = 0;
+    static inline Heard heard;
     std::promise<void> firstDone, goOn, printed;
     static inline int ended = 0;
 };
@@ -184,6 +223,25 @@ TEST_F(PreviewWindow, ClosingMidRunStopsTheWorkerAndLeavesNoPageFile)
     EXPECT_FALSE(xp_job_exists(job));
     EXPECT_EQ(FilesIn(R"(C:\Out)"), filesBefore);
     EXPECT_THAT(Messages(), testing::IsEmpty());
+}
+
+// However many pages were completed while the window was busy, one message tells of them all, and the
+// user's click comes next.
+TEST_F(PreviewWindow, PagesPrintedWhileTheWindowIsBusyLeaveOneMessageBeforeTheUsersClick)
+{
+    Start(300, true);
+    firstDone.get_future().wait();
+    user.Settle();
+    Listen();
+    goOn.set_value();
+    printed.get_future().wait();
+    user.ClickCloseBox(_xw_get_hwnd(Frame()));
+    user.Settle();
+    ASSERT_TRUE(heard.newsBeforeClose);
+    EXPECT_EQ(*heard.newsBeforeClose, 1);
+    EXPECT_EQ(heard.subtitleAtClose, "Ledger - 1 of 300");
+    EXPECT_TRUE(heard.nextEnabledAtClose);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(PreviewWindow, DeletesThePreviewedPrintFileOnceTheWorkerHasStopped)

@@ -14,6 +14,12 @@ struct Button {
     enum : short { Close = 4, Next = 12, Previous = 13, ZoomIn = 14, ZoomOut = 15, Delete = 16 };
 };
 
+// Which of the complete pages is in view, and how many there are, read together.
+struct PagesInView {
+    size_t current = 0;
+    size_t count = 0;
+};
+
 // The page window's data, and what is kept of the frame from one preview to the next.
 struct FramePlacement : PreviewPlacement {
     short frame = 0;
@@ -49,8 +55,8 @@ private:
     void OpenPageWindow();
     void FitPageWindow(SIZE asked = {});
     void Repaint() const;
-    void UpdateTitle();
-    void UpdatePagingButtons();
+    void UpdateTitle(size_t count);
+    void UpdatePagingButtons(PagesInView pages);
 
     void Key(short key, bool flag);
     void ScrollAcross(int distance);
