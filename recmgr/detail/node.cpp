@@ -96,10 +96,10 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     std::copy(stored.begin(), stored.end(), area);
     // Entries that, as they were stored, fill the leaf up to those zeros in the count and in order, but for
     // one whose index byte was changed, are the leaf's: a mend by the free space would have had one of them
-    // swallow another.
+    // swallow another. The last may end in a few zeros of its own.
     FindEntries(kEntryHead, count);
-    if (count > 0 && readable == count && Used() == zeros && FitTheirSegments() &&
-        RunsInOrderButForOneIndex(inOrder))
+    if (count > 0 && readable == count && Used() >= zeros && Used() <= zeros + kMaxTrailingZeros &&
+        FitTheirSegments() && RunsInOrderButForOneIndex(inOrder))
         return;
     if (const int entries = MendOneLength(zeros, inOrder); entries > 0) {
         FindEntries(kEntryHead, entries);
