@@ -94,6 +94,13 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
         return;
     std::copy(stored.begin(), stored.end(), area);
+    // Entries that, as they were stored, fill the leaf up to those zeros in the count and in order, but for
+    // one whose index byte was changed, are the leaf's: a mend by the free space would have had one of them
+    // swallow another. The last may end in a few zeros of its own.
+    FindEntries(kEntryHead, count);
+    if (count > 0 && readable == count && Used() >= zeros && Used() <= zeros + kMaxTrailingZeros &&
+        FitTheirSegments() && RunsInOrderButForOneIndex(inOrder))
+        return;
     if (const int entries = MendOneLength(zeros, inOrder); entries > 0) {
         FindEntries(kEntryHead, entries);
         if (HoldsTogether(false, inOrder))
@@ -125,10 +132,10 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     // Entries that fill the used part in another number than the count may run through a changed length byte
     // into bytes inside entries and out again at the end of one, or swallow whole entries in one. Those that
     // fill it in order and in a greater number, each of a size that its segment allows, are the leaf's,
-    // whatever the count says; in a smaller number, a mend that makes the count in order wins, since it loses
-    // no entry.
+    // whatever the count says, even where one index byte was changed as well; in a smaller number, a mend
+    // that makes the count in order wins, since it loses no entry.
     const bool garbled = Used() == used && readable != count &&
-                         (readable < count || !RunsInOrder(inOrder) || !FitTheirSegments());
+                         (readable < count || !RunsInOrderButForOneIndex(inOrder) || !FitTheirSegments());
     if (Used() != used)
         FindEntries(kEntryHead, count);
     if (Used() == used && !garbled) {
@@ -216,6 +223,31 @@ bool Node::RunsInOrder(const EntryOrder& inOrder, int entries) const
         ++slot;
     }
     return true;
+}
+
+// All in order but for one entry whose index byte reads as no index or as another: with the index of a
+// neighbour it stands in order between them.
+bool Node::RunsInOrderButForOneIndex(const EntryOrder& inOrder) const
+{
+    int slot = 0;
+    while (slot + 1 < readable && inOrder((*this)[slot], (*this)[slot + 1]))
+        ++slot;
+    if (slot + 1 >= readable)
+        return true;
+    const auto inOrderAs = [&](int changed, int index) {
+        const Entry entry = (*this)[changed];
+        const OwnedEntry placed(index, entry.SegmentByte(), entry.Number(), entry.Body(), {}, swapped);
+        const auto at = [&](int other) { return other == changed ? placed.View() : (*this)[other]; };
+        for (int other = 0; other + 1 < readable; ++other)
+            if (!inOrder(at(other), at(other + 1)))
+                return false;
+        return true;
+    };
+    for (const int changed : {slot, slot + 1})
+        for (const int neighbour : {changed - 1, changed + 1})
+            if (neighbour >= 0 && neighbour < readable && inOrderAs(changed, (*this)[neighbour].Index()))
+                return true;
+    return false;
 }
 
 // Whether the entry at `other` begins with the key of the one at `at`, its end mark and all.

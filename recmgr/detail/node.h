@@ -126,6 +126,7 @@ private:
     bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder, int entries) const;
+    bool RunsInOrderButForOneIndex(const EntryOrder& inOrder) const;
     int MendOneLength(int used, const EntryOrder& inOrder);
     bool LastLengthBelied(int stated, int used) const;
     bool SameKey(int at, int other) const;

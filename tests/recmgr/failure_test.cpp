@@ -690,6 +690,50 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
     }
 }
 
+// An index byte changed together with the free count or the entry count costs no record: the entries as they
+// were stored still fill the leaf up to the zeros after them, in order but for that one, which takes its
+// neighbours' index, where a mended length would have one entry swallow the next. So also where the last
+// entry ends in zeros of its own.
+TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
+{
+    constexpr int kCount = 14, kFree = 16;
+    struct Case {
+        int field;
+        int16_t by;
+        int slot;
+        uint8_t flip;
+        size_t zeros = 0; // that the last record's data end in
+    };
+    for (const Case& damage : {Case{kFree, 1, 0, 0x01},
+                               {kFree, 1, 2, 0xc8},
+                               {kFree, -1, 3, 0x02},
+                               {kFree, 1, 5, 0x03},
+                               {kFree, -1, 0, 0x01, 3},
+                               {kCount, -1, 0, 0x80},
+                               {kCount, -1, 2, 0x03},
+                               {kCount, -2, 4, 0x01}}) {
+        SCOPED_TRACE(kn::Format("%s %+d, index byte of slot %d ^ 0x%02x, %zu zeros",
+                                damage.field == kFree ? "free" : "count", damage.by, damage.slot, damage.flip,
+                                damage.zeros));
+        const Records records = MakeShortRecords(6, [&](int n) {
+            std::string data(40, static_cast<char>('a' + n));
+            if (n == 6)
+                std::fill_n(data.end() - std::ptrdiff_t(damage.zeros), damage.zeros, '\0');
+            return data;
+        });
+        std::string image = test::Contents(kPath);
+        const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
+        const auto field = Load<int16_t>(&image[leaf + size_t(damage.field)]);
+        Store<int16_t>(&image[leaf + size_t(damage.field)], static_cast<int16_t>(field + damage.by));
+        size_t entry = leaf + 18;
+        for (int slot = 0; slot < damage.slot; ++slot)
+            entry += uint8_t(image[entry]) + 1u;
+        image[entry + 1] ^= char(damage.flip);
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // One changed length byte costs no record where the entries then read still fill the used part, in the count
 // or in one more, and in order: the changed one runs into the next record, whose bytes read as an entry up to
 // the start of the one after it, or stops inside its own data, whose rest reads as one more entry. Neither is
