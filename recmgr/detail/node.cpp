@@ -170,30 +170,28 @@ bool Node::ReadsOneMore(const EntryOrder& inOrder)
 // was changed too: a mend that fills it in order with one entry more is taken.
 bool Node::MendForOneMore(int used, const EntryOrder& inOrder)
 {
-    if (count >= kMaxEntries)
-        return false;
-    std::array<uint8_t, kEntryArea> stored;
-    std::copy_n(area, kEntryArea, stored.begin());
-    ++count;
-    const int entries = MendOneLength(used, inOrder);
-    --count;
-    if (entries == count + 1) {
-        FindEntries(kEntryHead, entries);
-        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
-            return true;
-    }
-    std::copy(stored.begin(), stored.end(), area);
-    FindEntries(kEntryHead, count);
-    return false;
+    return count < kMaxEntries &&
+           MendAsIfMore(used, inOrder, 1, [](int entries, int count) { return entries == count + 1; });
 }
 
 // Entries that fill the used part in the count, but of sizes that their segments do not allow: a mend that
 // fills it with entries that fit their segments, in order, is taken.
 bool Node::MendInCount(int used, const EntryOrder& inOrder)
 {
+    return MendAsIfMore(used, inOrder, 0, [](int entries, int count) { return entries >= count; });
+}
+
+// Mends one length as if the leaf held `more` entries than its count, and keeps the mend where `wanted` takes
+// the number of entries that it gave and they fill the used part in order, each of a size its segment allows;
+// otherwise the leaf is read as stored again.
+bool Node::MendAsIfMore(int used, const EntryOrder& inOrder, int more, bool (*wanted)(int entries, int count))
+{
     std::array<uint8_t, kEntryArea> stored;
     std::copy_n(area, kEntryArea, stored.begin());
-    if (const int entries = MendOneLength(used, inOrder); entries >= count) {
+    count = static_cast<int16_t>(count + more);
+    const int entries = MendOneLength(used, inOrder);
+    count = static_cast<int16_t>(count - more);
+    if (wanted(entries, count)) {
         FindEntries(kEntryHead, entries);
         if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
             return true;

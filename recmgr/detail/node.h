@@ -122,6 +122,7 @@ private:
     bool ReadUsedPart(int used, const EntryOrder& inOrder);
     bool MendForOneMore(int used, const EntryOrder& inOrder);
     bool MendInCount(int used, const EntryOrder& inOrder);
+    bool MendAsIfMore(int used, const EntryOrder& inOrder, int more, bool (*wanted)(int entries, int count));
     int UsedBeforeZeros() const;
     bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;
