@@ -122,9 +122,7 @@ bool knDictCkRbld::Rebuild(const char* dictionary)
 {
     event_.SetPhase(Phase::DictionaryRebuild);
     bool result = false;
-    if (RepairEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-        RepairEnded(Tell(sink_, event_, EventKind::Progress, "dictionary rebuild", 0), result) ||
-        RepairEnded(Open(), result))
+    if (OpeningEnded(sink_, event_, "dictionary rebuild", RepairEnded, result) || RepairEnded(Open(), result))
         return result;
     if (!cb_)
         return false; // the copy did not open: nothing can be repaired

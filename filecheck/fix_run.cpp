@@ -67,6 +67,13 @@ bool kn::check::CopyEnded(int answer, bool& result)
     return true;
 }
 
+bool kn::check::OpeningEnded(const knCkRbldSink& sink, knCkRbldEvent& event, const char* name,
+                             bool (*ended)(int answer, bool& result), bool& result)
+{
+    return ended(Tell(sink, event, EventKind::PhaseBegins, "", 0), result) ||
+           ended(Tell(sink, event, EventKind::Progress, name, 0), result);
+}
+
 bool kn::check::FilledPhaseStops(int endAnswer, const std::function<int()>& progress)
 {
     return endAnswer == Answer::Stop || (endAnswer == Answer::GoOn && progress() == Answer::Stop);

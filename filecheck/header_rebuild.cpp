@@ -44,9 +44,7 @@ bool knHeaderCkRbld::Rebuild(knCkRbldFile& newFile)
     newFile_ = &newFile;
     event_.SetPhase(Phase::HeaderRebuild);
     bool result = false;
-    if (CopyEnded(Tell(sink_, event_, EventKind::PhaseBegins, "", 0), result) ||
-        CopyEnded(Tell(sink_, event_, EventKind::Progress, "header rebuild", 0), result) ||
-        CopyEnded(RebuildAll(), result))
+    if (OpeningEnded(sink_, event_, "header rebuild", CopyEnded, result) || CopyEnded(RebuildAll(), result))
         return false;
     return !FilledPhaseStops(Tell(sink_, event_, EventKind::PhaseEnds, "", 0),
                              [&] { return Tell(sink_, event_, EventKind::Progress, "header rebuild", 100); });

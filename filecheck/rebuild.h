@@ -27,6 +27,10 @@ bool CopyEnded(int answer, bool& result);
 // Once such a phase has filled the new file, its end and the progress that follows it (0 when it sends
 // none) are answered as any phase's: true when the answer to either is 2. A 1 to its end skips the progress.
 bool FilledPhaseStops(int endAnswer, const std::function<int()>& progress);
+// A phase opens with its begin and its progress at 0 under `name`: true when `ended`, how the phase reads an
+// answer, ends it at either.
+bool OpeningEnded(const knCkRbldSink& sink, knCkRbldEvent& event, const char* name,
+                  bool (*ended)(int answer, bool& result), bool& result);
 // Reports the status and stops the fix whatever the sink answers: what follows needs the step done.
 int StopAfter(short status, knCkRbldEvent& event, const knCkRbldSink& sink);
 

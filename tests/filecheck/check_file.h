@@ -185,6 +185,23 @@ inline void DeleteWorkFiles()
 }
 
 // Puts the image back under the test file's name, with no work file of an earlier run beside it.
+// Gives the current record of `type` these notes, or these links, in place of its own, through a file whose
+// writes are started.
+inline void PutNotes(short file, short type, const std::string& notes)
+{
+    ASSERT_EQ(knio_rd_notes(file, type, kLock), Status::Ok);
+    ASSERT_EQ(knio_put_notes(file, notes.c_str()), Status::Ok);
+    ASSERT_EQ(knio_wr_notes(file, type), Status::Ok);
+}
+
+inline void PutLinks(short file, short type, std::initializer_list<std::string> links)
+{
+    ASSERT_EQ(knio_rd_file_links(file, type, kLock), Status::Ok);
+    for (const std::string& link : links)
+        ASSERT_EQ(knio_put_file_links(file, link.c_str()), Status::Ok);
+    ASSERT_EQ(knio_wr_file_links(file, type), Status::Ok);
+}
+
 inline void PutBack(std::string_view image)
 {
     PutFile(kPath, image);

@@ -357,9 +357,7 @@ void OwnRemarks(size_t length = 700)
 void OwnNotes()
 {
     ChangeEachCustomer([](short file, const std::string& code) {
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, Format("Notes of %s", code.c_str()));
     });
 }
 
@@ -370,14 +368,10 @@ void SomeOwnNotesAndLinks()
     ChangeEachCustomer([](short file, const std::string& code) {
         const int number = std::stoi(code.substr(1));
         if (number % 3 != 0) {
-            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-            ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code.c_str()).c_str()), Status::Ok);
-            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+            PutNotes(file, kCustomer, Format("Notes of %s", code.c_str()));
         }
         if (number % 2 == 0) {
-            ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-            ASSERT_EQ(knio_put_file_links(file, Format("C:\\%s.txt", code.c_str()).c_str()), Status::Ok);
-            ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+            PutLinks(file, kCustomer, {Format("C:\\%s.txt", code.c_str())});
         }
     });
 }
@@ -807,12 +801,8 @@ TEST_F(FixRepairs, ChangedBytesOfALeafOfTwoRecordsCostNeither)
 {
     // Without notes and links, which would name a customer that went.
     ChangeEachCustomer([](short file, const std::string&) {
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, ""), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_file_links(file, ""), Status::Ok);
-        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, "");
+        PutLinks(file, kCustomer, {""});
     });
     OwnRemarks(30);
     const std::string sound = Contents(kPath);
@@ -947,9 +937,7 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
     ChangeEachCustomer([](short file, const std::string& code) {
         if (code != "C0011")
             return;
-        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_file_links(file, R"(C:\C0011.txt)"), Status::Ok);
-        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        PutLinks(file, kCustomer, {R"(C:\C0011.txt)"});
     });
     const std::string sound = Contents(kPath);
     const Records before = ReadRecords();
@@ -1006,9 +994,7 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
         std::string text;
         for (int line = 0; text.size() < 700; ++line)
             text += Format("note %d of %s; ", line, code.c_str());
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, text);
     });
     ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
     const std::string image = Contents(kPath);
@@ -1108,9 +1094,7 @@ TEST_F(FixRepairs, RejectedNotesNameAShortCode)
             ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}),
                       Status::Ok);
             if (code[0] != 'Z' || code[1] == '1') {
-                ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-                ASSERT_EQ(knio_put_notes(file, Format("Notes of %s", code).c_str()), Status::Ok);
-                ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+                PutNotes(file, kCustomer, Format("Notes of %s", code));
             }
         }
     }
@@ -2198,11 +2182,9 @@ bool GiveNotesEntryOf(const std::string& code, size_t length)
     ChangeEachCustomer([&](short file, const std::string& each) {
         if (each != code)
             return;
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
         std::string text = "Long notes of " + code;
         text.resize(length - code.size() - 6, '.');
-        ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, text);
     });
     std::string image = Contents(kPath);
     return ForEachLeafEntry(image, [&](const LeafEntry& entry) {
@@ -2419,9 +2401,7 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
     ChangeEachCustomer([&](short file, const std::string& code) {
         if (code != "C0010")
             return;
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, longNote.c_str()), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, longNote);
     });
     ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
     const std::string sound = Contents(kPath);
@@ -2548,9 +2528,7 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         ChangeEachCustomer([&](short file, const std::string& each) {
             if (each != code)
                 return;
-            ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-            ASSERT_EQ(knio_put_notes(file, text.c_str()), Status::Ok);
-            ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+            PutNotes(file, kCustomer, text);
         });
         leaf = lastLinks(Contents(kPath));
         ASSERT_TRUE(leaf);

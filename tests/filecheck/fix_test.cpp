@@ -466,17 +466,10 @@ TEST_F(Fix, CutsNotesAndDropsLinksWithControlBytes)
         const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_start_writes(file), Status::Ok);
         ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, "Kept\rtoo\x01lost"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
-        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_file_links(file, "C:\\a.txt\x02"), Status::Ok);
-        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, "Kept\rtoo\x01lost");
+        PutLinks(file, kCustomer, {"C:\\a.txt\x02"});
         ASSERT_EQ(knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
-        for (const char* link : {"C:\\one.txt", "C:\\two.txt", "C:\\three.txt"})
-            ASSERT_EQ(knio_put_file_links(file, link), Status::Ok);
-        ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
+        PutLinks(file, kCustomer, {"C:\\one.txt", "C:\\two.txt", "C:\\three.txt"});
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     Model before = Snapshot();
@@ -521,9 +514,7 @@ TEST_F(Fix, PrintsItsReport)
         const OpenFile file(kPath, Opened::ForWrites);
         ASSERT_EQ(knio_start_writes(file), Status::Ok);
         ASSERT_EQ(knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, "Kept\x01lost"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, "Kept\x01lost");
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     {
@@ -550,9 +541,7 @@ TEST_F(Fix, KeepsTheRecordsThatCollideInTheRejectsFile)
         x_value_def branch{.num = 0};
         ASSERT_EQ(knio_put_field(file, kCustomer, 6, &branch), Status::Ok);
         ASSERT_EQ(knio_rd_record(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
-        ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-        ASSERT_EQ(knio_put_notes(file, "Dropped but kept"), Status::Ok);
-        ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+        PutNotes(file, kCustomer, "Dropped but kept");
         ASSERT_EQ(knio_end_writes(file), Status::Ok);
     }
     ASSERT_TRUE(RunFix(DictionaryFile("tskunique").c_str())) << Dump();

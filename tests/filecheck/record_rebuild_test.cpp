@@ -133,9 +133,7 @@ void GiveNotes(const char* code, const char* text)
          status == Status::Ok && !onCode();)
         status = knio_rd_next(file, kCustomer, kPrimaryKey, kLock);
     ASSERT_STREQ(value.alpha, code);
-    ASSERT_EQ(knio_rd_notes(file, kCustomer, kLock), Status::Ok);
-    ASSERT_EQ(knio_put_notes(file, text), Status::Ok);
-    ASSERT_EQ(knio_wr_notes(file, kCustomer), Status::Ok);
+    PutNotes(file, kCustomer, text);
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
 }
 

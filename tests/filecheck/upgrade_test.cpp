@@ -26,6 +26,40 @@ using testing::IsEmpty;
 constexpr size_t kDamageMarkOffset = 1010;
 constexpr std::string_view kDamageMark("\xbd\x33", 2); // 13245
 
+// What a child answers whose run no read failed in.
+constexpr int kNotStruck = 10;
+// The record manager's pool of blocks, as a program has it, and one so small that a run reads again.
+constexpr int kUsualPool = 50;
+constexpr int kSmallPool = 3;
+
+// Runs `run` in a child process over the file put back from `image`, once for each read that it makes, with
+// that read failing once: with the usual pool of blocks and with one of three, so that the run reads again
+// what it would otherwise find in the pool. `outcome` tells, in the child, what the struck run's status
+// means; `judge` looks at each, with the pool and the number of the read.
+void StrikeEachReadOnce(const std::string& image, const std::function<short()>& run,
+                        const std::function<int(short status)>& outcome,
+                        const std::function<void(int pool, int n, int outcome)>& judge)
+{
+    for (const int pool : {kUsualPool, kSmallPool}) {
+        SCOPED_TRACE(Format("a pool of %d blocks", pool));
+        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
+        for (int n = 1;; ++n) {
+            PutBack(image);
+            const int answer = Child([&] {
+                                   const auto [status, struck] =
+                                       UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce, run);
+                                   return struck ? outcome(status) : kNotStruck;
+                               }).Wait();
+            if (answer == kNotStruck) {
+                EXPECT_GT(n, 1) << "no read was struck";
+                break;
+            }
+            judge(pool, n, answer);
+        }
+    }
+    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
+}
+
 // What the old model becomes in the new dictionary.
 FileModel Upgraded(FileModel model)
 {
@@ -279,26 +313,15 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
     // with the file as it was. A failed read of the dictionary ends the program, which changes nothing. With
     // a pool of three blocks, the run reads again what it would otherwise find in the pool.
     InstallDictionary("tsk", withoutSpare);
-    enum Outcome { kNotStruck = 10, kCompacted, kFailed };
-    constexpr int kUsualPool = 50;
-    for (const int pool : {kUsualPool, 3}) {
-        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
-        for (int n = 1;; ++n) {
-            PutBack(filled);
-            const int outcome = Child([&] {
-                                    const auto [status, struck] =
-                                        UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
-                                                   [&] { return RunUpgrade(RunMode::Compact); });
-                                    return !struck ? kNotStruck : status == Status::Ok ? kCompacted : kFailed;
-                                }).Wait();
-            if (outcome == kNotStruck)
-                break;
-            EXPECT_NE(outcome, kCompacted) << pool << " " << n;
-            EXPECT_TRUE(Contents(kPath) == filled) << pool << " " << n;
-            EXPECT_THAT(WorkFiles(), IsEmpty()) << pool << " " << n;
-        }
-    }
-    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
+    enum Outcome { kCompacted = kNotStruck + 1, kFailed };
+    StrikeEachReadOnce(
+        filled, [&] { return RunUpgrade(RunMode::Compact); },
+        [](short status) { return status == Status::Ok ? kCompacted : kFailed; },
+        [&](int, int n, int outcome) {
+            EXPECT_NE(outcome, kCompacted) << n;
+            EXPECT_TRUE(Contents(kPath) == filled) << n;
+            EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
+        });
 }
 
 // The dictionary of that source, whose head holds a password, a security id and a file code of its own.
@@ -623,34 +646,24 @@ TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
     FileModel upgraded = Upgraded(ModelOf());
     upgraded.at("2.001").erase("GONE");
     // Apart from the exit of a program that the data layer ended.
-    enum Outcome { kNotStruck = 10, kUpgraded, kFailed, kFailedAsDamaged, kEndedAsDone };
-    constexpr int kUsualPool = 50;
-    for (const int pool : {kUsualPool, 3}) {
-        SCOPED_TRACE(pool);
-        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
-        std::set<int> seen;
-        for (int n = 1;; ++n) {
-            PutBack(filled);
-            const int outcome = Child([&] {
-                                    const auto [status, struck] =
-                                        UnderFault(DiskOperation::Read, n, FaultEffect::FailOnce,
-                                                   [&] { return RunUpgrade(RunMode::Reported); });
-                                    if (!struck)
-                                        return kNotStruck;
-                                    if (status == Status::Ok)
-                                        return kUpgraded;
-                                    if (recorder.seen.back().phase == Phase::UpgradeEnds)
-                                        return kEndedAsDone;
-                                    return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
-                                }).Wait();
-            if (outcome == kNotStruck)
-                break;
-            seen.insert(outcome);
+    enum Outcome { kUpgraded = kNotStruck + 1, kFailed, kFailedAsDamaged, kEndedAsDone };
+    std::map<int, std::set<int>> seen;
+    StrikeEachReadOnce(
+        filled, [&] { return RunUpgrade(RunMode::Reported); },
+        [&](short status) {
+            if (status == Status::Ok)
+                return kUpgraded;
+            if (recorder.seen.back().phase == Phase::UpgradeEnds)
+                return kEndedAsDone;
+            return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
+        },
+        [&](int pool, int n, int outcome) {
+            seen[pool].insert(outcome);
             EXPECT_NE(outcome, kEndedAsDone) << n;
             if (outcome == kUpgraded) {
                 EXPECT_TRUE(ModelOf() == upgraded) << n;
                 EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
-                continue;
+                return;
             }
             if (outcome == kFailed || outcome == kFailedAsDamaged) {
                 EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
@@ -658,10 +671,9 @@ TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
             const std::string now = Contents(kPath);
             EXPECT_TRUE(now == filled || (outcome == kFailedAsDamaged && marked(now)))
                 << n << " outcome " << outcome;
-        }
-        EXPECT_TRUE(seen.contains(kFailed));
-    }
-    ASSERT_EQ(ixf_set_num_buffers(kUsualPool), recmgr::kOk);
+        });
+    for (const int pool : {kUsualPool, kSmallPool})
+        EXPECT_TRUE(seen[pool].contains(kFailed)) << "a pool of " << pool << " blocks";
 }
 
 } // namespace
