@@ -105,6 +105,37 @@ int OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
     return one;
 }
 
+// Whether any entry of the index is filed under that key and number, a segment of a broken chain too; kOk, or
+// the failure of the read.
+int Holds(ixf_control_block* cb, int index, const std::string& key, int32_t number, bool& holds)
+{
+    const int found = ixf_find(cb, index, key.c_str(), number, nullptr, 0);
+    if (found < kOk && found != kNotFound && found != kBufferTooShort && found != kSegmentsOutOfSequence)
+        return found;
+    const ixf_cursor& place = cb->cursors[index];
+    holds =
+        found != kNotFound && place.found_index == index && place.number == number && key == place.KeyText();
+    return kOk;
+}
+
+// The record's own number where no entry of the key has it. A record that the rejects phase could not put
+// back may be filed under the key and number of one dropped now: the second then goes under the first number
+// from 1 on that no entry of the key has, beside the first. A record is never joined to another, nor written
+// over part of one. kOk, or the failure of a read.
+int FreeNumber(ixf_control_block* rejects, int index, const std::string& key, int32_t& number)
+{
+    bool taken = false;
+    if (const int result = Holds(rejects, index, key, number, taken); result != kOk || !taken)
+        return result;
+    const int32_t own = number;
+    for (number = 1;; ++number) {
+        if (number == own)
+            continue;
+        if (const int result = Holds(rejects, index, key, number, taken); result != kOk || !taken)
+            return result;
+    }
+}
+
 } // namespace
 
 knRecordRbld::knRecordRbld(const knCkRbldSink& sink, DescriptionFn describe, knCkRbldFile& oldFile,
@@ -908,8 +939,11 @@ int knRecordRbld::KeepDropped(short type)
     std::vector<char> data(1 << 16);
     // Under its own number too: records of one key text that collide with each other are told apart by it.
     int result = ixf_read_current(cb, index, data.data(), int(data.size()));
+    int32_t filedUnder = cb->number;
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), index, key.c_str(), cb->number, data.data(), cb->length);
+        result = FreeNumber(rejects_.get(), index, key, filedUnder);
+    if (result >= kOk)
+        result = ixf_add(rejects_.get(), index, key.c_str(), filedUnder, data.data(), cb->length);
     // Its notes and links, under the same key.
     for (const int32_t number : {int32_t(type), int32_t(type + kLinksNumberOffset)}) {
         if (result < kOk)
