@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <set>
 #include <vector>
@@ -105,35 +106,34 @@ int OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
     return one;
 }
 
-// Whether any entry of the index is filed under that key and number, a segment of a broken chain too; kOk, or
-// the failure of the read.
-int Holds(ixf_control_block* cb, int index, const std::string& key, int32_t number, bool& holds)
-{
-    const int found = ixf_find(cb, index, key.c_str(), number, nullptr, 0);
-    if (found < kOk && found != kNotFound && found != kBufferTooShort && found != kSegmentsOutOfSequence)
-        return found;
-    const ixf_cursor& place = cb->cursors[index];
-    holds =
-        found != kNotFound && place.found_index == index && place.number == number && key == place.KeyText();
-    return kOk;
-}
-
-// The record's own number where no entry of the key has it. A record that the rejects phase could not put
-// back may be filed under the key and number of one dropped now: the second then goes under the first number
-// from 1 on that no entry of the key has, beside the first. A record is never joined to another, nor written
-// over part of one. kOk, or the failure of a read.
+// The number that a dropped record is filed under in the rejects file: its own, while every entry of its key
+// there has a lower one. A record that the rejects phase could not put back, or what is left of one, may hold
+// its key and number already: the dropped one then goes after every entry of the key, under the number after
+// the highest of theirs, so that both are kept and neither is read with a segment of the other. kOk, or the
+// failure of a read; an entry under the highest number of all leaves none after it.
 int FreeNumber(ixf_control_block* rejects, int index, const std::string& key, int32_t& number)
 {
-    bool taken = false;
-    if (const int result = Holds(rejects, index, key, number, taken); result != kOk || !taken)
+    constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+    const auto failed = [](int result) {
+        return result < kOk && result != kNotFound && result != kBufferTooShort;
+    };
+    int result = ixf_find(rejects, index, key.c_str(), kHighest, nullptr, 0);
+    if (result == kOk)
+        return kDamagedTree;
+    if (failed(result))
         return result;
-    const int32_t own = number;
-    for (number = 1;; ++number) {
-        if (number == own)
-            continue;
-        if (const int result = Holds(rejects, index, key, number, taken); result != kOk || !taken)
-            return result;
-    }
+    // The last entry before the place of that number, as the walk back tells its record.
+    result =
+        result == kNotFound ? ixf_last(rejects, index, nullptr, 0) : ixf_prev(rejects, index, nullptr, 0);
+    if (failed(result))
+        return result;
+    const ixf_cursor& place = rejects->cursors[index];
+    if (result == kNotFound || place.found_index != index || key != place.KeyText() || place.number < number)
+        return kOk;
+    if (place.number == kHighest)
+        return kDamagedTree;
+    number = place.number + 1;
+    return kOk;
 }
 
 } // namespace
