@@ -1300,6 +1300,16 @@ TEST_F(Fix, VerifyAndMarkDamaged)
     char name[261] = {};
     ASSERT_TRUE(knCkRbldTempName(kPath, name));
     EXPECT_STREQ(name, R"(C:\00000001)");
+    // A work name beside a file that bears the first of them; beside a bare name, in the current folder.
+    ASSERT_TRUE(CreateDirectory(R"(C:\work)"));
+    PutFile(R"(C:\work\00000001)", "");
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\work)"));
+    for (const auto& [path, free] :
+         {std::pair{R"(C:\work\00000001)", R"(C:\work\00000002)"},
+          std::pair{"books.tsk", R"(C:\work\00000002)"}, std::pair{R"(\books.tsk)", R"(C:\00000001)"}}) {
+        ASSERT_TRUE(knCkRbldTempName(path, name)) << path;
+        EXPECT_STREQ(name, free) << path;
+    }
 }
 
 } // namespace
