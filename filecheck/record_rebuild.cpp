@@ -734,8 +734,9 @@ int knRecordRbld::RepairKey(short type, const knio_rec_entry& oldEntry, const kn
     return Answer::GoOn;
 }
 
-// The record's notes, keyed by the key text that the old record is stored under, go under the new
-// record's key; with `report`, only the cut is told.
+// The record's notes, filed under its owner key (the key its fields make, or the one it is stored under where
+// the key text had to vouch for its fields), go under the new record's key; with `report`, only the cut is
+// told.
 int knRecordRbld::CopyNotes(short type, bool report)
 {
     return CopyAttachment(type, type, report);
