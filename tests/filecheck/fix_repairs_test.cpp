@@ -1594,6 +1594,46 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
         << Dump();
 }
 
+// A header value is judged by its own field's rules, as the header check judges it: a month and year, a
+// month and day, and an elapsed time of more than a day come through whole and untold, while lower case in a
+// field of capitals is invalid, and leaves the default.
+TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
+{
+    InstallDictionary("tsk", Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                                   "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                                   "  field PERIOD  \"Period\"  date month-year\n"
+                                                   "  field DAY     \"Day\"     date month-day\n"
+                                                   "  field HOURS   \"Hours\"   time elapsed\n"
+                                                   "  field SIGN    \"Sign\"    alpha 4 capitals\n"}}));
+    DeleteFile(kPath);
+    const Row values = {
+        {"PERIOD", "1997-05-00"}, {"DAY", "0000-02-29"}, {"HOURS", "30:15:00"}, {"SIGN", "ab"}};
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put(values);
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    Row expected = values;
+    expected["SIGN"] = "";
+    const Row header = Header();
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(header.at(name), value) << name;
+    std::vector<Seen> told;
+    for (const Seen& seen : recorder.seen)
+        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
+            told.push_back(seen);
+    using testing::Field;
+    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
+                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
+                                                          Field(&Seen::text, "Lowercase not allowed")),
+                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
+        << Dump();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
