@@ -143,10 +143,11 @@ bool knFileRbld::Run()
         return false;
     if (!structure.RejectsPath().empty()) {
         structure.KeepRejects();
-        knCkRbldEvent kept(
-            Phase::None, EventKind::FreeText,
-            Format("Records that could not be saved are kept in %s", structure.RejectsPath().c_str()), {}, 0,
-            0, 0, 1);
+        // The rejects file holds notes and lists of links without their records too.
+        knCkRbldEvent kept(Phase::None, EventKind::FreeText,
+                           Format("Records, notes or links that could not be saved are kept in %s",
+                                  structure.RejectsPath().c_str()),
+                           {}, 0, 0, 0, 1);
         Send(sink_, kept);
     }
     return true;

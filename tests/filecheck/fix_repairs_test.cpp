@@ -2485,7 +2485,9 @@ TEST_F(FixRepairs, NotesThatGoUnderNoRecordAreTold)
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), c.aside ? 1u : 0u);
         if (c.aside) {
-            EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+            EXPECT_EQ(
+                LinesWith(*lines, "Records, notes or links that could not be saved are kept in " + left[0]),
+                1);
             const std::vector<std::string> kept = AttachmentsIn(left[0]);
             EXPECT_EQ(std::ranges::count_if(
                           kept, [&](const std::string& one) { return one.find(c.aside) != one.npos; }),
@@ -2610,7 +2612,8 @@ TEST_F(FixRepairs, EveryRejectedNoteIsListedWithItsText)
             EXPECT_GE(LinesWith(*lines, text), 1) << text << "\n" << testing::PrintToString(*lines);
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(LinesWith(*lines, "Records that could not be saved are kept in " + left[0]), 1);
+        EXPECT_EQ(LinesWith(*lines, "Records, notes or links that could not be saved are kept in " + left[0]),
+                  1);
         const std::vector<std::string> kept = AttachmentsIn(left[0]);
         for (const std::string& text : c.aside)
             EXPECT_TRUE(

@@ -416,7 +416,7 @@ TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)
                                  "orphan",
                                  "1 extras record examined/saved",
                                  "Record rebuild completed successfully.",
-                                 "Records that could not be saved are kept in"}) {
+                                 "Records, notes or links that could not be saved are kept in"}) {
         line = std::find_if(line, lines.end(), [&](const std::string& text) {
             return text.find(expected) != std::string::npos;
         });
@@ -540,7 +540,7 @@ TEST_F(RecordRebuild, PrintsTheRejectedAndDroppedRecords)
                                   "Call before delivery",
                                   "and ask for Ann",
                                   "Record rebuild completed successfully.",
-                                  "Records that could not be saved are kept in " + left[0],
+                                  "Records, notes or links that could not be saved are kept in " + left[0],
                                   "Fixing file completed."}) {
         at = text.find(words, at);
         ASSERT_NE(at, std::string::npos) << words << "\n" << text;
