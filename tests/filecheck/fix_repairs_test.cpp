@@ -2352,6 +2352,70 @@ TEST_F(FixRepairs, ARecordFoundTwiceKeepsEachVersionWhole)
     }
 }
 
+// A note filed in the rejects file under a key and number where only what is left of a broken chain lies,
+// its first segment lost, joins it: one whole record holds what was left and then the note, short or long,
+// and neither is read with a segment of the other.
+TEST_F(FixRepairs, ANoteFiledWhereOnlyWhatIsLeftOfAChainLiesJoinsIt)
+{
+    constexpr char kRejects[] = R"(C:\00000001)";
+    const std::string key = "C0014";
+    const auto text = [](char c) { return std::string(600, c); };
+    {
+        ixf_control_block cb{};
+        ASSERT_EQ(ixf_create(&cb, kRejects, recmgr::kExclusive, recmgr::kMachineOrder, nullptr), recmgr::kOk);
+        ASSERT_EQ(ixf_add_index(&cb, datafile::kAttachmentIndex, datafile::kAttachmentIndex), recmgr::kOk);
+        const std::string old = text('o');
+        ASSERT_EQ(
+            ixf_add(&cb, datafile::kAttachmentIndex, key.c_str(), kCustomer, old.data(), int(old.size())),
+            recmgr::kOk);
+        ASSERT_EQ(ixf_close(&cb), recmgr::kOk);
+    }
+    // The first segment's key copy reads one that sorts before, so that the rest lack their start.
+    std::string image = Contents(kRejects);
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || entry.Segment() != 0)
+            return false;
+        entry.bytes[7 + key.size() - 1] = '3';
+        return true;
+    }));
+    PutFile(kRejects, image);
+    const auto remains = [&] {
+        std::vector<std::string> entries;
+        std::string image = Contents(kRejects);
+        ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Key() == key && entry.Number() == kCustomer)
+                entries.emplace_back(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            return false;
+        });
+        return entries;
+    };
+    const std::vector<std::string> before = remains();
+    ASSERT_EQ(before.size(), 2u);
+    std::string tail;
+    for (const std::string& entry : before)
+        tail += entry.substr(7 + key.size() + 1);
+
+    for (const std::string& note : {std::string("Notes of C0014"), text('n')}) {
+        SCOPED_TRACE(note.size());
+        const std::string image = Contents(kRejects);
+        {
+            ixf_control_block cb{};
+            ASSERT_EQ(ixf_open_unchecked(&cb, kRejects, recmgr::kExclusive, recmgr::kUpdateAccess),
+                      recmgr::kOk);
+            EXPECT_EQ(KeepAttachmentInRejects(&cb, key, kCustomer, note), recmgr::kOk);
+            std::string data(1 << 16, '\0');
+            EXPECT_EQ(ixf_find(&cb, datafile::kAttachmentIndex, key.c_str(), kCustomer, data.data(),
+                               int(data.size())),
+                      recmgr::kOk);
+            EXPECT_EQ(data.substr(0, size_t(cb.length)), tail + "\r" + note);
+            EXPECT_EQ(ixf_next(&cb, datafile::kAttachmentIndex, data.data(), int(data.size())),
+                      recmgr::kNotFound);
+            ASSERT_EQ(ixf_close(&cb), recmgr::kOk);
+        }
+        PutFile(kRejects, image);
+    }
+}
+
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
 // their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
 // text (notes then go to the rejects file under their owner's key) or ends early, and those of a record that

@@ -1113,6 +1113,46 @@ TEST(Damage, ARecordWithoutItsLastSegmentIsReplacedAndDeletedAlone)
     }
 }
 
+// A delete of a record whose chain lost its start takes what is left of it, and nothing of the records around
+// it: a record added under its name afterwards is read whole.
+TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
+{
+    const Records records = MakeFile(6, 600);
+    std::string image = test::Contents(kPath);
+    const std::string damagedKey = KeyOf(4);
+    int changed = 0;
+    for (size_t block = 2 * kBlockSize; block < image.size(); block += kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
+        if (Load<int16_t>(node + 12) != 0)
+            continue;
+        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
+            uint8_t* entry = node + start;
+            if (entry[2] != 0 || damagedKey != reinterpret_cast<const char*>(entry + 7))
+                continue;
+            // The first segment goes from its leaf, as if it had never been written.
+            const size_t size = entry[0] + 1u;
+            std::memmove(entry, entry + size, kBlockSize - start - size);
+            std::memset(node + kBlockSize - size, 0, size);
+            Store<int16_t>(node + 14, int16_t(Load<int16_t>(node + 14) - 1));
+            Store<int16_t>(node + 16, int16_t(Load<int16_t>(node + 16) + size));
+            ++changed;
+            break;
+        }
+    }
+    ASSERT_EQ(changed, 1);
+    test::PutFile(kPath, image);
+    RecordFile file;
+    ASSERT_EQ(file.Open(), kOk);
+    ASSERT_EQ(ixf_delete(&file, 1, damagedKey.c_str(), 0), kOk);
+    ASSERT_EQ(ixf_add(&file, 1, damagedKey.c_str(), 0, records.at(damagedKey).data(),
+                      int(records.at(damagedKey).size())),
+              kOk);
+    for (const auto& [key, data] : records) {
+        ASSERT_EQ(file.Find(key), kOk) << key;
+        EXPECT_EQ(file.Data(), data) << key;
+    }
+}
+
 // A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
 // which lie in order, go to the rejects with the record's key, the other records staying.
 TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
