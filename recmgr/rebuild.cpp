@@ -148,17 +148,16 @@ private:
         versions_.clear();
         const std::vector<std::vector<size_t>> chains = ChainsOf(entries);
         std::vector<int32_t> numbers;
-        for (size_t chain = 0; chain < chains.size(); ++chain) {
-            const Entry record = entries[0].View();
-            int32_t number = chain == 0 ? record.Number() : numbers.back();
-            bool held = chain > 0;
-            if ((!held && !Holds(*second_, record, number, held)) ||
-                (held && !NextFreeNumber(record, number)))
-                return InsertAsTheyAre(entries);
-            numbers.push_back(number);
+        if (!chains.empty()) {
+            if (const int result = NumbersFor(entries[0].View(), chains.size(), numbers))
+                return result;
         }
-        if (chains.empty())
-            return InsertAsTheyAre(entries);
+        if (numbers.empty()) {
+            for (const OwnedEntry& entry : entries)
+                if (const int result = InsertCopy(*second_, entry.View()))
+                    return result;
+            return kOk;
+        }
         for (size_t chain = 0; chain < chains.size(); ++chain) {
             for (const size_t at : chains[chain]) {
                 const Entry entry = entries[at].View();
@@ -168,14 +167,6 @@ private:
                     return result;
             }
         }
-        return kOk;
-    }
-
-    int InsertAsTheyAre(const std::vector<OwnedEntry>& entries)
-    {
-        for (const OwnedEntry& entry : entries)
-            if (const int result = InsertCopy(*second_, entry.View()))
-                return result;
         return kOk;
     }
 
@@ -210,46 +201,64 @@ private:
         return chains;
     }
 
-    // The next number after `number` that no entry of the record's index and key has in either file; false
-    // when there is none, or a search fails.
-    bool NextFreeNumber(Entry record, int32_t& number)
+    // The number of each chain: the record's own for the first while the second file has none of it, and
+    // after it the next ones that no entry of the key has in either file. None when the numbers run out;
+    // kOk, or the failure of a search.
+    int NumbersFor(Entry record, size_t chains, std::vector<int32_t>& numbers)
     {
-        while (number < std::numeric_limits<int32_t>::max()) {
-            ++number;
-            bool held = false;
-            if (!Holds(source_, record, number, held) || held || !Holds(*second_, record, number, held))
-                return false;
-            if (!held)
-                return true;
+        int32_t number = record.Number();
+        bool taken = false;
+        if (const int result = Holds(*second_, record, number, taken))
+            return result;
+        while (numbers.size() < chains) {
+            while (taken) {
+                if (number == std::numeric_limits<int32_t>::max()) {
+                    numbers.clear();
+                    return kOk;
+                }
+                ++number;
+                if (const int result = Taken(record, number, taken))
+                    return result;
+            }
+            numbers.push_back(number);
+            taken = true;
         }
-        return false;
+        return kOk;
     }
 
-    // Whether an entry of the record's index and key is filed under that number; false when the search
-    // fails.
-    static bool Holds(ixf_control_block& cb, Entry record, int32_t number, bool& held)
+    // Whether either file has an entry of the record's index and key under that number.
+    int Taken(Entry record, int32_t number, bool& taken)
+    {
+        if (const int result = Holds(source_, record, number, taken); result != kOk || taken)
+            return result;
+        return Holds(*second_, record, number, taken);
+    }
+
+    // Whether an entry of the record's index and key is filed under that number: kOk, or the failure of the
+    // search.
+    static int Holds(ixf_control_block& cb, Entry record, int32_t number, bool& held)
     {
         const SortKey target{record.Index(), record.Body(), number, 0};
         Path path;
-        if (DescendTo(cb, target, path) != kOk)
-            return false;
+        if (const int result = DescendTo(cb, target, path))
+            return result;
         const Node* leaf = path.leaf;
         int slot = path.slots[0];
-        if (slot == leaf->count) {
+        // Past the leaf's end, in the next one that holds entries.
+        for (int32_t left = LongestChain(cb); slot == leaf->count; --left, slot = 0) {
             if (leaf->next == kNoBlock) {
                 held = false;
-                return true;
+                return kOk;
             }
-            if (FetchBlock(cb, leaf->next, 0, leaf) != kOk)
-                return false;
-            slot = 0;
+            if (left == 0)
+                return kDamagedTree;
+            if (const int result = FetchBlock(cb, leaf->next, 0, leaf))
+                return result;
         }
-        if (slot >= leaf->count)
-            return false;
         const Entry there = (*leaf)[slot];
         held = CompareEntry(KeyRules(cb, record.Index()), there,
                             {target.index, target.key, number, there.Segment()}) == 0;
-        return true;
+        return kOk;
     }
 
     ixf_control_block& source_;
