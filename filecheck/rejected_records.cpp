@@ -386,12 +386,11 @@ int knFileCkRbld::PutBack(short type, const std::string& key, int32_t number, co
         return found == kNotFound
                    ? ixf_add_unique(copy, index, key.c_str(), number, record.data(), int(record.size()))
                    : found;
-    const auto add = [&](const std::string& to, const Bytes& data) {
-        return ixf_add_unique(copy, index, to.c_str(), held, data.data(), int(data.size()));
-    };
     const std::string made = MadeKey(type, record);
     if (made != key)
-        return made.empty() || made.size() > kLongestRestorableKey ? kDuplicate : add(made, record);
+        return made.empty() || made.size() > kLongestRestorableKey
+                   ? kDuplicate
+                   : ixf_add_unique(copy, index, made.c_str(), number, record.data(), int(record.size()));
 
     Bytes there(kRecordRoom);
     if (ixf_find(copy, index, key.c_str(), held, there.data(), kRecordRoom) != kOk)

@@ -15,7 +15,8 @@ int SegmentsFor(const RecordName& name, ByteView data)
     return data.empty() ? 1 : static_cast<int>((data.size() - 1) / SegmentLength(name) + 1);
 }
 
-// The path leads to the record's first entry or, with kNotFound, to where that belongs.
+// The path leads to the record's first entry or, with kNotFound, to where that belongs. `orRemains` takes
+// what is left of a record that lost its start for the record.
 int Locate(ixf_control_block& cb, const RecordName& name, Path& path, bool orRemains = false)
 {
     const SortKey first = name.Segment(0);
