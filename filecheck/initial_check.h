@@ -68,6 +68,8 @@ private:
     int PutBack(short type, const std::string& key, int32_t number, const kn::Bytes& record,
                 kn::Bytes& other);
     std::string MadeKey(short type, const kn::Bytes& record);
+    int ValueOfAnother(short type, const std::string& key, const kn::Bytes& record);
+    int HeldUnder(int index, const std::string& key, int32_t& number);
     // Lists the rejects file's current record of the type, with its fields when it was read whole.
     bool ListRejectedRecord(short type, int index, const kn::Bytes* stored);
     bool Room(kn::Bytes& buffer, short length);
@@ -121,5 +123,10 @@ void CloseAndFree(std::unique_ptr<ixf_control_block>& cb);
 // listing shows both. Answers the record manager's result.
 int KeepAttachmentInRejects(ixf_control_block* rejects, const std::string& key, int32_t number,
                             std::string_view text);
+// 1 when the entries of a unique key of the file lead the value that the type's record buffer holds to a
+// record stored under another key than `own` and `made` (a sign that the value was changed); 0 when none
+// does, or when no entry is there for it; or the failure of a read.
+int ValueOfAnother(const knio_file_block& block, ixf_control_block* cb, short type, std::string_view own,
+                   std::string_view made);
 
 } // namespace kn::check

@@ -289,14 +289,21 @@ int kn::check::KeepAttachmentInRejects(ixf_control_block* rejects, const std::st
     const int found =
         ixf_find(rejects, datafile::kAttachmentIndex, key.c_str(), number, there.data(), int(there.size()));
     // A broken chain answers for the record it stands on, which may be another one, or lack its start.
-    const bool filed = (found == kOk || found == kSegmentsOutOfSequence) && place.number == number &&
-                       key == place.KeyText() && (place.segment & kSegmentNumber) == 0;
+    const bool filed =
+        (found == kOk || found == kSegmentsOutOfSequence) && place.number == number && key == place.KeyText();
     if (!filed)
         return ixf_add(rejects, datafile::kAttachmentIndex, key.c_str(), number, text.data(),
                        int(text.size()));
     std::string both(there.data(), size_t(std::clamp(rejects->length, 0, int(there.size()))));
     JoinAttachment(both, number, text);
-    return ixf_write(rejects, datafile::kAttachmentIndex, key.c_str(), number, both.data(), int(both.size()));
+    if ((place.segment & kSegmentNumber) == 0)
+        return ixf_write(rejects, datafile::kAttachmentIndex, key.c_str(), number, both.data(),
+                         int(both.size()));
+    // What is left of one whose chain lost its start: a text added beside it would be read with its
+    // segments, so the two go in as one in its place.
+    if (const int deleted = ixf_delete(rejects, datafile::kAttachmentIndex, key.c_str(), number))
+        return deleted;
+    return ixf_add(rejects, datafile::kAttachmentIndex, key.c_str(), number, both.data(), int(both.size()));
 }
 
 // Two filed under one key and number go in as one, the second's text after the first's, so that the listing

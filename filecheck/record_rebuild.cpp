@@ -490,8 +490,12 @@ int knRecordRbld::CheckKeyFree(short type, bool& drop)
 // nothing either, and its failure is the answer: the record could push the other one out.
 int knRecordRbld::ValueOfAnother(short type, const std::string& made) const
 {
-    const knio_file_block& block = *old_.FileBlock();
-    ixf_control_block* cb = EngineOf(old_);
+    return kn::check::ValueOfAnother(*old_.FileBlock(), EngineOf(old_), type, oldChecker_->KeyText(), made);
+}
+
+int kn::check::ValueOfAnother(const knio_file_block& block, ixf_control_block* cb, short type,
+                              std::string_view own, std::string_view made)
+{
     std::string value;
     char owner[recmgr::kSegmentRoom + 1];
     for (short key = 1; key <= block.control.keys; ++key) {
@@ -507,7 +511,7 @@ int knRecordRbld::ValueOfAnother(short type, const std::string& made) const
             continue;
         owner[std::clamp(cb->length, 0, int(sizeof owner - 1))] = '\0';
         const std::string_view named(owner);
-        if (named != oldChecker_->KeyText() && named != made)
+        if (named != own && named != made)
             return 1;
     }
     return 0;

@@ -15,7 +15,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <tuple>
 #include <vector>
 
 using namespace kn;
@@ -316,7 +318,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
 
         // What went back, and what took the place of a rejected record that went back.
         std::vector<std::pair<std::string, int32_t>> restored;
-        std::vector<std::pair<std::string, Bytes>> displaced;
+        std::vector<std::tuple<std::string, int32_t, Bytes>> displaced;
         bool headingSent = false;
         int result = ixf_first(cb, index, stored.data(), kRecordRoom);
         for (; OnEntry(result); result = ixf_next(cb, index, stored.data(), kRecordRoom)) {
@@ -338,7 +340,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 if (added == kOk) {
                     // The one that it pushed out of the copy stays here, and is listed in its place.
                     record = other;
-                    displaced.emplace_back(key, std::move(other));
+                    displaced.emplace_back(key, number, std::move(other));
                 }
             }
             if (!headingSent) {
@@ -347,7 +349,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 if (answer == Answer::Stop)
                     return false;
             }
-            if (!ListRejectedRecord(type, index, number == 0 && whole ? &record : nullptr))
+            if (!ListRejectedRecord(type, index, whole ? &record : nullptr))
                 return false;
         }
         event_.SetText2({});
@@ -357,49 +359,92 @@ bool knFileCkRbld::RestoreRejectedRecords()
         for (const auto& [key, number] : restored)
             if (const int result = ixf_delete(cb, index, key.c_str(), number); result != kOk)
                 return EngineFailed(result);
-        for (const auto& [key, record] : displaced)
-            if (const int result = ixf_write(cb, index, key.c_str(), 0, record.data(), int(record.size()));
+        for (const auto& [key, number, record] : displaced)
+            if (const int result =
+                    ixf_write(cb, index, key.c_str(), number, record.data(), int(record.size()));
                 result != kOk)
                 return EngineFailed(result);
     }
     return true;
 }
 
-// A rejected record goes back under its key while that is free. A key that is taken belongs to the record
+// A rejected record goes back under its key and number while no record of the copy has that key: one that
+// has it under another number is a version of the same record. A key that is taken belongs to the record
 // whose fields make it: a rejected record whose fields make another key goes back under that one, while it
-// is free; one whose fields make the key takes it from a record in the copy whose fields do not, which goes
-// under the key that its own fields make, or else, into `other`, back to the rejects. kOk when the record is
-// back, kDuplicate when it is not, or the failure of a write.
+// is free; one whose fields make the key takes it from a record in the copy whose fields do not, or, where
+// both make it, from one whose value of a unique key the copy's key entries give another record while its
+// own is nobody else's. The record pushed out goes under the key that its own fields make, or else, into
+// `other`, back to the rejects. kOk when the record is back, kDuplicate when it is not, or the failure of a
+// read or write.
 int knFileCkRbld::PutBack(short type, const std::string& key, int32_t number, const Bytes& record,
                           Bytes& other)
 {
     ixf_control_block* copy = copy_->FileBlock()->engine.get();
     const int index = Definitions::RecordIndex(type);
-    const auto add = [&](const std::string& to, const Bytes& data) {
-        return ixf_add_unique(copy, index, to.c_str(), number, data.data(), int(data.size()));
-    };
-    const int added = add(key, record);
-    if (added != kDuplicate || number != 0)
-        return added;
+    int32_t held = number;
+    if (const int found = HeldUnder(index, key, held); found != kOk)
+        return found == kNotFound
+                   ? ixf_add_unique(copy, index, key.c_str(), number, record.data(), int(record.size()))
+                   : found;
     const std::string made = MadeKey(type, record);
     if (made != key)
-        return made.empty() || made.size() > kLongestRestorableKey ? kDuplicate : add(made, record);
+        return made.empty() || made.size() > kLongestRestorableKey
+                   ? kDuplicate
+                   : ixf_add_unique(copy, index, made.c_str(), number, record.data(), int(record.size()));
 
     Bytes there(kRecordRoom);
-    if (ixf_find(copy, index, key.c_str(), number, there.data(), kRecordRoom) != kOk)
+    if (ixf_find(copy, index, key.c_str(), held, there.data(), kRecordRoom) != kOk)
         return kDuplicate;
     there.resize(size_t(std::clamp(copy->length, 0, kRecordRoom)));
     const std::string theirs = MadeKey(type, there);
-    if (theirs == key || theirs.empty() || theirs.size() > kLongestRestorableKey)
+    if (theirs.empty() || theirs.size() > kLongestRestorableKey)
         return kDuplicate;
-    if (const int replaced = ixf_replace(copy, index, key.c_str(), number, record.data(), int(record.size()));
+    if (theirs == key) {
+        const int ours = ValueOfAnother(type, key, record);
+        const int others = ours == 0 ? ValueOfAnother(type, key, there) : std::min(ours, 0);
+        if (others != 1)
+            return others < kOk ? others : kDuplicate;
+    }
+    if (const int replaced = ixf_replace(copy, index, key.c_str(), held, record.data(), int(record.size()));
         replaced != kOk)
         return replaced;
-    const std::string moved = theirs;
-    const int readded = ixf_add_unique(copy, index, moved.c_str(), number, there.data(), int(there.size()));
+    const int readded =
+        theirs == key ? kDuplicate
+                      : ixf_add_unique(copy, index, theirs.c_str(), held, there.data(), int(there.size()));
     if (readded == kDuplicate)
         other = std::move(there);
     return readded == kDuplicate ? kOk : readded;
+}
+
+// Whether a record of the copy is stored under that key, and under which number (the lowest): kOk,
+// kNotFound, or the failure of the search.
+int knFileCkRbld::HeldUnder(int index, const std::string& key, int32_t& number)
+{
+    ixf_control_block* copy = copy_->FileBlock()->engine.get();
+    const int found = ixf_find(copy, index, key.c_str(), std::numeric_limits<int32_t>::min(), nullptr, 0);
+    if (found < kOk && found != kNotFound && found != kBufferTooShort)
+        return found;
+    const ixf_cursor& place = copy->cursors[index];
+    if (found == kNotFound || place.found_index != index || place.KeyText() != key)
+        return kNotFound;
+    number = place.number;
+    return kOk;
+}
+
+// 1 when the copy's entries of a unique key give a value of the stored record another record; 0 when they
+// do not, or it cannot be expanded; or the failure of a read.
+int knFileCkRbld::ValueOfAnother(short type, const std::string& key, const Bytes& record)
+{
+    knio_file_block& block = *copy_->FileBlock();
+    Bytes expanded;
+    if (!Room(expanded, block.RecordType(type).length) ||
+        knio_expand_record(ByteView(record), expanded) != Status::Ok)
+        return 0;
+    std::swap(block.recordBuffers[type], expanded);
+    const std::string made = knio_build_record_key(&block, type);
+    const int another = kn::check::ValueOfAnother(block, block.engine.get(), type, key, made);
+    std::swap(block.recordBuffers[type], expanded);
+    return another;
 }
 
 // The key that a stored record's fields make; empty when it cannot be expanded.

@@ -5,6 +5,8 @@
 #include "recmgr/detail/header.h"
 #include "recmgr/detail/long_pass.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace kn::recmgr;
@@ -56,7 +58,9 @@ private:
             previous = here_.block;
             here_ = {next, 0};
         }
-        return MoveUnfinishedRecord();
+        if (const int result = MoveUnfinishedRecord())
+            return result;
+        return KeepVersionsApart();
     }
 
     int RepairLeaf()
@@ -77,14 +81,20 @@ private:
             return kBadDescriptors;
         if (broken_ && EntrySequence::SameRecord(source_, *broken_, entry))
             return MoveOut(here_);
+        // The record that goes whole has ended: the entry is judged again once its versions are filed.
+        if (broken_)
+            return KeepVersionsApart();
         if (!sequence_.Admits(source_, entry)) {
             // Recovery may find a record twice; one of the two is all that has to go.
             if (!sequence_.InsideRecord() || sequence_.Repeats(entry))
                 return MoveOut(here_);
-            // A gap, or the segments of two versions, which cannot be told apart: the record goes whole.
+            // A gap, or the segments of two versions: the record goes whole.
             if (sequence_.OfSameRecord(source_, entry))
                 broken_.emplace(entry);
-            return MoveUnfinishedRecord();
+            const int result = MoveUnfinishedRecord();
+            // Those went from their end.
+            std::ranges::reverse(versions_);
+            return result;
         }
         sequence_.Accept(entry);
         unfinished_.push_back(here_);
@@ -115,12 +125,140 @@ private:
         if (const int result = CopyNode(source_, place.block, 0, leaf))
             return result;
         if (second_ && KeyLengthOf(source_, leaf[place.slot])) {
-            if (const int result = InsertCopy(*second_, leaf[place.slot]))
+            if (broken_)
+                versions_.emplace_back(leaf[place.slot]);
+            else if (const int result = InsertCopy(*second_, leaf[place.slot]))
                 return result;
         }
         moved_ = true;
         leaf.Remove(place.slot);
         return Pool().Store(source_, place.block, leaf);
+    }
+
+    // The entries of a record that goes whole, in the order of the tree: segment by segment, and among those
+    // of one segment number the version that the recovery found last first, since an entry goes before those
+    // equal to it. Where they make whole chains so, each is a version found, and goes to the second file
+    // apart from the others: the first under the record's number, each other one under a number that no
+    // entry of its key has in either file, so that none is read with a segment of another. Entries that make
+    // no such chains, a record with a gap among them, go as they are.
+    int KeepVersionsApart()
+    {
+        broken_.reset();
+        const std::vector<OwnedEntry> entries = std::move(versions_);
+        versions_.clear();
+        const std::vector<std::vector<size_t>> chains = ChainsOf(entries);
+        std::vector<int32_t> numbers;
+        if (!chains.empty()) {
+            if (const int result = NumbersFor(entries[0].View(), chains.size(), numbers))
+                return result;
+        }
+        if (numbers.empty()) {
+            for (const OwnedEntry& entry : entries)
+                if (const int result = InsertCopy(*second_, entry.View()))
+                    return result;
+            return kOk;
+        }
+        for (size_t chain = 0; chain < chains.size(); ++chain) {
+            for (const size_t at : chains[chain]) {
+                const Entry entry = entries[at].View();
+                const OwnedEntry filed(entry.Index(), entry.SegmentByte(), numbers[chain], entry.Body(), {},
+                                       entry.Swapped());
+                if (const int result = InsertCopy(*second_, filed.View()))
+                    return result;
+            }
+        }
+        return kOk;
+    }
+
+    // Each chain as the places of its entries, from segment 0 to the one marked last; none when the entries
+    // do not make whole chains.
+    static std::vector<std::vector<size_t>> ChainsOf(const std::vector<OwnedEntry>& entries)
+    {
+        std::vector<std::vector<size_t>> chains;
+        const auto ended = [&](const std::vector<size_t>& chain) {
+            return entries[chain.back()].View().EndsRecord();
+        };
+        for (size_t at = 0, segment = 0; at < entries.size(); ++segment) {
+            size_t end = at;
+            while (end < entries.size() && size_t(entries[end].View().Segment()) == segment)
+                ++end;
+            std::vector<std::vector<size_t>*> open;
+            for (std::vector<size_t>& chain : chains)
+                if (!ended(chain))
+                    open.push_back(&chain);
+            if (end == at || (segment > 0 && open.size() != end - at))
+                return {};
+            for (size_t one = at; one < end; ++one) {
+                if (segment == 0)
+                    chains.push_back({one});
+                else
+                    open[one - at]->push_back(one);
+            }
+            at = end;
+        }
+        if (!std::ranges::all_of(chains, ended))
+            return {};
+        return chains;
+    }
+
+    // The number of each chain: the record's own for the first while the second file has none of it, and
+    // after it the next ones that no entry of the key has in either file. None when the numbers run out;
+    // kOk, or the failure of a search.
+    int NumbersFor(Entry record, size_t chains, std::vector<int32_t>& numbers)
+    {
+        int32_t number = record.Number();
+        bool taken = false;
+        if (const int result = Holds(*second_, record, number, taken))
+            return result;
+        while (numbers.size() < chains) {
+            while (taken) {
+                if (number == std::numeric_limits<int32_t>::max()) {
+                    numbers.clear();
+                    return kOk;
+                }
+                ++number;
+                if (const int result = Taken(record, number, taken))
+                    return result;
+            }
+            numbers.push_back(number);
+            taken = true;
+        }
+        return kOk;
+    }
+
+    // Whether either file has an entry of the record's index and key under that number.
+    int Taken(Entry record, int32_t number, bool& taken)
+    {
+        if (const int result = Holds(source_, record, number, taken); result != kOk || taken)
+            return result;
+        return Holds(*second_, record, number, taken);
+    }
+
+    // Whether an entry of the record's index and key is filed under that number: kOk, or the failure of the
+    // search.
+    static int Holds(ixf_control_block& cb, Entry record, int32_t number, bool& held)
+    {
+        const SortKey target{record.Index(), record.Body(), number, 0};
+        Path path;
+        if (const int result = DescendTo(cb, target, path))
+            return result;
+        const Node* leaf = path.leaf;
+        int slot = path.slots[0];
+        // Past the leaf's end, in the next one that holds entries.
+        for (int32_t left = LongestChain(cb); slot == leaf->count; --left, slot = 0) {
+            if (leaf->next == kNoBlock) {
+                held = false;
+                return kOk;
+            }
+            if (left == 0)
+                return kDamagedTree;
+            if (const int result = FetchBlock(cb, leaf->next, 0, leaf))
+                return result;
+        }
+        const Entry there = (*leaf)[slot];
+        held = CompareEntry(KeyRules(cb, record.Index()), there,
+                            {target.index, target.key, number, there.Segment()}) == 0;
+        return kOk;
     }
 
     ixf_control_block& source_;
@@ -131,6 +269,7 @@ private:
     EntrySequence afterWholeRecord_;
     std::vector<Place> unfinished_;
     std::optional<OwnedEntry> broken_; // of a record whose every entry goes
+    std::vector<OwnedEntry> versions_; // its entries, when they go to the second file
     bool moved_ = false;
 };
 

@@ -15,15 +15,20 @@ int SegmentsFor(const RecordName& name, ByteView data)
     return data.empty() ? 1 : static_cast<int>((data.size() - 1) / SegmentLength(name) + 1);
 }
 
-// The path leads to the record's first entry or, with kNotFound, to where that belongs.
-int Locate(ixf_control_block& cb, const RecordName& name, Path& path)
+// The path leads to the record's first entry or, with kNotFound, to where that belongs. `orRemains` takes
+// what is left of a record that lost its start for the record.
+int Locate(ixf_control_block& cb, const RecordName& name, Path& path, bool orRemains = false)
 {
     const SortKey first = name.Segment(0);
     if (const int result = DescendTo(cb, first, path))
         return result;
-    const bool found = path.slots[0] < path.leaf->count &&
-                       CompareEntry(KeyRules(cb, name.Index()), (*path.leaf)[path.slots[0]], first) == 0;
-    return found ? kOk : kNotFound;
+    if (path.slots[0] >= path.leaf->count)
+        return kNotFound;
+    const Entry there = (*path.leaf)[path.slots[0]];
+    SortKey wanted = first;
+    if (orRemains)
+        wanted.segment = there.Segment();
+    return CompareEntry(KeyRules(cb, name.Index()), there, wanted) == 0 ? kOk : kNotFound;
 }
 
 // A write that is refused still moves the index, as a search for the record does.
@@ -154,7 +159,9 @@ int UpdateRecord(ixf_control_block& cb, ixf_cursor& place, const RecordName& nam
 int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name)
 {
     Path path;
-    if (const int result = Locate(cb, name, path))
+    // What is left of a record whose chain lost its start goes too: a record added under its name would
+    // otherwise be read with its segments.
+    if (const int result = Locate(cb, name, path, true))
         return result == kNotFound ? Refuse(cb, place, name) : result;
     // A compound key may name the record by a part of its key, and may be longer than any stored one.
     const Entry first = (*path.leaf)[path.slots[0]];

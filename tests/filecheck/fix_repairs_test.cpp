@@ -2266,33 +2266,46 @@ void ExpectOthersAsBefore(const Book& before, const Book& after, const std::vect
     }
 }
 
-// A leaf of one entry, linked to nothing, after the image's last block: a stale copy of a record's entry,
-// which a salvage finds beside the record's own.
-void AppendStaleLeaf(std::string& image, std::string_view entry)
+// A leaf of those entries, linked to nothing, after the image's last block: a stale copy of a record's
+// entries, which a salvage finds beside the record's own.
+void AppendStaleLeaf(std::string& image, const std::vector<std::string>& entries)
 {
     constexpr int16_t kEntryArea = 1006;
     std::string block(recmgr::kBlockSize, '\0');
     const auto put = [&](size_t at, auto value) { std::memcpy(block.data() + at, &value, sizeof value); };
+    std::string area;
+    for (const std::string& entry : entries)
+        area += entry;
     put(4, recmgr::kNoBlock);
     put(8, recmgr::kNoBlock);
-    put(14, int16_t{1});
-    put(16, int16_t(kEntryArea - entry.size()));
-    block.replace(18, entry.size(), entry);
+    put(14, int16_t(entries.size()));
+    put(16, int16_t(kEntryArea - area.size()));
+    block.replace(18, area.size(), area);
     image += block;
 }
 
-// The bytes of the entry of the first segment of the customer whose key begins so.
-std::string FirstEntryOf(std::string image, const std::string& code)
+// The bytes of every entry of the customer whose key begins so, segment by segment.
+std::vector<std::string> EntriesOfCustomer(std::string image, const std::string& code)
 {
-    std::string bytes;
+    std::vector<std::string> entries;
     ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
-            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
-            return false;
-        bytes.assign(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
-        return true;
+        if (entry.Index() == datafile::Definitions::RecordIndex(kCustomer) && entry.Key().starts_with(code))
+            entries.emplace_back(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        return false;
     });
-    return bytes;
+    return entries;
+}
+
+// A record as a rejects file lists it: its key and its data as a read of it gives them.
+std::string StoredForm(const std::vector<std::string>& entries)
+{
+    if (entries.empty())
+        return {};
+    const std::string key = entries[0].substr(7, entries[0].find('\0', 7) - 7);
+    std::string stored = key + "=0:";
+    for (const std::string& entry : entries)
+        stored += entry.substr(7 + key.size() + 1);
+    return stored;
 }
 
 // The records of a type in a rejects file, each as its key and its data as stored, whatever number it is
@@ -2307,57 +2320,68 @@ std::multiset<std::string> RejectedRecords(const std::string& rejects, short typ
     return records;
 }
 
-// A customer found twice: as it was, and with its tax number changed to read another's. The version that
-// the salvage sets aside cannot go back, since its key is taken, and is listed with its fields. Where that is
-// the changed one, the sound one comes back; otherwise the changed one is dropped for its tax number and
-// goes to the rejects file beside the other, with the customer's notes. Either way both versions are kept
-// and each is listed; every other record comes back whole, and a second fix of the result goes through.
-TEST_F(FixRepairs, ARecordFoundTwiceKeepsBothVersions)
+// A customer found twice: as it was, and with its tax number changed to read another's, in a stale leaf that
+// holds all of one version. Each version stays whole, neither takes a segment of the other: the sound one
+// comes back with its notes, and the changed one is kept in the rejects file, listed with its fields,
+// whichever of the two is the stale one and however many segments each takes. Every other record comes back
+// whole, and a second fix of the result goes through.
+TEST_F(FixRepairs, ARecordFoundTwiceKeepsEachVersionWhole)
 {
-    OwnRemarks(30);
     OwnNotes();
-    const std::string sound = Contents(kPath);
-    const Book before = ReadBook();
-    ASSERT_TRUE(GiveTaxNumberOf(14, 18));
-    const std::string changed = Contents(kPath);
-    const std::string soundEntry = FirstEntryOf(sound, "C0014");
-    const std::string changedEntry = FirstEntryOf(changed, "C0014");
-    ASSERT_FALSE(soundEntry.empty());
-    ASSERT_NE(soundEntry, changedEntry);
-    const std::string key = soundEntry.substr(7, soundEntry.find('\0', 7) - 7);
-    const auto stored = [&](const std::string& entry) {
-        return key + "=0:" + entry.substr(7 + key.size() + 1);
+    struct Version {
+        std::string image;
+        Book book;
     };
-    for (const auto& [what, image, stale, soundBack] :
-         {std::tuple{"a stale copy of the sound one", changed, soundEntry, true},
-          {"a stale copy of the changed one", sound, changedEntry, false}}) {
+    // The customer's two versions, with remarks of that length: sound, and with the tax number changed.
+    const std::string start = Contents(kPath);
+    const auto versions = [&](size_t remarks) {
+        PutBack(start);
+        OwnRemarks([remarks](int number) { return number == 14 ? remarks : 30; });
+        std::pair<Version, Version> both{{Contents(kPath), ReadBook()}, {}};
+        EXPECT_TRUE(GiveTaxNumberOf(14, 18));
+        both.second = {Contents(kPath), {}};
+        return both;
+    };
+    const auto [long1, longChanged] = versions(500);
+    const auto [short1, shortChanged] = versions(20);
+    ASSERT_EQ(EntriesOfCustomer(long1.image, "C0014").size(), 3u);
+    ASSERT_EQ(EntriesOfCustomer(short1.image, "C0014").size(), 1u);
+
+    struct Case {
+        const char* what;
+        const Version& file;
+        const Version& stale;
+        const Version& sound;
+        const Version& changed;
+    };
+    for (const auto& [what, file, stale, sound, changed] :
+         {Case{"a stale copy of the sound one", shortChanged, short1, short1, shortChanged},
+          {"a stale copy of the changed one", short1, shortChanged, short1, shortChanged},
+          {"a stale copy of the sound one in three segments", longChanged, long1, long1, longChanged},
+          {"a stale copy of the changed one in three segments", long1, longChanged, long1, longChanged},
+          {"the sound one in one segment, stale", longChanged, short1, short1, longChanged},
+          {"the changed one in one segment, stale", long1, shortChanged, long1, shortChanged},
+          {"the stale sound one in three segments", shortChanged, long1, long1, shortChanged},
+          {"the stale changed one in three segments", short1, longChanged, short1, longChanged}}) {
         SCOPED_TRACE(what);
-        std::string damaged = image;
-        AppendStaleLeaf(damaged, stale);
+        std::string damaged = file.image;
+        AppendStaleLeaf(damaged, EntriesOfCustomer(stale.image, "C0014"));
         PutBack(damaged);
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
-        Book expected = before;
-        if (!soundBack) {
-            ASSERT_EQ(expected.erase({short{kCustomer}, key}), 1u);
-        }
         const Book after = ReadBook();
-        EXPECT_TRUE(after == expected);
+        EXPECT_TRUE(after == sound.book);
+        ExpectOthersAsBefore(sound.book, after, {});
 
         const std::vector<std::string> left = WorkFiles();
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(left[0])));
-        std::multiset<std::string> versions = {stored(changedEntry)};
-        if (!soundBack)
-            versions.insert(stored(soundEntry));
-        EXPECT_EQ(RejectedRecords(left[0], kCustomer), versions);
-        EXPECT_EQ(AttachmentsIn(left[0]),
-                  soundBack ? std::vector<std::string>{} : std::vector<std::string>{key + "Notes of C0014"});
-        // Each version kept is listed with its fields, by its tax number.
-        EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::RejectedFields), long(versions.size()));
-        for (const auto& [number, listed] : {std::pair{"100-00-0018", true}, {"100-00-0014", !soundBack}})
-            EXPECT_EQ(LinesWith(lines, number) > 0, listed) << number << testing::PrintToString(lines);
+        EXPECT_EQ(RejectedRecords(left[0], kCustomer),
+                  std::multiset<std::string>{StoredForm(EntriesOfCustomer(changed.image, "C0014"))});
+        EXPECT_THAT(AttachmentsIn(left[0]), testing::IsEmpty());
+        EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::RejectedFields), 1);
+        EXPECT_GT(LinesWith(lines, "100-00-0018"), 0) << testing::PrintToString(lines);
+        EXPECT_EQ(LinesWith(lines, "100-00-0014"), 0) << testing::PrintToString(lines);
 
         const auto rejected = EntriesOf(left[0].c_str());
         recorder.seen.clear();
@@ -2365,6 +2389,70 @@ TEST_F(FixRepairs, ARecordFoundTwiceKeepsBothVersions)
         EXPECT_TRUE(ReadBook() == after);
         EXPECT_EQ(WorkFiles(), left);
         EXPECT_EQ(EntriesOf(left[0].c_str()), rejected);
+    }
+}
+
+// A note filed in the rejects file under a key and number where only what is left of a broken chain lies,
+// its first segment lost, joins it: one whole record holds what was left and then the note, short or long,
+// and neither is read with a segment of the other.
+TEST_F(FixRepairs, ANoteFiledWhereOnlyWhatIsLeftOfAChainLiesJoinsIt)
+{
+    constexpr char kRejects[] = R"(C:\00000001)";
+    const std::string key = "C0014";
+    const auto text = [](char c) { return std::string(600, c); };
+    {
+        ixf_control_block cb{};
+        ASSERT_EQ(ixf_create(&cb, kRejects, recmgr::kExclusive, recmgr::kMachineOrder, nullptr), recmgr::kOk);
+        ASSERT_EQ(ixf_add_index(&cb, datafile::kAttachmentIndex, datafile::kAttachmentIndex), recmgr::kOk);
+        const std::string old = text('o');
+        ASSERT_EQ(
+            ixf_add(&cb, datafile::kAttachmentIndex, key.c_str(), kCustomer, old.data(), int(old.size())),
+            recmgr::kOk);
+        ASSERT_EQ(ixf_close(&cb), recmgr::kOk);
+    }
+    // The first segment's key copy reads one that sorts before, so that the rest lack their start.
+    std::string image = Contents(kRejects);
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::kAttachmentIndex || entry.Segment() != 0)
+            return false;
+        entry.bytes[7 + key.size() - 1] = '3';
+        return true;
+    }));
+    PutFile(kRejects, image);
+    const auto remains = [&] {
+        std::vector<std::string> entries;
+        std::string image = Contents(kRejects);
+        ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+            if (entry.Key() == key && entry.Number() == kCustomer)
+                entries.emplace_back(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+            return false;
+        });
+        return entries;
+    };
+    const std::vector<std::string> before = remains();
+    ASSERT_EQ(before.size(), 2u);
+    std::string tail;
+    for (const std::string& entry : before)
+        tail += entry.substr(7 + key.size() + 1);
+
+    for (const std::string& note : {std::string("Notes of C0014"), text('n')}) {
+        SCOPED_TRACE(note.size());
+        const std::string image = Contents(kRejects);
+        {
+            ixf_control_block cb{};
+            ASSERT_EQ(ixf_open_unchecked(&cb, kRejects, recmgr::kExclusive, recmgr::kUpdateAccess),
+                      recmgr::kOk);
+            EXPECT_EQ(KeepAttachmentInRejects(&cb, key, kCustomer, note), recmgr::kOk);
+            std::string data(1 << 16, '\0');
+            EXPECT_EQ(ixf_find(&cb, datafile::kAttachmentIndex, key.c_str(), kCustomer, data.data(),
+                               int(data.size())),
+                      recmgr::kOk);
+            EXPECT_EQ(data.substr(0, size_t(cb.length)), tail + "\r" + note);
+            EXPECT_EQ(ixf_next(&cb, datafile::kAttachmentIndex, data.data(), int(data.size())),
+                      recmgr::kNotFound);
+            ASSERT_EQ(ixf_close(&cb), recmgr::kOk);
+        }
+        PutFile(kRejects, image);
     }
 }
 

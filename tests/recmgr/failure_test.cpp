@@ -1036,6 +1036,20 @@ TEST(Damage, ASalvageThatLeavesRecordsBehindSaysSo)
     }
 }
 
+// Calls `each` with every leaf of a file's image after block 0, and the place of each of its entries, until
+// it answers true.
+void ForEachLeafEntry(std::string& image, const std::function<bool(uint8_t* node, size_t start)>& each)
+{
+    for (size_t block = 2 * kBlockSize; block < image.size(); block += kBlockSize) {
+        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
+        if (Load<int16_t>(node + 12) != 0)
+            continue;
+        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u)
+            if (each(node, start))
+                return;
+    }
+}
+
 // A record whose last segment lost its mark ends where the next record begins: a read takes nothing of that
 // one, and a step reaches it whole.
 TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
@@ -1044,18 +1058,14 @@ TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
     std::string image = test::Contents(kPath);
     const std::string damagedKey = KeyOf(4);
     bool unmarked = false;
-    for (size_t block = 2 * kBlockSize; block < image.size() && !unmarked; block += kBlockSize) {
-        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
-        if (Load<int16_t>(node + 12) != 0)
-            continue;
-        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
-            uint8_t* entry = node + start;
-            if (entry[2] & 0x80 && damagedKey == reinterpret_cast<const char*>(entry + 7)) {
-                entry[2] &= 0x7F;
-                unmarked = true;
-            }
+    ForEachLeafEntry(image, [&](uint8_t* node, size_t start) {
+        uint8_t* entry = node + start;
+        if (entry[2] & 0x80 && damagedKey == reinterpret_cast<const char*>(entry + 7)) {
+            entry[2] &= 0x7F;
+            unmarked = true;
         }
-    }
+        return unmarked;
+    });
     ASSERT_TRUE(unmarked);
     test::PutFile(kPath, image);
     RecordFile file;
@@ -1076,19 +1086,15 @@ TEST(Damage, ARecordWithoutItsLastSegmentIsReplacedAndDeletedAlone)
     const std::string damagedKey = KeyOf(4);
     const std::string nextKey = KeyOf(6);
     int changed = 0;
-    for (size_t block = 2 * kBlockSize; block < image.size(); block += kBlockSize) {
-        auto* node = reinterpret_cast<uint8_t*>(&image[block]);
-        if (Load<int16_t>(node + 12) != 0)
-            continue;
-        for (size_t start = 18; start < kBlockSize && node[start] != 0; start += node[start] + 1u) {
-            uint8_t* entry = node + start;
-            const char* key = reinterpret_cast<const char*>(entry + 7);
-            if (entry[2] & 0x80 && damagedKey == key)
-                entry[2] &= 0x7F, ++changed;
-            else if (entry[2] == 0 && nextKey == key)
-                entry[2] = 5, ++changed;
-        }
-    }
+    ForEachLeafEntry(image, [&](uint8_t* node, size_t start) {
+        uint8_t* entry = node + start;
+        const char* key = reinterpret_cast<const char*>(entry + 7);
+        if (entry[2] & 0x80 && damagedKey == key)
+            entry[2] &= 0x7F, ++changed;
+        else if (entry[2] == 0 && nextKey == key)
+            entry[2] = 5, ++changed;
+        return false;
+    });
     ASSERT_EQ(changed, 2);
     test::PutFile(kPath, image);
     const std::string damaged = image;
@@ -1110,6 +1116,41 @@ TEST(Damage, ARecordWithoutItsLastSegmentIsReplacedAndDeletedAlone)
         }
         EXPECT_EQ(file.Find(nextKey), kSegmentsOutOfSequence);
         EXPECT_EQ(file.Data(), records.at(nextKey));
+    }
+}
+
+// A delete of a record whose chain lost its start takes what is left of it, and nothing of the records around
+// it: a record added under its name afterwards is read whole.
+TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
+{
+    const Records records = MakeFile(6, 600);
+    std::string image = test::Contents(kPath);
+    const std::string damagedKey = KeyOf(4);
+    int changed = 0;
+    ForEachLeafEntry(image, [&](uint8_t* node, size_t start) {
+        uint8_t* entry = node + start;
+        if (entry[2] != 0 || damagedKey != reinterpret_cast<const char*>(entry + 7))
+            return false;
+        // The first segment goes from its leaf, as if it had never been written.
+        const size_t size = entry[0] + 1u;
+        std::memmove(entry, entry + size, kBlockSize - start - size);
+        std::memset(node + kBlockSize - size, 0, size);
+        Store<int16_t>(node + 14, int16_t(Load<int16_t>(node + 14) - 1));
+        Store<int16_t>(node + 16, int16_t(Load<int16_t>(node + 16) + size));
+        ++changed;
+        return true;
+    });
+    ASSERT_EQ(changed, 1);
+    test::PutFile(kPath, image);
+    RecordFile file;
+    ASSERT_EQ(file.Open(), kOk);
+    ASSERT_EQ(ixf_delete(&file, 1, damagedKey.c_str(), 0), kOk);
+    ASSERT_EQ(ixf_add(&file, 1, damagedKey.c_str(), 0, records.at(damagedKey).data(),
+                      int(records.at(damagedKey).size())),
+              kOk);
+    for (const auto& [key, data] : records) {
+        ASSERT_EQ(file.Find(key), kOk) << key;
+        EXPECT_EQ(file.Data(), data) << key;
     }
 }
 
