@@ -146,6 +146,9 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         return MendForOneMore(used, inOrder) || (!FitTheirSegments() && MendInCount(used, inOrder));
     }
     const int read = readable;
+    const int asStored = Used() == used && RunsInOrder(inOrder) && FitTheirSegments() ? readable : 0;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
     int entries = MendOneLength(used, inOrder);
     // A count that reads one more than the entries leaves no mend that fills the used part in it.
     if (entries == 0 && count > 1) {
@@ -153,8 +156,68 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         entries = MendOneLength(used, inOrder);
         ++count;
     }
+    // A count that no mend fills the used part in was changed too, and so was one whose mend swallows a whole
+    // entry: the entries tell how many there are.
+    if (entries == 0 || entries > count || (entries > 0 && SwallowsAnEntry(stored, inOrder)))
+        if (const int told = MendAsTheEntriesTell(stored, used, inOrder, std::max(entries, asStored));
+            told > 0)
+            entries = told;
     FindEntries(kEntryHead, entries > 0 ? entries : read);
     return entries > 0;
+}
+
+// Whether the length that a mend changed now runs over a whole entry as stored, of a size that its segment
+// allows and in order after the mended one.
+bool Node::SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const EntryOrder& inOrder) const
+{
+    const auto changed = std::ranges::mismatch(stored, std::span(area, kEntryArea)).in1 - stored.begin();
+    if (changed == kEntryArea)
+        return false;
+    const int start = static_cast<int>(changed);
+    const int end = start + area[start] + 1;
+    const int next = start + stored[size_t(start)] + 1;
+    if (next + kEntryHead > end)
+        return false;
+    const int nextEnd = next + area[next] + 1;
+    const Entry entry(area + next, swapped);
+    return nextEnd <= end && SizeFits(area + next, nextEnd - next) && entry.HasValidIndex() &&
+           inOrder(Entry(area + start, swapped), entry);
+}
+
+// Of the mends of one length of the leaf as stored that fill the used part in order, whatever number of
+// entries each gives, the one that reads the most swallows none of them; two that read as many but differ
+// leave nothing to choose. Answers the number of entries of that mend, where it reads more than `fewer`, or 0
+// with the leaf as it was.
+int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, int used,
+                               const EntryOrder& inOrder, int fewer)
+{
+    std::array<uint8_t, kEntryArea> before;
+    std::copy_n(area, kEntryArea, before.begin());
+    std::array<uint8_t, kEntryArea> best;
+    int most = 0;
+    bool rivals = false;
+    const int16_t stated = count;
+    for (int entries = 1; entries <= std::min(kMaxEntries, used / kEntryHead); ++entries) {
+        std::copy(stored.begin(), stored.end(), area);
+        count = static_cast<int16_t>(entries);
+        const int read = MendOneLength(used, inOrder);
+        if (read <= fewer || read < most)
+            continue;
+        FindEntries(kEntryHead, read);
+        if (readable != read || Used() != used || !RunsInOrder(inOrder) || !FitTheirSegments())
+            continue;
+        if (read == most) {
+            rivals = rivals || !std::equal(best.begin(), best.end(), area);
+            continue;
+        }
+        most = read;
+        rivals = false;
+        std::copy_n(area, kEntryArea, best.begin());
+    }
+    count = stated;
+    const bool found = most > 0 && !rivals;
+    std::copy(found ? best.begin() : before.begin(), found ? best.end() : before.end(), area);
+    return found ? most : 0;
 }
 
 bool Node::ReadsOneMore(const EntryOrder& inOrder)

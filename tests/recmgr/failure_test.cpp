@@ -734,6 +734,38 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
     }
 }
 
+// An entry count that no reading of the leaf can give, changed together with one entry's length, costs no
+// record: the entries themselves tell how many there are, whatever the count says. So for the first entry's
+// length, one in the middle and the last's, whether the count reads a few more or fewer, none, or far more
+// than a leaf holds.
+TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
+{
+    constexpr int kCount = 14;
+    struct Case {
+        int16_t count; // as it reads, from the six entries stored
+        int slot;
+        int by; // that the slot's length reads
+    };
+    std::vector<Case> cases;
+    for (const int16_t count : {8, 11, 4, 0, 255})
+        for (const auto& [slot, by] : {std::pair{0, 7}, {2, -12}, {2, 30}, {5, 6}, {5, -9}})
+            cases.push_back({count, slot, by});
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
+        const Records records = MakeShortRecords(6, [](int n) { return std::string(40, char('a' + n)); });
+        std::string image = test::Contents(kPath);
+        const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
+        ASSERT_EQ(Load<int16_t>(&image[leaf + kCount]), 6);
+        Store<int16_t>(&image[leaf + kCount], damage.count);
+        size_t entry = leaf + 18;
+        for (int slot = 0; slot < damage.slot; ++slot)
+            entry += uint8_t(image[entry]) + 1u;
+        image[entry] = char(uint8_t(image[entry]) + damage.by);
+        test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // One changed length byte costs no record where the entries then read still fill the used part, in the count
 // or in one more, and in order: the changed one runs into the next record, whose bytes read as an entry up to
 // the start of the one after it, or stops inside its own data, whose rest reads as one more entry. Neither is
