@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace kn::recmgr {
 namespace {
@@ -184,10 +185,10 @@ bool Node::SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const 
            inOrder(Entry(area + start, swapped), entry);
 }
 
-// Of the mends of one length of the leaf as stored that fill the used part in order, whatever number of
-// entries each gives, the one that reads the most swallows none of them; two that read as many but differ
-// leave nothing to choose. Answers the number of entries of that mend, where it reads more than `fewer`, or 0
-// with the leaf as it was.
+// Of the readings of the leaf as stored, with one length mended or none, that fill the used part in order,
+// whatever number of entries each gives, the one that reads the most swallows none of them; two that read as
+// many but differ leave nothing to choose. Answers the number of entries of that reading, where it reads more
+// than `fewer`, and takes it for the count; otherwise 0, with the leaf as it was.
 int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, int used,
                                const EntryOrder& inOrder, int fewer)
 {
@@ -200,11 +201,16 @@ int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, in
     for (int entries = 1; entries <= std::min(kMaxEntries, used / kEntryHead); ++entries) {
         std::copy(stored.begin(), stored.end(), area);
         count = static_cast<int16_t>(entries);
-        const int read = MendOneLength(used, inOrder);
+        // Entries that read as stored in that number, the last ending in a few zeros short of or past the
+        // used part, are a reading too: a last length changed there reads just as a changed free space would.
+        // Any further off, the head would have two fields changed as well as the count.
+        const int mended = MendOneLength(used, inOrder);
+        const int read = mended == -1 ? entries : mended;
         if (read <= fewer || read < most)
             continue;
         FindEntries(kEntryHead, read);
-        if (readable != read || Used() != used || !RunsInOrder(inOrder) || !FitTheirSegments())
+        if (readable != read || std::abs(Used() - used) > (mended > 0 ? 0 : kMaxTrailingZeros) ||
+            !RunsInOrder(inOrder) || !FitTheirSegments())
             continue;
         if (read == most) {
             rivals = rivals || !std::equal(best.begin(), best.end(), area);
@@ -214,8 +220,8 @@ int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, in
         rivals = false;
         std::copy_n(area, kEntryArea, best.begin());
     }
-    count = stated;
     const bool found = most > 0 && !rivals;
+    count = found ? static_cast<int16_t>(most) : stated;
     std::copy(found ? best.begin() : before.begin(), found ? best.end() : before.end(), area);
     return found ? most : 0;
 }

@@ -737,7 +737,8 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
 // An entry count that no reading of the leaf can give, changed together with one entry's length, costs no
 // record: the entries themselves tell how many there are, whatever the count says. So for the first entry's
 // length, one in the middle and the last's, whether the count reads a few more or fewer, none, or far more
-// than a leaf holds.
+// than a leaf holds. Where the last record's data end in a zero, its length one short reads just as a free
+// space one short would: that record comes back without the zero, and the one before it does not swallow it.
 TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
 {
     constexpr int kCount = 14;
@@ -745,14 +746,20 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
         int16_t count; // as it reads, from the six entries stored
         int slot;
         int by; // that the slot's length reads
+        bool endsInZero = false;
     };
     std::vector<Case> cases;
-    for (const int16_t count : {8, 11, 4, 0, 255})
+    for (const int16_t count : {8, 11, 4, 0, 255}) {
         for (const auto& [slot, by] : {std::pair{0, 7}, {2, -12}, {2, 30}, {5, 6}, {5, -9}})
             cases.push_back({count, slot, by});
+        cases.push_back({count, 5, -1, true});
+    }
     for (const Case& damage : cases) {
-        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
-        const Records records = MakeShortRecords(6, [](int n) { return std::string(40, char('a' + n)); });
+        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d%s", damage.count, damage.slot, damage.by,
+                                damage.endsInZero ? ", last data end in a zero" : ""));
+        Records records = MakeShortRecords(6, [&](int n) {
+            return std::string(40, char('a' + n)) + (damage.endsInZero ? std::string(1, '\0') : "");
+        });
         std::string image = test::Contents(kPath);
         const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
         ASSERT_EQ(Load<int16_t>(&image[leaf + kCount]), 6);
@@ -762,6 +769,8 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
             entry += uint8_t(image[entry]) + 1u;
         image[entry] = char(uint8_t(image[entry]) + damage.by);
         test::PutFile(kPath, image);
+        if (damage.endsInZero)
+            records["K6"].pop_back();
         EXPECT_TRUE(Recover(true) == records);
     }
 }
