@@ -86,6 +86,7 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const int used = kEntryArea - free;
     std::array<uint8_t, kEntryArea> stored;
     std::copy_n(area, kEntryArea, stored.begin());
+    const int16_t stated = count;
     const bool mended = ReadUsedPart(used, inOrder);
     // Entries that do not hold together in the used part that the free space gives may have had the free
     // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
@@ -95,6 +96,7 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
         return;
     std::copy(stored.begin(), stored.end(), area);
+    count = stated;
     // Entries that, as they were stored, fill the leaf up to those zeros in the count and in order, but for
     // one whose index byte was changed, are the leaf's: a mend by the free space would have had one of them
     // swallow another. The last may end in a few zeros of its own.
@@ -147,7 +149,8 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         return MendForOneMore(used, inOrder) || (!FitTheirSegments() && MendInCount(used, inOrder));
     }
     const int read = readable;
-    const int asStored = Used() == used && RunsInOrder(inOrder) && FitTheirSegments() ? readable : 0;
+    const int asStored =
+        Used() == used && RunsInOrderButForOneIndex(inOrder) && FitTheirSegments() ? readable : 0;
     std::array<uint8_t, kEntryArea> stored;
     std::copy_n(area, kEntryArea, stored.begin());
     int entries = MendOneLength(used, inOrder);
@@ -167,8 +170,10 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     return entries > 0;
 }
 
-// Whether the length that a mend changed now runs over a whole entry as stored, of a size that its segment
-// allows and in order after the mended one.
+// Whether the length that a mend changed now runs over entries as stored, in order after the mended one: the
+// next one, whole and of a size that its segment allows, or running on past the mend's end where its own
+// length was changed; or entries that run whole from inside the mended one to its end, where it was the
+// mended one's own length that was changed.
 bool Node::SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const EntryOrder& inOrder) const
 {
     const auto changed = std::ranges::mismatch(stored, std::span(area, kEntryArea)).in1 - stored.begin();
@@ -176,22 +181,41 @@ bool Node::SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const 
         return false;
     const int start = static_cast<int>(changed);
     const int end = start + area[start] + 1;
+    const Entry mended(area + start, swapped);
+    const auto follows = [&](Entry before, int at) {
+        const Entry entry(area + at, swapped);
+        return entry.HasValidIndex() && inOrder(before, entry);
+    };
+    const auto fits = [&](int at) {
+        const int size = area[at] + 1;
+        return at + size <= end && SizeFits(area + at, size);
+    };
     const int next = start + stored[size_t(start)] + 1;
-    if (next + kEntryHead > end)
-        return false;
-    const int nextEnd = next + area[next] + 1;
-    const Entry entry(area + next, swapped);
-    return nextEnd <= end && SizeFits(area + next, nextEnd - next) && entry.HasValidIndex() &&
-           inOrder(Entry(area + start, swapped), entry);
+    if (next + kEntryHead <= end && (fits(next) || next + area[next] + 1 > end) && follows(mended, next))
+        return true;
+    for (int from = start + kEntryHead; from + kEntryHead <= end; ++from) {
+        Entry before = mended;
+        int at = from;
+        for (; at < end && fits(at) && follows(before, at); at += area[at] + 1)
+            before = Entry(area + at, swapped);
+        if (at == end)
+            return true;
+    }
+    return false;
 }
 
 // Of the readings of the leaf as stored, with one length mended or none, that fill the used part in order,
 // whatever number of entries each gives, the one that reads the most swallows none of them; two that read as
-// many but differ leave nothing to choose. Answers the number of entries of that reading, where it reads more
+// many but differ leave nothing to choose. Each entry of it must be one of the leaf's as far as the others
+// tell. Answers the number of entries of that reading, where it reads more
 // than `fewer`, and takes it for the count; otherwise 0, with the leaf as it was.
 int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, int used,
                                const EntryOrder& inOrder, int fewer)
 {
+    // Only where the zeros after the used part tell the same end as the free space: otherwise it may be the
+    // free space that was changed, and the entries are read up to those zeros instead.
+    if (const int zeros = UsedBeforeZeros(); zeros > used || zeros < used - kMaxTrailingZeros)
+        return 0;
     std::array<uint8_t, kEntryArea> before;
     std::copy_n(area, kEntryArea, before.begin());
     std::array<uint8_t, kEntryArea> best;
@@ -211,6 +235,11 @@ int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, in
         FindEntries(kEntryHead, read);
         if (readable != read || std::abs(Used() - used) > (mended > 0 ? 0 : kMaxTrailingZeros) ||
             !RunsInOrder(inOrder) || !FitTheirSegments())
+            continue;
+        bool witnessed = true;
+        for (int slot = 0; slot < readable && witnessed; ++slot)
+            witnessed = Witness(starts[slot], starts[slot + 1], Used(), 0, 0);
+        if (!witnessed)
             continue;
         if (read == most) {
             rivals = rivals || !std::equal(best.begin(), best.end(), area);
@@ -262,8 +291,14 @@ bool Node::MendAsIfMore(int used, const EntryOrder& inOrder, int more, bool (*wa
     count = static_cast<int16_t>(count - more);
     if (wanted(entries, count)) {
         FindEntries(kEntryHead, entries);
-        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments()) {
+            // A mend that swallows an entry may have trusted a count that was changed as well.
+            if (SwallowsAnEntry(stored, inOrder)) {
+                const int told = MendAsTheEntriesTell(stored, used, inOrder, entries);
+                FindEntries(kEntryHead, told > 0 ? told : entries);
+            }
             return true;
+        }
     }
     std::copy(stored.begin(), stored.end(), area);
     FindEntries(kEntryHead, count);

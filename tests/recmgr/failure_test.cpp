@@ -693,7 +693,8 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
 // An index byte changed together with the free count or the entry count costs no record: the entries as they
 // were stored still fill the leaf up to the zeros after them, in order but for that one, which takes its
 // neighbours' index, where a mended length would have one entry swallow the next. So also where the last
-// entry ends in zeros of its own.
+// entry ends in zeros of its own, and where the count reads far more than a leaf holds and the index byte
+// another index, or the one that the salvage leaves out.
 TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
 {
     constexpr int kCount = 14, kFree = 16;
@@ -711,7 +712,9 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
                                {kFree, -1, 0, 0x01, 3},
                                {kCount, -1, 0, 0x80},
                                {kCount, -1, 2, 0x03},
-                               {kCount, -2, 4, 0x01}}) {
+                               {kCount, -2, 4, 0x01},
+                               {kCount, 124 * 256, 3, 0x02},
+                               {kCount, 18 * 256, 1, 0x34}}) {
         SCOPED_TRACE(kn::Format("%s %+d, index byte of slot %d ^ 0x%02x, %zu zeros",
                                 damage.field == kFree ? "free" : "count", damage.by, damage.slot, damage.flip,
                                 damage.zeros));
@@ -736,9 +739,10 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
 
 // An entry count that no reading of the leaf can give, changed together with one entry's length, costs no
 // record: the entries themselves tell how many there are, whatever the count says. So for the first entry's
-// length, one in the middle and the last's, whether the count reads a few more or fewer, none, or far more
-// than a leaf holds. Where the last record's data end in a zero, its length one short reads just as a free
-// space one short would: that record comes back without the zero, and the one before it does not swallow it.
+// length, one in the middle and the last's, whether the count reads one or a few more or fewer, none, or far
+// more than a leaf holds. Where the last record's data end in a zero, its length one short reads just as a
+// free space one short would: that record comes back without the zero, and the one before it does not swallow
+// it.
 TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
 {
     constexpr int kCount = 14;
@@ -749,8 +753,8 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
         bool endsInZero = false;
     };
     std::vector<Case> cases;
-    for (const int16_t count : {8, 11, 4, 0, 255}) {
-        for (const auto& [slot, by] : {std::pair{0, 7}, {2, -12}, {2, 30}, {5, 6}, {5, -9}})
+    for (const int16_t count : {8, 11, 4, 0, 255, 7, 5}) {
+        for (const auto& [slot, by] : {std::pair{0, 7}, {0, -4}, {2, -12}, {2, 30}, {5, 6}, {5, -9}})
             cases.push_back({count, slot, by});
         cases.push_back({count, 5, -1, true});
     }
