@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <set>
 #include <vector>
@@ -103,6 +104,36 @@ int OneRecordUnder(ixf_control_block* cb, int index, const std::string& key)
     }
     cb->cursors[index] = walk;
     return one;
+}
+
+// The number that a dropped record is filed under in the rejects file: its own, while every entry of its key
+// there has a lower one. A record that the rejects phase could not put back, or what is left of one, may hold
+// its key and number already: the dropped one then goes after every entry of the key, under the number after
+// the highest of theirs, so that both are kept and neither is read with a segment of the other. kOk, or the
+// failure of a read; an entry under the highest number of all leaves none after it.
+int FreeNumber(ixf_control_block* rejects, int index, const std::string& key, int32_t& number)
+{
+    constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+    const auto failed = [](int result) {
+        return result < kOk && result != kNotFound && result != kBufferTooShort;
+    };
+    int result = ixf_find(rejects, index, key.c_str(), kHighest, nullptr, 0);
+    if (result == kOk)
+        return kDamagedTree;
+    if (failed(result))
+        return result;
+    // The last entry before the place of that number, as the walk back tells its record.
+    result =
+        result == kNotFound ? ixf_last(rejects, index, nullptr, 0) : ixf_prev(rejects, index, nullptr, 0);
+    if (failed(result))
+        return result;
+    const ixf_cursor& place = rejects->cursors[index];
+    if (result == kNotFound || place.found_index != index || key != place.KeyText() || place.number < number)
+        return kOk;
+    if (place.number == kHighest)
+        return kDamagedTree;
+    number = place.number + 1;
+    return kOk;
 }
 
 } // namespace
@@ -908,8 +939,11 @@ int knRecordRbld::KeepDropped(short type)
     std::vector<char> data(1 << 16);
     // Under its own number too: records of one key text that collide with each other are told apart by it.
     int result = ixf_read_current(cb, index, data.data(), int(data.size()));
+    int32_t filedUnder = cb->number;
     if (result >= kOk)
-        result = ixf_add(rejects_.get(), index, key.c_str(), cb->number, data.data(), cb->length);
+        result = FreeNumber(rejects_.get(), index, key, filedUnder);
+    if (result >= kOk)
+        result = ixf_add(rejects_.get(), index, key.c_str(), filedUnder, data.data(), cb->length);
     // Its notes and links, under the same key.
     for (const int32_t number : {int32_t(type), int32_t(type + kLinksNumberOffset)}) {
         if (result < kOk)

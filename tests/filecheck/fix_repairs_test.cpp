@@ -2226,6 +2226,108 @@ void ExpectOthersAsBefore(const Book& before, const Book& after, const std::vect
     }
 }
 
+// A leaf of one entry, linked to nothing, after the image's last block: a stale copy of a record's entry,
+// which a salvage finds beside the record's own.
+void AppendStaleLeaf(std::string& image, std::string_view entry)
+{
+    constexpr int16_t kEntryArea = 1006;
+    std::string block(recmgr::kBlockSize, '\0');
+    const auto put = [&](size_t at, auto value) { std::memcpy(block.data() + at, &value, sizeof value); };
+    put(4, recmgr::kNoBlock);
+    put(8, recmgr::kNoBlock);
+    put(14, int16_t{1});
+    put(16, int16_t(kEntryArea - entry.size()));
+    block.replace(18, entry.size(), entry);
+    image += block;
+}
+
+// The bytes of the entry of the first segment of the customer whose key begins so.
+std::string FirstEntryOf(std::string image, const std::string& code)
+{
+    std::string bytes;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with(code) || (entry.Segment() & 0x7f) != 0)
+            return false;
+        bytes.assign(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+        return true;
+    });
+    return bytes;
+}
+
+// The records of a type in a rejects file, each as its key and its data as stored, whatever number it is
+// filed under.
+std::multiset<std::string> RejectedRecords(const std::string& rejects, short type)
+{
+    std::multiset<std::string> records;
+    const std::string index = std::to_string(datafile::Definitions::RecordIndex(type)) + " ";
+    for (const auto& [name, data] : EntriesOf(rejects.c_str()))
+        if (name.starts_with(index))
+            records.insert(name.substr(index.size(), name.rfind(' ') - index.size()) + "=" + data);
+    return records;
+}
+
+// A customer found twice: as it was, and with its tax number changed to read another's. The version that
+// the salvage sets aside cannot go back, since its key is taken, and is listed with its fields. Where that is
+// the changed one, the sound one comes back; otherwise the changed one is dropped for its tax number and
+// goes to the rejects file beside the other, with the customer's notes. Either way both versions are kept
+// and each is listed; every other record comes back whole, and a second fix of the result goes through.
+TEST_F(FixRepairs, ARecordFoundTwiceKeepsBothVersions)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const std::string sound = Contents(kPath);
+    const Book before = ReadBook();
+    ASSERT_TRUE(GiveTaxNumberOf(14, 18));
+    const std::string changed = Contents(kPath);
+    const std::string soundEntry = FirstEntryOf(sound, "C0014");
+    const std::string changedEntry = FirstEntryOf(changed, "C0014");
+    ASSERT_FALSE(soundEntry.empty());
+    ASSERT_NE(soundEntry, changedEntry);
+    const std::string key = soundEntry.substr(7, soundEntry.find('\0', 7) - 7);
+    const auto stored = [&](const std::string& entry) {
+        return key + "=0:" + entry.substr(7 + key.size() + 1);
+    };
+    for (const auto& [what, image, stale, soundBack] :
+         {std::tuple{"a stale copy of the sound one", changed, soundEntry, true},
+          {"a stale copy of the changed one", sound, changedEntry, false}}) {
+        SCOPED_TRACE(what);
+        std::string damaged = image;
+        AppendStaleLeaf(damaged, stale);
+        PutBack(damaged);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        Book expected = before;
+        if (!soundBack) {
+            ASSERT_EQ(expected.erase({short{kCustomer}, key}), 1u);
+        }
+        const Book after = ReadBook();
+        EXPECT_TRUE(after == expected);
+
+        const std::vector<std::string> left = WorkFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(left[0])));
+        std::multiset<std::string> versions = {stored(changedEntry)};
+        if (!soundBack)
+            versions.insert(stored(soundEntry));
+        EXPECT_EQ(RejectedRecords(left[0], kCustomer), versions);
+        EXPECT_EQ(AttachmentsIn(left[0]),
+                  soundBack ? std::vector<std::string>{} : std::vector<std::string>{key + "Notes of C0014"});
+        // Each version kept is listed with its fields, by its tax number.
+        EXPECT_EQ(std::ranges::count(recorder.Kinds(), EventKind::RejectedFields), long(versions.size()));
+        for (const auto& [number, listed] : {std::pair{"100-00-0018", true}, {"100-00-0014", !soundBack}})
+            EXPECT_EQ(LinesWith(lines, number) > 0, listed) << number << testing::PrintToString(lines);
+
+        const auto rejected = EntriesOf(left[0].c_str());
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_TRUE(ReadBook() == after);
+        EXPECT_EQ(WorkFiles(), left);
+        EXPECT_EQ(EntriesOf(left[0].c_str()), rejected);
+    }
+}
+
 // Notes or links that go under no record of the fixed file are told once, with their owner's keys and all
 // their text, so that they can be typed in again: those whose key copy names no customer, runs on into their
 // text (notes then go to the rejects file under their owner's key) or ends early, and those of a record that
