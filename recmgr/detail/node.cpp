@@ -161,11 +161,17 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         ++count;
     }
     // A count that no mend fills the used part in was changed too, and so was one whose mend swallows a whole
-    // entry: the entries tell how many there are.
-    if (entries == 0 || entries > count || (entries > 0 && SwallowsAnEntry(stored, inOrder)))
-        if (const int told = MendAsTheEntriesTell(stored, used, inOrder, std::max(entries, asStored));
+    // entry: the entries tell how many there are. A mend that does not fill the used part in order, but for
+    // one index, tells nothing.
+    if (entries == 0 || entries > count || (entries > 0 && SwallowsAnEntry(stored, inOrder))) {
+        FindEntries(kEntryHead, std::max(entries, 0));
+        const bool holds = entries > 0 && readable == entries && Used() == used &&
+                           RunsInOrderButForOneIndex(inOrder) && FitTheirSegments();
+        if (const int told =
+                MendAsTheEntriesTell(stored, used, inOrder, std::max(holds ? entries : 0, asStored));
             told > 0)
             entries = told;
+    }
     FindEntries(kEntryHead, entries > 0 ? entries : read);
     return entries > 0;
 }

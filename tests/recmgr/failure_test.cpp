@@ -779,6 +779,52 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
     }
 }
 
+// The same among twenty short records of a few letters, some ending in zeros, where bytes inside them read as
+// entries: a mend for a count that reads one more or one less must fill the leaf in order, and must not
+// swallow a whole entry or the head of the one whose length was changed; else the entries tell how many there
+// are.
+TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
+{
+    constexpr int kCount = 14;
+    std::mt19937 random(1);
+    Records records;
+    {
+        DeleteFile(kPath);
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 1; n <= 20; ++n) {
+            std::string data;
+            for (size_t length = 20 + random() % 30; data.size() < length;)
+                data += "xyz"[random() % 3];
+            data += std::string(random() % 4, '\0');
+            ASSERT_EQ(file.Add(kn::Format("K%03d", n), data), kOk);
+            records[kn::Format("K%03d", n)] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+    }
+    const std::string image = test::Contents(kPath);
+    const size_t leaf = (image.find(records.at("K001")) - 12) / kBlockSize * kBlockSize;
+    ASSERT_EQ(Load<int16_t>(&image[leaf + kCount]), 20);
+    struct Case {
+        int16_t count;
+        int slot;
+        int by;
+    };
+    for (const Case damage : {Case{21, 1, 3}, {17, 0, -4}, {19, 19, 1}}) {
+        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
+        std::string damaged = image;
+        Store<int16_t>(&damaged[leaf + kCount], damage.count);
+        size_t entry = leaf + 18;
+        for (int slot = 0; slot < damage.slot; ++slot)
+            entry += uint8_t(damaged[entry]) + 1u;
+        damaged[entry] = char(uint8_t(damaged[entry]) + damage.by);
+        test::PutFile(kPath, damaged);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // One changed length byte costs no record where the entries then read still fill the used part, in the count
 // or in one more, and in order: the changed one runs into the next record, whose bytes read as an entry up to
 // the start of the one after it, or stops inside its own data, whose rest reads as one more entry. Neither is
