@@ -737,6 +737,19 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
     }
 }
 
+constexpr size_t kCountField = 14;
+
+// The image with the leaf's entry count set and the length of the entry in a slot changed by some bytes.
+std::string WithCountAndLength(std::string image, size_t leaf, int16_t count, int slot, int by)
+{
+    Store<int16_t>(&image[leaf + kCountField], count);
+    size_t entry = leaf + 18;
+    for (int passed = 0; passed < slot; ++passed)
+        entry += uint8_t(image[entry]) + 1u;
+    image[entry] = char(uint8_t(image[entry]) + by);
+    return image;
+}
+
 // An entry count that no reading of the leaf can give, changed together with one entry's length, costs no
 // record: the entries themselves tell how many there are, whatever the count says. So for the first entry's
 // length, one in the middle and the last's, whether the count reads one or a few more or fewer, none, or far
@@ -745,7 +758,6 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
 // it.
 TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
 {
-    constexpr int kCount = 14;
     struct Case {
         int16_t count; // as it reads, from the six entries stored
         int slot;
@@ -766,13 +778,8 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
         });
         std::string image = test::Contents(kPath);
         const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
-        ASSERT_EQ(Load<int16_t>(&image[leaf + kCount]), 6);
-        Store<int16_t>(&image[leaf + kCount], damage.count);
-        size_t entry = leaf + 18;
-        for (int slot = 0; slot < damage.slot; ++slot)
-            entry += uint8_t(image[entry]) + 1u;
-        image[entry] = char(uint8_t(image[entry]) + damage.by);
-        test::PutFile(kPath, image);
+        ASSERT_EQ(Load<int16_t>(&image[leaf + kCountField]), 6);
+        test::PutFile(kPath, WithCountAndLength(image, leaf, damage.count, damage.slot, damage.by));
         if (damage.endsInZero)
             records["K6"].pop_back();
         EXPECT_TRUE(Recover(true) == records);
@@ -785,7 +792,6 @@ TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
 // are.
 TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
 {
-    constexpr int kCount = 14;
     std::mt19937 random(1);
     Records records;
     {
@@ -806,7 +812,7 @@ TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
     }
     const std::string image = test::Contents(kPath);
     const size_t leaf = (image.find(records.at("K001")) - 12) / kBlockSize * kBlockSize;
-    ASSERT_EQ(Load<int16_t>(&image[leaf + kCount]), 20);
+    ASSERT_EQ(Load<int16_t>(&image[leaf + kCountField]), 20);
     struct Case {
         int16_t count;
         int slot;
@@ -814,13 +820,7 @@ TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
     };
     for (const Case damage : {Case{21, 1, 3}, {17, 0, -4}, {19, 19, 1}}) {
         SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
-        std::string damaged = image;
-        Store<int16_t>(&damaged[leaf + kCount], damage.count);
-        size_t entry = leaf + 18;
-        for (int slot = 0; slot < damage.slot; ++slot)
-            entry += uint8_t(damaged[entry]) + 1u;
-        damaged[entry] = char(uint8_t(damaged[entry]) + damage.by);
-        test::PutFile(kPath, damaged);
+        test::PutFile(kPath, WithCountAndLength(image, leaf, damage.count, damage.slot, damage.by));
         EXPECT_TRUE(Recover(true) == records);
     }
 }
