@@ -163,10 +163,10 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
     // A count that no mend fills the used part in was changed too, and so was one whose mend swallows a whole
     // entry: the entries tell how many there are. A mend that does not fill the used part in order, but for
     // one index, tells nothing.
-    if (entries == 0 || entries > count || (entries > 0 && SwallowsAnEntry(stored, inOrder))) {
-        FindEntries(kEntryHead, std::max(entries, 0));
-        const bool holds = entries > 0 && readable == entries && Used() == used &&
-                           RunsInOrderButForOneIndex(inOrder) && FitTheirSegments();
+    FindEntries(kEntryHead, std::max(entries, 0));
+    const bool holds = entries > 0 && readable == entries && Used() == used &&
+                       RunsInOrderButForOneIndex(inOrder) && FitTheirSegments();
+    if (entries >= 0 && (!holds || entries > count || SwallowsAnEntry(stored, inOrder))) {
         if (const int told =
                 MendAsTheEntriesTell(stored, used, inOrder, std::max(holds ? entries : 0, asStored));
             told > 0)

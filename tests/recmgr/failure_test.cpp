@@ -818,7 +818,7 @@ TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
         int slot;
         int by;
     };
-    for (const Case damage : {Case{21, 1, 3}, {17, 0, -4}, {19, 19, 1}}) {
+    for (const Case damage : {Case{21, 1, 3}, {22, 1, 6}, {17, 0, -4}, {19, 19, 1}}) {
         SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
         test::PutFile(kPath, WithCountAndLength(image, leaf, damage.count, damage.slot, damage.by));
         EXPECT_TRUE(Recover(true) == records);
