@@ -27,6 +27,13 @@ bool IsAttachment(int32_t number)
     return number > kLinksNumberOffset;
 }
 
+// A search that found nothing answers kNotFound; one that could not look, a failure of its own, which tells
+// nothing of the entry looked for.
+bool ReadFailed(int result)
+{
+    return result < kOk && result != kNotFound;
+}
+
 // A walk that ends on a read error has not passed, whatever the sink made of the status.
 int Failed(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
 {
@@ -99,12 +106,20 @@ int knAltKeyCk::CheckKey(short key)
         if (const int answer = progress.Tick(event_, sink_, title, cb, index))
             return answer;
         const int32_t number = cb->cursors[index].number;
-        bool good =
-            (number == 0 || entry->duplicates) && ixf_find(cb, recordIndex, owner, 0, nullptr, 0) == kOk;
+        bool good = number == 0 || entry->duplicates;
+        if (good) {
+            const int found = ixf_find(cb, recordIndex, owner, 0, nullptr, 0);
+            if (ReadFailed(found))
+                return Failed(knio_map_engine_status(found), event_, sink_);
+            good = found == kOk;
+        }
         if (good && entry->duplicates) {
             Bytes& record = block.recordBuffers[entry->record_type];
+            const int read = ixf_read_current(cb, recordIndex, block.stored.data(), type->length);
+            if (ReadFailed(read))
+                return Failed(knio_map_engine_status(read), event_, sink_);
             good =
-                ixf_read_current(cb, recordIndex, block.stored.data(), type->length) == kOk &&
+                read == kOk &&
                 knio_expand_record(ByteView(block.stored).first(std::min<size_t>(cb->length, type->length)),
                                    record) == Status::Ok &&
                 entry->serial_offset >= 0 && entry->serial_offset + kSerialSize <= std::ssize(record);
@@ -141,8 +156,12 @@ int knNoteCkRbld::CheckAll()
             const bool attachment = IsAttachment(number);
             const int32_t type = attachment ? number - kLinksNumberOffset : number;
             int32_t kind = OwnerProblem(number, ownerKey);
-            if (kind == 0 &&
-                ixf_find(cb, Definitions::RecordIndex(type), ownerKey.c_str(), 0, nullptr, 0) != kOk)
+            const int owner =
+                kind != 0 ? kOk
+                          : ixf_find(cb, Definitions::RecordIndex(type), ownerKey.c_str(), 0, nullptr, 0);
+            if (ReadFailed(owner))
+                return Failed(knio_map_engine_status(owner), event_, sink_);
+            if (owner != kOk)
                 kind = attachment ? EventKind::AttachmentUnattached : EventKind::NoteUnattached;
             else if (kind == 0 && std::any_of(text.begin(), text.end(), [](char c) {
                          return c != '\0' && c != '\r' && !IsPrintable(c);

@@ -324,12 +324,12 @@ short knNewFileRbld::CopyUserFields(short oldFile, short newFile)
         if (mark::UserDefined(definition)) {
             if (!OwnerTakesUserFields(newFile, newDef, definition))
                 continue;
-            // A definition that is not replaced stays as the dictionary file has it.
-            short replaced = Status::Ok;
+            // A definition that is not the same field stays as the dictionary file has it; one whose change
+            // failed ends the walk.
             if (number == 0) {
                 if (!definition.hidden)
                     status = AddUserField(oldFile, newFile, field, definition);
-            } else if (UpdateUserFieldDef(newFile, number, definition, replaced) &&
+            } else if (UpdateUserFieldDef(newFile, number, definition, status) &&
                        definition.type == FieldType::Combo) {
                 status = CopyItemList(oldFile, newFile, field, number);
             }

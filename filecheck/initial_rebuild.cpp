@@ -207,12 +207,14 @@ int knFileCkRbld::RecreateFile()
         return Stops(answer);
     }
 
+    // A copy without a dictionary record, a header or a record of the first type kept nothing to go on with.
     int32_t kind = 0;
     cb_.reset(new (std::nothrow) ixf_control_block{});
     if (!cb_ || ixf_open_unchecked(cb_.get(), copyPath_.c_str(), kExclusive, kUpdateAccess) != kOk) {
         kind = WriteFailureKind();
-    } else if (!HasEntry(cb_.get(), datafile::kDictionaryIndex) && !HasEntry(cb_.get(), 2) &&
-               !HasEntry(cb_.get(), 3)) {
+    } else if (!HasEntry(cb_.get(), datafile::kDictionaryIndex) &&
+               !HasEntry(cb_.get(), datafile::kHeaderIndex) &&
+               !HasEntry(cb_.get(), datafile::Definitions::RecordIndex(1))) {
         kind = EventKind::InitialRebuildFailed;
     }
     if (cb_ && cb_->state == 'O' && knio_close_engine(cb_.get()) != Status::Ok && kind == 0)

@@ -141,6 +141,10 @@ private:
     int RebuildRecord(short type, const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry,
                       short parent, bool& drop);
     int CopyAttachment(short type, int32_t number, bool report);
+    // The key field at `place`, whose `value` passed, from the key text of a record that could not be
+    // expanded.
+    int RestoreKeyField(short type, const knio_rec_entry& newEntry, const knio_rec_entry& oldEntry, int place,
+                        x_value_def value, bool report);
     // Where each field of the old record type goes in the new one, as the record move takes it.
     void MapFields(const knio_rec_entry& oldEntry, const knio_rec_entry& newEntry);
     // A field that the records of the type are found by, and that the new file lacks, stops the fix.

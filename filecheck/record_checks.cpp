@@ -35,6 +35,12 @@ std::string CursorKey(const ixf_control_block* cb, int index)
     return std::string(key, strnlen(key, kn::recmgr::kSegmentRoom));
 }
 
+// A search that found nothing answers kNotFound; one that could not look, a failure of its own.
+bool ReadFailed(int result)
+{
+    return result < kOk && result != kNotFound;
+}
+
 short RelativePosition(ixf_control_block* cb, int index)
 {
     ixf_get_position(cb, index);
@@ -236,6 +242,8 @@ int knRecordCkRbld::CheckLastRecord(short type, bool someRead)
     const int index = Definitions::RecordIndex(type);
     const std::string lastRead = keyText_;
     const int result = ixf_last(cb, index, nullptr, 0);
+    if (ReadFailed(result))
+        return ReportStatusHere(knio_map_engine_status(result));
     const bool agree = someRead ? result == kOk && CursorKey(cb, index) == lastRead : result != kOk;
     if (agree)
         return Answer::GoOn;
@@ -344,12 +352,16 @@ int knRecordCkRbld::CheckParent(short type, short parent, bool& sound, bool repo
     if (parent == 0)
         return Answer::GoOn;
     ixf_control_block* cb = EngineOf(file_);
-    if (ixf_find(cb, Definitions::RecordIndex(parent), keyText_.c_str(), 0, nullptr, 0) != kOk) {
+    // A read that fails tells nothing of the parent.
+    const int found = ixf_find(cb, Definitions::RecordIndex(parent), keyText_.c_str(), 0, nullptr, 0);
+    if (ReadFailed(found))
+        return ReportStatusHere(knio_map_engine_status(found));
+    if (found != kOk) {
         sound = false;
         event_.SetKind(EventKind::UserRecordWithoutData);
     }
-    if (ixf_find(cb, Definitions::RecordIndex(type), keyText_.c_str(), 0, nullptr, 0) != kOk)
-        return ReportStatusHere(kBadKey);
+    if (const int back = ixf_find(cb, Definitions::RecordIndex(type), keyText_.c_str(), 0, nullptr, 0))
+        return ReportStatusHere(ReadFailed(back) ? knio_map_engine_status(back) : kBadKey);
     return !sound && report ? Report(type, 0, nullptr, nullptr) : +Answer::GoOn;
 }
 
@@ -447,9 +459,13 @@ int knRecordCkRbld::CheckAltKeys(short type, bool& sound, bool report)
             else
                 std::memcpy(&number, record.data() + entry.serial_offset, kSerialSize);
         }
-        if ((!entry.duplicates || number != 0) &&
-            ixf_find(cb, block.KeyIndex(key), text.c_str(), number, nullptr, 0) == kOk)
-            continue;
+        if (!entry.duplicates || number != 0) {
+            const int found = ixf_find(cb, block.KeyIndex(key), text.c_str(), number, nullptr, 0);
+            if (found == kOk)
+                continue;
+            if (ReadFailed(found))
+                return ReportStatusHere(knio_map_engine_status(found));
+        }
         xio_key_def definition{};
         knio_get_key_def(file_.FileNumber(), key, &definition, kFull);
         const std::string description = file_.Describe(definition.name, 50);

@@ -532,8 +532,12 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
         short replace = 0;
         if ((status_ = knio_get_field(newFile, type, field, &value)) != Status::Ok)
             return StopAfter(status_, event_, sink_);
-        if (new_.ValidateField(field, value, options, event_, &corrected, &replace))
+        if (new_.ValidateField(field, value, options, event_, &corrected, &replace)) {
+            if (!decompressed_)
+                if (const int answer = RestoreKeyField(type, newEntry, oldEntry, place, value, report))
+                    return answer;
             continue;
+        }
         sound = false;
         xio_fld_def definition{};
         knio_get_fld_def(newFile, field, &definition, kFull);
@@ -590,6 +594,30 @@ int knRecordRbld::CheckKeyFields(short type, const knio_rec_entry& newEntry, con
         }
     }
     return Answer::GoOn;
+}
+
+// A record that could not be expanded has empty key fields, which may well pass: its key text gives them
+// back, as it does broken ones, rather than let the record go under an empty key.
+int knRecordRbld::RestoreKeyField(short type, const knio_rec_entry& newEntry, const knio_rec_entry& oldEntry,
+                                  int place, x_value_def value, bool report)
+{
+    const short newFile = new_.FileNumber();
+    const short field = static_cast<short>(newEntry.first_field + place);
+    const x_value_def shown = value;
+    knCkRbldEvent scratch;
+    if (!TakeFieldFromKey(type, newEntry, oldEntry, place, value) ||
+        SameValue(new_.FileBlock()->Field(field).type, value, shown) ||
+        !new_.ValidateField(field, value, newChecker_->FieldOptions(place), scratch, nullptr, nullptr))
+        return Answer::GoOn;
+    if ((status_ = knio_put_field(newFile, type, field, &value)) != Status::Ok)
+        return StopAfter(status_, event_, sink_);
+    keyTaken_ = true;
+    if (!report)
+        return Answer::GoOn;
+    xio_fld_def definition{};
+    knio_get_fld_def(newFile, field, &definition, kFull);
+    event_.SetKind(EventKind::ValueReplaced);
+    return ReportProblem(type, field, &definition, &shown, &value);
 }
 
 // The n-th key field of the new record, from the old record's key text: only when the old record's own
@@ -765,8 +793,9 @@ int knRecordRbld::RepairKey(short type, const knio_rec_entry& oldEntry, const kn
     return Answer::GoOn;
 }
 
-// The record's notes, keyed by the key text that the old record is stored under, go under the new
-// record's key; with `report`, only the cut is told.
+// The record's notes, filed under its owner key (the key its fields make, or the one it is stored under where
+// the key text had to vouch for its fields), go under the new record's key; with `report`, only the cut is
+// told.
 int knRecordRbld::CopyNotes(short type, bool report)
 {
     return CopyAttachment(type, type, report);

@@ -239,37 +239,45 @@ short UpgradeRun::CopyRecord(short type)
     return Status::Ok;
 }
 
-// Whether the walk by the primary key saw the type's last record: otherwise it stopped short of the end
-// of a damaged file, and the new file would lack what lies beyond.
-bool UpgradeRun::WalkReachedEnd(short type, int count, short saved)
+// Ok when the walk by the primary key saw the type's last record. Otherwise it stopped short of the end of a
+// damaged file, and the new file would lack what lies beyond: Corrupt. A read that fails tells neither, and
+// is the answer.
+short UpgradeRun::CheckWalkEnd(short type, int count, short saved)
 {
     const short last = knio_rd_last(oldFile_, type, kPrimaryKey, kNoLock);
+    if (last == Status::AtEnd || last == Status::AtStart)
+        return count == 0 ? +Status::Ok : +Status::Corrupt;
     if (last != Status::Ok)
-        return count == 0 && (last == Status::AtEnd || last == Status::AtStart);
+        return last;
     if (saved == 0)
-        return false;
+        return Status::Corrupt;
     xio_rec_def definition{};
-    if (knio_get_rec_def(oldFile_, type, &definition, kBrief) != Status::Ok)
-        return false;
+    if (const short status = knio_get_rec_def(oldFile_, type, &definition, kBrief))
+        return status;
     short current = 0;
-    if (knio_save_record(oldFile_, type, &current) != Status::Ok)
-        return false;
+    if (const short status = knio_save_record(oldFile_, type, &current))
+        return status;
+    short status = Status::Ok;
     bool same = true;
     for (short field = definition.first_field;
-         same && field < definition.first_field + definition.key_field_count; ++field) {
+         same && status == Status::Ok && field < definition.first_field + definition.key_field_count;
+         ++field) {
         x_value_def now{}, then{};
-        same = knio_get_field(oldFile_, 0, field, &now) == Status::Ok &&
-               knio_restore_record(oldFile_, saved, 0, 1) == Status::Ok &&
-               knio_get_field(oldFile_, 0, field, &then) == Status::Ok &&
-               knio_restore_record(oldFile_, current, 0, 1) == Status::Ok;
         xio_fld_def kind{};
-        same = same && knio_get_fld_def(oldFile_, field, &kind, kBrief) == Status::Ok;
-        if (!same)
-            break;
-        same = SameValue(now, then, kind.type);
+        status = knio_get_field(oldFile_, 0, field, &now);
+        if (status == Status::Ok)
+            status = knio_restore_record(oldFile_, saved, 0, 1);
+        if (status == Status::Ok)
+            status = knio_get_field(oldFile_, 0, field, &then);
+        if (status == Status::Ok)
+            status = knio_restore_record(oldFile_, current, 0, 1);
+        if (status == Status::Ok)
+            status = knio_get_fld_def(oldFile_, field, &kind, kBrief);
+        if (status == Status::Ok)
+            same = SameValue(now, then, kind.type);
     }
     knio_unsave_record(oldFile_, current);
-    return same;
+    return status != Status::Ok ? status : same ? +Status::Ok : +Status::Corrupt;
 }
 
 short UpgradeRun::RecordType(short type, int& types, int& ordinal)
@@ -347,8 +355,9 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
         StatusWindow::Current()->Data().pending = 1;
         StatusWindow::Current()->Refresh(100);
     }
-    if (!cancelled && status == Status::AtEnd && !WalkReachedEnd(type, count, saved))
-        status = Status::Corrupt;
+    if (!cancelled && status == Status::AtEnd)
+        if (const short end = CheckWalkEnd(type, count, saved))
+            status = end;
     if (saved != 0)
         knio_unsave_record(oldFile_, saved);
 

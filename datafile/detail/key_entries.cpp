@@ -76,12 +76,19 @@ short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries
     return Status::Ok;
 }
 
-short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entries)
+short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entries, size_t* deleted)
 {
-    for (const KeyEntry& entry : entries)
+    for (size_t gone = 0; gone < entries.size(); ++gone) {
+        const KeyEntry& entry = entries[gone];
         if (DeleteEntry(block.engine.get(), block.KeyIndex(entry.key), entry.text, entry.number) !=
-            Status::Ok)
+            Status::Ok) {
+            if (deleted)
+                *deleted = gone;
             return Status::KeyNotDeleted;
+        }
+    }
+    if (deleted)
+        *deleted = entries.size();
     return Status::Ok;
 }
 

@@ -32,7 +32,9 @@ short FindEntry(const knio_file_block& block, const KeyEntry& entry);
 // All or none. `failedKey` may be null.
 short AddEntries(const knio_file_block& block, std::span<const KeyEntry> entries,
                  const std::string& primaryKey, short* failedKey);
-short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entries);
+// Stops at the first that fails; `deleted` (may be null) tells how many went before it.
+short DeleteEntries(const knio_file_block& block, std::span<const KeyEntry> entries,
+                    size_t* deleted = nullptr);
 
 // Room for an entry's data, the primary key of its record. Reading kSize bytes leaves a text that ends.
 struct EntryData {

@@ -63,18 +63,19 @@ public:
         if (const short status = AssignSerials(block_, coming, record_.data()))
             return status;
         if (const short status = RewriteRecord(record_)) {
+            // A full disk may have cut the rewrite short after the old record went.
             if (status == Status::NoRoom)
-                AddRecord(old); // refused when it is still there
+                if (const short undone = AddRecord(old);
+                    undone != Status::Ok && undone != Status::DuplicateKey)
+                    return undone; // "duplicate key": it is still there
             return status;
         }
-        if (const short status = DeleteEntries(block_, going))
-            return status;
-        const short status = AddEntries(block_, coming, key_, failedKey_);
-        if (status != Status::Ok) {
-            RewriteRecord(old);
-            AddEntries(block_, going, key_, nullptr);
-        }
-        return status;
+        size_t deleted = 0;
+        if (const short status = DeleteEntries(block_, going, &deleted))
+            return PutBack(status, old, std::span(going).first(deleted));
+        if (const short status = AddEntries(block_, coming, key_, failedKey_))
+            return PutBack(status, old, going);
+        return Status::Ok;
     }
 
     short Delete()
@@ -115,6 +116,17 @@ private:
     {
         const ByteView stored = knio_pack_record(record, block_.stored);
         return StatusOf(ixf_rewrite_current(cb_, index_, stored.data(), static_cast<int>(stored.size())));
+    }
+
+    // The old record again, with the entries that went. An undo that fails leaves the file neither as it was
+    // nor as asked: that failure is the answer, and the first one only when the file is as it was.
+    short PutBack(short status, ByteView old, std::span<const KeyEntry> gone)
+    {
+        if (const short undone = RewriteRecord(old))
+            return undone;
+        if (const short undone = AddEntries(block_, gone, key_, nullptr))
+            return undone;
+        return status;
     }
 
     // An entry whose text stays the same stays in the file, and its serial in the record.

@@ -51,7 +51,7 @@ public:
 private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
-    bool WalkReachedEnd(short type, int count, short saved);
+    short CheckWalkEnd(short type, int count, short saved);
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
     void MoveModule();

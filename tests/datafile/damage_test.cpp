@@ -128,6 +128,103 @@ TEST_F(Damage, AChangeThatMeetsAFullDiskIsReportedAndCostsNoOtherRecord)
             }
 }
 
+// A replace that a key refuses, or that finds an old entry missing, puts back the old record and the entries
+// that went. Where putting them back fails too, that failure is the answer: the refusal tells the caller that
+// the file is as it was, and is told only then.
+TEST_F(Damage, AReplaceThatCannotPutTheOldRecordBackAnswersThatFailure)
+{
+    // Every customer by every key, each as its code, tax number, phone and length of remarks.
+    const auto book = [&] {
+        std::vector<std::string> read;
+        for (short key = kPrimaryKey; key <= kByPhone; ++key) {
+            short status = knio_rd_first(file, kCustomer, key, kNoLock);
+            for (; status == Status::Ok; status = knio_rd_next(file, kCustomer, key, kNoLock))
+                read.push_back(Format("%d: %s %s %s %zu", key, file.Get("CODE").c_str(),
+                                      file.Get("SSN").c_str(), file.Get("PHONE").c_str(),
+                                      file.Get("REMARKS").size()));
+            read.push_back(Format("%d: status %d", key, status));
+        }
+        return read;
+    };
+    AddCustomers(20);
+    ASSERT_EQ(file.Read(kCustomer, Customer(20), kPrimaryKey, kLock), Status::Ok);
+    file.Put({{"PHONE", "555"}, {"REMARKS", std::string(600, 'r')}});
+    ASSERT_EQ(knio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    const std::vector<std::string> sound = book();
+    file.Close();
+    const std::string soundImage = Contents(kPath);
+    // Customer 20's entry under the phone key, which a replace deletes after the one under the tax number.
+    file = DataFile::Open(kPath);
+    knio_file_block* block = nullptr;
+    knio_get_file(file, 1, 0, &block);
+    ixf_control_block* cb = block->engine.get();
+    const int byPhone = block->KeyIndex(kByPhone);
+    char owner[16] = {};
+    for (int found = ixf_first(cb, byPhone, owner, sizeof owner - 1); found == recmgr::kOk;
+         found = ixf_next(cb, byPhone, owner, sizeof owner - 1))
+        if (std::string_view(owner).starts_with("C0020")) {
+            ASSERT_EQ(ixf_delete(cb, byPhone, cb->key, cb->number), recmgr::kOk);
+            break;
+        }
+    const std::vector<std::string> withoutEntry = book();
+    ASSERT_EQ(withoutEntry.size(), sound.size() - 1);
+    file.Close();
+    const std::string withoutEntryImage = Contents(kPath);
+
+    // Each stored record is longer than its replacement.
+    const struct {
+        const char* what;
+        const std::string& image;
+        const std::vector<std::string>& before;
+        Row values;
+        short refused;
+        short failedKey;
+    } changes[] = {
+        {"a tax number taken",
+         soundImage,
+         sound,
+         {{"SSN", "5"}, {"PHONE", "911"}, {"REMARKS", ""}},
+         Status::DuplicateKey,
+         kByTaxNumber},
+        {"an entry missing",
+         withoutEntryImage,
+         withoutEntry,
+         {{"SSN", "21"}, {"PHONE", "911"}, {"REMARKS", ""}},
+         Status::KeyNotDeleted,
+         kPrimaryKey},
+    };
+    for (const auto& [what, image, before, values, refused, failedKey] : changes)
+        for (const int pool : {50, 0})
+            for (const short share : {Share::Shared, Share::Exclusive})
+                for (const FaultEffect effect : {FaultEffect::FailOnce, FaultEffect::FailFromOn})
+                    for (int write = 1, struck = true; struck; ++write) {
+                        SCOPED_TRACE(Format("%s: pool %d, share %d, effect %d, write %d", what, pool, share,
+                                            static_cast<int>(effect), write));
+                        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
+                        PutFile(kPath, image);
+                        file = DataFile::Open(kPath, share);
+                        ASSERT_EQ(file.Read(kCustomer, Customer(20), kPrimaryKey, kLock), Status::Ok);
+                        file.Put(values);
+                        short failed = -1;
+                        short status;
+                        {
+                            const ScopedFault full(DiskOperation::Write, write, effect);
+                            status = knio_rep_record(file, kCustomer, &failed);
+                            struck = full.Struck();
+                        }
+                        ASSERT_NE(status, Status::Ok);
+                        if (!struck) {
+                            ASSERT_EQ(status, refused);
+                        }
+                        if (status == refused) {
+                            EXPECT_EQ(failed, failedKey);
+                            ASSERT_EQ(book(), before);
+                        }
+                        knio_cls_file(file);
+                        file.Close();
+                    }
+}
+
 TEST_F(Damage, TheCheckFindsWrongEntriesAndTheRebuildMendsThem)
 {
     using Harm = void (*)(ixf_control_block*, int records, int key);

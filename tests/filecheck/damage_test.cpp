@@ -92,53 +92,12 @@ Entry FirstEntry(EngineFile& file, int index)
 
 constexpr int kTaxNumberIndex = datafile::kHeaderIndex + kInvoice + 1;
 
-// A node block of the file, in its image, as the record manager lays it out.
-struct NodeAt {
-    std::string& image;
-    size_t at;
-
-    int Word(size_t offset) const
-    {
-        int16_t word = 0;
-        std::memcpy(&word, image.data() + at + offset, sizeof word);
-        return word;
-    }
-    int32_t Next() const
-    {
-        int32_t next = 0;
-        std::memcpy(&next, image.data() + at + 4, sizeof next);
-        return next;
-    }
-    int Level() const { return Word(12); }
-    int Count() const { return Word(14); }
-    size_t Entry(int slot) const
-    {
-        size_t entry = at + 18;
-        for (; slot > 0; --slot)
-            entry += static_cast<unsigned char>(image[entry]) + 1;
-        return entry;
-    }
-    int FirstIndex() const { return static_cast<unsigned char>(image[Entry(0) + 1]); }
-    bool EndsRecords() const { return (image[Entry(Count() - 1) + 2] & 0x80) != 0; }
-    int32_t Block() const { return static_cast<int32_t>(at / recmgr::kBlockSize) - 1; }
-};
-
 // Changes the first node of the customers' tree that `wanted` picks, in the file itself.
 void ChangeNode(const std::function<bool(NodeAt node)>& wanted,
                 const std::function<void(NodeAt node)>& change)
 {
-    std::string image = Contents(kPath);
-    for (size_t at = 2 * recmgr::kBlockSize; at + recmgr::kBlockSize <= image.size();
-         at += recmgr::kBlockSize) {
-        const NodeAt node{image, at};
-        if (node.Level() >= 0 && node.Count() > 0 &&
-            node.FirstIndex() == datafile::Definitions::RecordIndex(kCustomer) && wanted(node)) {
-            change(node);
-            PutFile(kPath, image);
-            return;
-        }
-    }
-    FAIL() << "no such node";
+    if (!ChangeNodeOf(kPath, datafile::Definitions::RecordIndex(kCustomer), wanted, change))
+        FAIL() << "no such node";
 }
 
 // The tree check, stopped by the operator at once.
@@ -409,6 +368,38 @@ TEST_F(Damage, AReadErrorInAWalkFailsItsPhase)
             << phase;
     }
     ixf_set_plain_reads(false);
+}
+
+// A read that fails once anywhere in the walks of a sound file is told as the failure it is: never as damage
+// of a record, such as a user-defined record without its parent.
+TEST_F(Damage, AReadThatFailsOnceInAWalkIsNoDamage)
+{
+    MakeFile();
+    // Each block is read from the disk again whenever it is needed.
+    ixf_set_plain_reads(true);
+    ASSERT_EQ(ixf_set_num_buffers(3), recmgr::kOk);
+    for (int read = 1, struck = true; struck; ++read) {
+        SCOPED_TRACE(read);
+        std::optional<ScopedFault> fault;
+        recorder.seen.clear();
+        recorder.answer = [&](const knCkRbldEvent& event) {
+            if (event.Phase() == Phase::Records && event.Kind() == EventKind::PhaseBegins)
+                fault.emplace(DiskOperation::Read, read, FaultEffect::FailOnce, ERROR_IO_DEVICE);
+            return 0;
+        };
+        RunCheck(sink);
+        ASSERT_TRUE(fault);
+        struck = fault->Struck();
+        fault.reset();
+        const std::vector<Seen> problems = Problems(recorder);
+        ASSERT_LE(problems.size(), 1u);
+        if (!problems.empty()) {
+            ASSERT_EQ(problems[0].kind, EventKind::LowLevel);
+            ASSERT_EQ(problems[0].text, "10041");
+        }
+    }
+    ixf_set_plain_reads(false);
+    ASSERT_EQ(ixf_set_num_buffers(50), recmgr::kOk);
 }
 
 // The dictionary check does not measure a record type's key; the record check does, before it reads a record.

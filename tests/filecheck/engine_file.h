@@ -2,8 +2,12 @@
 #pragma once
 
 #include "datafile/dictionary.h"
+#include "recmgr/file_format.h"
 #include "recmgr/ixf.h"
+#include "tests/support/root.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -68,6 +72,54 @@ inline std::map<std::string, std::string> EntriesOf(const char* path)
             entries[key] = std::to_string(result) + ":" + data.substr(0, static_cast<size_t>(cb->length));
         }
     return entries;
+}
+
+// A node block of the file, in its image, as the record manager lays it out.
+struct NodeAt {
+    std::string& image;
+    size_t at;
+
+    int Word(size_t offset) const
+    {
+        int16_t word = 0;
+        std::memcpy(&word, image.data() + at + offset, sizeof word);
+        return word;
+    }
+    int32_t Next() const
+    {
+        int32_t next = 0;
+        std::memcpy(&next, image.data() + at + 4, sizeof next);
+        return next;
+    }
+    int Level() const { return Word(12); }
+    int Count() const { return Word(14); }
+    size_t Entry(int slot) const
+    {
+        size_t entry = at + 18;
+        for (; slot > 0; --slot)
+            entry += static_cast<unsigned char>(image[entry]) + 1;
+        return entry;
+    }
+    int FirstIndex() const { return static_cast<unsigned char>(image[Entry(0) + 1]); }
+    bool EndsRecords() const { return (image[Entry(Count() - 1) + 2] & 0x80) != 0; }
+    int32_t Block() const { return static_cast<int32_t>(at / recmgr::kBlockSize) - 1; }
+};
+
+// Changes the first node of the index's tree that `wanted` picks, in the file itself; false when none is.
+inline bool ChangeNodeOf(const char* path, int index, const std::function<bool(NodeAt node)>& wanted,
+                         const std::function<void(NodeAt node)>& change)
+{
+    std::string image = Contents(path);
+    for (size_t at = 2 * recmgr::kBlockSize; at + recmgr::kBlockSize <= image.size();
+         at += recmgr::kBlockSize) {
+        const NodeAt node{image, at};
+        if (node.Level() >= 0 && node.Count() > 0 && node.FirstIndex() == index && wanted(node)) {
+            change(node);
+            PutFile(path, image);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kn::test

@@ -1594,6 +1594,46 @@ TEST_F(FixRepairs, HeaderValuesThatTheDictionaryFileCannotHoldAreTold)
         << Dump();
 }
 
+// A header value is judged by its own field's rules, as the header check judges it: a month and year, a
+// month and day, and an elapsed time of more than a day come through whole and untold, while lower case in a
+// field of capitals is invalid, and leaves the default.
+TEST_F(FixRepairs, HeaderValuesAreJudgedByTheRulesOfTheirFields)
+{
+    InstallDictionary("tsk", Edited(TskSource(), {{"  field CLOSED  \"Closed\"  yes-no initial=1\n",
+                                                   "  field CLOSED  \"Closed\"  yes-no initial=1\n"
+                                                   "  field PERIOD  \"Period\"  date month-year\n"
+                                                   "  field DAY     \"Day\"     date month-day\n"
+                                                   "  field HOURS   \"Hours\"   time elapsed\n"
+                                                   "  field SIGN    \"Sign\"    alpha 4 capitals\n"}}));
+    DeleteFile(kPath);
+    const Row values = {
+        {"PERIOD", "1997-05-00"}, {"DAY", "0000-02-29"}, {"HOURS", "30:15:00"}, {"SIGN", "ab"}};
+    {
+        DataFile file = DataFile::Create(kPath, "tsk", Share::Exclusive);
+        xio_start_writes(file);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put(values);
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        xio_end_writes(file);
+    }
+    ASSERT_TRUE(RunFix()) << Dump();
+    Row expected = values;
+    expected["SIGN"] = "";
+    const Row header = Header();
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(header.at(name), value) << name;
+    std::vector<Seen> told;
+    for (const Seen& seen : recorder.seen)
+        if (seen.phase == Phase::HeaderRebuild && seen.kind > EventKind::Progress)
+            told.push_back(seen);
+    using testing::Field;
+    EXPECT_THAT(told, testing::ElementsAre(Field(&Seen::kind, EventKind::HeaderProblems),
+                                           testing::AllOf(Field(&Seen::kind, EventKind::FieldInvalid),
+                                                          Field(&Seen::text, "Lowercase not allowed")),
+                                           Field(&Seen::kind, EventKind::FieldDefaulted)))
+        << Dump();
+}
+
 // A long text that a header field kept outside its record comes into a shorter field in the record as its
 // first characters.
 TEST_F(FixRepairs, ALongHeaderTextGoesIntoAShorterField)
@@ -2728,18 +2768,18 @@ protected:
     // lies in the key copy of an entry, and only the record that the entry belongs to is touched; when that
     // entry is one of the record's own, nothing of what the record holds was changed, and it comes back whole
     // or is named in the report. Most places are fixed, and held against the model.
-    // The offsets in `zeroed` have their byte changed to zero instead.
+    // The places in `chosen` have their byte changed by the xor given with them instead.
     void Sweep(const std::vector<size_t>& offsets, uint32_t seed, bool keyCopies = false,
-               const std::vector<size_t>& zeroed = {})
+               const std::vector<std::pair<size_t, char>>& chosen = {})
     {
         std::mt19937 random(seed);
         keyCopiesOnly_ = keyCopies;
         size_t fixed = 0;
-        for (size_t place = 0; place < offsets.size() + zeroed.size(); ++place) {
-            const bool zero = place >= offsets.size();
-            const size_t offset = zero ? zeroed[place - offsets.size()] : offsets[place];
-            const char flip = zero
-                                  ? sound_.at(offset)
+        for (size_t place = 0; place < offsets.size() + chosen.size(); ++place) {
+            const bool given = place >= offsets.size();
+            const size_t offset = given ? chosen[place - offsets.size()].first : offsets[place];
+            const char flip = given
+                                  ? chosen[place - offsets.size()].second
                                   : static_cast<char>(1 + std::uniform_int_distribution<int>(0, 254)(random));
             std::string damaged = sound_;
             damaged.at(offset) ^= flip;
@@ -2769,7 +2809,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id),
                                             RecordsAroundBlock(sound_, offset)));
         }
-        EXPECT_GT(fixed, (offsets.size() + zeroed.size()) * 9 / 10);
+        EXPECT_GT(fixed, (offsets.size() + chosen.size()) * 9 / 10);
     }
 
     // `whole`: a record whose key copy alone was changed. `beside`: the records with an entry in the leaf of
@@ -2944,14 +2984,15 @@ protected:
 };
 
 // The key copies of the segments of every record and of every note and list of links: every byte of them in
-// a few leaves, and one byte of each elsewhere, both chosen by the seed.
+// a few leaves, and one byte of each elsewhere, both chosen by the seed; and in each, a digit of its code
+// changed so that it reads another's.
 TEST_F(FixSweep, KeyCopies)
 {
     constexpr uint32_t kSeed = 37;
     std::mt19937 random(kSeed);
     std::vector<size_t> offsets;
-    std::vector<size_t> zeroed;
-    std::mt19937 zeroAt(kSeed + 1);
+    std::vector<std::pair<size_t, char>> chosen;
+    std::mt19937 chooseAt(kSeed + 1);
     std::string image = sound_;
     size_t leaf = 0;
     bool whole = false;
@@ -2972,11 +3013,24 @@ TEST_F(FixSweep, KeyCopies)
         // And the byte that ends every key: the key then runs on into the data; and one byte of the key made
         // the end mark: the key ends early, and the data read begins with the rest of it.
         offsets.push_back(key + length);
-        zeroed.push_back(key + std::uniform_int_distribution<size_t>(0, length - 1)(zeroAt));
+        const size_t zeroed = key + std::uniform_int_distribution<size_t>(0, length - 1)(chooseAt);
+        chosen.emplace_back(zeroed, image[zeroed]);
+        // And each of the last two digits of the code that the key begins with made another digit: the key
+        // copy then reads that of another record or note, near it or further off, whose own blocks are sound.
+        const std::string text = entry.Key();
+        const size_t first = text.find_first_of("0123456789");
+        const size_t stop =
+            first == text.npos ? 0 : std::min(text.find_first_not_of("0123456789", first), length);
+        for (size_t at = stop; first != text.npos && at > first && stop - at < 2;) {
+            const char digit = text[--at];
+            const char other =
+                char('0' + (digit - '0' + std::uniform_int_distribution<int>(1, 9)(chooseAt)) % 10);
+            chosen.emplace_back(key + at, char(digit ^ other));
+        }
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
-    Sweep(offsets, kSeed, true, zeroed);
+    Sweep(offsets, kSeed, true, chosen);
 }
 
 // A dictionary file with a seeded set of bytes changed in each of its records (its head, every header,

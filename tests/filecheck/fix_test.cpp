@@ -256,34 +256,45 @@ TEST_F(Fix, AUserDefinedFieldTheDictionaryFileHasTooTakesTheFilesDefinition)
                     testing::ElementsAre("Mine 0", "1 A", "2 b", "3 c", "4 d", "5 e", "6 F", "7 G"));
     };
     const std::string original = Contents(kPath);
-    // The writes that the making of the new file takes.
-    int first = 0, last = 0;
-    {
-        const ScopedFault counter(DiskOperation::Write, std::numeric_limits<int>::max());
-        recorder.answer = [&](const knCkRbldEvent& event) {
-            if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
-                first = counter.Count() + 1;
-            else if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
-                last = counter.Count();
-            return 0;
-        };
-        ASSERT_TRUE(RunFix()) << Dump();
-        recorder.answer = [](const knCkRbldEvent&) { return 0; };
-    }
-    expectCarried();
-    // One of them that fails fails the fix, with the file as it was; or the fix has carried all of it.
-    ASSERT_LT(first, last);
-    for (int n = first; n <= last; ++n) {
-        SCOPED_TRACE(n);
+    // A write or a read that fails once while the new file is made fails the fix, with the file as it was; or
+    // the fix has carried all of it. With a pool of three blocks, the new file's dictionary is read again.
+    const struct {
+        DiskOperation operation;
+        int pool;
+        DWORD error;
+    } sweeps[] = {{DiskOperation::Write, 50, ERROR_DISK_FULL}, {DiskOperation::Read, 3, ERROR_CRC}};
+    for (const auto& [operation, pool, error] : sweeps) {
+        SCOPED_TRACE(operation == DiskOperation::Write ? "write" : "read");
+        ASSERT_EQ(ixf_set_num_buffers(pool), recmgr::kOk);
         PutBack(original);
-        const auto [fixed, struck] =
-            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return RunFix(); });
-        ASSERT_TRUE(struck);
-        if (fixed)
-            expectCarried();
-        else
-            ASSERT_TRUE(Contents(kPath) == original);
+        int first = 0, last = 0;
+        {
+            const ScopedFault counter(operation, std::numeric_limits<int>::max());
+            recorder.answer = [&](const knCkRbldEvent& event) {
+                if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseBegins)
+                    first = counter.Count() + 1;
+                else if (event.Phase() == Phase::NewFile && event.Kind() == EventKind::PhaseEnds)
+                    last = counter.Count();
+                return 0;
+            };
+            ASSERT_TRUE(RunFix()) << Dump();
+            recorder.answer = [](const knCkRbldEvent&) { return 0; };
+        }
+        expectCarried();
+        ASSERT_LT(first, last);
+        for (int n = first; n <= last; ++n) {
+            SCOPED_TRACE(n);
+            PutBack(original);
+            const auto [fixed, struck] = UnderFault(
+                operation, n, FaultEffect::FailOnce, [&] { return RunFix(); }, error);
+            ASSERT_TRUE(struck);
+            if (fixed)
+                expectCarried();
+            else
+                ASSERT_TRUE(Contents(kPath) == original);
+        }
     }
+    ASSERT_EQ(ixf_set_num_buffers(50), recmgr::kOk);
 }
 
 // A file cut short loses what was in its lost blocks, and nothing else.
@@ -1300,6 +1311,16 @@ TEST_F(Fix, VerifyAndMarkDamaged)
     char name[261] = {};
     ASSERT_TRUE(knCkRbldTempName(kPath, name));
     EXPECT_STREQ(name, R"(C:\00000001)");
+    // A work name beside a file that bears the first of them; beside a bare name, in the current folder.
+    ASSERT_TRUE(CreateDirectory(R"(C:\work)"));
+    PutFile(R"(C:\work\00000001)", "");
+    ASSERT_TRUE(SetCurrentDirectory(R"(C:\work)"));
+    for (const auto& [path, free] :
+         {std::pair{R"(C:\work\00000001)", R"(C:\work\00000002)"},
+          std::pair{"books.tsk", R"(C:\work\00000002)"}, std::pair{R"(\books.tsk)", R"(C:\00000001)"}}) {
+        ASSERT_TRUE(knCkRbldTempName(path, name)) << path;
+        EXPECT_STREQ(name, free) << path;
+    }
 }
 
 } // namespace

@@ -355,6 +355,33 @@ TEST_F(RecordRebuild, SavesEveryRecordItCanAndKeepsTheRest)
     }
 }
 
+// A record whose stored bytes cannot be expanded has lost its fields, but not its key: its key text gives its
+// key fields back, and it keeps its notes under its own key, while the report says that its fields may be in
+// error. It never becomes a record of empty key fields.
+TEST_F(RecordRebuild, ARecordThatCannotBeExpandedKeepsItsKeyAndNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(GiveNotes("C0005", "Notes of five"));
+    Model before = Snapshot();
+    ChangeStored(StoredKey(kCustomer, "C0005"), [](std::string& data, int32_t&) {
+        data = "\xff" + data.substr(1, 10); // a run of more bytes than are stored
+    });
+    ASSERT_TRUE(CheckFindsProblems());
+    ASSERT_TRUE(RunFix()) << Dump();
+    Model after = Snapshot();
+    const std::string key = "1 CODE=C0005|0.0000|0|0-0-0;BRANCH=|1.0000";
+    ASSERT_TRUE(before.contains(key));
+    ASSERT_TRUE(after.contains(key)) << Differences(after, before);
+    EXPECT_THAT(after.at(key), testing::HasSubstr(" notes:Notes of five")) << after.at(key);
+    before.erase(key);
+    after.erase(key);
+    EXPECT_EQ(Differences(after, before), "");
+    for (const int32_t kind : {EventKind::CannotExpand, EventKind::ValueReplaced})
+        EXPECT_TRUE(std::ranges::any_of(
+            recorder.seen,
+            [&](const Seen& seen) { return seen.phase == Phase::RecordRebuild && seen.kind == kind; }))
+            << kind << Dump();
+}
+
 // The report tells, under each record's keys, what the fix found and did: the record written under number 0,
 // the key field taken back from the key, and each record dropped, with its reason and its fields.
 TEST_F(RecordRebuild, ReportsWhatItMendedAndDropped)

@@ -6,6 +6,7 @@
 #include "folders/control.h"
 #include "platform/sys/faults.h"
 #include "recmgr/ixf.h"
+#include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
@@ -322,6 +323,27 @@ TEST_F(Upgrade, CompactKeepsEverythingAndRefusesAShorterDictionary)
             EXPECT_TRUE(Contents(kPath) == filled) << n;
             EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
         });
+}
+
+// A walk by the primary key that stops short of its type's last record, in a file whose chain of leaves was
+// cut, fails as damage. The compact examines no trees, and so meets it.
+TEST_F(Upgrade, AWalkThatStopsShortOfTheLastRecordIsDamage)
+{
+    InstallDictionary("tsk", OldDictionary());
+    ASSERT_TRUE(ChangeNodeOf(
+        kPath, datafile::Definitions::RecordIndex(kCustomer),
+        [](NodeAt node) {
+            return node.Level() == 0 && node.Next() != recmgr::kNoBlock && node.EndsRecords();
+        },
+        [](NodeAt leaf) { leaf.image.replace(leaf.at + 4, 4, "\xff\xff\xff\xff"); }));
+    const std::string cut = Contents(kPath);
+    EXPECT_EQ(RunUpgrade(RunMode::Compact), Status::Corrupt);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_THAT(lines, Contains(testing::MatchesRegex(
+                           "   Compact failed after [0-9]+ Customer records\\. No changes made to file\\.")));
+    EXPECT_THAT(lines, Contains("   ERROR -- File may be corrupt - use Vavo Vedavu."));
+    EXPECT_TRUE(Contents(kPath) == cut);
+    EXPECT_THAT(WorkFiles(), IsEmpty());
 }
 
 // The dictionary of that source, whose head holds a password, a security id and a file code of its own.
@@ -645,8 +667,10 @@ TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
     };
     FileModel upgraded = Upgraded(ModelOf());
     upgraded.at("2.001").erase("GONE");
-    // Apart from the exit of a program that the data layer ended.
-    enum Outcome { kUpgraded = kNotStruck + 1, kFailed, kFailedAsDamaged, kEndedAsDone };
+    // Apart from the exit of a program that the data layer ended. Only the examination takes a failed read
+    // for damage: a walk that could not read its type's last record failed, and does not call the file
+    // corrupt.
+    enum Outcome { kUpgraded = kNotStruck + 1, kFailed, kFailedAsDamaged, kEndedAsDone, kWalkToldDamage };
     std::map<int, std::set<int>> seen;
     StrikeEachReadOnce(
         filled, [&] { return RunUpgrade(RunMode::Reported); },
@@ -655,11 +679,14 @@ TEST_F(Upgrade, AFailedReadAnywhereKeepsTheOldFile)
                 return kUpgraded;
             if (recorder.seen.back().phase == Phase::UpgradeEnds)
                 return kEndedAsDone;
+            if (std::ranges::count(Lines(), "   ERROR -- File may be corrupt - use Vavo Vedavu.") > 0)
+                return kWalkToldDamage;
             return status == Status::Corrupt ? kFailedAsDamaged : kFailed;
         },
         [&](int pool, int n, int outcome) {
             seen[pool].insert(outcome);
             EXPECT_NE(outcome, kEndedAsDone) << n;
+            EXPECT_NE(outcome, kWalkToldDamage) << n;
             if (outcome == kUpgraded) {
                 EXPECT_TRUE(ModelOf() == upgraded) << n;
                 EXPECT_THAT(WorkFiles(), IsEmpty()) << n;
