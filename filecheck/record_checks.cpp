@@ -203,27 +203,37 @@ int knRecordCkRbld::FindParentType(short type, const knio_rec_entry& entry, shor
 
 int knRecordCkRbld::FirstRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, Move::First);
+    return ReadEntry(type, Move::First, entry.length);
 }
 
 int knRecordCkRbld::NextRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, Move::Next);
+    return ReadEntry(type, Move::Next, entry.length);
 }
 
 int knRecordCkRbld::CurrentRecord(short type, const knio_rec_entry& entry)
 {
-    return ReadEntry(type, entry, Move::Current);
+    return ReadEntry(type, Move::Current, entry.length);
 }
 
-// Reads the first, next or current record of the type, and keeps what the entry says of it.
-int knRecordCkRbld::ReadEntry(short type, const knio_rec_entry& entry, Move move)
+// A key copy cut short leaves its entry more bytes than a record of the type holds, which the read stopped
+// short of: the record's bytes lie at their end.
+int knRecordCkRbld::ReadWhole(short type)
+{
+    if (storedLength_ <= readLength_ || storedLength_ > std::ssize(file_.FileBlock()->stored))
+        return kOk;
+    return ReadEntry(type, Move::Current, storedLength_);
+}
+
+// Reads the first, next or current record of the type, up to `room` bytes, and keeps what the entry says of
+// it.
+int knRecordCkRbld::ReadEntry(short type, Move move, int32_t room)
 {
     knio_file_block& block = *file_.FileBlock();
     ixf_control_block* cb = block.engine.get();
     const int index = Definitions::RecordIndex(type);
     const auto read = move == Move::First ? ixf_first : move == Move::Next ? ixf_next : ixf_read_current;
-    const int result = read(cb, index, block.stored.data(), entry.length);
+    const int result = read(cb, index, block.stored.data(), room);
     if (result == kOk) {
         recordProblems_ = 0;
         keyText_ = CursorKey(cb, index);

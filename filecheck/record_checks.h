@@ -37,6 +37,9 @@ public:
     // place that no other matches is taken; the record buffer then holds that record, else it is as it was,
     // and the answer tells whether two places matched.
     enum class KeyEnd { NotFound, Found, TwoPlaces };
+    // Reads the current record again whole where the read stopped short of its stored bytes; answers the
+    // record manager's result.
+    int ReadWhole(short type);
     KeyEnd ReadPastKeyEnd(short type, const knio_rec_entry& entry);
     int CheckKeyText(short type, const knio_rec_entry& entry, bool& sound, bool report);
     int CheckParent(short type, short parent, bool& sound, bool report);
@@ -73,7 +76,7 @@ private:
     int CheckType(short type);
     int CheckFields(short type, const knio_rec_entry& entry, int first, int count, bool& sound, bool report);
     enum class Move { First, Next, Current };
-    int ReadEntry(short type, const knio_rec_entry& entry, Move move);
+    int ReadEntry(short type, Move move, int32_t room);
     int ReportStatusHere(short status);
     int Sent() { return kn::check::Send(sink_, event_); }
 

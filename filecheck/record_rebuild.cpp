@@ -407,8 +407,11 @@ int knRecordRbld::RebuildRecord(short type, const knio_rec_entry& oldEntry, cons
     int answer = oldChecker_->ReadRecord(type, oldEntry, decompressed_, false);
     // Bytes read from the wrong place may expand all the same, to fields that do not make the key.
     auto keyEnd = knRecordCkRbld::KeyEnd::NotFound;
-    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText()))
+    if (answer == Answer::GoOn && (!decompressed_ || oldChecker_->MadeKey(type) != oldChecker_->KeyText())) {
+        if (const int result = oldChecker_->ReadWhole(type); result < kOk)
+            return StopAfter(knio_map_engine_status(result), event_, sink_);
         keyEnd = oldChecker_->ReadPastKeyEnd(type, oldEntry);
+    }
     if (keyEnd == knRecordCkRbld::KeyEnd::Found)
         decompressed_ = true;
     if (answer == Answer::GoOn)

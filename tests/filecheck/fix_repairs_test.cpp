@@ -2087,6 +2087,7 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
           {kCustomer, "C0004", size_t(10), '\xff', kRemade},
           {kCustomer, "C0005", size_t(3), '\0', kNotMade},
           {kCustomer, "C0009", size_t(7), '\0', kNotMade},
+          {kCustomer, "C0007", size_t(0), '\0', kNotMade},
           {kInvoice, "00000012", size_t(6), '\0', kNotMade}}) {
         SCOPED_TRACE(Format("%s with %d at %zu", begins, static_cast<uint8_t>(byte), at));
         PutBack(sound);
@@ -2101,23 +2102,27 @@ TEST_F(FixRepairs, ARecordWhoseKeyRunsOnIntoItsDataComesBackWhole)
 }
 
 // A record of one segment whose stored bytes hold no zero, as a custom-fields record whose code fills its
-// field, and whose key copy lost its end mark: its key runs on to the end of its entry. It comes back whole,
-// or the report names it; every other record comes back whole.
+// field, and whose key copy lost its end mark, or had a byte changed into one: its key runs on to the end of
+// its entry, or its entry holds more bytes than a record of its type. It comes back whole, or the report
+// names it with its fields; every other record comes back whole. C00010's record has no customer: it goes
+// to the rejects file with its fields listed.
 TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
 {
     DeleteFile(kPath);
     {
         DataFile file = DataFile::Create(kPath, "TSK");
         xio_start_writes(file);
-        for (int number = 1; number <= 9; ++number) {
+        for (int number = 1; number <= 10; ++number) {
             const std::string code = Format("C%05d", number);
-            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code},
-                                           {"BRANCH", "-1"},
-                                           {"NAME", "Customer"},
-                                           {"SSN", std::to_string(100000000 + number)},
-                                           {"SIZE", "1"},
-                                           {"REGION", "1"}}),
-                      Status::Ok);
+            if (number < 10) {
+                ASSERT_EQ(file.Add(kCustomer, {{"CODE", code},
+                                               {"BRANCH", "-1"},
+                                               {"NAME", "Customer"},
+                                               {"SSN", std::to_string(100000000 + number)},
+                                               {"SIZE", "1"},
+                                               {"REGION", "1"}}),
+                          Status::Ok);
+            }
             ASSERT_EQ(file.Add(kExtras, {{"XCODE", code}, {"XBRANCH", "-1"}, {"XTEXT", "x" + code}}),
                       Status::Ok);
         }
@@ -2125,21 +2130,32 @@ TEST_F(FixRepairs, ARecordWithoutAZeroWhoseKeyLostItsEndIsNotLostUnnamed)
     }
     const std::string sound = Contents(kPath);
     const Book before = ReadBook();
-    for (const char byte : {'7', '\x01', '\xff'}) {
-        SCOPED_TRACE(Format("end mark %d", static_cast<uint8_t>(byte)));
+    for (const auto& [code, at, byte, back] : {std::tuple{"C00005", size_t(10), '7', false},
+                                               {"C00005", size_t(10), '\x01', false},
+                                               {"C00005", size_t(10), '\xff', false},
+                                               {"C00005", size_t(0), '\0', true},
+                                               {"C00005", size_t(3), '\0', true},
+                                               {"C00010", size_t(0), '\0', false}}) {
+        SCOPED_TRACE(Format("%s: %d at %zu", code, static_cast<uint8_t>(byte), at));
         PutBack(sound);
-        ASSERT_TRUE(ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), "C00005", 0, 10,
-                                  std::string(1, byte)));
+        ASSERT_TRUE(
+            ChangeKeyCopy(datafile::Definitions::RecordIndex(kExtras), code, 0, at, std::string(1, byte)));
         const auto [fixed, lines] = RunFixReported();
         ASSERT_TRUE(fixed) << Dump();
         const Book after = ReadBook();
         for (const auto& [id, row] : before) {
+            const bool orphan = id.first == kExtras && row.at("XCODE") == "C00010";
             if (after.contains(id)) {
                 EXPECT_TRUE(after.at(id) == row) << id.second;
-            } else {
-                EXPECT_TRUE(id.first == kExtras && row.at("XCODE") == "C00005") << "lost " << id.second;
-                EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("C00005"))) << "lost unnamed";
+                EXPECT_FALSE(orphan);
+                continue;
             }
+            EXPECT_TRUE(orphan || (!back && id.first == kExtras && row.at("XCODE") == code))
+                << "lost " << id.second;
+            // The listing of its fields names it, whatever its key copy reads.
+            EXPECT_THAT(lines, testing::Contains(testing::AllOf(testing::HasSubstr(row.at("XCODE")),
+                                                                testing::HasSubstr(row.at("XTEXT")))))
+                << "lost unnamed " << id.second;
         }
     }
 }
