@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace kn::recmgr {
 namespace {
@@ -85,6 +86,7 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     const int used = kEntryArea - free;
     std::array<uint8_t, kEntryArea> stored;
     std::copy_n(area, kEntryArea, stored.begin());
+    const int16_t stated = count;
     const bool mended = ReadUsedPart(used, inOrder);
     // Entries that do not hold together in the used part that the free space gives may have had the free
     // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
@@ -94,6 +96,7 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
         return;
     std::copy(stored.begin(), stored.end(), area);
+    count = stated;
     // Entries that, as they were stored, fill the leaf up to those zeros in the count and in order, but for
     // one whose index byte was changed, are the leaf's: a mend by the free space would have had one of them
     // swallow another. The last may end in a few zeros of its own.
@@ -146,6 +149,10 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         return MendForOneMore(used, inOrder) || (!FitTheirSegments() && MendInCount(used, inOrder));
     }
     const int read = readable;
+    const int asStored =
+        Used() == used && RunsInOrderButForOneIndex(inOrder) && FitTheirSegments() ? readable : 0;
+    std::array<uint8_t, kEntryArea> stored;
+    std::copy_n(area, kEntryArea, stored.begin());
     int entries = MendOneLength(used, inOrder);
     // A count that reads one more than the entries leaves no mend that fills the used part in it.
     if (entries == 0 && count > 1) {
@@ -153,8 +160,105 @@ bool Node::ReadUsedPart(int used, const EntryOrder& inOrder)
         entries = MendOneLength(used, inOrder);
         ++count;
     }
+    // A count that no mend fills the used part in was changed too, and so was one whose mend swallows a whole
+    // entry: the entries tell how many there are. A mend that does not fill the used part in order, but for
+    // one index, tells nothing.
+    FindEntries(kEntryHead, std::max(entries, 0));
+    const bool holds = entries > 0 && readable == entries && Used() == used &&
+                       RunsInOrderButForOneIndex(inOrder) && FitTheirSegments();
+    if (entries >= 0 && (!holds || entries > count || SwallowsAnEntry(stored, inOrder))) {
+        if (const int told =
+                MendAsTheEntriesTell(stored, used, inOrder, std::max(holds ? entries : 0, asStored));
+            told > 0)
+            entries = told;
+    }
     FindEntries(kEntryHead, entries > 0 ? entries : read);
     return entries > 0;
+}
+
+// Whether the length that a mend changed now runs over entries as stored, in order after the mended one: the
+// next one, whole and of a size that its segment allows, or running on past the mend's end where its own
+// length was changed; or entries that run whole from inside the mended one to its end, where it was the
+// mended one's own length that was changed.
+bool Node::SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const EntryOrder& inOrder) const
+{
+    const auto changed = std::ranges::mismatch(stored, std::span(area, kEntryArea)).in1 - stored.begin();
+    if (changed == kEntryArea)
+        return false;
+    const int start = static_cast<int>(changed);
+    const int end = start + area[start] + 1;
+    const Entry mended(area + start, swapped);
+    const auto follows = [&](Entry before, int at) {
+        const Entry entry(area + at, swapped);
+        return entry.HasValidIndex() && inOrder(before, entry);
+    };
+    const auto fits = [&](int at) {
+        const int size = area[at] + 1;
+        return at + size <= end && SizeFits(area + at, size);
+    };
+    const int next = start + stored[size_t(start)] + 1;
+    if (next + kEntryHead <= end && (fits(next) || next + area[next] + 1 > end) && follows(mended, next))
+        return true;
+    for (int from = start + kEntryHead; from + kEntryHead <= end; ++from) {
+        Entry before = mended;
+        int at = from;
+        for (; at < end && fits(at) && follows(before, at); at += area[at] + 1)
+            before = Entry(area + at, swapped);
+        if (at == end)
+            return true;
+    }
+    return false;
+}
+
+// Of the readings of the leaf as stored, with one length mended or none, that fill the used part in order,
+// whatever number of entries each gives, the one that reads the most swallows none of them; two that read as
+// many but differ leave nothing to choose. Each entry of it must be one of the leaf's as far as the others
+// tell. Answers the number of entries of that reading, where it reads more
+// than `fewer`, and takes it for the count; otherwise 0, with the leaf as it was.
+int Node::MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, int used,
+                               const EntryOrder& inOrder, int fewer)
+{
+    // Only where the zeros after the used part tell the same end as the free space: otherwise it may be the
+    // free space that was changed, and the entries are read up to those zeros instead.
+    if (const int zeros = UsedBeforeZeros(); zeros > used || zeros < used - kMaxTrailingZeros)
+        return 0;
+    std::array<uint8_t, kEntryArea> before;
+    std::copy_n(area, kEntryArea, before.begin());
+    std::array<uint8_t, kEntryArea> best;
+    int most = 0;
+    bool rivals = false;
+    const int16_t stated = count;
+    for (int entries = 1; entries <= std::min(kMaxEntries, used / kEntryHead); ++entries) {
+        std::copy(stored.begin(), stored.end(), area);
+        count = static_cast<int16_t>(entries);
+        // Entries that read as stored in that number, the last ending in a few zeros short of or past the
+        // used part, are a reading too: a last length changed there reads just as a changed free space would.
+        // Any further off, the head would have two fields changed as well as the count.
+        const int mended = MendOneLength(used, inOrder);
+        const int read = mended == -1 ? entries : mended;
+        if (read <= fewer || read < most)
+            continue;
+        FindEntries(kEntryHead, read);
+        if (readable != read || std::abs(Used() - used) > (mended > 0 ? 0 : kMaxTrailingZeros) ||
+            !RunsInOrder(inOrder) || !FitTheirSegments())
+            continue;
+        bool witnessed = true;
+        for (int slot = 0; slot < readable && witnessed; ++slot)
+            witnessed = Witness(starts[slot], starts[slot + 1], Used(), 0, 0);
+        if (!witnessed)
+            continue;
+        if (read == most) {
+            rivals = rivals || !std::equal(best.begin(), best.end(), area);
+            continue;
+        }
+        most = read;
+        rivals = false;
+        std::copy_n(area, kEntryArea, best.begin());
+    }
+    const bool found = most > 0 && !rivals;
+    count = found ? static_cast<int16_t>(most) : stated;
+    std::copy(found ? best.begin() : before.begin(), found ? best.end() : before.end(), area);
+    return found ? most : 0;
 }
 
 bool Node::ReadsOneMore(const EntryOrder& inOrder)
@@ -193,8 +297,14 @@ bool Node::MendAsIfMore(int used, const EntryOrder& inOrder, int more, bool (*wa
     count = static_cast<int16_t>(count - more);
     if (wanted(entries, count)) {
         FindEntries(kEntryHead, entries);
-        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments())
+        if (readable == entries && Used() == used && RunsInOrder(inOrder) && FitTheirSegments()) {
+            // A mend that swallows an entry may have trusted a count that was changed as well.
+            if (SwallowsAnEntry(stored, inOrder)) {
+                const int told = MendAsTheEntriesTell(stored, used, inOrder, entries);
+                FindEntries(kEntryHead, told > 0 ? told : entries);
+            }
             return true;
+        }
     }
     std::copy(stored.begin(), stored.end(), area);
     FindEntries(kEntryHead, count);

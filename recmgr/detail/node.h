@@ -123,6 +123,9 @@ private:
     bool MendForOneMore(int used, const EntryOrder& inOrder);
     bool MendInCount(int used, const EntryOrder& inOrder);
     bool MendAsIfMore(int used, const EntryOrder& inOrder, int more, bool (*wanted)(int entries, int count));
+    bool SwallowsAnEntry(const std::array<uint8_t, kEntryArea>& stored, const EntryOrder& inOrder) const;
+    int MendAsTheEntriesTell(const std::array<uint8_t, kEntryArea>& stored, int used,
+                             const EntryOrder& inOrder, int fewer);
     int UsedBeforeZeros() const;
     bool HoldsTogether(bool fillAsStored, const EntryOrder& inOrder) const;
     bool RunsInOrder(const EntryOrder& inOrder) const;

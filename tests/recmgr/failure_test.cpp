@@ -693,7 +693,8 @@ TEST(Damage, NoRecordDataPassForAnEntryWhenOneByteOfALeafChanged)
 // An index byte changed together with the free count or the entry count costs no record: the entries as they
 // were stored still fill the leaf up to the zeros after them, in order but for that one, which takes its
 // neighbours' index, where a mended length would have one entry swallow the next. So also where the last
-// entry ends in zeros of its own.
+// entry ends in zeros of its own, and where the count reads far more than a leaf holds and the index byte
+// another index, or the one that the salvage leaves out.
 TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
 {
     constexpr int kCount = 14, kFree = 16;
@@ -711,7 +712,9 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
                                {kFree, -1, 0, 0x01, 3},
                                {kCount, -1, 0, 0x80},
                                {kCount, -1, 2, 0x03},
-                               {kCount, -2, 4, 0x01}}) {
+                               {kCount, -2, 4, 0x01},
+                               {kCount, 124 * 256, 3, 0x02},
+                               {kCount, 18 * 256, 1, 0x34}}) {
         SCOPED_TRACE(kn::Format("%s %+d, index byte of slot %d ^ 0x%02x, %zu zeros",
                                 damage.field == kFree ? "free" : "count", damage.by, damage.slot, damage.flip,
                                 damage.zeros));
@@ -730,6 +733,94 @@ TEST(Damage, AnIndexByteChangedWithACountOfALeafCostsNoRecord)
             entry += uint8_t(image[entry]) + 1u;
         image[entry + 1] ^= char(damage.flip);
         test::PutFile(kPath, image);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+constexpr size_t kCountField = 14;
+
+// The image with the leaf's entry count set and the length of the entry in a slot changed by some bytes.
+std::string WithCountAndLength(std::string image, size_t leaf, int16_t count, int slot, int by)
+{
+    Store<int16_t>(&image[leaf + kCountField], count);
+    size_t entry = leaf + 18;
+    for (int passed = 0; passed < slot; ++passed)
+        entry += uint8_t(image[entry]) + 1u;
+    image[entry] = char(uint8_t(image[entry]) + by);
+    return image;
+}
+
+// An entry count that no reading of the leaf can give, changed together with one entry's length, costs no
+// record: the entries themselves tell how many there are, whatever the count says. So for the first entry's
+// length, one in the middle and the last's, whether the count reads one or a few more or fewer, none, or far
+// more than a leaf holds. Where the last record's data end in a zero, its length one short reads just as a
+// free space one short would: that record comes back without the zero, and the one before it does not swallow
+// it.
+TEST(Damage, ACountThatNoReadingGivesAndALengthChangedTogetherCostNoRecord)
+{
+    struct Case {
+        int16_t count; // as it reads, from the six entries stored
+        int slot;
+        int by; // that the slot's length reads
+        bool endsInZero = false;
+    };
+    std::vector<Case> cases;
+    for (const int16_t count : {8, 11, 4, 0, 255, 7, 5}) {
+        for (const auto& [slot, by] : {std::pair{0, 7}, {0, -4}, {2, -12}, {2, 30}, {5, 6}, {5, -9}})
+            cases.push_back({count, slot, by});
+        cases.push_back({count, 5, -1, true});
+    }
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d%s", damage.count, damage.slot, damage.by,
+                                damage.endsInZero ? ", last data end in a zero" : ""));
+        Records records = MakeShortRecords(6, [&](int n) {
+            return std::string(40, char('a' + n)) + (damage.endsInZero ? std::string(1, '\0') : "");
+        });
+        std::string image = test::Contents(kPath);
+        const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
+        ASSERT_EQ(Load<int16_t>(&image[leaf + kCountField]), 6);
+        test::PutFile(kPath, WithCountAndLength(image, leaf, damage.count, damage.slot, damage.by));
+        if (damage.endsInZero)
+            records["K6"].pop_back();
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+// The same among twenty short records of a few letters, some ending in zeros, where bytes inside them read as
+// entries: a mend for a count that reads one more or one less must fill the leaf in order, and must not
+// swallow a whole entry or the head of the one whose length was changed; else the entries tell how many there
+// are.
+TEST(Damage, ACountOffAndALengthChangedAmongShortTextsCostNoRecord)
+{
+    std::mt19937 random(1);
+    Records records;
+    {
+        DeleteFile(kPath);
+        RecordFile file;
+        ASSERT_EQ(ixf_create_default(&file, kPath), kOk);
+        ixf_set_commit_mode(&file, kCommitDeferred);
+        ixf_add_index(&file, 1, 1);
+        for (int n = 1; n <= 20; ++n) {
+            std::string data;
+            for (size_t length = 20 + random() % 30; data.size() < length;)
+                data += "xyz"[random() % 3];
+            data += std::string(random() % 4, '\0');
+            ASSERT_EQ(file.Add(kn::Format("K%03d", n), data), kOk);
+            records[kn::Format("K%03d", n)] = data;
+        }
+        ASSERT_EQ(ixf_close(&file), kOk);
+    }
+    const std::string image = test::Contents(kPath);
+    const size_t leaf = (image.find(records.at("K001")) - 12) / kBlockSize * kBlockSize;
+    ASSERT_EQ(Load<int16_t>(&image[leaf + kCountField]), 20);
+    struct Case {
+        int16_t count;
+        int slot;
+        int by;
+    };
+    for (const Case damage : {Case{21, 1, 3}, {22, 1, 6}, {17, 0, -4}, {19, 19, 1}}) {
+        SCOPED_TRACE(kn::Format("count %d, length of slot %d %+d", damage.count, damage.slot, damage.by));
+        test::PutFile(kPath, WithCountAndLength(image, leaf, damage.count, damage.slot, damage.by));
         EXPECT_TRUE(Recover(true) == records);
     }
 }
