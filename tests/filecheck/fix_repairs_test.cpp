@@ -2437,6 +2437,37 @@ TEST_F(FixRepairs, ARecordFoundTwiceUnderOneKeyComesBackAsTwo)
     }
 }
 
+// A customer found twice, each version with another customer's tax number: the one that the salvage sets
+// aside stays among the rejects, and the one that the record rebuild then drops for its tax number goes there
+// beside it rather than onto it. Both are kept whole and listed, and every other record comes back as it was.
+TEST_F(FixRepairs, ARecordDroppedWhereAVersionOfItIsKeptGoesBesideIt)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const Book before = ReadBook();
+    const std::string sound = Contents(kPath);
+    ASSERT_TRUE(GiveTaxNumberOf(14, 19));
+    const std::vector<std::string> stale = EntriesOfCustomer(Contents(kPath), "C0014");
+    PutBack(sound);
+    ASSERT_TRUE(GiveTaxNumberOf(14, 18));
+    const std::vector<std::string> own = EntriesOfCustomer(Contents(kPath), "C0014");
+    ASSERT_EQ(stale.size(), 1u);
+    ASSERT_EQ(own.size(), 1u);
+    std::string image = Contents(kPath);
+    AppendStaleLeaf(image, stale);
+    PutBack(image);
+    const auto [fixed, lines] = RunFixReported();
+    ASSERT_TRUE(fixed) << Dump();
+    ExpectOthersAsBefore(before, ReadBook(), {"C0014"});
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(RejectedRecords(left[0], kCustomer),
+              (std::multiset<std::string>{StoredForm(own), StoredForm(stale)}))
+        << testing::PrintToString(lines);
+    EXPECT_GT(LinesWith(lines, "100-00-0018"), 0) << testing::PrintToString(lines);
+    EXPECT_GT(LinesWith(lines, "100-00-0019"), 0) << testing::PrintToString(lines);
+}
+
 // A note filed in the rejects file under a key and number where only what is left of a broken chain lies,
 // its first segment lost, joins it: one whole record holds what was left and then the note, short or long,
 // and neither is read with a segment of the other.
