@@ -2408,6 +2408,82 @@ TEST_F(FixRepairs, ARecordFoundTwiceKeepsEachVersionWhole)
     }
 }
 
+// A customer in three segments found twice under its key, as it is and with a code and tax number that no
+// other customer has, whichever of the two is the stale copy: each version comes back whole as a record of
+// its own, the changed one under the code its fields make, and every other record as it was.
+TEST_F(FixRepairs, ARecordFoundTwiceUnderOneKeyComesBackAsTwo)
+{
+    OwnRemarks([](int number) { return number == 14 ? 500 : 30; });
+    OwnNotes();
+    const Book before = ReadBook();
+    const std::string sound = Contents(kPath);
+    const auto bytesOf = [](int32_t number) {
+        return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    const std::vector<std::string> own = EntriesOfCustomer(sound, "C0014");
+    ASSERT_EQ(own.size(), 3u);
+    // The stale one's code and tax number read ones that no other customer has.
+    std::vector<std::string> stale = own;
+    const size_t code = stale[0].find("C0014", 7 + 6);
+    const size_t tax = stale[0].find(bytesOf(100000014), 7 + 6);
+    ASSERT_NE(code, std::string::npos);
+    ASSERT_NE(tax, std::string::npos);
+    stale[0].replace(code, 5, "C0099");
+    stale[0].replace(tax, 4, bytesOf(100000099));
+    for (const bool staleIsChanged : {true, false}) {
+        SCOPED_TRACE(staleIsChanged);
+        std::string image = sound;
+        if (!staleIsChanged) {
+            // The one in the tree is the changed one, and the stale leaf holds the sound one.
+            ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() == datafile::Definitions::RecordIndex(kCustomer) &&
+                    entry.Key().starts_with("C0014") && (entry.Segment() & 0x7f) == 0)
+                    std::ranges::copy(stale[0], entry.bytes);
+                return false;
+            });
+        }
+        AppendStaleLeaf(image, staleIsChanged ? stale : own);
+        PutBack(image);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        ASSERT_TRUE(fixed) << Dump();
+        const Book after = ReadBook();
+        ExpectOthersAsBefore(before, after, {});
+        EXPECT_EQ(after.size(), before.size() + 1) << testing::PrintToString(lines);
+    }
+}
+
+// A customer found twice, each version with another customer's tax number: the one that the salvage sets
+// aside stays among the rejects, and the one that the record rebuild then drops for its tax number goes there
+// beside it rather than onto it. Both are kept whole and listed, and every other record comes back as it was.
+TEST_F(FixRepairs, ARecordDroppedWhereAVersionOfItIsKeptGoesBesideIt)
+{
+    OwnRemarks(30);
+    OwnNotes();
+    const Book before = ReadBook();
+    const std::string sound = Contents(kPath);
+    ASSERT_TRUE(GiveTaxNumberOf(14, 19));
+    const std::vector<std::string> stale = EntriesOfCustomer(Contents(kPath), "C0014");
+    PutBack(sound);
+    ASSERT_TRUE(GiveTaxNumberOf(14, 18));
+    const std::vector<std::string> own = EntriesOfCustomer(Contents(kPath), "C0014");
+    ASSERT_EQ(stale.size(), 1u);
+    ASSERT_EQ(own.size(), 1u);
+    std::string image = Contents(kPath);
+    AppendStaleLeaf(image, stale);
+    PutBack(image);
+    const auto [fixed, lines] = RunFixReported();
+    ASSERT_TRUE(fixed) << Dump();
+    ExpectOthersAsBefore(before, ReadBook(), {"C0014"});
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(RejectedRecords(left[0], kCustomer),
+              (std::multiset<std::string>{StoredForm(own), StoredForm(stale)}))
+        << testing::PrintToString(lines);
+    EXPECT_GT(LinesWith(lines, "100-00-0018"), 0) << testing::PrintToString(lines);
+    EXPECT_GT(LinesWith(lines, "100-00-0019"), 0) << testing::PrintToString(lines);
+}
+
 // A note filed in the rejects file under a key and number where only what is left of a broken chain lies,
 // its first segment lost, joins it: one whole record holds what was left and then the note, short or long,
 // and neither is read with a segment of the other.
