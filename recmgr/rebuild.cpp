@@ -137,10 +137,11 @@ private:
 
     // The entries of a record that goes whole, in the order of the tree: segment by segment, and among those
     // of one segment number the version that the recovery found last first, since an entry goes before those
-    // equal to it. Where they make whole chains so, each is a version found, and goes to the second file
-    // apart from the others: the first under the record's number, each other one under a number that no
-    // entry of its key has in either file, so that none is read with a segment of another. Entries that make
-    // no such chains, a record with a gap among them, go as they are.
+    // equal to it. Where they make whole chains so, and which entry continues which is beyond doubt, each is
+    // a version found, and goes to the second file apart from the others: the first under the record's
+    // number, each other one under a number that no entry of its key has in either file, so that none is read
+    // with a segment of another. Entries that make no such chains, a record with a gap among them, go as they
+    // are.
     int KeepVersionsApart()
     {
         broken_.reset();
@@ -188,6 +189,12 @@ private:
                     open.push_back(&chain);
             if (end == at || (segment > 0 && open.size() != end - at))
                 return {};
+            // The salvage finds a version's segments in the order of the blocks that hold them, so that a
+            // chain over two leaves with a stale copy between them is found in another order for each
+            // segment. Where two chains go on, which entry continues which is told only where that cannot
+            // matter: where their entries of the segment are the same.
+            if (segment > 0 && open.size() > 1 && !AllTheSame(entries, at, end))
+                return {};
             for (size_t one = at; one < end; ++one) {
                 if (segment == 0)
                     chains.push_back({one});
@@ -199,6 +206,15 @@ private:
         if (!std::ranges::all_of(chains, ended))
             return {};
         return chains;
+    }
+
+    static bool AllTheSame(const std::vector<OwnedEntry>& entries, size_t at, size_t end)
+    {
+        const Entry first = entries[at].View();
+        return std::all_of(entries.begin() + at + 1, entries.begin() + end, [&](const OwnedEntry& other) {
+            const Entry entry = other.View();
+            return entry.EndsRecord() == first.EndsRecord() && std::ranges::equal(entry.Body(), first.Body());
+        });
     }
 
     // The number of each chain: the record's own for the first while the second file has none of it, and

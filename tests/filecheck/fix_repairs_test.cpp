@@ -2484,6 +2484,77 @@ TEST_F(FixRepairs, ARecordDroppedWhereAVersionOfItIsKeptGoesBesideIt)
     EXPECT_GT(LinesWith(lines, "100-00-0019"), 0) << testing::PrintToString(lines);
 }
 
+// A customer in three segments whose last lies in a leaf of its own, found again whole, with other remarks,
+// in a stale leaf that lies between its two: the versions are found in another order for each segment, so
+// that nothing tells which segment continues which. Neither version takes a segment of the other: the
+// customer does not come back with a mix of the two, and what did not come back is named in the report.
+TEST_F(FixRepairs, TheVersionsOfARecordOverTwoLeavesAreNeverMixed)
+{
+    OwnRemarks([](int number) { return number == 14 ? 500 : 30; });
+    const auto customer14 = [](const Book& book) {
+        for (const auto& [id, row] : book)
+            if (const auto code = row.find("CODE"); code != row.end() && code->second == "C0014")
+                return row;
+        return Row{};
+    };
+    const Row own = customer14(ReadBook());
+    const std::string sound = Contents(kPath);
+    ChangeEachCustomer([](short file, const std::string& code) {
+        if (code != "C0014")
+            return;
+        short remarks = 0;
+        ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
+        std::string text;
+        for (int line = 0; text.size() < 500; ++line)
+            text += Format("%s other %d; ", code.c_str(), line);
+        x_value_def value{.text = text.data()};
+        ASSERT_EQ(knio_put_field(file, kCustomer, remarks, &value), Status::Ok);
+    });
+    const Row other = customer14(ReadBook());
+    ASSERT_NE(own, other);
+    const std::vector<std::string> stale = EntriesOfCustomer(Contents(kPath), "C0014");
+    const std::vector<std::string> entries = EntriesOfCustomer(sound, "C0014");
+    ASSERT_EQ(stale.size(), 3u);
+    ASSERT_EQ(entries.size(), 3u);
+
+    std::string image = sound;
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != datafile::Definitions::RecordIndex(kCustomer) ||
+            !entry.Key().starts_with("C0014") || (entry.Segment() & 0x7f) != 2)
+            return false;
+        uint8_t* node = reinterpret_cast<uint8_t*>(image.data() + entry.block);
+        const size_t start = size_t(entry.bytes - node);
+        const size_t size = entry.bytes[0] + 1u;
+        std::memmove(entry.bytes, entry.bytes + size, recmgr::kBlockSize - start - size);
+        std::memset(node + recmgr::kBlockSize - size, 0, size);
+        int16_t count = 0;
+        int16_t free = 0;
+        std::memcpy(&count, node + 14, sizeof count);
+        std::memcpy(&free, node + 16, sizeof free);
+        count = int16_t(count - 1);
+        free = int16_t(free + size);
+        std::memcpy(node + 14, &count, sizeof count);
+        std::memcpy(node + 16, &free, sizeof free);
+        return true;
+    }));
+    AppendStaleLeaf(image, stale);
+    AppendStaleLeaf(image, {entries[2]});
+    PutBack(image);
+    recorder.seen.clear();
+    const auto [fixed, lines] = RunFixReported();
+    ASSERT_TRUE(fixed) << Dump();
+    const Row back = customer14(ReadBook());
+    EXPECT_TRUE(back.empty() || back == own || back == other) << testing::PrintToString(back);
+    const std::vector<std::string> left = WorkFiles();
+    ASSERT_EQ(left.size(), 1u);
+    if (back.empty()) {
+        EXPECT_GT(LinesWith(lines, "C0014"), 0) << testing::PrintToString(lines);
+    }
+    recorder.seen.clear();
+    ASSERT_TRUE(RunFix()) << Dump();
+    EXPECT_TRUE(customer14(ReadBook()) == back);
+}
+
 // A note filed in the rejects file under a key and number where only what is left of a broken chain lies,
 // its first segment lost, joins it: one whole record holds what was left and then the note, short or long,
 // and neither is read with a segment of the other.
