@@ -95,6 +95,13 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
         return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
     mended.emplace(owner->Index(), entry.SegmentByte(), owner->Number(), owner->Body().first(*keyLength),
                    entry.Body().subspan(*keyLength), entry.Swapped());
+    // Nor is it the segment that the owner lacks where the other neighbour is that very segment: the owner
+    // has it, and the neighbour beside it was the changed one.
+    if ((before && Order(cb, *before, mended->View()) >= 0) ||
+        (after && Order(cb, mended->View(), *after) >= 0)) {
+        mended.reset();
+        return Placing::AsItIs;
+    }
     return Placing::Mended;
 }
 
