@@ -91,9 +91,14 @@ void Node::ReadAsLeaf(const EntryOrder& inOrder)
     // Entries that do not hold together in the used part that the free space gives may have had the free
     // space changed as well as a length byte, and a mend by the free space may have changed a byte inside an
     // entry: then the entries are read again as stored, up to the zeros after the used part. What that reads
-    // stands only where it holds together.
+    // stands only where it holds together in the count as stored: a reading of fewer entries, one of them run
+    // on over the rest, may have mended a length by a free space that was changed too. Nor does a free space
+    // that agrees with those zeros prove more: the last entry may end in a zero of its own, as a list of file
+    // links does, so that a free space one more than stored ends the used part where the zeros begin.
     const int zeros = UsedBeforeZeros();
-    if (zeros == used || HoldsTogether(!mended && Used() == used, inOrder))
+    const bool asZerosTell =
+        zeros == used && Used() == used && RunsInOrderButForOneIndex(inOrder) && FitTheirSegments();
+    if ((asZerosTell || HoldsTogether(!mended && Used() == used, inOrder)) && readable >= stated)
         return;
     std::copy(stored.begin(), stored.end(), area);
     count = stated;

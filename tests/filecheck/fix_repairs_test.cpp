@@ -2910,10 +2910,12 @@ std::vector<NotesLeaf> NotesLeaves(std::string image)
 }
 
 // A changed length byte of a leaf's last entry, a list of links, and two changed bytes in a leaf of notes
-// and links (its count, one more or less, and an entry's length or index byte, or both of these in one entry)
-// cut no sound note and hand none to another: every customer keeps its fields, and its notes and links, or
-// the report holds what it lost. The notes before the last entry hold bytes that read as an entry which runs
-// to the end of the used part, a mend that the changed length would also allow.
+// and links (its count, one more or less, and an entry's length or index byte, or both of these in one entry;
+// or its free space a few bytes off and an entry's length, where the zero that ends the last list of links
+// makes the free space one more agree with the zeros after the used part) cut no sound note and hand none to
+// another: every customer keeps its fields, and its notes and links, or the report holds what it lost. The
+// notes before the last entry hold bytes that read as an entry which runs to the end of the used part, a mend
+// that the changed length would also allow.
 TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
 {
     SomeOwnNotesAndLinks();
@@ -2964,6 +2966,7 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         int length;        // added to its length byte
         uint8_t index = 0; // xor its index byte
         int16_t by = 0;    // added to the leaf's count
+        int16_t free = 0;  // added to its free space
     } cases[] = {
         {"the last entry's length one less", last, -1},
         {"the last entry's length one more", last, 1},
@@ -2981,6 +2984,9 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         {"the count one less and the second entry's index byte", 1, 0, 0xf3, -1},
         {"the length and the index byte of one entry", middle, 5, 0xf3},
         {"the length and the index byte of the first entry", 0, -3, 0xf3},
+        {"the free space one more and the first entry's length", 0, 2, 0, 0, 1},
+        {"the free space one more and a length amid the leaf", middle, -5, 0, 0, 1},
+        {"the free space one less and a length near the end", last - 4, -8, 0, 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2992,6 +2998,10 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         std::memcpy(&count, image.data() + leaf->block + 14, sizeof count);
         count = int16_t(count + c.by);
         std::memcpy(image.data() + leaf->block + 14, &count, sizeof count);
+        int16_t free = 0;
+        std::memcpy(&free, image.data() + leaf->block + 16, sizeof free);
+        free = int16_t(free + c.free);
+        std::memcpy(image.data() + leaf->block + 16, &free, sizeof free);
         PutBack(image);
         recorder.seen.clear();
         const auto [fixed, lines] = RunFixReported();

@@ -937,6 +937,43 @@ TEST(Damage, BothChangedCostNothingWhereTheLastEntryEndsInZeros)
     }
 }
 
+// A free space a few bytes off, together with one entry's length, costs no record, whether the last record's
+// data end in a zero, as a list of file links does, or not: the entries that follow the changed one, as they
+// were stored, run to where the zeros after the used part begin, or a byte past them, in the count. A reading
+// that takes fewer entries than the count, or runs through bytes inside entries out of order, does not stand
+// for the leaf because the free space agrees with those zeros.
+TEST(Damage, AFreeSpaceOffAndALengthChangedTogetherCostNoRecord)
+{
+    constexpr size_t kFree = 16;
+    struct Case {
+        bool endsInZero;
+        int16_t free; // added to the free space
+        int slot;
+        int by; // that the slot's length reads
+    };
+    for (const Case& damage : {Case{false, -1, 1, 3},
+                               {false, -2, 2, -4},
+                               {false, -3, 3, 8},
+                               {true, 1, 0, 2},
+                               {true, 1, 3, -5},
+                               {true, 1, 5, 7},
+                               {true, -1, 4, -1},
+                               {true, -2, 4, 6}}) {
+        SCOPED_TRACE(kn::Format("free space %+d, length of slot %d %+d%s", damage.free, damage.slot,
+                                damage.by, damage.endsInZero ? ", data end in a zero" : ""));
+        const Records records = MakeShortRecords(damage.endsInZero ? 7 : 6, [&](int n) {
+            return damage.endsInZero ? std::string(30 + 7 * size_t(n), char('a' + n)) + '\0'
+                                     : std::string(40, char('a' + n));
+        });
+        std::string image = test::Contents(kPath);
+        const size_t leaf = (image.find(records.at("K1")) - 10) / kBlockSize * kBlockSize;
+        Store<int16_t>(&image[leaf + kFree], int16_t(Load<int16_t>(&image[leaf + kFree]) + damage.free));
+        const int16_t count = Load<int16_t>(&image[leaf + kCountField]);
+        test::PutFile(kPath, WithCountAndLength(image, leaf, count, damage.slot, damage.by));
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
 // Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
 // owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
 // the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key
