@@ -201,6 +201,11 @@ bool knDictCkRbld::RecreateControlRecord(const char* dictionary)
     }
     if (head.IsOld())
         return false;
+    // A head of another type would make the copy another application's file, whose own definitions it does
+    // not describe: only one of the type that the data file's name ends in is taken. The last resort then
+    // tells the difference.
+    if (Upper(head.FileKind()) != TypeCodeOf(TextOrEmpty(dataPath_)))
+        return false;
 
     // The tables that the new head is to describe must fit their limits.
     const struct {

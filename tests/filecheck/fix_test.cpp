@@ -713,6 +713,35 @@ TEST_F(Fix, AControlRecordThatCannotBeRemadeKeepsTheOriginal)
     }
 }
 
+// A lost control record is not made from a dictionary file whose head names another type, such as one
+// with a damaged application code or file-type letter: the file would become another application's. The
+// report tells the difference, and the fix stops with the original as it was.
+TEST_F(Fix, ALostControlRecordIsNotTakenFromADictionaryFileOfAnotherType)
+{
+    const std::string dictionary = Contents(DictionaryFile("tsk"));
+    EngineFile(kPath).Delete(datafile::kDictionaryIndex, "", datafile::kControlSection);
+    const std::string damaged = Contents(kPath);
+    // The head's application code lies at 6, its file-type letter at 20.
+    for (const auto& [at, other] : {std::pair{size_t{6}, 'X'}, std::pair{size_t{20}, 'Q'}}) {
+        SCOPED_TRACE(at);
+        std::string head = dictionary;
+        head[at] = other;
+        PutFile(DictionaryFile("tsk"), head);
+        PutBack(damaged);
+        recorder.seen.clear();
+        EXPECT_FALSE(RunFix()) << Dump();
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(WorkFiles(), testing::IsEmpty());
+        EXPECT_EQ(std::ranges::count(recorder.seen, Seen{Phase::DictionaryRebuild,
+                                                         EventKind::DictionaryRebuilt,
+                                                         "Recovery cannot be made unless extensions match",
+                                                         {}}),
+                  1)
+            << Dump();
+    }
+}
+
 // The original keeps its damage mark too: only the rebuilt file's taking its place ends it.
 TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 {
