@@ -69,10 +69,12 @@ bool InOrder(ixf_control_block& cb, Entry before, Entry after)
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
 // a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
 // nothing of another. An entry in order, or one between neighbours out of order themselves, is as it was.
+// So is a sound segment whose next one was changed: that one lies between two segments of its record, the
+// one the record lacks, and `beyond`, the entry after it, tells so.
 enum class Placing { AsItIs, Mended, LeftOut };
 
 Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Entry* after,
-              std::optional<OwnedEntry>& mended)
+              const Entry* beyond, std::optional<OwnedEntry>& mended)
 {
     if (!Comparable(entry) || (before && !Comparable(*before)) || (after && !Comparable(*after)))
         return Placing::AsItIs;
@@ -85,6 +87,9 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
     const Entry* owner = ofBefore ? before : ofAfter ? after : nullptr;
     if (ofBefore && ofAfter && !SameRecord(cb, *before, *after))
         owner = nullptr;
+    if (owner == after && beyond && beyond->Segment() == entry.Segment() + 2 &&
+        SameRecord(cb, entry, *beyond))
+        return Placing::AsItIs;
     const std::optional<size_t> keyLength = owner ? KeyLengthOf(cb, *owner) : std::nullopt;
     if (!keyLength || entry.Body().size() < *keyLength)
         return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
@@ -222,17 +227,20 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
-// The last entry of the left sibling that its own salvage takes, as far as its neighbours tell.
-std::optional<Entry> LastTaken(ixf_control_block& target, const Node& left, Entry next)
+// The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell.
+std::optional<OwnedEntry> LastTaken(ixf_control_block& target, const Node& left, Entry next,
+                                    const std::optional<Entry>& beyond)
 {
     const Entry last = left[left.readable - 1];
     const std::optional<Entry> before =
         left.readable > 1 ? std::optional(left[left.readable - 2]) : std::nullopt;
     std::optional<OwnedEntry> mended;
-    if (last.HasValidIndex() &&
-        Place(target, last, before ? &*before : nullptr, &next, mended) == Placing::LeftOut)
-        return before;
-    return last;
+    const Placing placing = last.HasValidIndex() ? Place(target, last, before ? &*before : nullptr, &next,
+                                                         beyond ? &*beyond : nullptr, mended)
+                                                 : Placing::AsItIs;
+    if (placing == Placing::LeftOut)
+        return before ? std::optional(OwnedEntry(*before)) : std::nullopt;
+    return placing == Placing::Mended ? mended : OwnedEntry(last);
 }
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
@@ -279,21 +287,32 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     };
     const UntoldKeys untold(target, leaf, left, right);
     bool leftOut = false;
-    // The neighbour before an entry is the last one not left out for its order: one out of order itself
-    // would make its sound successor look so too, and a record would go without a trace.
+    // The neighbour before an entry is the last one not left out for its order, as it went in: one out of
+    // order itself would make its sound successor look so too, and a record would go without a trace.
     int previous = -1;
+    std::optional<OwnedEntry> previousMended;
+    // The entries after this leaf's are the right sibling's, where its head can be trusted.
+    const auto entryAt = [&](int place) -> std::optional<Entry> {
+        if (place < leaf.readable)
+            return leaf[place];
+        place -= leaf.readable;
+        return right && sound && place < right->readable ? std::optional((*right)[place]) : std::nullopt;
+    };
     for (int slot = 0; slot < leaf.readable; ++slot) {
-        const std::optional<Entry> before = previous >= 0 ? std::optional(leaf[previous])
-                                            : left        ? LastTaken(target, *left, leaf[slot])
-                                                          : std::nullopt;
-        const std::optional<Entry> after = slot + 1 < leaf.readable ? std::optional(leaf[slot + 1])
-                                           : right && sound         ? std::optional((*right)[0])
-                                                                    : std::nullopt;
+        const std::optional<Entry> after = entryAt(slot + 1);
+        const std::optional<Entry> beyond = entryAt(slot + 2);
+        const std::optional<OwnedEntry> lastOfLeft =
+            previous < 0 && left ? LastTaken(target, *left, leaf[slot], after) : std::nullopt;
+        const std::optional<Entry> before = previous >= 0 && previousMended ? previousMended->View()
+                                            : previous >= 0                 ? std::optional(leaf[previous])
+                                            : lastOfLeft ? std::optional(lastOfLeft->View())
+                                                         : std::nullopt;
         const std::optional<OwnedEntry> reindexed = WithOwnIndex(
             target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr, indexOfLeaf(slot));
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
             previous = slot;
+            previousMended.reset();
             continue;
         }
         // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
@@ -301,6 +320,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         if (!entry.HasValidIndex()) {
             leftOut = true;
             previous = slot;
+            previousMended.reset();
             continue;
         }
         // A record in one segment whose key its data do not tell is judged by the run of its index; one whose
@@ -311,15 +331,17 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             continue;
         }
         std::optional<OwnedEntry> mended;
-        const Placing placing =
-            standing ? Placing::AsItIs
-                     : Place(target, entry, before ? &*before : nullptr, after ? &*after : nullptr, mended);
+        const Placing placing = standing
+                                    ? Placing::AsItIs
+                                    : Place(target, entry, before ? &*before : nullptr,
+                                            after ? &*after : nullptr, beyond ? &*beyond : nullptr, mended);
         if (placing == Placing::LeftOut) {
             leftOut = true;
             continue;
         }
         previous = slot;
-        const int result = InsertCopy(target, placing == Placing::Mended ? mended->View() : entry);
+        previousMended = placing == Placing::Mended ? std::move(mended) : std::nullopt;
+        const int result = InsertCopy(target, previousMended ? previousMended->View() : entry);
         if (result == kDamagedTree)
             leftOut = true;
         else if (result != kOk)

@@ -1009,14 +1009,16 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
 {
     SomeOwnNotesAndLinks();
     ChangeEachCustomer([](short file, const std::string& code) {
-        if (code != "C0010")
+        if (code != "C0010" && code != "C0013")
             return;
         std::string text;
         for (int line = 0; text.size() < 700; ++line)
             text += Format("note %d of %s; ", line, code.c_str());
         PutNotes(file, kCustomer, text);
     });
+    // C0010's links come after its notes; C0013 has none.
     ASSERT_GT(Segments(datafile::kAttachmentIndex, "C0010"), 2);
+    ASSERT_EQ(Segments(datafile::kAttachmentIndex, "C0013"), 4);
     const std::string image = Contents(kPath);
     using namespace std::string_view_literals;
     const struct {
@@ -1024,6 +1026,7 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
         int segment;                     // whose key copy changes; -1 the last
         std::string_view reads;          // from the key's start
         const char* neighbour = nullptr; // who loses what lay beside it, and is named
+        bool whole = false;              // whether the damaged one's notes come back whole
     } cases[] = {
         // Out of order: as C0009's, who has nothing; as C0008's, who has notes; as C0004's and C0002's.
         {"C0006", 0, "C0009 0999"},
@@ -1035,6 +1038,10 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
         {"C0010", 0, "C0011 1001"},
         {"C0010", 1, "C0011 1001"},
         {"C0010", -1, "C0011 1001"},
+        // A middle one to a key that no customer has, between its record's and the one before or after it:
+        // the sound segments beside it, with which it is out of order, stay their record's.
+        {"C0010", 1, "C001/", nullptr, true},
+        {"C0013", 2, "C0013!", nullptr, true},
         // Past one neighbour to a key that no customer has: before the first of all, after the last, and
         // past C0006's links.
         {"C0002", 0, "C0\0"sv},
@@ -1044,7 +1051,7 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
         {"C0007", 0, "C0006 0999", "C0006"},
         {"C0002", 0, "C0001 1000", "C0001"},
     };
-    for (const auto& [damaged, segment, reads, neighbour] : cases) {
+    for (const auto& [damaged, segment, reads, neighbour, whole] : cases) {
         SCOPED_TRACE(Format("%s reads %s in segment %d", damaged, std::string(reads).c_str(), segment));
         PutBack(image);
         const Records before = ReadRecords();
@@ -1066,6 +1073,9 @@ TEST_F(FixRepairs, NotesWhoseKeyCopyNamesAnotherGoToNoOther)
             return records;
         };
         EXPECT_EQ(without(without(after, damaged), neighbour), without(without(before, damaged), neighbour));
+        if (whole) {
+            EXPECT_EQ(customer(after, damaged), customer(before, damaged));
+        }
         // What the two keep of their notes and links is their own.
         for (const char* code : {damaged, neighbour}) {
             if (!code)

@@ -1245,6 +1245,46 @@ TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
     }
 }
 
+// A segment whose key copy reads a key no record has, between its own record's and the record's before or
+// after it: that segment goes back to its record, and its sound neighbours, which are out of order with it,
+// stay their own record's. Every segment of every record in turn, its key made one lower and one higher;
+// the first made lower and the last made higher still lie in order, and are not tried.
+TEST(Damage, ASegmentKeyedToNoRecordBetweenItsNeighboursGoesBackAndTakesNoneOfThem)
+{
+    const Records records = MakeFile(8, 600);
+    const std::string image = test::Contents(kPath);
+    struct Place {
+        size_t offset;
+        int segment;
+        bool last;
+    };
+    std::vector<Place> places;
+    std::string scan = image;
+    ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
+        const uint8_t* entry = node + start;
+        if (entry[1] == 1)
+            places.push_back({size_t(entry + 7 + 119 - reinterpret_cast<const uint8_t*>(scan.data())),
+                              entry[2] & 0x7F, (entry[2] & 0x80) != 0});
+        return false;
+    });
+    ASSERT_EQ(places.size(), records.size() * 5);
+    int tried = 0;
+    for (const auto& [offset, segment, last] : places) {
+        for (const int by : {-1, 1}) {
+            if ((segment == 0 && by < 0) || (last && by > 0))
+                continue;
+            std::string damaged = image;
+            damaged[offset] = char(damaged[offset] + by);
+            SCOPED_TRACE(Format("segment %d of %s made %s", segment, damaged.substr(offset - 3, 4).c_str(),
+                                by < 0 ? "lower" : "higher"));
+            test::PutFile(kPath, damaged);
+            EXPECT_TRUE(Recover(true) == records);
+            ++tried;
+        }
+    }
+    EXPECT_EQ(tried, int(records.size()) * 8);
+}
+
 // A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
 // which lie in order, go to the rejects with the record's key, the other records staying.
 TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
