@@ -8,10 +8,11 @@ namespace {
 
 using Mode = knAttachmentsDlg::UpdateMode;
 
+// Only the full definition holds the description.
 CString RecordDescription(short file, short record)
 {
     xio_rec_def definition{};
-    xio_get_rec_def(file, record, &definition, 0);
+    xio_get_rec_def(file, record, &definition, kn::kFull);
     x_init_caps(definition.name);
     return definition.name;
 }

@@ -41,14 +41,16 @@ class AttachmentsTest : public MasterFile {
 protected:
     AttachmentsTest() { file.Add(kInvoice, {{"INVOICE", "7"}, {"STATE", "1"}}); }
 
-    // Runs the dialog on the record in the file's buffer; each step gets the sheet.
+    // Runs the dialog on the record in the file's buffer; each step gets the sheet. Without a title the sheet
+    // is named after the record type, which reads the same.
     knAttachmentsDlg& Run(std::vector<std::function<void(HWND sheet)>> steps,
-                          knAttachmentsDlg::UpdateMode mode = knAttachmentsDlg::UpdateOnOK)
+                          knAttachmentsDlg::UpdateMode mode = knAttachmentsDlg::UpdateOnOK,
+                          const char* title = "Invoice")
     {
         for (auto& step : steps)
             user.Then([step] { step(gui::TestDriver::Find(kTitle)); });
         file.Read(kInvoice, {{"INVOICE", "7"}});
-        dialog = std::make_unique<knAttachmentsDlg>(short{0}, file, kInvoice, "Invoice", mode);
+        dialog = std::make_unique<knAttachmentsDlg>(short{0}, file, kInvoice, title, mode);
         return *dialog;
     }
 
@@ -108,8 +110,15 @@ TEST_F(AttachmentsTest, NotesAreStampedAndTheStampAloneIsNoChange)
     EXPECT_TRUE(stored.starts_with(today)) << stored;
     EXPECT_TRUE(stored.ends_with("\r\rCalled, will pay.\rTwice.")) << stored;
 
-    // Opened again and left as it was, the new stamp goes and nothing is written.
-    knAttachmentsDlg& second = Run({[&](HWND) { user.Type("{Alt+O}"); }});
+    // Opened again, titled after the record type, and left as it was: the new stamp goes and nothing is
+    // written.
+    HWND titled = nullptr;
+    knAttachmentsDlg& second = Run({[&](HWND sheet) {
+                                       titled = sheet;
+                                       user.Type("{Alt+O}");
+                                   }},
+                                   knAttachmentsDlg::UpdateOnOK, "");
+    EXPECT_NE(titled, nullptr) << "no window " << kTitle;
     EXPECT_FALSE(second.Accepted());
     EXPECT_EQ(Stored().Notes().Text().str(), stored);
 }

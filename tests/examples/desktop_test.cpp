@@ -1036,6 +1036,33 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
 }
 
+// Esc leaves the customer's attachments for the field they were opened from, whose keys work on: on the name,
+// where Close waits until the customer is given up, Home gives it up; on the page Esc is Cancel.
+TEST_F(OnADesktop, EscLeavesTheAttachmentsForTheNameOrThePageWhoseKeysThenGiveTheCustomerUp)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ab5\tBeta Ltd\t");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5") << "saved";
+        for (auto [typed, shown, leave] :
+             {std::tuple{"ab5\t", "Beta Ltd", "Home"}, {"ab5\t\t", "", "Escape"}}) {
+            desktop.Type(typed);
+            EXPECT_EQ(focus.Await(shown), shown) << leave;
+            ASSERT_TRUE(Eventually([] { return Held("AB5"); })) << leave;
+            desktop.Press({"alt+a"});
+            desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+            desktop.Press({"Escape"});
+            example.AwaitDocument(kRecords);
+            EXPECT_EQ(focus.Await(shown), shown) << leave;
+            ShootActiveWindow(std::string("attachments-left-for-") + (*shown ? "name" : "page"));
+            desktop.Press({leave});
+            EXPECT_EQ(focus.Await("AB5"), "AB5") << leave;
+            EXPECT_TRUE(Eventually([] { return !Held("AB5"); })) << leave;
+        }
+    });
+    EXPECT_EQ(Customer("AB5"), "Beta Ltd  0");
+}
+
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
 // balance shows as such while it is typed and when the customer is shown again.
 TEST_F(OnADesktop, ABalanceOfZeroShowsAsSuchAndLetsTheCustomerBeDeletedOnceSaved)
