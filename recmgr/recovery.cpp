@@ -69,8 +69,8 @@ bool InOrder(ixf_control_block& cb, Entry before, Entry after)
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
 // a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
 // nothing of another. An entry in order, or one between neighbours out of order themselves, is as it was.
-// So is a sound segment whose next one was changed: that one lies between two segments of its record, the
-// one the record lacks, and `beyond`, the entry after it, tells so.
+// So is a sound segment whose next one was changed, where `beyond`, the entry after that one, is a segment of
+// its own record two on: the changed one between them is the segment that the record lacks.
 enum class Placing { AsItIs, Mended, LeftOut };
 
 Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Entry* after,
@@ -95,6 +95,13 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
         return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
     mended.emplace(owner->Index(), entry.SegmentByte(), owner->Number(), owner->Body().first(*keyLength),
                    entry.Body().subspan(*keyLength), entry.Swapped());
+    // Where the other neighbour is the very segment that the mend would make, the owner has it already: the
+    // owner is the one whose key copy was changed, and this one is as it was.
+    if ((before && Order(cb, *before, mended->View()) >= 0) ||
+        (after && Order(cb, mended->View(), *after) >= 0)) {
+        mended.reset();
+        return Placing::AsItIs;
+    }
     return Placing::Mended;
 }
 
@@ -289,9 +296,11 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     bool leftOut = false;
     // The neighbour before an entry is the last one not left out for its order, as it went in: one out of
     // order itself would make its sound successor look so too, and a record would go without a trace.
+    // `previousAsTaken` holds it where it went in otherwise than the leaf holds it, mended or reindexed.
     int previous = -1;
-    std::optional<OwnedEntry> previousMended;
-    // The entries after this leaf's are the right sibling's, where its head can be trusted.
+    std::optional<OwnedEntry> previousAsTaken;
+    // The entries after this leaf's are the right sibling's, where this leaf reads as sound: else its last
+    // entry read may not be the last it holds.
     const auto entryAt = [&](int place) -> std::optional<Entry> {
         if (place < leaf.readable)
             return leaf[place];
@@ -303,8 +312,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         const std::optional<Entry> beyond = entryAt(slot + 2);
         const std::optional<OwnedEntry> lastOfLeft =
             previous < 0 && left ? LastTaken(target, *left, leaf[slot], after) : std::nullopt;
-        const std::optional<Entry> before = previous >= 0 && previousMended ? previousMended->View()
-                                            : previous >= 0                 ? std::optional(leaf[previous])
+        const std::optional<Entry> before = previous >= 0 && previousAsTaken ? previousAsTaken->View()
+                                            : previous >= 0                  ? std::optional(leaf[previous])
                                             : lastOfLeft ? std::optional(lastOfLeft->View())
                                                          : std::nullopt;
         const std::optional<OwnedEntry> reindexed = WithOwnIndex(
@@ -312,7 +321,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
             previous = slot;
-            previousMended.reset();
+            previousAsTaken.reset();
             continue;
         }
         // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
@@ -320,7 +329,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         if (!entry.HasValidIndex()) {
             leftOut = true;
             previous = slot;
-            previousMended.reset();
+            previousAsTaken.reset();
             continue;
         }
         // A record in one segment whose key its data do not tell is judged by the run of its index; one whose
@@ -340,8 +349,8 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             continue;
         }
         previous = slot;
-        previousMended = placing == Placing::Mended ? std::move(mended) : std::nullopt;
-        const int result = InsertCopy(target, previousMended ? previousMended->View() : entry);
+        previousAsTaken = placing == Placing::Mended ? std::move(mended) : reindexed;
+        const int result = InsertCopy(target, previousAsTaken ? previousAsTaken->View() : entry);
         if (result == kDamagedTree)
             leftOut = true;
         else if (result != kOk)

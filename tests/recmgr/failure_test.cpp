@@ -1285,6 +1285,56 @@ TEST(Damage, ASegmentKeyedToNoRecordBetweenItsNeighboursGoesBackAndTakesNoneOfTh
     EXPECT_EQ(tried, int(records.size()) * 8);
 }
 
+// A record's second and last segment whose key copy reads the key of the record before it, which has one
+// segment: that record has its first segment already, so the sound first segment between them is not taken
+// for it, and the changed one goes back to its own record.
+TEST(Damage, ASegmentKeyedToTheRecordBeforeGivesItNoSecondFirstSegment)
+{
+    const Records records =
+        MakeShortRecords(8, [](int n) { return std::string(n % 2 ? 40 : 300, char('a' + n)); });
+    const std::string image = test::Contents(kPath);
+    for (int n = 2; n <= 8; n += 2) {
+        SCOPED_TRACE(n);
+        std::string damaged = image;
+        int changed = 0;
+        ForEachLeafEntry(damaged, [&](uint8_t* node, size_t start) {
+            uint8_t* entry = node + start;
+            if (entry[2] == (0x80 | 1) && kn::Format("K%d", n) == reinterpret_cast<const char*>(entry + 7))
+                entry[8] = uint8_t('0' + n - 1), ++changed;
+            return changed > 0;
+        });
+        ASSERT_EQ(changed, 1);
+        test::PutFile(kPath, damaged);
+        EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+// A segment whose index byte reads another index, among its record's segments, goes in with its own index,
+// and the sound segment after it is judged against it as it went in: so also the last of the tree, which has
+// no neighbour after it to vouch for it.
+TEST(Damage, TheSegmentAfterOneWhoseIndexByteChangedStaysOfItsIndex)
+{
+    for (const bool ownTree : {true, false}) {
+        DeleteFile(kPath);
+        const Records records = MakeFile(8, 600, ownTree);
+        const std::string image = test::Contents(kPath);
+        for (const int index : {2, 52}) {
+            SCOPED_TRACE(kn::Format("%s tree, index %d", ownTree ? "own" : "shared", index));
+            std::string damaged = image;
+            int changed = 0;
+            ForEachLeafEntry(damaged, [&](uint8_t* node, size_t start) {
+                uint8_t* entry = node + start;
+                if (entry[1] == 1 && entry[2] == 3 && KeyOf(14) == reinterpret_cast<const char*>(entry + 7))
+                    entry[1] = uint8_t(index), ++changed;
+                return changed > 0;
+            });
+            ASSERT_EQ(changed, 1);
+            test::PutFile(kPath, damaged);
+            EXPECT_TRUE(Recover(true) == records);
+        }
+    }
+}
+
 // A record whose first segment's segment byte reads as another's last: the first is left out, and the others,
 // which lie in order, go to the rejects with the record's key, the other records staying.
 TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
