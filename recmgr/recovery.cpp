@@ -66,21 +66,129 @@ bool InOrder(ixf_control_block& cb, Entry before, Entry after)
            Order(cb, before, after) < 0;
 }
 
+// Whether the second entry is the segment after the first in one record.
+bool Continues(ixf_control_block& cb, Entry first, Entry second)
+{
+    return !first.EndsRecord() && second.Segment() == first.Segment() + 1 && SameRecord(cb, first, second);
+}
+
+// The entry with the key of `owner`, all else its own.
+OwnedEntry WithKeyOf(Entry entry, Entry owner, size_t keyLength)
+{
+    return {owner.Index(),
+            entry.SegmentByte(),
+            owner.Number(),
+            owner.Body().first(keyLength),
+            entry.Body().subspan(keyLength),
+            entry.Swapped()};
+}
+
+// Whether an entry goes on from the one before it, whose key so bears out its own.
+bool BearsOut(ixf_control_block& cb, const Entry* before, Entry entry)
+{
+    return before && Comparable(*before) && Comparable(entry) && Continues(cb, *before, entry);
+}
+
+// A segment whose key copy was changed but still lies in order, as a record's last one made higher or its
+// first one made lower does, is told by the segments around it: its record's segment before it, whose own
+// key the entry before that one bears out, or its record's two segments after it. Then the entry beside
+// them, of another key, can only be the changed one: a change of theirs would leave them out of step with
+// each other.
+std::optional<OwnedEntry> PlaceInOrder(ixf_control_block& cb, Entry entry, const Entry* beforeBefore,
+                                       const Entry* before, const Entry* after, const Entry* beyond)
+{
+    const auto keyLengthFits = [&](Entry owner) {
+        const std::optional<size_t> length = KeyLengthOf(cb, owner);
+        return length && entry.Body().size() >= *length ? length : std::nullopt;
+    };
+    if (before && BearsOut(cb, beforeBefore, *before) && !before->EndsRecord() &&
+        entry.Segment() == before->Segment() + 1 && !SameRecord(cb, *before, entry) &&
+        !(after && Continues(cb, entry, *after))) {
+        if (const std::optional<size_t> length = keyLengthFits(*before))
+            return WithKeyOf(entry, *before, *length);
+    }
+    if (entry.Segment() == 0 && !entry.EndsRecord() && after && beyond && Comparable(*beyond) &&
+        after->Segment() == 1 && !SameRecord(cb, entry, *after) && Continues(cb, *after, *beyond)) {
+        if (const std::optional<size_t> length = keyLengthFits(*after))
+            return WithKeyOf(entry, *after, *length);
+    }
+    return std::nullopt;
+}
+
+// A record in two segments, one of whose key copies was changed, reads as a first segment followed by a last
+// one of another key, and no segment of its own beside them tells which. The key that was theirs puts both
+// in order between the entries around them, which are sound: where only one of the two keys does, it is
+// theirs. Where both do, the pair is either's.
+bool IsPair(ixf_control_block& cb, Entry first, Entry second)
+{
+    return first.Segment() == 0 && !first.EndsRecord() && second.Segment() == 1 && second.EndsRecord() &&
+           first.Index() == second.Index() && first.Number() == second.Number() &&
+           !SameRecord(cb, first, second);
+}
+
+enum class PairKey { Neither, First, Second, Either };
+
+PairKey KeyOfPair(ixf_control_block& cb, const Entry* outerBefore, Entry first, Entry second,
+                  const Entry* outerAfter)
+{
+    const auto fits = [&](Entry owner) {
+        const std::optional<size_t> length = KeyLengthOf(cb, owner);
+        if (!length || first.Body().size() < *length || second.Body().size() < *length)
+            return false;
+        const OwnedEntry one = WithKeyOf(first, owner, *length);
+        const OwnedEntry other = WithKeyOf(second, owner, *length);
+        return (!outerBefore || !Comparable(*outerBefore) || Order(cb, *outerBefore, one.View()) < 0) &&
+               (!outerAfter || !Comparable(*outerAfter) || Order(cb, other.View(), *outerAfter) < 0);
+    };
+    const bool byFirst = fits(first);
+    const bool bySecond = fits(second);
+    return byFirst && bySecond ? PairKey::Either
+           : byFirst           ? PairKey::First
+           : bySecond          ? PairKey::Second
+                               : PairKey::Neither;
+}
+
 // A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
 // a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
-// nothing of another. An entry in order, or one between neighbours out of order themselves, is as it was.
-// So is a sound segment whose next one was changed, where `beyond`, the entry after that one, is a segment of
-// its own record two on: the changed one between them is the segment that the record lacks.
-enum class Placing { AsItIs, Mended, LeftOut };
+// nothing of another. A sound segment whose next one was changed, where `beyond`, the entry after that one,
+// is a segment of its own record two on, is as it was: the changed one between them is the segment that the
+// record lacks. So is an entry between neighbours out of order themselves, and one in order that the
+// segments around it do not tell (above). `beforeBefore` is the entry that went in before `before`. A pair
+// takes the key that order gives it; one that is either's, of an index whose data do not tell the key, waits
+// for the caller's rule (`Paired`), and `mended` is then the entry under the other's key.
+enum class Placing { AsItIs, Mended, LeftOut, Paired };
 
-Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Entry* after,
-              const Entry* beyond, std::optional<OwnedEntry>& mended)
+Placing Place(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, const Entry* before,
+              const Entry* after, const Entry* beyond, std::optional<OwnedEntry>& mended)
 {
     if (!Comparable(entry) || (before && !Comparable(*before)) || (after && !Comparable(*after)))
         return Placing::AsItIs;
-    if ((!before || Order(cb, *before, entry) < 0) && (!after || Order(cb, entry, *after) < 0))
-        return Placing::AsItIs;
+    const bool first = after && IsPair(cb, entry, *after);
+    if (first || (before && IsPair(cb, *before, entry))) {
+        const Entry& one = first ? entry : *before;
+        const Entry& other = first ? *after : entry;
+        const PairKey key = KeyOfPair(cb, first ? before : beforeBefore, one, other, first ? beyond : after);
+        const Entry* owner = key == PairKey::First ? &one : key == PairKey::Second ? &other : nullptr;
+        if (owner == &entry)
+            return Placing::AsItIs;
+        if (owner) {
+            mended = WithKeyOf(entry, *owner, *KeyLengthOf(cb, *owner));
+            return Placing::Mended;
+        }
+        if (key == PairKey::Either && KeyUntoldByData(cb, entry.Index()) && KeyLengthOf(cb, entry)) {
+            const Entry& partner = first ? *after : *before;
+            mended = WithKeyOf(entry, partner, *KeyLengthOf(cb, partner));
+            return Placing::Paired;
+        }
+    }
+    if ((!before || Order(cb, *before, entry) < 0) && (!after || Order(cb, entry, *after) < 0)) {
+        mended = PlaceInOrder(cb, entry, beforeBefore, before, after, beyond);
+        if (mended && ((before && Order(cb, *before, mended->View()) >= 0) ||
+                       (after && Order(cb, mended->View(), *after) >= 0)))
+            mended.reset();
+        return mended ? Placing::Mended : Placing::AsItIs;
+    }
     if (before && after && Order(cb, *before, *after) >= 0)
         return Placing::AsItIs;
     const bool ofBefore = before && !before->EndsRecord() && entry.Segment() == before->Segment() + 1;
@@ -94,8 +202,7 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
     const std::optional<size_t> keyLength = owner ? KeyLengthOf(cb, *owner) : std::nullopt;
     if (!keyLength || entry.Body().size() < *keyLength)
         return entry.Segment() == 0 && entry.EndsRecord() ? Placing::AsItIs : Placing::LeftOut;
-    mended.emplace(owner->Index(), entry.SegmentByte(), owner->Number(), owner->Body().first(*keyLength),
-                   entry.Body().subspan(*keyLength), entry.Swapped());
+    mended = WithKeyOf(entry, *owner, *keyLength);
     // Where the other neighbour is the very segment that the mend would make, the owner has it already: the
     // owner is the one whose key copy was changed, and this one is as it was.
     if ((before && Order(cb, *before, mended->View()) >= 0) ||
@@ -111,15 +218,16 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* before, const Ent
 // breaks lies in order with it: then that neighbour may be the changed one. Its key may be a sound record's,
 // which lies in order elsewhere: that one is the record, and this one gives way to it. Two entries of one key
 // side by side are not told apart so.
-bool LiesAstray(ixf_control_block& cb, Entry entry, const std::optional<Entry>& farBefore,
-                const Entry* before, const Entry* after, const Entry* beyond)
+bool LiesAstray(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, const Entry* before,
+                const Entry* after, const Entry* beyond)
 {
     const auto comparable = [](const Entry* other) { return !other || Comparable(*other); };
     if (entry.Segment() != 0 || !entry.EndsRecord() || !Comparable(entry) || !comparable(before) ||
         !comparable(after) || (before && after && Order(cb, *before, *after) >= 0))
         return false;
     if (const int order = before ? Order(cb, *before, entry) : -1; order >= 0)
-        return order > 0 && (!farBefore || !Comparable(*farBefore) || Order(cb, *farBefore, entry) >= 0);
+        return order > 0 &&
+               (!beforeBefore || !Comparable(*beforeBefore) || Order(cb, *beforeBefore, entry) >= 0);
     if (const int order = after ? Order(cb, entry, *after) : -1; order >= 0)
         return order > 0 && (!beyond || !Comparable(*beyond) || Order(cb, entry, *beyond) >= 0);
     return false;
@@ -254,30 +362,34 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
-// The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell.
-std::optional<OwnedEntry> LastTaken(ixf_control_block& target, const Node& left, Entry next,
-                                    const std::optional<Entry>& beyond)
-{
-    const Entry last = left[left.readable - 1];
-    const std::optional<Entry> before =
-        left.readable > 1 ? std::optional(left[left.readable - 2]) : std::nullopt;
-    std::optional<OwnedEntry> mended;
-    const Placing placing = last.HasValidIndex() ? Place(target, last, before ? &*before : nullptr, &next,
-                                                         beyond ? &*beyond : nullptr, mended)
-                                                 : Placing::AsItIs;
-    if (placing == Placing::LeftOut)
-        return before ? std::optional(OwnedEntry(*before)) : std::nullopt;
-    return placing == Placing::Mended ? mended : OwnedEntry(last);
-}
+// The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell, and the one
+// that went in before it.
+struct Taken {
+    OwnedEntry entry;
+    std::optional<OwnedEntry> before;
+};
 
-// The entry of the left sibling before the one that its salvage takes last.
-std::optional<Entry> BeforeLastTaken(const Node& left, const OwnedEntry& taken)
+std::optional<Taken> LastTaken(ixf_control_block& target, const Node& left, Entry next,
+                               const std::optional<Entry>& beyond)
 {
-    // Where the last is left out, what is taken is the one before it, as it is.
-    int place = left.readable - 2;
-    if (place >= 0 && std::ranges::equal(left[place].Bytes(), taken.View().Bytes()))
-        --place;
-    return place >= 0 ? std::optional(left[place]) : std::nullopt;
+    const auto at = [&](int fromEnd) {
+        return left.readable >= fromEnd ? std::optional(OwnedEntry(left[left.readable - fromEnd]))
+                                        : std::nullopt;
+    };
+    const Entry last = left[left.readable - 1];
+    std::optional<OwnedEntry> before = at(2);
+    std::optional<OwnedEntry> beforeThat = at(3);
+    const std::optional<Entry> beforeView = before ? std::optional(before->View()) : std::nullopt;
+    const std::optional<Entry> beforeThatView = beforeThat ? std::optional(beforeThat->View()) : std::nullopt;
+    std::optional<OwnedEntry> mended;
+    const Placing placing =
+        last.HasValidIndex()
+            ? Place(target, last, beforeThatView ? &*beforeThatView : nullptr,
+                    beforeView ? &*beforeView : nullptr, &next, beyond ? &*beyond : nullptr, mended)
+            : Placing::AsItIs;
+    if (placing == Placing::LeftOut)
+        return before ? std::optional(Taken{std::move(*before), std::move(beforeThat)}) : std::nullopt;
+    return Taken{placing == Placing::Mended ? std::move(*mended) : OwnedEntry(last), std::move(before)};
 }
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
@@ -326,9 +438,11 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     bool leftOut = false;
     // The neighbour before an entry is the last one not left out for its order, as it went in: one out of
     // order itself would make its sound successor look so too, and a record would go without a trace.
-    // `previousAsTaken` holds it where it went in otherwise than the leaf holds it, mended or reindexed.
+    // `previousAsTaken` holds it where it went in otherwise than the leaf holds it, mended or reindexed, and
+    // `previousBefore` the one before it, as it went in.
     int previous = -1;
     std::optional<OwnedEntry> previousAsTaken;
+    std::optional<OwnedEntry> previousBefore;
     // The entries after this leaf's are the right sibling's, where this leaf reads as sound: else its last
     // entry read may not be the last it holds.
     const auto entryAt = [&](int place) -> std::optional<Entry> {
@@ -340,34 +454,36 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     for (int slot = 0; slot < leaf.readable; ++slot) {
         const std::optional<Entry> after = entryAt(slot + 1);
         const std::optional<Entry> beyond = entryAt(slot + 2);
-        const std::optional<OwnedEntry> lastOfLeft =
+        const std::optional<Taken> lastOfLeft =
             previous < 0 && left ? LastTaken(target, *left, leaf[slot], after) : std::nullopt;
         const std::optional<Entry> before = previous >= 0 && previousAsTaken ? previousAsTaken->View()
                                             : previous >= 0                  ? std::optional(leaf[previous])
-                                            : lastOfLeft ? std::optional(lastOfLeft->View())
+                                            : lastOfLeft ? std::optional(lastOfLeft->entry.View())
                                                          : std::nullopt;
-        // The one that lies before that, as the blocks hold it.
-        std::optional<Entry> farBefore;
-        if (previous > 0)
-            farBefore = leaf[previous - 1];
-        else if (previous == 0 && left)
-            farBefore = (*left)[left->readable - 1];
-        else if (lastOfLeft)
-            farBefore = BeforeLastTaken(*left, *lastOfLeft);
+        const std::optional<OwnedEntry>& beforeThat = previous >= 0 ? previousBefore
+                                                      : lastOfLeft  ? lastOfLeft->before
+                                                                    : std::nullopt;
+        const std::optional<Entry> beforeBefore =
+            beforeThat ? std::optional(beforeThat->View()) : std::nullopt;
+        // Moves on from this slot, which went in as `taken` where that is not as the leaf holds it.
+        std::optional<OwnedEntry> beforeOwned = before ? std::optional(OwnedEntry(*before)) : std::nullopt;
+        const auto passed = [&](std::optional<OwnedEntry> taken) {
+            previous = slot;
+            previousAsTaken = std::move(taken);
+            previousBefore = std::move(beforeOwned);
+        };
         const std::optional<OwnedEntry> reindexed = WithOwnIndex(
             target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr, indexOfLeaf(slot));
         const Entry entry = reindexed ? reindexed->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
-            previous = slot;
-            previousAsTaken.reset();
+            passed(std::nullopt);
             continue;
         }
         // One whose index was changed, between neighbours of two indexes, is left out, and the leaf's other
         // entries are still taken.
         if (!entry.HasValidIndex()) {
             leftOut = true;
-            previous = slot;
-            previousAsTaken.reset();
+            passed(std::nullopt);
             continue;
         }
         // A record in one segment whose key its data do not tell is judged by the run of its index; one whose
@@ -378,20 +494,28 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             continue;
         }
         std::optional<OwnedEntry> mended;
-        const Placing placing = standing
-                                    ? Placing::AsItIs
-                                    : Place(target, entry, before ? &*before : nullptr,
-                                            after ? &*after : nullptr, beyond ? &*beyond : nullptr, mended);
+        const Placing placing = standing ? Placing::AsItIs
+                                         : Place(target, entry, beforeBefore ? &*beforeBefore : nullptr,
+                                                 before ? &*before : nullptr, after ? &*after : nullptr,
+                                                 beyond ? &*beyond : nullptr, mended);
         if (placing == Placing::LeftOut) {
             leftOut = true;
             continue;
         }
-        previous = slot;
-        previousAsTaken = placing == Placing::Mended ? std::move(mended) : reindexed;
+        // One of a pair that is either's is held with the other for the caller's rule, and the next entry is
+        // judged against it as the leaf holds it.
+        if (placing == Placing::Paired) {
+            HeldEntry pair{OwnedEntry(entry), Standing::InOrder, {}, std::move(mended)};
+            pair.rivals.emplace_back(entry.Segment() == 0 ? *after : *before);
+            held.push_back(std::move(pair));
+            passed(reindexed);
+            continue;
+        }
+        passed(placing == Placing::Mended ? std::move(mended) : reindexed);
         const Entry taken = previousAsTaken ? previousAsTaken->View() : entry;
         if (placing == Placing::AsItIs && !standing &&
-            LiesAstray(target, taken, farBefore, before ? &*before : nullptr, after ? &*after : nullptr,
-                       beyond ? &*beyond : nullptr)) {
+            LiesAstray(target, taken, beforeBefore ? &*beforeBefore : nullptr, before ? &*before : nullptr,
+                       after ? &*after : nullptr, beyond ? &*beyond : nullptr)) {
             astray.emplace_back(taken);
             continue;
         }

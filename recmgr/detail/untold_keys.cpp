@@ -162,6 +162,17 @@ int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held)
             continue;
         }
         const auto rivalOwned = [&](const OwnedEntry& rival) { return hasOwner(rival.View()); };
+        if (one.otherwise) {
+            const bool theirs = rivalOwned(one.rivals.front()) && !hasOwner(entry);
+            if (failure != kOk)
+                return failure;
+            const int result = InsertCopy(target, theirs ? one.otherwise->View() : entry);
+            if (result == kDamagedTree)
+                damage = kDamagedTree;
+            else if (result != kOk)
+                return result;
+            continue;
+        }
         const bool keep = !hasOwner(entry) ||
                           (one.standing == Standing::Either && std::ranges::none_of(one.rivals, rivalOwned));
         if (failure != kOk)

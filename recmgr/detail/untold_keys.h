@@ -22,11 +22,14 @@ namespace kn::recmgr {
 bool KeyUntoldByData(const ixf_control_block& cb, int index);
 
 // An entry held back: out of order, or in some longest chains with its rivals, those that may have taken
-// its place, in others.
+// its place, in others. Or one of the two segments of a record whose key copies differ, where order cannot
+// tell which of them was changed: the other is its one rival, and `otherwise` is this one under the other's
+// key.
 struct HeldEntry {
     OwnedEntry entry;
     Standing standing;
     std::vector<OwnedEntry> rivals;
+    std::optional<OwnedEntry> otherwise;
 };
 
 // What order tells of the leaf's records in one segment of those indexes.
@@ -56,7 +59,8 @@ private:
 };
 
 // Inserts the held entries that the caller's rule lets in, and tells it of those left out; kDamagedTree when
-// any was.
+// any was. Of the two segments of a record whose keys differ, both go under the key that has an owner where
+// the other has none, and else each under its own.
 int SettleHeld(ixf_control_block& target, const std::vector<HeldEntry>& held);
 
 } // namespace kn::recmgr

@@ -290,16 +290,21 @@ public:
         }
     }
 
-    // Adds the notes and the links of the record of the type last read to its row.
+    // Adds the notes and the links of the record of the type last read to its row, the links one after the
+    // other, each but the first after a "|".
     void AddNotesAndLinks(short type, Row& row) const
     {
         const char* text = nullptr;
         if (knio_rd_notes(file_, type, kNoLock) == Status::Ok &&
             knio_notes_buffer(file_, &text) == Status::Ok)
             row["(notes)"] = TextOrEmpty(text);
-        if (knio_rd_file_links(file_, type, kNoLock) == Status::Ok &&
-            knio_file_links_buffer(file_, &text) == Status::Ok)
-            row["(links)"] = TextOrEmpty(text);
+        if (knio_rd_file_links(file_, type, kNoLock) == Status::Ok) {
+            std::string links;
+            char link[261];
+            while (knio_get_file_links(file_, sizeof link, link) == Status::Ok)
+                links += (links.empty() ? "" : "|") + std::string(link);
+            row["(links)"] = links;
+        }
     }
 
 private:
@@ -330,8 +335,9 @@ protected:
         xs_set_oper_def(&user);
     }
 
-    // Thirty customers, one with custom fields, a note and a list of links; an invoice and the header.
-    static void MakeFile()
+    // Thirty customers, one with custom fields, a note and a list of links; an invoice and the header. The
+    // codes are numbered by `codes`.
+    static void MakeFile(const char* codes = "C%04d")
     {
         DataFile file = DataFile::Create(kPath, "TSK");
         xio_start_writes(file);
@@ -339,7 +345,7 @@ protected:
         file.Put({{"COMPANY", "Acme"}, {"NEXT", "7"}});
         ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
         for (int number = 1; number <= 30; ++number)
-            ASSERT_EQ(file.Add(kCustomer, {{"CODE", Format("C%04d", number)},
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", Format(codes, number)},
                                            {"BRANCH", std::to_string(number % 3 - 1)},
                                            {"NAME", Format("Customer %d", number)},
                                            {"TAG", number % 2 ? "" : "T"},
@@ -354,14 +360,15 @@ protected:
                                            {"REMARKS", std::string(500, 'r')}}),
                       Status::Ok)
                 << number;
-        ASSERT_EQ(file.Read(kCustomer, {{"CODE", "C0002"}, {"BRANCH", "1"}}), Status::Ok);
+        const std::string second = Format(codes, 2);
+        ASSERT_EQ(file.Read(kCustomer, {{"CODE", second}, {"BRANCH", "1"}}), Status::Ok);
         ASSERT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::Ok);
         xio_put_notes(file, "A note\rof two lines");
         ASSERT_EQ(xio_wr_notes(file, kCustomer), Status::Ok);
         ASSERT_EQ(xio_rd_file_links(file, kCustomer, kLock), Status::Ok);
         xio_put_file_links(file, R"(C:\letter.txt)");
         ASSERT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
-        ASSERT_EQ(file.Add(kExtras, {{"XCODE", "C0002"}, {"XBRANCH", "1"}, {"XTEXT", "extra"}}), Status::Ok);
+        ASSERT_EQ(file.Add(kExtras, {{"XCODE", second}, {"XBRANCH", "1"}, {"XTEXT", "extra"}}), Status::Ok);
         ASSERT_EQ(file.Add(kInvoice, {{"INVOICE", "12"}, {"STATE", "2"}}), Status::Ok);
         ASSERT_EQ(xio_end_writes(file), Status::Ok);
         ASSERT_EQ(xio_chg_file_code(file, 3), Status::Ok);

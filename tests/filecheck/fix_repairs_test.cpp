@@ -332,12 +332,13 @@ void ChangeEachCustomer(const std::function<void(short file, const std::string& 
     ASSERT_EQ(knio_end_writes(file), Status::Ok);
 }
 
-// Gives each customer remarks of its own, of about that length, that name it, so that a segment of one in
-// another shows. The longer ones take several segments.
+// Gives each customer remarks of its own, of about that length by its place in the order of codes (from 1),
+// that name it, so that a segment of one in another shows. The longer ones take several segments.
 void OwnRemarks(const std::function<size_t(int number)>& lengthOf)
 {
+    int number = 0;
     ChangeEachCustomer([&](short file, const std::string& code) {
-        const size_t length = lengthOf(std::stoi(code.substr(1)));
+        const size_t length = lengthOf(++number);
         short remarks = 0;
         ASSERT_EQ(knio_num(file, OwnerKind::Record, kCustomer, "REMARKS", &remarks), Status::Ok);
         std::string text;
@@ -362,23 +363,42 @@ void OwnNotes()
 }
 
 // Gives some customers notes of their own, some links of their own, some both and some neither, each text
-// naming its customer: notes or links that went to another show, also to one that had none.
-void SomeOwnNotesAndLinks()
+// naming its customer: notes or links that went to another show, also to one that had none. By its place in
+// the order of codes (from 1), a customer's notes and links fill that many segments; those of one are short.
+void SomeOwnNotesAndLinks(
+    const std::function<int(int number)>& notesSegments = [](int) { return 1; },
+    const std::function<int(int number)>& linksSegments = [](int) { return 1; })
 {
-    ChangeEachCustomer([](short file, const std::string& code) {
-        const int number = std::stoi(code.substr(1));
-        if (number % 3 != 0) {
-            PutNotes(file, kCustomer, Format("Notes of %s", code.c_str()));
+    // The room of a segment, less the key of a customer and a little.
+    constexpr size_t kRoom = recmgr::kSegmentRoom - 14;
+    const auto lengthOf = [](int segments) { return size_t(segments - 1) * kRoom + kRoom / 2; };
+    int number = 0;
+    ChangeEachCustomer([&](short file, const std::string& code) {
+        ++number;
+        if (const int segments = notesSegments(number); number % 3 != 0) {
+            std::string notes = Format("Notes of %s", code.c_str());
+            for (int line = 1; segments > 1 && notes.size() < lengthOf(segments); ++line)
+                notes += Format("\rline %d of the notes of %s", line, code.c_str());
+            PutNotes(file, kCustomer, notes);
         }
-        if (number % 2 == 0) {
-            PutLinks(file, kCustomer, {Format("C:\\%s.txt", code.c_str())});
+        if (const int segments = linksSegments(number); number % 2 == 0) {
+            ASSERT_EQ(knio_rd_file_links(file, kCustomer, kLock), Status::Ok);
+            size_t length = 0;
+            for (int link = 1; link == 1 || (segments > 1 && length < lengthOf(segments)); ++link) {
+                const std::string text = segments == 1
+                                             ? Format("C:\\%s.txt", code.c_str())
+                                             : Format("C:\\Letters\\%s, letter %d.txt", code.c_str(), link);
+                ASSERT_EQ(knio_put_file_links(file, text.c_str()), Status::Ok);
+                length += text.size() + 1;
+            }
+            ASSERT_EQ(knio_wr_file_links(file, kCustomer), Status::Ok);
         }
     });
 }
 
 class FixRepairs : public CheckFile {
 protected:
-    FixRepairs() { MakeFile(); }
+    explicit FixRepairs(const char* codes = "C%04d") { MakeFile(codes); }
 
     bool RunFix(const std::string& dictionary = DictionaryFile("tsk"), const char* path = kPath)
     {
@@ -1971,11 +1991,17 @@ std::set<std::pair<short, std::string>> RecordsAroundBlock(const std::string& im
     return records;
 }
 
-// The record that the entry holding the byte at `offset` of the image belongs to, as its record or as its
-// notes or links (true); nothing for another entry.
-std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std::string image, size_t offset)
+// The record that an entry belongs to, as its record or as its notes or links, and the entry's segment byte.
+struct EntryOwner {
+    std::pair<short, std::string> id;
+    bool attached;
+    uint8_t segment;
+};
+
+// The owner of the entry holding the byte at `offset` of the image; nothing for another entry.
+std::optional<EntryOwner> OwnerOfEntryAt(std::string image, size_t offset)
 {
-    std::optional<std::pair<std::pair<short, std::string>, bool>> owner;
+    std::optional<EntryOwner> owner;
     const size_t block = offset / recmgr::kBlockSize * recmgr::kBlockSize;
     ForEachLeafEntry(
         image,
@@ -1985,10 +2011,11 @@ std::optional<std::pair<std::pair<short, std::string>, bool>> OwnerOfEntryAt(std
             if (offset < begins || offset > begins + entry.bytes[0])
                 return false;
             if (entry.Index() >= 3 && entry.Index() <= 2 + kInvoice)
-                owner = {{short(entry.Index() - 2), entry.Key()}, false};
+                owner = {{short(entry.Index() - 2), entry.Key()}, false, entry.Segment()};
             else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1)
                 owner = {{short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()},
-                         true};
+                         true,
+                         entry.Segment()};
             return true;
         },
         block);
@@ -3152,11 +3179,16 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
 
 class FixSweep : public FixRepairs {
 protected:
-    // Customers with notes, links, both and neither; every fourth in one segment, where the key copy of its
-    // header is its only one, beside others in several.
-    FixSweep()
+    // Customers with notes, links, both and neither, in one to four segments; every fourth customer in one
+    // segment, where the key copy of its header is its only one, beside others in several. Their codes have
+    // gaps: each ends in 5, so that its last digit made another reads a code that falls between it and its
+    // neighbour's, which nobody has, and the digit before it another customer's.
+    static constexpr char kCodes[] = "C%03d5";
+
+    FixSweep() : FixRepairs(kCodes)
     {
-        SomeOwnNotesAndLinks();
+        SomeOwnNotesAndLinks([](int number) { return 1 + number % 4; },
+                             [](int number) { return 1 + number / 2 % 3; });
         OwnRemarks([](int number) { return number % 4 == 1 ? 30 : 700; });
         sound_ = Contents(kPath);
         book_ = ReadBook();
@@ -3203,18 +3235,24 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(Compare(damaged, {}));
                 continue;
             }
-            const auto& [id, attached] = *owner;
+            const auto& [id, attached, segment] = *owner;
+            // A segment of several tells by its chain whose it is, but for a record's first, whose fields
+            // tell its key instead: it goes back to its chain, and what it is part of comes back whole.
+            const bool chained = segment != 0x80 && (attached || (segment & 0x7f) != 0);
             ASSERT_NO_FATAL_FAILURE(Compare(damaged, {id}, attached ? std::nullopt : std::optional(id),
-                                            RecordsAroundBlock(sound_, offset)));
+                                            RecordsAroundBlock(sound_, offset),
+                                            chained ? std::optional(id) : std::nullopt));
         }
         EXPECT_GT(fixed, (offsets.size() + chosen.size()) * 9 / 10);
     }
 
     // `whole`: a record whose key copy alone was changed. `beside`: the records with an entry in the leaf of
-    // that key copy or in the leaves beside it.
+    // that key copy or in the leaves beside it. `exact`: a record that comes back as it was, with its notes
+    // and links.
     void Compare(const std::string& damaged, const std::set<std::pair<short, std::string>>& inBlock,
                  const std::optional<std::pair<short, std::string>>& whole = std::nullopt,
-                 const std::set<std::pair<short, std::string>>& beside = {})
+                 const std::set<std::pair<short, std::string>>& beside = {},
+                 const std::optional<std::pair<short, std::string>>& exact = std::nullopt)
     {
         // An entry's key runs on into its data: an entry is a record's when it begins with its key.
         const auto isOf = [](const std::pair<short, std::string>& entry,
@@ -3227,6 +3265,12 @@ protected:
             return std::ranges::any_of(inBlock, [&](const auto& entry) { return isOf(entry, id); });
         };
         const Book after = ReadBook();
+        if (exact && !after.contains(*exact)) {
+            ADD_FAILURE() << testing::PrintToString(exact->second) << " is not back";
+        } else if (exact && after.at(*exact) != book_.at(*exact)) {
+            ADD_FAILURE() << testing::PrintToString(exact->second)
+                          << " came back, but not as it was: " << testing::PrintToString(after.at(*exact));
+        }
         // With only a key copy changed, every record's fields are as they were: none comes from nowhere.
         if (whole) {
             for (const auto& [id, row] : after) {
@@ -3365,10 +3409,21 @@ protected:
                 << name << " is not named\n"
                 << testing::PrintToString(lines);
         // What the salvage left out it tells as corrupt data removed: that never reached the record rebuild.
+        // A text is told whole, in one piece: its lines, or its links, one a line of the report.
         for (const std::string& text :
              recorder.Has(EventKind::CorruptDataRemoved) ? std::vector<std::string>{} : untold) {
+            std::vector<std::string> pieces;
+            for (const auto piece : std::views::split(text, '\r'))
+                for (const auto link : std::views::split(piece, '|'))
+                    pieces.emplace_back(std::ranges::begin(link), std::ranges::end(link));
             EXPECT_TRUE(std::ranges::any_of(
-                lines, [&](const std::string& line) { return line.find(text) != line.npos; }))
+                std::views::iota(size_t(0), lines.size()),
+                [&](size_t first) {
+                    return first + pieces.size() <= lines.size() &&
+                           std::ranges::all_of(std::views::iota(size_t(0), pieces.size()), [&](size_t at) {
+                               return lines[first + at].find(pieces[at]) != std::string::npos;
+                           });
+                }))
                 << text << " is not told\n"
                 << testing::PrintToString(lines);
         }
@@ -3383,7 +3438,8 @@ protected:
 
 // The key copies of the segments of every record and of every note and list of links: every byte of them in
 // a few leaves, and one byte of each elsewhere, both chosen by the seed; and in each, a digit of its code
-// changed so that it reads another's.
+// changed so that it reads another's, and its last digit so that it falls between its neighbours' on either
+// side.
 TEST_F(FixSweep, KeyCopies)
 {
     constexpr uint32_t kSeed = 37;
@@ -3392,6 +3448,32 @@ TEST_F(FixSweep, KeyCopies)
     std::vector<std::pair<size_t, char>> chosen;
     std::mt19937 chooseAt(kSeed + 1);
     std::string image = sound_;
+    // The keys of each index, in their order.
+    std::map<int, std::set<std::string>> keysOf;
+    std::map<int, std::set<int>> segmentsOf; // the lengths of the chains of each index
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        keysOf[entry.Index()].insert(entry.Key());
+        if (entry.Segment() & 0x80)
+            segmentsOf[entry.Index()].insert((entry.Segment() & 0x7f) + 1);
+        return false;
+    });
+    ASSERT_THAT(segmentsOf[datafile::kAttachmentIndex], testing::IsSupersetOf({1, 2, 3, 4}));
+    // The digits that, put at `at` of a key of the index, make one that falls between its neighbours': those
+    // below the one there, and those above it.
+    const auto between = [&](int index, const std::string& key, size_t at) {
+        const std::set<std::string>& keys = keysOf.at(index);
+        const auto it = keys.find(key);
+        std::array<std::vector<char>, 2> digits;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            std::string other = key;
+            other[at] = digit;
+            if (digit != key[at] && (it == keys.begin() || *std::prev(it) < other) &&
+                (std::next(it) == keys.end() || other < *std::next(it)))
+                digits[digit > key[at]].push_back(digit);
+        }
+        return digits;
+    };
+    size_t betweens = 0;
     size_t leaf = 0;
     bool whole = false;
     ForEachLeafEntry(image, [&](const LeafEntry& entry) {
@@ -3415,12 +3497,24 @@ TEST_F(FixSweep, KeyCopies)
         chosen.emplace_back(zeroed, image[zeroed]);
         // And each of the last two digits of the code that the key begins with made another digit: the key
         // copy then reads that of another record or note, near it or further off, whose own blocks are sound.
+        // Where the last digit can make a code that falls between the neighbours' on either side, which
+        // nobody has, it is made one lower and one higher so.
         const std::string text = entry.Key();
         const size_t first = text.find_first_of("0123456789");
         const size_t stop =
             first == text.npos ? 0 : std::min(text.find_first_not_of("0123456789", first), length);
         for (size_t at = stop; first != text.npos && at > first && stop - at < 2;) {
             const char digit = text[--at];
+            const auto others = between(entry.Index(), text, at);
+            if (at + 1 == stop && !others[0].empty() && !others[1].empty()) {
+                for (const std::vector<char>& side : others)
+                    chosen.emplace_back(
+                        key + at,
+                        char(digit ^
+                             side[std::uniform_int_distribution<size_t>(0, side.size() - 1)(chooseAt)]));
+                ++betweens;
+                continue;
+            }
             const char other =
                 char('0' + (digit - '0' + std::uniform_int_distribution<int>(1, 9)(chooseAt)) % 10);
             chosen.emplace_back(key + at, char(digit ^ other));
@@ -3428,6 +3522,7 @@ TEST_F(FixSweep, KeyCopies)
         return false;
     });
     ASSERT_GT(offsets.size(), 100u);
+    ASSERT_GT(betweens, 100u);
     Sweep(offsets, kSeed, true, chosen);
 }
 
@@ -3494,8 +3589,9 @@ TEST_F(FixSweep, DamagedDictionaryFiles)
         original.ledger = ReadLedger();
     }
     ASSERT_NE(originals[0].opens, originals[1].opens);
-    ASSERT_TRUE(originals[0].ledger.contains({kExtras, "C0002"}));
-    ASSERT_EQ(originals[0].ledger.at({kExtras, "C0002"}).at("MYFIELD"), "mine");
+    const std::pair<short, std::string> extras{kExtras, Format(kCodes, 2)};
+    ASSERT_TRUE(originals[0].ledger.contains(extras));
+    ASSERT_EQ(originals[0].ledger.at(extras).at("MYFIELD"), "mine");
 
     std::mt19937 random(41);
     int fixed = 0;

@@ -974,30 +974,32 @@ TEST(Damage, AFreeSpaceOffAndALengthChangedTogetherCostNoRecord)
     }
 }
 
+// A caller's rule for keys that the data do not tell: the owners are the keys of `owners`.
+struct Rule {
+    Records owners;
+    std::vector<std::string> setAside;
+
+    static std::string KeyOf(const ixf_untold_entry* entry)
+    {
+        const auto* key = reinterpret_cast<const char*>(entry->key);
+        return {key, strnlen(key, size_t(entry->key_length))};
+    }
+    static int HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
+    {
+        return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry)) ? 1 : 0;
+    }
+    static void SetAside(const ixf_untold_entry* entry, intptr_t rule)
+    {
+        reinterpret_cast<Rule*>(rule)->setAside.push_back(KeyOf(entry));
+    }
+};
+
 // Where the data of an index do not tell the keys of its entries, a key copy changed to one that has an
 // owner leaves its record out, when it lies out of order, or where order cannot tell it from a neighbour and
 // the neighbour's key has an owner too: then both go. The caller's rule hears of all that go. One whose key
 // has no owner stays under it, and goes to no one.
 TEST(Damage, ASalvageGivesNoRecordOfAnIndexWhoseDataDoNotTellItsKeysToAnother)
 {
-    struct Rule {
-        Records owners;
-        std::vector<std::string> setAside;
-
-        static std::string KeyOf(const ixf_untold_entry* entry)
-        {
-            const auto* key = reinterpret_cast<const char*>(entry->key);
-            return {key, strnlen(key, size_t(entry->key_length))};
-        }
-        static int HasOwner(ixf_control_block*, const ixf_untold_entry* entry, intptr_t rule)
-        {
-            return reinterpret_cast<Rule*>(rule)->owners.contains(KeyOf(entry)) ? 1 : 0;
-        }
-        static void SetAside(const ixf_untold_entry* entry, intptr_t rule)
-        {
-            reinterpret_cast<Rule*>(rule)->setAside.push_back(KeyOf(entry));
-        }
-    };
     const struct {
         int record;         // whose key copy changes, of 0, 2, ... 22 in several leaves
         int reads;          // the number that it reads; 15 has an owner, as the records have
@@ -1284,8 +1286,9 @@ TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
 
 // A segment whose key copy reads a key no record has, between its own record's and the record's before or
 // after it: that segment goes back to its record, and its sound neighbours, which are out of order with it,
-// stay their own record's. Every segment of every record in turn, its key made one lower and one higher;
-// the first made lower and the last made higher still lie in order, and are not tried.
+// stay their own record's. Every segment of every record in turn, its key made one lower and one higher.
+// The first made lower and the last made higher still lie in order: the record's other segments around
+// them tell them.
 TEST(Damage, ASegmentKeyedToNoRecordBetweenItsNeighboursGoesBackAndTakesNoneOfThem)
 {
     const Records records = MakeFile(8, 600);
@@ -1308,18 +1311,16 @@ TEST(Damage, ASegmentKeyedToNoRecordBetweenItsNeighboursGoesBackAndTakesNoneOfTh
     int tried = 0;
     for (const auto& [offset, segment, last] : places) {
         for (const int by : {-1, 1}) {
-            if ((segment == 0 && by < 0) || (last && by > 0))
-                continue;
             std::string damaged = image;
             damaged[offset] = char(damaged[offset] + by);
-            SCOPED_TRACE(Format("segment %d of %s made %s", segment, damaged.substr(offset - 3, 4).c_str(),
-                                by < 0 ? "lower" : "higher"));
+            SCOPED_TRACE(Format("segment %d%s of %s made %s", segment, last ? " (the last)" : "",
+                                damaged.substr(offset - 3, 4).c_str(), by < 0 ? "lower" : "higher"));
             test::PutFile(kPath, damaged);
             EXPECT_TRUE(Recover(true) == records);
             ++tried;
         }
     }
-    EXPECT_EQ(tried, int(records.size()) * 8);
+    EXPECT_EQ(tried, int(records.size()) * 10);
 }
 
 // A record's second and last segment whose key copy reads the key of the record before it, which has one
@@ -1343,6 +1344,59 @@ TEST(Damage, ASegmentKeyedToTheRecordBeforeGivesItNoSecondFirstSegment)
         ASSERT_EQ(changed, 1);
         test::PutFile(kPath, damaged);
         EXPECT_TRUE(Recover(true) == records);
+    }
+}
+
+// A record in two segments, one of whose key copies was changed, reads as a first segment followed by a last
+// one of another key, and no segment of its own beside them tells which was changed. The key that puts both
+// in order between the records around them is theirs: so where the last one's key lost its end mark and
+// runs on into its data. Where both keys do, and the data of the index do not tell the key, it is the one
+// that has an owner while the other has none; where both have one, neither is taken for the other, and the
+// record goes to the rejects. Every key copy of every record, its last digit made one lower and one higher.
+TEST(Damage, ARecordInTwoSegmentsGoesUnderTheKeyThatOrderOrAnOwnerTells)
+{
+    const Records records = MakeFile(8, 200);
+    const std::string image = test::Contents(kPath);
+    std::vector<std::pair<size_t, int>> places; // the last digit of each key copy, and its segment byte
+    std::string scan = image;
+    ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
+        const uint8_t* entry = node + start;
+        if (entry[1] == 1)
+            places.emplace_back(size_t(entry + 7 + 119 - reinterpret_cast<const uint8_t*>(scan.data())),
+                                entry[2]);
+        return false;
+    });
+    ASSERT_EQ(places.size(), records.size() * 2);
+    struct Change {
+        size_t at; // after the last digit
+        int by;
+        const char* what;
+    };
+    for (const auto& [offset, segment] : places) {
+        std::vector<Change> changes{{0, -1, "made lower"}, {0, 1, "made higher"}};
+        if (segment & 0x80)
+            changes.push_back({1, 'x', "without its end mark"});
+        for (const auto& [at, by, what] : changes) {
+            std::string damaged = image;
+            damaged[offset + at] = char(damaged[offset + at] + by);
+            const std::string key = image.substr(offset - 119, 120);
+            const std::string reads = damaged.substr(offset - 119, 120);
+            SCOPED_TRACE(Format("segment %d of %s %s", segment & 0x7F, key.substr(116).c_str(), what));
+            test::PutFile(kPath, damaged);
+            if (at == 1) {
+                EXPECT_TRUE(Recover(true) == records);
+                continue;
+            }
+            Rule rule{records, {}};
+            const ixf_untold_keys untold{1 << 1, Rule::HasOwner, Rule::SetAside,
+                                         reinterpret_cast<intptr_t>(&rule)};
+            EXPECT_TRUE(Recover(true, &untold) == records);
+            EXPECT_TRUE(rule.setAside.empty());
+            rule.owners[reads];
+            Records others = records;
+            others.erase(key);
+            EXPECT_TRUE(Recover(true, &untold) == others);
+        }
     }
 }
 
