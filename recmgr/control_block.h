@@ -111,11 +111,12 @@ struct ixf_untold_entry {
 // new file, or when order cannot tell it from a neighbour and the neighbour's key has none. The rest are
 // left out, and `set_aside` hears of each. A record in two segments whose key copies differ, where order
 // cannot tell which was changed, goes under the one of the two keys that has an owner while the other has
-// none; else each segment stays under its own, and the record is left incomplete. One whose key runs on into its data, its end mark lost, goes to
-// `set_aside` under the longest key it begins with that `has_owner` finds, or under none, the rest of it as
-// its data. Either may be null: without `has_owner` no key has an owner, and without `set_aside` one whose
-// key runs on is kept under all of it where it can be. `has_owner` answers 1 when the key has an owner, 0
-// when it has none, and a failure of the record manager when it cannot tell, which ends the recovery.
+// none; else each segment stays under its own, and the record is left incomplete. One whose key runs on into
+// its data, its end mark lost, goes to `set_aside` under the longest key it begins with that `has_owner`
+// finds, or under none, the rest of it as its data. Either may be null: without `has_owner` no key has an
+// owner, and without `set_aside` one whose key runs on is kept under all of it where it can be. `has_owner`
+// answers 1 when the key has an owner, 0 when it has none, and a failure of the record manager when it cannot
+// tell, which ends the recovery.
 struct ixf_untold_keys {
     uint64_t indexes;
     int (*has_owner)(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t data);

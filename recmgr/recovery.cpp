@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 
 using namespace kn::recmgr;
@@ -241,6 +242,26 @@ std::optional<OwnedEntry> WithOwnSegment(ixf_control_block& cb, Entry entry, con
     return OwnedEntry(entry.Index(), segmentByte, entry.Number(), entry.Body(), {}, entry.Swapped());
 }
 
+// A record in one segment that its salvage keeps as it is, though it lies out of order between neighbours in
+// order with each other, had its own key copy changed, unless the entry past the neighbour whose order it
+// breaks lies in order with it: then that neighbour may be the changed one. Its key may be a sound record's,
+// which lies in order elsewhere: that one is the record, and this one gives way to it. Two entries of one key
+// side by side are not told apart so.
+bool LiesAstray(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, const Entry* before,
+                const Entry* after, const Entry* beyond)
+{
+    const auto comparable = [](const Entry* other) { return !other || Comparable(*other); };
+    if (entry.Segment() != 0 || !entry.EndsRecord() || !Comparable(entry) || !comparable(before) ||
+        !comparable(after) || (before && after && Order(cb, *before, *after) >= 0))
+        return false;
+    if (const int order = before ? Order(cb, *before, entry) : -1; order >= 0)
+        return order > 0 &&
+               (!beforeBefore || !Comparable(*beforeBefore) || Order(cb, *beforeBefore, entry) >= 0);
+    if (const int order = after ? Order(cb, entry, *after) : -1; order >= 0)
+        return order > 0 && (!beyond || !Comparable(*beyond) || Order(cb, entry, *beyond) >= 0);
+    return false;
+}
+
 // The index comes first in the order of entries: one whose key lies in order between two of one index is of
 // that index, whatever its own index byte says. So is every entry of the one leaf of a tree that holds a
 // single index.
@@ -406,9 +427,9 @@ std::optional<Taken> LastTaken(ixf_control_block& target, const Node& left, Entr
 
 // The leaf's entries, but those whose keys cannot be read; `sound` tells whether its head was, and
 // `treesIndex` is the index of all of them, when the file says so. Those whose keys the data do not tell
-// and order cannot either join `held`.
+// and order cannot either join `held`; those that lie astray join `astray`, to go in after the others.
 int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIndex, const ixf_header& header,
-             ixf_control_block& target, std::vector<HeldEntry>& held)
+             ixf_control_block& target, std::vector<HeldEntry>& held, std::vector<OwnedEntry>& astray)
 {
     const auto usable = [](const std::optional<Node>& node) {
         return node && node->IsLeaf() && node->readable > 0 ? &*node : nullptr;
@@ -532,7 +553,14 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             continue;
         }
         passed(placing == Placing::Mended ? std::move(mended) : restored);
-        const int result = InsertCopy(target, previousAsTaken ? previousAsTaken->View() : entry);
+        const Entry taken = previousAsTaken ? previousAsTaken->View() : entry;
+        if (placing == Placing::AsItIs && !standing &&
+            LiesAstray(target, taken, beforeBefore ? &*beforeBefore : nullptr, before ? &*before : nullptr,
+                       after ? &*after : nullptr, beyond ? &*beyond : nullptr)) {
+            astray.emplace_back(taken);
+            continue;
+        }
+        const int result = InsertCopy(target, taken);
         if (result == kDamagedTree)
             leftOut = true;
         else if (result != kOk)
@@ -544,7 +572,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
 // A damaged leaf gives what can be read of it, and is noted. Any other failure ends the work and is its
 // result: the caller must not give up the damaged file for a copy that lacks records which are still there.
 int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress,
-               std::vector<HeldEntry>& held)
+               std::vector<HeldEntry>& held, std::vector<OwnedEntry>& astray)
 {
     int damage = kOk;
     Node node;
@@ -575,7 +603,22 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         else if (node.ReadsOneMore(inOrder))
             sound = false;
         const int result =
-            CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held);
+            CopyLeaf(node, sound, siblings, IndexOfRootLeaf(damaged, block), damaged, target, held, astray);
+        if (result == kDamagedTree)
+            damage = result;
+        else if (result != kOk)
+            return result;
+    }
+    return damage;
+}
+
+// Each entry that lay astray goes in after the record of its key, so that the sequence repair keeps the one
+// that lay in order and moves this one out. The last found go first, as an insert among equals puts them.
+int InsertAstray(ixf_control_block& target, const std::vector<OwnedEntry>& astray)
+{
+    int damage = kOk;
+    for (const OwnedEntry& entry : std::views::reverse(astray)) {
+        const int result = InsertCopy(target, entry.View(), Among::AfterItsRecord);
         if (result == kDamagedTree)
             damage = result;
         else if (result != kOk)
@@ -589,9 +632,15 @@ int FillAndClose(ixf_control_block& damaged, ixf_control_block& target, Progress
 {
     const int result = InUpdateBracket(target, [&] {
         std::vector<HeldEntry> held;
-        const int copied = CopyLeaves(damaged, target, progress, held);
+        std::vector<OwnedEntry> astray;
+        int copied = CopyLeaves(damaged, target, progress, held, astray);
         if (copied != kOk && copied != kDamagedTree)
             return copied;
+        if (const int placed = InsertAstray(target, astray); placed != kOk) {
+            if (placed != kDamagedTree)
+                return placed;
+            copied = placed;
+        }
         // Once every other entry is in, the owners of their keys can be looked for.
         const int settled = SettleHeld(target, held);
         return settled == kOk ? copied : settled;

@@ -76,8 +76,11 @@ int DescendLeftEdge(ixf_control_block& cb, int tree, Path& path);
 int InsertEntry(ixf_control_block& cb, Path& path, Entry entry);
 // The record whose first entry the path leads to.
 int DeleteRecordEntries(ixf_control_block& cb, Path& path);
+// Where a copy goes among the entries that sort as it does: before them, as any insert puts an entry, or
+// after every segment of its index, key and number.
+enum class Among { BeforeEqual, AfterItsRecord };
 // Wherever it belongs, unchecked, from a file of either byte order.
-int InsertCopy(ixf_control_block& cb, Entry entry);
+int InsertCopy(ixf_control_block& cb, Entry entry, Among among = Among::BeforeEqual);
 
 // For the algorithms that change trees.
 

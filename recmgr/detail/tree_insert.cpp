@@ -104,7 +104,7 @@ int InsertEntry(ixf_control_block& cb, Path& path, Entry entry)
     return StoreSplitting(cb, path, leaf);
 }
 
-int InsertCopy(ixf_control_block& cb, Entry entry)
+int InsertCopy(ixf_control_block& cb, Entry entry, Among among)
 {
     std::optional<size_t> keyLength = KeyLengthOf(cb, entry);
     // A text key whose end mark was changed runs on to the end of its entry, when no zero follows in its
@@ -123,8 +123,12 @@ int InsertCopy(ixf_control_block& cb, Entry entry)
         keyLength = body.size() + 1;
     if (entry.Swapped() != IsSwapped(cb))
         KeyRules(cb, entry.Index()).Reverse(copy.Key(*keyLength));
+    SortKey target = SortKeyOf(copy.View());
+    // No entry has this segment number: no separator equals the target, which lies past the whole record.
+    if (among == Among::AfterItsRecord)
+        target.segment = kMaxSegments;
     Path path;
-    if (const int result = DescendTo(cb, SortKeyOf(copy.View()), path))
+    if (const int result = DescendTo(cb, target, path))
         return result;
     const int result = InsertEntry(cb, path, copy.View());
     return result == kOk && endless ? kDamagedTree : result;

@@ -987,6 +987,130 @@ TEST_F(FixRepairs, ARecordWhoseKeyCopyNamesAnotherTakesNothingOfIt)
     }
 }
 
+// Adds the customers again with their unique key of tax numbers switched off, whose entries tell which
+// customer holds each number: a key is switched only while its record type has no records. Added from the
+// last, the leaves of the earlier codes lie in the later blocks.
+void SwitchOffTaxNumbers(bool fromTheLast)
+{
+    const OpenFile file(kPath, Opened::ForWrites);
+    const xio_file_def definition = file.Definition();
+    // Each customer's fields by number, a long text with its own copy.
+    struct Value {
+        short field;
+        x_value_def value;
+        std::string text;
+    };
+    std::vector<std::vector<Value>> customers;
+    for (short status = knio_rd_first(file, kCustomer, kPrimaryKey, kNoLock); status == Status::Ok;
+         status = knio_rd_next(file, kCustomer, kPrimaryKey, kNoLock)) {
+        std::vector<Value>& values = customers.emplace_back();
+        for (short field = 1; field <= definition.fields; ++field) {
+            xio_fld_def def{};
+            Value value{field, {}, {}};
+            if (knio_get_fld_def(file, field, &def, 0) != Status::Ok || def.owner_kind != OwnerKind::Record ||
+                def.owner != kCustomer || knio_get_field(file, kCustomer, field, &value.value) != Status::Ok)
+                continue;
+            value.text = TextOrEmpty(value.value.text);
+            values.push_back(std::move(value));
+        }
+    }
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    while (knio_rd_first(file, kCustomer, kPrimaryKey, kLock) == Status::Ok)
+        ASSERT_EQ(knio_del_record(file, kCustomer), Status::Ok);
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
+    short taxNumbers = 0;
+    for (short key = 1; key <= definition.keys && !taxNumbers; ++key) {
+        xio_key_def def{};
+        if (knio_get_key_def(file, key, &def, 1) == Status::Ok && TextOf(def.name) == "tax number")
+            taxNumbers = key;
+    }
+    ASSERT_NE(taxNumbers, 0);
+    ASSERT_EQ(knio_deactivate_key(file, taxNumbers), Status::Ok);
+    ASSERT_EQ(knio_start_writes(file), Status::Ok);
+    if (fromTheLast)
+        std::ranges::reverse(customers);
+    for (std::vector<Value>& values : customers) {
+        ASSERT_EQ(knio_init_record(file, kCustomer), Status::Ok);
+        for (Value& value : values) {
+            value.value.text = value.value.text ? value.text.data() : nullptr;
+            ASSERT_EQ(knio_put_field(file, kCustomer, value.field, &value.value), Status::Ok);
+        }
+        ASSERT_EQ(knio_wr_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    ASSERT_EQ(knio_end_writes(file), Status::Ok);
+}
+
+// A customer in one segment whose key copy and code both read another customer's, with no unique key whose
+// entries could tell the two apart, lies out of order where the other one lies in order. The other one,
+// none of whose blocks was touched, comes out whole with its own fields and notes; the changed one is listed
+// with its fields in the report, and so are its notes, which have no record now. Every other record is as it
+// was. So where the changed one reads an
+// earlier code and where it reads a later one, whichever of the two the fix finds first.
+TEST_F(FixRepairs, ACustomerReadingAnothersCodeThroughoutDoesNotPushItOut)
+{
+    const std::string made = Contents(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    const auto customer = [](const Records& records, const std::string& code) -> const Row* {
+        for (const auto& [type, row] : records)
+            if (type == kCustomer && row.at("CODE") == code)
+                return &row;
+        return nullptr;
+    };
+    for (const bool fromTheLast : {false, true}) {
+        PutBack(made);
+        SwitchOffTaxNumbers(fromTheLast);
+        if (HasFatalFailure())
+            return;
+        OwnNotes();
+        OwnRemarks(30);
+        const std::string sound = Contents(kPath);
+        const Records before = ReadRecords();
+        // Of one branch each, so that one byte of the code alone tells their keys apart.
+        for (const auto& [damaged, reads] : {std::pair<std::string, std::string>{"C0004", "C0001"},
+                                             {"C0001", "C0004"},
+                                             {"C0019", "C0010"},
+                                             {"C0010", "C0019"}}) {
+            SCOPED_TRACE(damaged + " reads " + reads + (fromTheLast ? ", added from the last" : ""));
+            ASSERT_EQ(Segments(index, damaged), 1);
+            // The one byte in which the codes differ, in the key copy and in the code field after it.
+            const size_t at = size_t(std::ranges::mismatch(damaged, reads).in1 - damaged.begin());
+            std::string image = sound;
+            ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+                if (entry.Index() != index || !entry.Key().starts_with(damaged))
+                    return false;
+                const size_t data = 7 + entry.Key().size() + 1;
+                const std::string_view bytes(reinterpret_cast<const char*>(entry.bytes), entry.bytes[0] + 1u);
+                const size_t code = bytes.find(damaged, data);
+                if (code == std::string_view::npos)
+                    return false;
+                entry.bytes[7 + at] = uint8_t(reads[at]);
+                entry.bytes[code + at] = uint8_t(reads[at]);
+                return true;
+            }));
+            PutBack(image);
+            recorder.seen.clear();
+            const auto [fixed, lines] = RunFixReported();
+            ASSERT_TRUE(fixed) << Dump();
+            const Records after = ReadRecords();
+            ASSERT_NE(customer(after, reads), nullptr) << reads << " is lost\n"
+                                                       << testing::PrintToString(lines);
+            EXPECT_EQ(*customer(after, reads), *customer(before, reads));
+            const std::string name = customer(before, damaged)->at("NAME");
+            EXPECT_TRUE(std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(name) != std::string::npos; }))
+                << name << " is not listed\n"
+                << testing::PrintToString(lines);
+            EXPECT_THAT(lines, testing::Contains(customer(before, damaged)->at("(notes)")));
+            Records others = before;
+            std::erase_if(others, [&](const auto& record) {
+                return record.first == kCustomer && record.second.at("CODE") == damaged;
+            });
+            EXPECT_EQ(after, others);
+            ExpectClean();
+        }
+    }
+}
+
 // A list of links whose key copy reads another customer's, who has a list of its own: neither list goes to a
 // customer that is not its owner, and each that does not come back to its owner is listed in the report, as a
 // rejected note is, with the keys it was filed under and its links, each on a line of its own also where the

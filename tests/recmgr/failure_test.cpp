@@ -1511,6 +1511,81 @@ TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
     }
 }
 
+// Forty records in one segment each, "K00" to "K39", whose data name them, added in the order of their keys
+// or against it: against it, the leaves of later keys lie in earlier blocks.
+Records MakeNamedRecords(bool descending)
+{
+    DeleteFile(kPath);
+    RecordFile file;
+    Records records;
+    EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
+    ixf_set_commit_mode(&file, kCommitDeferred);
+    ixf_add_index(&file, 1, 1);
+    for (int step = 0; step < 40; ++step) {
+        const int n = descending ? 39 - step : step;
+        const std::string key = kn::Format("K%02d", n);
+        const std::string data = kn::Format("%-60s", ("data of " + key).c_str());
+        EXPECT_EQ(file.Add(key, data), kOk);
+        records[key] = data;
+    }
+    EXPECT_EQ(ixf_close(&file), kOk);
+    return records;
+}
+
+// What the recovery and the sequence repair make of the file, and what the repair moves out of it.
+std::pair<Records, Records> RecoverWithRejects()
+{
+    RecordFile file;
+    DeleteFile("recovered.dat");
+    DeleteFile("rejects.dat");
+    EXPECT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+    const int recovered = ixf_recover_header_quiet(kPath, &file, kMachineOrder);
+    EXPECT_TRUE(recovered == kOk || recovered == kDamagedTree) << recovered;
+    EXPECT_EQ(ixf_rebuild_file_quiet("recovered.dat", "rejects.dat"), kEntriesMoved);
+    EXPECT_EQ(file.Open(kExclusive, kReadAccess, "recovered.dat"), kOk);
+    RecordFile rejects;
+    EXPECT_EQ(rejects.Open(kExclusive, kReadAccess, "rejects.dat"), kOk);
+    return {file.All(), rejects.All()};
+}
+
+// A record in one segment whose key copy reads another record's key lies out of order where that one lies in
+// order: the other one keeps its key and data, and the changed one goes to the rejects under the key that it
+// reads, with its own data, whichever of the two the recovery finds first. So with the changed one before or
+// after the other, in its leaf or in another.
+TEST(Damage, ARecordKeyedToAnotherThatLiesInOrderGivesWayToIt)
+{
+    for (const bool descending : {false, true}) {
+        const Records records = MakeNamedRecords(descending);
+        const std::string image = test::Contents(kPath);
+        const struct {
+            int damaged;
+            int reads;
+        } cases[] = {{3, 1},   {1, 3},   {30, 2},  {2, 30}, {12, 37},
+                     {37, 12}, {20, 22}, {22, 20}, {39, 0}, {0, 39}};
+        for (const auto& [damaged, reads] : cases) {
+            const std::string key = kn::Format("K%02d", damaged);
+            const std::string read = kn::Format("K%02d", reads);
+            SCOPED_TRACE(key + " reads " + read + (descending ? ", added from the last" : ""));
+            std::string changed = image;
+            int copies = 0;
+            ForEachLeafEntry(changed, [&](uint8_t* node, size_t start) {
+                uint8_t* entry = node + start;
+                if (entry[1] == 1 && key == reinterpret_cast<const char*>(entry + 7))
+                    std::ranges::copy(read, entry + 7), ++copies;
+                return copies > 0;
+            });
+            ASSERT_EQ(copies, 1);
+            test::PutFile(kPath, changed);
+            const auto [recovered, rejects] = RecoverWithRejects();
+            Records others = records;
+            others.erase(key);
+            EXPECT_TRUE(recovered == others);
+            EXPECT_EQ(recovered.count(read) ? recovered.at(read) : "(none)", records.at(read));
+            EXPECT_TRUE((rejects == Records{{read, records.at(key)}})) << testing::PrintToString(rejects);
+        }
+    }
+}
+
 // Leaves of two versions of one record, as a cut-off replace leaves them, and every other leaf twice.
 TEST(Damage, ARecoveredRecordIsOneVersionWholeOrNone)
 {
