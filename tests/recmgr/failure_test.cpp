@@ -1333,6 +1333,48 @@ TEST(Damage, ARecordWhoseSegmentByteChangedComesBackWholeOrNotAtAll)
     }
 }
 
+// A length byte of an entry read as 0 or one more, so that the entries of its leaf after it cannot be read.
+// A record whose middle segment is lost so at the end of a leaf does not come back as its first and last
+// segments alone, the last taken for the one after the first: it comes back whole or not at all, and every
+// other record stays as it was.
+TEST(Damage, ARecordWhoseSegmentIsLostAtTheEndOfALeafComesBackWholeOrNotAtAll)
+{
+    const Records records = MakeShortRecords(12, [](int n) {
+        std::string data(size_t(n % 4) * 241 + 100, 0);
+        for (size_t at = 0; at < data.size(); ++at)
+            data[at] = char('a' + (n + at / 241) % 26);
+        return data;
+    });
+    const std::string image = test::Contents(kPath);
+    std::vector<size_t> places; // each length byte
+    std::string scan = image;
+    ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
+        if (node[start + 1] == 1)
+            places.push_back(size_t(node + start - reinterpret_cast<uint8_t*>(scan.data())));
+        return false;
+    });
+    for (const size_t offset : places) {
+        const std::string key = image.data() + offset + 7;
+        for (const int change : {0, uint8_t(image[offset]) + 1}) {
+            SCOPED_TRACE(Format("length byte %02x of a segment of %s read as %02x", uint8_t(image[offset]),
+                                key.c_str(), change));
+            std::string damaged = image;
+            damaged[offset] = char(change);
+            test::PutFile(kPath, damaged);
+            Records recovered = Recover(true);
+            const auto own = recovered.find(key);
+            if (own != recovered.end() && own->second != records.at(key)) {
+                ADD_FAILURE() << "comes back with " << own->second.size() << " bytes";
+                recovered.erase(own);
+            }
+            Records others = records;
+            others.erase(key);
+            recovered.erase(key);
+            EXPECT_TRUE(recovered == others);
+        }
+    }
+}
+
 // A segment whose key copy reads a key no record has, between its own record's and the record's before or
 // after it: that segment goes back to its record, and its sound neighbours, which are out of order with it,
 // stay their own record's. Every segment of every record in turn, its key made one lower and one higher.
@@ -1662,3 +1704,4 @@ TEST_P(RandomDamage, EndsEveryCallWithACode)
 INSTANTIATE_TEST_SUITE_P(Seeded, RandomDamage, testing::Range(0, 6));
 
 } // namespace
+
