@@ -394,7 +394,8 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
 // Whether a leaf, as read, holds every entry that its head gives it.
 bool ReadsWhole(const Node& node)
 {
-    return node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free && node.FitTheirSegments();
+    return node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free &&
+           node.FitTheirSegments();
 }
 
 // The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell, and the one
@@ -514,10 +515,12 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         };
         std::optional<OwnedEntry> restored = WithOwnIndex(target, leaf[slot], before ? &*before : nullptr,
                                                           after ? &*after : nullptr, indexOfLeaf(slot));
-        // Only the entry right before it tells its segment: one held or left out between them, or one of the
-        // left sibling's that cannot be read after its last read, may be its record's.
-        const bool besideBefore =
-            previous >= 0 ? previous == slot - 1 : lastOfLeft && lastOfLeft->last && ReadsWhole(*left);
+        // Only the entry right before it tells its segment: one held or left out between them, this leaf's
+        // or the left sibling's, or one of the left sibling's that cannot be read after its last read, may be
+        // its record's.
+        const bool besideBefore = previous >= 0
+                                      ? previous == slot - 1
+                                      : slot == 0 && lastOfLeft && lastOfLeft->last && ReadsWhole(*left);
         if (std::optional<OwnedEntry> segmented =
                 WithOwnSegment(target, restored ? restored->View() : leaf[slot],
                                before && besideBefore ? &*before : nullptr, after ? &*after : nullptr))
