@@ -150,10 +150,10 @@ PairKey KeyOfPair(ixf_control_block& cb, const Entry* outerBefore, Entry first, 
 
 // A segment whose key copy was changed lies out of order between its neighbours. When it is the segment that
 // one of them lacks, next to it in the same record, it is that record's and gets its key back; a segment of
-// a longer record that belongs to none is left out, so that its record goes whole to the rejects and takes
-// nothing of another. A sound segment whose next one was changed, where `beyond`, the entry after that one,
-// is a segment of its own record two on, is as it was: the changed one between them is the segment that the
-// record lacks. So is an entry between neighbours out of order themselves, and one in order that the
+// a longer record that belongs to none is left out, so that the rest of its record goes to the rejects and
+// takes nothing of another. A sound segment whose next one was changed, where `beyond`, the entry after that
+// one, is a segment of its own record two on, is as it was: the changed one between them is the segment that
+// the record lacks. So is an entry between neighbours out of order themselves, and one in order that the
 // segments around it do not tell (above). `beforeBefore` is the entry that went in before `before`. A pair
 // takes the key that order gives it; one that is either's, of an index whose data do not tell the key, waits
 // for the caller's rule (`Paired`), and `mended` is then the entry under the other's key.
@@ -192,6 +192,11 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, con
     if (before && after && Order(cb, *before, *after) >= 0)
         return Placing::AsItIs;
     const bool ofBefore = before && !before->EndsRecord() && entry.Segment() == before->Segment() + 1;
+    // An entry of its own record after it that does not go on from it, while this one lies in order after the
+    // one before and is not the segment that that one lacks, had its segment byte changed: it is judged in
+    // its turn.
+    if (!ofBefore && after && SameRecord(cb, entry, *after) && (!before || Order(cb, *before, entry) < 0))
+        return Placing::AsItIs;
     const bool ofAfter = after && !entry.EndsRecord() && after->Segment() == entry.Segment() + 1;
     const Entry* owner = ofBefore ? before : ofAfter ? after : nullptr;
     if (ofBefore && ofAfter && !SameRecord(cb, *before, *after))
@@ -211,6 +216,30 @@ Placing Place(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, con
         return Placing::AsItIs;
     }
     return Placing::Mended;
+}
+
+// A changed segment byte leaves a record's entry with its key and number, but with the mark of its last
+// segment gained, or read as another of its segments. Its record's segments beside it tell what it is: the
+// one after its record's segment before it, unless it repeats that one or the entry after it goes on from it
+// as it reads; and not the last where its record's next segment follows it. Else a record would come back
+// cut short, or as its last segment alone.
+std::optional<OwnedEntry> WithOwnSegment(ixf_control_block& cb, Entry entry, const Entry* before,
+                                         const Entry* after)
+{
+    if (!Comparable(entry))
+        return std::nullopt;
+    int segmentByte = entry.SegmentByte();
+    if (before && Comparable(*before) && !before->EndsRecord() && before->Segment() + 1 < kMaxSegments &&
+        entry.Segment() != before->Segment() + 1 && SameRecord(cb, *before, entry) &&
+        !std::ranges::equal(entry.Bytes(), before->Bytes()) && !(after && Continues(cb, entry, *after)))
+        segmentByte = (segmentByte & kLastSegment) | (before->Segment() + 1);
+    const int segment = segmentByte & ~kLastSegment;
+    if ((segmentByte & kLastSegment) != 0 && after && Comparable(*after) && after->Segment() == segment + 1 &&
+        SameRecord(cb, entry, *after))
+        segmentByte = segment;
+    if (segmentByte == entry.SegmentByte())
+        return std::nullopt;
+    return OwnedEntry(entry.Index(), segmentByte, entry.Number(), entry.Body(), {}, entry.Swapped());
 }
 
 // A record in one segment that its salvage keeps as it is, though it lies out of order between neighbours in
@@ -365,10 +394,12 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
 }
 
 // The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell, and the one
-// that went in before it.
+// that went in before it; `last` tells whether it is the sibling's last entry, or one before that one, which
+// was left out.
 struct Taken {
     OwnedEntry entry;
     std::optional<OwnedEntry> before;
+    bool last = true;
 };
 
 std::optional<Taken> LastTaken(ixf_control_block& target, const Node& left, Entry next,
@@ -378,11 +409,13 @@ std::optional<Taken> LastTaken(ixf_control_block& target, const Node& left, Entr
         return left.readable >= fromEnd ? std::optional(OwnedEntry(left[left.readable - fromEnd]))
                                         : std::nullopt;
     };
-    const Entry last = left[left.readable - 1];
     std::optional<OwnedEntry> before = at(2);
     std::optional<OwnedEntry> beforeThat = at(3);
     const std::optional<Entry> beforeView = before ? std::optional(before->View()) : std::nullopt;
     const std::optional<Entry> beforeThatView = beforeThat ? std::optional(beforeThat->View()) : std::nullopt;
+    const std::optional<OwnedEntry> segmented =
+        WithOwnSegment(target, left[left.readable - 1], beforeView ? &*beforeView : nullptr, &next);
+    const Entry last = segmented ? segmented->View() : left[left.readable - 1];
     std::optional<OwnedEntry> mended;
     const Placing placing =
         last.HasValidIndex()
@@ -390,7 +423,7 @@ std::optional<Taken> LastTaken(ixf_control_block& target, const Node& left, Entr
                     beforeView ? &*beforeView : nullptr, &next, beyond ? &*beyond : nullptr, mended)
             : Placing::AsItIs;
     if (placing == Placing::LeftOut)
-        return before ? std::optional(Taken{std::move(*before), std::move(beforeThat)}) : std::nullopt;
+        return before ? std::optional(Taken{std::move(*before), std::move(beforeThat), false}) : std::nullopt;
     return Taken{placing == Placing::Mended ? std::move(*mended) : OwnedEntry(last), std::move(before)};
 }
 
@@ -438,9 +471,10 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     };
     const UntoldKeys untold(target, leaf, left, right);
     bool leftOut = false;
-    // The neighbour before an entry is the last one not left out for its order, as it went in: one out of
-    // order itself would make its sound successor look so too, and a record would go without a trace.
-    // `previousAsTaken` holds it where it went in otherwise than the leaf holds it, mended or reindexed, and
+    // The neighbour before an entry is the last one neither left out for its order nor held for the caller's
+    // rule, as it went in: one out of order itself would make its sound successor look so too, and a record
+    // would go without a trace.
+    // `previousAsTaken` holds it where it went in otherwise than the leaf holds it, mended or restored, and
     // `previousBefore` the one before it, as it went in.
     int previous = -1;
     std::optional<OwnedEntry> previousAsTaken;
@@ -474,9 +508,16 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             previousAsTaken = std::move(taken);
             previousBefore = std::move(beforeOwned);
         };
-        const std::optional<OwnedEntry> reindexed = WithOwnIndex(
-            target, leaf[slot], before ? &*before : nullptr, after ? &*after : nullptr, indexOfLeaf(slot));
-        const Entry entry = reindexed ? reindexed->View() : leaf[slot];
+        std::optional<OwnedEntry> restored = WithOwnIndex(target, leaf[slot], before ? &*before : nullptr,
+                                                          after ? &*after : nullptr, indexOfLeaf(slot));
+        // Only the entry right before it tells its segment: one held or left out between them may be its
+        // record's.
+        const bool besideBefore = previous >= 0 ? previous == slot - 1 : lastOfLeft && lastOfLeft->last;
+        if (std::optional<OwnedEntry> segmented =
+                WithOwnSegment(target, restored ? restored->View() : leaf[slot],
+                               before && besideBefore ? &*before : nullptr, after ? &*after : nullptr))
+            restored = std::move(segmented);
+        const Entry entry = restored ? restored->View() : leaf[slot];
         if (entry.Index() == kUnrecoveredIndex) {
             passed(std::nullopt);
             continue;
@@ -490,7 +531,7 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         }
         // A record in one segment whose key its data do not tell is judged by the run of its index; one whose
         // key runs on is held for the caller's rule.
-        const std::optional<Standing> standing = reindexed ? std::nullopt : untold.StandingOf(slot);
+        const std::optional<Standing> standing = restored ? std::nullopt : untold.StandingOf(slot);
         if (standing && (standing != Standing::InOrder || !KeyLengthOf(target, entry))) {
             held.push_back(untold.Held(slot));
             continue;
@@ -510,10 +551,10 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
             HeldEntry pair{OwnedEntry(entry), Standing::InOrder, {}, std::move(mended)};
             pair.rivals.emplace_back(entry.Segment() == 0 ? *after : *before);
             held.push_back(std::move(pair));
-            passed(reindexed);
+            passed(restored);
             continue;
         }
-        passed(placing == Placing::Mended ? std::move(mended) : reindexed);
+        passed(placing == Placing::Mended ? std::move(mended) : restored);
         const Entry taken = previousAsTaken ? previousAsTaken->View() : entry;
         if (placing == Placing::AsItIs && !standing &&
             LiesAstray(target, taken, beforeBefore ? &*beforeBefore : nullptr, before ? &*before : nullptr,

@@ -314,6 +314,23 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
     return changed;
 }
 
+// Sets the segment byte of a segment (-1: the last) of the first record of `index` whose key begins so, in
+// its leaf. Answers whether there was one.
+bool ChangeSegmentByte(int index, std::string_view keyBegins, int segment, uint8_t byte)
+{
+    std::string image = Contents(kPath);
+    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        const uint8_t mark = entry.Segment();
+        if (entry.Index() != index || !entry.Key().starts_with(keyBegins) ||
+            !(segment < 0 ? (mark & 0x80) && (mark & 0x7f) > 0 : (mark & 0x7f) == segment))
+            return false;
+        entry.bytes[2] = byte;
+        return true;
+    });
+    PutFile(kPath, image);
+    return changed;
+}
+
 // Calls `change` with the file and the code of each customer in turn, as the current record of the file
 // opened for writes, and writes it back.
 void ChangeEachCustomer(const std::function<void(short file, const std::string& code)>& change)
@@ -870,6 +887,30 @@ int Segments(int index, std::string_view keyBegins)
         return false;
     });
     return segments;
+}
+
+// A changed segment byte of a customer's record or of its notes, in three segments each: its first or middle
+// segment marked as the last, though its record's next one follows it, or its last one read as the first.
+// The customer comes back whole, with all of its remarks and notes, not cut short nor made of its last
+// segment alone.
+TEST_F(FixRepairs, ARecordWhoseSegmentByteChangedComesBackWhole)
+{
+    OwnRemarks();
+    SomeOwnNotesAndLinks([](int) { return 3; });
+    const std::string sound = Contents(kPath);
+    const Records before = ReadRecords();
+    for (const int index : {int(datafile::Definitions::RecordIndex(kCustomer)), datafile::kAttachmentIndex}) {
+        ASSERT_EQ(Segments(index, "C0005"), 3);
+        for (const auto& [segment, byte] : {std::pair{0, 0x80}, {1, 0x81}, {-1, 0x80}}) {
+            SCOPED_TRACE(Format("index %d, segment %d read as %02x", index, segment, byte));
+            const auto lines =
+                FixDamaged(sound, [&] { return ChangeSegmentByte(index, "C0005", segment, byte); });
+            if (!lines)
+                continue;
+            EXPECT_EQ(ReadRecords(), before) << testing::PrintToString(*lines);
+            ExpectClean();
+        }
+    }
 }
 
 // One byte of the key copy in a segment of a record, or in the one segment that holds it, makes it read as

@@ -1284,6 +1284,55 @@ TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
     }
 }
 
+// A changed segment byte of a record of one to four segments: a segment marked as the last with its record's
+// next one after it, or one whose number reads another, the last's as the first's too, is its record's next
+// after the one before it, and the record comes back whole, not cut short or as its last segment alone. Only
+// where the first segment's number changed does the record go to the rejects, whole or not at all; every
+// other record stays as it was.
+TEST(Damage, ARecordWhoseSegmentByteChangedComesBackWholeOrNotAtAll)
+{
+    // Each segment of its own letter.
+    const Records records = MakeShortRecords(8, [](int n) {
+        std::string data(size_t(n % 4) * 241 + 100, 0);
+        for (size_t at = 0; at < data.size(); ++at)
+            data[at] = char('a' + (n + at / 241) % 26);
+        return data;
+    });
+    const std::string image = test::Contents(kPath);
+    std::vector<std::pair<size_t, int>> places; // each segment byte, and what it holds
+    std::string scan = image;
+    ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
+        if (node[start + 1] == 1)
+            places.emplace_back(size_t(node + start + 2 - reinterpret_cast<uint8_t*>(scan.data())),
+                                node[start + 2]);
+        return false;
+    });
+    ASSERT_EQ(places.size(), 2u * (1 + 2 + 3 + 4));
+    for (const auto& [offset, byte] : places) {
+        const int segment = byte & 0x7F;
+        std::vector<int> changes{(byte & 0x80) | (segment + 1), (byte & 0x80) | (segment + 127) % 128};
+        if (!(byte & 0x80))
+            changes.push_back(byte | 0x80);
+        else if (segment > 0)
+            changes.push_back(0x80);
+        const std::string key = image.substr(offset + 5, 2);
+        for (const int change : changes) {
+            SCOPED_TRACE(Format("segment byte %02x of %s read as %02x", byte, key.c_str(), change));
+            std::string damaged = image;
+            damaged[offset] = char(change);
+            test::PutFile(kPath, damaged);
+            const Records recovered = Recover(true);
+            if (segment == 0 && (change & 0x7F) != 0) {
+                Records others = records;
+                others.erase(key);
+                EXPECT_TRUE(recovered == others || recovered == records);
+            } else {
+                EXPECT_TRUE(recovered == records);
+            }
+        }
+    }
+}
+
 // A segment whose key copy reads a key no record has, between its own record's and the record's before or
 // after it: that segment goes back to its record, and its sound neighbours, which are out of order with it,
 // stay their own record's. Every segment of every record in turn, its key made one lower and one higher.
