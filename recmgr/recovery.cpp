@@ -245,8 +245,9 @@ std::optional<OwnedEntry> WithOwnSegment(ixf_control_block& cb, Entry entry, con
 // A record in one segment that its salvage keeps as it is, though it lies out of order between neighbours in
 // order with each other, had its own key copy changed, unless the entry past the neighbour whose order it
 // breaks lies in order with it: then that neighbour may be the changed one. Its key may be a sound record's,
-// which lies in order elsewhere: that one is the record, and this one gives way to it. Two entries of one key
-// side by side are not told apart so.
+// which lies in order elsewhere: that one is the record, and this one gives way to it. So does one that reads
+// the key of the record in several segments after it, whose first two segments bear each other out. Two
+// records in one segment of one key side by side are not told apart so.
 bool LiesAstray(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, const Entry* before,
                 const Entry* after, const Entry* beyond)
 {
@@ -257,9 +258,10 @@ bool LiesAstray(ixf_control_block& cb, Entry entry, const Entry* beforeBefore, c
     if (const int order = before ? Order(cb, *before, entry) : -1; order >= 0)
         return order > 0 &&
                (!beforeBefore || !Comparable(*beforeBefore) || Order(cb, *beforeBefore, entry) >= 0);
-    if (const int order = after ? Order(cb, entry, *after) : -1; order >= 0)
-        return order > 0 && (!beyond || !Comparable(*beyond) || Order(cb, entry, *beyond) >= 0);
-    return false;
+    const int order = after ? Order(cb, entry, *after) : -1;
+    if (order > 0)
+        return !beyond || !Comparable(*beyond) || Order(cb, entry, *beyond) >= 0;
+    return order == 0 && beyond && BearsOut(cb, after, *beyond);
 }
 
 // The index comes first in the order of entries: one whose key lies in order between two of one index is of

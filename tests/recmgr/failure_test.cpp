@@ -1558,9 +1558,11 @@ TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
     }
 }
 
-// Forty records in one segment each, "K00" to "K39", whose data name them, added in the order of their keys
-// or against it: against it, the leaves of later keys lie in earlier blocks.
-Records MakeNamedRecords(bool descending)
+// Forty records, "K00" to "K39", whose data name them, added in the order of their keys or against it:
+// against it, the leaves of later keys lie in earlier blocks. Each is in one segment, but those whose number
+// `isLong` answers true for, in two.
+Records MakeNamedRecords(
+    bool descending, const std::function<bool(int)>& isLong = [](int) { return false; })
 {
     DeleteFile(kPath);
     RecordFile file;
@@ -1571,7 +1573,7 @@ Records MakeNamedRecords(bool descending)
     for (int step = 0; step < 40; ++step) {
         const int n = descending ? 39 - step : step;
         const std::string key = kn::Format("K%02d", n);
-        const std::string data = kn::Format("%-60s", ("data of " + key).c_str());
+        const std::string data = kn::Format(isLong(n) ? "%-300s" : "%-60s", ("data of " + key).c_str());
         EXPECT_EQ(file.Add(key, data), kOk);
         records[key] = data;
     }
@@ -1595,6 +1597,30 @@ std::pair<Records, Records> RecoverWithRejects()
     return {file.All(), rejects.All()};
 }
 
+// With the key copy of the record `key`, in one segment, made to read `read`, another record's key: the other
+// one keeps its key and data, and the changed one goes to the rejects under the key that it reads, with its
+// own data.
+void ExpectGivesWay(const Records& records, const std::string& image, const std::string& key,
+                    const std::string& read)
+{
+    std::string changed = image;
+    int copies = 0;
+    ForEachLeafEntry(changed, [&](uint8_t* node, size_t start) {
+        uint8_t* entry = node + start;
+        if (entry[1] == 1 && key == reinterpret_cast<const char*>(entry + 7))
+            std::ranges::copy(read, entry + 7), ++copies;
+        return copies > 0;
+    });
+    ASSERT_EQ(copies, 1);
+    test::PutFile(kPath, changed);
+    const auto [recovered, rejects] = RecoverWithRejects();
+    Records others = records;
+    others.erase(key);
+    EXPECT_TRUE(recovered == others);
+    EXPECT_EQ(recovered.count(read) ? recovered.at(read) : "(none)", records.at(read));
+    EXPECT_TRUE((rejects == Records{{read, records.at(key)}})) << testing::PrintToString(rejects);
+}
+
 // A record in one segment whose key copy reads another record's key lies out of order where that one lies in
 // order: the other one keeps its key and data, and the changed one goes to the rejects under the key that it
 // reads, with its own data, whichever of the two the recovery finds first. So with the changed one before or
@@ -1613,22 +1639,28 @@ TEST(Damage, ARecordKeyedToAnotherThatLiesInOrderGivesWayToIt)
             const std::string key = kn::Format("K%02d", damaged);
             const std::string read = kn::Format("K%02d", reads);
             SCOPED_TRACE(key + " reads " + read + (descending ? ", added from the last" : ""));
-            std::string changed = image;
-            int copies = 0;
-            ForEachLeafEntry(changed, [&](uint8_t* node, size_t start) {
-                uint8_t* entry = node + start;
-                if (entry[1] == 1 && key == reinterpret_cast<const char*>(entry + 7))
-                    std::ranges::copy(read, entry + 7), ++copies;
-                return copies > 0;
-            });
-            ASSERT_EQ(copies, 1);
-            test::PutFile(kPath, changed);
-            const auto [recovered, rejects] = RecoverWithRejects();
-            Records others = records;
-            others.erase(key);
-            EXPECT_TRUE(recovered == others);
-            EXPECT_EQ(recovered.count(read) ? recovered.at(read) : "(none)", records.at(read));
-            EXPECT_TRUE((rejects == Records{{read, records.at(key)}})) << testing::PrintToString(rejects);
+            ExpectGivesWay(records, image, key, read);
+        }
+    }
+}
+
+// A record in one segment whose key copy reads the key of its neighbour, a record in two segments that bear
+// each other out, gives way to it too, on either side and in its leaf or beside it.
+TEST(Damage, ARecordKeyedToItsNeighbourInSeveralSegmentsGivesWayToIt)
+{
+    const auto isLong = [](int n) { return n % 3 == 0; };
+    for (const bool descending : {false, true}) {
+        const Records records = MakeNamedRecords(descending, isLong);
+        const std::string image = test::Contents(kPath);
+        for (int damaged = 0; damaged < 40; ++damaged) {
+            for (const int reads : {damaged - 1, damaged + 1}) {
+                if (isLong(damaged) || reads < 0 || reads >= 40 || !isLong(reads))
+                    continue;
+                const std::string key = kn::Format("K%02d", damaged);
+                const std::string read = kn::Format("K%02d", reads);
+                SCOPED_TRACE(key + " reads " + read + (descending ? ", added from the last" : ""));
+                ExpectGivesWay(records, image, key, read);
+            }
         }
     }
 }
