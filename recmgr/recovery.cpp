@@ -393,6 +393,13 @@ bool IsLeafToSalvage(ixf_control_block& target, const ixf_header& header, int32_
     return leaf != branch ? leaf > branch : node.IsLeaf();
 }
 
+// Whether a leaf, as read, holds every entry that its head gives it.
+bool ReadsWhole(const Node& node)
+{
+    return node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free &&
+           node.FitTheirSegments();
+}
+
 // The last entry of the left sibling as its own salvage takes it, as far as its neighbours tell, and the one
 // that went in before it; `last` tells whether it is the sibling's last entry, or one before that one, which
 // was left out.
@@ -510,9 +517,12 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
         };
         std::optional<OwnedEntry> restored = WithOwnIndex(target, leaf[slot], before ? &*before : nullptr,
                                                           after ? &*after : nullptr, indexOfLeaf(slot));
-        // Only the entry right before it tells its segment: one held or left out between them may be its
-        // record's.
-        const bool besideBefore = previous >= 0 ? previous == slot - 1 : lastOfLeft && lastOfLeft->last;
+        // Only the entry right before it tells its segment: one held or left out between them, this leaf's
+        // or the left sibling's, or one of the left sibling's that cannot be read after its last read, may be
+        // its record's.
+        const bool besideBefore = previous >= 0
+                                      ? previous == slot - 1
+                                      : slot == 0 && lastOfLeft && lastOfLeft->last && ReadsWhole(*left);
         if (std::optional<OwnedEntry> segmented =
                 WithOwnSegment(target, restored ? restored->View() : leaf[slot],
                                before && besideBefore ? &*before : nullptr, after ? &*after : nullptr))
@@ -598,8 +608,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         const EntryOrder inOrder = [&](Entry before, Entry after) {
             return InOrder(target, before, after) && MayShareLeaf(damaged, before, after);
         };
-        bool sound = node.IsSound() && node.IsLeaf() && node.Used() == kEntryArea - node.free &&
-                     node.FitTheirSegments();
+        bool sound = ReadsWhole(node);
         if (!sound)
             node.ReadAsLeaf(inOrder);
         else if (node.ReadsOneMore(inOrder))

@@ -1287,48 +1287,95 @@ TEST(Damage, ADeleteOfARecordWithoutItsFirstSegmentTakesWhatIsLeft)
 // A changed segment byte of a record of one to four segments: a segment marked as the last with its record's
 // next one after it, or one whose number reads another, the last's as the first's too, is its record's next
 // after the one before it, and the record comes back whole, not cut short or as its last segment alone. Only
-// where the first segment's number changed does the record go to the rejects, whole or not at all; every
-// other record stays as it was.
+// where the first segment's number changed, or where a segment whose data are those of the one before it
+// reads as that one, does the record go to the rejects, whole or not at all; every other record stays as it
+// was.
 TEST(Damage, ARecordWhoseSegmentByteChangedComesBackWholeOrNotAtAll)
 {
-    // Each segment of its own letter.
-    const Records records = MakeShortRecords(8, [](int n) {
+    for (const bool alike : {false, true}) {
+        // Each segment of its own letter, or each record's of one.
+        const Records records = MakeShortRecords(8, [&](int n) {
+            std::string data(size_t(n % 4) * 241 + (alike ? 130 : 100), 0);
+            for (size_t at = 0; at < data.size(); ++at)
+                data[at] = char('a' + (alike ? n : n + at / 241) % 26);
+            return data;
+        });
+        const std::string image = test::Contents(kPath);
+        std::vector<std::pair<size_t, int>> places; // each segment byte, and what it holds
+        std::string scan = image;
+        ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
+            if (node[start + 1] == 1)
+                places.emplace_back(size_t(node + start + 2 - reinterpret_cast<uint8_t*>(scan.data())),
+                                    node[start + 2]);
+            return false;
+        });
+        ASSERT_EQ(places.size(), 2u * (1 + 2 + 3 + 4));
+        for (const auto& [offset, byte] : places) {
+            const int segment = byte & 0x7F;
+            std::vector<int> changes{(byte & 0x80) | (segment + 1), (byte & 0x80) | (segment + 127) % 128};
+            if (!(byte & 0x80))
+                changes.push_back(byte | 0x80);
+            else if (segment > 0)
+                changes.push_back(0x80);
+            const std::string key = image.substr(offset + 5, 2);
+            for (const int change : changes) {
+                SCOPED_TRACE(Format("%s segment byte %02x of %s read as %02x", alike ? "alike" : "own", byte,
+                                    key.c_str(), change));
+                std::string damaged = image;
+                damaged[offset] = char(change);
+                test::PutFile(kPath, damaged);
+                const Records recovered = Recover(true);
+                const bool repeats = alike && !(byte & 0x80) && change == segment - 1;
+                if ((segment == 0 && (change & 0x7F) != 0) || repeats) {
+                    Records others = records;
+                    others.erase(key);
+                    EXPECT_TRUE(recovered == others || recovered == records);
+                } else {
+                    EXPECT_TRUE(recovered == records);
+                }
+            }
+        }
+    }
+}
+
+// A length byte of an entry read as 0 or one more, so that the entries of its leaf after it cannot be read.
+// A record whose middle segment is lost so at the end of a leaf does not come back as its first and last
+// segments alone, the last taken for the one after the first: it comes back whole or not at all, and every
+// other record stays as it was.
+TEST(Damage, ARecordWhoseSegmentIsLostAtTheEndOfALeafComesBackWholeOrNotAtAll)
+{
+    const Records records = MakeShortRecords(12, [](int n) {
         std::string data(size_t(n % 4) * 241 + 100, 0);
         for (size_t at = 0; at < data.size(); ++at)
             data[at] = char('a' + (n + at / 241) % 26);
         return data;
     });
     const std::string image = test::Contents(kPath);
-    std::vector<std::pair<size_t, int>> places; // each segment byte, and what it holds
+    std::vector<size_t> places; // each length byte
     std::string scan = image;
     ForEachLeafEntry(scan, [&](uint8_t* node, size_t start) {
         if (node[start + 1] == 1)
-            places.emplace_back(size_t(node + start + 2 - reinterpret_cast<uint8_t*>(scan.data())),
-                                node[start + 2]);
+            places.push_back(size_t(node + start - reinterpret_cast<uint8_t*>(scan.data())));
         return false;
     });
-    ASSERT_EQ(places.size(), 2u * (1 + 2 + 3 + 4));
-    for (const auto& [offset, byte] : places) {
-        const int segment = byte & 0x7F;
-        std::vector<int> changes{(byte & 0x80) | (segment + 1), (byte & 0x80) | (segment + 127) % 128};
-        if (!(byte & 0x80))
-            changes.push_back(byte | 0x80);
-        else if (segment > 0)
-            changes.push_back(0x80);
-        const std::string key = image.substr(offset + 5, 2);
-        for (const int change : changes) {
-            SCOPED_TRACE(Format("segment byte %02x of %s read as %02x", byte, key.c_str(), change));
+    for (const size_t offset : places) {
+        const std::string key = image.data() + offset + 7;
+        for (const int change : {0, uint8_t(image[offset]) + 1}) {
+            SCOPED_TRACE(Format("length byte %02x of a segment of %s read as %02x", uint8_t(image[offset]),
+                                key.c_str(), change));
             std::string damaged = image;
             damaged[offset] = char(change);
             test::PutFile(kPath, damaged);
-            const Records recovered = Recover(true);
-            if (segment == 0 && (change & 0x7F) != 0) {
-                Records others = records;
-                others.erase(key);
-                EXPECT_TRUE(recovered == others || recovered == records);
-            } else {
-                EXPECT_TRUE(recovered == records);
+            Records recovered = Recover(true);
+            const auto own = recovered.find(key);
+            if (own != recovered.end() && own->second != records.at(key)) {
+                ADD_FAILURE() << "comes back with " << own->second.size() << " bytes";
+                recovered.erase(own);
             }
+            Records others = records;
+            others.erase(key);
+            recovered.erase(key);
+            EXPECT_TRUE(recovered == others);
         }
     }
 }
