@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace kn;
 
@@ -634,8 +636,8 @@ TEST(Damage, ASalvageTrustsNoSingleByteOfANode)
     }
 }
 
-// A new file of records K1 to Kcount in a tree of their own, with the data given for each.
-Records MakeShortRecords(int count, const std::function<std::string(int)>& dataOf)
+// A new file of one index in a tree of its own, with the records added in the order given.
+Records MakeRecords(const std::vector<std::pair<std::string, std::string>>& added)
 {
     DeleteFile(kPath);
     RecordFile file;
@@ -643,13 +645,21 @@ Records MakeShortRecords(int count, const std::function<std::string(int)>& dataO
     EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
     ixf_set_commit_mode(&file, kCommitDeferred);
     ixf_add_index(&file, 1, 1);
-    for (int n = 1; n <= count; ++n) {
-        const std::string data = dataOf(n);
-        EXPECT_EQ(file.Add(kn::Format("K%d", n), data), kOk);
-        records[kn::Format("K%d", n)] = data;
+    for (const auto& [key, data] : added) {
+        EXPECT_EQ(file.Add(key, data), kOk);
+        records[key] = data;
     }
     EXPECT_EQ(ixf_close(&file), kOk);
     return records;
+}
+
+// A new file of records K1 to Kcount in a tree of their own, with the data given for each.
+Records MakeShortRecords(int count, const std::function<std::string(int)>& dataOf)
+{
+    std::vector<std::pair<std::string, std::string>> added;
+    for (int n = 1; n <= count; ++n)
+        added.emplace_back(kn::Format("K%d", n), dataOf(n));
+    return MakeRecords(added);
 }
 
 // One changed byte of a leaf, its free count or a length byte, costs no record, even where bytes inside a
@@ -1564,21 +1574,13 @@ TEST(Damage, ARecordsOtherSegmentsGoToTheRejectsWhenOneIsLeftOut)
 Records MakeNamedRecords(
     bool descending, const std::function<bool(int)>& isLong = [](int) { return false; })
 {
-    DeleteFile(kPath);
-    RecordFile file;
-    Records records;
-    EXPECT_EQ(ixf_create_default(&file, kPath), kOk);
-    ixf_set_commit_mode(&file, kCommitDeferred);
-    ixf_add_index(&file, 1, 1);
+    std::vector<std::pair<std::string, std::string>> added;
     for (int step = 0; step < 40; ++step) {
         const int n = descending ? 39 - step : step;
         const std::string key = kn::Format("K%02d", n);
-        const std::string data = kn::Format(isLong(n) ? "%-300s" : "%-60s", ("data of " + key).c_str());
-        EXPECT_EQ(file.Add(key, data), kOk);
-        records[key] = data;
+        added.emplace_back(key, kn::Format(isLong(n) ? "%-300s" : "%-60s", ("data of " + key).c_str()));
     }
-    EXPECT_EQ(ixf_close(&file), kOk);
-    return records;
+    return MakeRecords(added);
 }
 
 // What the recovery and the sequence repair make of the file, and what the repair moves out of it.
