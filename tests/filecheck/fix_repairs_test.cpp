@@ -297,9 +297,10 @@ std::string BreakChain(int index, std::string_view keyBegins)
     return key;
 }
 
-// Changes the bytes of the key of a segment (-1: the last) of the first record of `index` whose key begins
-// so, in its leaf, from `at` on, to `bytes`. Answers whether there was one.
-bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, std::string_view bytes)
+// Changes a segment (-1: the last) of the first record of `index` whose key begins so, in its leaf. Answers
+// whether there was one.
+bool ChangeSegment(int index, std::string_view keyBegins, int segment,
+                   const std::function<void(const LeafEntry&)>& change)
 {
     std::string image = Contents(kPath);
     const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
@@ -307,28 +308,24 @@ bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at
         if (entry.Index() != index || !entry.Key().starts_with(keyBegins) ||
             !(segment < 0 ? (mark & 0x80) && (mark & 0x7f) > 0 : (mark & 0x7f) == segment))
             return false;
-        std::ranges::copy(bytes, entry.bytes + 7 + at);
+        change(entry);
         return true;
     });
     PutFile(kPath, image);
     return changed;
 }
 
-// Sets the segment byte of a segment (-1: the last) of the first record of `index` whose key begins so, in
-// its leaf. Answers whether there was one.
+// Changes the bytes of the key of such a segment from `at` on to `bytes`.
+bool ChangeKeyCopy(int index, std::string_view keyBegins, int segment, size_t at, std::string_view bytes)
+{
+    return ChangeSegment(index, keyBegins, segment,
+                         [&](const LeafEntry& entry) { std::ranges::copy(bytes, entry.bytes + 7 + at); });
+}
+
+// Sets the segment byte of such a segment.
 bool ChangeSegmentByte(int index, std::string_view keyBegins, int segment, uint8_t byte)
 {
-    std::string image = Contents(kPath);
-    const bool changed = ForEachLeafEntry(image, [&](const LeafEntry& entry) {
-        const uint8_t mark = entry.Segment();
-        if (entry.Index() != index || !entry.Key().starts_with(keyBegins) ||
-            !(segment < 0 ? (mark & 0x80) && (mark & 0x7f) > 0 : (mark & 0x7f) == segment))
-            return false;
-        entry.bytes[2] = byte;
-        return true;
-    });
-    PutFile(kPath, image);
-    return changed;
+    return ChangeSegment(index, keyBegins, segment, [&](const LeafEntry& entry) { entry.bytes[2] = byte; });
 }
 
 // Calls `change` with the file and the code of each customer in turn, as the current record of the file
@@ -447,6 +444,19 @@ protected:
             ADD_FAILURE() << "the damage was not made";
             return std::nullopt;
         }
+        return FixAsItIs();
+    }
+
+    // Puts a damaged image back and fixes it, with the report printed: the report's lines, or none when the
+    // fix failed.
+    std::optional<std::vector<std::string>> FixImage(std::string_view image)
+    {
+        PutBack(image);
+        return FixAsItIs();
+    }
+
+    std::optional<std::vector<std::string>> FixAsItIs()
+    {
         recorder.seen.clear();
         auto [fixed, lines] = RunFixReported();
         if (!fixed) {
@@ -813,10 +823,9 @@ TEST_F(FixRepairs, AChangedLengthAmidShortRecordsCostsNoOther)
             std::memcpy(image.data() + entry.block + 14, &count, sizeof count);
             return true;
         }));
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         Records lost = before;
         for (const auto& record : ReadRecords())
             EXPECT_EQ(lost.erase(record), 1u) << "gained " << testing::PrintToString(record.second);
@@ -864,10 +873,9 @@ TEST_F(FixRepairs, ChangedBytesOfALeafOfTwoRecordsCostNeither)
             image[entry.block + 16] ^= char(freeFlip);
             return true;
         }));
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         EXPECT_TRUE(ReadRecords() == before) << testing::PrintToString(lines);
     }
 }
@@ -1087,10 +1095,9 @@ TEST_F(FixRepairs, ACustomerReadingAnothersCodeThroughoutDoesNotPushItOut)
                 entry.bytes[code + at] = uint8_t(reads[at]);
                 return true;
             }));
-            PutBack(image);
-            recorder.seen.clear();
-            const auto [fixed, lines] = RunFixReported();
-            ASSERT_TRUE(fixed) << Dump();
+            const std::optional<std::vector<std::string>> fixed = FixImage(image);
+            ASSERT_TRUE(fixed);
+            const std::vector<std::string>& lines = *fixed;
             const Records after = ReadRecords();
             ASSERT_NE(customer(after, reads), nullptr) << reads << " is lost\n"
                                                        << testing::PrintToString(lines);
@@ -1150,10 +1157,9 @@ TEST_F(FixRepairs, ALinksListReadingAnothersWhoHasOneIsNotLostUntold)
             std::ranges::copy(key, entry.bytes + 7);
             return true;
         }));
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         const Records after = ReadRecords();
         for (const std::string code : {damaged, reads}) {
             const std::string now = linksOf(after, code);
@@ -1474,10 +1480,9 @@ TEST_F(FixRepairs, ARejectedHeaderOrNoteIsListedWithWhatItHolds)
             entry.bytes[2] &= 0x7f; // no longer the last segment of its record
             return true;
         }));
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         ASSERT_EQ(CountKind(Phase::Rejects, EventKind::DuplicatesDeleted), 1) << Dump();
         std::string text;
         for (const std::string& line : lines)
@@ -2584,10 +2589,9 @@ TEST_F(FixRepairs, ARecordFoundTwiceKeepsEachVersionWhole)
         SCOPED_TRACE(what);
         std::string damaged = file.image;
         AppendStaleLeaf(damaged, EntriesOfCustomer(stale.image, "C0014"));
-        PutBack(damaged);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(damaged);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         const Book after = ReadBook();
         EXPECT_TRUE(after == sound.book);
         ExpectOthersAsBefore(sound.book, after, {});
@@ -2645,10 +2649,9 @@ TEST_F(FixRepairs, ARecordFoundTwiceUnderOneKeyComesBackAsTwo)
             });
         }
         AppendStaleLeaf(image, staleIsChanged ? stale : own);
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         const Book after = ReadBook();
         ExpectOthersAsBefore(before, after, {});
         EXPECT_EQ(after.size(), before.size() + 1) << testing::PrintToString(lines);
@@ -2741,10 +2744,9 @@ TEST_F(FixRepairs, TheVersionsOfARecordOverTwoLeavesAreNeverMixed)
     }));
     AppendStaleLeaf(image, stale);
     AppendStaleLeaf(image, {entries[2]});
-    PutBack(image);
-    recorder.seen.clear();
-    const auto [fixed, lines] = RunFixReported();
-    ASSERT_TRUE(fixed) << Dump();
+    const std::optional<std::vector<std::string>> fixed = FixImage(image);
+    ASSERT_TRUE(fixed);
+    const std::vector<std::string>& lines = *fixed;
     const Row back = customer14(ReadBook());
     EXPECT_TRUE(back.empty() || back == own || back == other) << testing::PrintToString(back);
     const std::vector<std::string> left = WorkFiles();
@@ -3194,10 +3196,9 @@ TEST_F(FixRepairs, ChangedBytesInALeafOfNotesCostNoNoteUntold)
         std::memcpy(&free, image.data() + leaf->block + 16, sizeof free);
         free = int16_t(free + c.free);
         std::memcpy(image.data() + leaf->block + 16, &free, sizeof free);
-        PutBack(image);
-        recorder.seen.clear();
-        const auto [fixed, lines] = RunFixReported();
-        ASSERT_TRUE(fixed) << Dump();
+        const std::optional<std::vector<std::string>> fixed = FixImage(image);
+        ASSERT_TRUE(fixed);
+        const std::vector<std::string>& lines = *fixed;
         const Book after = ReadBook();
         for (const auto& [id, row] : before) {
             ASSERT_TRUE(after.contains(id)) << id.second;

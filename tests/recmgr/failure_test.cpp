@@ -1190,24 +1190,29 @@ void ForEachLeafEntry(std::string& image, const std::function<bool(uint8_t* node
     }
 }
 
+// The image with one leaf entry changed: the first that `change` changes, answering true.
+std::string WithOneEntryChanged(std::string image, const std::function<bool(uint8_t* entry)>& change)
+{
+    bool changed = false;
+    ForEachLeafEntry(image, [&](uint8_t* node, size_t start) { return changed = change(node + start); });
+    if (!changed)
+        ADD_FAILURE() << "no entry was changed";
+    return image;
+}
+
 // A record whose last segment lost its mark ends where the next record begins: a read takes nothing of that
 // one, and a step reaches it whole.
 TEST(Damage, ARecordWithoutItsLastSegmentTakesNothingOfTheNext)
 {
     const Records records = MakeFile(6, 600);
-    std::string image = test::Contents(kPath);
     const std::string damagedKey = KeyOf(4);
-    bool unmarked = false;
-    ForEachLeafEntry(image, [&](uint8_t* node, size_t start) {
-        uint8_t* entry = node + start;
-        if (entry[2] & 0x80 && damagedKey == reinterpret_cast<const char*>(entry + 7)) {
-            entry[2] &= 0x7F;
-            unmarked = true;
-        }
-        return unmarked;
+    const std::string damaged = WithOneEntryChanged(test::Contents(kPath), [&](uint8_t* entry) {
+        if (!(entry[2] & 0x80) || damagedKey != reinterpret_cast<const char*>(entry + 7))
+            return false;
+        entry[2] &= 0x7F;
+        return true;
     });
-    ASSERT_TRUE(unmarked);
-    test::PutFile(kPath, image);
+    test::PutFile(kPath, damaged);
     RecordFile file;
     ASSERT_EQ(file.Open(kExclusive, kReadAccess), kOk);
     EXPECT_EQ(file.Find(damagedKey), kSegmentsOutOfSequence);
@@ -1439,15 +1444,12 @@ TEST(Damage, ASegmentKeyedToTheRecordBeforeGivesItNoSecondFirstSegment)
     const std::string image = test::Contents(kPath);
     for (int n = 2; n <= 8; n += 2) {
         SCOPED_TRACE(n);
-        std::string damaged = image;
-        int changed = 0;
-        ForEachLeafEntry(damaged, [&](uint8_t* node, size_t start) {
-            uint8_t* entry = node + start;
-            if (entry[2] == (0x80 | 1) && kn::Format("K%d", n) == reinterpret_cast<const char*>(entry + 7))
-                entry[8] = uint8_t('0' + n - 1), ++changed;
-            return changed > 0;
+        const std::string damaged = WithOneEntryChanged(image, [&](uint8_t* entry) {
+            if (entry[2] != (0x80 | 1) || kn::Format("K%d", n) != reinterpret_cast<const char*>(entry + 7))
+                return false;
+            entry[8] = uint8_t('0' + n - 1);
+            return true;
         });
-        ASSERT_EQ(changed, 1);
         test::PutFile(kPath, damaged);
         EXPECT_TRUE(Recover(true) == records);
     }
@@ -1517,15 +1519,12 @@ TEST(Damage, TheSegmentAfterOneWhoseIndexByteChangedStaysOfItsIndex)
         const std::string image = test::Contents(kPath);
         for (const int index : {2, 52}) {
             SCOPED_TRACE(kn::Format("%s tree, index %d", ownTree ? "own" : "shared", index));
-            std::string damaged = image;
-            int changed = 0;
-            ForEachLeafEntry(damaged, [&](uint8_t* node, size_t start) {
-                uint8_t* entry = node + start;
-                if (entry[1] == 1 && entry[2] == 3 && KeyOf(14) == reinterpret_cast<const char*>(entry + 7))
-                    entry[1] = uint8_t(index), ++changed;
-                return changed > 0;
+            const std::string damaged = WithOneEntryChanged(image, [&](uint8_t* entry) {
+                if (entry[1] != 1 || entry[2] != 3 || KeyOf(14) != reinterpret_cast<const char*>(entry + 7))
+                    return false;
+                entry[1] = uint8_t(index);
+                return true;
             });
-            ASSERT_EQ(changed, 1);
             test::PutFile(kPath, damaged);
             EXPECT_TRUE(Recover(true) == records);
         }
