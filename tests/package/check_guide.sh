@@ -62,6 +62,20 @@ while IFS= read -r line; do
     grep -qxF "$line" "$work/list" || { echo "the list has no line \"$line\":"; cat "$work/list"; exit 1; }
 done < <(squeeze <"$list")
 
+# A condition given on the command line chooses the suppliers of the unattended list.
+export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'
+(cd "$HOME/suppliers" && build/suppliers list York >/dev/null)
+for ((tries = 0; tries < 300; ++tries)); do
+    chosen=$(find "$HOME" -path '*/Printouts/*.pdf' ! -samefile "$pdf" | head -n 1)
+    [[ -n $chosen ]] && tail -c 64 "$chosen" | grep -q '%%EOF' && break
+    chosen=
+    sleep 0.1
+done
+test -n "$chosen" || { echo "the list of York was not printed"; exit 1; }
+pdftotext -layout "$chosen" - | squeeze >"$work/chosen"
+grep -q '^BA2 Baker York' "$work/chosen" && ! grep -q '^AB1\|^CA3' "$work/chosen" ||
+    { echo "the list of York holds:"; cat "$work/chosen"; exit 1; }
+
 # On a display the frame starts the task manager, which the package installs where the frame looks for it.
 # The frame is closed as a user would, and the task manager ends with the last application.
 export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'
