@@ -3,7 +3,8 @@
 # Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
 # writes the blocks of each file into the application's folder, runs the other shell blocks in one
 # shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
-# Then it springs the guide's first trap.
+# Then it prints a list chosen by a condition, opens the frame on a display, and springs the guide's traps:
+# a dictionary and a screen file of another version, and a list that prints nothing.
 set -euo pipefail
 work=$(mktemp -d)
 export HOME=$work TMPDIR=$work/tmp
@@ -125,3 +126,13 @@ grep -qxF "[Suppliers] $refusal" "$work/refused" || { echo "the refusal said: $(
 if build/suppliers list >/dev/null 2>"$work/unprinted"; then echo "a list that printed nothing succeeded"; exit 1; fi
 grep -qxF "suppliers: the list was not printed" "$work/unprinted" ||
     { echo "the failed list said: $(cat "$work/unprinted")"; exit 1; }
+
+# A screen file of another version stops the start, on the command line too.
+sed -i 's/^dictionary SU P 1.1.0/dictionary SU P 1.0.0/; ' suppliers.dict
+sed -i 's/^version "1.0.0"/version "1.1.0"/' suppliers.panels
+cmake --build build >/dev/null
+export KNROOT=$work/screens
+build/suppliers-setup >/dev/null
+if build/suppliers find AB1 2>"$work/aborted"; then echo "a screen file of another version was used"; exit 1; fi
+grep -qF "A screen file does not belong to this version of the application." "$work/aborted" ||
+    { echo "the start said: $(cat "$work/aborted")"; exit 1; }
