@@ -132,8 +132,9 @@ bool Draft::Publish(Existing existing, Heritage heritage)
     }
     if (heritage == Heritage::Copy && sourceMode_)
         mode = (mode & *sourceMode_) | kOwnersUse;
-    if (!Succeeded(fchmod(file_.Number(), mode)) ||
-        !sys::Publish(file_, path_, target_, existing, Heritage::Own))
+    // A file system without modes keeps the one that it has, which is the owner's alone.
+    fchmod(file_.Number(), mode);
+    if (!sys::Publish(file_, path_, target_, existing, Heritage::Own))
         return false;
     path_.clear();
     return file_.Close();
