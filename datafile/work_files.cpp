@@ -112,7 +112,7 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
     const std::optional<Bytes> bytes = list.ReadAll();
     if (!bytes)
         return;
-    // Each name with the identity that its file was made with, when the list got that far.
+    // Each name with the identity that its last file was made with, when the list got that far.
     std::map<std::string, std::optional<FileIdentity>> made;
     std::set<std::string> kept;
     std::istringstream lines(std::string(bytes->begin(), bytes->end()));
@@ -125,7 +125,7 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
             std::getline(fields, name);
             made[name] = identity;
         } else if (!line.empty() && line[0] == kMaking && line.size() > 2) {
-            made.try_emplace(line.substr(2));
+            made[line.substr(2)] = std::nullopt; // a name made again, after its first file went
         } else if (!line.empty() && line[0] == kKept && line.size() > 2) {
             kept.insert(line.substr(2));
         }
