@@ -1103,7 +1103,7 @@ std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) cons
         old_.ValueText(definition, value, number);
         if (!text.empty())
             text += ", ";
-        text += old_.Label(definition.description, definition.name, 25) + " " + value.alpha;
+        text += old_.Label(definition.description, definition.name, 25) + ": " + value.alpha;
     }
     // A key too short for its fields is told as it is stored.
     return text.empty() || !rest.empty() ? Format("\"%s\"", key.c_str()) : text;
