@@ -133,6 +133,12 @@ TEST_F(Language, NumericFunctions)
            {"TRUNC(0 - 0.29, 2)", "-0.29"},
            {"TRUNC(2.675, 2)", "2.67"},
            {"TRUNC(0.299, 2)", "0.29"},
+           // So are large amounts, and amounts cut to more places than they have.
+           {"TRUNC(9848.13, 2)", "9848.13"},
+           {"TRUNC(0 - 1234567.89, 2)", "-1234567.89"},
+           {"TRUNC(98.46, 4)", "98.46"},
+           {"TRUNC(2.07, 6)", "2.07"},
+           {"TRUNC(1234567.899, 2)", "1234567.89"},
            {"TRUNC(1299, -2)", "1200"},
            {"PART(987, 2, 2)", "98"},
            {"PART([AMOUNT], 2, 2)", "-25"},

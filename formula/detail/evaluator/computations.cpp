@@ -3,6 +3,7 @@
 #include "formula/detail/format.h"
 #include "platform/sys/text.h"
 
+#include <limits>
 #include <random>
 
 namespace kn::formula {
@@ -10,6 +11,18 @@ namespace {
 
 constexpr double kLargestShort = 32767;
 constexpr int kWidestJustified = 243;
+
+// A number that falls short of a whole one by no more than the tolerance, or by the error of its binary form
+// (which grows with its size, and is two units of its last binary place at most), is that whole one. The
+// allowance stays below one unit, so that a whole number is never raised to the next.
+double CutToWhole(double units)
+{
+    constexpr double kBinaryError = 2 * std::numeric_limits<double>::epsilon();
+    constexpr double kLargestAllowance = 0.5;
+    const double whole = std::floor(units);
+    const double allowance = std::min(std::max(kCutWithTolerance, units * kBinaryError), kLargestAllowance);
+    return whole + 1 - units <= allowance ? whole + 1 : whole;
+}
 
 } // namespace
 
@@ -49,13 +62,16 @@ x_time_type TimeBetween(const Value& date, const Value& time, const Value& other
             static_cast<short>(span % 60), 0};
 }
 
-double ToPlaces(double number, double places, double bias)
+double ToPlaces(double number, double places, Toward toward)
 {
     if (!(std::abs(places) <= kMaxDigits))
         return number;
+    // Of the number's sign, so that the units are never negative and a cut goes toward zero.
     const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
-    return places >= 0 ? std::floor(number * scale + bias) / scale
-                       : scale * std::floor(number / scale + bias);
+    const double scaled = places >= 0 ? number * scale : number / scale;
+    const double units =
+        toward == Toward::Nearest ? std::floor(scaled + kHalfWithTolerance) : CutToWhole(scaled);
+    return places >= 0 ? units / scale : units * scale;
 }
 
 double DigitsOf(const Value& value, int decimals, int start, int length)
