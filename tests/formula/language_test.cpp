@@ -124,6 +124,10 @@ TEST_F(Language, NumericFunctions)
            {"ROUND(2.5, 0)", "3"},
            {"ROUND(-2.5, 0)", "-3"},
            {"ROUND(1.005, 2)", "1.01"},
+           // Large halves too, though their binary form lies further below them.
+           {"ROUND(9984.335, 2)", "9984.34"},
+           {"ROUND(0 - 9984.335, 2)", "-9984.34"},
+           {"ROUND(9984.3349, 2)", "9984.33"},
            {"ROUND(1250, -2)", "1300"},
            {"ROUND(-0.2, 0)", "0"},
            {"TRUNC(-2.7, 0)", "-2"},

@@ -69,8 +69,8 @@ double ToPlaces(double number, double places, Toward toward)
     // Of the number's sign, so that the units are never negative and a cut goes toward zero.
     const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
     const double scaled = places >= 0 ? number * scale : number / scale;
-    const double units =
-        toward == Toward::Nearest ? std::floor(scaled + kHalfWithTolerance) : CutToWhole(scaled);
+    // To round is to cut half a unit higher; for all but large numbers that is how stored values are rounded.
+    const double units = CutToWhole(toward == Toward::Nearest ? scaled + 0.5 : scaled);
     return places >= 0 ? units / scale : units * scale;
 }
 
