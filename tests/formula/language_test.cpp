@@ -250,9 +250,13 @@ TEST_F(Language, ResultShapes)
             expected)
             << source;
     }
-    x_value_def value{};
-    xf_eval_formula(Compile("-24.69 / 2"), nullptr, nullptr, nullptr, &value, 1);
-    EXPECT_EQ(value.num, -1235);
+    // Rounded to the result's decimals, half away from zero, large amounts too.
+    for (const auto& [source, stored] :
+         {std::pair{"-24.69 / 2", -1235.0}, {"19968.69 / 2", 998435.0}, {"0 - 163976.77 / 2", -8198839.0}}) {
+        x_value_def value{};
+        xf_eval_formula(Compile(source), nullptr, nullptr, nullptr, &value, 1);
+        EXPECT_EQ(value.num, stored) << source;
+    }
 }
 
 TEST_F(Language, TextIsRebuiltWithNames)

@@ -3,7 +3,6 @@
 #include "formula/detail/format.h"
 #include "platform/sys/text.h"
 
-#include <limits>
 #include <random>
 
 namespace kn::formula {
@@ -11,18 +10,6 @@ namespace {
 
 constexpr double kLargestShort = 32767;
 constexpr int kWidestJustified = 243;
-
-// A number that falls short of a whole one by no more than the tolerance, or by the error of its binary form
-// (which grows with its size, and is two units of its last binary place at most), is that whole one. The
-// allowance stays below one unit, so that a whole number is never raised to the next.
-double CutToWhole(double units)
-{
-    constexpr double kBinaryError = 2 * std::numeric_limits<double>::epsilon();
-    constexpr double kLargestAllowance = 0.5;
-    const double whole = std::floor(units);
-    const double allowance = std::min(std::max(kCutWithTolerance, units * kBinaryError), kLargestAllowance);
-    return whole + 1 - units <= allowance ? whole + 1 : whole;
-}
 
 } // namespace
 
@@ -69,7 +56,7 @@ double ToPlaces(double number, double places, Toward toward)
     // Of the number's sign, so that the units are never negative and a cut goes toward zero.
     const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
     const double scaled = places >= 0 ? number * scale : number / scale;
-    // To round is to cut half a unit higher; for all but large numbers that is how stored values are rounded.
+    // To round is to cut half a unit higher, as a result is rounded to its decimals.
     const double units = CutToWhole(toward == Toward::Nearest ? scaled + 0.5 : scaled);
     return places >= 0 ? units / scale : units * scale;
 }
