@@ -44,6 +44,8 @@ private:
     void ShapeCaret() const;
     void TakeTextThatWasPut();
     bool MayLeave(Exit exit);
+    void TakeFormQuietly();
+    bool ShowsNoValue() const;
 
     // entry_editing.cpp
     Exit OnKey(const Event& event);

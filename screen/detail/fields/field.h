@@ -24,7 +24,7 @@ public:
     static std::shared_ptr<Field> Make(Window& window, const xw_field_def& definition);
     Field(Window& window, const xw_field_def& definition);
     Field(const Field&) = delete;
-    virtual ~Field() = default;
+    virtual ~Field();
 
     const xw_field_def& Def() const { return def_; }
     short Number() const { return number_; }
@@ -93,6 +93,10 @@ protected:
     void RecreateControls();
     // A click asks for the field. Answers whether the user is in it then.
     bool Choose();
+    // The same for a click on control `control` of a field that holds a choice. A click that ends the read
+    // rather than entering the field, as where the program reads its fields one at a time, comes again once
+    // the program's next read has entered it, so that one click chooses there too.
+    bool ChooseByClick(int control, WORD notification);
     void SetText(std::string_view text);
 
     // For the fields that hold a choice
@@ -113,6 +117,7 @@ protected:
 
 private:
     void ResetMarks();
+    void TakeWaitingClick();
 
     short number_ = 0;
     std::string handedOut_; // the long text of the last Get
