@@ -410,6 +410,64 @@ TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
     ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
+// A point of a window, as its program counts.
+struct Place {
+    int x, y;
+};
+
+// The lines of the list that name a customer, by their code.
+std::vector<std::string> CodesListed()
+{
+    std::vector<std::string> codes;
+    for (const std::string& line : Printout())
+        for (const char* code : {"AC1", "BA2", "CU3", "DE4", "ZE9"})
+            if (line.starts_with(code))
+                codes.emplace_back(code);
+    return codes;
+}
+
+// A value typed into a condition counts whole when OK is pressed in its field, as when the field is left
+// first: 100 is 100.00, not 1.00.
+TEST_F(OnADesktop, AConditionsValueCountsWholeWhenOKIsPressedInItsField)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"}); // Balance, Greater than
+    desktop.Type("100");
+    desktop.Press({"alt+o"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-ok-in-the-value");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "DE4"));
+}
+
+// One click on an operator of Add Condition chooses it, as in any group of buttons, also while the user is
+// still in the list of fields.
+TEST_F(OnADesktop, OneClickChoosesTheOperatorOfACondition)
+{
+    constexpr Place kBalanceItem{40, 171}, kGreaterThan{247, 178}; // in the window
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    const std::string window = desktop.AwaitActive("Add Condition");
+    desktop.Click(window, kBalanceItem.x, kBalanceItem.y);
+    desktop.Click(window, kGreaterThan.x, kGreaterThan.y);
+    ShootActiveWindow("condition-operator-clicked");
+    desktop.Press({"Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-operator-chosen");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "CU3", "DE4", "ZE9"));
+}
+
 void UseKeyboard(const char* layout)
 {
     Child tool([&] {
@@ -432,15 +490,21 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Press({"dead_acute", "e"});
     desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
     desktop.Type("ß");
-    // One that the code page lacks arrives as a question mark.
-    desktop.Type("→");
+    // One that the code page lacks is refused, never stored as another letter.
+    desktop.Type("→ř");
+    desktop.Press({"F2"});
+    desktop.Type("dv1\t");
+    desktop.Type("Dvořák Import\t");
+    ShootActiveWindow("letter-refused");
     desktop.Press({"F2"});
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
     EXPECT_EQ(PrintAndExit(desktop, example), 0);
 
-    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? 0");
-    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF 0");
+    EXPECT_EQ(Customer("DV1"), "Dvo\xE1k Import  0");
+    EXPECT_THAT(Printout(), IsSupersetOf({"DV1 Dvo\xE1k Import .00",
+                                          "MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF .00"}));
 }
 
 // The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
@@ -923,9 +987,6 @@ void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, F
 }
 
 // Where the fields of the records' first page lie in the document, as its program counts.
-struct Place {
-    int x, y;
-};
 constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
 
 void ClickAt(Example& example, Place place)
@@ -941,7 +1002,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Type("Müller & Söhne");
         ClickAt(example, kBalance);
         EXPECT_EQ(focus.Await(".00"), ".00");
-        desktop.Type("1.5"); // before the point shown
+        desktop.Type("1.5.5");
         ClickAt(example, kName);
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
         ShootActiveWindow("click-refused");
@@ -962,6 +1023,46 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// What is typed after a click into a field that shows no value replaces it, as after Enter.
+TEST_F(OnADesktop, WhatIsTypedAfterAClickIntoAFieldShowingNoValueReplacesIt)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ze1\tZero\t");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1234.56");
+        EXPECT_EQ(focus.Await("1234.56"), "1234.56");
+        ShootActiveWindow("typed-over-no-value");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("ZE1"), "ZE1") << "saved";
+    });
+    EXPECT_EQ(Customer("ZE1"), "Zero  123456");
+}
+
+// A customer needs a code: without one the user does not get to the name, by Enter or by a click, and is
+// told why.
+TEST_F(OnADesktop, ACustomerIsNotAddedWithoutACode)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        for (const std::string way : {"Return", "a click on the name"}) {
+            if (way == "Return")
+                desktop.Press({"Return"});
+            else
+                ClickAt(example, kName);
+            desktop.AwaitActive("Customers", Desktop::Match::Whole);
+            ShootActiveWindow("no-code");
+            desktop.Press({"Return"});
+            example.AwaitDocument(kRecords);
+        }
+        desktop.Type("bl1\tBlank Test\t");
+        EXPECT_EQ(focus.Await(""), "") << "the city";
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("BL1"), "BL1") << "saved";
+    });
+    EXPECT_EQ(Customer(""), "none");
+    EXPECT_EQ(Customer("BL1"), "Blank Test  0");
 }
 
 // Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
@@ -1203,6 +1304,40 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
     });
     EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "S\xFC"
                                        "d 2");
+}
+
+// With the custom page the one showing, a click from the record's name into one of its fields takes the user
+// there as Enter would, on the record shown, and what is typed there is saved with it.
+TEST_F(OnADesktop, AClickFromTheNameIntoTheCustomPageGoesToThatFieldAsEnterDoes)
+{
+    constexpr Place kCustomFields{197, 125}, kNote2{257, 231};
+    AddEightNotesToTheCustomerFile();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("zz1\t\t");
+        ClickAt(example, kCustomFields);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"alt+s"}); // the custom page stays the one showing
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+        desktop.Type("zz1\t");
+        EXPECT_EQ(focus.Await("Zed"), "Zed");
+        ShootActiveWindow("custom-page-from-the-name");
+        ClickAt(example, kNote2);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Ost");
+        EXPECT_EQ(focus.Await("Ost"), "Ost");
+        ShootActiveWindow("custom-field-clicked-from-the-name");
+        desktop.Press({"alt+s"});
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+    });
+    EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "Ost");
+    EXPECT_EQ(Customer("ZZ1"), "Zed  0");
 }
 
 // A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
