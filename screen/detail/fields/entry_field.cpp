@@ -172,18 +172,30 @@ bool EntryField::Validate(short& position)
 }
 
 // A button that asks for no checks leaves the text as typed, and its digits alone would be read as the
-// value: "1000" in a field of two decimals would be 10.00. So a text that passes the checks takes its form
-// however the field is left, and the same keys give the same value; one that fails is for the checks that
-// the program runs to tell.
-void EntryField::TakeFormQuietly()
+// value: "1000" in a field of two decimals would be 10.00. So a text that passes the checks is read in its
+// form, and takes it however the field is left: the same keys give the same value. One that fails is for the
+// checks that the program runs to tell.
+std::optional<std::string> EntryField::FormPassingTheChecks() const
 {
     if (validated_ || def_.key_format)
-        return;
-    const auto verdict = CheckEntry(def_, text_, _xw_fixed_decimal());
-    if (const std::string* const formed = std::get_if<std::string>(&verdict)) {
+        return std::nullopt;
+    auto verdict = CheckEntry(def_, text_, _xw_fixed_decimal());
+    if (std::string* const formed = std::get_if<std::string>(&verdict))
+        return std::move(*formed);
+    return std::nullopt;
+}
+
+void EntryField::TakeFormQuietly()
+{
+    if (const auto formed = FormPassingTheChecks()) {
         SetText(*formed);
         validated_ = true;
     }
+}
+
+std::string EntryField::TextToRead() const
+{
+    return FormPassingTheChecks().value_or(text_);
 }
 
 bool EntryField::MayLeave(Exit exit)

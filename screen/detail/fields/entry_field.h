@@ -4,6 +4,8 @@
 #include "screen/detail/fields/edit_view.h"
 #include "screen/detail/fields/field.h"
 
+#include <optional>
+
 namespace kn::screen {
 
 class EntryField final : public Field {
@@ -45,6 +47,8 @@ private:
     void TakeTextThatWasPut();
     bool MayLeave(Exit exit);
     void TakeFormQuietly();
+    std::optional<std::string> FormPassingTheChecks() const;
+    std::string TextToRead() const override;
     bool ShowsNoValue() const;
 
     // entry_editing.cpp

@@ -188,7 +188,7 @@ short Field::Get(x_value_def& value)
         value.alpha[0] = '\0';
         value.text = (handedOut_ = text_).data();
     } else {
-        ReadValue(def_, text_, value);
+        ReadValue(def_, TextToRead(), value);
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {

@@ -87,6 +87,8 @@ protected:
     virtual void Left() {}
     // Of the chosen item, for the value record.
     virtual std::string ItemText(int /*number*/) const { return ""; }
+    // What the value is read from.
+    virtual std::string TextToRead() const { return text_; }
 
     HWND Control() const { return controls_.empty() ? nullptr : controls_.front(); }
     HWND AddControl(std::string_view className, DWORD style, WNDPROC procedure, std::string_view text = {});
