@@ -373,7 +373,7 @@ void ExpectTheChosenListAfterItsCoverPage(const std::string& picture)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
                                                R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
-                                               "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+                                               "From: AC1", "To: DE4", "Conditions", "Balance GT .00"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
@@ -1063,6 +1063,62 @@ TEST_F(OnADesktop, ACustomerIsNotAddedWithoutACode)
     });
     EXPECT_EQ(Customer(""), "none");
     EXPECT_EQ(Customer("BL1"), "Blank Test  0");
+}
+
+// Another program that has copied a text, which stays on the clipboard while the program runs.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const std::string& text)
+    {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        // Qt's run-time folder would otherwise be made in the temporary folder, and outlive the test.
+        const std::string runtime = HostRoot() + "/run/clipboard-owner";
+        mkdir((HostRoot() + "/run").c_str(), S_IRWXU);
+        mkdir(runtime.c_str(), S_IRWXU);
+        owner_.emplace([&] {
+            dup2(output[1], STDOUT_FILENO);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            const std::string program = BuildFolder() / "bin/clipboard_owner";
+            execl(program.c_str(), program.c_str(), text.c_str(), nullptr);
+            return 127;
+        });
+        close(output[1]);
+        pollfd told{.fd = output[0], .events = POLLIN};
+        char first = 0;
+        const bool owned = poll(&told, 1, 60'000) == 1 && read(output[0], &first, 1) == 1;
+        close(output[0]);
+        if (!owned)
+            throw std::runtime_error("the clipboard's owner tells nothing");
+    }
+
+private:
+    std::optional<Child> owner_;
+};
+
+// A paste that holds a letter the code page lacks is refused whole; one that it holds comes in as it was
+// copied.
+TEST_F(OnADesktop, APasteWithALetterTheCodePageLacksIsRefusedWhole)
+{
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
+        desktop.Type("dv2\t");
+        {
+            const ClipboardOwner copied("Dvořák Import");
+            desktop.Press({"ctrl+v"});
+            desktop.Type("Dvo");
+            EXPECT_EQ(focus.Await("Dvo"), "Dvo") << "nothing pasted";
+        }
+        {
+            const ClipboardOwner copied("rák Import");
+            desktop.Press({"ctrl+v"});
+            EXPECT_EQ(focus.Await("Dvor\xE1k Import"), "Dvor\xE1k Import");
+        }
+        ShootActiveWindow("pasted");
+        desktop.Press({"Tab", "F2"});
+        EXPECT_EQ(focus.Await("DV2"), "DV2") << "saved";
+    });
+    EXPECT_EQ(Customer("DV2"), "Dvor\xE1k Import  0");
 }
 
 // Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
