@@ -5,6 +5,7 @@
 
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/frames.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
@@ -12,6 +13,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/root.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -72,6 +74,64 @@ private:
     std::string told_, heard_;
 };
 
+// The captions of the push buttons that the active document shows, as a program on the desktop tells them
+// whenever they changed.
+class ButtonCaptions {
+public:
+    // The program's side.
+    void Tell(HWND document)
+    {
+        std::string captions;
+        if (document)
+            AddCaptions(document, captions);
+        if (captions != told_)
+            lines_.Tell(told_ = captions);
+    }
+
+    // Waits until the captions hold every one of these, each whole; answers the last ones heard.
+    std::vector<std::string> Await(const std::vector<std::string>& wanted)
+    {
+        const auto holds = [&] {
+            return std::ranges::all_of(wanted, [&](const std::string& caption) {
+                return std::ranges::find(heard_, caption) != heard_.end();
+            });
+        };
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !holds() && std::chrono::steady_clock::now() < end;)
+            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
+                heard_ = Split(*line);
+        return heard_;
+    }
+
+private:
+    static void AddCaptions(HWND window, std::string& captions)
+    {
+        for (const HWND child : GetChildWindows(window)) {
+            if (!IsWindowVisible(child))
+                continue;
+            if (GetClassName(child) == WC_BUTTON &&
+                (GetWindowStyle(child) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) {
+                std::string caption = GetWindowText(child);
+                std::erase(caption, '&');
+                captions += caption + "|";
+            }
+            AddCaptions(child, captions);
+        }
+    }
+
+    static std::vector<std::string> Split(const std::string& line)
+    {
+        std::vector<std::string> captions;
+        for (size_t from = 0, bar; (bar = line.find('|', from)) != line.npos; from = bar + 1)
+            captions.push_back(line.substr(from, bar - from));
+        return captions;
+    }
+
+    ProgramLines lines_;
+    std::string told_;
+    std::vector<std::string> heard_;
+};
+
 // Whether the whole of the window lies in the area's inside, where no scroll bar is needed to see it.
 inline bool Within(HWND window, HWND area)
 {
@@ -83,11 +143,13 @@ inline bool Within(HWND window, HWND area)
 
 // The example as a user starts it, in a child of the test that tells the documents of its frame, and, when
 // asked, what the focus shows.
-inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr)
+inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr,
+                          ButtonCaptions* captions = nullptr)
 {
     struct Watched : ex::CustomersApp {
         DocumentWindows* documents = nullptr;
         FocusTexts* focus = nullptr;
+        ButtonCaptions* captions = nullptr;
 
         void OnIdle() override
         {
@@ -99,15 +161,18 @@ inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullpt
                             inside.x, inside.y, !document || Within(document, GetMdiClient(frame)));
             if (focus)
                 focus->Tell(GetFocus() ? GetWindowText(GetFocus()) : "");
+            if (captions)
+                captions->Tell(document);
         }
     };
-    return Child([&documents, focus] {
+    return Child([&documents, focus, captions] {
         // The company as the current folder, as KNFOLDERS makes it for a program started anew: this copy of
         // the test read the variable long ago.
         SetCurrentDirectory(kCompany);
         Watched application;
         application.documents = &documents;
         application.focus = focus;
+        application.captions = captions;
         return application.Main();
     });
 }
