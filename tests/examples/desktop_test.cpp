@@ -86,8 +86,9 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr, ButtonCaptions* captions = nullptr)
-        : desktop(desktop), child(StartExample(documents, focus, captions)),
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr, ButtonCaptions* captions = nullptr,
+                     OnTheTabs* tabs = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus, captions, tabs)),
           frame(desktop.AwaitActive(kFrame))
     {}
 
@@ -1356,11 +1357,31 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
                                        "d 2");
 }
 
+// The custom page's column of fields, with its scroll bar, lies inside the tab control's border.
+TEST_F(OnADesktop, TheCustomPageLiesInsideItsTab)
+{
+    AddEightNotesToTheCustomerFile();
+    OnTheTabs tabs;
+    FocusTexts focus;
+    Example example(desktop, &focus, nullptr, &tabs);
+    example.OpenRecords();
+    desktop.Type("ab1\tAbel\t");
+    EXPECT_EQ(focus.Await(""), "") << "city";
+    example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+    EXPECT_EQ(focus.Await(""), "") << "note 1";
+    EXPECT_EQ(tabs.Await("inside"), "inside");
+    ShootActiveWindow("custom-page-inside");
+    desktop.Press({"F2"});
+    EXPECT_EQ(focus.Await("AB1"), "AB1");
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
 // clicked or by its key, without another tab chosen first.
 TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPressed)
 {
-    constexpr Place kCustomFields{197, 125}, kSave{38, 390};
+    constexpr Place kCustomFields{197, 125}, kSave{66, 390};
     AddEightNotesToTheCustomerFile();
     for (auto [click, code, typed] : {std::tuple{true, "AB1", "Nord"}, {false, "AB2", "West"}}) {
         WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {

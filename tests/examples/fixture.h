@@ -132,6 +132,71 @@ private:
     std::vector<std::string> heard_;
 };
 
+// Whether the windows with a scroll bar that stand on the active document's tab control lie inside it, as a
+// program on the desktop tells it whenever it changed: "inside", the places of those that do not, or "none"
+// when no such window stands on one.
+class OnTheTabs {
+public:
+    // The program's side.
+    void Tell(HWND document)
+    {
+        std::vector<HWND> tabs, scrolled;
+        if (document)
+            Collect(document, tabs, scrolled);
+        std::string told;
+        bool any = false;
+        for (const HWND tab : tabs) {
+            const RECT page = GetWindowRect(tab);
+            for (const HWND window : scrolled) {
+                const RECT place = GetWindowRect(window);
+                const bool overlaps = place.left < page.right && page.left < place.right &&
+                                      place.top < page.bottom && page.top < place.bottom;
+                any = any || overlaps;
+                if (overlaps && (place.left < page.left || place.right > page.right || place.top < page.top ||
+                                 place.bottom > page.bottom))
+                    told += Told(place) + " on " + Told(page) + " ";
+            }
+        }
+        if (told.empty())
+            told = any ? "inside" : "none";
+        if (told != told_)
+            lines_.Tell(told_ = told);
+    }
+
+    // Waits until the program tells that; answers the last heard.
+    std::string Await(const std::string& text)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             heard_ != text && std::chrono::steady_clock::now() < end;)
+            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
+                heard_ = *line;
+        return heard_;
+    }
+
+private:
+    static void Collect(HWND window, std::vector<HWND>& tabs, std::vector<HWND>& scrolled)
+    {
+        for (const HWND child : GetChildWindows(window)) {
+            if (!IsWindowVisible(child))
+                continue;
+            if (GetClassName(child) == WC_TABCONTROL)
+                tabs.push_back(child);
+            else if (GetWindowStyle(child) & WS_VSCROLL)
+                scrolled.push_back(child);
+            Collect(child, tabs, scrolled);
+        }
+    }
+
+    static std::string Told(const RECT& place)
+    {
+        return std::to_string(place.left) + "," + std::to_string(place.top) + "-" +
+               std::to_string(place.right) + "," + std::to_string(place.bottom);
+    }
+
+    ProgramLines lines_;
+    std::string told_, heard_;
+};
+
 // Whether the whole of the window lies in the area's inside, where no scroll bar is needed to see it.
 inline bool Within(HWND window, HWND area)
 {
@@ -144,12 +209,13 @@ inline bool Within(HWND window, HWND area)
 // The example as a user starts it, in a child of the test that tells the documents of its frame, and, when
 // asked, what the focus shows.
 inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr,
-                          ButtonCaptions* captions = nullptr)
+                          ButtonCaptions* captions = nullptr, OnTheTabs* tabs = nullptr)
 {
     struct Watched : ex::CustomersApp {
         DocumentWindows* documents = nullptr;
         FocusTexts* focus = nullptr;
         ButtonCaptions* captions = nullptr;
+        OnTheTabs* tabs = nullptr;
 
         void OnIdle() override
         {
@@ -163,9 +229,11 @@ inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullpt
                 focus->Tell(GetFocus() ? GetWindowText(GetFocus()) : "");
             if (captions)
                 captions->Tell(document);
+            if (tabs)
+                tabs->Tell(document);
         }
     };
-    return Child([&documents, focus, captions] {
+    return Child([&documents, focus, captions, tabs] {
         // The company as the current folder, as KNFOLDERS makes it for a program started anew: this copy of
         // the test read the variable long ago.
         SetCurrentDirectory(kCompany);
@@ -173,6 +241,7 @@ inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullpt
         application.documents = &documents;
         application.focus = focus;
         application.captions = captions;
+        application.tabs = tabs;
         return application.Main();
     });
 }
