@@ -501,6 +501,7 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
         desktop.AwaitActive("Macro Step");
         desktop.Press({"F2"});
         example.AwaitDocument("Macros - ", Desktop::Match::Within);
+        ShootActiveWindow("macro-step-listed");
         desktop.Press({"Escape", "Return"}); // Close, and save the changes
         desktop.AwaitActive("Save Macro As");
         desktop.Type(kMacro);
