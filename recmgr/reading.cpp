@@ -36,11 +36,8 @@ struct ReadCall {
             (cb.index_lock[index] && !keepsLock))
             return Bracketed(move);
         // A try that the pool cannot answer leaves the index where it stood.
-        ixf_cursor& place = cb.cursors[index];
-        const ixf_cursor before = place;
-        if (const int result = MoveAndRead(place, Source::PoolOnly, move); result != kNotCached)
+        if (const int result = MoveAndRead(cb.cursors[index], Source::PoolOnly, move); result != kNotCached)
             return result;
-        place = before;
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)
@@ -61,6 +58,8 @@ private:
         ReportRecord(cb, index, cursor.Key(), place.number);
         ReadSizes sizes;
         const int result = cursor.Read(buffer, sizes);
+        if (result == kNotCached)
+            cursor.Retreat();
         cb.length = sizes.delivered;
         cb.record_size = sizes.stored;
         return FirstFailure(result, reached);

@@ -7,6 +7,8 @@
 
 #include "recmgr/detail/tree.h"
 
+#include <optional>
+
 namespace kn::recmgr {
 
 inline constexpr int kNeverPositioned = -1;
@@ -47,6 +49,8 @@ public:
     ByteView Key() const { return {place_.key, keyLength_}; }
     // Ends the cursor's use.
     int Read(std::span<uint8_t> buffer, ReadSizes& sizes);
+    // After a read from the pool alone that failed for a block not there: the index back where it stood.
+    void Retreat();
 
 private:
     Entry Here() const { return (*leaf_)[slot_]; }
@@ -77,6 +81,9 @@ private:
     int slot_ = 0;
     int32_t leavesCrossed_ = 0;
     size_t keyLength_ = 0;
+    // Kept only where a read from the pool alone may yet fail after the move: its record goes on past the
+    // entry reached.
+    std::optional<ixf_cursor> departed_;
 };
 
 // Sets an index on a record that is yet to be found by key.
