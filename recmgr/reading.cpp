@@ -36,8 +36,12 @@ struct ReadCall {
             (cb.index_lock[index] && !keepsLock))
             return Bracketed(move);
         // A try that the pool cannot answer leaves the index where it stood.
-        if (const int result = MoveAndRead(cb.cursors[index], Source::PoolOnly, move); result != kNotCached)
+        ixf_cursor& place = cb.cursors[index];
+        Departure departed;
+        if (const int result = MoveAndRead(place, Source::PoolOnly, move, &departed); result != kNotCached)
             return result;
+        if (departed.kept)
+            place = departed.place;
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)
@@ -47,9 +51,9 @@ struct ReadCall {
     }
 
 private:
-    int MoveAndRead(ixf_cursor& place, Source source, auto move)
+    int MoveAndRead(ixf_cursor& place, Source source, auto move, Departure* departed = nullptr)
     {
-        Cursor cursor(cb, index, place, source);
+        Cursor cursor(cb, index, place, source, departed);
         const int reached = move(cursor);
         if (reached == kNotFound)
             ClearFound(cb, index);
@@ -58,8 +62,6 @@ private:
         ReportRecord(cb, index, cursor.Key(), place.number);
         ReadSizes sizes;
         const int result = cursor.Read(buffer, sizes);
-        if (result == kNotCached)
-            cursor.Retreat();
         cb.length = sizes.delivered;
         cb.record_size = sizes.stored;
         return FirstFailure(result, reached);

@@ -118,12 +118,6 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
     return kSegmentsOutOfSequence;
 }
 
-void Cursor::Retreat()
-{
-    if (departed_)
-        place_ = *departed_;
-}
-
 int Cursor::Enter(int32_t block)
 {
     block_ = block;
@@ -232,8 +226,8 @@ int Cursor::Arrive(int result, int direction)
     keyLength_ = rules_.Length(entry.Body());
     if (keyLength_ > std::min(entry.Body().size(), sizeof place_.key))
         return kDamagedTree;
-    if (source_ == Source::PoolOnly && !entry.EndsRecord())
-        departed_ = place_;
+    if (departed_ && !entry.EndsRecord())
+        *departed_ = {place_, true};
     std::memcpy(place_.key, entry.Body().data(), keyLength_);
     place_.number = entry.Number();
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
