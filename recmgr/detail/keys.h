@@ -38,12 +38,12 @@ inline int CompareBytewise(ByteView a, ByteView b)
         if (word != other) {
             if (holdsZero)
                 break;
-            // Without a zero before it, the first byte that differs decides, as in a number read first
-            // byte highest.
-            const auto high = [](uint64_t bytes) {
-                return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
-            };
-            return high(word) < high(other) ? -1 : 1;
+            // Without a zero before it, the first byte that differs decides: the lowest in memory.
+            const uint64_t differ = word ^ other;
+            const int bits = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                        : std::countl_zero(differ);
+            const size_t first = at + static_cast<size_t>(bits / 8);
+            return a[first] < b[first] ? -1 : 1;
         }
     }
     for (; at < length; ++at) {
