@@ -39,7 +39,9 @@ std::string Entry(short task, std::string_view text)
 
 void Append(std::string_view path, const std::string& entry)
 {
-    const File log(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+    // It names operators and stations, and tells what the company did: it is the company's, as the
+    // security files are.
+    const File log(path, GENERIC_WRITE, kShareAll, OPEN_ALWAYS, Audience::Group);
     if (!log)
         return;
     // Of the programs that find the log empty, only one may write the header.

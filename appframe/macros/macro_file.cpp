@@ -171,6 +171,12 @@ void xm_close_file(short file)
         FileErrorAbort();
 }
 
+void kn::macros::DropOpenFiles()
+{
+    for (const short file : Files().Numbers())
+        Files().Remove(file);
+}
+
 void xm_read_header(short file)
 {
     xm_header_def header;

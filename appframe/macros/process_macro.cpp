@@ -20,6 +20,7 @@
 #include "screen/panels.h"
 
 #include <charconv>
+#include <utility>
 
 using kn::macros::CurrentState;
 
@@ -106,15 +107,24 @@ Played StartStepTask()
     return Played::Ok;
 }
 
+// The copy is nobody else's to delete, from the login on, until it is handed on: a refused login or an
+// abort deletes it too (kn::macros::CloseMacroLayer).
+void DeleteCopy()
+{
+    DeleteFile(std::exchange(CurrentState().copyInPlay, {}));
+}
+
 void PlayChainedMacro(const knApplication& application, Arguments& arguments)
 {
-    if (!arguments.LogIn())
-        return;
-    xm_set_macro_name(arguments[2].c_str());
     const std::string copy = arguments[3];
-    // A copy that is not played is nobody's to delete after us.
+    CurrentState().copyInPlay = copy;
+    if (!arguments.LogIn()) {
+        DeleteCopy();
+        return;
+    }
+    xm_set_macro_name(arguments[2].c_str());
     if (const knTask* macros = application.FindTask(kMacrosTask); macros && !MayPlayMacros(*macros)) {
-        DeleteFile(copy);
+        DeleteCopy();
         return;
     }
     const short file = xm_open_file(copy.c_str());
@@ -124,9 +134,8 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
     xm_read_steps(file, offsets);
     const short first = StartStep(arguments[4]);
     if (xm_step_count() == 0) {
-        // Nothing to play, and nobody after us to delete the copy.
         xm_close_file(file);
-        DeleteFile(copy);
+        DeleteCopy();
         return;
     }
     if (first == -1)
@@ -162,8 +171,9 @@ void PlayChainedMacro(const knApplication& application, Arguments& arguments)
     if (chainAt >= 0) {
         // The record of the foreign step is still the current one.
         xm_chain_macro(copy.c_str(), chainAt, 0);
+        CurrentState().copyInPlay.clear();
     } else {
-        DeleteFile(copy);
+        DeleteCopy();
     }
 }
 
@@ -219,6 +229,15 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
 }
 
 } // namespace
+
+void kn::macros::CloseMacroLayer()
+{
+    if (CurrentState().copyInPlay.empty())
+        return;
+    // A step cut short leaves the copy open.
+    kn::macros::DropOpenFiles();
+    DeleteCopy();
+}
 
 void knApplication::ProcessMacro()
 {

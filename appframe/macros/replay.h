@@ -18,6 +18,10 @@ struct StepButton {
 // Sent to the macros window when a recording has changed its steps.
 inline constexpr short kStepsChanged = 1001;
 
+// The macro layer's part of every end of the process, an abort's too: the copy of a macro that it was
+// playing goes, unless it was handed on. Its steps may hold the passwords of data files.
+void CloseMacroLayer();
+
 } // namespace kn::macros
 
 // The working macro of a macros window. The macro file name, the header and the step records are those

@@ -396,7 +396,8 @@ void MacrosWindow::OpenMacro()
 }
 
 // The working file is copied beside the macro file and takes its place in one step, so that a full disk
-// or a crash leaves the old macro whole.
+// or a crash leaves the old macro whole. The saved macro is the company's and its saver's, whoever had the
+// old one.
 bool MacrosWindow::SaveMacro()
 {
     const std::string target = MacroName();
@@ -405,7 +406,7 @@ bool MacrosWindow::SaveMacro()
     const std::string beside = kn::macros::BesideName(target);
     ::DeleteFile(beside); // left by a save that was cut short
     const bool saved = kn::macros::CopyMacroFile(m_.working_path, beside, kn::Audience::Group) &&
-                       ::ReplaceFile(target, beside);
+                       ::MoveFileEx(beside, target, MOVEFILE_REPLACE_EXISTING);
     if (saved) {
         m_.changed = 0;
         m_.macro_file = xm_open_file(target.c_str());

@@ -2,7 +2,7 @@
 // work that every end runs once.
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros/replay.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"
@@ -133,6 +133,7 @@ void knApplication::CloseSubsystems()
     xc_free_control_object();
     xs_reset_oper_def();
     xf_term_formulas();
+    macros::CloseMacroLayer();
     if (!modes_.background) {
         _xw_close_all_windows();
         if (modes_.chained && mainSemaphore_)
@@ -168,6 +169,7 @@ int knApplication::ExitInstance()
         // What a program may have used although its start-up never finished.
         xp_close_all_printers();
         xs_term_all_sorts();
+        macros::CloseMacroLayer();
         xp_terminate();
         FreeArguments();
     }

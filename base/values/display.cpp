@@ -150,7 +150,9 @@ int Cell::ShowDigits(NumberText text)
         text.Insert(text.Length() - decimals_, '.');
     SuppressDecimals(text);
 
-    if (signs_ && value_.num < 0)
+    // A field without a sign position still shows a minus, which may make it too wide: an amount is never
+    // shown with the wrong sign.
+    if (value_.num < 0)
         text.Insert(field_.leading_minus ? 0 : text.Length(), '-');
     else if (signs_ && !field_.leading_minus)
         text.Append(' ');

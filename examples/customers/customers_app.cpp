@@ -90,6 +90,11 @@ int CustomersApp::ExitInstance()
 
 bool CustomersApp::HandOverList()
 {
+    // Every local user can read a command line.
+    if (ArgCount() > 3) {
+        std::fputs("A password is never taken from the command line: give it on standard input.\n", stderr);
+        return false;
+    }
     if (!LogIn(ArgCount() > 2 ? ArgValue()[2] : nullptr))
         return false;
     auto* const list = static_cast<CustomerListTask*>(FindTask(kCustomerListId));

@@ -4,6 +4,7 @@
 #include "appframe/frame/app_frame.h"
 #include "base/abort.h"
 #include "base/log.h"
+#include "base/server_client.h"
 #include "folders/security/allowed_options.h"
 #include "folders/security/detail/refusal.h"
 #include "folders/security/operator_file.h"
@@ -36,16 +37,23 @@ Run RunOf(std::span<char*> arguments)
                                                                                 : Run::Interactive;
 }
 
-// The id is an argument. The password comes through standard input, or from an outside starter after the id.
+// The id is an argument and the password comes through standard input. A process server can give a program
+// nothing but its command line, so only while one is configured may the password follow the id there.
 Refusal CheckHandOver(Run run, std::span<char*> arguments, xs_oper_def& record)
 {
     const size_t at = run == Run::Macro ? 5 : run == Run::OnFile ? 2 : 3;
     const char* const id = at < arguments.size() ? arguments[at] : "";
-    if (!xs_find_operator(id, &record)) {
+    const bool known = xs_find_operator(id, &record);
+    const bool passwordArgument = at + 1 < arguments.size();
+    if (passwordArgument && !_KNServerEnabled()) {
+        known ? security::RefuseLogin(id) : security::RefuseUnknownLogin();
+        return folders::Fault::PasswordOnCommandLine;
+    }
+    if (!known) {
         security::RefuseUnknownLogin();
         return folders::Fault::UnknownOperator;
     }
-    const std::string password = at + 1 < arguments.size() ? arguments[at + 1] : ReadStandardInputLine();
+    const std::string password = passwordArgument ? arguments[at + 1] : ReadStandardInputLine();
     if (password == record.password)
         return kAccepted;
     security::RefuseLogin(id);

@@ -65,6 +65,8 @@ std::string FixedText(double number, int decimals);
 
 // Lets a number that is meant to end in 5 round up, though its binary form lies just below.
 inline constexpr double kHalfWithTolerance = 0.50000000005;
+// The same allowance for cutting: 0.29 lies just below itself in binary, and cut to 2 places is still 0.29.
+inline constexpr double kCutWithTolerance = kHalfWithTolerance - 0.5;
 
 // The parts of a date in the order of the current date style.
 enum class DateOrder { MonthFirst, DayFirst, YearFirst };

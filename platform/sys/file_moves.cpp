@@ -23,27 +23,28 @@ bool MayGo(std::string_view path)
            bool(Fail(ERROR_ACCESS_DENIED));
 }
 
-bool CopyHostFile(const Descriptor& source, const std::string& target, Existing existing)
+bool CopyHostFile(const Descriptor& source, const std::string& target, Existing existing, Heritage heritage)
 {
     Draft draft(target);
-    return draft && draft.CopyFrom(source) && draft.Publish(existing);
+    return draft && draft.CopyFrom(source) && draft.Publish(existing, heritage);
 }
 
 // Across file systems the original goes only when its copy is safely on the disk.
-bool MoveHostFile(const std::string& from, const std::string& to, Existing existing)
+bool MoveHostFile(const std::string& from, const std::string& to, Existing existing,
+                  Heritage heritage = Heritage::Replaced)
 {
     const auto file = SharedFile::Seize(from);
     if (!file)
         return false;
     const DWORD before = GetLastError();
     errno = 0;
-    if (existing == Existing::Replace ? Publish(file->Host(), from, to, existing)
+    if (existing == Existing::Replace ? Publish(file->Host(), from, to, existing, heritage)
                                       : Rename(from, to, existing))
         return true;
     if (errno != EXDEV)
         return false;
     SetLastError(before);
-    return CopyHostFile(file->Host(), to, existing) && Succeeded(unlink(from.c_str()));
+    return CopyHostFile(file->Host(), to, existing, heritage) && Succeeded(unlink(from.c_str()));
 }
 
 // Calls back with the host path to rename onto, while nobody has or can open the file that is there.
@@ -127,15 +128,32 @@ bool MoveFile(std::string_view from, std::string_view to)
                                   : MoveHostFile(source->host, target->host, Existing::Keep);
 }
 
-bool ReplaceFile(std::string_view target, std::string_view replacement)
+namespace {
+
+bool PutInPlaceOf(std::string_view target, std::string_view replacement, Heritage heritage)
 {
     const std::string source = HostPathOf(replacement);
     if (source.empty())
         return false;
     if (RealPath(source) == RealPath(HostPathOf(target)))
         return Fail(ERROR_INVALID_PARAMETER);
-    return Overwrite(target,
-                     [&](const std::string& host) { return MoveHostFile(source, host, Existing::Replace); });
+    return Overwrite(target, [&](const std::string& host) {
+        return MoveHostFile(source, host, Existing::Replace, heritage);
+    });
+}
+
+} // namespace
+
+bool ReplaceFile(std::string_view target, std::string_view replacement)
+{
+    return PutInPlaceOf(target, replacement, Heritage::Replaced);
+}
+
+bool MoveFileEx(std::string_view from, std::string_view to, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFile(from, to);
+    return PutInPlaceOf(to, from, Heritage::Own);
 }
 
 bool RecycleFile(std::string_view path)
@@ -154,7 +172,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists)
     // The copy is made first, so that nobody waits for it.
     Draft draft(RealPath(target->host));
     return draft && draft.CopyFrom(source->Host()) && Overwrite(to, [&](const std::string&) {
-               return draft.Publish(failIfExists ? Existing::Keep : Existing::Replace);
+               return draft.Publish(failIfExists ? Existing::Keep : Existing::Replace, Heritage::Copy);
            });
 }
 
@@ -163,6 +181,6 @@ bool kn::WriteWholeFile(std::string_view path, std::string_view contents)
     return Overwrite(path, [&](const std::string& host) {
         Draft draft(host);
         return draft && draft.File().WriteAt(0, contents.data(), contents.size()) &&
-               draft.Publish(Existing::Replace);
+               draft.Publish(Existing::Replace, Heritage::Replaced);
     });
 }

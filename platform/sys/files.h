@@ -97,10 +97,17 @@ bool ReplaceFile(std::string_view target, std::string_view replacement);
 // The same for the one handle that holds the target, which then stands for the replaced file and is still
 // to be closed: no moment lets another open the target in between.
 bool ReplaceOpenFile(HANDLE target, std::string_view replacement);
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
+// MoveFile, or with MOVEFILE_REPLACE_EXISTING a file put in the place of another as ReplaceFile puts it,
+// but keeping its own owner and permissions: for a file that was made for those whom it concerns.
+bool MoveFileEx(std::string_view from, std::string_view to, DWORD flags);
 // Moves a file to the desktop's trash.
 bool RecycleFile(std::string_view path);
 
-// The copy is writable and keeps the source's time. A failure leaves an existing target as it was.
+// The copy is writable and keeps the source's time. Under a new name it has the source's permissions; over
+// an existing target it keeps the target's owner and permissions, but never lets others do more than the
+// source lets them. Nobody else can open it before it is whole. A failure leaves an existing target as it
+// was.
 // The source may be open for writing, as long as it shares reading.
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists);
 

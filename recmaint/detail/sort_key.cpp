@@ -55,13 +55,14 @@ void AppendKeyPart(const xs_key_section_def& section, const xio_fld_def& field, 
     key += part;
 }
 
-// A number beyond the formula's digits sorts as the nearest one within them.
+// Rounded to whole units, half away from zero. A number beyond the formula's digits sorts as the nearest one
+// within them.
 std::string NumberText(const xio_fld_def& form, double number, size_t width)
 {
     if (form.is_signed)
         number += std::pow(10.0, form.length);
     const std::string digits =
-        Format("%0*.0f", static_cast<int>(width), number > 0 ? std::trunc(number) : 0.0);
+        Format("%0*.0f", static_cast<int>(width), number > 0 ? std::round(number) : 0.0);
     return digits.size() > width ? std::string(width, '9') : digits;
 }
 

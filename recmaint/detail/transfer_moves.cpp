@@ -146,13 +146,16 @@ TransferRun::Outcome TransferRun::WriteToTarget()
 {
     xio_move_record(source_, recordType_, target_, recordType_);
     if (runNumber_ > 0) {
+        // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
+        // of the run takes its number.
+        ++sequence_;
         x_value_def value{};
         if (runField_) {
             value.num = runNumber_;
             xio_put_field(target_, 0, runField_, &value);
         }
         if (seqField_) {
-            value.num = sequence_ + 1.0;
+            value.num = sequence_;
             xio_put_field(target_, 0, seqField_, &value);
         }
     }
@@ -167,7 +170,7 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         status = xio_wr_record(target_, recordType_, nullptr);
     }
     switch (status) {
-    case Status::Ok: sequence_ += runNumber_ > 0; return Outcome::Moved;
+    case Status::Ok: return Outcome::Moved;
     case Status::DuplicateKey: PrintDuplicate(job_); return Outcome::Kept;
     case Status::NoRoom: diskFull_ = true; return Outcome::Kept;
     default: ReportStatus(target_, status); return Outcome::Stop;

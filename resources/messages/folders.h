@@ -28,6 +28,7 @@ struct Fault {
         BadSecurityTask = 4834,
         SecurityEntryTooLarge = 4836,
         SecurityEntryOverrun = 4838,
+        PasswordOnCommandLine = 4840,
     };
 };
 

@@ -1,4 +1,6 @@
 #include "appframe/macros/detail/state.h"
+#include "appframe/macros/macro_file.h"
+#include "appframe/macros/step.h"
 #include "base/abbreviate.h"
 #include "base/abort.h"
 #include "base/io_error.h"
@@ -14,7 +16,9 @@
 #include "resources/messages/datafile.h"
 #include "tests/support/application.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace kn;
@@ -207,6 +211,24 @@ TEST_F(Reporting, LogLaysOutItsColumnsAndPieces)
     EXPECT_EQ(lines[3], std::string(70, ' ') + "b");
     EXPECT_EQ(lines[5], std::string(70, ' ') + "c");
     EXPECT_EQ(lines[6].size(), 69u);
+}
+
+// They name operators and stations and tell what the company did.
+TEST_F(Reporting, TheLogsAreTheCompanysWhateverTheUmask)
+{
+    constexpr std::string_view kMacroLog = R"(C:\Books.log)";
+    const Application application;
+    const mode_t before = umask(022);
+    xm_set_macro_name(R"(C:\Books.mac)");
+    _xm_set_status(knApplication::RunningMacro);
+    x_log(0, "Login failed for CLERK");
+    _xm_set_status(knApplication::NoMacro);
+    umask(before);
+    for (const std::string& log : {std::string(knPath::Miscellaneous("kn.log")), std::string(kMacroLog)}) {
+        ASSERT_THAT(Contents(log), HasSubstr("CLERK")) << log;
+        EXPECT_EQ(std::filesystem::status(HostPathOf(log)).permissions(), std::filesystem::perms(0660))
+            << log;
+    }
 }
 
 TEST_F(Reporting, ProgramsThatLogAtOnceKeepTheirEntriesWhole)

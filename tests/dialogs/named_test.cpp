@@ -4,6 +4,7 @@
 #include "platform/sys/files.h"
 #include "tests/dialogs/fixture.h"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -155,7 +156,9 @@ TEST_F(NamedFiles, AnOperatorWhoMayNotUpgradeIsToldWhyTheFileCannotBeUsed)
     clerk.SetLevel(AccessLevel::ByOwnOptions);
     ASSERT_TRUE(operators.Open(OprFile::Update, true) && operators.WriteOperator(clerk));
     operators.Close();
-    std::vector<const char*> arguments{"EX.exe", "chain", "step", "CLERK", "cl"};
+    PutFile(R"(C:\password)", "cl\n");
+    ASSERT_TRUE(std::freopen(HostPathOf(R"(C:\password)").c_str(), "r", stdin));
+    std::vector<const char*> arguments{"EX.exe", "chain", "step", "CLERK"};
     ASSERT_TRUE(xs_ask_operator(static_cast<short>(arguments.size()), const_cast<char**>(arguments.data())));
 
     application.SetMinDataVersion(knVersion("2.0"));

@@ -32,7 +32,9 @@
 namespace kn::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 std::string System(std::string_view name)
@@ -82,24 +84,29 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_STREQ(name, "Acme and Sons");
 }
 
-// A missing operator file where there were rights must not switch security off: the set-up makes one only
+// A missing operator file where there were operators must not switch security off: the set-up makes one only
 // where there has never been any.
-TEST(SetUp, MakesNoOperatorFileWhereTheRightsOfOperatorsAreLeft)
+TEST(SetUp, MakesNoOperatorFileWhereTracesOfOperatorsAreLeft)
 {
     ASSERT_EQ(RunSetup().first, 0);
     const std::string operators = System(R"(security\kn.opr)");
-    PutFile(System(R"(security\EX.sec)"), "the rights of the operators");
-    ASSERT_TRUE(DeleteFile(operators));
-    constexpr std::string_view kShown = R"(C:\shown.txt)";
-    EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1);
-    EXPECT_FALSE(FileExists(operators));
-    EXPECT_THAT(
-        Contents(kShown),
-        testing::HasSubstr(R"(the operator file C:\Program Files\Wendmarrow\security\kn.opr is missing)"));
+    for (const auto& [trace, told] : {std::pair{R"(security\EX.sec)", "EX.sec holds rights of its operators"},
+                                      {R"(security\knopr.old)", R"(security\knopr.old is a backup of it)"}}) {
+        PutFile(System(trace), "what the operators had");
+        ASSERT_TRUE(DeleteFile(operators));
+        constexpr std::string_view kShown = R"(C:\shown.txt)";
+        EXPECT_EQ(RunBuiltProgram({"customers-setup"}, HostPathOf(kShown)), 1) << trace;
+        EXPECT_FALSE(FileExists(operators)) << trace;
+        EXPECT_THAT(
+            Contents(kShown),
+            AllOf(HasSubstr(R"(the operator file C:\Program Files\Wendmarrow\security\kn.opr is missing)"),
+                  HasSubstr(told)))
+            << trace;
 
-    ASSERT_TRUE(DeleteFile(System(R"(security\EX.sec)")));
-    EXPECT_EQ(RunSetup().first, 0);
-    EXPECT_TRUE(FileExists(operators));
+        ASSERT_TRUE(DeleteFile(System(trace)));
+        EXPECT_EQ(RunSetup().first, 0) << trace;
+        EXPECT_TRUE(FileExists(operators)) << trace;
+    }
 }
 
 TEST(SetUp, KeepsARegisteredSystemFolder)

@@ -72,7 +72,8 @@ xm_window_def WorkingMacro(std::initializer_list<Step> steps)
     CopyText(macro.working_path, kWorking);
     macro.working_file = xm_create_file(kWorking);
     for (const Step& step : steps) {
-        xm_step_def record = NewStep(step.task, step.task[0] == 'W' ? 3010 : 3020, step.application);
+        const unsigned short id = step.task[0] == 'W' ? 3010 : step.task[0] == 'F' ? 3020 : 3030;
+        xm_step_def record = NewStep(step.task, id, step.application);
         record.terminate_on_failure = step.terminate;
         record.status = step.status;
         xm_put_step(0, &record);
@@ -274,6 +275,22 @@ TEST_F(Replay, ARefusedBackgroundRunLeavesNoStepFile)
         EXPECT_EQ(RunProgram("MXB.exe", {"background", quoted, id}, password), 1) << id;
         EXPECT_EQ(GetFileAttributes(quoted.substr(1, quoted.size() - 2)), INVALID_FILE_ATTRIBUTES) << id;
     }
+}
+
+// And so does the copy that the programs of a macro play.
+TEST_F(Replay, ARefusedOrAbortedMacroRunLeavesNoCopy)
+{
+    LogInAs("BOSS", AccessLevel::Unrestricted);
+    for (const auto& [task, password] : {std::pair{"Write", "wrong"}, {"Abort", "pw"}}) {
+        xm_window_def macro = WorkingMacro({{"MXA", task}});
+        xm_close_file(macro.working_file);
+        xm_free_steps();
+        EXPECT_EQ(RunProgram("MXA.exe", {"macro", R"("C:\My Books.mac")", kWorking, "0", "BOSS"}, password),
+                  1)
+            << task;
+        EXPECT_EQ(GetFileAttributes(kWorking), INVALID_FILE_ATTRIBUTES) << task;
+    }
+    EXPECT_THAT(Log(), AllOf(HasSubstr("Login failed for BOSS"), HasSubstr("The step gave up")));
 }
 
 TEST_F(Replay, TheCopyThatItsProgramsPlayIsTheOwnersAlone)

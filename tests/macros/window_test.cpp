@@ -29,6 +29,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kn;
 using namespace kn::test;
@@ -278,19 +279,37 @@ TEST_F(MacrosWindow, AHundredStepsTurnAddAndInsertOffAndNewTurnsThemOn)
     EXPECT_FALSE(Enabled("New"));
 }
 
-// Steps may hold the passwords of data files: a saved macro is the company's, whatever the umask.
+// Steps may hold the passwords of data files: a saved macro is the company's and its saver's, whatever the
+// umask, and whoever had the file that it replaces.
 TEST_F(MacrosWindow, ASavedMacroIsReadAndWrittenByTheCompanysGroupAlone)
 {
     using std::filesystem::perms;
+    static constexpr perms kGroupShares =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write;
+    constexpr uid_t kSomebodyElse = 65534;
+    const auto expectTheSavers = [](const char* when) {
+        struct stat saved;
+        ASSERT_EQ(stat(HostPathOf(kSaved).c_str(), &saved), 0) << when;
+        EXPECT_EQ(saved.st_uid, getuid()) << when;
+        EXPECT_EQ(std::filesystem::status(HostPathOf(kSaved)).permissions(), kGroupShares) << when;
+    };
     const mode_t before = umask(022);
     Record("Add Step", *invoices, 10);
     Choose(kSaved);
     user.Click(user.Find("Save As...", _xw_get_hwnd(window)));
     user.Settle();
-    umask(before);
     ASSERT_EQ(Subtitle(), "Books");
-    EXPECT_EQ(std::filesystem::status(HostPathOf(kSaved)).permissions(),
-              perms::owner_read | perms::owner_write | perms::group_read | perms::group_write);
+    expectTheSavers("saved as a new file");
+
+    for (const perms old : {perms(0644), perms(0600)}) {
+        Record("Add Step", *invoices, 20);
+        std::filesystem::permissions(HostPathOf(kSaved), old);
+        // Only root can give a file away.
+        std::ignore = chown(HostPathOf(kSaved).c_str(), kSomebodyElse, kSomebodyElse);
+        Press(kSave);
+        expectTheSavers(old == perms(0644) ? "over a file that all could read" : "over another's file");
+    }
+    umask(before);
 }
 
 TEST_F(MacrosWindow, ClosingAMacroWhoseStepsAreAllDeletedOffersToDeleteIt)

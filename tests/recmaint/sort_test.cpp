@@ -163,6 +163,29 @@ TEST_F(Sort, AFormulasValueComesFromTheCallbackAndKeepsToItsWidth)
     formula::FreeAllFormulas();
 }
 
+// A formula's number goes into its key rounded to whole units: 28.6 and a 29 that lies a hair below itself in
+// binary are one key, and keep the order in which they were written; 28.4 comes before both.
+TEST_F(Sort, AFormulasNumberIsRoundedForItsKey)
+{
+    Fill(3, 1);
+    xs_init_def definition = By(files[0], {{0, false}});
+    definition.sections[0].kind = SortBy::Formula;
+    formula::NewFormula threeDigits(new formula::Formula);
+    threeDigits->result.type = FieldType::Numeric;
+    threeDigits->result.length = 3;
+    formula::MakeRoot(*threeDigits, "TS");
+    definition.sections[0].number = formula::Register(std::move(threeDigits)).handle;
+    definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
+        constexpr double kById[] = {0, 0.29 * 100, 28.6, 28.4};
+        value->num = kById[Number(section->file, kId)];
+    };
+    std::vector<int> ids;
+    Read(Build(definition), files[0], ids);
+    EXPECT_EQ(ids, (std::vector{3, 1, 2}));
+    xs_term_all_sorts();
+    formula::FreeAllFormulas();
+}
+
 TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)
 {
     Fill(100, 1);

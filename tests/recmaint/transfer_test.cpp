@@ -307,6 +307,31 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
 }
 
+// A record's sequence number is drawn as it is stamped: one that stays in the source as a duplicate keeps its
+// number from the records after it.
+TEST_F(Transfer, ARecordThatCannotGoLeavesAGapInTheSequence)
+{
+    {
+        const DataFile source = DataFile::Create(kSource, "exo");
+        for (const char* code : {"A1", "B2", "C3"})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+        const DataFile target = DataFile::Create(kTarget, "exo");
+        PutHeader(target, 2, {{"LASTRUN", "6"}});
+        for (int sequence = 2; sequence <= 9; ++sequence)
+            ASSERT_EQ(target.Add(kOrder, {{"CODE", "B2"}, {"SEQ", std::to_string(sequence)}}), Status::Ok);
+    }
+    const short hub = Start("exo", TransferKind::Transfer, {kSource, kTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "RUN"}),
+                ElementsAre("A1 1 7", "B2 2 0", "B2 3 0", "B2 4 0", "B2 5 0", "B2 6 0", "B2 7 0", "B2 8 0",
+                            "B2 9 0", "C3 3 7"));
+    const DataFile source = DataFile::Open(kSource);
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("B2"));
+}
+
 // Moving every record of a file whose other record type is empty as well deletes the file. A target without
 // a period takes the source's, and the header that keeps it is written as well as the run's.
 TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)

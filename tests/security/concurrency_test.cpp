@@ -26,8 +26,7 @@ protected:
             const Application application({.background = true});
             std::string made;
             for (int grant = 0; grant < 20 || !FileExists(kStop); ++grant) {
-                if (!StartWith({"chain", "step", "CLERK", "pw"}) ||
-                    CurrentOperator().id != std::string("CLERK"))
+                if (!StartAs("CLERK") || CurrentOperator().id != std::string("CLERK"))
                     return 100;
                 const short answer = xs_secure_option("EX", "CLERK", kFirstGrant + grant);
                 if (answer != Grant::Done && answer != Grant::FileUnavailable)

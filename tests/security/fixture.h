@@ -11,6 +11,7 @@
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 
 namespace kn::test {
@@ -39,6 +40,16 @@ inline short StartWith(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "EX.exe");
     return xs_ask_operator(static_cast<short>(arguments.size()), const_cast<char**>(arguments.data()));
+}
+
+// As a program that its parent started for the operator, with the password on standard input.
+inline short StartAs(const char* id, const char* password = "pw")
+{
+    const std::string input = std::string(R"(C:\password of )") + id;
+    PutFile(input, std::string(password) + "\n");
+    if (!std::freopen(HostPathOf(input).c_str(), "r", stdin))
+        return 0;
+    return StartWith({"chain", "step", id});
 }
 
 class SecuredApplication : public FrameTest {

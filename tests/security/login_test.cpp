@@ -71,14 +71,14 @@ TEST_F(Login, AChangedPasswordReplacesTheOldOne)
     EXPECT_EQ(LastBox(), "New password implemented.");
     EXPECT_STREQ(CurrentOperator().password, "new");
     EXPECT_FALSE(LogIn("boss{Tab}pw{Enter}{Esc}"));
-    EXPECT_TRUE(StartWith({"chain", "step", "boss", "new"}));
+    EXPECT_TRUE(StartAs("boss", "new"));
     bool asked = false;
     user.Type("boss{Tab}");
     user.Then([&] {
         asked = true;
         user.Type("new{Enter}");
     });
-    EXPECT_TRUE(StartWith({"chain", "step", "boss", "pw"}));
+    EXPECT_TRUE(StartAs("boss"));
     EXPECT_TRUE(asked) << "the old one leads to the window";
 }
 
@@ -116,7 +116,11 @@ TEST(ChildLogin, ChecksWhatItsParentHandsOver)
         const char *input, *complaint;
     } cases[] = {
         {{"background", "step", "boss"}, "pw\n", ""},
-        {{"macro", "name", "copy", "1", "BOSS", "pw"}, "", ""},
+        {{"macro", "name", "copy", "1", "BOSS"}, "pw\n", ""},
+        // Where every local user can read it.
+        {{"macro", "name", "copy", "1", "BOSS", "pw"}, "", "never taken from the command line"},
+        {{"background", "step", "boss", "pw"}, "pw\n", "never taken from the command line"},
+        {{"background", "step", "nobody", "pw"}, "pw\n", "never taken from the command line"},
         {{"background", "step", "boss"}, "", "wrong password"},
         {{"background", "step", "nobody"}, "pw\n", "The operator for whom"},
         {{"background", "step", ""}, "\n", "The operator for whom"},
@@ -150,7 +154,7 @@ TEST_F(Rights, AreGrantedRenamedAndCheckedAcrossApplications)
     }
     knTask* const list = application.FindTask(kAgedList);
     for (const char* name : {"ADMINIS1", "ADMINISTRATOR"}) {
-        ASSERT_TRUE(StartWith({"chain", "step", name, "pw"}));
+        ASSERT_TRUE(StartAs(name));
         EXPECT_THAT(Allowed(), ElementsAre(kAgedList, kBackUp, kAbout));
         EXPECT_TRUE(xs_option_allowed(2, 20, "GL") && !xs_option_allowed(kInvoices, "GL"));
         const CString renamed = list->Name() + " 2";
@@ -160,7 +164,7 @@ TEST_F(Rights, AreGrantedRenamedAndCheckedAcrossApplications)
     }
     EXPECT_THAT(CurrentOperator().groups, ElementsAre("ADMINIS2"));
     list->RemoveFromSecurity();
-    ASSERT_TRUE(StartWith({"chain", "step", "ADMINIS1", "pw"}));
+    ASSERT_TRUE(StartAs("ADMINIS1"));
     EXPECT_THAT(Allowed(), ElementsAre(kBackUp, kAbout));
 }
 
@@ -243,7 +247,7 @@ TEST_F(Rights, TheListOffersARestrictedOperatorOnlyItselfAndItsGroups)
     AddOperator("ANAMEOFSIXTEENCH", AccessLevel::ByGroups);
     AddGroup("BOARD", "BOSS");
     AddGroup("SALES", "ANAMEOFSIXTEENCH");
-    ASSERT_TRUE(StartWith({"chain", "step", "ANAMEOFSIXTEENCH", "pw"}));
+    ASSERT_TRUE(StartAs("ANAMEOFSIXTEENCH"));
     user.Type("{Enter}");
     EXPECT_TRUE(xs_select_access(&choice, nullptr));
     EXPECT_STREQ(choice.id, "SALES");

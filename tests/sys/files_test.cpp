@@ -3,11 +3,15 @@
 #include "platform/sys/file_view.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kn::test {
@@ -355,6 +359,53 @@ TEST(Files, MovesNeverOverwriteAndCrossFileSystems)
     EXPECT_EQ(Contents("b"), "first");
     EXPECT_EQ(fs::status(HostPathOf("b")).permissions(), fs::perms(0660));
     EXPECT_TRUE(fs::remove(elsewhere));
+}
+
+// Steps of macros, passwords of data files: a copy must not show them to others while it is written, nor
+// afterwards.
+TEST(Files, ACopyNeverLetsOthersReadMoreThanItsSource)
+{
+    const mode_t before = umask(022);
+    fs::create_directory(HostPathOf("books"));
+    PutFile("source", std::string(4 << 20, 's'));
+    fs::permissions(HostPathOf("source"), fs::perms(0660));
+    std::atomic<bool> copying = true;
+    std::atomic<int> readableByOthers = 0, looks = 0;
+    std::thread watcher([&] {
+        const std::string folder = HostPathOf("books");
+        while (copying)
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                std::error_code gone;
+                const fs::perms mode = entry.symlink_status(gone).permissions();
+                readableByOthers += !gone && (mode & fs::perms::others_all) != fs::perms::none;
+                ++looks;
+            }
+    });
+    for (int copy = 0; copy < 40; ++copy)
+        ASSERT_TRUE(CopyFile("source", copy % 2 ? R"(books\copy)" : Format(R"(books\copy %d)", copy), false));
+    copying = false;
+    watcher.join();
+    EXPECT_EQ(readableByOthers, 0) << "in " << looks << " looks at the folder";
+
+    struct Case {
+        fs::perms source, target, copy; // none: a new name
+    };
+    for (const auto [source, target, copy] : {Case{fs::perms(0640), fs::perms::none, fs::perms(0640)},
+                                              {fs::perms(0600), fs::perms::none, fs::perms(0600)},
+                                              {fs::perms(0444), fs::perms::none, fs::perms(0644)},
+                                              {fs::perms(0640), fs::perms(0666), fs::perms(0640)},
+                                              {fs::perms(0664), fs::perms(0600), fs::perms(0600)}}) {
+        fs::permissions(HostPathOf("source"), source);
+        DeleteFile("copy");
+        if (target != fs::perms::none) {
+            PutFile("copy", "old");
+            fs::permissions(HostPathOf("copy"), target);
+        }
+        ASSERT_TRUE(CopyFile("source", "copy", false));
+        EXPECT_EQ(fs::status(HostPathOf("copy")).permissions(), copy)
+            << std::oct << static_cast<int>(source) << " over " << static_cast<int>(target);
+    }
+    umask(before);
 }
 
 TEST(Files, RecycledOnesLieInTheTrashUnderDistinctNames)

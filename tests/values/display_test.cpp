@@ -42,7 +42,13 @@ TEST_F(Display, Numbers)
         {with({{&F::width, 0}, {&F::dollar_sign, 1}}), -123456789, "$1,234,567.89-"},
         {with({{&F::sample, 1}, {&F::width, 13}}), 0, "9,999,999.99-"},
         {with({{&F::sample, 1}, {&F::width, 3}}), 0, "***"},
+        // What does not fit is never cut, left-justified or not; a minus shows without a sign position.
         {{.type = kNumeric, .width = 4}, 123456, "****"},
+        {{.type = kNumeric, .width = 6}, 1234567, "******"},
+        {{.type = kNumeric, .width = 8, .decimals = 2}, -12050, "120.50- "},
+        {{.type = kNumeric, .width = 8, .decimals = 2, .right_justify = 1}, -12050, " 120.50-"},
+        {{.type = kNumeric, .width = 8, .decimals = 2, .leading_minus = 1}, -12050, "-120.50 "},
+        {{.type = kNumeric, .width = 6, .decimals = 2, .right_justify = 1}, -12050, "***.**"},
     };
     for (const auto& [field, number, shown] : cases)
         EXPECT_EQ(Shown(field, {.num = number}), shown) << number;

@@ -46,10 +46,15 @@ struct State {
 
     unsigned short stepTaskId = 0;
     bool backgroundStepOpen = false;
+
+    // The copy of a macro that this process plays, while nobody else will delete it.
+    std::string copyInPlay;
 };
 
 State& CurrentState();
 
+// Lets go of every open macro file without looking at how the close went: for the end of the process.
+void DropOpenFiles();
 // The name in the same folder under which a macro is written before it takes the place of the one given.
 std::string BesideName(std::string_view path);
 // Copies a macro file to a name that is free, for those whom its steps concern: steps may hold the passwords

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -153,17 +154,28 @@ void MakeCustomerFile()
     Check(status == 0, "cannot make " + std::string(kCustomerFile));
 }
 
+// What shows that a system has had operators: their rights, or the backup that the upgrade of old security
+// files keeps of the operator file.
+std::optional<std::string> TraceOfOperators(const std::string& security)
+{
+    if (const auto rights = kn::FindFiles(kn::JoinPath(security, "*.sec")); !rights.empty())
+        return rights.front().name + " holds rights of its operators";
+    if (const std::string backup = kn::JoinPath(security, "knopr.old"); kn::FileExists(backup))
+        return backup + " is a backup of it";
+    return std::nullopt;
+}
+
 // The operator file of a system without operators; nothing else makes it. Operators are added later by
-// the security window. Where an application's security file shows that there were operators, a new empty
-// one would let everybody in: the lost one must be put back.
+// the security window. Where the system has had operators, a new empty one would let everybody in: the
+// lost one must be put back.
 void MakeOperatorFile(const std::string& system)
 {
-    const std::string path = kn::JoinPath(system, R"(security\kn.opr)");
+    const std::string security = kn::JoinPath(system, "security");
+    const std::string path = kn::JoinPath(security, "kn.opr");
     if (kn::FileExists(path))
         return;
-    if (const auto rights = kn::FindFiles(kn::JoinPath(system, R"(security\*.sec)")); !rights.empty())
-        throw Failure("the operator file " + path + " is missing, though " + rights.front().name +
-                      " holds rights of its operators; put it back");
+    if (const auto trace = TraceOfOperators(security))
+        throw Failure("the operator file " + path + " is missing, though " + *trace + "; put it back");
     OprFile operators;
     Check(operators.Create(), "cannot make the operator file");
 }

@@ -55,10 +55,19 @@ Value Evaluation::Compute(const Call& call, Arguments arguments)
         return Keep(std::move(joined));
     }
     case Just: {
-        const Value text = arguments.NextAs(FieldType::Alpha);
+        const Value value = arguments.Next();
+        // A number is written with the decimals and sign of the last argument, the style or the width.
+        const Argument* last = &arguments.Head();
         const Value style = arguments.Next();
-        return Keep(
-            Justified(text.Text(), style.Text(), arguments ? Whole(arguments.NextNumber()) : call.setting));
+        int width = call.setting;
+        if (arguments) {
+            last = &arguments.Head();
+            width = Whole(arguments.NextNumber());
+        }
+        if (value.type == FieldType::Alpha)
+            return Keep(Justified(value.Text(), style.Text(), width, false));
+        return Keep(Justified(DisplayText(value, last->decimals, last->isSigned), style.Text(), width,
+                              value.type == FieldType::Numeric));
     }
     default: break;
     }
@@ -73,7 +82,7 @@ Value Evaluation::Compute(const Call& call, Arguments arguments)
     case Sqrt: return Number(a.number > 0 ? std::sqrt(a.number) : 0);
     case Prcnt: return Number(b.number == 0 ? 0 : a.number / b.number * 100, a.decimals);
     case Round: return Number(ToPlaces(a.number, b.number, kHalfWithTolerance));
-    case Trunc: return Number(ToPlaces(a.number, b.number, 0));
+    case Trunc: return Number(ToPlaces(a.number, b.number, kCutWithTolerance));
     case Days: return Number(std::abs(xd_compare_dates(&a.date, &b.date)));
     case NewDate: return Date(MonthsAndDaysLater(a.date, b.number + 12 * d.number, c.number));
     case TimeDiff: return Time(TimeBetween(a, b, c, d));

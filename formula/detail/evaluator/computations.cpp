@@ -98,18 +98,18 @@ std::string Pictured(double number, int decimals, std::string_view picture)
     return std::ranges::any_of(picture, IsDigit) ? text : std::string(picture) + text;
 }
 
-std::string Justified(std::string_view text, std::string_view style, int width)
+std::string Justified(std::string_view text, std::string_view style, int width, bool isNumber)
 {
     text = Trim(text, " ");
     const auto room = static_cast<size_t>(std::clamp(width, 0, kWidestJustified));
     if (text.empty() || room <= text.size())
-        return std::string(text.substr(0, room));
+        return std::string(isNumber ? text : text.substr(0, room));
 
-    const bool isNumber = text.find_first_not_of("0123456789.,-") == std::string_view::npos;
+    const bool looksNumeric = text.find_first_not_of("0123456789.,-") == std::string_view::npos;
     // LJ, RJ, RJN or C, told apart by the first letter and the length.
     const std::string how = ToUpper(style);
     const bool right = how.starts_with('R');
-    if (how.starts_with('L') || (right && how.size() > 2 && !isNumber))
+    if (how.starts_with('L') || (right && how.size() > 2 && !looksNumeric))
         return std::string(text);
     const size_t spare = room - text.size();
     std::string placed(room, ' ');

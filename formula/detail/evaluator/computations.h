@@ -10,7 +10,7 @@ x_date_type DaysLater(x_date_type date, double days);
 x_date_type MonthsAndDaysLater(x_date_type date, double months, double days);
 x_time_type TimeBetween(const Value& date, const Value& time, const Value& otherDate, const Value& otherTime);
 
-// With a bias of 0 it cuts, with kHalfWithTolerance it rounds.
+// With kCutWithTolerance it cuts, with kHalfWithTolerance it rounds.
 double ToPlaces(double number, double places, double bias);
 // Counted from the right, of a date, a time, or a number with that many decimals.
 double DigitsOf(const Value& value, int decimals, int start, int length);
@@ -18,7 +18,8 @@ double RandomNumber();
 
 std::string_view CharactersOf(std::string_view text, int start, int length);
 std::string Pictured(double number, int decimals, std::string_view picture);
-std::string Justified(std::string_view text, std::string_view style, int width);
+// A number is never cut: one wider than the width is given whole.
+std::string Justified(std::string_view text, std::string_view style, int width, bool isNumber);
 std::string NumberAsText(double number, int decimals);
 double TextAsNumber(std::string_view text, int decimals);
 

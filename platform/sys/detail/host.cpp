@@ -15,15 +15,44 @@ namespace kn::sys {
 
 namespace {
 
+constexpr mode_t kOwnersUse = S_IRUSR | S_IWUSR;
+
+// Only root may give a file away; anyone else can at least keep its group.
+void HandDownOwner(const struct stat& old, const Descriptor& to)
+{
+    if (fchown(to.Number(), old.st_uid, old.st_gid) != 0)
+        std::ignore = fchown(to.Number(), static_cast<uid_t>(-1), old.st_gid);
+}
+
 void HandDownAccess(const std::string& from, const Descriptor& to)
 {
     struct stat old;
     if (stat(from.c_str(), &old) != 0)
         return;
-    // Only root may give a file away; anyone else can at least keep its group.
-    if (fchown(to.Number(), old.st_uid, old.st_gid) != 0)
-        std::ignore = fchown(to.Number(), static_cast<uid_t>(-1), old.st_gid);
+    HandDownOwner(old, to);
     fchmod(to.Number(), old.st_mode & ACCESSPERMS);
+}
+
+// The kernel tells the umask: asking umask() would change it for a moment in every thread. Read past the
+// fault seam, which counts the reads of files.
+mode_t CurrentUmask()
+{
+    constexpr std::string_view kField = "\nUmask:\t";
+    const Descriptor status("/proc/self/status", O_RDONLY);
+    char text[4096];
+    const ssize_t count =
+        status ? Uninterrupted([&] { return read(status.Number(), text, sizeof text); }) : -1;
+    const std::string_view lines(text, count > 0 ? static_cast<size_t>(count) : 0);
+    if (const size_t at = lines.find(kField); at != lines.npos) {
+        const std::string_view digits = lines.substr(at + kField.size());
+        unsigned mask = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), mask, 8).ec == std::errc{})
+            return static_cast<mode_t>(mask) & ACCESSPERMS;
+    }
+    // A kernel without the field: the mask is narrowed, never widened, while it is read.
+    const mode_t mask = umask(ACCESSPERMS);
+    umask(mask);
+    return mask;
 }
 
 } // namespace
@@ -62,7 +91,7 @@ Draft::Draft(std::string target) : target_(std::move(target))
     static std::atomic<unsigned> serial;
     do {
         path_ = ParentOf(target_) + Format("/.draft-%d-%u", getpid(), ++serial);
-        file_ = Descriptor(path_, O_RDWR | O_CREAT | O_EXCL);
+        file_ = Descriptor(path_, O_RDWR | O_CREAT | O_EXCL, kOwnersUse);
     } while (!file_ && errno == EEXIST);
     if (!file_)
         FailWithErrno();
@@ -74,11 +103,12 @@ Draft::~Draft()
         unlink(path_.c_str());
 }
 
-bool Draft::CopyFrom(const Descriptor& source) const
+bool Draft::CopyFrom(const Descriptor& source)
 {
     const auto status = source.Status();
     if (!status)
         return false;
+    sourceMode_ = status->st_mode & ACCESSPERMS;
     std::vector<char> piece(256 * 1024);
     size_t count = piece.size();
     for (int64_t offset = 0; count == piece.size(); offset += count)
@@ -90,17 +120,31 @@ bool Draft::CopyFrom(const Descriptor& source) const
     return true;
 }
 
-bool Draft::Publish(Existing existing)
+bool Draft::Publish(Existing existing, Heritage heritage)
 {
-    if (!sys::Publish(file_, path_, target_, existing))
+    struct stat replaced;
+    const bool handedDown =
+        existing == Existing::Replace && heritage != Heritage::Own && stat(target_.c_str(), &replaced) == 0;
+    mode_t mode = sourceMode_.value_or(DEFFILEMODE & ~CurrentUmask());
+    if (handedDown) {
+        HandDownOwner(replaced, file_);
+        mode = replaced.st_mode & ACCESSPERMS;
+    }
+    if (heritage == Heritage::Copy && sourceMode_)
+        mode = (mode & *sourceMode_) | kOwnersUse;
+    // A file system without modes keeps the one that it has, which is the owner's alone.
+    fchmod(file_.Number(), mode);
+    if (!sys::Publish(file_, path_, target_, existing, Heritage::Own))
         return false;
     path_.clear();
     return file_.Close();
 }
 
-bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing)
+bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,
+             Heritage heritage)
 {
-    HandDownAccess(target, file);
+    if (heritage != Heritage::Own)
+        HandDownAccess(target, file);
     return file.Flush() && Rename(path, target, existing) && FlushFolder(ParentOf(target));
 }
 

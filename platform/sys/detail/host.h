@@ -90,7 +90,18 @@ private:
 // What becomes of a file that already has the name that another is to get.
 enum class Existing { Keep, Replace };
 
-// A file that is written beside its future name, and removed again unless it gets there.
+// Whose owner and permissions a file has once it stands under a name that another file may have had.
+enum class Heritage {
+    // The replaced file's, so that those who shared it still can.
+    Replaced,
+    // Its own: it was made for those whom it concerns.
+    Own,
+    // The replaced file's, but a copy never lets others do more than its source lets them.
+    Copy,
+};
+
+// A file that is written beside its future name, and removed again unless it gets there. It is its owner's
+// alone, whatever the umask, until it is published: nobody can open it while it is being filled.
 class Draft {
 public:
     explicit Draft(std::string target);
@@ -99,18 +110,21 @@ public:
 
     explicit operator bool() const { return bool(file_); }
     const Descriptor& File() const { return file_; }
-    bool CopyFrom(const Descriptor& source) const;
-    bool Publish(Existing existing);
+    // A copy under a new name has the source's permissions.
+    bool CopyFrom(const Descriptor& source);
+    // Without a source, a new name gets what the umask allows.
+    bool Publish(Existing existing, Heritage heritage);
 
 private:
     std::string target_;
     std::string path_;
     Descriptor file_;
+    std::optional<mode_t> sourceMode_;
 };
 
-// Gives a finished file a name in one step, and makes both durable. A file that it replaces hands
-// down its owner and permissions, so that those who shared it still can.
-bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing);
+// Gives a finished file a name in one step, and makes both durable.
+bool Publish(const Descriptor& file, const std::string& path, const std::string& target, Existing existing,
+             Heritage heritage);
 // On failure errno tells why.
 bool Rename(const std::string& from, const std::string& to, Existing existing);
 

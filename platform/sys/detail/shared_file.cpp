@@ -177,10 +177,10 @@ bool SharedFile::ReplaceWith(const std::string& replacementHost) const
     const auto source = Seize(replacementHost);
     if (!source || !EnterGate())
         return false;
-    const bool replaced =
-        host_.IsLocked(kOpen)
-            ? Fail(ERROR_SHARING_VIOLATION)
-            : host_.IsAt(path_) && Publish(source->Host(), replacementHost, path_, Existing::Replace);
+    const bool replaced = host_.IsLocked(kOpen)
+                              ? Fail(ERROR_SHARING_VIOLATION)
+                              : host_.IsAt(path_) && Publish(source->Host(), replacementHost, path_,
+                                                             Existing::Replace, Heritage::Replaced);
     host_.Unlock(kGate);
     return replaced;
 }
@@ -227,7 +227,8 @@ bool EditWholeFile(const std::string& hostPath, const std::function<bool(std::st
     if (after == before)
         return true;
     Draft draft(RealPath(hostPath));
-    return draft && draft.File().WriteAt(0, after->data(), after->size()) && draft.Publish(Existing::Replace);
+    return draft && draft.File().WriteAt(0, after->data(), after->size()) &&
+           draft.Publish(Existing::Replace, Heritage::Replaced);
 }
 
 } // namespace kn::sys

@@ -3,6 +3,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
+#include "base/abort.h"
 #include "folders/security/login.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mailslots.h"
@@ -55,6 +56,19 @@ private:
     StatusType outcome_;
 };
 
+// Ends the program in the middle of its step.
+class AbortingTask : public knTask {
+public:
+    AbortingTask() : knTask("Abort", Flag::AllowMacro | Flag::AllowSecurity, 3030) {}
+
+    void Start() override
+    {
+        knTask::Start();
+        Tell("Abort");
+        kn::Fatal("The step gave up");
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +81,7 @@ int main(int argc, char** argv)
         Tell(kn::Format("copy %o", static_cast<unsigned>(copy.st_mode & 0777)));
     new Task("Write", 3010, knTask::Idle);
     new Task("Fail", 3020, knTask::Unsuccessful);
+    new AbortingTask;
     // Runs a macro file named on the command line; it is no step of one.
     new Task("Macros", 7110, knTask::Idle, knTask::Flag::AllowSecurity);
     // A macro file and its operator, as a user names them: the operator logs in first.
