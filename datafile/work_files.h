@@ -2,6 +2,8 @@
 // that a fix, an upgrade or a rebuild never needs room on another drive and never meets a data file's name.
 #pragma once
 
+#include "platform/sys/errors.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,42 @@ inline constexpr long kLastWorkNumber = 99999999;
 // Nothing is created: a creator makes the file create-new and, when another got there first, tries again
 // from the next number.
 std::string FreeWorkName(std::string_view beside, long& number);
+
+// The work files of a run on a data file, listed beside it for as long as the run lasts, so that what a
+// killed run left goes with the next run on that file. The run holds a lock on the list: a list without it
+// is a killed run's. While one lives on a thread, NoteWorkFile there adds to it.
+class WorkFileList {
+public:
+    explicit WorkFileList(std::string_view dataPath);
+    WorkFileList(const WorkFileList&) = delete;
+    WorkFileList& operator=(const WorkFileList&) = delete;
+    // Removes the list: the work files that the run kept, such as a rejects file that the report names, stay.
+    ~WorkFileList();
+
+    void Add(char what, const std::string& line);
+    // Whether a line could not be written, and the error then, which the run fails with as with any write.
+    bool Failed() const { return failed_; }
+    DWORD Error() const { return error_; }
+
+private:
+    std::string dataPath_;
+    HANDLE list_ = INVALID_HANDLE_VALUE;
+    bool failed_ = false;
+    DWORD error_ = 0;
+    WorkFileList* outer_ = nullptr;
+};
+
+// A work file about to be made under `path`, for the list of the run on this thread, if there is one; and,
+// once it is made, the same with the handle it is open on (INVALID_HANDLE_VALUE when it is closed).
+void NoteWorkFileName(const std::string& path);
+void NoteWorkFile(const std::string& path, HANDLE open);
+// A work file that goes with the file that the run puts in the data file's place: a killed run's stays once
+// that file has the data file's name.
+void KeepWorkFile(const std::string& path);
+
+// Deletes what a killed run on the data file left: the work files of its list that are not in use, each with
+// its rollback file, and the list. A file that took a listed name since, which is another, stays. Nothing
+// while the run that holds the list lives. The caller holds the data file alone, open on `data`.
+void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data);
 
 } // namespace kn::datafile

@@ -65,6 +65,7 @@ private:
     void Outcome(bool recovered);
     void Say(const std::string& text);
     bool MatchesDictionaryFile(const knDictCkRbld& made, const char* dictionary);
+    bool StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond);
 
     ixf_control_block* cb_ = nullptr;
     std::unique_ptr<ixf_control_block> ownBlock_;

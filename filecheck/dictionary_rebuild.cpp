@@ -91,7 +91,168 @@ bool ReadDictionaryRecords(ixf_control_block* cb, std::vector<Entry>& entries, b
     return result == kNotFound;
 }
 
+// How many entries of each record type and key the fit of a dictionary file is judged by, and the share of
+// them that may read wrongly under it and still be taken for damage of their own.
+constexpr int kSampled = 64;
+constexpr int kMisreadShare = 4; // more than one in four
+
+constexpr const char* kMoreRecordTypes =
+    "Critical error occured. File has more record types than defined in '.dct' file.";
+
+bool Found(int result)
+{
+    return result >= kOk || result == kBufferTooShort;
+}
+
+bool ReadFailed(int result)
+{
+    return result < kOk && result != kNotFound && result != kBufferTooShort;
+}
+
+std::string WithoutTrailingBlanks(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Whether each alpha field of the record holds nothing after its text ends: a layout that puts a field where
+// another's bytes lie reads text after the zero that ends it.
+bool AlphaFieldsEndClean(const knio_file_block& block, const knio_rec_entry& entry, ByteView record)
+{
+    for (short place = 0; place < entry.field_count; ++place) {
+        const knio_fld_entry& field = block.Field(entry.first_field + place);
+        if (field.type != FieldType::Alpha || field.offset < 0)
+            continue;
+        size_t end = std::min(record.size(), size_t(field.offset) + size_t(field.length) + 1);
+        for (short other = 0; other < entry.field_count; ++other) {
+            const short at = block.Field(entry.first_field + other).offset;
+            if (at > field.offset)
+                end = std::min(end, size_t(at));
+        }
+        const auto begin = record.begin() + std::min(record.size(), size_t(field.offset));
+        const auto stop = std::find(begin, record.begin() + end, uint8_t{0});
+        if (std::any_of(stop, record.begin() + end, [](uint8_t byte) { return byte != 0; }))
+            return false;
+    }
+    return true;
+}
+
+// Whether a stored record reads as sound under the definitions of `block`: it is no longer than their
+// layout (where the file's own control record has no fields that the dictionary file lacks), it expands
+// into it, its fields make the key it is stored under, each of its active alternate keys leads to it, and no
+// alpha field holds bytes past its end.
+bool RecordFits(knio_file_block& block, ixf_control_block* copy, short type, ByteView stored,
+                bool ownFieldsBeyond)
+{
+    const knio_rec_entry& entry = block.RecordType(type);
+    Bytes& record = block.recordBuffers[type];
+    record.assign(size_t(entry.length), 0);
+    if (stored.size() > record.size()) {
+        if (!ownFieldsBeyond)
+            return false;
+        // The user-defined fields lie past the layout, in a record that is packed or, as long as its own
+        // layout, stored as it is.
+        Bytes whole(size_t(kMaxRecordLength), 0);
+        const bool packed = knio_expand_record(stored, whole) == Status::Ok;
+        std::copy_n(packed ? whole.data() : stored.data(), record.size(), record.begin());
+    } else if (knio_expand_record(stored, record) != Status::Ok) {
+        return false;
+    }
+    const std::string key = copy->cursors[Definitions::RecordIndex(type)].KeyText();
+    const std::string made = knio_build_record_key(&block, type);
+    if (WithoutTrailingBlanks(made.substr(0, key.size())) != WithoutTrailingBlanks(key))
+        return false;
+    if (!AlphaFieldsEndClean(block, entry, record))
+        return false;
+    std::string text;
+    for (short number = 1; number <= block.control.keys; ++number) {
+        const knio_key_entry& alternate = block.Key(number);
+        if (alternate.record_type != type || alternate.inactive ||
+            (alternate.file_code_mask != 0 && (alternate.file_code_mask & block.control.file_code) == 0) ||
+            !knio_build_alt_key(&block, number, text))
+            continue;
+        int32_t serial = 0;
+        if (alternate.duplicates && alternate.serial_offset >= 0 &&
+            alternate.serial_offset + kSerialSize <= std::ssize(record))
+            std::memcpy(&serial, record.data() + alternate.serial_offset, kSerialSize);
+        if (alternate.duplicates && serial == 0)
+            continue;
+        if (!Found(ixf_find(copy, block.KeyIndex(number), text.c_str(), serial, nullptr, 0)))
+            return false;
+    }
+    return true;
+}
+
+// Whether an alternate key's entry holds the primary key of a record of its type.
+bool KeyEntryFits(const knio_file_block& block, ixf_control_block* copy, short key, const char* data,
+                  int32_t length)
+{
+    return length >= 1 && data[length - 1] == '\0' && std::strlen(data) == size_t(length - 1) &&
+           Found(ixf_find(copy, Definitions::RecordIndex(block.Key(key).record_type), data, 0, nullptr, 0));
+}
+
 } // namespace
+
+// A dictionary from outside the file is taken only where the stored records read under it as they were
+// written: no index holds entries where it has none, its alternate keys' indexes hold keys, and a sample of
+// each record type reads sound. Otherwise the reason is told and false returned; a read that fails is told
+// as its status.
+bool knDictCkRbld::StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond)
+{
+    const auto failed = [&](int result) {
+        ReportStatus(knio_map_engine_status(result), event_, sink_);
+        return false;
+    };
+    for (int index = block.KeyIndex(block.control.keys) + 1; index < kAttachmentIndex; ++index) {
+        const int first = ixf_first(cb_, index, nullptr, 0);
+        if (Found(first)) {
+            Say(kMoreRecordTypes);
+            return false;
+        }
+        if (ReadFailed(first))
+            return failed(first);
+    }
+    char data[kMaxRecordLength + 1];
+    for (short key = 1; key <= block.control.keys; ++key) {
+        int sampled = 0;
+        int misread = 0;
+        int result = ixf_first(cb_, block.KeyIndex(key), data, sizeof data - 1);
+        for (; Found(result) && sampled < kSampled;
+             result = ixf_next(cb_, block.KeyIndex(key), data, sizeof data - 1), ++sampled) {
+            const int32_t length = std::clamp(cb_->length, 0, int32_t(sizeof data - 1));
+            data[length] = '\0';
+            misread += !KeyEntryFits(block, cb_, key, data, cb_->record_size == length ? length : 0);
+        }
+        if (ReadFailed(result))
+            return failed(result);
+        if (misread * kMisreadShare > sampled) {
+            Say(kMoreRecordTypes);
+            return false;
+        }
+    }
+    for (short type = 1; type <= block.control.record_types; ++type) {
+        const int index = Definitions::RecordIndex(type);
+        int sampled = 0;
+        int misread = 0;
+        int result = ixf_first(cb_, index, data, sizeof data);
+        for (; Found(result) && sampled < kSampled;
+             result = ixf_next(cb_, index, data, sizeof data), ++sampled) {
+            const ByteView stored(reinterpret_cast<const uint8_t*>(data),
+                                  size_t(std::clamp(cb_->record_size, 0, int32_t(sizeof data))));
+            const ixf_cursor place = cb_->cursors[index];
+            misread += result == kBufferTooShort || cb_->length != cb_->record_size ||
+                       !RecordFits(block, cb_, type, stored, ownFieldsBeyond);
+            cb_->cursors[index] = place;
+        }
+        if (ReadFailed(result))
+            return failed(result);
+        if (misread * kMisreadShare > sampled) {
+            Say(Format("Records of type %d do not read as stored under '.dct' file's layout", type));
+            return false;
+        }
+    }
+    return true;
+}
 
 // The stored length of a dictionary record, or -1 when there is none.
 int32_t knDictCkRbld::StoredLength(int32_t sequence)
@@ -385,10 +546,14 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
         xio_create_def create{.share = Share::Exclusive};
         CopyText(create.path, made.path);
         CopyText(create.dictionary, type);
+        if (dictionary)
+            NoteWorkFileName(made.path);
         const short status = dictionary ? knio_create_file(&create, dictionary, 0, 10, nullptr, nullptr)
                                         : short(Status::FileNotFound);
         if (status == Status::Ok) {
             made.file = create.file;
+            const ixf_control_block* engine = made.Engine();
+            NoteWorkFile(made.path, engine ? engine->handle : INVALID_HANDLE_VALUE);
             break;
         }
         // The create is create-new: a name that another run took first gives "exists".
@@ -409,6 +574,12 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
     }
     CheckRecords(cb_);
     if (!MatchesDictionaryFile(check, dictionary))
+        return false;
+    // Fields that the file's own control record counts beyond the dictionary file's are user-defined ones,
+    // whose values lie past the layout.
+    knio_file_block* block = nullptr;
+    if (knio_get_file(made.file, 1, 0, &block) != Status::Ok ||
+        !StoredRecordsFit(*block, damaged_ != ControlPart && control_.fields > check.control_.fields))
         return false;
 
     // The file's own code, security id and password, as stored, wherever its old record can still be read.

@@ -95,8 +95,17 @@ knFileRbld::knFileRbld(const knCkRbldSink& sink, xio_request_fn request, Descrip
 
 bool knFileRbld::Run()
 {
+    const datafile::WorkFileList workFiles(path_);
+    // The list of work files is written as they are: a write to it that fails fails the fix as any other.
+    const auto unlisted = [&] {
+        if (!workFiles.Failed())
+            return false;
+        event_.SetKind(workFiles.Error() == ERROR_DISK_FULL ? EventKind::NoDiskSpace : EventKind::IoError);
+        Send(sink_, event_);
+        return true;
+    };
     knFileCkRbld structure(sink_, path_, progress_);
-    if (!structure.RebuildStructure())
+    if (!structure.RebuildStructure() || unlisted())
         return false;
     // Once the salvage has read it, nobody else may open the original: what they wrote would be lost with
     // it. The salvage opens it alone itself, so the hold begins here. The handle is handed over to the
@@ -116,7 +125,7 @@ bool knFileRbld::Run()
     }
     {
         knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
-        if (!dictionary.Rebuild(dictionary_))
+        if (!dictionary.Rebuild(dictionary_) || unlisted())
             return false;
         headFromDictionaryFile_ = dictionary.HeadFromDictionaryFile();
     }
@@ -126,7 +135,7 @@ bool knFileRbld::Run()
     knNewFileRbld newFile(sink_, request_, path_, dictionary_);
     if (!newFile.Create(old_, new_, structure.CopyPath()))
         return false;
-    bool passed = CheckFileCode();
+    bool passed = !unlisted() && CheckFileCode();
     if (passed) {
         knHeaderCkRbld headers(sink_, describe_, old_);
         passed = headers.Rebuild(new_);
@@ -135,7 +144,10 @@ bool knFileRbld::Run()
         knRecordRbld records(sink_, describe_, old_, new_, structure.Rejects());
         passed = records.Rebuild();
     }
-    if (!passed) {
+    // The rejects go with the file that replaces the original, even should the fix be killed after this.
+    if (passed && !structure.RejectsPath().empty())
+        datafile::KeepWorkFile(structure.RejectsPath());
+    if (!passed || unlisted()) {
         newFile.Finish(old_, new_, knNewFileRbld::Failed);
         return false;
     }
@@ -213,7 +225,10 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
         }
         // The create is create-new: a name that another run took first gives "exists", and the next is tried.
         // A failure that the sink let pass is a failure all the same: the new file must be whole.
+        datafile::NoteWorkFileName(newPath_);
         const int answer = newFile.Create(newPath_.c_str(), request_, dictionary_, type.c_str(), event_);
+        if (newFile.FileNumber() != 0 && newFile.FileBlock() && newFile.FileBlock()->engine)
+            datafile::NoteWorkFile(newPath_, newFile.FileBlock()->engine->handle);
         if (answer == Answer::GoOn && newFile.LastStatus() == Status::Ok)
             break;
         if (newFile.FileNumber() != 0) {

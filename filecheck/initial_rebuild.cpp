@@ -138,8 +138,12 @@ int knFileCkRbld::CheckWorkSpace()
     int32_t kind = 0;
     for (long number = 1;; ++number) {
         const std::string probe = datafile::FreeWorkName(path_, number);
+        if (!probe.empty())
+            datafile::NoteWorkFileName(probe);
         HANDLE file = probe.empty() ? INVALID_HANDLE_VALUE
                                     : CreateFile(probe, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+        if (file != INVALID_HANDLE_VALUE)
+            datafile::NoteWorkFile(probe, file);
         if (file == INVALID_HANDLE_VALUE) {
             if (!probe.empty() &&
                 (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
@@ -174,8 +178,11 @@ int knFileCkRbld::RecreateFile()
         if (copy.empty())
             break;
         *cb_ = {};
+        datafile::NoteWorkFileName(copy);
         result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr);
     }
+    if (result == kOk)
+        datafile::NoteWorkFile(copy, cb_->handle);
     if (copy.empty() || result != kOk) {
         const int32_t kind = copy.empty() ? EventKind::IoError : WriteFailureKind();
         cb_.reset();
@@ -249,8 +256,11 @@ int knFileCkRbld::SeparateIncompleteRecords()
         rejectsPath_ = datafile::FreeWorkName(path_, number);
         if (rejectsPath_.empty())
             return Stops(SendKind(EventKind::IoError));
+        datafile::NoteWorkFileName(rejectsPath_);
         result =
             ixf_rebuild_file(copyPath_.c_str(), rejectsPath_.c_str(), nullptr, progress_.checkingLengths, 0);
+        if (result != kCannotCreateNew)
+            datafile::NoteWorkFile(rejectsPath_, INVALID_HANDLE_VALUE);
         if (result == kCannotCreateNew && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
             break; // not a lost race for the name
     }

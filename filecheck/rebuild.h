@@ -164,6 +164,11 @@ private:
     int KeepDropped(short type);
     // The current note or list of links of the old file, which no record took, likewise.
     int KeepAttachment(int32_t number);
+    // Tells by key each record that the old file's alternate keys still name, but that neither it nor the
+    // rejects file holds.
+    int ReportNamedButLost();
+    // The record's key fields, as the report shows them, decoded from its key text.
+    std::string KeyFieldsText(short type, const std::string& key) const;
 
     knCkRbldFile& old_;
     knCkRbldFile& new_;

@@ -209,6 +209,8 @@ int knRecordRbld::RebuildAll()
             },
             [this](int32_t number) { return KeepAttachment(number); });
     }
+    if (answer == Answer::GoOn)
+        answer = ReportNamedButLost();
 
     if (rejects_ && knio_close_engine(rejects_.get()) != Status::Ok && answer == Answer::GoOn)
         answer = StopAfter(Status::IoError, event_, sink_);
@@ -945,8 +947,11 @@ int knRecordRbld::OpenRejects()
             if (rejectsPath_.empty())
                 break;
             *rejects_ = {};
+            datafile::NoteWorkFileName(rejectsPath_);
             result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
         }
+        if (result == kOk)
+            datafile::NoteWorkFile(rejectsPath_, rejects_->handle);
         if (result == kOk)
             result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
         for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
@@ -1013,4 +1018,93 @@ int knRecordRbld::KeepAttachment(int32_t number)
     if (result >= kOk)
         return Answer::GoOn;
     return StopAfter(DiskFull() ? short(IoStatus::DiskFull) : short(IoStatus::Other), event_, sink_);
+}
+
+// A block that the salvage found lost takes its records without a trace in the records' own index, but their
+// alternate keys may lie elsewhere and still name them: those are told by key, after a warning, so that they
+// can be typed in again. Notes and links that name no record are told with their owner's key already.
+int knRecordRbld::ReportNamedButLost()
+{
+    const knio_file_block& block = *old_.FileBlock();
+    ixf_control_block* cb = EngineOf(old_);
+    const auto read = [](int result) { return result == kOk || result == kBufferTooShort; };
+    const auto failed = [](int result) {
+        return result < kOk && result != kNotFound && result != kBufferTooShort;
+    };
+    std::set<std::pair<short, std::string>> named;
+    constexpr int kRoom = 256; // more than any primary key
+    char owner[kRoom + 1];
+    for (short key = 1; key <= block.control.keys; ++key) {
+        const short type = block.Key(key).record_type;
+        const int index = block.KeyIndex(key);
+        int result = ixf_first(cb, index, owner, kRoom);
+        for (; read(result); result = ixf_next(cb, index, owner, kRoom))
+            named.emplace(type, std::string(owner, strnlen(owner, size_t(std::clamp(cb->length, 0, kRoom)))));
+        if (failed(result))
+            return StopAfter(knio_map_engine_status(result), event_, sink_);
+    }
+    // The rejects file holds what phase 19 and this phase kept aside, named in the report already.
+    ixf_control_block rejects{};
+    ixf_control_block* kept = rejects_ ? rejects_.get() : nullptr;
+    if (!kept && !rejectsPath_.empty() &&
+        ixf_open_unchecked(&rejects, rejectsPath_.c_str(), kExclusive, kReadAccess) == kOk)
+        kept = &rejects;
+    std::vector<std::pair<short, std::string>> lost;
+    for (const auto& [type, key] : named) {
+        const int index = datafile::Definitions::RecordIndex(type);
+        int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
+        if (!read(found) && !failed(found) && kept)
+            found = ixf_find(kept, index, key.c_str(), 0, nullptr, 0);
+        if (failed(found)) {
+            if (kept == &rejects)
+                knio_close_engine(&rejects);
+            return StopAfter(knio_map_engine_status(found), event_, sink_);
+        }
+        if (!read(found))
+            lost.emplace_back(type, key);
+    }
+    if (kept == &rejects)
+        knio_close_engine(&rejects);
+    if (lost.empty())
+        return Answer::GoOn;
+
+    const auto say = [this](const std::string& text) {
+        knCkRbldEvent line(Phase::None, EventKind::FreeText, text, {}, 0, 0, 0, 1);
+        return Send(sink_, line);
+    };
+    if (const int answer = say("...Records may have been lost. Their alternate keys name these records:"))
+        return answer;
+    for (const auto& [type, key] : lost) {
+        xio_rec_def definition{};
+        knio_get_rec_def(old_.FileNumber(), type, &definition, kFull);
+        const std::string described = old_.Describe(definition.name, 25);
+        const std::string name = described.empty() ? Format("record type %d", type) : described;
+        if (const int answer =
+                say(Format("   %s record: %s", name.c_str(), KeyFieldsText(type, key).c_str())))
+            return answer;
+    }
+    return Answer::GoOn;
+}
+
+std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) const
+{
+    const knio_file_block& block = *old_.FileBlock();
+    const knio_rec_entry& entry = block.RecordType(type);
+    std::string_view rest = key;
+    std::string text;
+    for (int place = 0; place < entry.key_field_count && !rest.empty(); ++place) {
+        const short number = static_cast<short>(entry.first_field + place);
+        xio_fld_def definition{};
+        if (knio_get_fld_def(old_.FileNumber(), number, &definition, kFull) != Status::Ok ||
+            size_t(knio_key_text_width(definition)) > rest.size())
+            break;
+        x_value_def value{};
+        knio_key_text_to_value(&block, rest, number, &value);
+        old_.ValueText(definition, value, number);
+        if (!text.empty())
+            text += ", ";
+        text += old_.Label(definition.description, definition.name, 25) + ": " + value.alpha;
+    }
+    // A key too short for its fields is told as it is stored.
+    return text.empty() || !rest.empty() ? Format("\"%s\"", key.c_str()) : text;
 }

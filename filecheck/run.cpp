@@ -4,6 +4,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/knio.h"
+#include "datafile/work_files.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/header_check.h"
 #include "filecheck/initial_check.h"
@@ -56,6 +57,7 @@ public:
     }
 
     bool IsOpen() const { return opened_; }
+    HANDLE Handle() const { return cb_.handle; }
     // The control record, or a part of it; false when it cannot be read.
     bool ReadControl(void* buffer, int length)
     {
@@ -291,6 +293,8 @@ bool knCkRbldRun::PassEntryTests()
     EngineFile file(path_);
     if (!file.IsOpen())
         return true;
+    // Held alone, the file may lose what a killed fix on it left beside it.
+    datafile::RemoveLeftWorkFiles(path_, file.Handle());
     knCkRbldEvent event(Phase::None, 0, {}, {}, 0, 0, 0, 1);
     int answer = Answer::GoOn;
     char format[6] = {};

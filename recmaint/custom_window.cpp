@@ -526,6 +526,14 @@ short CustomFieldWindow::Handle(short from, short message, short a1, short a3, s
             host->PageButton(InputEvent::IconClick);
         return 0;
     case InputEvent::Close: OnClose(); return 0;
+    case InputEvent::FieldChosen:
+        // From the record's name, which the program finishes as by Enter; a field of the page is no key
+        // field of the record, whatever its number.
+        if (from != window || xw_active_window() == window || use != CustomUse::Page || !host)
+            return 1;
+        if (host->PageFieldChosen() && xw_active_window() == window)
+            ActivateField(a1);
+        return 0;
     case WindowMessage::FieldEntered:
         if (from == window && a1 > 0) {
             xw_field_def shown{};

@@ -13,6 +13,8 @@
 #include <optional>
 #include <ranges>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 
 using namespace kn::recmgr;
 
@@ -581,6 +583,32 @@ int CopyLeaf(const Node& leaf, bool sound, const Siblings& siblings, int treesIn
     return sound && !leftOut ? kOk : kDamagedTree;
 }
 
+// The leaves read so far, by a hash of their bytes, to tell a block that another's bytes were written over.
+class LeavesRead {
+public:
+    // Whether the leaf read from `block` is byte for byte one read before; notes it otherwise.
+    int Repeats(ixf_control_block& damaged, int32_t block, const Node& node, bool& copy)
+    {
+        copy = false;
+        const auto bytes = [](const Node& leaf) {
+            return std::string_view(reinterpret_cast<const char*>(&leaf), kBlockSize);
+        };
+        const auto [first, last] = blocks_.equal_range(std::hash<std::string_view>{}(bytes(node)));
+        for (auto earlier = first; earlier != last && !copy; ++earlier) {
+            Node other;
+            if (const int result = ReadBlock(damaged, earlier->second, other))
+                return result;
+            copy = bytes(other) == bytes(node);
+        }
+        if (!copy)
+            blocks_.emplace(std::hash<std::string_view>{}(bytes(node)), block);
+        return kOk;
+    }
+
+private:
+    std::unordered_multimap<size_t, int32_t> blocks_;
+};
+
 // A damaged leaf gives what can be read of it, and is noted. Any other failure ends the work and is its
 // result: the caller must not give up the damaged file for a copy that lacks records which are still there.
 int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress progress,
@@ -589,6 +617,7 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
     int damage = kOk;
     Node node;
     std::optional<Node> blockZero;
+    LeavesRead leaves;
     for (int32_t block = 0; block < kMaxBlocks; ++block) {
         if (const int result = ReadBlock(damaged, block, node)) {
             if (result != kShortRead)
@@ -603,8 +632,26 @@ int CopyLeaves(ixf_control_block& damaged, ixf_control_block& target, Progress p
         Siblings siblings;
         if (const int result = ReadSiblings(damaged, block, node, siblings))
             return AsTransferFailure(target, result);
-        if (IsZeroBlock(node) || !IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
+        // A block handed out holds a node: one that reads as zeros, or as a copy of a leaf read before, lost
+        // what it held. Past them lies free space, which may hold anything that was once written.
+        const bool handedOut = block < damaged.blocks_used;
+        if (IsZeroBlock(node)) {
+            if (handedOut)
+                damage = kDamagedTree;
             continue;
+        }
+        if (!IsLeafToSalvage(target, damaged, block, node, siblings, blockZero))
+            continue;
+        // Empty leaves, such as the roots of trees that hold nothing, are alike.
+        if (handedOut && node.readable > 0) {
+            bool copy = false;
+            if (const int result = leaves.Repeats(damaged, block, node, copy))
+                return AsTransferFailure(target, result);
+            if (copy) {
+                damage = kDamagedTree;
+                continue;
+            }
+        }
         const EntryOrder inOrder = [&](Entry before, Entry after) {
             return InOrder(target, before, after) && MayShareLeaf(damaged, before, after);
         };

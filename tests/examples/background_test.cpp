@@ -292,6 +292,17 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
     }
 }
 
+// A list that cannot be handed over fails, and says so after the reason.
+TEST(InTheBackground, AListWhoseFileCannotBeOpenedFails)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    PutFile(JoinPath(kCompany, ex::kCustomerFileName), "not a data file");
+    const Ran parent = HandOverTheList(kPassword, "");
+    EXPECT_EQ(parent.exitCode, 1);
+    EXPECT_THAT(parent.shown, testing::EndsWith("The customer list was not printed.\n"));
+    EXPECT_EQ(parent.printed, "");
+}
+
 // Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
 // the station, never with the password, and is answered no sooner than a second later.
 TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)

@@ -373,7 +373,7 @@ void ExpectTheChosenListAfterItsCoverPage(const std::string& picture)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
                                                R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
-                                               "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+                                               "From: AC1", "To: DE4", "Conditions", "Balance GT .00"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
@@ -410,6 +410,64 @@ TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
     ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
+// A point of a window, as its program counts.
+struct Place {
+    int x, y;
+};
+
+// The lines of the list that name a customer, by their code.
+std::vector<std::string> CodesListed()
+{
+    std::vector<std::string> codes;
+    for (const std::string& line : Printout())
+        for (const char* code : {"AC1", "BA2", "CU3", "DE4", "ZE9"})
+            if (line.starts_with(code))
+                codes.emplace_back(code);
+    return codes;
+}
+
+// A value typed into a condition counts whole when OK is pressed in its field, as when the field is left
+// first: 100 is 100.00, not 1.00.
+TEST_F(OnADesktop, AConditionsValueCountsWholeWhenOKIsPressedInItsField)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"}); // Balance, Greater than
+    desktop.Type("100");
+    desktop.Press({"alt+o"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-ok-in-the-value");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "DE4"));
+}
+
+// One click on an operator of Add Condition chooses it, as in any group of buttons, also while the user is
+// still in the list of fields.
+TEST_F(OnADesktop, OneClickChoosesTheOperatorOfACondition)
+{
+    constexpr Place kBalanceItem{40, 171}, kGreaterThan{247, 178}; // in the window
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    const std::string window = desktop.AwaitActive("Add Condition");
+    desktop.Click(window, kBalanceItem.x, kBalanceItem.y);
+    desktop.Click(window, kGreaterThan.x, kGreaterThan.y);
+    ShootActiveWindow("condition-operator-clicked");
+    desktop.Press({"Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-operator-chosen");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "CU3", "DE4", "ZE9"));
+}
+
 void UseKeyboard(const char* layout)
 {
     Child tool([&] {
@@ -432,15 +490,21 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Press({"dead_acute", "e"});
     desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
     desktop.Type("ß");
-    // One that the code page lacks arrives as a question mark.
-    desktop.Type("→");
+    // One that the code page lacks is refused, never stored as another letter.
+    desktop.Type("→ř");
+    desktop.Press({"F2"});
+    desktop.Type("dv1\t");
+    desktop.Type("Dvořák Import\t");
+    ShootActiveWindow("letter-refused");
     desktop.Press({"F2"});
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
     EXPECT_EQ(PrintAndExit(desktop, example), 0);
 
-    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? 0");
-    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF 0");
+    EXPECT_EQ(Customer("DV1"), "Dvo\xE1k Import  0");
+    EXPECT_THAT(Printout(), IsSupersetOf({"DV1 Dvo\xE1k Import .00",
+                                          "MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF .00"}));
 }
 
 // The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
@@ -923,9 +987,6 @@ void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, F
 }
 
 // Where the fields of the records' first page lie in the document, as its program counts.
-struct Place {
-    int x, y;
-};
 constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
 
 void ClickAt(Example& example, Place place)
@@ -941,7 +1002,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Type("Müller & Söhne");
         ClickAt(example, kBalance);
         EXPECT_EQ(focus.Await(".00"), ".00");
-        desktop.Type("1.5"); // before the point shown
+        desktop.Type("1.5.5");
         ClickAt(example, kName);
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
         ShootActiveWindow("click-refused");
@@ -962,6 +1023,102 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// What is typed after a click into a field that shows no value replaces it, as after Enter.
+TEST_F(OnADesktop, WhatIsTypedAfterAClickIntoAFieldShowingNoValueReplacesIt)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ze1\tZero\t");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1234.56");
+        EXPECT_EQ(focus.Await("1234.56"), "1234.56");
+        ShootActiveWindow("typed-over-no-value");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("ZE1"), "ZE1") << "saved";
+    });
+    EXPECT_EQ(Customer("ZE1"), "Zero  123456");
+}
+
+// A customer needs a code: without one the user does not get to the name, by Enter or by a click, and is
+// told why.
+TEST_F(OnADesktop, ACustomerIsNotAddedWithoutACode)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        for (const std::string way : {"Return", "a click on the name"}) {
+            if (way == "Return")
+                desktop.Press({"Return"});
+            else
+                ClickAt(example, kName);
+            desktop.AwaitActive("Customers", Desktop::Match::Whole);
+            ShootActiveWindow("no-code");
+            desktop.Press({"Return"});
+            example.AwaitDocument(kRecords);
+        }
+        desktop.Type("bl1\tBlank Test\t");
+        EXPECT_EQ(focus.Await(""), "") << "the city";
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("BL1"), "BL1") << "saved";
+    });
+    EXPECT_EQ(Customer(""), "none");
+    EXPECT_EQ(Customer("BL1"), "Blank Test  0");
+}
+
+// Another program that has copied a text, which stays on the clipboard while the program runs.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const std::string& text)
+    {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        // Qt's run-time folder would otherwise be made in the temporary folder, and outlive the test.
+        const std::string runtime = HostRoot() + "/run/clipboard-owner";
+        mkdir((HostRoot() + "/run").c_str(), S_IRWXU);
+        mkdir(runtime.c_str(), S_IRWXU);
+        owner_.emplace([&] {
+            dup2(output[1], STDOUT_FILENO);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            const std::string program = BuildFolder() / "bin/clipboard_owner";
+            execl(program.c_str(), program.c_str(), text.c_str(), nullptr);
+            return 127;
+        });
+        close(output[1]);
+        pollfd told{.fd = output[0], .events = POLLIN};
+        char first = 0;
+        const bool owned = poll(&told, 1, 60'000) == 1 && read(output[0], &first, 1) == 1;
+        close(output[0]);
+        if (!owned)
+            throw std::runtime_error("the clipboard's owner tells nothing");
+    }
+
+private:
+    std::optional<Child> owner_;
+};
+
+// A paste that holds a letter the code page lacks is refused whole; one that it holds comes in as it was
+// copied.
+TEST_F(OnADesktop, APasteWithALetterTheCodePageLacksIsRefusedWhole)
+{
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
+        desktop.Type("dv2\t");
+        {
+            const ClipboardOwner copied("Dvořák Import");
+            desktop.Press({"ctrl+v"});
+            desktop.Type("Dvo");
+            EXPECT_EQ(focus.Await("Dvo"), "Dvo") << "nothing pasted";
+        }
+        {
+            const ClipboardOwner copied("rák Import");
+            desktop.Press({"ctrl+v"});
+            EXPECT_EQ(focus.Await("Dvor\xE1k Import"), "Dvor\xE1k Import");
+        }
+        ShootActiveWindow("pasted");
+        desktop.Press({"Tab", "F2"});
+        EXPECT_EQ(focus.Await("DV2"), "DV2") << "saved";
+    });
+    EXPECT_EQ(Customer("DV2"), "Dvor\xE1k Import  0");
 }
 
 // Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
@@ -1203,6 +1360,40 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
     });
     EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "S\xFC"
                                        "d 2");
+}
+
+// With the custom page the one showing, a click from the record's name into one of its fields takes the user
+// there as Enter would, on the record shown, and what is typed there is saved with it.
+TEST_F(OnADesktop, AClickFromTheNameIntoTheCustomPageGoesToThatFieldAsEnterDoes)
+{
+    constexpr Place kCustomFields{197, 125}, kNote2{257, 231};
+    AddEightNotesToTheCustomerFile();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("zz1\t\t");
+        ClickAt(example, kCustomFields);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"alt+s"}); // the custom page stays the one showing
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+        desktop.Type("zz1\t");
+        EXPECT_EQ(focus.Await("Zed"), "Zed");
+        ShootActiveWindow("custom-page-from-the-name");
+        ClickAt(example, kNote2);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Ost");
+        EXPECT_EQ(focus.Await("Ost"), "Ost");
+        ShootActiveWindow("custom-field-clicked-from-the-name");
+        desktop.Press({"alt+s"});
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+    });
+    EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "Ost");
+    EXPECT_EQ(Customer("ZZ1"), "Zed  0");
 }
 
 // A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,

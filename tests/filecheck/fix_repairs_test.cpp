@@ -1630,6 +1630,76 @@ TEST_F(FixRepairs, ValuesThatTheDictionaryFileCannotHoldAreTold)
     }
 }
 
+// An image of the file with every leaf of its dictionary index zeroed, as a lost block leaves it.
+std::string WithoutDictionaryLeaves(std::string image)
+{
+    bool zeroed = false;
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= image.size();
+         block += recmgr::kBlockSize) {
+        const auto* node = reinterpret_cast<const uint8_t*>(image.data() + block);
+        int16_t level = 0;
+        std::memcpy(&level, node + 12, sizeof level);
+        if (level == 0 && node[18 + 1] == datafile::kDictionaryIndex) {
+            std::fill_n(image.begin() + std::ptrdiff_t(block), recmgr::kBlockSize, '\0');
+            zeroed = true;
+        }
+    }
+    EXPECT_TRUE(zeroed);
+    return image;
+}
+
+// With the file's own dictionary lost, the dictionary file is taken only where the stored records read under
+// it as they were written. One that lacks a record type, or lays out a record type otherwise, stops the fix
+// with the original as it was and says why; the same dictionary file mends it.
+TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsFitIt)
+{
+    const std::string source = TskSource();
+    const BooksApplication application;
+    const Records records = ReadRecords();
+    const std::string damaged = WithoutDictionaryLeaves(Contents(kPath));
+    const std::string moreTypes =
+        "Critical error occured. File has more record types than defined in '.dct' file.";
+    const std::string misread = "Records of type 1 do not read as stored under '.dct' file's layout";
+    const struct {
+        const char* what;
+        std::string dictionary;
+        std::string told; // why it stops; empty when it mends the file
+    } cases[] = {
+        {"the same layout", source, ""},
+        {"no invoices", source.substr(0, source.find("record \"invoice\"")), moreTypes},
+        {"no invoices nor their keys",
+         Edited(source.substr(0, source.find("record \"invoice\"")),
+                {{"  key \"phone\" PHONE BALANCE duplicates\n", ""}}),
+         moreTypes},
+        {"the tag before the name",
+         Edited(source,
+                {{"  field NAME    \"Name\"    alpha 30 required\n  field TAG     \"Tag\"     alpha 4\n",
+                  "  field TAG     \"Tag\"     alpha 4\n  field NAME    \"Name\"    alpha 30 required\n"}}),
+         misread},
+        {"a longer name", Edited(source, {{"\"Name\"    alpha 30", "\"Name\"    alpha 32"}}), misread},
+        {"a shorter name", Edited(source, {{"\"Name\"    alpha 30", "\"Name\"    alpha 28"}}), misread},
+    };
+    for (const auto& [what, dictionary, told] : cases) {
+        SCOPED_TRACE(what);
+        PutBack(damaged);
+        InstallDictionary("tsk", dictionary);
+        recorder.seen.clear();
+        const bool fixed = RunFix();
+        if (told.empty()) {
+            ASSERT_TRUE(fixed) << Dump();
+            ExpectClean();
+            EXPECT_EQ(ReadRecords(), records);
+            continue;
+        }
+        EXPECT_FALSE(fixed) << Dump();
+        EXPECT_TRUE(Contents(kPath) == damaged);
+        EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+        EXPECT_EQ(Count({Phase::DictionaryRebuild, EventKind::DictionaryRebuilt, told, {}}), 1) << Dump();
+        EXPECT_EQ(Count({Phase::DictionaryRebuild, EventKind::DictionaryRebuilt, "Attempt failed", {}}), 1);
+    }
+    InstallDictionary("tsk", source);
+}
+
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
 // original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
 // ends the phase without its end.
@@ -1886,6 +1956,45 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
                         EXPECT_EQ(ReadRecords(), fixed) << int(operation) << " " << n;
                     }
                 }));
+    }
+}
+
+// What a fix killed at any write left beside the file, its work files and their rollback files, goes with the
+// next check or fix of the file; a rejects file that a fix that ended kept stays.
+TEST_F(FixRepairs, WhatAKilledFixLeftGoesWithTheNextRun)
+{
+    const std::string damaged = Damaged(Contents(kPath), BreakTheChainOfC0005);
+    const auto listed = [] {
+        const std::vector<std::string> names = FolderListing();
+        return std::ranges::count_if(names, [](const std::string& name) { return name.ends_with("work"); });
+    };
+    // Every few writes: the runs of a fix are alike from one write to the next.
+    constexpr int kEvery = 5;
+    for (const bool fixAfter : {false, true}) {
+        SCOPED_TRACE(fixAfter ? "fixed after" : "checked after");
+        int killed = 0;
+        for (int n = 1;; n += kEvery) {
+            PutBack(damaged);
+            const int result = Child([&] {
+                                   const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+                                   RunFix();
+                                   return kill.Struck() ? 1 : 0;
+                               }).Wait();
+            if (result == 0)
+                break;
+            ASSERT_EQ(result, Child::kKilled) << n;
+            killed += !LeftBehind().empty();
+            if (fixAfter) {
+                ASSERT_TRUE(RunFix()) << n << "\n" << Dump();
+                EXPECT_EQ(LeftBehind().size(), 1u) << n << ": the rejects file alone";
+            } else {
+                Recorder quiet;
+                RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
+                EXPECT_THAT(LeftBehind(), testing::IsEmpty()) << n;
+            }
+            EXPECT_EQ(listed(), 0) << n;
+        }
+        EXPECT_GT(killed, 10);
     }
 }
 
@@ -3471,6 +3580,8 @@ protected:
         }
     }
 
+    void LoseEachLeaf(const std::function<std::string(size_t leaf, size_t next)>& bytesOf);
+
     std::string sound_;
     Book book_;
     bool keyCopiesOnly_ = false;
@@ -3811,6 +3922,94 @@ TEST_F(FixSweep, ALeafAndABranch)
         offsets.push_back(branch + at);
     }
     Sweep(offsets, 38);
+}
+
+// The records that entries outside the leaf at `lost` name: the alternate keys by the primary key that they
+// hold, the notes and links by their owner's key.
+std::set<std::pair<short, std::string>> NamedOutside(std::string image, size_t lost)
+{
+    constexpr int kFirstKeyIndex = 2 + kInvoice + 1;
+    constexpr int kFirstInvoiceKeyIndex = kFirstKeyIndex + 4; // the customers have four keys
+    std::set<std::pair<short, std::string>> named;
+    ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.block == lost)
+            return false;
+        if (entry.Index() >= kFirstKeyIndex && entry.Index() < datafile::kAttachmentIndex) {
+            const char* data = reinterpret_cast<const char*>(entry.bytes) + 7 + entry.Key().size() + 1;
+            named.insert({entry.Index() < kFirstInvoiceKeyIndex ? kCustomer : kInvoice, data});
+        } else if (entry.Index() == datafile::kAttachmentIndex && entry.Number() >= 1) {
+            named.insert({short(entry.Number() > 49 ? entry.Number() - 49 : entry.Number()), entry.Key()});
+        }
+        return false;
+    });
+    return named;
+}
+
+// Each leaf of the file in turn given other bytes, and fixed: every record comes back as it was, or is named
+// in the report (its rejects are listed there too); or the report warns that records may have been lost, and
+// a record that is not back is one that no entry outside the leaf names.
+void FixSweep::LoseEachLeaf(const std::function<std::string(size_t leaf, size_t next)>& bytesOf)
+{
+    std::vector<size_t> leaves;
+    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
+         block += recmgr::kBlockSize) {
+        int16_t level = -1;
+        int16_t count = 0;
+        std::memcpy(&level, sound_.data() + block + 12, sizeof level);
+        std::memcpy(&count, sound_.data() + block + 14, sizeof count);
+        if (level == 0 && count > 0)
+            leaves.push_back(block);
+    }
+    ASSERT_GE(leaves.size(), 10u);
+    const auto codeOf = [](const std::pair<short, std::string>& id, const Row& row) {
+        return row.at(id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE");
+    };
+    for (size_t place = 0; place < leaves.size(); ++place) {
+        const size_t leaf = leaves[place];
+        SCOPED_TRACE(Format("leaf at %zu", leaf));
+        std::string damaged = sound_;
+        damaged.replace(leaf, recmgr::kBlockSize, bytesOf(leaf, leaves[(place + 1) % leaves.size()]));
+        PutBack(damaged);
+        recorder.seen.clear();
+        const auto [fixed, lines] = RunFixReported();
+        if (!fixed) {
+            EXPECT_TRUE(Contents(kPath) == damaged) << "a failed fix keeps the original";
+            continue;
+        }
+        const auto told = [&](const std::string& code) {
+            const std::regex word("(^|[^0-9A-Z])" + code + "([^0-9]|$)");
+            return std::ranges::any_of(
+                lines, [&](const std::string& line) { return std::regex_search(line, word); });
+        };
+        const bool warned = std::ranges::any_of(
+            lines, [](const std::string& line) { return line.find("may have been lost") != line.npos; });
+        const auto named = NamedOutside(sound_, leaf);
+        const Book after = ReadBook();
+        for (const auto& [id, row] : book_) {
+            const auto found = after.find(id);
+            if (found != after.end() && found->second == row)
+                continue;
+            const std::string code = codeOf(id, row);
+            if (told(code))
+                continue;
+            EXPECT_TRUE(warned) << code << " is not back, untold\n" << testing::PrintToString(lines);
+            EXPECT_TRUE(found != after.end() || !named.contains(id))
+                << code << " is named by other entries, but not in the report\n"
+                << testing::PrintToString(lines);
+        }
+    }
+}
+
+// Every leaf zeroed in turn, as a lost block reads.
+TEST_F(FixSweep, EveryLeafLost)
+{
+    LoseEachLeaf([](size_t, size_t) { return std::string(recmgr::kBlockSize, '\0'); });
+}
+
+// Every leaf in turn given the bytes of the next one.
+TEST_F(FixSweep, EveryLeafOverwrittenByAnother)
+{
+    LoseEachLeaf([this](size_t, size_t next) { return sound_.substr(next, recmgr::kBlockSize); });
 }
 
 // Seeded places anywhere in the file.

@@ -759,7 +759,7 @@ TEST_F(Fix, ADictionaryOfAnotherApplicationStopsTheFixAndKeepsTheOriginal)
 
 // Killed at any write, flush or rename, a fix leaves the original or the fixed file under the name, and the
 // fixed one holds every record, those that went into the rejects file and back included, with the records
-// that it could not keep whole in its rejects file.
+// that it could not keep whole in its rejects file. The next fix removes the killed one's other work files.
 TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 {
     ASSERT_NO_FATAL_FAILURE(AddACustomerWithTheFirstsFields());
@@ -778,20 +778,18 @@ TEST_F(Fix, AFixKilledAnywhereLeavesTheOriginalOrTheFixedFile)
             operation, original, [&] { RunFix(); },
             [&](int n) {
                 SCOPED_TRACE(Format("operation %d at %d", int(operation), n));
-                if (Contents(kPath) != original) {
+                const bool fixed = Contents(kPath) != original;
+                if (fixed) {
                     ++killedWhenFixed;
                     ExpectClean();
                     EXPECT_EQ(Snapshot(), fixedModel);
                     EXPECT_EQ(EntriesOf(rejects.c_str()), rejected);
                 }
-                // A later fix leaves the other run's work files alone.
-                const std::vector<std::string> left = WorkFiles();
-                std::map<std::string, std::string> kept;
-                for (const std::string& name : left)
-                    kept[name] = Contents(name);
+                // A later fix removes what the killed run left, but the rejects of the file that it put in
+                // the original's place; it keeps its own.
                 ASSERT_TRUE(RunFix());
-                for (const auto& [name, contents] : kept)
-                    EXPECT_EQ(Contents(name), contents) << name;
+                EXPECT_EQ(LeftBehind(), std::vector<std::string>{rejects});
+                EXPECT_EQ(EntriesOf(rejects.c_str()), rejected);
             }));
     }
     // The flush of the folder after the replacement.

@@ -4,11 +4,13 @@
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -558,6 +560,59 @@ TEST(Damage, ACircularChainOfLeavesEndsAScan)
     while (file.Move(ixf_next) == kOk) {
     }
     EXPECT_EQ(file.result, kDamagedTree);
+}
+
+// A leaf among the blocks handed out that reads as zeros, or as a copy of another leaf, lost what it held:
+// the recovery tells the damage and keeps every record of the other leaves, once. A copy past them is free
+// space.
+TEST(Damage, ALeafLostToZerosOrToACopyOfAnotherIsTold)
+{
+    const Records records = MakeFile(40, 100);
+    const std::string image = test::Contents(kPath);
+    std::vector<size_t> leaves;
+    for (size_t at = kBlockSize; at + kBlockSize <= image.size(); at += kBlockSize) {
+        int16_t level = -1;
+        int16_t count = 0;
+        std::memcpy(&level, image.data() + at + 12, sizeof level);
+        std::memcpy(&count, image.data() + at + 14, sizeof count);
+        if (level == 0 && count > 0)
+            leaves.push_back(at);
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    const size_t lost = leaves[1];
+    const auto keysIn = [&](size_t at) {
+        std::set<std::string> keys;
+        int16_t count = 0;
+        std::memcpy(&count, image.data() + at + 14, sizeof count);
+        for (size_t entry = 18, n = 0; n < size_t(count); ++n, entry += uint8_t(image[at + entry]) + 1u)
+            keys.insert(image.c_str() + at + entry + 7);
+        return keys;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"zeros", std::string(kBlockSize, '\0')},
+        {"a copy of the leaf before", image.substr(leaves[0], kBlockSize)},
+        {"a copy of the leaf after", image.substr(leaves[2], kBlockSize)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        std::string damaged = image;
+        damaged.replace(lost, kBlockSize, bytes);
+        test::PutFile(kPath, damaged);
+        RecordFile file;
+        DeleteFile("recovered.dat");
+        ASSERT_EQ(ixf_create_default(&file, "recovered.dat"), kOk);
+        EXPECT_EQ(ixf_recover_header_quiet(kPath, &file, kMachineOrder), kDamagedTree);
+        Records left = records;
+        for (const std::string& key : keysIn(lost))
+            left.erase(key);
+        EXPECT_TRUE(Recover(true) == left);
+    }
+    // The same leaf copied past the blocks handed out is stale free space, which holds nothing lost.
+    test::PutFile(kPath, image + image.substr(lost, kBlockSize));
+    EXPECT_TRUE(Recover() == records);
 }
 
 TEST(Damage, RecordsRecoveredTwiceAreKeptOnceAndACallbackCanStop)

@@ -46,7 +46,10 @@ std::optional<std::string> GetClipboardText()
     QString text = Clipboard().text();
     if (text.isEmpty())
         return {};
-    return FromQString(text.replace("\r\n", "\n").replace("\n", "\r\n"));
+    std::optional<std::string> held = FromQStringExactly(text.replace("\r\n", "\n").replace("\n", "\r\n"));
+    if (!held)
+        MessageBeep();
+    return held;
 }
 
 bool ClipboardHasText()

@@ -10,6 +10,8 @@
 
 // Lines end with CR LF.
 void SetClipboardText(std::string_view text);
+// Nothing when it is empty, and when the code page lacks one of its characters: the paste is then refused
+// whole with a beep.
 std::optional<std::string> GetClipboardText();
 // Cheap enough to poll.
 bool ClipboardHasText();
