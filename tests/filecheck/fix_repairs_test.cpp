@@ -1752,6 +1752,35 @@ TEST_F(FixRepairs, ACustomerLostWithItsLeafIsNamedByWhatStillNamesIt)
         << testing::PrintToString(*lines);
 }
 
+// Customers lost with their leaf whose codes are shorter than their field, as a key of one text field is
+// stored, are listed by their code as the report lists keys.
+TEST_F(FixRepairs, LostCustomersWithShortCodesAreListedByCode)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const char* code : {"A1", "N1"})
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}),
+                      Status::Ok);
+    }
+    std::string image = Contents(kCustomers);
+    size_t leaf = 0;
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        leaf = entry.block;
+        return entry.Index() == datafile::Definitions::RecordIndex(kCustomer);
+    }));
+    std::fill_n(image.begin() + std::ptrdiff_t(leaf), recmgr::kBlockSize, '\0');
+    PutFile(kCustomers, image);
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
+    ASSERT_TRUE(fixed) << Dump();
+    for (const char* told : {"customer record: Code: A1", "customer record: Code: N1"})
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return line.ends_with(told); }),
+                  1)
+            << told << "\n"
+            << testing::PrintToString(lines);
+}
+
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the
 // original as it was, and so does any answer but 0 to the phase's first progress. A fix that left no rejects
 // ends the phase without its end.
