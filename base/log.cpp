@@ -28,12 +28,13 @@ std::string Columns(short task)
 std::string Entry(short task, std::string_view text)
 {
     std::string entry = Columns(task);
-    for (const std::string_view piece : Split(text, '\r')) {
-        if (piece.empty())
-            continue;
-        entry += piece.data() == text.data() ? " " : '\n' + std::string(kMessageColumn, ' ');
-        entry += piece.substr(0, kLongestPiece);
-    }
+    // A long piece is carried on in lines of its own, so that nothing of a message is lost.
+    for (const std::string_view line : Split(text, '\r'))
+        for (std::string_view piece = line; !piece.empty();
+             piece.remove_prefix(std::min(piece.size(), kLongestPiece))) {
+            entry += piece.data() == text.data() ? " " : '\n' + std::string(kMessageColumn, ' ');
+            entry += piece.substr(0, kLongestPiece);
+        }
     return entry + '\n';
 }
 

@@ -15,6 +15,9 @@ struct Status {
         InUse = 7, // the file or the record, by another user
         AtStart = 9,
         AtEnd = 10,
+        // One status for both, with the text "Invalid key": the record manager answers a key that a read does
+        // not find and one that an add finds already alike, and macros and callers keep the number. What
+        // the call was tells them apart.
         NotFound = 11,
         DuplicateKey = 11,
         WrongPassword = 12,

@@ -20,7 +20,7 @@ void AppendEditItems(HMENU menu, HWND edit)
     AppendMenu(menu, {});
     AppendMenu(menu, {.id = ID_EDIT_CUT, .text = "&Cut", .enabled = selected});
     AppendMenu(menu, {.id = ID_EDIT_COPY, .text = "&Copy", .enabled = selected});
-    AppendMenu(menu, {.id = ID_EDIT_PASTE, .text = "&Paste", .enabled = GetClipboardText().has_value()});
+    AppendMenu(menu, {.id = ID_EDIT_PASTE, .text = "&Paste", .enabled = ClipboardHasText()});
     AppendMenu(menu, {.id = ID_EDIT_CLEAR, .text = "&Delete", .enabled = selected});
     AppendMenu(menu, {});
     const bool all = selection.start == 0 && selection.end == length;

@@ -54,6 +54,15 @@ public:
         }
     }
     void PageActivated() override { SetIconFromRecord(program_); }
+    bool PageFieldChosen() override
+    {
+        const Program::Entry entry(&program_);
+        if (program_.mode != Mode::OnKeyWindow || xw_active_window() != program_.keyWindow) {
+            xw_beep();
+            return false;
+        }
+        return ClickFromNameToPage(program_, 0) && program_.IsCustomPage(program_.page);
+    }
     bool RecordChanged() const override { return program_.changed; }
     void PageClosed(bool save) override
     {

@@ -5,6 +5,7 @@
 #include "base/abort.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
+#include "platform/gui/windows/metrics.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
 #include "resources/messages/recmaint.h"
@@ -13,6 +14,7 @@
 #include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/read.h"
 #include "screen/window.h"
@@ -526,6 +528,14 @@ short CustomFieldWindow::Handle(short from, short message, short a1, short a3, s
             host->PageButton(InputEvent::IconClick);
         return 0;
     case InputEvent::Close: OnClose(); return 0;
+    case InputEvent::FieldChosen:
+        // From the record's name, which the program finishes as by Enter; a field of the page is no key
+        // field of the record, whatever its number.
+        if (from != window || xw_active_window() == window || use != CustomUse::Page || !host)
+            return 1;
+        if (host->PageFieldChosen() && xw_active_window() == window)
+            ActivateField(a1);
+        return 0;
     case WindowMessage::FieldEntered:
         if (from == window && a1 > 0) {
             xw_field_def shown{};
@@ -669,8 +679,10 @@ short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host)
     auto* state = new CustomFieldWindow(CustomUse::Page, place.file, place.recordType, place.owner);
     state->host = &host;
     state->outer = place.pageWindow;
+    // Its scroll bar lies beside its cells, and within the page as they do.
+    const int barCells = (GetSystemMetrics(SM_CXVSCROLL) + _xw_cell_width() - 1) / _xw_cell_width();
     xw_wind_def definition{.rows = place.rows,
-                           .columns = place.columns,
+                           .columns = static_cast<short>(std::max(place.columns - barCells, 1)),
                            .relative_window = place.keyWindow,
                            .vertical_placement = Placement::Start,
                            .horizontal_placement = Placement::Start,

@@ -30,6 +30,10 @@ inline constexpr int kAlphaLength = 80;
 struct x_value_def {
     char alpha[kn::kAlphaLength + 2];
     char* text; // a longer text, which the record never owns
+    // A numeric value in whole units of its last decimal place: 12.34 with two decimals is 1234, and 4.95
+    // given to a field of two decimals is 0.0495. Evaluated with `round`, a formula's result comes in units
+    // of its own decimals (the `decimals` of xf_get_formula_def), though inside the formula a field counts
+    // with its real value.
     double num;
     short yes_no;
     x_date_type date;

@@ -27,6 +27,9 @@ public:
 
     // Where the next run prints, without asking: in the background or here.
     void Answer(bool inBackground) { answer_ = inBackground; }
+    void End(StatusType status = Idle) override;
+    // Whether the last run was cancelled, unsuccessful or terminated, so that nothing was printed.
+    bool Failed() const { return failed_; }
 
 private:
     struct Run;
@@ -34,6 +37,7 @@ private:
 
     std::optional<bool> answer_;
     std::unique_ptr<Run> run_;
+    bool failed_ = false;
 };
 
 } // namespace ex

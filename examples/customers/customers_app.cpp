@@ -103,8 +103,12 @@ bool CustomersApp::HandOverList()
         return false;
     }
     list->Answer(true);
-    // A process that cannot be started says so itself.
+    // A process that cannot be started says so itself, and so does a file that cannot be opened.
     list->Start();
+    if (list->Failed()) {
+        std::fputs("The customer list was not printed.\n", stderr);
+        return false;
+    }
     std::printf("%s\n", kn::HostPathOf(kPrintoutsFolder).c_str());
     return true;
 }

@@ -5,6 +5,8 @@
 #include "formula/formula.h"
 #include "platform/sys/text.h"
 
+#include <limits>
+
 namespace kn::formula {
 namespace {
 
@@ -69,9 +71,18 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     return std::string(Trim(TextOf(record.alpha), " "));
 }
 
+double CutToWhole(double units)
+{
+    constexpr double kBinaryError = 2 * std::numeric_limits<double>::epsilon();
+    constexpr double kLargestAllowance = 0.5;
+    const double whole = std::floor(units);
+    const double allowance = std::min(std::max(kRoundingTolerance, units * kBinaryError), kLargestAllowance);
+    return whole + 1 - units <= allowance ? whole + 1 : whole;
+}
+
 double Stored(double number, int decimals)
 {
-    const double units = std::floor(std::abs(number) * PowerOfTen(decimals) + kHalfWithTolerance);
+    const double units = CutToWhole(std::abs(number) * PowerOfTen(decimals) + 0.5);
     return number < 0 && units != 0 ? -units : units;
 }
 

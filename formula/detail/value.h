@@ -63,10 +63,13 @@ int Whole(double number);
 // "-0.50", with ties rounded away from zero.
 std::string FixedText(double number, int decimals);
 
-// Lets a number that is meant to end in 5 round up, though its binary form lies just below.
-inline constexpr double kHalfWithTolerance = 0.50000000005;
-// The same allowance for cutting: 0.29 lies just below itself in binary, and cut to 2 places is still 0.29.
-inline constexpr double kCutWithTolerance = kHalfWithTolerance - 0.5;
+// Lets a number that is meant to end in 5 round up, and 0.29 cut to 2 places stay 0.29, though their binary
+// forms lie just below them.
+inline constexpr double kRoundingTolerance = 5e-11;
+// A number of units that falls short of a whole one by no more than the tolerance, or by the error of its
+// binary form (which grows with its size, two units of its last binary place at most), is that whole one. The
+// allowance stays below one unit, so that a whole number is never raised to the next.
+double CutToWhole(double units);
 
 // The parts of a date in the order of the current date style.
 enum class DateOrder { MonthFirst, DayFirst, YearFirst };

@@ -19,6 +19,10 @@ public:
     virtual void PageButton(short button) = 0;
     // The page became active again by itself: the program may bring its attachments icon up to date.
     virtual void PageActivated() = 0;
+    // A field of the page was clicked while the page was not the active window. True when the program took
+    // the user onto the page, as from the record's name, so that the field clicked becomes the active one;
+    // false when the user stays where they were, told why.
+    virtual bool PageFieldChosen() = 0;
     // Whether the program's record holds changes of its own pages.
     virtual bool RecordChanged() const = 0;
     // The close box of the page was answered: save or not. The program then closes as by its Close button.

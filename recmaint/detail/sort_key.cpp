@@ -59,10 +59,11 @@ void AppendKeyPart(const xs_key_section_def& section, const xio_fld_def& field, 
 // within them.
 std::string NumberText(const xio_fld_def& form, double number, size_t width)
 {
+    // Rounded before the offset, which would turn a negative half upward.
+    number = std::round(number);
     if (form.is_signed)
         number += std::pow(10.0, form.length);
-    const std::string digits =
-        Format("%0*.0f", static_cast<int>(width), number > 0 ? std::round(number) : 0.0);
+    const std::string digits = Format("%0*.0f", static_cast<int>(width), number > 0 ? number : 0.0);
     return digits.size() > width ? std::string(width, '9') : digits;
 }
 

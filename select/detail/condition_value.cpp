@@ -14,6 +14,7 @@
 #include "screen/fields.h"
 #include "screen/key_fields.h"
 #include "screen/message_box.h"
+#include "screen/read.h"
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"
@@ -231,6 +232,9 @@ bool ConditionWindows::ValidateValue()
 {
     if (valueKind_ != ValueKind::Entry)
         return true;
+    // OK asks for no checks of the other parts, but the value must pass those of its field.
+    if (!xw_edit_fields(editWindow_, kValueField, kValueField, nullptr, nullptr))
+        return false;
     x_value_def value{};
     xw_get_field(editWindow_, kValueField, &value);
     if (keyKind_ == 0) {

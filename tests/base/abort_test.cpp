@@ -203,14 +203,15 @@ TEST_F(Reporting, LogLaysOutItsColumnsAndPieces)
 
     const std::string log = Log();
     const std::vector<std::string_view> lines = SplitLines(log);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_THAT(lines[0], testing::StartsWith("  Date    Time Operator"));
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2].substr(14),
               "          Front offi EX Print" + std::string(27, ' ') + std::string(50, 'a'));
-    EXPECT_EQ(lines[3], std::string(70, ' ') + "b");
-    EXPECT_EQ(lines[5], std::string(70, ' ') + "c");
-    EXPECT_EQ(lines[6].size(), 69u);
+    EXPECT_EQ(lines[3], std::string(70, ' ') + std::string(10, 'a')) << "a long piece is carried on";
+    EXPECT_EQ(lines[4], std::string(70, ' ') + "b");
+    EXPECT_EQ(lines[6], std::string(70, ' ') + "c");
+    EXPECT_EQ(lines[7].size(), 69u);
 }
 
 // They name operators and stations and tell what the company did.

@@ -19,6 +19,11 @@ for run in first second; do
     test -z "$(ls -A "$TMPDIR")" || { echo "left in the temporary folder: $(ls -A "$TMPDIR")"; exit 1; }
 done
 test "$(find "$printouts" -name '*.pdf' | wc -l)" = 2
+# A list that cannot be handed over fails, and says so after the reason.
+printf 'not a data file' >"$KNROOT/drives/c/Acme/STANDARD.EXC"
+if "$1/dev" run >/dev/null 2>"$work/errors"; then echo "a list that was not handed over succeeded"; exit 1; fi
+[[ $(tail -n 1 "$work/errors") == "./dev run: the customer list was not handed over to a background task" ]] ||
+    { echo "the failed run said: $(cat "$work/errors")"; exit 1; }
 # Once they are over, the programs leave no mutex behind.
 export -n KNROOT
 await_left "$work"

@@ -86,8 +86,10 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr)
-        : desktop(desktop), child(StartExample(documents, focus)), frame(desktop.AwaitActive(kFrame))
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr, ButtonCaptions* captions = nullptr,
+                     OnTheTabs* tabs = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus, captions, tabs)),
+          frame(desktop.AwaitActive(kFrame))
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
@@ -211,8 +213,38 @@ std::string PlaceOf(const Desktop& desktop, const std::string& window)
     return std::to_string(place.x) + "," + std::to_string(place.y);
 }
 
-// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
-// size.
+// Where the window's inside lies on the screen, as the X server tells it.
+Desktop::Place InsideOf(const std::string& window)
+{
+    Desktop::Place place;
+    const std::string command = "xwininfo -id " + window;
+    FILE* told = popen(command.c_str(), "r");
+    if (!told)
+        return place;
+    for (char line[256]; std::fgets(line, sizeof line, told);) {
+        std::sscanf(line, " Absolute upper-left X: %d", &place.x);
+        std::sscanf(line, " Absolute upper-left Y: %d", &place.y);
+        std::sscanf(line, " Width: %d", &place.width);
+        std::sscanf(line, " Height: %d", &place.height);
+    }
+    pclose(told);
+    return place;
+}
+
+// Whether the window lies inside the frame, each by its inside: "" when it does, else both places.
+std::string OutsideTheFrame(const std::string& window, const std::string& frame)
+{
+    const Desktop::Place inner = InsideOf(window), outer = InsideOf(frame);
+    if (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+        inner.y + inner.height <= outer.y + outer.height)
+        return "";
+    const auto told = [](const Desktop::Place& place) {
+        return std::to_string(place.width) + "x" + std::to_string(place.height) + " at " +
+               std::to_string(place.x) + "," + std::to_string(place.y);
+    };
+    return told(inner) + " in a frame of " + told(outer);
+}
+
 // A window that the frame's menus open, and how: the keys from the frame, a question on the way (by its whole
 // title, answered with Return) and the title of what opens, a document of the frame or a window of its own.
 struct OpenedWindow {
@@ -227,7 +259,7 @@ struct OpenedWindow {
 class EveryWindowOfTheMenus : public OnADesktop, public testing::WithParamInterface<OpenedWindow> {};
 
 // At the frame's first size each window shows whole: a document in the frame's area with no scroll bar, a
-// window of its own no taller than the frame.
+// window of its own inside the frame.
 TEST_P(EveryWindowOfTheMenus, FitsTheFramesFirstSize)
 {
     const OpenedWindow& opened = GetParam();
@@ -248,7 +280,7 @@ TEST_P(EveryWindowOfTheMenus, FitsTheFramesFirstSize)
     } else {
         const std::string window = desktop.AwaitActive(opened.title);
         ShootActiveWindow(std::string("fits-") + opened.name);
-        EXPECT_LE(desktop.PlaceOf(window).height, desktop.PlaceOf(example.frame).height);
+        EXPECT_EQ(OutsideTheFrame(window, example.frame), "");
     }
 }
 
@@ -373,7 +405,7 @@ void ExpectTheChosenListAfterItsCoverPage(const std::string& picture)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_THAT(Lines(pages[0]), IsSupersetOf({"Customers", "Customer List", "Files Used",
                                                R"(C:\ACME\STANDARD.EXC)", "Ranges Selected", "(Code)",
-                                               "From: AC1", "To: DE4", "Conditions", "Balance GT 0"}));
+                                               "From: AC1", "To: DE4", "Conditions", "Balance GT .00"}));
     const std::vector<std::string> list = Lines(pages[1]);
     EXPECT_THAT(list, IsSupersetOf({"AC1 Abel Ltd Leeds 1,234.50", "CU3 Curtis Hull 99.00",
                                     "DE4 Dane Bath 500.00", "Total 1,833.50"}));
@@ -410,6 +442,64 @@ TEST_F(OnADesktop, ClosingThePreviewBringsTheHubBackWithItsChoices)
     ExpectTheChosenListAfterItsCoverPage("after-preview");
 }
 
+// A point of a window, as its program counts.
+struct Place {
+    int x, y;
+};
+
+// The lines of the list that name a customer, by their code.
+std::vector<std::string> CodesListed()
+{
+    std::vector<std::string> codes;
+    for (const std::string& line : Printout())
+        for (const char* code : {"AC1", "BA2", "CU3", "DE4", "ZE9"})
+            if (line.starts_with(code))
+                codes.emplace_back(code);
+    return codes;
+}
+
+// A value typed into a condition counts whole when OK is pressed in its field, as when the field is left
+// first: 100 is 100.00, not 1.00.
+TEST_F(OnADesktop, AConditionsValueCountsWholeWhenOKIsPressedInItsField)
+{
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    desktop.AwaitActive("Add Condition");
+    desktop.Press({"Down", "Down", "Down", "Tab", "Down", "Down", "Down", "Tab"}); // Balance, Greater than
+    desktop.Type("100");
+    desktop.Press({"alt+o"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-ok-in-the-value");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "DE4"));
+}
+
+// One click on an operator of Add Condition chooses it, as in any group of buttons, also while the user is
+// still in the list of fields.
+TEST_F(OnADesktop, OneClickChoosesTheOperatorOfACondition)
+{
+    constexpr Place kBalanceItem{40, 171}, kGreaterThan{247, 178}; // in the window
+    Example example(desktop);
+    OpenTheListOfFiveCustomers(desktop, example);
+    desktop.Press({"alt+c"});
+    const std::string window = desktop.AwaitActive("Add Condition");
+    desktop.Click(window, kBalanceItem.x, kBalanceItem.y);
+    desktop.Click(window, kGreaterThan.x, kGreaterThan.y);
+    ShootActiveWindow("condition-operator-clicked");
+    desktop.Press({"Tab"});
+    desktop.Type("0");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Condition Selection");
+    ShootActiveWindow("condition-operator-chosen");
+    desktop.Press({"F2"});
+    desktop.AwaitActive("Print Selection");
+    EXPECT_EQ(PrintAndExit(desktop, example), 0);
+    EXPECT_THAT(CodesListed(), testing::ElementsAre("AC1", "CU3", "DE4", "ZE9"));
+}
+
 void UseKeyboard(const char* layout)
 {
     Child tool([&] {
@@ -432,15 +522,21 @@ TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
     desktop.Press({"dead_acute", "e"});
     desktop.Xdotool({"keydown", "ISO_Level3_Shift", "key", "e", "keyup", "ISO_Level3_Shift"});
     desktop.Type("ß");
-    // One that the code page lacks arrives as a question mark.
-    desktop.Type("→");
+    // One that the code page lacks is refused, never stored as another letter.
+    desktop.Type("→ř");
+    desktop.Press({"F2"});
+    desktop.Type("dv1\t");
+    desktop.Type("Dvořák Import\t");
+    ShootActiveWindow("letter-refused");
     desktop.Press({"F2"});
     example.SaveAndLeaveRecords();
     OpenTheListHere(desktop);
     EXPECT_EQ(PrintAndExit(desktop, example), 0);
 
-    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? 0");
-    EXPECT_THAT(Printout(), testing::Contains("MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF? .00"));
+    EXPECT_EQ(Customer("MU1"), "M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF 0");
+    EXPECT_EQ(Customer("DV1"), "Dvo\xE1k Import  0");
+    EXPECT_THAT(Printout(), IsSupersetOf({"DV1 Dvo\xE1k Import .00",
+                                          "MU1 M\xFCller & S\xF6hne GmbH K\xF6ln \xE9\x80\xDF .00"}));
 }
 
 // The step panel waits inside the frame, so that the user starts the task to record from the frame's menus.
@@ -469,6 +565,7 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
         desktop.AwaitActive("Macro Step");
         desktop.Press({"F2"});
         example.AwaitDocument("Macros - ", Desktop::Match::Within);
+        ShootActiveWindow("macro-step-listed");
         desktop.Press({"Escape", "Return"}); // Close, and save the changes
         desktop.AwaitActive("Save Macro As");
         desktop.Type(kMacro);
@@ -923,9 +1020,6 @@ void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, F
 }
 
 // Where the fields of the records' first page lie in the document, as its program counts.
-struct Place {
-    int x, y;
-};
 constexpr Place kName{224, 77}, kCity{197, 231}, kBalance{165, 259};
 
 void ClickAt(Example& example, Place place)
@@ -941,7 +1035,7 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Type("Müller & Söhne");
         ClickAt(example, kBalance);
         EXPECT_EQ(focus.Await(".00"), ".00");
-        desktop.Type("1.5"); // before the point shown
+        desktop.Type("1.5.5");
         ClickAt(example, kName);
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // only one point
         ShootActiveWindow("click-refused");
@@ -962,6 +1056,102 @@ TEST_F(OnADesktop, AClickTakesTheCaretBetweenTheNameAndThePageOnceTheFieldLeftIs
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("MU1"), "Muller & Sons K\xF6ln 1200");
+}
+
+// What is typed after a click into a field that shows no value replaces it, as after Enter.
+TEST_F(OnADesktop, WhatIsTypedAfterAClickIntoAFieldShowingNoValueReplacesIt)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ze1\tZero\t");
+        ClickAt(example, kBalance);
+        EXPECT_EQ(focus.Await(".00"), ".00");
+        desktop.Type("1234.56");
+        EXPECT_EQ(focus.Await("1234.56"), "1234.56");
+        ShootActiveWindow("typed-over-no-value");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("ZE1"), "ZE1") << "saved";
+    });
+    EXPECT_EQ(Customer("ZE1"), "Zero  123456");
+}
+
+// A customer needs a code: without one the user does not get to the name, by Enter or by a click, and is
+// told why.
+TEST_F(OnADesktop, ACustomerIsNotAddedWithoutACode)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        for (const std::string way : {"Return", "a click on the name"}) {
+            if (way == "Return")
+                desktop.Press({"Return"});
+            else
+                ClickAt(example, kName);
+            desktop.AwaitActive("Customers", Desktop::Match::Whole);
+            ShootActiveWindow("no-code");
+            desktop.Press({"Return"});
+            example.AwaitDocument(kRecords);
+        }
+        desktop.Type("bl1\tBlank Test\t");
+        EXPECT_EQ(focus.Await(""), "") << "the city";
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("BL1"), "BL1") << "saved";
+    });
+    EXPECT_EQ(Customer(""), "none");
+    EXPECT_EQ(Customer("BL1"), "Blank Test  0");
+}
+
+// Another program that has copied a text, which stays on the clipboard while the program runs.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const std::string& text)
+    {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        // Qt's run-time folder would otherwise be made in the temporary folder, and outlive the test.
+        const std::string runtime = HostRoot() + "/run/clipboard-owner";
+        mkdir((HostRoot() + "/run").c_str(), S_IRWXU);
+        mkdir(runtime.c_str(), S_IRWXU);
+        owner_.emplace([&] {
+            dup2(output[1], STDOUT_FILENO);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            const std::string program = BuildFolder() / "bin/clipboard_owner";
+            execl(program.c_str(), program.c_str(), text.c_str(), nullptr);
+            return 127;
+        });
+        close(output[1]);
+        pollfd told{.fd = output[0], .events = POLLIN};
+        char first = 0;
+        const bool owned = poll(&told, 1, 60'000) == 1 && read(output[0], &first, 1) == 1;
+        close(output[0]);
+        if (!owned)
+            throw std::runtime_error("the clipboard's owner tells nothing");
+    }
+
+private:
+    std::optional<Child> owner_;
+};
+
+// A paste that holds a letter the code page lacks is refused whole; one that it holds comes in as it was
+// copied.
+TEST_F(OnADesktop, APasteWithALetterTheCodePageLacksIsRefusedWhole)
+{
+    WorkTheRecords(desktop, [&](Example&, FocusTexts& focus) {
+        desktop.Type("dv2\t");
+        {
+            const ClipboardOwner copied("Dvořák Import");
+            desktop.Press({"ctrl+v"});
+            desktop.Type("Dvo");
+            EXPECT_EQ(focus.Await("Dvo"), "Dvo") << "nothing pasted";
+        }
+        {
+            const ClipboardOwner copied("rák Import");
+            desktop.Press({"ctrl+v"});
+            EXPECT_EQ(focus.Await("Dvor\xE1k Import"), "Dvor\xE1k Import");
+        }
+        ShootActiveWindow("pasted");
+        desktop.Press({"Tab", "F2"});
+        EXPECT_EQ(focus.Await("DV2"), "DV2") << "saved";
+    });
+    EXPECT_EQ(Customer("DV2"), "Dvor\xE1k Import  0");
 }
 
 // Customer AA1's city changed on the page to Lyon, and the user back on its name with a click.
@@ -1036,6 +1226,84 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
 }
 
+// The notes of the customer, as the file holds them, with "\n" for each line's end.
+std::string NotesOf(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return std::string("none");
+        knioAttachments stored(customers, ex::kCustomer);
+        stored.Fetch();
+        std::string text = stored.Notes().Text().str();
+        std::erase(text, '\n');
+        std::ranges::replace(text, '\r', '\n');
+        return text;
+    });
+}
+
+// Links the file to the customer, who is in the file.
+bool Link(const char* code, const char* path)
+{
+    return FromCustomerFile([&](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return false;
+        knioFileLinks links(customers, ex::kCustomer);
+        links.Append(path);
+        return links.Write() == knioStatus::Ok;
+    });
+}
+
+// The notes open below the new stamp, where the user goes on.
+TEST_F(OnADesktop, WhatIsTypedInTheNotesFollowsTheStamp)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ab5\tBeta Ltd\t");
+        ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+        desktop.Press({"alt+a"});
+        desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Type("Called about the order");
+        ShootActiveWindow("notes-typed");
+        desktop.Press({"alt+o"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+    });
+    EXPECT_THAT(NotesOf("AB5"),
+                testing::MatchesRegex("[A-Z][a-z]+ [0-9]+, 20[0-9][0-9] .*\n\nCalled about the order"));
+}
+
+// A linked file that no program opens is said to be so, not passed over in silence.
+TEST_F(OnADesktop, OpeningALinkThatNoProgramOpensSaysSo)
+{
+    std::ofstream(HostPathOf(R"(C:\order.xyz)")) << "x";
+    PutHostProgram("xdg-open", R"(echo "xdg-open: no method available for opening '$1'" >&2; exit 3)");
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ab5\tBeta Ltd\t");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        ASSERT_TRUE(Eventually([] { return !Held("AB5"); }));
+        ASSERT_TRUE(Link("AB5", R"(C:\order.xyz)"));
+        desktop.Type("ab5\t");
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"alt+a"});
+        const std::string sheet = desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Click(sheet, 107, 22); // the File Links tab
+        desktop.Click(sheet, 66, 75);  // the link's icon
+        ShootActiveWindow("link-chosen");
+        desktop.Press({"alt+o"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("link-not-opened");
+        desktop.Press({"Return"});
+        desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Press({"Escape"});
+        example.AwaitDocument(kRecords);
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"Home"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        EXPECT_TRUE(Eventually([] { return !Held("AB5"); }));
+    });
+}
+
 // Esc leaves the customer's attachments for the field they were opened from, whose keys work on: on the name,
 // where Close waits until the customer is given up, Home gives it up; on the page Esc is Cancel.
 TEST_F(OnADesktop, EscLeavesTheAttachmentsForTheNameOrThePageWhoseKeysThenGiveTheCustomerUp)
@@ -1061,6 +1329,48 @@ TEST_F(OnADesktop, EscLeavesTheAttachmentsForTheNameOrThePageWhoseKeysThenGiveTh
         }
     });
     EXPECT_EQ(Customer("AB5"), "Beta Ltd  0");
+}
+
+// The windows that a customer's buttons open lie inside the frame at its first size.
+TEST_F(OnADesktop, TheWindowsOpenedFromACustomerLieInsideTheFrame)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        const auto lies = [&](const char* keys, const char* title) {
+            desktop.Press({keys});
+            const std::string window = desktop.AwaitActive(title, Desktop::Match::Whole);
+            ShootActiveWindow(std::string("record-window-") + keys);
+            EXPECT_EQ(OutsideTheFrame(window, example.frame), "") << title;
+            desktop.Press({"Escape"});
+            example.AwaitDocument(kRecords);
+        };
+        desktop.Type("ab5\tBeta Ltd\t");
+        ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+        lies("alt+a", "Customer Attachments");
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        lies("alt+l", "Customer List");
+    });
+}
+
+// The bar of a customer's window shows every caption whole, before a customer is shown and with one.
+TEST_F(OnADesktop, TheBarOfTheRecordsShowsEveryCaptionWhole)
+{
+    ButtonCaptions captions;
+    Example example(desktop, nullptr, &captions);
+    example.OpenRecords();
+    const std::vector<std::string> bar{"Close",  "List...",        "Conditions...", "Previous", "Next",
+                                       "Delete", "Attachments...", "Prefills",      "Help"};
+    EXPECT_THAT(captions.Await(bar), IsSupersetOf(bar));
+    ShootActiveWindow("bar-empty");
+    desktop.Type("ab5\tBeta Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+    EXPECT_THAT(captions.Await(bar), IsSupersetOf(bar));
+    ShootActiveWindow("bar-customer");
+    desktop.Press({"F2"});
+    EXPECT_TRUE(Eventually([] { return !Held("AB5"); }));
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
@@ -1205,11 +1515,65 @@ TEST_F(OnADesktop, TheCustomPageScrollsDownARowAtATimeAndSavesWhatIsTypedWithAlt
                                        "d 2");
 }
 
+// With the custom page the one showing, a click from the record's name into one of its fields takes the user
+// there as Enter would, on the record shown, and what is typed there is saved with it.
+TEST_F(OnADesktop, AClickFromTheNameIntoTheCustomPageGoesToThatFieldAsEnterDoes)
+{
+    constexpr Place kCustomFields{197, 125}, kNote2{257, 231};
+    AddEightNotesToTheCustomerFile();
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("zz1\t\t");
+        ClickAt(example, kCustomFields);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 1"),
+                  "S\xFC"
+                  "d 1");
+        desktop.Press({"alt+s"}); // the custom page stays the one showing
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+        desktop.Type("zz1\t");
+        EXPECT_EQ(focus.Await("Zed"), "Zed");
+        ShootActiveWindow("custom-page-from-the-name");
+        ClickAt(example, kNote2);
+        EXPECT_EQ(focus.Await("S\xFC"
+                              "d 2"),
+                  "S\xFC"
+                  "d 2");
+        desktop.Press({"ctrl+a"});
+        desktop.Type("Ost");
+        EXPECT_EQ(focus.Await("Ost"), "Ost");
+        ShootActiveWindow("custom-field-clicked-from-the-name");
+        desktop.Press({"alt+s"});
+        EXPECT_EQ(focus.Await("ZZ1"), "ZZ1") << "saved";
+    });
+    EXPECT_EQ(NoteOf("ZZ1", "ANOTE2"), "Ost");
+    EXPECT_EQ(Customer("ZZ1"), "Zed  0");
+}
+
+// The custom page's column of fields, with its scroll bar, lies inside the tab control's border.
+TEST_F(OnADesktop, TheCustomPageLiesInsideItsTab)
+{
+    AddEightNotesToTheCustomerFile();
+    OnTheTabs tabs;
+    FocusTexts focus;
+    Example example(desktop, &focus, nullptr, &tabs);
+    example.OpenRecords();
+    desktop.Type("ab1\tAbel\t");
+    EXPECT_EQ(focus.Await(""), "") << "city";
+    example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+    EXPECT_EQ(focus.Await(""), "") << "note 1";
+    EXPECT_EQ(tabs.Await("inside"), "inside");
+    ShootActiveWindow("custom-page-inside");
+    desktop.Press({"F2"});
+    EXPECT_EQ(focus.Await("AB1"), "AB1");
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
 // clicked or by its key, without another tab chosen first.
 TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPressed)
 {
-    constexpr Place kCustomFields{197, 125}, kSave{38, 390};
+    constexpr Place kCustomFields{197, 125}, kSave{66, 390};
     AddEightNotesToTheCustomerFile();
     for (auto [click, code, typed] : {std::tuple{true, "AB1", "Nord"}, {false, "AB2", "West"}}) {
         WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {

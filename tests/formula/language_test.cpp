@@ -124,6 +124,10 @@ TEST_F(Language, NumericFunctions)
            {"ROUND(2.5, 0)", "3"},
            {"ROUND(-2.5, 0)", "-3"},
            {"ROUND(1.005, 2)", "1.01"},
+           // Large halves too, though their binary form lies further below them.
+           {"ROUND(9984.335, 2)", "9984.34"},
+           {"ROUND(0 - 9984.335, 2)", "-9984.34"},
+           {"ROUND(9984.3349, 2)", "9984.33"},
            {"ROUND(1250, -2)", "1300"},
            {"ROUND(-0.2, 0)", "0"},
            {"TRUNC(-2.7, 0)", "-2"},
@@ -133,6 +137,12 @@ TEST_F(Language, NumericFunctions)
            {"TRUNC(0 - 0.29, 2)", "-0.29"},
            {"TRUNC(2.675, 2)", "2.67"},
            {"TRUNC(0.299, 2)", "0.29"},
+           // So are large amounts, and amounts cut to more places than they have.
+           {"TRUNC(9848.13, 2)", "9848.13"},
+           {"TRUNC(0 - 1234567.89, 2)", "-1234567.89"},
+           {"TRUNC(98.46, 4)", "98.46"},
+           {"TRUNC(2.07, 6)", "2.07"},
+           {"TRUNC(1234567.899, 2)", "1234567.89"},
            {"TRUNC(1299, -2)", "1200"},
            {"PART(987, 2, 2)", "98"},
            {"PART([AMOUNT], 2, 2)", "-25"},
@@ -240,9 +250,13 @@ TEST_F(Language, ResultShapes)
             expected)
             << source;
     }
-    x_value_def value{};
-    xf_eval_formula(Compile("-24.69 / 2"), nullptr, nullptr, nullptr, &value, 1);
-    EXPECT_EQ(value.num, -1235);
+    // Rounded to the result's decimals, half away from zero, large amounts too.
+    for (const auto& [source, stored] :
+         {std::pair{"-24.69 / 2", -1235.0}, {"19968.69 / 2", 998435.0}, {"0 - 163976.77 / 2", -8198839.0}}) {
+        x_value_def value{};
+        xf_eval_formula(Compile(source), nullptr, nullptr, nullptr, &value, 1);
+        EXPECT_EQ(value.num, stored) << source;
+    }
 }
 
 TEST_F(Language, TextIsRebuiltWithNames)

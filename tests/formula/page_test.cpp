@@ -27,8 +27,12 @@ std::vector<Example> PageExamples()
         if (line.starts_with("## "))
             inSection = line == "## Rules that surprise";
         std::smatch cells, styled;
-        if (!inSection || !std::regex_match(line, cells, row))
+        if (!inSection || !line.starts_with("| `"))
             continue;
+        if (!std::regex_match(line, cells, row)) {
+            ADD_FAILURE() << "a row that the test cannot read: " << line;
+            continue;
+        }
         const std::string note = cells[3];
         const bool hasStyle = std::regex_search(note, styled, style);
         examples.push_back({cells[1], cells[2], hasStyle ? std::stoi(styled[1]) : DateStyle::MonthDayYear});

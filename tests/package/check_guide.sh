@@ -3,7 +3,8 @@
 # Follows the guide as a newcomer would, in an empty home: runs its first shell block in the library's folder,
 # writes the blocks of each file into the application's folder, runs the other shell blocks in one
 # shell, and compares what they print and the list that comes out with the guide's "prints" and "list" blocks.
-# Then it springs the guide's first trap.
+# Then it prints a list chosen by a condition, opens the frame on a display, and springs the guide's traps:
+# a dictionary and a screen file of another version, and a list that prints nothing.
 set -euo pipefail
 work=$(mktemp -d)
 export HOME=$work TMPDIR=$work/tmp
@@ -62,6 +63,55 @@ while IFS= read -r line; do
     grep -qxF "$line" "$work/list" || { echo "the list has no line \"$line\":"; cat "$work/list"; exit 1; }
 done < <(squeeze <"$list")
 
+# A condition given on the command line chooses the suppliers of the unattended list.
+export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'
+(cd "$HOME/suppliers" && build/suppliers list York >/dev/null)
+for ((tries = 0; tries < 300; ++tries)); do
+    chosen=$(find "$HOME" -path '*/Printouts/*.pdf' ! -samefile "$pdf" | head -n 1)
+    [[ -n $chosen ]] && tail -c 64 "$chosen" | grep -q '%%EOF' && break
+    chosen=
+    sleep 0.1
+done
+test -n "$chosen" || { echo "the list of York was not printed"; exit 1; }
+pdftotext -layout "$chosen" - | squeeze >"$work/chosen"
+grep -q '^BA2 Baker York' "$work/chosen" && ! grep -q '^AB1\|^CA3' "$work/chosen" ||
+    { echo "the list of York holds:"; cat "$work/chosen"; exit 1; }
+
+# On a display the frame starts the task manager, which the package installs where the frame looks for it.
+# The frame is closed as a user would, and the task manager ends with the last application.
+export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for ((tries = 0; tries < 300; ++tries)); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+# A window mapped while the window manager starts is never shown.
+openbox --sm-disable --startup "touch $work/managing" 2>/dev/null &
+manager=$!
+for ((tries = 0; tries < 300; ++tries)); do [[ -e $work/managing ]] && break; sleep 0.1; done
+trap 'kill $manager $server 2>/dev/null; remove_when_left "$work"' EXIT
+(cd "$HOME/suppliers" && build/suppliers 2>"$work/frame") &
+frame=$!
+task_manager_runs() {
+    local process
+    for process in /proc/[0-9]*; do
+        [[ $(cat "$process/comm" 2>/dev/null) == durozov ]] && grep -qzs "^KNROOT=$KNROOT\$" "$process/environ" &&
+            return 0
+    done
+    return 1
+}
+for ((tries = 0; tries < 300; ++tries)); do
+    window=$(xdotool search --onlyvisible --name '^Suppliers' 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && task_manager_runs && break
+    sleep 0.1
+done
+test -n "$window" || { echo "the frame did not open: $(cat "$work/frame")"; exit 1; }
+task_manager_runs || { echo "the task manager did not start: $(cat "$work/frame")"; exit 1; }
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+wait $frame || { echo "the frame ended with $?: $(cat "$work/frame")"; exit 1; }
+for ((tries = 0; tries < 300; ++tries)); do task_manager_runs || break; sleep 0.1; done
+! task_manager_runs || { echo "the task manager outlived the frame"; exit 1; }
+unset DISPLAY
+
 # The first trap as the guide tells it: a dictionary newer than the application is refused when its file opens.
 refusal='Incompatible data file.'
 grep -qF "shows as \"$refusal\"" "$2"
@@ -72,3 +122,17 @@ export KNROOT=$work/newer KNFOLDERS='C:\Supplies'
 build/suppliers-setup >/dev/null
 if build/suppliers add CA3 Cole Hull 0 2>"$work/refused"; then echo "a newer file was opened"; exit 1; fi
 grep -qxF "[Suppliers] $refusal" "$work/refused" || { echo "the refusal said: $(cat "$work/refused")"; exit 1; }
+# A list that prints nothing fails, and says why.
+if build/suppliers list >/dev/null 2>"$work/unprinted"; then echo "a list that printed nothing succeeded"; exit 1; fi
+grep -qxF "suppliers: the list was not printed" "$work/unprinted" ||
+    { echo "the failed list said: $(cat "$work/unprinted")"; exit 1; }
+
+# A screen file of another version stops the start, on the command line too.
+sed -i 's/^dictionary SU P 1.1.0/dictionary SU P 1.0.0/; ' suppliers.dict
+sed -i 's/^version "1.0.0"/version "1.1.0"/' suppliers.panels
+cmake --build build >/dev/null
+export KNROOT=$work/screens
+build/suppliers-setup >/dev/null
+if build/suppliers find AB1 2>"$work/aborted"; then echo "a screen file of another version was used"; exit 1; fi
+grep -qF "A screen file does not belong to this version of the application." "$work/aborted" ||
+    { echo "the start said: $(cat "$work/aborted")"; exit 1; }

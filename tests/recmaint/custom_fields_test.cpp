@@ -448,6 +448,7 @@ class Host : public CustomPageHost {
 public:
     void PageButton(short button) override { buttons.push_back(button); }
     void PageActivated() override {}
+    bool PageFieldChosen() override { return false; }
     bool RecordChanged() const override { return false; }
     void PageClosed(bool save) override { closed.push_back(save); }
     std::vector<short> buttons;

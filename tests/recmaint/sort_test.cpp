@@ -9,6 +9,7 @@
 #include "tests/support/root.h"
 #include "tests/values/fixture.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -163,27 +164,41 @@ TEST_F(Sort, AFormulasValueComesFromTheCallbackAndKeepsToItsWidth)
     formula::FreeAllFormulas();
 }
 
-// A formula's number goes into its key rounded to whole units: 28.6 and a 29 that lies a hair below itself in
-// binary are one key, and keep the order in which they were written; 28.4 comes before both.
+// A formula's number goes into its key rounded to whole units, half away from zero: those of one key keep the
+// order in which they were written. 0.29 * 100 is a 29 that lies a hair below itself in binary.
 TEST_F(Sort, AFormulasNumberIsRoundedForItsKey)
 {
-    Fill(3, 1);
-    xs_init_def definition = By(files[0], {{0, false}});
-    definition.sections[0].kind = SortBy::Formula;
-    formula::NewFormula threeDigits(new formula::Formula);
-    threeDigits->result.type = FieldType::Numeric;
-    threeDigits->result.length = 3;
-    formula::MakeRoot(*threeDigits, "TS");
-    definition.sections[0].number = formula::Register(std::move(threeDigits)).handle;
-    definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
-        constexpr double kById[] = {0, 0.29 * 100, 28.6, 28.4};
-        value->num = kById[Number(section->file, kId)];
+    struct Case {
+        bool isSigned;
+        std::array<double, 3> byId;
+        std::vector<int> order;
     };
-    std::vector<int> ids;
-    Read(Build(definition), files[0], ids);
-    EXPECT_EQ(ids, (std::vector{3, 1, 2}));
-    xs_term_all_sorts();
-    formula::FreeAllFormulas();
+    static const Case* current = nullptr;
+    const Case cases[] = {
+        {false, {0.29 * 100, 28.6, 28.4}, {3, 1, 2}},
+        {true, {-28.5, -28.6, -28.4}, {1, 2, 3}},
+        {true, {-0.4, 0.4, -0.6}, {3, 1, 2}},
+    };
+    Fill(3, 1);
+    for (const Case& each : cases) {
+        current = &each;
+        xs_init_def definition = By(files[0], {{0, false}});
+        definition.sections[0].kind = SortBy::Formula;
+        formula::NewFormula threeDigits(new formula::Formula);
+        threeDigits->result.type = FieldType::Numeric;
+        threeDigits->result.length = 3;
+        threeDigits->result.isSigned = each.isSigned;
+        formula::MakeRoot(*threeDigits, "TS");
+        definition.sections[0].number = formula::Register(std::move(threeDigits)).handle;
+        definition.callback = [](short, short, xs_key_section_def* section, x_value_def* value, void*) {
+            value->num = current->byId[Number(section->file, kId) - 1];
+        };
+        std::vector<int> ids;
+        Read(Build(definition), files[0], ids);
+        EXPECT_EQ(ids, each.order) << each.byId[0];
+        xs_term_all_sorts();
+        formula::FreeAllFormulas();
+    }
 }
 
 TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)

@@ -19,6 +19,10 @@ TEST(ScreenCompiler, NamesTheLineAndTheReasonOfAMistake)
         {"panel A B\n| [1___] |\nfield 1 time", ":3: a time is 5 or 8 wide"},
         {"panel A B\n| [1___] |\nfield 1 alpha signed", ":3: \"signed\" does not belong here"},
         {"panel A B\n| (1) Yes |\nfield 1 alpha", ":2: round brackets mark"},
+        {"version \"1\"\npanel A B\n|  [1___]\t|\nfield 1 alpha",
+         ":3: a drawing is drawn with blanks, not tabs"},
+        {"panel A B\n| [1___] |\nfield 1 alpha", ":1: a \"version\" line is missing"},
+        {"version \"\"\npanel A B\n| [1___] |\nfield 1 alpha", ":1: a \"version\" line is missing"},
     };
     for (const auto [source, complaint] : cases) {
         PutFile(R"(C:\bad.panels)", source);

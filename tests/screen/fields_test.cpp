@@ -59,6 +59,27 @@ TEST_F(Fields, KeysTypedAheadFillEveryTypeAndTheRestReachTheNextRead)
     EXPECT_EQ(read.button, ButtonId::Ok);
 }
 
+// The same keys give the same value however the field is left: by Tab, by a button that asks for no checks,
+// or not yet, when the program reads it while the user is in it.
+TEST_F(Fields, ANumberCountsAsTypedWhetherOrNotItsFieldWasLeftWithItsChecks)
+{
+    const short window = Display("all");
+    for (const char* leave : {"{Tab}{Esc}", "{Esc}", ""}) {
+        x_value_def none{};
+        xw_put_field(window, 2, &none);
+        xw_read_def read{.start_field = 2};
+        user.Type(std::string("1000") + leave);
+        if (*leave) {
+            xw_rd_panel(&read);
+        } else {
+            xw_set_active_field(window, 2);
+            user.Settle();
+        }
+        EXPECT_EQ(ValueOf(window, 2).num, 100000) << leave;
+        EXPECT_EQ(TextOfField(window, 2), "1,000.00") << leave;
+    }
+}
+
 TEST_F(Fields, AnInvalidEntryIsExplainedAndKeepsTheUserInItsField)
 {
     const struct {

@@ -214,8 +214,11 @@ TEST_F(Groups, BadHandlesGroupsAndKindsAreFatal)
             each.call();
         });
         EXPECT_NE(outcome.exitCode, 0) << each.what;
-        // The log keeps the first 50 characters of the line.
-        EXPECT_THAT(outcome.log, testing::EndsWith(std::string(each.text).substr(0, 50) + "\n")) << each.what;
+        // The log carries a line of more than 50 characters on in the next; none of these needs a third.
+        const std::string text = each.text;
+        const std::string logged =
+            text.size() <= 50 ? text : text.substr(0, 50) + "\n" + std::string(70, ' ') + text.substr(50);
+        EXPECT_THAT(outcome.log, testing::EndsWith(logged + "\n")) << each.what;
     }
 }
 

@@ -87,11 +87,8 @@ TEST_F(PrimaryRecord, ItsOperationsNeedTheModeAndAPrimaryGroup)
         user.AcknowledgeBoxes();
         xle_prompt_mfr(list, 1, 1);
     });
-    EXPECT_THAT(outcome.log,
-                testing::EndsWith(
-                    std::string("A record source was asked for in a pick list that has no primary group")
-                        .substr(0, 50) +
-                    "\n"));
+    EXPECT_THAT(outcome.log, testing::EndsWith("A record source was asked for in a pick list that \n" +
+                                               std::string(70, ' ') + "has no primary group\n"));
 }
 
 } // namespace

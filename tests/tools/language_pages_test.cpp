@@ -36,7 +36,7 @@ const Language kPanels{"docs/panel-language.md",
                        {"tools/screen_compiler/main.cpp", "tools/screen_compiler/panel.cpp"},
                        ".panels",
                        false,
-                       "panel A B"};
+                       "version \"1\"\npanel A B"};
 
 std::string SourceFile(const std::string& name)
 {
@@ -270,6 +270,8 @@ TEST(ReferencePages, HaveTheMessagesThatThePanelCompilerPrints)
                   p + "title \"" + std::string(44, 'x') + "\"",
                   p + "title \"a\" \"b\" \"c\"",
                   p + "| [1_] ",
+                  p + "|\t[1_] |",
+                  p + "| [1_] |\nfield 1 alpha",
                   "title \"No panel\"",
                   "panel ABCDEFGH B",
                   p + p,

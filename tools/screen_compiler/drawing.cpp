@@ -36,6 +36,9 @@ size_t LabelLength(std::string_view text)
 
 void Drawing::AddRow(const Origin& origin, std::string_view line)
 {
+    // A drawing is cell for cell, and a tab would take one cell where an editor shows several.
+    if (line.find('\t') != line.npos)
+        throw Mistake(origin, "a drawing is drawn with blanks, not tabs");
     ++rows;
     columns = std::max(columns, static_cast<short>(line.size()));
     for (size_t index = 0; (index = line.find_first_not_of(' ', index)) != line.npos;) {

@@ -23,6 +23,8 @@ public:
         std::ifstream source(path);
         if (!source)
             throw Mistake(path, "cannot be read");
+        if (firstSource_.empty())
+            firstSource_ = path;
         int number = 0;
         for (std::string line; std::getline(source, line);)
             AddLine(Format("%s:%d", path.c_str(), ++number), Trim(FromUtf8(line)));
@@ -31,6 +33,9 @@ public:
 
     Bytes Finish()
     {
+        // Start-up compares the version only where there is one, so a file without it would never be refused.
+        if (!versioned_)
+            throw Mistake(firstSource_ + ":1", "a \"version\" line is missing");
         CopyText(header_.format, format::kVersion);
         header_.panels = static_cast<int16_t>(directory_.size());
         ByteWriter out;
@@ -66,6 +71,7 @@ private:
     void SetVersion(Statement& statement)
     {
         CopyText(header_.version, statement.Text("the version", sizeof header_.version - 1));
+        versioned_ = header_.version[0] != '\0';
     }
     void SetCopyright(Statement& statement)
     {
@@ -102,6 +108,8 @@ private:
         panel_.reset();
     }
 
+    std::string firstSource_;
+    bool versioned_ = false;
     format::FileHeader header_{};
     std::vector<format::DirectoryEntry> directory_;
     ByteWriter panels_;
@@ -126,7 +134,9 @@ void Compile(const std::string& output, std::span<char*> sources)
     ScreenFile file;
     for (const char* source : sources)
         file.AddSource(source);
-    if (!(std::ofstream(output, std::ios::binary) << AsText(file.Finish()) << std::flush))
+    // Finished before the output is opened: a mistake leaves no file behind.
+    const Bytes bytes = file.Finish();
+    if (!(std::ofstream(output, std::ios::binary) << AsText(bytes) << std::flush))
         throw Mistake(output, "cannot be written");
 }
 

@@ -1,20 +1,21 @@
-// customers-setup: makes the example's installation, once. It registers the system folder and fills it
-// with the library's files and the example's, enters the example in the catalogues, and makes a company
+// customers-setup: makes the example's installation, once. It installs the library's files and the
+// example's, which also registers the system folder where none is (folders/installation.h), enters the
+// example in the catalogues, and makes a company
 // folder and, where the system has never had one, an empty operator file. Data that is there already is
 // never touched; program files are brought up to date. Prints the company folder, which the example then
 // opens.
 
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
+#include "folders/installation.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 #include "print/device/printer_id.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,16 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kSystemKey[] = R"(Software\Wendmarrow\General)";
-constexpr char kSystemValue[] = "System Directory";
-constexpr char kStandardSystemFolder[] = R"(C:\Program Files\Wendmarrow)";
 constexpr char kCompanyFolder[] = R"(C:\Acme)";
 constexpr char kCompanyName[] = "Acme Trading";
 constexpr char kCustomerFile[] = R"(C:\Acme\STANDARD.EXC)";
 // The customer code's key format in the field table.
 constexpr char kCustomerCodeLine[] = " 40    customer code   A   12  8   U";
-constexpr const char* kSystemSubfolders[] = {"screen", "formula", "dict",   "winhelp", "tree",    "wininst",
-                                             "misc",   "inquiry", "report", "default", "security"};
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -45,16 +41,6 @@ void Check(bool done, const std::string& what)
         throw Failure(what);
 }
 
-std::string SystemFolder()
-{
-    if (auto registered = RegQueryString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue);
-        registered && !registered->empty())
-        return *registered;
-    Check(RegSetString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue, kStandardSystemFolder),
-          "cannot register the system folder");
-    return kStandardSystemFolder;
-}
-
 std::string HostPath(std::string_view dosPath)
 {
     std::string host = kn::HostPathOf(dosPath);
@@ -62,24 +48,15 @@ std::string HostPath(std::string_view dosPath)
     return host;
 }
 
-// Program files: each is replaced when the build has a newer one.
-void CopyProgramFiles(const fs::path& from, const std::string& to)
+// The library's files and the example's, each replaced when the build has a newer one.
+void Install(const char* medium)
 {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-        if (!entry.is_regular_file())
-            continue;
-        const fs::path target = HostPath(to) / fs::relative(entry.path(), from);
-        fs::create_directories(target.parent_path());
-        fs::copy_file(entry.path(), target, fs::copy_options::update_existing);
-    }
+    const std::string failure = kn::InstallMedium(medium);
+    Check(failure.empty(), failure);
 }
 
-void CopyProgramFile(const fs::path& from, const std::string& to)
-{
-    fs::copy_file(from, HostPath(to), fs::copy_options::update_existing);
-}
-
-// A catalogue gets the example's line when it has none with that key; the lines of others stay.
+// A catalogue gets the example's line when it has none with that key; the lines of others stay, and so
+// does one of the example's that the company has changed. An install script's merge would replace it.
 void EnterInCatalogue(const std::string& path, std::string_view key, std::string_view line)
 {
     std::string contents;
@@ -96,7 +73,7 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
 
 void MakeCompanyFolder()
 {
-    Check(kn::CreateFolders(kCompanyFolder) && SetCurrentDirectory(kCompanyFolder),
+    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
           std::string("cannot make ") + kCompanyFolder);
     if (kn::FileExists("kn.ctl"))
         return;
@@ -132,7 +109,8 @@ void EnterLocation(const char* kind, std::string_view folder)
 // Print files lie beside the PDFs, where Printouts looks for them.
 void MakePrintoutsFolder()
 {
-    Check(kn::CreateFolders(kPrintoutsFolder), "cannot make " + std::string(kPrintoutsFolder));
+    Check(kn::CreateFolders(kPrintoutsFolder, kn::Audience::Group),
+          "cannot make " + std::string(kPrintoutsFolder));
     EnterLocation("prn", kPrintoutsFolder);
 }
 
@@ -188,25 +166,14 @@ void CheckWindowsFolder()
     Check(fs::remove(probe, removed), "the Windows folder is not writable");
 }
 
-void CheckTaskManager()
-{
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "durozov";
-    if (!fs::exists(program))
-        std::cerr << "customers-setup: the task manager " << program
-                  << " is missing; background tasks will not start\n";
-}
-
 } // namespace
 
 int main()
 {
     try {
-        const std::string system = SystemFolder();
-        for (const char* folder : kSystemSubfolders)
-            Check(kn::CreateFolders(kn::JoinPath(system, folder)), "cannot make the system folder " + system);
-        CopyProgramFiles(KNCORE_SHARE_DIR, system);
-        CopyProgramFile(CUSTOMERS_SHARE_DIR "/EX.scr", kn::JoinPath(system, R"(screen\EX.scr)"));
-        CopyProgramFile(CUSTOMERS_SHARE_DIR "/exc.dct", kn::JoinPath(system, R"(dict\exc.dct)"));
+        Install(KNCORE_SHARE_DIR);
+        Install(CUSTOMERS_SHARE_DIR);
+        const std::string system(knPath::System());
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.apl)"), "EX ", "EX Customers");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.nam)"), "exc ", "exc Customers Standard PRENAMED");
         EnterInCatalogue(kn::JoinPath(system, R"(misc\kn.fld)"), " 40 ", kCustomerCodeLine);
@@ -216,7 +183,6 @@ int main()
         MakePrintoutsFolder();
         MakeOperatorFile(system);
         CheckWindowsFolder();
-        CheckTaskManager();
     } catch (const std::exception& failure) {
         std::cerr << "customers-setup: " << failure.what() << '\n';
         return 1;

@@ -81,8 +81,8 @@ Value Evaluation::Compute(const Call& call, Arguments arguments)
     case Abs: return Number(std::abs(a.number), a.decimals);
     case Sqrt: return Number(a.number > 0 ? std::sqrt(a.number) : 0);
     case Prcnt: return Number(b.number == 0 ? 0 : a.number / b.number * 100, a.decimals);
-    case Round: return Number(ToPlaces(a.number, b.number, kHalfWithTolerance));
-    case Trunc: return Number(ToPlaces(a.number, b.number, kCutWithTolerance));
+    case Round: return Number(ToPlaces(a.number, b.number, Toward::Nearest));
+    case Trunc: return Number(ToPlaces(a.number, b.number, Toward::Zero));
     case Days: return Number(std::abs(xd_compare_dates(&a.date, &b.date)));
     case NewDate: return Date(MonthsAndDaysLater(a.date, b.number + 12 * d.number, c.number));
     case TimeDiff: return Time(TimeBetween(a, b, c, d));

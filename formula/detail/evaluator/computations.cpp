@@ -49,13 +49,16 @@ x_time_type TimeBetween(const Value& date, const Value& time, const Value& other
             static_cast<short>(span % 60), 0};
 }
 
-double ToPlaces(double number, double places, double bias)
+double ToPlaces(double number, double places, Toward toward)
 {
     if (!(std::abs(places) <= kMaxDigits))
         return number;
+    // Of the number's sign, so that the units are never negative and a cut goes toward zero.
     const double scale = std::copysign(std::pow(10.0, std::abs(places)), number);
-    return places >= 0 ? std::floor(number * scale + bias) / scale
-                       : scale * std::floor(number / scale + bias);
+    const double scaled = places >= 0 ? number * scale : number / scale;
+    // To round is to cut half a unit higher, as a result is rounded to its decimals.
+    const double units = CutToWhole(toward == Toward::Nearest ? scaled + 0.5 : scaled);
+    return places >= 0 ? units / scale : units * scale;
 }
 
 double DigitsOf(const Value& value, int decimals, int start, int length)

@@ -10,8 +10,10 @@ x_date_type DaysLater(x_date_type date, double days);
 x_date_type MonthsAndDaysLater(x_date_type date, double months, double days);
 x_time_type TimeBetween(const Value& date, const Value& time, const Value& otherDate, const Value& otherTime);
 
-// With kCutWithTolerance it cuts, with kHalfWithTolerance it rounds.
-double ToPlaces(double number, double places, double bias);
+// Rounds half away from zero, or cuts toward zero; an amount is taken as it is written, though its binary
+// form lies a hair below it. Negative places give tens, hundreds and so on.
+enum class Toward { Nearest, Zero };
+double ToPlaces(double number, double places, Toward toward);
 // Counted from the right, of a date, a time, or a number with that many decimals.
 double DigitsOf(const Value& value, int decimals, int start, int length);
 double RandomNumber();

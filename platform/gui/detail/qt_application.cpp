@@ -95,4 +95,12 @@ std::string FromQString(const QString& text)
     return FromUtf8(text.toStdString());
 }
 
+std::optional<std::string> FromQStringExactly(const QString& text)
+{
+    std::string converted = FromQString(text);
+    if (ToQString(converted) != text)
+        return std::nullopt;
+    return converted;
+}
+
 } // namespace kn::gui

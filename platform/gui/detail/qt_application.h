@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ QApplication& QtApplication();
 // Code page 1252, one character for each byte. A character that the code page lacks becomes '?'.
 QString ToQString(std::string_view text);
 std::string FromQString(const QString& text);
+// Nothing when the code page lacks a character of the text: what the user typed or pasted is then refused
+// whole, never stored as another character.
+std::optional<std::string> FromQStringExactly(const QString& text);
 // With every line end as Qt wants it.
 inline QString ToQtLines(std::string_view text)
 {

@@ -102,7 +102,7 @@ bool CheckField::OnMouse(const MSG& message)
 
 void CheckField::OnCommand(int, WORD notification)
 {
-    if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && Choose())
+    if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && ChooseByClick(0, notification))
         Deliver(window_, {InputEvent::ControlChanged});
 }
 

@@ -133,6 +133,7 @@ void EntryField::Left()
          {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Undo, EditAction::Redo})
         UnbindAction(action);
     history_.clear();
+    TakeFormQuietly();
     // A long text stays scrolled to where the user was.
     if (HasLines()) {
         Display(text_);
@@ -168,6 +169,33 @@ bool EntryField::Validate(short& position)
     const bool fromTheLeft = def_.type == FieldType::Alpha && !def_.right_justify;
     position = fault ? fault : static_cast<short>(fromTheLeft ? 1 : text_.size() + 1);
     return false;
+}
+
+// A button that asks for no checks leaves the text as typed, and its digits alone would be read as the
+// value: "1000" in a field of two decimals would be 10.00. So a text that passes the checks is read in its
+// form, and takes it however the field is left: the same keys give the same value. One that fails is for the
+// checks that the program runs to tell.
+std::optional<std::string> EntryField::FormPassingTheChecks() const
+{
+    if (validated_ || def_.key_format)
+        return std::nullopt;
+    auto verdict = CheckEntry(def_, text_, _xw_fixed_decimal());
+    if (std::string* const formed = std::get_if<std::string>(&verdict))
+        return std::move(*formed);
+    return std::nullopt;
+}
+
+void EntryField::TakeFormQuietly()
+{
+    if (const auto formed = FormPassingTheChecks()) {
+        SetText(*formed);
+        validated_ = true;
+    }
+}
+
+std::string EntryField::TextToRead() const
+{
+    return FormPassingTheChecks().value_or(text_);
 }
 
 bool EntryField::MayLeave(Exit exit)
@@ -215,6 +243,11 @@ void EntryField::PreviewKey(const Event& event, const MSG& message)
     }
 }
 
+bool EntryField::ShowsNoValue() const
+{
+    return text_.empty() || (def_.type == FieldType::Numeric && NumberIn(def_, text_) == 0);
+}
+
 bool EntryField::OnMouse(const MSG& message)
 {
     const bool click = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
@@ -227,7 +260,11 @@ bool EntryField::OnMouse(const MSG& message)
         Deliver(window_, MouseEvent(window_, type, point, message.wParam));
         return true;
     }
+    const bool entering = !IsEdited();
     if (click && Choose()) {
+        // What shows no value is all selected on entering, and the next key replaces it as after Enter.
+        if (entering && ShowsNoValue())
+            return true;
         DefWindowProc(Control(), message.message, message.wParam, message.lParam);
         draft_.cursor = Selection().start;
         ShapeCaret();

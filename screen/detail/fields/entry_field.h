@@ -4,6 +4,8 @@
 #include "screen/detail/fields/edit_view.h"
 #include "screen/detail/fields/field.h"
 
+#include <optional>
+
 namespace kn::screen {
 
 class EntryField final : public Field {
@@ -44,6 +46,10 @@ private:
     void ShapeCaret() const;
     void TakeTextThatWasPut();
     bool MayLeave(Exit exit);
+    void TakeFormQuietly();
+    std::optional<std::string> FormPassingTheChecks() const;
+    std::string TextToRead() const override;
+    bool ShowsNoValue() const;
 
     // entry_editing.cpp
     Exit OnKey(const Event& event);

@@ -11,9 +11,21 @@
 #include "screen/detail/window_table.h"
 #include "screen/message_box.h"
 
+#include <optional>
+
 namespace kn::screen {
 
 namespace {
+
+// The click that chose a field of a choice for a read that ended with it, rather than entering the field:
+// the program reads its fields one at a time, and its next read enters that one. Entering any field takes it.
+struct WaitingClick {
+    const Field* field;
+    int control;
+    WORD notification;
+};
+std::optional<WaitingClick> waitingClick;
+bool clickCameAgain = false;
 
 // Drops the settings of the other types.
 xw_field_def OwnSettings(xw_field_def def)
@@ -47,6 +59,12 @@ FieldRef Field::Make(Window& window, const xw_field_def& definition)
 
 Field::Field(Window& window, const xw_field_def& definition) : window_(window), def_(OwnSettings(definition))
 {}
+
+Field::~Field()
+{
+    if (waitingClick && waitingClick->field == this)
+        waitingClick.reset();
+}
 
 bool Field::IsEdited() const
 {
@@ -170,7 +188,7 @@ short Field::Get(x_value_def& value)
         value.alpha[0] = '\0';
         value.text = (handedOut_ = text_).data();
     } else {
-        ReadValue(def_, text_, value);
+        ReadValue(def_, TextToRead(), value);
     }
     constexpr int kWidestShortNumber = 4;
     switch (def_.type) {
@@ -209,6 +227,7 @@ void Field::Enter()
     }
     Entered();
     SetFocus(FocusControl());
+    TakeWaitingClick();
 }
 
 void Field::Leave()
@@ -223,6 +242,29 @@ bool Field::Choose()
     if (!IsEdited())
         Deliver(window_, {InputEvent::FieldChosen, number_});
     return IsEdited();
+}
+
+bool Field::ChooseByClick(int control, WORD notification)
+{
+    const bool cameAgain = std::exchange(clickCameAgain, false);
+    if (Choose())
+        return true;
+    // A program that did not take the user to the field has spent the click.
+    if (!cameAgain)
+        waitingClick = {this, control, notification};
+    return false;
+}
+
+void Field::TakeWaitingClick()
+{
+    const std::optional<WaitingClick> click = std::exchange(waitingClick, std::nullopt);
+    if (!click || click->field != this || click->control >= std::ssize(controls_))
+        return;
+    // Posted, so that it comes to the read that waits in the field now, before any further input.
+    clickCameAgain = true;
+    const HWND control = controls_[click->control];
+    PostMessage(window_.hwnd, WM_COMMAND, MAKELONG(GetDlgCtrlID(control), click->notification),
+                reinterpret_cast<LPARAM>(control));
 }
 
 void Field::SelectAll()

@@ -24,7 +24,7 @@ public:
     static std::shared_ptr<Field> Make(Window& window, const xw_field_def& definition);
     Field(Window& window, const xw_field_def& definition);
     Field(const Field&) = delete;
-    virtual ~Field() = default;
+    virtual ~Field();
 
     const xw_field_def& Def() const { return def_; }
     short Number() const { return number_; }
@@ -87,12 +87,18 @@ protected:
     virtual void Left() {}
     // Of the chosen item, for the value record.
     virtual std::string ItemText(int /*number*/) const { return ""; }
+    // What the value is read from.
+    virtual std::string TextToRead() const { return text_; }
 
     HWND Control() const { return controls_.empty() ? nullptr : controls_.front(); }
     HWND AddControl(std::string_view className, DWORD style, WNDPROC procedure, std::string_view text = {});
     void RecreateControls();
     // A click asks for the field. Answers whether the user is in it then.
     bool Choose();
+    // The same for a click on control `control` of a field that holds a choice. A click that ends the read
+    // rather than entering the field, as where the program reads its fields one at a time, comes again once
+    // the program's next read has entered it, so that one click chooses there too.
+    bool ChooseByClick(int control, WORD notification);
     void SetText(std::string_view text);
 
     // For the fields that hold a choice
@@ -113,6 +119,7 @@ protected:
 
 private:
     void ResetMarks();
+    void TakeWaitingClick();
 
     short number_ = 0;
     std::string handedOut_; // the long text of the last Get

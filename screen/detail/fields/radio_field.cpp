@@ -215,7 +215,8 @@ Outcome RadioField::Handle(const Window& source, const Event& event)
 
 void RadioField::OnCommand(int control, WORD notification)
 {
-    if ((notification != BN_CLICKED && notification != BN_DOUBLECLICKED) || !Choose())
+    if ((notification != BN_CLICKED && notification != BN_DOUBLECLICKED) ||
+        !ChooseByClick(control, notification))
         return;
     clicked_ = control;
     Deliver(window_,

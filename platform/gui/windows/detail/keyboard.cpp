@@ -3,6 +3,7 @@
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/pump.h"
+#include "platform/gui/windows/message_box.h"
 #include "platform/sys/text.h"
 
 #include <QKeyEvent>
@@ -83,11 +84,17 @@ KeyInput KeyOfCharacter(char character)
 
 std::optional<KeyInput> ToKeyInput(const QKeyEvent& event)
 {
-    // One character, which the code page has or shows as "?".
+    // One character. A letter that the code page lacks is refused with a beep, as a field refuses what it
+    // cannot hold: stored as another letter, it would be wrong everywhere it is shown or printed.
     const QList<uint> typed = event.text().toUcs4();
-    const char plain = typed.size() == 1 && QChar::isPrint(char32_t{typed.front()})
-                           ? FromQString(event.text()).front()
-                           : '\0';
+    const bool printable = typed.size() == 1 && QChar::isPrint(char32_t{typed.front()});
+    const std::optional<std::string> held = printable ? FromQStringExactly(event.text()) : std::nullopt;
+    if (printable && !held) {
+        if (event.type() == QEvent::KeyPress)
+            MessageBeep();
+        return {};
+    }
+    const char plain = held ? held->front() : '\0';
     KeyInput input{.key = ToVirtualKey(event.key()), .down = event.type() == QEvent::KeyPress};
     if (!input.key && plain)
         input.key = VK_OEM;

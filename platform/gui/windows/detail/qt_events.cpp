@@ -6,6 +6,7 @@
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
+#include "platform/gui/windows/message_box.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -124,8 +125,12 @@ private:
         switch (event->type()) {
         case QEvent::ContextMenu: return true;
         case QEvent::InputMethod:
-            for (const char character : FromQString(static_cast<QInputMethodEvent*>(event)->commitString()))
-                QueueInput(KeyOfCharacter(character));
+            for (const QChar letter : static_cast<QInputMethodEvent*>(event)->commitString()) {
+                if (const auto character = FromQStringExactly(QString(letter)))
+                    QueueInput(KeyOfCharacter(character->front()));
+                else
+                    MessageBeep();
+            }
             return true;
         case QEvent::Close:
             if (const WindowPtr window = WindowWithOuter(widget);

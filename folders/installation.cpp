@@ -1,0 +1,97 @@
+#include "folders/installation.h"
+
+#include "base/path.h"
+#include "platform/sys/libraries.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/text.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace kn {
+namespace {
+
+constexpr char kSystemKey[] = R"(Software\Wendmarrow\General)";
+constexpr char kSystemValue[] = "System Directory";
+
+bool RegisterSystemFolder()
+{
+    if (const auto registered = RegQueryString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue);
+        registered && !Trim(*registered).empty())
+        return true;
+    // Where the registry names none, the system folder is the standard one; registering it says so to
+    // the programs that read the registry themselves.
+    std::string standard(knPath::System());
+    standard.pop_back();
+    return RegSetString(HKEY_LOCAL_MACHINE, kSystemKey, kSystemValue, standard);
+}
+
+bool MakeSystemFolders()
+{
+    for (const CString& folder :
+         {knPath::System(), knPath::Screens(), knPath::Formulas(), knPath::Dictionaries(), knPath::Help(),
+          knPath::Trees(), knPath::Install(), knPath::Miscellaneous(), knPath::Inquiries(), knPath::Reports(),
+          knPath::DefaultData(), knPath::Security()})
+        if (!CreateFolders(std::string(folder)))
+            return false;
+    return true;
+}
+
+// The DOS path in the system folder of a file of the medium.
+std::string InSystemFolder(const fs::path& relative)
+{
+    std::string path(knPath::System());
+    for (auto part = relative.begin(); part != relative.end(); ++part)
+        path = JoinPath(path, FromUtf8(part->string()));
+    return path;
+}
+
+std::string CopyMedium(const fs::path& medium)
+{
+    std::error_code failed;
+    for (auto entry = fs::recursive_directory_iterator(medium, failed);
+         !failed && entry != fs::recursive_directory_iterator(); entry.increment(failed)) {
+        const std::string target = InSystemFolder(fs::relative(entry->path(), medium));
+        if (entry->is_directory()) {
+            if (!CreateFolders(target))
+                return "cannot make " + target;
+        } else if (!fs::copy_file(entry->path(), HostPathOf(target), fs::copy_options::update_existing,
+                                  failed) &&
+                   failed) {
+            return "cannot copy " + target;
+        }
+    }
+    return failed ? "cannot read the medium " + medium.string() : "";
+}
+
+std::string MergeCatalogues(std::string_view name)
+{
+    using MergeFiles = int32_t (*)(const char* system, const char* source, const char* name);
+    const HMODULE setup = LoadLibrary("KNSETUP.DLL");
+    const auto merge =
+        setup ? reinterpret_cast<MergeFiles>(GetProcAddress(setup, "KND_MergeFiles")) : nullptr;
+    if (merge)
+        merge(std::string(knPath::System()).c_str(), std::string(knPath::Install()).c_str(),
+              std::string(name).c_str());
+    if (setup)
+        FreeLibrary(setup);
+    return merge ? "" : "KNSETUP.DLL cannot be loaded";
+}
+
+} // namespace
+
+std::string InstallMedium(const std::string& medium, std::string_view catalogues)
+{
+    if (!RegisterSystemFolder())
+        return "cannot register the system folder";
+    if (!MakeSystemFolders())
+        return "cannot make the system folder " + std::string(knPath::System());
+    if (std::string failure = CopyMedium(medium); !failure.empty())
+        return failure;
+    return catalogues.empty() ? "" : MergeCatalogues(catalogues);
+}
+
+} // namespace kn

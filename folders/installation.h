@@ -1,0 +1,21 @@
+// A product's own set-up, done as the family's install scripts do it: the files of its installation medium
+// go into the system folder, and its catalogue lines are merged into the catalogues by KNSETUP.DLL.
+//
+// A medium is a host folder laid out as the system folder: screen\SU.scr, dict\sup.dct, and in wininst
+// the product's catalogue lines, as SU.apl, SU.nam and SU.fld (the lines of folders/catalogue.h and
+// folders/field_table.h). The family's own installer only adds to a system that is there; this makes the
+// system folder where there is none, so that a product can be installed from nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kn {
+
+// Registers the standard system folder where the registry names none, makes every folder of knPath,
+// copies each file of the medium that the system folder lacks or holds older, and, given the catalogues'
+// name, merges {system}\wininst\{name}.apl, .nam and .fld: a line replaces those of its key, and the lines
+// of other products stay. Running it again brings the files up to date. Answers what failed, or nothing.
+std::string InstallMedium(const std::string& medium, std::string_view catalogues = {});
+
+} // namespace kn

@@ -1,0 +1,74 @@
+#include "base/path.h"
+#include "folders/installation.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/registry.h"
+#include "tests/support/root.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace kn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A medium laid out as the system folder, in a host folder outside the drives.
+struct Medium {
+    Medium() { fs::create_directories(folder); }
+    ~Medium() { fs::remove_all(folder); }
+
+    void Put(const fs::path& name, const std::string& contents) const
+    {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << contents;
+    }
+
+    const fs::path folder = fs::path(std::getenv("KNROOT")) / "medium";
+};
+
+TEST(Installation, MakesTheSystemFolderCopiesTheMediumAndMergesItsCatalogueLines)
+{
+    Medium medium;
+    medium.Put("screen/SU.scr", "panels");
+    medium.Put("wininst/SU.apl", "SU Suppliers\r\n");
+    medium.Put("wininst/SU.fld", " 41 SU supplier code   A   12  8   U\r\n");
+    PutFile(R"(C:\Program Files\Wendmarrow\misc\kn.apl)", "AP Payables\r\nSU Old Suppliers\r\n");
+
+    EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
+    EXPECT_EQ(RegQueryString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "System Directory"),
+              R"(C:\Program Files\Wendmarrow)");
+    for (const CString& folder : {knPath::Security(), knPath::Formulas(), knPath::DefaultData()})
+        EXPECT_TRUE(FolderExists(std::string(folder))) << folder;
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "AP Payables\r\nSU Suppliers\r\n");
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.fld")), " 41 SU supplier code   A   12  8   U\r\n");
+
+    // Again: a file of the medium replaces only an older one, and the lines stay as they are.
+    PutFile(knPath::Screens("SU.scr"), "changed here");
+    EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "changed here");
+    fs::last_write_time(medium.folder / "screen/SU.scr",
+                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
+    EXPECT_EQ(Contents(knPath::Screens("SU.scr")), "panels");
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "AP Payables\r\nSU Suppliers\r\n");
+}
+
+TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)
+{
+    AddDrive('D');
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "System Directory", R"(D:\Books)");
+    Medium medium;
+    medium.Put("dict/sup.dct", "dictionary");
+    EXPECT_EQ(InstallMedium(medium.folder), "");
+    EXPECT_EQ(Contents(R"(D:\Books\dict\sup.dct)"), "dictionary");
+    EXPECT_THAT(InstallMedium((medium.folder / "missing").string()),
+                testing::HasSubstr("cannot read the medium"));
+}
+
+} // namespace
+} // namespace kn::test
