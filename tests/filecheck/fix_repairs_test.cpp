@@ -2043,7 +2043,8 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 }
 
 // What a fix killed at any write left beside the file, its work files and their rollback files, goes with the
-// next check or fix of the file; a rejects file that a fix that ended kept stays.
+// next check or fix of the file; a rejects file that a fix that ended kept stays, and so does the one of a
+// fixed file that the killed fix had put in place.
 TEST_F(FixRepairs, WhatAKilledFixLeftGoesWithTheNextRun)
 {
     const std::string damaged = Damaged(Contents(kPath), BreakTheChainOfC0005);
@@ -2067,13 +2068,16 @@ TEST_F(FixRepairs, WhatAKilledFixLeftGoesWithTheNextRun)
                 break;
             ASSERT_EQ(result, Child::kKilled) << n;
             killed += !LeftBehind().empty();
+            // Killed once it had put the fixed file in place, the fix leaves the rejects file that goes with
+            // it.
+            const bool fixed = Contents(kPath) != damaged;
             if (fixAfter) {
                 ASSERT_TRUE(RunFix()) << n << "\n" << Dump();
                 EXPECT_EQ(LeftBehind().size(), 1u) << n << ": the rejects file alone";
             } else {
                 Recorder quiet;
                 RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
-                EXPECT_THAT(LeftBehind(), testing::IsEmpty()) << n;
+                EXPECT_EQ(LeftBehind().size(), fixed ? 1u : 0u) << n;
             }
             EXPECT_EQ(listed(), 0) << n;
         }
