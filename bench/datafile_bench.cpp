@@ -223,10 +223,10 @@ int main()
     const std::vector<Customer> customers = MakeCustomers(kRecords);
 
     bench::Figure(
-        "datafile.load", 2.0, [&] { return OurLoad(customers); }, [&] { return TheirLoad(customers); }, 3);
+        "datafile.load", 1.0, [&] { return OurLoad(customers); }, [&] { return TheirLoad(customers); }, 3);
     bench::Figure(
         "datafile.find", 0.7, [&] { return OurFind(customers); }, [&] { return TheirFind(customers); });
-    bench::Figure("datafile.scan", 1.5, OurScan, TheirScan);
+    bench::Figure("datafile.scan", 1.0, OurScan, TheirScan);
     bench::Figure("sort.growth", 2.0, SortOf(1'000'000, R"(C:\many.bnm)"), SortOf(100'000, R"(C:\few.bnm)"),
                   3);
     xio_terminate();

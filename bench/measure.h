@@ -23,8 +23,9 @@ double Seconds(Work&& work)
 // Sets up what it needs, and answers the seconds that the work itself took.
 using Run = std::function<double()>;
 
-// Prints "name ratio target"; a target of 0 prints as "-", for a figure that is only there to compare.
-inline void Figure(const char* name, double target, const Run& ours, const Run& reference, int runs = 5)
+// Prints "name ratio target" and answers the ratio; a target of 0 prints as "-", for a figure that is only
+// there to compare.
+inline double Figure(const char* name, double target, const Run& ours, const Run& reference, int runs = 5)
 {
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
@@ -32,11 +33,13 @@ inline void Figure(const char* name, double target, const Run& ours, const Run& 
         ratios.push_back(ourSeconds / reference());
     }
     std::ranges::sort(ratios);
+    const double ratio = ratios[ratios.size() / 2];
     if (target > 0)
-        std::printf("%s %.2f %.1f\n", name, ratios[ratios.size() / 2], target);
+        std::printf("%s %.2f %.2f\n", name, ratio, target);
     else
-        std::printf("%s %.2f -\n", name, ratios[ratios.size() / 2]);
+        std::printf("%s %.2f -\n", name, ratio);
     std::fflush(stdout);
+    return ratio;
 }
 
 // Ends the benchmark at once where a step of it failed, and tells where: a figure of a run that went wrong

@@ -22,6 +22,8 @@ namespace {
 constexpr int kRecords = 200'000;
 constexpr int kDurableAdds = 2'000;
 constexpr int kCacheBytes = 2 << 20;
+// The most that finds may slow down on the larger file, whatever SQLite's own growth.
+constexpr double kMostGrowth = 1.5;
 
 using Key = std::array<char, 17>;
 using Keys = std::span<const Key>;
@@ -202,12 +204,13 @@ int main()
     Figure(
         "recmgr.add.lmdb", 0, [&] { return OurAdds("ours", keys, kExclusive, kCommitDeferred); },
         [&] { return LmdbAdds("lmdb", keys); });
-    Figure("recmgr.find", 0.7, ourFinds, [&] { return Theirs("theirs", alone, find, wanted); });
-    Figure("recmgr.find.lmdb", 2.5, ourFinds, [&] { return LmdbFinds("lmdb", wanted); });
+    const Run theirFinds = [&] { return Theirs("theirs", alone, find, wanted); };
+    Figure("recmgr.find", 0.7, ourFinds, theirFinds);
+    Figure("recmgr.find.lmdb", 1.2, ourFinds, [&] { return LmdbFinds("lmdb", wanted); });
     const Run ourScan = [] { return OurScan("ours") * kRecords; };
     Figure("recmgr.scan", 1.0, ourScan,
            [&] { return Theirs("theirs", alone, "select d, k from t order by k", keys.first(1)); });
-    Figure("recmgr.scan.lmdb", 2.5, ourScan, [&] { return LmdbScan("lmdb"); });
+    Figure("recmgr.scan.lmdb", 1.5, ourScan, [&] { return LmdbScan("lmdb"); });
     Figure(
         "recmgr.shared_find", 0.5, [&] { return OurFinds("ours", wanted, kShared); },
         [&] { return Theirs("theirs", "", find, wanted); });
@@ -217,8 +220,13 @@ int main()
         [&] { return TheirAdds("theirs.small", keys.first(kDurableAdds), "pragma synchronous=full", ""); },
         3);
     OurAdds("ours.large", many, kExclusive, kCommitDeferred);
+    TheirAdds("theirs.large", many, "pragma journal_mode=off; begin", "commit");
+    // Our finds may slow down on the larger file no more than SQLite's do.
+    const double theirGrowth = Figure(
+        "sqlite.growth", 0, [&] { return Theirs("theirs.large", alone, find, wanted); }, theirFinds);
     Figure(
-        "recmgr.growth", 1.5, [&] { return OurFinds("ours.large", wanted, kExclusive); }, ourFinds);
+        "recmgr.growth", std::min(theirGrowth, kMostGrowth),
+        [&] { return OurFinds("ours.large", wanted, kExclusive); }, ourFinds);
     // Per record, a file over ten times the pool's size against one that fits in it.
     OurAdds("ours.fits", keys.first(kRecords / 40), kExclusive, kCommitDeferred);
     Figure(

@@ -21,17 +21,18 @@ namespace {
 
 using Page = _knFileLinksPage;
 
+// As wide as the notes page, so that the sheet lies within the frame at its first size.
 const Resource<DialogTemplate> kFileLinksPage(
     Page::kId, {"File Links",
-                {431, 154},
+                {415, 154},
                 {{WC_LISTVIEW,
                   "List1",
                   Page::kList,
-                  {7, 7, 336, 141},
+                  {7, 7, 320, 141},
                   LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | WS_BORDER | WS_TABSTOP},
-                 {WC_BUTTON, "&Open...", Page::kOpen, {363, 15, 50, 14}, WS_TABSTOP},
-                 {WC_BUTTON, "&Add...", Page::kAdd, {363, 39, 50, 14}, WS_TABSTOP},
-                 {WC_BUTTON, "&Delete", Page::kDelete, {363, 63, 50, 14}, WS_TABSTOP}}});
+                 {WC_BUTTON, "&Open...", Page::kOpen, {347, 15, 50, 14}, WS_TABSTOP},
+                 {WC_BUTTON, "&Add...", Page::kAdd, {347, 39, 50, 14}, WS_TABSTOP},
+                 {WC_BUTTON, "&Delete", Page::kDelete, {347, 63, 50, 14}, WS_TABSTOP}}});
 
 enum ViewCommand : UINT {
     kLargeIcons = 32772,
@@ -242,13 +243,17 @@ void _knFileLinksPage::Open()
     const unsigned short item = list_.CurrentItem();
     if (item == 0 || item > paths_.size())
         return;
-    const UINT result = ShellOpenFile(std::string_view(paths_[item - 1]));
-    if (result > 32)
-        return;
-    const char* why = result == SE_ERR_FNF       ? "File not found."
-                      : result == SE_ERR_NOASSOC ? "There is no application associated with this file type."
-                                                 : "Unable to open file.";
-    AfxMessageBox(why, MB_OK | MB_ICONWARNING);
+    const UINT result = ShellOpenFile(std::string_view(paths_[item - 1]), m_hWnd);
+    if (result <= 32)
+        SayWhyNotOpened(result);
+}
+
+void _knFileLinksPage::SayWhyNotOpened(UINT why)
+{
+    AfxMessageBox(why == SE_ERR_FNF       ? "File not found."
+                  : why == SE_ERR_NOASSOC ? "There is no application associated with this file type."
+                                          : "Unable to open file.",
+                  MB_OK | MB_ICONWARNING);
 }
 
 void _knFileLinksPage::Delete()
@@ -372,6 +377,10 @@ LRESULT _knFileLinksPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         } else if (header->code != LVN_GETDISPINFO && header->code != LVN_COLUMNCLICK) {
             OnNotify(*reinterpret_cast<const NMLISTVIEW*>(lParam));
         }
+    }
+    if (message == WM_SHELLOPENFAILED) {
+        SayWhyNotOpened(static_cast<UINT>(wParam));
+        return 0;
     }
     if (message == WM_DESTROY && list_.m_hWnd) {
         list_.SetColumnWidths();

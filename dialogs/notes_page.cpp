@@ -9,13 +9,15 @@
 
 namespace {
 
+// Narrower than the frame's 440 units at its first size by the sheet's margins, so that the sheet lies
+// within it.
 const Resource<DialogTemplate>
     kNotesPage(_knNotesPage::kId, {"Notes",
-                                   {431, 154},
+                                   {415, 154},
                                    {{WC_EDIT,
                                      "",
                                      _knNotesPage::kEdit,
-                                     {7, 7, 417, 144},
+                                     {7, 7, 401, 144},
                                      WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP}}});
 
 constexpr std::string_view kBlanksAndBreaks = " \r\n";
@@ -94,6 +96,9 @@ BOOL _knNotesPage::OnInitDialog()
     else
         Edit_LimitText(edit, kLongest);
     SetWindowFont(edit, knAppFrame::AppFont());
+    // The user goes on below the stamp.
+    if (!stamp_.IsEmpty())
+        Edit_SetSel(edit, text_.GetLength(), text_.GetLength());
     return result;
 }
 

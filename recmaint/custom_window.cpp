@@ -5,6 +5,7 @@
 #include "base/abort.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
+#include "platform/gui/windows/metrics.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
 #include "resources/messages/recmaint.h"
@@ -13,6 +14,7 @@
 #include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/read.h"
 #include "screen/window.h"
@@ -677,8 +679,10 @@ short ShowCustomPage(const CustomPagePlace& place, CustomPageHost& host)
     auto* state = new CustomFieldWindow(CustomUse::Page, place.file, place.recordType, place.owner);
     state->host = &host;
     state->outer = place.pageWindow;
+    // Its scroll bar lies beside its cells, and within the page as they do.
+    const int barCells = (GetSystemMetrics(SM_CXVSCROLL) + _xw_cell_width() - 1) / _xw_cell_width();
     xw_wind_def definition{.rows = place.rows,
-                           .columns = place.columns,
+                           .columns = static_cast<short>(std::max(place.columns - barCells, 1)),
                            .relative_window = place.keyWindow,
                            .vertical_placement = Placement::Start,
                            .horizontal_placement = Placement::Start,

@@ -37,10 +37,11 @@ struct ReadCall {
             return Bracketed(move);
         // A try that the pool cannot answer leaves the index where it stood.
         ixf_cursor& place = cb.cursors[index];
-        const ixf_cursor before = place;
-        if (const int result = MoveAndRead(place, Source::PoolOnly, move); result != kNotCached)
+        Departure departed;
+        if (const int result = MoveAndRead(place, Source::PoolOnly, move, &departed); result != kNotCached)
             return result;
-        place = before;
+        if (departed.kept)
+            place = departed.place;
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)
@@ -50,9 +51,9 @@ struct ReadCall {
     }
 
 private:
-    int MoveAndRead(ixf_cursor& place, Source source, auto move)
+    int MoveAndRead(ixf_cursor& place, Source source, auto move, Departure* departed = nullptr)
     {
-        Cursor cursor(cb, index, place, source);
+        Cursor cursor(cb, index, place, source, departed);
         const int reached = move(cursor);
         if (reached == kNotFound)
             ClearFound(cb, index);

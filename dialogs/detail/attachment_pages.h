@@ -74,6 +74,8 @@ protected:
 private:
     bool AddStep(const CString& path);
     void Open();
+    // By the answer of the desktop's opener, told at once or later.
+    void SayWhyNotOpened(UINT why);
     void Delete();
     void ShowViewMenu();
     void OnNotify(const NMLISTVIEW& note);

@@ -226,6 +226,8 @@ int Cursor::Arrive(int result, int direction)
     keyLength_ = rules_.Length(entry.Body());
     if (keyLength_ > std::min(entry.Body().size(), sizeof place_.key))
         return kDamagedTree;
+    if (departed_ && !entry.EndsRecord())
+        *departed_ = {place_, true};
     std::memcpy(place_.key, entry.Body().data(), keyLength_);
     place_.number = entry.Number();
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());

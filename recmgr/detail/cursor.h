@@ -23,11 +23,19 @@ struct ReadSizes {
     int stored = 0;
 };
 
+// Where an index stood before a move in the pool alone, kept where the read that follows may yet fail for a
+// block not there: when the record goes on past the entry reached.
+struct Departure {
+    ixf_cursor place; // left as it is until kept, for it costs a copy
+    bool kept = false;
+};
+
 // Lives for one call, during which nothing else uses the pool.
 class Cursor {
 public:
-    Cursor(ixf_control_block& cb, int index, ixf_cursor& place, Source source = Source::File)
-        : cb_(cb), rules_(cb, index), index_(index), place_(place), source_(source)
+    Cursor(ixf_control_block& cb, int index, ixf_cursor& place, Source source = Source::File,
+           Departure* departed = nullptr)
+        : cb_(cb), rules_(cb, index), index_(index), place_(place), source_(source), departed_(departed)
     {}
     Cursor(ixf_control_block& cb, int index) : Cursor(cb, index, cb.cursors[index]) {}
 
@@ -77,6 +85,7 @@ private:
     int slot_ = 0;
     int32_t leavesCrossed_ = 0;
     size_t keyLength_ = 0;
+    Departure* const departed_;
 };
 
 // Sets an index on a record that is yet to be found by key.

@@ -72,11 +72,6 @@ void ReverseNumber(int type, std::span<uint8_t> key)
     std::ranges::reverse(key.first(std::min(NumberWidth(type), key.size())));
 }
 
-bool NamesLocale(const ixf_header& header)
-{
-    return header.app_len != 0 && Load<uint16_t>(header.app_data) != 0;
-}
-
 } // namespace
 
 size_t KeyLength(int type, ByteView key)
@@ -101,7 +96,7 @@ ByteView KeyRules::CallersKey(const void* key) const
     return {bytes, std::min<size_t>(Length({bytes, kKeyRoom}), kKeyRoom)};
 }
 
-int KeyRules::Compare(ByteView a, ByteView b) const
+int KeyRules::CompareOther(ByteView a, ByteView b) const
 {
     return type_ == kCompoundKey && descriptors_ ? CompareSegments(a, b) : CompareAs(type_, a, b);
 }
@@ -112,7 +107,7 @@ int KeyRules::CompareAs(int type, ByteView a, ByteView b) const
     case kTextKey:
         if (NamesLocale(cb_))
             return Collate(TextIn(a), TextIn(b));
-        return std::strncmp(AsText(a).data(), AsText(b).data(), std::min(a.size(), b.size()));
+        return CompareBytewise(a, b);
     case kCaselessKey: return CompareCaseless(TextIn(a), TextIn(b));
     case kInt32Key:
     case kLongKey: return CompareNumbers<int32_t>(a, b, Swapped());

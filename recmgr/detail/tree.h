@@ -36,8 +36,20 @@ inline SortKey SortKeyOf(Entry entry)
 
 // None when the entry names no index, or holds no whole key of it.
 std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry);
-// Negative, 0 or positive as the entry lies before, at or after the target.
-int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& target);
+// Negative, 0 or positive as the entry lies before, at or after the target. Inline, for a search makes
+// a score of them on its way down.
+inline int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& target)
+{
+    if (entry.Index() != target.index)
+        return entry.Index() - target.index;
+    if (target.bias != Bias::None)
+        return -static_cast<int>(target.bias);
+    if (const int order = rules.Compare(entry.Body(), target.key))
+        return order;
+    if (entry.Number() != target.number)
+        return entry.Number() < target.number ? -1 : 1;
+    return entry.Segment() - target.segment;
+}
 // The slot of the first entry that is not before the target.
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target);
 

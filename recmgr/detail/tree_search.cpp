@@ -49,19 +49,6 @@ std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
     return length;
 }
 
-int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& target)
-{
-    if (entry.Index() != target.index)
-        return entry.Index() - target.index;
-    if (target.bias != Bias::None)
-        return -static_cast<int>(target.bias);
-    if (const int order = rules.Compare(entry.Body(), target.key))
-        return order;
-    if (entry.Number() != target.number)
-        return entry.Number() < target.number ? -1 : 1;
-    return entry.Segment() - target.segment;
-}
-
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
 {
     int low = 0;

@@ -1,4 +1,6 @@
-// The layout of a button bar: OK first and Help last, flush right, with labels shortened when room is short.
+// The layout of a button bar: OK first and Help last, flush right. When room is short the buttons give up
+// their minimum width, then stand closer with less room beside their captions, and only then are labels
+// shortened.
 
 #include "base/abbreviate.h"
 #include "screen/buttons.h"
@@ -10,6 +12,10 @@ namespace {
 
 constexpr size_t kMostButtons = 20;
 constexpr size_t kShortestLabel = 4;
+
+// How close the buttons stand: as usual, or closer where room is short, with the least room beside each
+// caption with which a button still shows it whole.
+enum class Spacing { Usual, Narrow };
 
 struct Slot {
     const Button* button;
@@ -35,10 +41,10 @@ std::vector<Slot> SlotsInOrder(const ButtonSet& buttons)
     return slots;
 }
 
-int WidthOf(const Slot& slot, bool tall)
+int WidthOf(const Slot& slot, bool tall, Spacing spacing)
 {
     const int cell = CellMetrics().cellWidth;
-    const int fitting = LabelWidth(slot.Label()) + 2 * cell;
+    const int fitting = LabelWidth(slot.Label()) + (spacing == Spacing::Usual ? 2 * cell : cell);
     if (slot.shortened)
         return fitting;
     return slot.button->width ? slot.button->width * cell / 2
@@ -46,24 +52,25 @@ int WidthOf(const Slot& slot, bool tall)
 }
 
 // From the left; answers where the last row ends, its margin included.
-int Place(std::vector<Slot>& slots, const xw_wind_def& owner, int barWidth)
+int Place(std::vector<Slot>& slots, const xw_wind_def& owner, int barWidth, Spacing spacing)
 {
     const int cell = CellMetrics().cellWidth, text = CellMetrics().textHeight;
     const bool tall = owner.tall_rows;
     const POINT start = tall ? POINT{cell * 7 / 4, text * 7 / 8} : POINT{cell / 2, text / 4};
     POINT next = start;
     for (Slot& slot : slots) {
-        const int width = WidthOf(slot, tall);
+        const int width = WidthOf(slot, tall, spacing);
         if (owner.button_rows == 2 && next.x > start.x && next.x + width > barWidth - start.x)
             next = {start.x, next.y + text * 7 / 4};
         slot.place = Sized(next, width, tall ? text * 14 / 8 : text * 3 / 2);
-        next.x += width + (tall ? cell * 3 / 4 : cell / 2);
+        next.x += width + (tall && spacing == Spacing::Usual ? cell * 3 / 4 : cell / 2);
     }
     return next.x + (tall ? cell : 0);
 }
 
-// The widest first loses its padding, then its dots, then letters; never its hot key.
-bool ShortenOne(std::vector<Slot>& slots)
+// The widest first loses its minimum width; then the buttons close up; then the widest loses its dots, then
+// letters, never its hot key.
+bool ShortenOne(std::vector<Slot>& slots, Spacing& spacing)
 {
     const auto widest = std::ranges::max_element(slots, {}, [](const Slot& slot) {
         return slot.Label().size() > kShortestLabel ? slot.place.Width() : -1;
@@ -71,6 +78,10 @@ bool ShortenOne(std::vector<Slot>& slots)
     if (widest == slots.end() || widest->Label().size() <= kShortestLabel)
         return false;
     std::string label = widest->Label();
+    if (widest->shortened && spacing == Spacing::Usual) {
+        spacing = Spacing::Narrow;
+        return true;
+    }
     if (widest->shortened && label.ends_with('.'))
         label.pop_back();
     else if (widest->shortened)
@@ -95,9 +106,10 @@ void ButtonBar::LayOut(const Window& owner, const ButtonSet& buttons)
     const int width = GetClientRect(hwnd).Width();
     const bool oneRow = owner.def.button_rows == 1;
     std::vector<Slot> slots = SlotsInOrder(buttons);
-    int end = Place(slots, owner.def, width);
-    while (oneRow && end > width && ShortenOne(slots))
-        end = Place(slots, owner.def, width);
+    Spacing spacing = Spacing::Usual;
+    int end = Place(slots, owner.def, width, spacing);
+    while (oneRow && end > width && ShortenOne(slots, spacing))
+        end = Place(slots, owner.def, width, spacing);
 
     for (; controls.size() > slots.size(); controls.pop_back())
         DestroyWindow(controls.back());

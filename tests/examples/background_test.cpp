@@ -454,6 +454,21 @@ std::set<std::string> FilesOfTheCompany()
 
 // A macro with the list as its step, recorded from the frame's menus, runs in the example's own program;
 // given up afterwards, it leaves no file of its own behind.
+// The copy of a macro that a program is handed is its own from its start: its steps may hold the passwords
+// of data files, and nobody else will delete it.
+TEST(InTheBackground, AProgramThatEndsInItsStartUpLeavesNoCopyOfTheMacroItWasToPlay)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    constexpr std::string_view kCopy = R"(C:\Acme\copy.mac)";
+    PutFile(kCopy, "the steps");
+    PutFile(JoinPath(kSystemFolder, R"(screen\EX.scr)"), std::string(141, '?'));
+    EXPECT_NE(RunBuiltProgram({"customers", "macro", R"(C:\Acme\Month.mac)", std::string(kCopy), "0"},
+                              HostPathOf(R"(C:\shown.txt)")),
+              0);
+    EXPECT_THAT(Log(), HasSubstr("A screen file does not belong to this version"));
+    EXPECT_FALSE(FileExists(kCopy));
+}
+
 TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesNoFile)
 {
     ASSERT_EQ(RunSetup().first, 0);

@@ -86,8 +86,10 @@ protected:
 
 // The example as a user starts it, its frame active, with the document windows it tells of.
 struct Example {
-    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr)
-        : desktop(desktop), child(StartExample(documents, focus)), frame(desktop.AwaitActive(kFrame))
+    explicit Example(const Desktop& desktop, FocusTexts* focus = nullptr, ButtonCaptions* captions = nullptr,
+                     OnTheTabs* tabs = nullptr)
+        : desktop(desktop), child(StartExample(documents, focus, captions, tabs)),
+          frame(desktop.AwaitActive(kFrame))
     {}
 
     // Waits until the frame is active with that document active in it, or none for "".
@@ -211,8 +213,38 @@ std::string PlaceOf(const Desktop& desktop, const std::string& window)
     return std::to_string(place.x) + "," + std::to_string(place.y);
 }
 
-// The Vavo Vedavu's page with the hub's printer box and buttons is no taller than the frame at its first
-// size.
+// Where the window's inside lies on the screen, as the X server tells it.
+Desktop::Place InsideOf(const std::string& window)
+{
+    Desktop::Place place;
+    const std::string command = "xwininfo -id " + window;
+    FILE* told = popen(command.c_str(), "r");
+    if (!told)
+        return place;
+    for (char line[256]; std::fgets(line, sizeof line, told);) {
+        std::sscanf(line, " Absolute upper-left X: %d", &place.x);
+        std::sscanf(line, " Absolute upper-left Y: %d", &place.y);
+        std::sscanf(line, " Width: %d", &place.width);
+        std::sscanf(line, " Height: %d", &place.height);
+    }
+    pclose(told);
+    return place;
+}
+
+// Whether the window lies inside the frame, each by its inside: "" when it does, else both places.
+std::string OutsideTheFrame(const std::string& window, const std::string& frame)
+{
+    const Desktop::Place inner = InsideOf(window), outer = InsideOf(frame);
+    if (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+        inner.y + inner.height <= outer.y + outer.height)
+        return "";
+    const auto told = [](const Desktop::Place& place) {
+        return std::to_string(place.width) + "x" + std::to_string(place.height) + " at " +
+               std::to_string(place.x) + "," + std::to_string(place.y);
+    };
+    return told(inner) + " in a frame of " + told(outer);
+}
+
 // A window that the frame's menus open, and how: the keys from the frame, a question on the way (by its whole
 // title, answered with Return) and the title of what opens, a document of the frame or a window of its own.
 struct OpenedWindow {
@@ -227,7 +259,7 @@ struct OpenedWindow {
 class EveryWindowOfTheMenus : public OnADesktop, public testing::WithParamInterface<OpenedWindow> {};
 
 // At the frame's first size each window shows whole: a document in the frame's area with no scroll bar, a
-// window of its own no taller than the frame.
+// window of its own inside the frame.
 TEST_P(EveryWindowOfTheMenus, FitsTheFramesFirstSize)
 {
     const OpenedWindow& opened = GetParam();
@@ -248,7 +280,7 @@ TEST_P(EveryWindowOfTheMenus, FitsTheFramesFirstSize)
     } else {
         const std::string window = desktop.AwaitActive(opened.title);
         ShootActiveWindow(std::string("fits-") + opened.name);
-        EXPECT_LE(desktop.PlaceOf(window).height, desktop.PlaceOf(example.frame).height);
+        EXPECT_EQ(OutsideTheFrame(window, example.frame), "");
     }
 }
 
@@ -533,6 +565,7 @@ TEST_F(OnADesktop, AMacroStepIsRecordedFromTheMenusAndSaved)
         desktop.AwaitActive("Macro Step");
         desktop.Press({"F2"});
         example.AwaitDocument("Macros - ", Desktop::Match::Within);
+        ShootActiveWindow("macro-step-listed");
         desktop.Press({"Escape", "Return"}); // Close, and save the changes
         desktop.AwaitActive("Save Macro As");
         desktop.Type(kMacro);
@@ -1233,6 +1266,84 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
 }
 
+// The notes of the customer, as the file holds them, with "\n" for each line's end.
+std::string NotesOf(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return std::string("none");
+        knioAttachments stored(customers, ex::kCustomer);
+        stored.Fetch();
+        std::string text = stored.Notes().Text().str();
+        std::erase(text, '\n');
+        std::ranges::replace(text, '\r', '\n');
+        return text;
+    });
+}
+
+// Links the file to the customer, who is in the file.
+bool Link(const char* code, const char* path)
+{
+    return FromCustomerFile([&](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return false;
+        knioFileLinks links(customers, ex::kCustomer);
+        links.Append(path);
+        return links.Write() == knioStatus::Ok;
+    });
+}
+
+// The notes open below the new stamp, where the user goes on.
+TEST_F(OnADesktop, WhatIsTypedInTheNotesFollowsTheStamp)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ab5\tBeta Ltd\t");
+        ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+        desktop.Press({"alt+a"});
+        desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Type("Called about the order");
+        ShootActiveWindow("notes-typed");
+        desktop.Press({"alt+o"});
+        example.AwaitDocument(kRecords);
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+    });
+    EXPECT_THAT(NotesOf("AB5"),
+                testing::MatchesRegex("[A-Z][a-z]+ [0-9]+, 20[0-9][0-9] .*\n\nCalled about the order"));
+}
+
+// A linked file that no program opens is said to be so, not passed over in silence.
+TEST_F(OnADesktop, OpeningALinkThatNoProgramOpensSaysSo)
+{
+    std::ofstream(HostPathOf(R"(C:\order.xyz)")) << "x";
+    PutHostProgram("xdg-open", R"(echo "xdg-open: no method available for opening '$1'" >&2; exit 3)");
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        desktop.Type("ab5\tBeta Ltd\t");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        ASSERT_TRUE(Eventually([] { return !Held("AB5"); }));
+        ASSERT_TRUE(Link("AB5", R"(C:\order.xyz)"));
+        desktop.Type("ab5\t");
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"alt+a"});
+        const std::string sheet = desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Click(sheet, 107, 22); // the File Links tab
+        desktop.Click(sheet, 66, 75);  // the link's icon
+        ShootActiveWindow("link-chosen");
+        desktop.Press({"alt+o"});
+        desktop.AwaitActive("Customers", Desktop::Match::Whole);
+        ShootActiveWindow("link-not-opened");
+        desktop.Press({"Return"});
+        desktop.AwaitActive("Customer Attachments", Desktop::Match::Whole);
+        desktop.Press({"Escape"});
+        example.AwaitDocument(kRecords);
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"Home"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        EXPECT_TRUE(Eventually([] { return !Held("AB5"); }));
+    });
+}
+
 // Esc leaves the customer's attachments for the field they were opened from, whose keys work on: on the name,
 // where Close waits until the customer is given up, Home gives it up; on the page Esc is Cancel.
 TEST_F(OnADesktop, EscLeavesTheAttachmentsForTheNameOrThePageWhoseKeysThenGiveTheCustomerUp)
@@ -1258,6 +1369,48 @@ TEST_F(OnADesktop, EscLeavesTheAttachmentsForTheNameOrThePageWhoseKeysThenGiveTh
         }
     });
     EXPECT_EQ(Customer("AB5"), "Beta Ltd  0");
+}
+
+// The windows that a customer's buttons open lie inside the frame at its first size.
+TEST_F(OnADesktop, TheWindowsOpenedFromACustomerLieInsideTheFrame)
+{
+    WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {
+        const auto lies = [&](const char* keys, const char* title) {
+            desktop.Press({keys});
+            const std::string window = desktop.AwaitActive(title, Desktop::Match::Whole);
+            ShootActiveWindow(std::string("record-window-") + keys);
+            EXPECT_EQ(OutsideTheFrame(window, example.frame), "") << title;
+            desktop.Press({"Escape"});
+            example.AwaitDocument(kRecords);
+        };
+        desktop.Type("ab5\tBeta Ltd\t");
+        ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+        lies("alt+a", "Customer Attachments");
+        EXPECT_EQ(focus.Await("Beta Ltd"), "Beta Ltd");
+        desktop.Press({"F2"});
+        EXPECT_EQ(focus.Await("AB5"), "AB5");
+        lies("alt+l", "Customer List");
+    });
+}
+
+// The bar of a customer's window shows every caption whole, before a customer is shown and with one.
+TEST_F(OnADesktop, TheBarOfTheRecordsShowsEveryCaptionWhole)
+{
+    ButtonCaptions captions;
+    Example example(desktop, nullptr, &captions);
+    example.OpenRecords();
+    const std::vector<std::string> bar{"Close",  "List...",        "Conditions...", "Previous", "Next",
+                                       "Delete", "Attachments...", "Prefills",      "Help"};
+    EXPECT_THAT(captions.Await(bar), IsSupersetOf(bar));
+    ShootActiveWindow("bar-empty");
+    desktop.Type("ab5\tBeta Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AB5"); }));
+    EXPECT_THAT(captions.Await(bar), IsSupersetOf(bar));
+    ShootActiveWindow("bar-customer");
+    desktop.Press({"F2"});
+    EXPECT_TRUE(Eventually([] { return !Held("AB5"); }));
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
 }
 
 // The record on file decides whether it may go: a balance set to 0 on screen must be saved first. A zero
@@ -1436,11 +1589,31 @@ TEST_F(OnADesktop, AClickFromTheNameIntoTheCustomPageGoesToThatFieldAsEnterDoes)
     EXPECT_EQ(Customer("ZZ1"), "Zed  0");
 }
 
+// The custom page's column of fields, with its scroll bar, lies inside the tab control's border.
+TEST_F(OnADesktop, TheCustomPageLiesInsideItsTab)
+{
+    AddEightNotesToTheCustomerFile();
+    OnTheTabs tabs;
+    FocusTexts focus;
+    Example example(desktop, &focus, nullptr, &tabs);
+    example.OpenRecords();
+    desktop.Type("ab1\tAbel\t");
+    EXPECT_EQ(focus.Await(""), "") << "city";
+    example.documents.Click(desktop, 197, 125); // the tab "Custom Fields"
+    EXPECT_EQ(focus.Await(""), "") << "note 1";
+    EXPECT_EQ(tabs.Await("inside"), "inside");
+    ShootActiveWindow("custom-page-inside");
+    desktop.Press({"F2"});
+    EXPECT_EQ(focus.Await("AB1"), "AB1");
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // A value typed on the custom page of a customer that has no custom values yet is saved by the bar's Save,
 // clicked or by its key, without another tab chosen first.
 TEST_F(OnADesktop, AValueTypedOnTheCustomPageIsSavedByTheBarsSaveClickedOrPressed)
 {
-    constexpr Place kCustomFields{197, 125}, kSave{38, 390};
+    constexpr Place kCustomFields{197, 125}, kSave{66, 390};
     AddEightNotesToTheCustomerFile();
     for (auto [click, code, typed] : {std::tuple{true, "AB1", "Nord"}, {false, "AB2", "West"}}) {
         WorkTheRecords(desktop, [&](Example& example, FocusTexts& focus) {

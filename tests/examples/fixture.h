@@ -5,6 +5,7 @@
 
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/drawing/printers.h"
+#include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/frames.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
@@ -12,6 +13,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/root.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -72,6 +74,129 @@ private:
     std::string told_, heard_;
 };
 
+// The captions of the push buttons that the active document shows, as a program on the desktop tells them
+// whenever they changed.
+class ButtonCaptions {
+public:
+    // The program's side.
+    void Tell(HWND document)
+    {
+        std::string captions;
+        if (document)
+            AddCaptions(document, captions);
+        if (captions != told_)
+            lines_.Tell(told_ = captions);
+    }
+
+    // Waits until the captions hold every one of these, each whole; answers the last ones heard.
+    std::vector<std::string> Await(const std::vector<std::string>& wanted)
+    {
+        const auto holds = [&] {
+            return std::ranges::all_of(wanted, [&](const std::string& caption) {
+                return std::ranges::find(heard_, caption) != heard_.end();
+            });
+        };
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !holds() && std::chrono::steady_clock::now() < end;)
+            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
+                heard_ = Split(*line);
+        return heard_;
+    }
+
+private:
+    static void AddCaptions(HWND window, std::string& captions)
+    {
+        for (const HWND child : GetChildWindows(window)) {
+            if (!IsWindowVisible(child))
+                continue;
+            if (GetClassName(child) == WC_BUTTON &&
+                (GetWindowStyle(child) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) {
+                std::string caption = GetWindowText(child);
+                std::erase(caption, '&');
+                captions += caption + "|";
+            }
+            AddCaptions(child, captions);
+        }
+    }
+
+    static std::vector<std::string> Split(const std::string& line)
+    {
+        std::vector<std::string> captions;
+        for (size_t from = 0, bar; (bar = line.find('|', from)) != line.npos; from = bar + 1)
+            captions.push_back(line.substr(from, bar - from));
+        return captions;
+    }
+
+    ProgramLines lines_;
+    std::string told_;
+    std::vector<std::string> heard_;
+};
+
+// Whether the windows with a scroll bar that stand on the active document's tab control lie inside it, as a
+// program on the desktop tells it whenever it changed: "inside", the places of those that do not, or "none"
+// when no such window stands on one.
+class OnTheTabs {
+public:
+    // The program's side.
+    void Tell(HWND document)
+    {
+        std::vector<HWND> tabs, scrolled;
+        if (document)
+            Collect(document, tabs, scrolled);
+        std::string told;
+        bool any = false;
+        for (const HWND tab : tabs) {
+            const RECT page = GetWindowRect(tab);
+            for (const HWND window : scrolled) {
+                const RECT place = GetWindowRect(window);
+                const bool overlaps = place.left < page.right && page.left < place.right &&
+                                      place.top < page.bottom && page.top < place.bottom;
+                any = any || overlaps;
+                if (overlaps && (place.left < page.left || place.right > page.right || place.top < page.top ||
+                                 place.bottom > page.bottom))
+                    told += Told(place) + " on " + Told(page) + " ";
+            }
+        }
+        if (told.empty())
+            told = any ? "inside" : "none";
+        if (told != told_)
+            lines_.Tell(told_ = told);
+    }
+
+    // Waits until the program tells that; answers the last heard.
+    std::string Await(const std::string& text)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             heard_ != text && std::chrono::steady_clock::now() < end;)
+            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
+                heard_ = *line;
+        return heard_;
+    }
+
+private:
+    static void Collect(HWND window, std::vector<HWND>& tabs, std::vector<HWND>& scrolled)
+    {
+        for (const HWND child : GetChildWindows(window)) {
+            if (!IsWindowVisible(child))
+                continue;
+            if (GetClassName(child) == WC_TABCONTROL)
+                tabs.push_back(child);
+            else if (GetWindowStyle(child) & WS_VSCROLL)
+                scrolled.push_back(child);
+            Collect(child, tabs, scrolled);
+        }
+    }
+
+    static std::string Told(const RECT& place)
+    {
+        return std::to_string(place.left) + "," + std::to_string(place.top) + "-" +
+               std::to_string(place.right) + "," + std::to_string(place.bottom);
+    }
+
+    ProgramLines lines_;
+    std::string told_, heard_;
+};
+
 // Whether the whole of the window lies in the area's inside, where no scroll bar is needed to see it.
 inline bool Within(HWND window, HWND area)
 {
@@ -83,11 +208,14 @@ inline bool Within(HWND window, HWND area)
 
 // The example as a user starts it, in a child of the test that tells the documents of its frame, and, when
 // asked, what the focus shows.
-inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr)
+inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullptr,
+                          ButtonCaptions* captions = nullptr, OnTheTabs* tabs = nullptr)
 {
     struct Watched : ex::CustomersApp {
         DocumentWindows* documents = nullptr;
         FocusTexts* focus = nullptr;
+        ButtonCaptions* captions = nullptr;
+        OnTheTabs* tabs = nullptr;
 
         void OnIdle() override
         {
@@ -99,15 +227,21 @@ inline Child StartExample(DocumentWindows& documents, FocusTexts* focus = nullpt
                             inside.x, inside.y, !document || Within(document, GetMdiClient(frame)));
             if (focus)
                 focus->Tell(GetFocus() ? GetWindowText(GetFocus()) : "");
+            if (captions)
+                captions->Tell(document);
+            if (tabs)
+                tabs->Tell(document);
         }
     };
-    return Child([&documents, focus] {
+    return Child([&documents, focus, captions, tabs] {
         // The company as the current folder, as KNFOLDERS makes it for a program started anew: this copy of
         // the test read the variable long ago.
         SetCurrentDirectory(kCompany);
         Watched application;
         application.documents = &documents;
         application.focus = focus;
+        application.captions = captions;
+        application.tabs = tabs;
         return application.Main();
     });
 }

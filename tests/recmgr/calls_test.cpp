@@ -95,6 +95,41 @@ TEST(Records, ALocaleOrdersTextKeysLikeADictionary)
     EXPECT_EQ(found, ordered);
 }
 
+// Keys that part before, at and after their eighth byte, end within a word or at its end, and hold bytes
+// above 0x7F.
+TEST(Records, WithoutALocaleTextKeysGoInTheOrderOfTheirBytes)
+{
+    RecordFile file;
+    ixf_create_default(&file, kPath);
+    const std::vector<std::string> ordered = {"",
+                                              "A",
+                                              "ABCDEFG",
+                                              "ABCDEFG\x01",
+                                              "ABCDEFGH",
+                                              "ABCDEFGHI",
+                                              "ABCDEFGHIJKLMNOP",
+                                              "ABCDEFGHIJKLMNOP\x7F",
+                                              "ABCDEFGHIJKLMNOP\x80",
+                                              "ABCDEFGI",
+                                              "ABCDEFH",
+                                              "ABCDEFH\xFF",
+                                              "a",
+                                              "\x80",
+                                              "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"};
+    for (auto key = ordered.rbegin(); key != ordered.rend(); ++key)
+        ASSERT_EQ(file.Add(*key, *key), kOk);
+    std::vector<std::string> found;
+    for (int moved = file.Move(ixf_first); moved == kOk; moved = file.Move(ixf_next))
+        found.push_back(file.KeyText());
+    EXPECT_EQ(found, ordered);
+    for (const std::string& key : ordered) {
+        ASSERT_EQ(file.Find(key), kOk) << key;
+        EXPECT_EQ(file.Data(), key);
+    }
+    EXPECT_EQ(file.Find("ABCDEFGHIJ"), kGreaterKey);
+    EXPECT_EQ(file.KeyText(), std::string("ABCDEFGHIJKLMNOP"));
+}
+
 TEST(Position, IsExactInOneLeaf)
 {
     RecordFile file;

@@ -2,6 +2,7 @@
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/windows/message_box.h"
+#include "platform/gui/windows/queue.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QUrl>
+#include <thread>
 
 using namespace kn::gui;
 
@@ -25,6 +27,18 @@ QClipboard& Clipboard()
         return made;
     }();
     return clipboard;
+}
+
+// The exit codes of the desktop's opener.
+constexpr int kOpenerFileMissing = 2, kOpenerHasNoWay = 3, kOpenerFailed = 4;
+
+UINT ReasonOfOpener(int code)
+{
+    switch (code) {
+    case kOpenerFileMissing: return SE_ERR_FNF;
+    case kOpenerHasNoWay: return SE_ERR_NOASSOC;
+    default: return 0;
+    }
 }
 
 bool IsAddress(std::string_view text)
@@ -70,7 +84,7 @@ bool ShellOpen(std::string_view fileOrAddress)
     return opener != INVALID_HANDLE_VALUE && CloseHandle(opener);
 }
 
-UINT ShellOpenFile(std::string_view path)
+UINT ShellOpenFile(std::string_view path, HWND told)
 {
     constexpr UINT kOpened = 33;
     if (!kn::FileExists(path) && !kn::FolderExists(path))
@@ -80,7 +94,15 @@ UINT ShellOpenFile(std::string_view path)
     const HANDLE opener = kn::StartHostProgram({"xdg-open", address.toEncoded().toStdString()});
     if (opener == INVALID_HANDLE_VALUE)
         return SE_ERR_NOASSOC;
-    return CloseHandle(opener) ? kOpened : 0;
+    // The opener may stay until the program that it started ends, so it is waited for beside the windows.
+    std::thread([opener, told] {
+        WaitForSingleObject(opener, INFINITE);
+        const int code = GetExitCodeProcess(opener).value_or(kOpenerFailed);
+        CloseHandle(opener);
+        if (code != 0)
+            PostMessage(told, WM_SHELLOPENFAILED, ReasonOfOpener(code), 0);
+    }).detach();
+    return kOpened;
 }
 
 bool WinHelp(std::string_view, UINT command, DWORD)

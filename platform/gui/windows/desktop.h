@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gui/drawing/handles.h"
+#include "platform/gui/windows/messages.h"
 #include "platform/sys/types.h"
 
 #include <optional>
@@ -19,10 +20,13 @@ bool ClipboardHasText();
 // Hands a file (by DOS path) or a web or mail address to the desktop's opener, never through a shell.
 bool ShellOpen(std::string_view fileOrAddress);
 
-// The same for a file, answering above 32 when the opener took it, else why not.
+// The same for a file, answering above 32 when the opener took it, else why not. The opener finds out only
+// later that no program opens the file, or that one failed: then the window is posted WM_SHELLOPENFAILED,
+// with why in wParam as the answer would have said it (0 for any other failure).
 inline constexpr UINT SE_ERR_FNF = 2;      // no such file
 inline constexpr UINT SE_ERR_NOASSOC = 31; // no program opens it
-UINT ShellOpenFile(std::string_view path);
+inline constexpr UINT WM_SHELLOPENFAILED = 0x03F0;
+UINT ShellOpenFile(std::string_view path, HWND told);
 
 // What the desktop shows for a file: its icon (which lives as long as the process), its name and the name
 // of its kind. False when there is no such file.
