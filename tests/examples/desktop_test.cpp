@@ -1008,6 +1008,7 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
 
+// The notes of the customer, as the file holds them, with "\n" for each line's end.
 std::string NotesOf(const char* code)
 {
     return FromCustomerFile([code](const ex::CustomerFile& customers) {
@@ -1015,7 +1016,10 @@ std::string NotesOf(const char* code)
             return std::string("none");
         knioAttachments stored(customers, ex::kCustomer);
         stored.Fetch();
-        return std::string(stored.Notes().Text().str());
+        std::string text = stored.Notes().Text().str();
+        std::erase(text, '\n');
+        std::ranges::replace(text, '\r', '\n');
+        return text;
     });
 }
 
@@ -1264,21 +1268,6 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
-}
-
-// The notes of the customer, as the file holds them, with "\n" for each line's end.
-std::string NotesOf(const char* code)
-{
-    return FromCustomerFile([code](const ex::CustomerFile& customers) {
-        if (!ReadCustomer(customers, code))
-            return std::string("none");
-        knioAttachments stored(customers, ex::kCustomer);
-        stored.Fetch();
-        std::string text = stored.Notes().Text().str();
-        std::erase(text, '\n');
-        std::ranges::replace(text, '\r', '\n');
-        return text;
-    });
 }
 
 // Links the file to the customer, who is in the file.
