@@ -303,6 +303,21 @@ TEST(InTheBackground, AListWhoseFileCannotBeOpenedFails)
     EXPECT_EQ(parent.printed, "");
 }
 
+// So does one whose background process cannot be started: here its step file cannot be written, in a
+// folder where no one makes files.
+TEST(InTheBackground, AListWhoseProcessCannotBeStartedFails)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    std::filesystem::create_directory_symlink("/proc", HostPathOf(kTemporaryFolder));
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    const Ran parent = HandOverTheList("", "");
+    EXPECT_EQ(parent.exitCode, 1);
+    EXPECT_THAT(parent.shown, testing::HasSubstr("Cannot create temporary file"));
+    EXPECT_THAT(parent.shown, testing::EndsWith("The customer list was not printed.\n"));
+    EXPECT_EQ(parent.printed, "");
+}
+
 // Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
 // the station, never with the password, and is answered no sooner than a second later.
 TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)
