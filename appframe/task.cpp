@@ -108,7 +108,7 @@ void knTask::End(StatusType status)
     if (InBackground() || MacroIs(knApplication::RunningMacro))
         ChangeStep(ID(), [&](xm_step_def& step) { step.status = static_cast<short>(status_); });
     TermBackground();
-    status_ = Idle;
+    EndRun();
 }
 
 bool knTask::IsEnabled() const
@@ -207,6 +207,12 @@ bool knTask::HandOverToBackground()
     return started;
 }
 
+void knTask::EndRun()
+{
+    lastRunFailed_ = status_ == Cancelled || status_ == Unsuccessful || status_ == Terminated;
+    status_ = Idle;
+}
+
 void knTask::LogEnd() const
 {
     const char* const outcome = status_ == Cancelled      ? "Cancelled"
@@ -232,7 +238,7 @@ void knTask::GiveUpRun()
     if ((status_ == Unsuccessful || status_ == Terminated) && !x_aborting())
         ReportEnd();
     TermBackground();
-    status_ = Idle;
+    EndRun();
 }
 
 knSubTask::knSubTask(knTask* task, const CString& name, unsigned short id) : task_(task), name_(name), id_(id)

@@ -45,6 +45,9 @@ public:
     bool IsEnabled() const override;
 
     StatusType Status() const { return status_; }
+    // Whether the last run ended cancelled, unsuccessful or terminated, a run whose background process
+    // could not be started included: what the caller learns once End has made the task idle again.
+    bool LastRunFailed() const { return lastRunFailed_; }
     // Never moves an idle task.
     void SetStatus(StatusType status);
     // Reported with the end of a background run.
@@ -94,6 +97,7 @@ private:
     void LogEnd() const;
     void ReportEnd() const;
     void GiveUpRun();
+    void EndRun();
 
     FlagsType flags_;
     CString currentName_;
@@ -102,6 +106,7 @@ private:
     CString statusMessage_;
     bool backgroundRun_ = false;
     bool ownsBackgroundStep_ = false;
+    bool lastRunFailed_ = false;
     SubTaskMap subTasks_;
 };
 

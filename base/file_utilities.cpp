@@ -31,10 +31,10 @@ std::string TemporaryFolder()
     return !folder.empty() && FolderExists(folder) ? folder : GetCurrentDirectory();
 }
 
-short MakeLevel(std::string_view folder)
+short MakeLevel(std::string_view folder, Audience audience)
 {
     // Looking after trying keeps two programs that make the same folder from failing each other.
-    if (CreateDirectory(folder) || FolderExists(folder))
+    if (CreateDirectory(folder, audience) || FolderExists(folder))
         return MkdirResult::Done;
     return FileExists(folder) ? MkdirResult::IsAFile : MkdirResult::Failed;
 }
@@ -58,7 +58,11 @@ void x_temp_name(char* path, bool universal)
 
 short x_mkdir(const char* path)
 {
-    std::string_view whole = TextOrEmpty(path);
+    return MakeFolder(TextOrEmpty(path), Audience::Everyone);
+}
+
+short kn::MakeFolder(std::string_view whole, Audience audience)
+{
     if (whole.size() >= kPathSize || whole.starts_with(R"(\\)")) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return MkdirResult::Failed;
@@ -71,7 +75,8 @@ short x_mkdir(const char* path)
     start += whole.substr(start).starts_with('\\');
     while (start < whole.size()) {
         const size_t end = std::min(whole.find('\\', start), whole.size());
-        if (const short result = MakeLevel(whole.substr(0, end)); result != MkdirResult::Done)
+        const Audience levelAudience = end == whole.size() ? audience : Audience::Everyone;
+        if (const short result = MakeLevel(whole.substr(0, end), levelAudience); result != MkdirResult::Done)
             return result;
         start = end + 1;
     }

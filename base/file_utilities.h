@@ -1,7 +1,10 @@
 // Small file services of the flat interface.
 #pragma once
 
+#include "platform/sys/files.h"
+
 #include <string>
+#include <string_view>
 
 namespace kn {
 
@@ -15,6 +18,9 @@ struct MkdirResult {
 // A path that no other call is given, in the "Temporary File Directory" or else the current folder.
 // Nothing is created. Fatal when there is none.
 std::string TempName(bool universal = false);
+
+// x_mkdir, with the folder itself, when it is made, for the audience.
+short MakeFolder(std::string_view path, Audience audience);
 
 } // namespace kn
 

@@ -17,7 +17,7 @@ struct Status {
         AtEnd = 10,
         // One status for both, with the text "Invalid key": the record manager answers a key that a read does
         // not find and one that an add finds already alike, and macros and callers keep the number. What
-        // the call was tells them apart.
+        // the call was tells them apart; a write also names the key, so that "Duplicate ..." can say which.
         NotFound = 11,
         DuplicateKey = 11,
         WrongPassword = 12,

@@ -141,8 +141,12 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
             continue;
         if (identity && IdentityOf(name, INVALID_HANDLE_VALUE) != identity)
             continue;
+        // One in use stays, with the rollback file that its holder may still need.
+        const File work(name, GENERIC_READ | GENERIC_WRITE, 0);
+        if (!work)
+            continue;
         DeleteSideFile(name, kRollbackSuffix);
-        DeleteFile(name); // one in use stays
+        DeleteOpenFile(work.Handle());
     }
     list.Close();
     DeleteSideFile(dataPath, kListSuffix);

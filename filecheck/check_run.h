@@ -98,6 +98,8 @@ public:
     int Create(const char* path, xio_request_fn request, const char* dictionary, const char* typeCode,
                knCkRbldEvent& event);
     int Close(knCkRbldEvent& event);
+    // Takes the definitions of a file that its owner opened, and closes, for the field check alone.
+    short Borrow(short file);
 
     short FileNumber() const { return file_; }
     short LastStatus() const { return status_; }

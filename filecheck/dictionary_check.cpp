@@ -60,8 +60,9 @@ struct knDictCkRbld::Walk {
     Bytes full;
 };
 
-knDictCkRbld::knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath)
-    : path_(path), dataPath_(dataPath ? dataPath : path), sink_(sink)
+knDictCkRbld::knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath,
+                           bool fileNameFlag)
+    : path_(path), dataPath_(dataPath ? dataPath : path), fileNameFlag_(fileNameFlag), sink_(sink)
 {}
 
 knDictCkRbld::~knDictCkRbld()

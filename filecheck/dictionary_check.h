@@ -15,7 +15,10 @@ public:
     enum DamagedPart : int32_t { NoneOrEntries = 0, ControlPart = 1, ShortFields = 2, ItemLists = 3 };
 
     // `dataPath` is the file that the report and the type code speak of, when `path` is its work copy.
-    knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath = nullptr);
+    // `fileNameFlag` is the run's (filecheck/check_run.h): the field check of the records that a dictionary
+    // file is tried on speaks as the run's does.
+    knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath = nullptr,
+                 bool fileNameFlag = false);
     knDictCkRbld(const knDictCkRbld&) = delete;
     knDictCkRbld& operator=(const knDictCkRbld&) = delete;
     virtual ~knDictCkRbld();
@@ -65,12 +68,13 @@ private:
     void Outcome(bool recovered);
     void Say(const std::string& text);
     bool MatchesDictionaryFile(const knDictCkRbld& made, const char* dictionary);
-    bool StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond);
+    bool StoredRecordsFit(short file, knio_file_block& block, bool ownFieldsBeyond);
 
     ixf_control_block* cb_ = nullptr;
     std::unique_ptr<ixf_control_block> ownBlock_;
     const char* path_;
     const char* dataPath_;
+    const bool fileNameFlag_;
     knCkRbldEvent event_{0, 0, {}, {}, 0, 0, 0, 1};
     int result_ = 0;
     kn::datafile::ControlRecord control_{};

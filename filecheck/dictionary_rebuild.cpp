@@ -2,6 +2,8 @@
 // as an attempt and its outcome. The original is never touched here.
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
+#include "datafile/knio.h"
+#include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
 #include "filecheck/detail/ascii_case.h"
@@ -183,6 +185,60 @@ bool RecordFits(knio_file_block& block, ixf_control_block* copy, short type, Byt
     return true;
 }
 
+// What the field check of the fix asks of each field of a record type, as the dictionary file defines it:
+// its options, and whether it must hold text.
+struct FieldRules {
+    std::vector<knFieldCheckOptions> options;
+    std::vector<bool> required;
+};
+
+short LoadFieldRules(short file, const knio_rec_entry& entry, FieldRules& rules)
+{
+    rules.options.assign(size_t(std::max<short>(entry.field_count, 0)), {});
+    rules.required.assign(rules.options.size(), false);
+    for (size_t place = 0; place < rules.options.size(); ++place) {
+        xio_fld_def definition{};
+        if (const short status = knio_get_fld_def(file, short(entry.first_field + place), &definition, kFull))
+            return status;
+        rules.options[place].FillFrom(definition);
+        rules.required[place] = mark::Required(definition) != 0;
+    }
+    return Status::Ok;
+}
+
+bool IsBlank(const char* text)
+{
+    for (; text && *text; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+
+// Whether the record that RecordFits left in the record buffer holds its values as the dictionary file
+// defines them: no value that the field check finds invalid, and text in each required text field. A field
+// swapped with another of its size reads the other's value, which breaks one rule or the other.
+bool ValuesFit(knCkRbldFile& checker, const knio_file_block& block, short type, const FieldRules& rules)
+{
+    const knio_rec_entry& entry = block.RecordType(type);
+    knCkRbldEvent scratch;
+    for (size_t place = 0; place < rules.options.size(); ++place) {
+        const short number = short(entry.first_field + place);
+        const knio_fld_entry& field = block.Field(number);
+        x_value_def value{};
+        if (knio_get_field(checker.FileNumber(), type, number, &value) != Status::Ok)
+            return false;
+        const bool longText = field.type == FieldType::Alpha && field.long_text;
+        if (rules.required[place] && (field.type == FieldType::Alpha || field.type == FieldType::Phone) &&
+            IsBlank(longText && value.text ? value.text : value.alpha))
+            return false;
+        // A warning is no misreading: a value that the field check only questions reads as stored.
+        if (!checker.ValidateField(number, value, rules.options[place], scratch, nullptr, nullptr) &&
+            scratch.Kind() == EventKind::FieldInvalid)
+            return false;
+    }
+    return true;
+}
+
 // Whether an alternate key's entry holds the primary key of a record of its type.
 bool KeyEntryFits(const knio_file_block& block, ixf_control_block* copy, short key, const char* data,
                   int32_t length)
@@ -195,10 +251,15 @@ bool KeyEntryFits(const knio_file_block& block, ixf_control_block* copy, short k
 
 // A dictionary from outside the file is taken only where the stored records read under it as they were
 // written: no index holds entries where it has none, its alternate keys' indexes hold keys, and a sample of
-// each record type reads sound. Otherwise the reason is told and false returned; a read that fails is told
-// as its status.
-bool knDictCkRbld::StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond)
+// each record type reads sound, its values passing the field check and its required text fields filled.
+// Otherwise the reason is told and false returned; a read that fails is told as its status.
+bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool ownFieldsBeyond)
 {
+    knCkRbldFile checker(sink_, nullptr, nullptr, fileNameFlag_);
+    if (const short status = checker.Borrow(file)) {
+        ReportStatus(status, event_, sink_);
+        return false;
+    }
     const auto failed = [&](int result) {
         ReportStatus(knio_map_engine_status(result), event_, sink_);
         return false;
@@ -232,6 +293,11 @@ bool knDictCkRbld::StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond
     }
     for (short type = 1; type <= block.control.record_types; ++type) {
         const int index = Definitions::RecordIndex(type);
+        FieldRules rules;
+        if (const short status = LoadFieldRules(file, block.RecordType(type), rules)) {
+            ReportStatus(status, event_, sink_);
+            return false;
+        }
         int sampled = 0;
         int misread = 0;
         int result = ixf_first(cb_, index, data, sizeof data);
@@ -241,7 +307,8 @@ bool knDictCkRbld::StoredRecordsFit(knio_file_block& block, bool ownFieldsBeyond
                                   size_t(std::clamp(cb_->record_size, 0, int32_t(sizeof data))));
             const ixf_cursor place = cb_->cursors[index];
             misread += result == kBufferTooShort || cb_->length != cb_->record_size ||
-                       !RecordFits(block, cb_, type, stored, ownFieldsBeyond);
+                       !RecordFits(block, cb_, type, stored, ownFieldsBeyond) ||
+                       !ValuesFit(checker, block, type, rules);
             cb_->cursors[index] = place;
         }
         if (ReadFailed(result))
@@ -579,7 +646,8 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
     // whose values lie past the layout.
     knio_file_block* block = nullptr;
     if (knio_get_file(made.file, 1, 0, &block) != Status::Ok ||
-        !StoredRecordsFit(*block, damaged_ != ControlPart && control_.fields > check.control_.fields))
+        !StoredRecordsFit(made.file, *block,
+                          damaged_ != ControlPart && control_.fields > check.control_.fields))
         return false;
 
     // The file's own code, security id and password, as stored, wherever its old record can still be read.

@@ -124,7 +124,7 @@ bool knFileRbld::Run()
         return false;
     }
     {
-        knDictCkRbld dictionary(sink_, structure.CopyPath(), path_);
+        knDictCkRbld dictionary(sink_, structure.CopyPath(), path_, old_.FileNameFlag());
         if (!dictionary.Rebuild(dictionary_) || unlisted())
             return false;
         headFromDictionaryFile_ = dictionary.HeadFromDictionaryFile();

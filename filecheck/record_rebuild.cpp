@@ -1095,8 +1095,11 @@ std::string knRecordRbld::KeyFieldsText(short type, const std::string& key) cons
     for (int place = 0; place < entry.key_field_count && !rest.empty(); ++place) {
         const short number = static_cast<short>(entry.first_field + place);
         xio_fld_def definition{};
-        if (knio_get_fld_def(old_.FileNumber(), number, &definition, kFull) != Status::Ok ||
-            size_t(knio_key_text_width(definition)) > rest.size())
+        if (knio_get_fld_def(old_.FileNumber(), number, &definition, kFull) != Status::Ok)
+            break;
+        // A key's trailing blanks are not stored: a text field at its end may be shorter than its width.
+        const bool shortens = definition.type == FieldType::Alpha || definition.type == FieldType::Phone;
+        if (!shortens && size_t(knio_key_text_width(definition)) > rest.size())
             break;
         x_value_def value{};
         knio_key_text_to_value(&block, rest, number, &value);

@@ -218,6 +218,13 @@ int knCkRbldFile::Create(const char* path, xio_request_fn request, const char* d
     return status_ == Status::Ok ? +Answer::GoOn : ReportStatus(status_, event, sink_);
 }
 
+short knCkRbldFile::Borrow(short file)
+{
+    file_ = file;
+    status_ = knio_get_file(file_, 1, 0, &block_);
+    return status_;
+}
+
 // The file is closed whether or not its bracket ends well: an exclusive open must not outlive the check.
 int knCkRbldFile::Close(knCkRbldEvent& event)
 {

@@ -102,7 +102,8 @@ private:
         search_drive_mask |= DriveBitOf(path);
         if (path.ends_with('\\'))
             path.pop_back();
-        if (const short result = x_mkdir(path.c_str()); result != MkdirResult::Done)
+        // The books will lie in it.
+        if (const short result = MakeFolder(path, Audience::Group); result != MkdirResult::Done)
             return Refuse(result == MkdirResult::IsAFile ? kIsAFile : kNotCreated);
         if (!SetCurrentDirectory(path))
             return Refuse(kNotEntered);

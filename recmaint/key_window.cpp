@@ -19,6 +19,8 @@
 #include "select/conditions.h"
 #include "select/lookup_list.h"
 
+#include <optional>
+
 namespace kn::recmaint {
 
 namespace {
@@ -759,6 +761,9 @@ bool FindOrAdd(Program& program, Reached reached)
     short status = Status::Ok;
     for (;;) {
         program.newRecord = false;
+        // The key that a new record's write finds taken: by a record that another user added since the
+        // read, or for x_setup_record by one that was there.
+        std::optional<short> takenKey;
         if (reached == Reached::ByKey) {
             xio_clr_record(program.file, program.record);
             PutKeysFromScreen(program);
@@ -769,7 +774,10 @@ bool FindOrAdd(Program& program, Reached reached)
                 xio_clr_record(program.file, program.record);
                 xio_init_record(program.file, program.record);
                 PutKeysFromScreen(program);
-                status = xio_wr_record(program.file, program.record, nullptr);
+                short failedKey = kPrimaryKey;
+                status = xio_wr_record(program.file, program.record, &failedKey);
+                if (status == Status::DuplicateKey)
+                    takenKey = failedKey;
                 if (status == Status::Ok)
                     status = xio_rd_record(program.file, program.record, kPrimaryKey, kLock);
                 program.newRecord = status == Status::Ok;
@@ -781,7 +789,9 @@ bool FindOrAdd(Program& program, Reached reached)
         if (status == Status::Ok)
             break;
         program.keyIndex = 0;
-        if (status == Status::NotFound && program.def.no_additions) {
+        if (takenKey) {
+            xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());
+        } else if (status == Status::NotFound && program.def.no_additions) {
             const std::string text = program.RecordDescription(true) + " record not found.";
             xw_wr_message(0, MessageKind::Warning, text.c_str());
         } else if (status == Status::InUse) {

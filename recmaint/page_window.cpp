@@ -294,10 +294,7 @@ bool Save(Program& program)
     short failedKey = 0;
     const short status = xio_rep_record(program.file, program.record, &failedKey);
     if (status == Status::NotFound && failedKey > 0) {
-        xio_key_def key{};
-        xio_get_key_def(program.file, failedKey, &key, kFull);
-        const std::string text = Format("Duplicate %s.", ToLower(TextOf(key.name)).c_str());
-        xw_wr_message(window, MessageKind::Warning, text.c_str());
+        xw_wr_message(window, MessageKind::Warning, program.DuplicateText(failedKey).c_str());
         return false;
     }
     if (status != Status::Ok) {

@@ -183,6 +183,17 @@ std::string Program::RecordDescription(bool capital) const
     return capital ? Capitalized(text) : text;
 }
 
+std::string Program::DuplicateText(short key) const
+{
+    std::string name(TextOf(Rec().key_name));
+    if (key != kPrimaryKey) {
+        xio_key_def definition{};
+        xio_get_key_def(file, key, &definition, kFull);
+        name = TextOf(definition.name);
+    }
+    return Format("Duplicate %s.", ToLower(name).c_str());
+}
+
 bool AuditTrailOn()
 {
     const auto text = PreferenceText(PrefStore::General, "General", "Audit Trail");

@@ -230,6 +230,11 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
 
 } // namespace
 
+void kn::macros::TakeCopyInPlay(std::string_view path)
+{
+    CurrentState().copyInPlay = path;
+}
+
 void kn::macros::CloseMacroLayer()
 {
     if (CurrentState().copyInPlay.empty())

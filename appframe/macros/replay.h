@@ -6,6 +6,8 @@
 
 #include "appframe/macros/step.h"
 
+#include <string_view>
+
 class knTask;
 
 namespace kn::macros {
@@ -18,6 +20,9 @@ struct StepButton {
 // Sent to the macros window when a recording has changed its steps.
 inline constexpr short kStepsChanged = 1001;
 
+// The copy of a macro that a program started with "macro" is to play is its own from the start of its
+// process, before any login: nobody else will delete it.
+void TakeCopyInPlay(std::string_view path);
 // The macro layer's part of every end of the process, an abort's too: the copy of a macro that it was
 // playing goes, unless it was handed on. Its steps may hold the passwords of data files.
 void CloseMacroLayer();

@@ -2,7 +2,7 @@
 // semaphores, the screen file's header, and then the window layer, the operator and the data folder.
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros/replay.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/dates.h"
@@ -41,6 +41,8 @@ constexpr char kObjectViewerName[] = "Wendmarrow Object Viewer";
 constexpr char kMaker[] = "Wendmarrow";
 // As many as the argument array of one block holds.
 constexpr size_t kMostArguments = UINT16_MAX / sizeof(char*);
+// "macro", the macro file, the copy of it that is played, the step to start from, the operator.
+constexpr short kMacroCopyArgument = 3;
 // C: to Z:, where 0 is A:.
 constexpr short kFirstFixedDrive = 2, kLastDrive = 25;
 
@@ -91,8 +93,11 @@ void knApplication::ProcessCommandLine()
         modes_.parentProcessId = end != arguments_[2] && *end == '\0' ? static_cast<DWORD>(parent) : 0;
     }
     // Only the library writes these two, and always in lower case.
-    if (first == "macro")
+    if (first == "macro") {
         _xm_set_status(RunningMacro);
+        if (argumentCount_ > kMacroCopyArgument)
+            macros::TakeCopyInPlay(arguments_[kMacroCopyArgument]);
+    }
     modes_.background = first == "background" || xm_get_status() == RunningMacro;
 }
 

@@ -27,9 +27,6 @@ public:
 
     // Where the next run prints, without asking: in the background or here.
     void Answer(bool inBackground) { answer_ = inBackground; }
-    void End(StatusType status = Idle) override;
-    // Whether the last run was cancelled, unsuccessful or terminated, so that nothing was printed.
-    bool Failed() const { return failed_; }
 
 private:
     struct Run;
@@ -37,7 +34,6 @@ private:
 
     std::optional<bool> answer_;
     std::unique_ptr<Run> run_;
-    bool failed_ = false;
 };
 
 } // namespace ex

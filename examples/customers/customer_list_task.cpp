@@ -260,14 +260,6 @@ void CustomerListTask::Start()
     PrintThroughHub();
 }
 
-void CustomerListTask::End(StatusType status)
-{
-    // Idle and Running keep the status that the run has.
-    const StatusType outcome = status == Idle || status == Running ? Status() : status;
-    failed_ = outcome == Cancelled || outcome == Unsuccessful || outcome == Terminated;
-    knTask::End(status);
-}
-
 void CustomerListTask::PrintThroughHub()
 {
     run_ = std::make_unique<Run>(this);

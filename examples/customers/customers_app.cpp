@@ -105,7 +105,7 @@ bool CustomersApp::HandOverList()
     list->Answer(true);
     // A process that cannot be started says so itself, and so does a file that cannot be opened.
     list->Start();
-    if (list->Failed()) {
+    if (list->LastRunFailed()) {
         std::fputs("The customer list was not printed.\n", stderr);
         return false;
     }

@@ -105,7 +105,7 @@ DriveMask ReadDrives(short window, const std::vector<std::string>& drives)
 bool CreateCompany(const std::string& folder)
 {
     const std::string previous = GetCurrentDirectory();
-    if (x_mkdir(folder.c_str()) != MkdirResult::Done || !SetCurrentDirectory(folder))
+    if (MakeFolder(folder, Audience::Group) != MkdirResult::Done || !SetCurrentDirectory(folder))
         return false;
     const knControlFile previousSettings = *xc_get_control_object();
     xc_init_control_file();

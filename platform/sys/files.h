@@ -104,11 +104,11 @@ bool MoveFileEx(std::string_view from, std::string_view to, DWORD flags);
 // Moves a file to the desktop's trash.
 bool RecycleFile(std::string_view path);
 
-// The copy is writable and keeps the source's time. Under a new name it has the source's permissions; over
-// an existing target it keeps the target's owner and permissions, but never lets others do more than the
-// source lets them. Nobody else can open it before it is whole. A failure leaves an existing target as it
-// was.
-// The source may be open for writing, as long as it shares reading.
+// The copy is writable and keeps the source's time. Under a new name it has the source's permissions, and
+// its group where the owner may give it that; over an existing target it keeps the target's owner and
+// permissions, but never lets others do more than the source lets them, and the members of another group
+// than the source's are others. Nobody else can open it before it is whole. A failure leaves an existing
+// target as it was. The source may be open for writing, as long as it shares reading.
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists);
 
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace kn;
@@ -31,6 +33,22 @@ std::string MadeOnFirstUse(const char* folder)
 {
     CreateFolders(folder);
     return folder;
+}
+
+// mkdir takes neither the set-group-id bit nor more than the umask allows, so a group's folder gets its mode
+// once it is there; in between it is closed to others all the same. A file system without modes keeps what
+// it has.
+bool MakeFolder(const std::string& host, Audience audience)
+{
+    constexpr mode_t kGroupFolder = S_ISGID | S_IRWXU | S_IRWXG;
+    const mode_t mode = audience == Audience::Everyone ? ACCESSPERMS
+                        : audience == Audience::Group  ? S_IRWXU | S_IRWXG
+                                                       : S_IRWXU;
+    if (!Succeeded(mkdir(host.c_str(), mode)))
+        return false;
+    if (audience == Audience::Group)
+        std::ignore = chmod(host.c_str(), kGroupFolder);
+    return true;
 }
 
 std::string Base36(uint32_t value, size_t width)
@@ -66,11 +84,11 @@ bool SetCurrentDirectory(std::string_view text)
     return true;
 }
 
-bool CreateDirectory(std::string_view path)
+bool CreateDirectory(std::string_view path, Audience audience)
 {
     const Descriptor names = LockNames();
     const auto location = Locate(path);
-    return location && Succeeded(mkdir(location->host.c_str(), ACCESSPERMS));
+    return location && MakeFolder(location->host, audience);
 }
 
 bool RemoveDirectory(std::string_view text)
@@ -107,7 +125,7 @@ bool FolderExists(std::string_view path)
     return location && (IsFolder(location->host) || bool(Fail(ERROR_PATH_NOT_FOUND)));
 }
 
-bool CreateFolders(std::string_view text)
+bool CreateFolders(std::string_view text, Audience audience)
 {
     const DWORD before = GetLastError();
     const auto path = DosPath::Parse(text);
@@ -116,7 +134,8 @@ bool CreateFolders(std::string_view text)
     DosPath level{path->root};
     for (const std::string& name : path->names) {
         level.names.push_back(name);
-        if (FolderExists(level.Text()) || CreateDirectory(level.Text()))
+        const bool last = level.names.size() == path->names.size();
+        if (FolderExists(level.Text()) || CreateDirectory(level.Text(), last ? audience : Audience::Everyone))
             continue;
         // Someone else may just have made it.
         if (const KeepLastError keep; !FolderExists(level.Text()))

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/sys/errors.h"
+#include "platform/sys/files.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ std::string GetFullPathName(std::string_view path);
 std::string GetCurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);
 
-// One level. An existing entry gives ERROR_ALREADY_EXISTS.
-bool CreateDirectory(std::string_view path);
+// One level. An existing entry gives ERROR_ALREADY_EXISTS. A group's folder is for those who share a
+// company's books: its owner and group alone may enter it, and it hands its group on to what is made in it
+// (2770), whatever the umask.
+bool CreateDirectory(std::string_view path, kn::Audience audience = kn::Audience::Everyone);
 bool RemoveDirectory(std::string_view path);
 
 // "C:\Windows" and "C:\Windows\Temp\", made on first use.
@@ -61,8 +64,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 bool FileExists(std::string_view path);
 bool FolderExists(std::string_view path);
-// Every missing level.
-bool CreateFolders(std::string_view path);
+// Every missing level; the last one, when it is made, for the audience.
+bool CreateFolders(std::string_view path, Audience audience = Audience::Everyone);
 
 // The upper-case letter of the current drive; 0 while the current folder is a universal path.
 char CurrentDrive();

@@ -148,6 +148,8 @@ public:
     }
     xio_fld_def FieldDef(short field, short full = 1) const;
     std::string RecordDescription(bool capital) const;
+    // "Duplicate member code.": what a write says whose key, primary or alternate, another record has.
+    std::string DuplicateText(short key) const;
     bool IsCustomPage(short page) const { return customType != 0 && page == pageCount; }
 
     x_setup_def def{};

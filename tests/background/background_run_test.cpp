@@ -80,14 +80,17 @@ TEST_F(BackgroundRun, RefusesAnOperatorWithoutTheRight)
 
 TEST_F(BackgroundRun, ThatCannotStartFailsTheTaskAndKeepsTheStepFile)
 {
+    constexpr std::string_view kFailed = R"(C:\failed.txt)";
     const Outcome outcome = Watch([] {
         Application application({.debug = true});
         xs_make_operator_current(ToUpper(kOperator).c_str());
         Task* report = new Task("Customer Report", knTask::Flag::AllowMacro, 1200);
         report->Start();
         report->End();
+        PutFile(kFailed, report->LastRunFailed() ? "failed" : "succeeded");
     });
     EXPECT_EQ(outcome.shown, "Cannot start Customer Report in debug.\n");
+    EXPECT_EQ(Contents(kFailed), "failed") << "its caller learns it when the task is idle again";
     EXPECT_THAT(outcome.log, HasSubstr("Unsuccessful"));
     const std::vector<std::string> kept = FilesIn(kTemporaryFolder);
     ASSERT_THAT(kept, testing::SizeIs(1));

@@ -6,6 +6,7 @@
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace kn::test;
@@ -138,6 +139,15 @@ TEST_F(Printing, PrintoutsGetFreshHarmlessNamesAndAFullDiskLeavesNoPartOfOne)
     EXPECT_EQ(Contents("out.dev"), "\x1B old");
     EXPECT_THAT(FilesIn(kPrintoutsFolder),
                 ElementsAre("A R  100 s 1.pdf", "A R  100 s 2.pdf", "Align 1.dev", "Printout 1.pdf"));
+}
+
+// The PDFs of the books are the company's: nobody else may enter the folder, whatever the umask.
+TEST_F(Printing, ThePrintoutsFolderIsMadeForTheCompanysGroupAlone)
+{
+    umask(022);
+    const RecordedPage page[] = {PageSaying("one")};
+    EXPECT_TRUE(PrintPages(pdf, {}, {"Ledger"}, page));
+    EXPECT_EQ(ModeOf(kPrintoutsFolder), kCompanyFolderMode);
 }
 
 TEST_F(Printing, TheSpoolerGetsAnArgumentListAndItsRefusalIsAFailure)

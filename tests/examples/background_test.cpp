@@ -303,6 +303,21 @@ TEST(InTheBackground, AListWhoseFileCannotBeOpenedFails)
     EXPECT_EQ(parent.printed, "");
 }
 
+// So does one whose background process cannot be started: here its step file cannot be written, in a
+// folder where no one makes files.
+TEST(InTheBackground, AListWhoseProcessCannotBeStartedFails)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    std::filesystem::create_directory_symlink("/proc", HostPathOf(kTemporaryFolder));
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    const Ran parent = HandOverTheList("", "");
+    EXPECT_EQ(parent.exitCode, 1);
+    EXPECT_THAT(parent.shown, testing::HasSubstr("Cannot create temporary file"));
+    EXPECT_THAT(parent.shown, testing::EndsWith("The customer list was not printed.\n"));
+    EXPECT_EQ(parent.printed, "");
+}
+
 // Guessing costs time and leaves a trace: each wrong password is logged with the operator, the program and
 // the station, never with the password, and is answered no sooner than a second later.
 TEST(InTheBackground, EveryWrongPasswordIsLoggedAndAnsweredAfterAPause)
@@ -454,6 +469,21 @@ std::set<std::string> FilesOfTheCompany()
 
 // A macro with the list as its step, recorded from the frame's menus, runs in the example's own program;
 // given up afterwards, it leaves no file of its own behind.
+// The copy of a macro that a program is handed is its own from its start: its steps may hold the passwords
+// of data files, and nobody else will delete it.
+TEST(InTheBackground, AProgramThatEndsInItsStartUpLeavesNoCopyOfTheMacroItWasToPlay)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    constexpr std::string_view kCopy = R"(C:\Acme\copy.mac)";
+    PutFile(kCopy, "the steps");
+    PutFile(JoinPath(kSystemFolder, R"(screen\EX.scr)"), std::string(141, '?'));
+    EXPECT_NE(RunBuiltProgram({"customers", "macro", R"(C:\Acme\Month.mac)", std::string(kCopy), "0"},
+                              HostPathOf(R"(C:\shown.txt)")),
+              0);
+    EXPECT_THAT(Log(), HasSubstr("A screen file does not belong to this version"));
+    EXPECT_FALSE(FileExists(kCopy));
+}
+
 TEST(InTheBackground, AMacroRecordedInTheExampleRunsThereAndADiscardedOneLeavesNoFile)
 {
     ASSERT_EQ(RunSetup().first, 0);

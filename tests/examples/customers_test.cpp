@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace kn::test {
 namespace {
@@ -44,7 +45,11 @@ std::string System(std::string_view name)
 
 TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
 {
+    umask(022);
     EXPECT_EQ(RunSetup(), std::pair(0, std::string(kCompany) + "\n"));
+    // The books and their PDFs are the company's, whatever the umask.
+    for (const std::string_view folder : {std::string_view(kCompany), kPrintoutsFolder})
+        EXPECT_EQ(ModeOf(folder), kCompanyFolderMode) << folder;
     for (const char* file : {R"(screen\EX.scr)", R"(screen\KN.scr)", R"(misc\kn.err)", R"(dict\exc.dct)"})
         EXPECT_TRUE(FileExists(System(file))) << file;
     OprFile operators;

@@ -1047,6 +1047,50 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
 }
 
+// The notes of the customer, as the file holds them, with "\n" for each line's end.
+std::string NotesOf(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return std::string("none");
+        knioAttachments stored(customers, ex::kCustomer);
+        stored.Fetch();
+        std::string text = stored.Notes().Text().str();
+        std::erase(text, '\n');
+        std::ranges::replace(text, '\r', '\n');
+        return text;
+    });
+}
+
+// A text dragged from another program onto the attachments icon goes to the customer's notes, but only one
+// whose letters the code page holds: another is refused whole, never kept with a question mark.
+TEST_F(OnADesktop, ATextDraggedOntoTheAttachmentsIconIsRefusedWhenTheCodePageLacksALetter)
+{
+    Example example(desktop);
+    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
+    example.OpenRecords();
+    desktop.Type("ac1\tAbel Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    const std::string onTheIcon = example.documents.At(512, 46);
+    {
+        DragSource lacking(DragSource::kText, "Dvo\xC5\x99\xC3\xA1k Import");
+        lacking.DragTo(desktop, "", onTheIcon, DragSource::Drop::Refused);
+        EXPECT_EQ(lacking.Result(), "0") << "refused";
+    }
+    desktop.Xdotool({"windowactivate", "--sync", example.frame});
+    example.AwaitDocument(kRecords);
+    DragSource held(DragSource::kText, "Dvor\xC3\xA1k Import");
+    held.DragTo(desktop, "", onTheIcon, DragSource::Drop::Taken);
+    EXPECT_NE(held.Result(), "0") << "dropped at " << onTheIcon;
+    desktop.Xdotool({"windowactivate", "--sync", example.frame});
+    example.AwaitDocument(kRecords);
+    ShootActiveWindow("attachments-icon-text-dropped");
+    desktop.Press({"F2"});
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+    EXPECT_EQ(NotesOf("AC1"), "Dvor\xE1k Import");
+}
+
 // The records opened in the example, worked by `steps`, saved and left, and the example closed.
 void WorkTheRecords(const Desktop& desktop, const std::function<void(Example&, FocusTexts&)>& steps)
 {
@@ -1263,21 +1307,6 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
-}
-
-// The notes of the customer, as the file holds them, with "\n" for each line's end.
-std::string NotesOf(const char* code)
-{
-    return FromCustomerFile([code](const ex::CustomerFile& customers) {
-        if (!ReadCustomer(customers, code))
-            return std::string("none");
-        knioAttachments stored(customers, ex::kCustomer);
-        stored.Fetch();
-        std::string text = stored.Notes().Text().str();
-        std::erase(text, '\n');
-        std::ranges::replace(text, '\r', '\n');
-        return text;
-    });
 }
 
 // Links the file to the customer, who is in the file.

@@ -1678,6 +1678,15 @@ TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsF
          misread},
         {"a longer name", Edited(source, {{"\"Name\"    alpha 30", "\"Name\"    alpha 32"}}), misread},
         {"a shorter name", Edited(source, {{"\"Name\"    alpha 30", "\"Name\"    alpha 28"}}), misread},
+        // Of one size, outside every key: the values tell.
+        {"the terms and the region swapped",
+         Edited(source, {{"  field TERMS   \"Terms\"   numeric 2 initial=30\n",
+                          "  field REGION  \"Region\"  list\n    item N North\n"},
+                         {"  field REGION  \"Region\"  list\n    item N North\n  field REMARKS",
+                          "  field TERMS   \"Terms\"   numeric 2 initial=30\n  field REMARKS"}}),
+         misread},
+        {"the tag required, which half of the customers leave blank",
+         Edited(source, {{"\"Tag\"     alpha 4\n", "\"Tag\"     alpha 4 required\n"}}), misread},
     };
     for (const auto& [what, dictionary, told] : cases) {
         SCOPED_TRACE(what);
@@ -1698,6 +1707,78 @@ TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsF
         EXPECT_EQ(Count({Phase::DictionaryRebuild, EventKind::DictionaryRebuilt, "Attempt failed", {}}), 1);
     }
     InstallDictionary("tsk", source);
+}
+
+// A leaf lost with a customer in one segment in it, whose notes and links lie elsewhere: the report warns
+// that records may have been lost and names the customer, by its alternate keys and by the note and the
+// links that it left without their record.
+TEST_F(FixRepairs, ACustomerLostWithItsLeafIsNamedByWhatStillNamesIt)
+{
+    OwnRemarks(30);
+    std::string image = Contents(kPath);
+    const int index = datafile::Definitions::RecordIndex(kCustomer);
+    size_t leaf = 0;
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        if (entry.Index() != index || !entry.Key().starts_with("C0002"))
+            return false;
+        EXPECT_EQ(entry.Segment(), 0x80) << "in one segment";
+        leaf = entry.block;
+        return true;
+    }));
+    ASSERT_FALSE(ForEachLeafEntry(
+        image,
+        [](const LeafEntry& entry) { return entry.Index() != datafile::Definitions::RecordIndex(kCustomer); },
+        leaf))
+        << "the leaf holds customers alone";
+    std::fill_n(image.begin() + std::ptrdiff_t(leaf), recmgr::kBlockSize, '\0');
+    const auto lines = FixImage(image);
+    ASSERT_TRUE(lines);
+    const auto count = [&](std::initializer_list<const char*> words) {
+        return std::ranges::count_if(*lines, [&](const std::string& line) {
+            return std::ranges::all_of(words, [&](const char* word) { return line.find(word) != line.npos; });
+        });
+    };
+    EXPECT_GE(count({"may have been lost"}), 1) << testing::PrintToString(*lines);
+    EXPECT_GE(count({"customer", "C0002"}), 1) << testing::PrintToString(*lines);
+    // The owner's key heads each problem of a note or of links.
+    const auto toldAfterItsKey = [&](const char* problem) {
+        const auto told = std::ranges::find_if(
+            *lines, [&](const std::string& line) { return line.find(problem) != line.npos; });
+        return told != lines->begin() && told != lines->end() &&
+               told[-1].find("Code: C0002 ,") != told[-1].npos;
+    };
+    EXPECT_TRUE(toldAfterItsKey("This note is not attached to a record")) << testing::PrintToString(*lines);
+    EXPECT_TRUE(toldAfterItsKey("This attachment is not attached to a record"))
+        << testing::PrintToString(*lines);
+}
+
+// Customers lost with their leaf whose codes are shorter than their field, as a key of one text field is
+// stored, are listed by their code as the report lists keys.
+TEST_F(FixRepairs, LostCustomersWithShortCodesAreListedByCode)
+{
+    constexpr char kCustomers[] = R"(C:\books.exc)";
+    InstallBuiltDictionary("customers");
+    {
+        const DataFile file = DataFile::Create(kCustomers, "customers");
+        for (const char* code : {"A1", "N1"})
+            ASSERT_EQ(file.Add(kCustomer, {{"CODE", code}, {"NAME", Format("Customer %s", code)}}),
+                      Status::Ok);
+    }
+    std::string image = Contents(kCustomers);
+    size_t leaf = 0;
+    ASSERT_TRUE(ForEachLeafEntry(image, [&](const LeafEntry& entry) {
+        leaf = entry.block;
+        return entry.Index() == datafile::Definitions::RecordIndex(kCustomer);
+    }));
+    std::fill_n(image.begin() + std::ptrdiff_t(leaf), recmgr::kBlockSize, '\0');
+    PutFile(kCustomers, image);
+    const auto [fixed, lines] = RunFixReported(DictionaryFile("customers"), kCustomers);
+    ASSERT_TRUE(fixed) << Dump();
+    for (const char* told : {"customer record: Code: A1", "customer record: Code: N1"})
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return line.ends_with(told); }),
+                  1)
+            << told << "\n"
+            << testing::PrintToString(lines);
 }
 
 // An answer of 1 to the begin of the rejects' phase passes it and keeps them; 2 stops the fix with the

@@ -9,6 +9,8 @@
 #include "folders/select_folder.h"
 #include "tests/screen/fixture.h"
 
+#include <sys/stat.h>
+
 namespace kn::test {
 namespace {
 
@@ -85,6 +87,7 @@ protected:
 TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
 {
     // No folder anywhere yet: the user types where the first is to be.
+    umask(022);
     ASSERT_TRUE(RunProgram(
         "C:\\",
         [](gui::TestDriver& user) {
@@ -101,6 +104,8 @@ TEST_F(Restart, AFirstFolderIsFoundAgainFromAnotherDrive)
         << Report();
     const std::string station = Report().substr(0, Report().find('\n'));
     EXPECT_EQ(Report(), station + "\nNew company");
+    EXPECT_EQ(ModeOf(R"(C:\BOOKS\ACME)"), kCompanyFolderMode) << "only the company's group may enter it";
+    EXPECT_EQ(ModeOf(R"(C:\BOOKS)"), 0755);
     EXPECT_THAT(Shown(),
                 testing::HasSubstr("This directory holds no company.\r\rDo you want to create one there?"));
     EXPECT_EQ(Misc("kn.dir"), "\\BOOKS\\ACME\r\n");

@@ -11,6 +11,7 @@
 #include "tests/screen/fixture.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace kn::test {
 namespace {
@@ -80,10 +81,12 @@ TEST_F(FolderWindows, FolderCommandsWaitForOtherTasks)
 TEST_F(FolderWindows, FirstFolderIsCreatedWhereItIsProposed)
 {
     AddDrive('D');
+    umask(022);
     Keys("Acme{Tab}1 Main St");
     Keys("{F2}", "new-folder");
     ASSERT_EQ(x_new_folder(SystemScreens(), 0), 1);
     EXPECT_EQ(GetCurrentDirectory(), R"(C:\ACME)");
+    EXPECT_EQ(ModeOf(R"(C:\ACME)"), kCompanyFolderMode) << "only the company's group may enter it";
     Restart();
     EXPECT_EQ(CompanyName(), "Acme");
     x_add_current_folder();

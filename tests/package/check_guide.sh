@@ -77,6 +77,13 @@ pdftotext -layout "$chosen" - | squeeze >"$work/chosen"
 grep -q '^BA2 Baker York' "$work/chosen" && ! grep -q '^AB1\|^CA3' "$work/chosen" ||
     { echo "the list of York holds:"; cat "$work/chosen"; exit 1; }
 
+# A supplier added again is refused as a duplicate, in the words of the maintenance window.
+if (cd "$HOME/suppliers" && build/suppliers add AB1 Again Leeds 0 2>"$work/duplicate"); then
+    echo "a duplicate supplier was added"; exit 1
+fi
+grep -qxF "[Suppliers] Duplicate supplier code." "$work/duplicate" ||
+    { echo "the duplicate said: $(cat "$work/duplicate")"; exit 1; }
+
 # On a display the frame starts the task manager, which the package installs where the frame looks for it.
 # The frame is closed as a user would, and the task manager ends with the last application.
 export KNROOT=$HOME/suppliers-root KNFOLDERS='C:\Supplies'

@@ -354,6 +354,25 @@ TEST_F(Maintenance, OverTheCallersRecordSaveKeepsItsLockAndCancelPutsItsBufferBa
     EXPECT_EQ(xio_rep_record(callers, kMember, nullptr), Status::Ok) << "the lock is held";
 }
 
+// A new record whose key another has taken meanwhile is refused in the words of a duplicate on Save.
+TEST_F(Maintenance, AnAdditionOfAKeyThatIsTakenSaysItIsADuplicate)
+{
+    AddMember(Other(), "AB1", "Abel");
+    const DataFile callers = Other();
+    xio_clr_record(callers, kMember);
+    x_value_def code{};
+    CopyText(code.alpha, "AB1");
+    xio_put_field(callers, 0, xio_num(callers, OwnerKind::Record, kMember, "CODE"), &code);
+    const short owner = OwnerWindow(*this);
+
+    user.AnswerBox(IDOK);
+    x_setup_record(&definition, callers, 0, 1, kMembersTask, owner);
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Duplicate member code."));
+    EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+    EXPECT_EQ(Held("AB1"), "Abel");
+}
+
 std::string HeaderText(short field)
 {
     const DataFile file = DataFile::Open(kMembersFile);

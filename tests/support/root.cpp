@@ -8,6 +8,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -114,6 +115,12 @@ void PutFile(std::string_view path, std::string_view contents)
     std::ofstream file(HostPathOf(path), std::ios::binary);
     if (!(file << contents << std::flush))
         throw std::runtime_error("cannot write " + std::string(path));
+}
+
+int ModeOf(std::string_view path)
+{
+    struct stat status;
+    return stat(HostPathOf(path).c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
 }
 
 void PutBuiltFile(std::string_view path, const fs::path& built)

@@ -31,6 +31,10 @@ std::filesystem::path BuildFolder();
 // By DOS path, past share modes and faults. These throw when they fail. PutFile makes missing folders.
 std::string Contents(std::string_view path);
 void PutFile(std::string_view path, std::string_view contents);
+// The permission bits of a file or folder, set-group-id included; -1 when it is not there.
+int ModeOf(std::string_view path);
+// What a company's folder is made with: its owner and group alone may enter it, and it hands its group on.
+inline constexpr int kCompanyFolderMode = 02770;
 // The same for a file of the build tree, named relative to it.
 void PutBuiltFile(std::string_view path, const std::filesystem::path& built);
 // A shell script that stands in for a program of the host. It runs in C:\bin.

@@ -408,6 +408,27 @@ TEST(Files, ACopyNeverLetsOthersReadMoreThanItsSource)
     umask(before);
 }
 
+// The members of another group are others to the source.
+TEST(Files, ACopyGivesAGroupOtherThanItsSourcesNoMoreThanOthers)
+{
+    constexpr gid_t kOtherGroup = 65534;
+    PutFile("source", "steps");
+    if (chown(HostPathOf("source").c_str(), static_cast<uid_t>(-1), kOtherGroup) != 0)
+        GTEST_SKIP() << "only root may give a file a group that it is not in";
+    fs::permissions(HostPathOf("source"), fs::perms(0640));
+    PutFile("old", "old");
+    fs::permissions(HostPathOf("old"), fs::perms(0660));
+    for (const char* target : {"new", "old"}) {
+        ASSERT_TRUE(CopyFile("source", target, false)) << target;
+        struct stat copy;
+        ASSERT_EQ(stat(HostPathOf(target).c_str(), &copy), 0);
+        const mode_t group = copy.st_mode & S_IRWXG;
+        EXPECT_TRUE(copy.st_gid == kOtherGroup ? group == S_IRGRP : group == 0)
+            << target << ": group " << copy.st_gid << " has " << std::oct << group;
+        EXPECT_EQ(copy.st_mode & S_IRWXO, 0u) << target;
+    }
+}
+
 TEST(Files, RecycledOnesLieInTheTrashUnderDistinctNames)
 {
     for (const char* contents : {"one", "two"}) {

@@ -73,7 +73,7 @@ void EnterInCatalogue(const std::string& path, std::string_view key, std::string
 
 void MakeCompanyFolder()
 {
-    Check(kn::CreateFolders(kCompanyFolder) && SetCurrentDirectory(kCompanyFolder),
+    Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
           std::string("cannot make ") + kCompanyFolder);
     if (kn::FileExists("kn.ctl"))
         return;
@@ -109,7 +109,8 @@ void EnterLocation(const char* kind, std::string_view folder)
 // Print files lie beside the PDFs, where Printouts looks for them.
 void MakePrintoutsFolder()
 {
-    Check(kn::CreateFolders(kPrintoutsFolder), "cannot make " + std::string(kPrintoutsFolder));
+    Check(kn::CreateFolders(kPrintoutsFolder, kn::Audience::Group),
+          "cannot make " + std::string(kPrintoutsFolder));
     EnterLocation("prn", kPrintoutsFolder);
 }
 

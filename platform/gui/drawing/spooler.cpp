@@ -71,7 +71,8 @@ bool SavePrintout(std::string_view title, std::string_view bytes)
         name, [](char c) { return !kn::IsAlnum(c) && kn::ToUpper(c) == kn::ToLower(c); }, ' ');
     const std::string stem =
         kn::JoinPath(kPrintoutsFolder, kn::Trim(name).empty() ? "Printout" : kn::Trim(name));
-    if (!kn::CreateFolders(kPrintoutsFolder))
+    // Where the PDFs of the books lie.
+    if (!kn::CreateFolders(kPrintoutsFolder, kn::Audience::Group))
         return false;
     for (int number = 1;; ++number) {
         const std::string path =

@@ -109,6 +109,7 @@ bool Draft::CopyFrom(const Descriptor& source)
     if (!status)
         return false;
     sourceMode_ = status->st_mode & ACCESSPERMS;
+    sourceGroup_ = status->st_gid;
     std::vector<char> piece(256 * 1024);
     size_t count = piece.size();
     for (int64_t offset = 0; count == piece.size(); offset += count)
@@ -132,6 +133,14 @@ bool Draft::Publish(Existing existing, Heritage heritage)
     }
     if (heritage == Heritage::Copy && sourceMode_)
         mode = (mode & *sourceMode_) | kOwnersUse;
+    if (sourceMode_ && (heritage == Heritage::Copy || !handedDown)) {
+        // Under a new name the copy is the source's group's, where its owner may give it that group. The
+        // members of another group are others to the source.
+        if (!handedDown)
+            std::ignore = fchown(file_.Number(), static_cast<uid_t>(-1), sourceGroup_);
+        if (const auto status = file_.Status(); !status || status->st_gid != sourceGroup_)
+            mode &= ~S_IRWXG | ((*sourceMode_ & S_IRWXO) << 3);
+    }
     // A file system without modes keeps the one that it has, which is the owner's alone.
     fchmod(file_.Number(), mode);
     if (!sys::Publish(file_, path_, target_, existing, Heritage::Own))

@@ -120,6 +120,7 @@ private:
     std::string path_;
     Descriptor file_;
     std::optional<mode_t> sourceMode_;
+    gid_t sourceGroup_ = 0;
 };
 
 // Gives a finished file a name in one step, and makes both durable.
