@@ -656,6 +656,43 @@ TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
     EXPECT_EQ(clerkMayUpgrade(), 0);
 }
 
+// Change File Access, offered once an operator is logged in, lies inside the frame at its first size.
+TEST_F(OnADesktop, ChangeFileAccessLiesInsideTheFrame)
+{
+    {
+        OprFile operators;
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        SecurityOperator boss("BOSS");
+        boss.SetPassword("pw");
+        boss.SetLevel(AccessLevel::Unrestricted);
+        ASSERT_TRUE(operators.WriteOperator(boss));
+    }
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    desktop.AwaitActive("Operator Login");
+    desktop.Type("boss");
+    desktop.Press({"Tab"});
+    desktop.Type("pw");
+    desktop.Press({"Return"});
+    const std::string frame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+t", "c"});
+    const std::string chooser = desktop.AwaitActive("Change File Access");
+    ShootActiveWindow("fits-ChangeFileAccess-file");
+    EXPECT_EQ(OutsideTheFrame(chooser, frame), "");
+    desktop.Press({"Return"}); // the customer file
+    std::string window;
+    ASSERT_TRUE(Eventually([&] {
+        window = desktop.AwaitActive("Change File Access");
+        return window != chooser;
+    }));
+    ShootActiveWindow("fits-ChangeFileAccess");
+    EXPECT_EQ(OutsideTheFrame(window, frame), "");
+    desktop.Press({"Escape"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
+}
+
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and
 // progress, and the report its writer prints, with the outcome it keeps.
 struct FileCheck {
@@ -938,9 +975,11 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // adopt the file's own fields?
         ShootActiveWindow("custom-adoption");
         desktop.Press({"Return"}); // Yes
-        desktop.AwaitActive("Custom Fields - ");
+        EXPECT_EQ(OutsideTheFrame(desktop.AwaitActive("Custom Fields - "), example.frame), "");
         desktop.Press({"alt+a"});
-        desktop.AwaitActive("Add Field");
+        EXPECT_EQ(OutsideTheFrame(desktop.AwaitActive("Add Field"), example.frame), "")
+            << "the field's editor";
+        ShootActiveWindow("custom-field-editor");
         desktop.Type("Web site");
         desktop.Press({"Tab", "Tab", "Tab"});
         desktop.Type("40");

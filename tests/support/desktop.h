@@ -50,6 +50,9 @@ public:
         int x = -1, y = -1, width = -1, height = -1;
     };
     Place PlaceOf(const std::string& window) const;
+    // How many colours the screen shows where the window's inside lies, read from the server's screen as a
+    // person sees it and not from the window: one whose painting never reached the screen shows one.
+    int ColoursOnScreen(const std::string& window) const;
 
 private:
     std::optional<Child> server_;
