@@ -364,6 +364,26 @@ TEST_F(OnADesktop, AltAloneOpensTheMenusOfTheFrame)
     EXPECT_EQ(example.Exit(), 0);
 }
 
+// A menu of the frame's bar opened with the mouse takes the keys at once, as one opened with its letter does.
+TEST_F(OnADesktop, ReturnChoosesTheFirstItemOfAMenuOpenedWithAClick)
+{
+    Example example(desktop);
+    const std::vector<std::pair<const char*, std::function<void()>>> openings{
+        {"a click", [&] { desktop.Click(example.frame, 181, 9); }}, // Reports
+        {"its letter", [&] { desktop.Press({"alt+r"}); }},
+    };
+    for (const auto& [how, open] : openings) {
+        SCOPED_TRACE(how);
+        open();
+        desktop.AwaitMenu();
+        desktop.Press({"Return"}); // Customer List
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"Escape"});
+        example.AwaitDocument("");
+    }
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // Five customers typed in, and the list's "Print Selection" open.
 void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {

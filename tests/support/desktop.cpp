@@ -177,6 +177,20 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
     throw Failure("the active window is \"" + seen + "\", not \"" + title + "\"");
 }
 
+void Desktop::AwaitMenu() const
+{
+    // A menu is a window of the program's class that the window manager does not frame, so it lies on the
+    // root itself.
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
+        if (!Start({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--class", "^kncore$"})
+                 .firstLine.empty())
+            return;
+        std::this_thread::sleep_for(20ms);
+    }
+    throw Failure("no menu opened");
+}
+
 int Desktop::AwaitEnd(Child& program) const
 {
     return AwaitEnd(
