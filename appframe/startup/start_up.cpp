@@ -17,6 +17,7 @@
 #include "folders/field_table.h"
 #include "folders/security/login.h"
 #include "folders/select_folder.h"
+#include "platform/gui/display.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
@@ -50,6 +51,8 @@ constexpr char kNoSystemFolder[] =
     "System directory is not accessible. Reinstall Wendmarrow or check network connections";
 constexpr char kNoPrinter[] =
     "Printer not available.\rConsult your operating system manual on how to set one up.";
+constexpr char kNoDisplay[] = "This program needs a display to show its windows on: set DISPLAY or "
+                              "WAYLAND_DISPLAY.\rA background command needs none.";
 
 char* CopyArgument(std::string_view argument)
 {
@@ -203,6 +206,11 @@ void knApplication::InitKNWindows()
 
 bool knApplication::InitForeground()
 {
+    // Its frame would open where nobody could see or close it, and the program would never end.
+    if (!gui::WindowsMayOpen()) {
+        xw_wr_message(0, MessageKind::Error, kNoDisplay);
+        return Refuse();
+    }
     InitKNWindows();
     if (IsTaskManager())
         return true;

@@ -36,16 +36,20 @@ size_t LiteralsAt(ByteView bytes, size_t position)
 // more to start than such a run takes.
 void CopyRun(uint8_t* to, const uint8_t* from, size_t count)
 {
-    if (count >= 8) {
-        for (size_t at = 0; at + 8 < count; at += 8)
-            std::memcpy(to + at, from + at, 8);
+    if (count >= 16) {
+        for (size_t at = 0; at + 16 < count; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
         std::memcpy(to + count - 8, from + count - 8, 8);
     } else if (count >= 4) {
         std::memcpy(to, from, 4);
         std::memcpy(to + count - 4, from + count - 4, 4);
-    } else {
-        for (size_t at = 0; at < count; ++at)
-            to[at] = from[at];
+    } else if (count > 0) { // one to three bytes: the first, the middle and the last cover them
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
     }
 }
 
@@ -83,14 +87,21 @@ short knio_expand_record(ByteView stored, std::span<uint8_t> record)
         return Status::Ok;
     }
     std::memset(record.data(), 0, record.size());
-    size_t filled = 0;
-    for (size_t position = 0; position < stored.size();) {
-        const size_t literals = stored[position++];
-        if (position + literals > stored.size() || filled + literals > record.size())
+    const uint8_t* from = stored.data();
+    const uint8_t* const end = from + stored.size();
+    uint8_t* to = record.data();
+    size_t room = record.size();
+    while (from != end) {
+        const size_t literals = *from++;
+        if (literals > static_cast<size_t>(end - from) || literals > room)
             return Status::Corrupt;
-        CopyRun(record.data() + filled, stored.data() + position, literals);
-        position += literals;
-        filled += literals + (position < stored.size() ? stored[position++] : 0);
+        CopyRun(to, from, literals);
+        from += literals;
+        const size_t run = literals + (from != end ? *from++ : 0);
+        if (run > room)
+            return Status::Corrupt;
+        to += run;
+        room -= run;
     }
-    return filled <= record.size() ? Status::Ok : Status::Corrupt;
+    return Status::Ok;
 }

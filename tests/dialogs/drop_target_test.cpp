@@ -62,7 +62,9 @@ TEST(DropTarget, TakesWholeDragsOfFilesThatAreThereOrText)
         {"a name the code page cannot spell", files({foreign}), knDropTarget::FilesFormat, DROPEFFECT_NONE},
         {"a name too long", files({longName}), knDropTarget::FilesFormat, DROPEFFECT_NONE},
         {"text for files", files({}, "text"), knDropTarget::FilesFormat, DROPEFFECT_NONE},
-        {"text", files({}, "caf\xC3\xA9\nbar\r\nend"), knDropTarget::TextFormat, DROPEFFECT_COPY}};
+        {"text", files({}, "caf\xC3\xA9\nbar\r\nend"), knDropTarget::TextFormat, DROPEFFECT_COPY},
+        {"text with a letter the code page lacks", files({}, "Dvo\xC5\x99\xC3\xA1k"),
+         knDropTarget::TextFormat, DROPEFFECT_NONE}};
     for (const auto& [what, drag, accepts, effect] : cases) {
         const HWND window = Plain("Target");
         knDropTarget target;
@@ -80,7 +82,7 @@ TEST(DropTarget, TakesWholeDragsOfFilesThatAreThereOrText)
             EXPECT_EQ(target.DropFileName(0), R"(C:\a.txt)") << "as a DOS path";
             EXPECT_EQ(target.DropFileName(target.NumFilesDropped()), "");
         }
-        if (accepts == knDropTarget::TextFormat) {
+        if (accepts == knDropTarget::TextFormat && effect != DROPEFFECT_NONE) {
             EXPECT_EQ(target.DropText(), "caf\xE9\rbar\rend");
         }
         DestroyWindow(window);

@@ -32,6 +32,7 @@ namespace {
 
 using taskfile::Message;
 using taskfile::MessageType;
+using testing::AllOf;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -290,6 +291,26 @@ TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)
         EXPECT_EQ(unnamed.shown, "The company has operators: name one, as in \"" + std::string(command) +
                                      " OPERATOR\", and give the password on standard input.\n");
     }
+}
+
+// Only a background command runs without a display; a frame opened there could be neither seen nor
+// closed.
+TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    constexpr std::string_view kShown = R"(C:\shown.txt)";
+    constexpr unsigned kSecondsToEnd = 30;
+    const int code = RunBuiltProgram({"customers"}, HostPathOf(kShown), [] {
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        setenv("KNFOLDERS", kCompany, true);
+        // Kept across the program's start: one that waits for a user ends all the same.
+        alarm(kSecondsToEnd);
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(Contents(kShown), AllOf(HasSubstr("needs a display"), HasSubstr("DISPLAY or WAYLAND_DISPLAY"),
+                                        HasSubstr("background command needs none")));
+    EXPECT_THAT(Log(), Not(HasSubstr("Start Customers")));
 }
 
 // A list that cannot be handed over fails, and says so after the reason.

@@ -364,6 +364,26 @@ TEST_F(OnADesktop, AltAloneOpensTheMenusOfTheFrame)
     EXPECT_EQ(example.Exit(), 0);
 }
 
+// A menu of the frame's bar opened with the mouse takes the keys at once, as one opened with its letter does.
+TEST_F(OnADesktop, ReturnChoosesTheFirstItemOfAMenuOpenedWithAClick)
+{
+    Example example(desktop);
+    const std::vector<std::pair<const char*, std::function<void()>>> openings{
+        {"a click", [&] { desktop.Click(example.frame, 181, 9); }}, // Reports
+        {"its letter", [&] { desktop.Press({"alt+r"}); }},
+    };
+    for (const auto& [how, open] : openings) {
+        SCOPED_TRACE(how);
+        open();
+        desktop.AwaitMenu();
+        desktop.Press({"Return"}); // Customer List
+        desktop.AwaitActive("Customer List");
+        desktop.Press({"Escape"});
+        example.AwaitDocument("");
+    }
+    EXPECT_EQ(example.Exit(), 0);
+}
+
 // Five customers typed in, and the list's "Print Selection" open.
 void OpenTheListOfFiveCustomers(const Desktop& desktop, Example& example)
 {
@@ -634,6 +654,43 @@ TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
     desktop.Press({"alt+F4"});
     EXPECT_EQ(desktop.AwaitEnd(example), 0);
     EXPECT_EQ(clerkMayUpgrade(), 0);
+}
+
+// Change File Access, offered once an operator is logged in, lies inside the frame at its first size.
+TEST_F(OnADesktop, ChangeFileAccessLiesInsideTheFrame)
+{
+    {
+        OprFile operators;
+        ASSERT_TRUE(operators.Open(OprFile::Update, true));
+        SecurityOperator boss("BOSS");
+        boss.SetPassword("pw");
+        boss.SetLevel(AccessLevel::Unrestricted);
+        ASSERT_TRUE(operators.WriteOperator(boss));
+    }
+    DocumentWindows documents;
+    Child example = StartExample(documents);
+    desktop.AwaitActive("Operator Login");
+    desktop.Type("boss");
+    desktop.Press({"Tab"});
+    desktop.Type("pw");
+    desktop.Press({"Return"});
+    const std::string frame = desktop.AwaitActive(kFrame);
+    desktop.Press({"alt+t", "c"});
+    const std::string chooser = desktop.AwaitActive("Change File Access");
+    ShootActiveWindow("fits-ChangeFileAccess-file");
+    EXPECT_EQ(OutsideTheFrame(chooser, frame), "");
+    desktop.Press({"Return"}); // the customer file
+    std::string window;
+    ASSERT_TRUE(Eventually([&] {
+        window = desktop.AwaitActive("Change File Access");
+        return window != chooser;
+    }));
+    ShootActiveWindow("fits-ChangeFileAccess");
+    EXPECT_EQ(OutsideTheFrame(window, frame), "");
+    desktop.Press({"Escape"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    desktop.Press({"alt+F4"});
+    EXPECT_EQ(desktop.AwaitEnd(example), 0);
 }
 
 // The file check of the customer file as the Vavo Vedavu makes it: what the run reports beyond its phases and
@@ -918,9 +975,11 @@ TEST_F(OnADesktop, CustomFieldsAreAdoptedAddedTypedClearedAndRenamedOnTheExample
         desktop.AwaitActive("Customers", Desktop::Match::Whole); // adopt the file's own fields?
         ShootActiveWindow("custom-adoption");
         desktop.Press({"Return"}); // Yes
-        desktop.AwaitActive("Custom Fields - ");
+        EXPECT_EQ(OutsideTheFrame(desktop.AwaitActive("Custom Fields - "), example.frame), "");
         desktop.Press({"alt+a"});
-        desktop.AwaitActive("Add Field");
+        EXPECT_EQ(OutsideTheFrame(desktop.AwaitActive("Add Field"), example.frame), "")
+            << "the field's editor";
+        ShootActiveWindow("custom-field-editor");
         desktop.Type("Web site");
         desktop.Press({"Tab", "Tab", "Tab"});
         desktop.Type("40");
@@ -1006,6 +1065,50 @@ TEST_F(OnADesktop, AFileDraggedOntoTheAttachmentsIconFromAnotherProgramIsLinkedT
     example.SaveAndLeaveRecords();
     EXPECT_EQ(example.Exit(), 0);
     EXPECT_THAT(LinksOf("AC1"), testing::ElementsAre(R"(C:\order.txt)"));
+}
+
+// The notes of the customer, as the file holds them, with "\n" for each line's end.
+std::string NotesOf(const char* code)
+{
+    return FromCustomerFile([code](const ex::CustomerFile& customers) {
+        if (!ReadCustomer(customers, code))
+            return std::string("none");
+        knioAttachments stored(customers, ex::kCustomer);
+        stored.Fetch();
+        std::string text = stored.Notes().Text().str();
+        std::erase(text, '\n');
+        std::ranges::replace(text, '\r', '\n');
+        return text;
+    });
+}
+
+// A text dragged from another program onto the attachments icon goes to the customer's notes, but only one
+// whose letters the code page holds: another is refused whole, never kept with a question mark.
+TEST_F(OnADesktop, ATextDraggedOntoTheAttachmentsIconIsRefusedWhenTheCodePageLacksALetter)
+{
+    Example example(desktop);
+    desktop.Xdotool({"windowmove", "--sync", example.frame, "300", "200"}); // clear of the drag source
+    example.OpenRecords();
+    desktop.Type("ac1\tAbel Ltd\t");
+    ASSERT_TRUE(Eventually([] { return Held("AC1"); }));
+    const std::string onTheIcon = example.documents.At(512, 46);
+    {
+        DragSource lacking(DragSource::kText, "Dvo\xC5\x99\xC3\xA1k Import");
+        lacking.DragTo(desktop, "", onTheIcon, DragSource::Drop::Refused);
+        EXPECT_EQ(lacking.Result(), "0") << "refused";
+    }
+    desktop.Xdotool({"windowactivate", "--sync", example.frame});
+    example.AwaitDocument(kRecords);
+    DragSource held(DragSource::kText, "Dvor\xC3\xA1k Import");
+    held.DragTo(desktop, "", onTheIcon, DragSource::Drop::Taken);
+    EXPECT_NE(held.Result(), "0") << "dropped at " << onTheIcon;
+    desktop.Xdotool({"windowactivate", "--sync", example.frame});
+    example.AwaitDocument(kRecords);
+    ShootActiveWindow("attachments-icon-text-dropped");
+    desktop.Press({"F2"});
+    example.SaveAndLeaveRecords();
+    EXPECT_EQ(example.Exit(), 0);
+    EXPECT_EQ(NotesOf("AC1"), "Dvor\xE1k Import");
 }
 
 // The records opened in the example, worked by `steps`, saved and left, and the example closed.
@@ -1224,21 +1327,6 @@ TEST_F(OnADesktop, ATabChosenFromTheNameKeepsWhatThePageLeftHolds)
         desktop.Press({"F2"});
     });
     EXPECT_EQ(Customer("AA1"), "Alpha Lyon 0");
-}
-
-// The notes of the customer, as the file holds them, with "\n" for each line's end.
-std::string NotesOf(const char* code)
-{
-    return FromCustomerFile([code](const ex::CustomerFile& customers) {
-        if (!ReadCustomer(customers, code))
-            return std::string("none");
-        knioAttachments stored(customers, ex::kCustomer);
-        stored.Fetch();
-        std::string text = stored.Notes().Text().str();
-        std::erase(text, '\n');
-        std::ranges::replace(text, '\r', '\n');
-        return text;
-    });
 }
 
 // Links the file to the customer, who is in the file.

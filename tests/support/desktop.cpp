@@ -13,8 +13,10 @@
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace kn::test {
 namespace {
@@ -175,6 +177,20 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
     throw Failure("the active window is \"" + seen + "\", not \"" + title + "\"");
 }
 
+void Desktop::AwaitMenu() const
+{
+    // A menu is a window of the program's class that the window manager does not frame, so it lies on the
+    // root itself.
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < end;) {
+        if (!Start({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--class", "^kncore$"})
+                 .firstLine.empty())
+            return;
+        std::this_thread::sleep_for(20ms);
+    }
+    throw Failure("no menu opened");
+}
+
 int Desktop::AwaitEnd(Child& program) const
 {
     return AwaitEnd(
@@ -253,6 +269,35 @@ Desktop::Place Desktop::PlaceOf(const std::string& window) const
         return at == told.npos ? -1 : std::atoi(told.c_str() + at + name.size() + 2);
     };
     return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+int Desktop::ColoursOnScreen(const std::string& window) const
+{
+    Display* const display = XOpenDisplay(nullptr);
+    if (!display)
+        throw std::runtime_error("no connection to the desktop's server");
+    const auto id = static_cast<Window>(std::stoul(window));
+    XWindowAttributes place{};
+    int x = 0, y = 0;
+    Window under = 0;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, id, &place) &&
+        XTranslateCoordinates(display, id, place.root, 0, 0, &x, &y, &under)) {
+        const int left = std::max(x, 0), top = std::max(y, 0);
+        const int right = std::min(x + place.width, WidthOfScreen(place.screen));
+        const int bottom = std::min(y + place.height, HeightOfScreen(place.screen));
+        if (right > left && bottom > top)
+            image = XGetImage(display, place.root, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    }
+    std::unordered_set<unsigned long> colours;
+    for (int row = 0; image && row < image->height; ++row)
+        for (int column = 0; column < image->width; ++column)
+            colours.insert(XGetPixel(image, column, row));
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
+    return static_cast<int>(colours.size());
 }
 
 ProgramLines::ProgramLines()

@@ -32,6 +32,8 @@ public:
     // The same for a program that is no Child: `ended` answers its exit code once it has ended, and `end`
     // kills it and waits for it.
     int AwaitEnd(const std::function<std::optional<int>()>& ended, const std::function<void()>& end) const;
+    // Waits until a menu of a program is open on the screen.
+    void AwaitMenu() const;
     // A letter that no key of the keyboard has is given a free key first, for as long as the layout stays.
     void Type(const std::string& text) const;
     // By their X names, such as "Return" or "alt+f".
@@ -48,6 +50,9 @@ public:
         int x = -1, y = -1, width = -1, height = -1;
     };
     Place PlaceOf(const std::string& window) const;
+    // How many colours the screen shows where the window's inside lies, read from the server's screen as a
+    // person sees it and not from the window: one whose painting never reached the screen shows one.
+    int ColoursOnScreen(const std::string& window) const;
 
 private:
     std::optional<Child> server_;

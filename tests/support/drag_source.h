@@ -1,4 +1,5 @@
-// A program that drags files onto the desktop as another application would, and the hand that moves them.
+// A program that drags files or a text onto the desktop as another application would, and the hand that moves
+// them.
 #pragma once
 
 #include "tests/support/child.h"
@@ -23,6 +24,11 @@ namespace kn::test {
 class DragSource {
 public:
     enum class Drop { Taken, Refused };
+
+    // One that drags a text, given in UTF-8, instead of files.
+    static constexpr struct Text {
+    } kText{};
+    DragSource(Text, const std::string& text) : DragSource(std::vector<std::string>{"--text=" + text}) {}
 
     explicit DragSource(std::vector<std::string> files)
     {

@@ -2,7 +2,9 @@
 
 #include "platform/gui/windows/message_box.h"
 #include "tests/support/desktop.h"
+#include "tests/windows/fixture.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace kn::test {
@@ -21,6 +23,69 @@ TEST(MessageBoxOnTheDesktop, IsAsWideAsItsTitle)
     desktop.Press({"Return"});
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
     EXPECT_GE(width, 7 * static_cast<int>(title.size()) + 80);
+}
+
+// What the window manager is told of the window: the output of xprop for one property.
+std::string PropertyOf(const std::string& window, const std::string& property)
+{
+    std::string told;
+    FILE* xprop = popen(("xprop -id " + window + " " + property).c_str(), "r");
+    if (!xprop)
+        return told;
+    for (char line[512]; std::fgets(line, sizeof line, xprop);)
+        told += line;
+    pclose(xprop);
+    return told;
+}
+
+// The functions and decorations that the window's motif hints allow, as in "0x3, 0x26, 0x1e": flags first.
+std::pair<unsigned, unsigned> MotifHintsOf(const std::string& window)
+{
+    unsigned flags = 0, functions = 0, decorations = 0;
+    const std::string told = PropertyOf(window, "_MOTIF_WM_HINTS");
+    const size_t equals = told.find('=');
+    if (equals == told.npos ||
+        std::sscanf(told.c_str() + equals + 1, " %x, %x, %x", &flags, &functions, &decorations) != 3)
+        return {~0u, ~0u};
+    constexpr unsigned kFunctions = 1, kDecorations = 2;
+    return {flags & kFunctions ? functions : ~0u, flags & kDecorations ? decorations : ~0u};
+}
+
+// A dialog and a message box over their owner are told to the window manager as dialogs of that owner, which
+// offer neither minimize nor maximize. (Some window managers draw those buttons on every title bar anyway.)
+TEST(MessageBoxOnTheDesktop, AndADialogAreDialogsOfTheirOwnerWithoutMinimizeOrMaximize)
+{
+    constexpr unsigned kMinimizeFunction = 0x8, kMaximizeFunction = 0x10;
+    constexpr unsigned kMinimizeDecoration = 0x20, kMaximizeDecoration = 0x40;
+    const Desktop desktop;
+    Child program([] {
+        const HWND owner = Plain("Owner", kPopup, nullptr, {20, 20, 1260, 880});
+        Plain("Customer List", kPopup, owner, {480, 360, 800, 540});
+        return MessageBox("The customer list is printed.", "Printed", MB_OK) == IDOK ? 0 : 1;
+    });
+    const std::string box = desktop.AwaitActive("Printed", Desktop::Match::Whole);
+    FILE* search = popen("xdotool search --name '^Customer List$'", "r");
+    char found[64] = "";
+    if (search) {
+        if (!std::fgets(found, sizeof found, search))
+            found[0] = 0;
+        pclose(search);
+    }
+    const std::string dialog = std::string(found).substr(0, std::string(found).find('\n'));
+    ASSERT_FALSE(dialog.empty());
+    for (const std::string& window : {box, dialog}) {
+        EXPECT_THAT(PropertyOf(window, "_NET_WM_WINDOW_TYPE"),
+                    testing::HasSubstr("_NET_WM_WINDOW_TYPE_DIALOG"))
+            << window;
+        EXPECT_THAT(PropertyOf(window, "WM_TRANSIENT_FOR"), testing::HasSubstr("window id")) << window;
+        const auto [functions, decorations] = MotifHintsOf(window);
+        EXPECT_EQ(functions & (kMinimizeFunction | kMaximizeFunction), 0u) << window;
+        EXPECT_EQ(decorations & (kMinimizeDecoration | kMaximizeDecoration), 0u) << window;
+    }
+    EXPECT_THAT(PropertyOf(box, "_NET_WM_ALLOWED_ACTIONS"),
+                testing::Not(testing::HasSubstr("_NET_WM_ACTION_MAXIMIZE")));
+    desktop.Press({"Return"});
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
 } // namespace

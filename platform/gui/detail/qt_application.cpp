@@ -71,6 +71,11 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+bool WindowsMayOpen()
+{
+    return HasDisplay() || displayRefused || qgetenv("QT_QPA_PLATFORM") == "offscreen";
+}
+
 void StartGraphics()
 {
     QtApplication();

@@ -5,6 +5,7 @@
 
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
+#include "platform/gui/windows/message_box.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
@@ -45,7 +46,12 @@ DragData Read(const QMimeData& mime)
             data.files->push_back(DosFileOf(url));
     }
     if (mime.hasText()) {
-        std::string text = FromQString(mime.text());
+        // A text that the code page cannot hold is not offered: stored with another letter in place of one,
+        // it would be wrong wherever it is shown or printed.
+        const std::optional<std::string> held = FromQStringExactly(mime.text());
+        if (!held)
+            return data;
+        const std::string& text = *held;
         std::string breaks;
         for (size_t at = 0; at < text.size(); ++at)
             if (text[at] != '\n' || at == 0 || text[at - 1] != '\r')
@@ -121,6 +127,9 @@ public:
             auto* drop = static_cast<QDropEvent*>(event);
             const InsideQt inside;
             Answer(*drop, last_ ? target_->Drop(data_, Keys(*drop), Point(*drop)) : DROPEFFECT_NONE);
+            // A text refused for its letters is refused aloud, as when it is typed or pasted.
+            if (last_ == DROPEFFECT_NONE && drop->mimeData()->hasText() && !data_.text)
+                MessageBeep();
             return true;
         }
         default: return false;

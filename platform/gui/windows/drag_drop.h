@@ -1,8 +1,9 @@
 // Dropping files and text from other programs onto a window.
 //
 // What a drag carries is read once, when it enters: the files as DOS paths, and text in code page 1252
-// with CR for a line break. A file that lies on no drive, or whose name the code page cannot spell, is
-// given as an empty path, which names no file.
+// with CR for a line break; a text with a character that the code page lacks is not offered, and its drop
+// beeps. A file that lies on no drive, or whose name the code page cannot spell, is given as an empty path,
+// which names no file.
 #pragma once
 
 #include "platform/gui/windows/messages.h"

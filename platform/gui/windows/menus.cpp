@@ -74,12 +74,25 @@ void Fill(QWidget* widget, HMENU handle, const MenuListener& listener)
     }
 }
 
+// Return chooses it at once, and the status line tells of it.
+void HighlightFirstItem(QMenu* popup)
+{
+    const QList<QAction*> actions = popup->actions();
+    const auto first =
+        std::ranges::find_if(actions, [](const QAction* a) { return a->isEnabled() && !a->isSeparator(); });
+    if (first != actions.end() && !(*first)->menu())
+        popup->setActiveAction(*first);
+}
+
 void Attach(QMenu* popup, HMENU handle, const MenuListener& listener)
 {
     QObject::connect(popup, &QMenu::aboutToShow, [=] {
         const InsideQt inside;
         SendMessage(listener.window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle));
         Fill(popup, handle, listener);
+        // However it was opened: Qt leaves a menu of the bar that a click opened without one.
+        if (qobject_cast<QMenuBar*>(popup->parentWidget()))
+            HighlightFirstItem(popup);
     });
     QObject::connect(popup, &QMenu::aboutToHide, [=] {
         PostMessage(listener.window, WM_MENUSELECT, 0);
@@ -109,13 +122,8 @@ bool OpenBarMenu(FrameWindow& frame, char mnemonic)
             continue;
         QMenuBar* bar = frame.MainWindow().menuBar();
         QAction* action = bar->actions().at(position);
-        if (QMenu* popup = action->menu()) {
+        if (action->menu()) {
             bar->setActiveAction(action);
-            const QList<QAction*> actions = popup->actions();
-            const auto first = std::ranges::find_if(
-                actions, [](const QAction* a) { return a->isEnabled() && !a->isSeparator(); });
-            if (first != actions.end() && !(*first)->menu())
-                popup->setActiveAction(*first);
         } else {
             action->trigger();
         }

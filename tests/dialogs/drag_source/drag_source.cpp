@@ -1,6 +1,6 @@
-// Another program for the drop tests: a window that drags the host files named on its command line, and
-// their names as text, from a press of the mouse in it. It prints a line when the drag has begun, one each
-// time the target answers with another action, and the action that the drop ended with.
+// Another program for the drop tests: a window that drags the host files named on its command line, or the
+// text given as --text=..., from a press of the mouse in it. It prints a line when the drag has begun, one
+// each time the target answers with another action, and the action that the drop ended with.
 
 #include <QApplication>
 #include <QDrag>
@@ -25,7 +25,7 @@ void Say(const char* what, std::optional<Qt::DropAction> action = {})
 
 class Source : public QWidget {
 public:
-    explicit Source(QList<QUrl> urls) : urls_(std::move(urls))
+    Source(QList<QUrl> urls, std::optional<QString> text) : urls_(std::move(urls)), text_(std::move(text))
     {
         setWindowTitle("Drag Source");
         setGeometry(20, 20, 200, 120);
@@ -36,7 +36,10 @@ private:
     {
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls(urls_);
+        if (text_)
+            data->setText(*text_);
+        else
+            data->setUrls(urls_);
         drag->setMimeData(data);
         QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) { Say("action", action); });
         // Runs inside the drag's own loop, once the drag holds the pointer.
@@ -46,6 +49,7 @@ private:
     }
 
     QList<QUrl> urls_;
+    std::optional<QString> text_;
 };
 
 } // namespace
@@ -54,9 +58,15 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QList<QUrl> urls;
-    for (int argument = 1; argument < argc; ++argument)
-        urls.push_back(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[argument])));
-    Source source(urls);
+    std::optional<QString> text;
+    for (int argument = 1; argument < argc; ++argument) {
+        const QString given = QString::fromUtf8(argv[argument]);
+        if (given.startsWith("--text="))
+            text = given.mid(7);
+        else
+            urls.push_back(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[argument])));
+    }
+    Source source(urls, text);
     source.show();
     return QApplication::exec();
 }
