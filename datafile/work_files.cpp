@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace kn::datafile {
 
@@ -21,19 +22,23 @@ constexpr std::string_view kRollbackSuffix = "\xE2\x88\xB6rollback";
 // The byte of the list that its living run holds locked.
 constexpr int64_t kLiveByte = 0;
 
-// Lines of the list: "?" and a name about to be made, or "=", the made file's identity and its name.
+// Lines of the list: "?" and a name about to be made, "=", the made file's identity and its name, "-" and
+// the name of a made file that the run deleted, or "!" and the name of one that goes with the file that
+// the run puts in the data file's place.
 constexpr char kMaking = '?';
 constexpr char kMade = '=';
+constexpr char kDeleted = '-';
 constexpr char kKept = '!';
 
 thread_local WorkFileList* running = nullptr;
 
-std::optional<FileIdentity> IdentityOf(const std::string& path, HANDLE open)
+// Whether the file under a listed name is the one the run made: the same identity, or, for a name that the
+// run may have been killed in making before it could list the identity, an empty file, which loses nothing.
+bool TheRunsOwn(const File& file, const std::optional<FileIdentity>& identity)
 {
-    if (open != INVALID_HANDLE_VALUE)
-        return GetFileIdentity(open);
-    const File file(path, GENERIC_READ, kShareAll);
-    return file ? GetFileIdentity(file.Handle()) : std::nullopt;
+    if (!file)
+        return false;
+    return identity ? GetFileIdentity(file.Handle()) == identity : GetFileSize(file.Handle()) == 0;
 }
 
 } // namespace
@@ -57,10 +62,18 @@ WorkFileList::WorkFileList(std::string_view dataPath) : dataPath_(dataPath), out
         list_ = INVALID_HANDLE_VALUE;
     }
     running = this;
+    observer_ = ObserveFiles([](FileEvent event, std::string_view path, HANDLE file) {
+        const KeepLastError keep;
+        if (running && event == FileEvent::Made)
+            running->Made(path, file);
+        else if (running && event == FileEvent::Deleted)
+            running->Deleted(path);
+    });
 }
 
 WorkFileList::~WorkFileList()
 {
+    ObserveFiles(observer_);
     running = outer_;
     if (list_ == INVALID_HANDLE_VALUE)
         return;
@@ -79,22 +92,40 @@ void WorkFileList::Add(char what, const std::string& line)
     }
 }
 
+void WorkFileList::Making(const std::string& path)
+{
+    Add(kMaking, " " + path);
+    making_ = GetFullPathName(path);
+}
+
+void WorkFileList::Made(std::string_view path, HANDLE file)
+{
+    if (making_.empty() || GetFullPathName(path) != making_)
+        return;
+    const std::string name = std::exchange(making_, {});
+    // A file whose identity cannot be had is not listed: at worst it is left behind, never another's lost.
+    if (const std::optional<FileIdentity> identity = GetFileIdentity(file)) {
+        Add(kMade, Format(" %llu %llu %s", static_cast<unsigned long long>(identity->volume),
+                          static_cast<unsigned long long>(identity->number), name.c_str()));
+        made_[GetFullPathName(name)] = name;
+    }
+}
+
+// Another file may take the name and, once this one is gone, even its identity.
+void WorkFileList::Deleted(std::string_view path)
+{
+    if (const auto listed = made_.find(GetFullPathName(path)); listed != made_.end()) {
+        Add(kDeleted, " " + listed->second);
+        made_.erase(listed);
+    }
+}
+
 // The notes leave the last error as the run's own calls left it.
 void NoteWorkFileName(const std::string& path)
 {
     const KeepLastError keep;
     if (running)
-        running->Add(kMaking, " " + path);
-}
-
-void NoteWorkFile(const std::string& path, HANDLE open)
-{
-    const KeepLastError keep;
-    if (!running)
-        return;
-    if (const std::optional<FileIdentity> identity = IdentityOf(path, open))
-        running->Add(kMade, Format(" %llu %llu %s", static_cast<unsigned long long>(identity->volume),
-                                   static_cast<unsigned long long>(identity->number), path.c_str()));
+        running->Making(path);
 }
 
 void KeepWorkFile(const std::string& path)
@@ -112,7 +143,7 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
     const std::optional<Bytes> bytes = list.ReadAll();
     if (!bytes)
         return;
-    // Each name with the identity that its last file was made with, when the list got that far.
+    // Each name with the identity that its last file was made with; none when the run had not made it yet.
     std::map<std::string, std::optional<FileIdentity>> made;
     std::set<std::string> kept;
     std::istringstream lines(std::string(bytes->begin(), bytes->end()));
@@ -124,8 +155,8 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
             std::string name;
             std::getline(fields, name);
             made[name] = identity;
-        } else if (!line.empty() && line[0] == kMaking && line.size() > 2) {
-            made[line.substr(2)] = std::nullopt; // a name made again, after its first file went
+        } else if (!line.empty() && (line[0] == kMaking || line[0] == kDeleted) && line.size() > 2) {
+            made[line.substr(2)] = std::nullopt; // the file it was made with went
         } else if (!line.empty() && line[0] == kKept && line.size() > 2) {
             kept.insert(line.substr(2));
         }
@@ -139,13 +170,14 @@ void RemoveLeftWorkFiles(std::string_view dataPath, HANDLE data)
             continue;
         if (GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES)
             continue;
-        if (identity && IdentityOf(name, INVALID_HANDLE_VALUE) != identity)
+        if (!TheRunsOwn(File(name, GENERIC_READ, kShareAll), identity))
             continue;
         // One in use stays, with the rollback file that its holder may still need.
         const File work(name, GENERIC_READ | GENERIC_WRITE, 0);
-        if (!work)
+        if (!TheRunsOwn(work, identity))
             continue;
-        DeleteSideFile(name, kRollbackSuffix);
+        if (identity)
+            DeleteSideFile(name, kRollbackSuffix);
         DeleteOpenFile(work.Handle());
     }
     list.Close();

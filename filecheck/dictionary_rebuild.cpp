@@ -619,8 +619,6 @@ bool knDictCkRbld::RebuildFromDictFile(const char* dictionary)
                                         : short(Status::FileNotFound);
         if (status == Status::Ok) {
             made.file = create.file;
-            const ixf_control_block* engine = made.Engine();
-            NoteWorkFile(made.path, engine ? engine->handle : INVALID_HANDLE_VALUE);
             break;
         }
         // The create is create-new: a name that another run took first gives "exists".

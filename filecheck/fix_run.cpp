@@ -227,8 +227,6 @@ int knNewFileRbld::CreateNewFile(knCkRbldFile& newFile)
         // A failure that the sink let pass is a failure all the same: the new file must be whole.
         datafile::NoteWorkFileName(newPath_);
         const int answer = newFile.Create(newPath_.c_str(), request_, dictionary_, type.c_str(), event_);
-        if (newFile.FileNumber() != 0 && newFile.FileBlock() && newFile.FileBlock()->engine)
-            datafile::NoteWorkFile(newPath_, newFile.FileBlock()->engine->handle);
         if (answer == Answer::GoOn && newFile.LastStatus() == Status::Ok)
             break;
         if (newFile.FileNumber() != 0) {

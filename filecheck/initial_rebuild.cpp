@@ -142,8 +142,6 @@ int knFileCkRbld::CheckWorkSpace()
             datafile::NoteWorkFileName(probe);
         HANDLE file = probe.empty() ? INVALID_HANDLE_VALUE
                                     : CreateFile(probe, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
-        if (file != INVALID_HANDLE_VALUE)
-            datafile::NoteWorkFile(probe, file);
         if (file == INVALID_HANDLE_VALUE) {
             if (!probe.empty() &&
                 (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
@@ -152,7 +150,8 @@ int knFileCkRbld::CheckWorkSpace()
         } else if (!CloseHandle(file)) {
             kind = WriteFailureKind();
             DeleteFile(probe);
-        } else if (!DeleteFile(probe)) {
+        } else if (!DeleteFile(probe) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            // An empty file under a name that a killed run listed may go with the clean-up of its data file.
             kind = EventKind::CannotDeleteWorkFiles;
         }
         break;
@@ -181,8 +180,6 @@ int knFileCkRbld::RecreateFile()
         datafile::NoteWorkFileName(copy);
         result = ixf_create(cb_.get(), copy.c_str(), kExclusive, kMachineOrder, nullptr);
     }
-    if (result == kOk)
-        datafile::NoteWorkFile(copy, cb_->handle);
     if (copy.empty() || result != kOk) {
         const int32_t kind = copy.empty() ? EventKind::IoError : WriteFailureKind();
         cb_.reset();
@@ -259,8 +256,6 @@ int knFileCkRbld::SeparateIncompleteRecords()
         datafile::NoteWorkFileName(rejectsPath_);
         result =
             ixf_rebuild_file(copyPath_.c_str(), rejectsPath_.c_str(), nullptr, progress_.checkingLengths, 0);
-        if (result != kCannotCreateNew)
-            datafile::NoteWorkFile(rejectsPath_, INVALID_HANDLE_VALUE);
         if (result == kCannotCreateNew && GetFileAttributes(rejectsPath_) == INVALID_FILE_ATTRIBUTES)
             break; // not a lost race for the name
     }

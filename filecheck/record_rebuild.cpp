@@ -951,8 +951,6 @@ int knRecordRbld::OpenRejects()
             result = ixf_create(rejects_.get(), rejectsPath_.c_str(), kExclusive, kMachineOrder, nullptr);
         }
         if (result == kOk)
-            datafile::NoteWorkFile(rejectsPath_, rejects_->handle);
-        if (result == kOk)
             result = ixf_set_commit_mode(rejects_.get(), kCommitDeferred);
         for (int index = 1; index <= datafile::kAttachmentIndex && result == kOk; ++index)
             result = ixf_add_index(rejects_.get(), index, index);

@@ -2,6 +2,7 @@
 
 #include "platform/sys/clock.h"
 #include "platform/sys/detail/dos_path.h"
+#include "platform/sys/detail/file_observer.h"
 #include "platform/sys/detail/shared_file.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
@@ -101,7 +102,10 @@ bool DeleteFile(std::string_view path)
         return false;
     const std::string host = HostPathOf(path);
     const auto file = SharedFile::Seize(host);
-    return file && Succeeded(unlink(host.c_str()));
+    if (!file || !Succeeded(unlink(host.c_str())))
+        return false;
+    TellFileObserver(FileEvent::Deleted, path, INVALID_HANDLE_VALUE);
+    return true;
 }
 
 bool MoveFile(std::string_view from, std::string_view to)

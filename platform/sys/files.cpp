@@ -3,6 +3,7 @@
 #include "platform/sys/files.h"
 
 #include "platform/sys/detail/dos_path.h"
+#include "platform/sys/detail/file_observer.h"
 #include "platform/sys/detail/objects.h"
 #include "platform/sys/detail/shared_file.h"
 #include "platform/sys/paths.h"
@@ -12,11 +13,14 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace kn;
 using namespace kn::sys;
 
 namespace {
+
+thread_local FileObserver fileObserver = nullptr;
 
 struct Range {
     int64_t offset;
@@ -115,7 +119,21 @@ HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD dispos
         SharedFile::Open(path, empties ? access | GENERIC_WRITE : access, share, disposition, audience);
     if (!file || (empties && !Empty(file->Host())))
         return INVALID_HANDLE_VALUE;
-    return AddObject(std::make_shared<OpenFile>(std::move(*file), access));
+    const HANDLE handle = AddObject(std::make_shared<OpenFile>(std::move(*file), access));
+    if (disposition == CREATE_NEW && handle != INVALID_HANDLE_VALUE)
+        TellFileObserver(FileEvent::Made, path, handle);
+    return handle;
+}
+
+FileObserver kn::ObserveFiles(FileObserver observer)
+{
+    return std::exchange(fileObserver, observer);
+}
+
+void kn::sys::TellFileObserver(FileEvent event, std::string_view path, HANDLE file)
+{
+    if (fileObserver)
+        fileObserver(event, path, file);
 }
 
 bool ReadFile(HANDLE handle, void* buffer, size_t size, size_t* count)

@@ -33,6 +33,18 @@ enum class Audience { Everyone, Group, Owner };
 HANDLE CreateFile(std::string_view path, DWORD access, DWORD share, DWORD disposition,
                   kn::Audience audience = kn::Audience::Everyone);
 
+namespace kn {
+
+// Told, on the thread that set it, of each file that CreateFile makes CREATE_NEW there, with the path as
+// given and the handle, as soon as the file exists and before anything is written to it; and of each file
+// that DeleteFile deletes there, once it is gone (the handle is then INVALID_HANDLE_VALUE). Answers the one
+// it replaces.
+enum class FileEvent { Made, Deleted };
+using FileObserver = void (*)(FileEvent event, std::string_view path, HANDLE file);
+FileObserver ObserveFiles(FileObserver observer);
+
+} // namespace kn
+
 // Reading at or across the end succeeds with a smaller count. Writing is all or a failure.
 bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* count);
 bool WriteFile(HANDLE file, const void* data, size_t size);

@@ -5,6 +5,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/file_block.h"
 #include "datafile/marks.h"
+#include "datafile/work_files.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/faults.h"
@@ -17,6 +18,7 @@
 #include "tests/support/child.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
@@ -2041,7 +2043,8 @@ TEST_F(FixRepairs, ARepairKilledAnywhereLeavesTheOriginalOrTheFixedFile)
 }
 
 // What a fix killed at any write left beside the file, its work files and their rollback files, goes with the
-// next check or fix of the file; a rejects file that a fix that ended kept stays.
+// next check or fix of the file; a rejects file that a fix that ended kept stays, and so does the one of a
+// fixed file that the killed fix had put in place.
 TEST_F(FixRepairs, WhatAKilledFixLeftGoesWithTheNextRun)
 {
     const std::string damaged = Damaged(Contents(kPath), BreakTheChainOfC0005);
@@ -2065,18 +2068,52 @@ TEST_F(FixRepairs, WhatAKilledFixLeftGoesWithTheNextRun)
                 break;
             ASSERT_EQ(result, Child::kKilled) << n;
             killed += !LeftBehind().empty();
+            // Killed once it had put the fixed file in place, the fix leaves the rejects file that goes with
+            // it.
+            const bool fixed = Contents(kPath) != damaged;
             if (fixAfter) {
                 ASSERT_TRUE(RunFix()) << n << "\n" << Dump();
                 EXPECT_EQ(LeftBehind().size(), 1u) << n << ": the rejects file alone";
             } else {
                 Recorder quiet;
                 RunCheck(knCkRbldSink(&quiet, &Recorder::Handle));
-                EXPECT_THAT(LeftBehind(), testing::IsEmpty()) << n;
+                EXPECT_EQ(LeftBehind().size(), fixed ? 1u : 0u) << n;
             }
             EXPECT_EQ(listed(), 0) << n;
         }
         EXPECT_GT(killed, 10);
     }
+}
+
+// A fix killed after it listed the names of its next work files but before it made them leaves those names
+// free: a fix of another file in the folder may take one for the rejects file that it keeps, and the next
+// check of the first file leaves those rejects where they are.
+TEST_F(FixRepairs, AKilledFixLeavesTheRejectsOfAnotherUnderANameItHadNotMade)
+{
+    constexpr char kFirst[] = R"(C:\first.tsk)";
+    const std::string sound = Contents(kPath);
+    PutFile(kFirst, sound);
+    // As many as a fix makes, so that the other fix's rejects file has one of them.
+    constexpr long kListed = 8;
+    ASSERT_EQ(Child([&] {
+                  const datafile::WorkFileList list(kFirst);
+                  for (long number = 1; number <= kListed; ++number)
+                      datafile::NoteWorkFileName(datafile::FreeWorkName(GetFullPathName(kFirst), number));
+                  std::_Exit(0); // killed before it made any
+                  return 1;
+              }).Wait(),
+              0);
+    PutFile(kPath, Damaged(sound, BreakTheChainOfC0005));
+    ASSERT_TRUE(RunFix()) << Dump();
+    const std::vector<std::string> rejects = LeftBehind();
+    ASSERT_EQ(rejects.size(), 1u);
+    const std::string rejectsPath = R"(C:\)" + rejects[0];
+    const std::string kept = Contents(rejectsPath);
+
+    Recorder quiet;
+    EXPECT_TRUE(RunCheck(knCkRbldSink(&quiet, &Recorder::Handle), kFirst));
+    ASSERT_EQ(LeftBehind(), rejects);
+    EXPECT_TRUE(Contents(rejectsPath) == kept);
 }
 
 // A full disk from any write on fails such a fix, tells it, and leaves the original and no work file.
