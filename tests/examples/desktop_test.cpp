@@ -231,6 +231,17 @@ Desktop::Place InsideOf(const std::string& window)
     return place;
 }
 
+// Answers the example's login by keys, and the frame's id once it is active.
+std::string LogIn(const Desktop& desktop, const std::string& id, const std::string& password)
+{
+    desktop.AwaitActive("Operator Login");
+    desktop.Type(id);
+    desktop.Press({"Tab"});
+    desktop.Type(password);
+    desktop.Press({"Return"});
+    return desktop.AwaitActive(kFrame);
+}
+
 // Whether the window lies inside the frame, each by its inside: "" when it does, else both places.
 std::string OutsideTheFrame(const std::string& window, const std::string& frame)
 {
@@ -634,12 +645,7 @@ TEST_F(OnADesktop, TheRightToUpgradeFilesIsGivenInSecuritySetup)
 
     DocumentWindows documents;
     Child example = StartExample(documents);
-    desktop.AwaitActive("Operator Login");
-    desktop.Type("boss");
-    desktop.Press({"Tab"});
-    desktop.Type("pw");
-    desktop.Press({"Return"});
-    const std::string frame = desktop.AwaitActive(kFrame);
+    const std::string frame = LogIn(desktop, "boss", "pw");
     desktop.Press({"alt+t", "s"}); // Operator Security
     documents.AwaitActive(desktop, frame, "Security Setup - Operators");
     desktop.Press({"Down", "alt+s"}); // the clerk's permissions
@@ -669,12 +675,7 @@ TEST_F(OnADesktop, ChangeFileAccessLiesInsideTheFrame)
     }
     DocumentWindows documents;
     Child example = StartExample(documents);
-    desktop.AwaitActive("Operator Login");
-    desktop.Type("boss");
-    desktop.Press({"Tab"});
-    desktop.Type("pw");
-    desktop.Press({"Return"});
-    const std::string frame = desktop.AwaitActive(kFrame);
+    const std::string frame = LogIn(desktop, "boss", "pw");
     desktop.Press({"alt+t", "c"});
     const std::string chooser = desktop.AwaitActive("Change File Access");
     ShootActiveWindow("fits-ChangeFileAccess-file");
@@ -688,7 +689,7 @@ TEST_F(OnADesktop, ChangeFileAccessLiesInsideTheFrame)
     ShootActiveWindow("fits-ChangeFileAccess");
     EXPECT_EQ(OutsideTheFrame(window, frame), "");
     desktop.Press({"Escape"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    desktop.AwaitActive(kFrame);
     desktop.Press({"alt+F4"});
     EXPECT_EQ(desktop.AwaitEnd(example), 0);
 }

@@ -49,6 +49,16 @@ inline Child StartExample()
     });
 }
 
+// Waits, for a minute at most, until the program tells that text; keeps and answers the last one heard.
+inline std::string AwaitLine(const ProgramLines& lines, std::string& heard, const std::string& text)
+{
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         heard != text && std::chrono::steady_clock::now() < end;)
+        if (const auto line = lines.Hear(std::chrono::milliseconds(500)))
+            heard = *line;
+    return heard;
+}
+
 // What the control with the keyboard focus shows, as a program on the desktop tells it whenever it changed.
 class FocusTexts {
 public:
@@ -60,14 +70,7 @@ public:
     }
 
     // Waits until the focus shows that text; answers the last one heard.
-    std::string Await(const std::string& text)
-    {
-        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-             heard_ != text && std::chrono::steady_clock::now() < end;)
-            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
-                heard_ = *line;
-        return heard_;
-    }
+    std::string Await(const std::string& text) { return AwaitLine(lines_, heard_, text); }
 
 private:
     ProgramLines lines_;
@@ -164,14 +167,7 @@ public:
     }
 
     // Waits until the program tells that; answers the last heard.
-    std::string Await(const std::string& text)
-    {
-        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-             heard_ != text && std::chrono::steady_clock::now() < end;)
-            if (const auto line = lines_.Hear(std::chrono::milliseconds(500)))
-                heard_ = *line;
-        return heard_;
-    }
+    std::string Await(const std::string& text) { return AwaitLine(lines_, heard_, text); }
 
 private:
     static void Collect(HWND window, std::vector<HWND>& tabs, std::vector<HWND>& scrolled)
