@@ -16,6 +16,7 @@
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/report.h"
 #include "tests/support/child.h"
+#include "tests/support/record_image.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -4068,16 +4069,7 @@ std::set<std::pair<short, std::string>> NamedOutside(std::string image, size_t l
 // a record that is not back is one that no entry outside the leaf names.
 void FixSweep::LoseEachLeaf(const std::function<std::string(size_t leaf, size_t next)>& bytesOf)
 {
-    std::vector<size_t> leaves;
-    for (size_t block = recmgr::kBlockSize; block + recmgr::kBlockSize <= sound_.size();
-         block += recmgr::kBlockSize) {
-        int16_t level = -1;
-        int16_t count = 0;
-        std::memcpy(&level, sound_.data() + block + 12, sizeof level);
-        std::memcpy(&count, sound_.data() + block + 14, sizeof count);
-        if (level == 0 && count > 0)
-            leaves.push_back(block);
-    }
+    const std::vector<size_t> leaves = test::LeavesOf(sound_);
     ASSERT_GE(leaves.size(), 10u);
     const auto codeOf = [](const std::pair<short, std::string>& id, const Row& row) {
         return row.at(id.first == kCustomer ? "CODE" : id.first == kExtras ? "XCODE" : "INVOICE");

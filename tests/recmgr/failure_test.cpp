@@ -3,6 +3,7 @@
 #include "platform/sys/paths.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
+#include "tests/support/record_image.h"
 
 #include <cstring>
 #include <filesystem>
@@ -569,15 +570,7 @@ TEST(Damage, ALeafLostToZerosOrToACopyOfAnotherIsTold)
 {
     const Records records = MakeFile(40, 100);
     const std::string image = test::Contents(kPath);
-    std::vector<size_t> leaves;
-    for (size_t at = kBlockSize; at + kBlockSize <= image.size(); at += kBlockSize) {
-        int16_t level = -1;
-        int16_t count = 0;
-        std::memcpy(&level, image.data() + at + 12, sizeof level);
-        std::memcpy(&count, image.data() + at + 14, sizeof count);
-        if (level == 0 && count > 0)
-            leaves.push_back(at);
-    }
+    const std::vector<size_t> leaves = test::LeavesOf(image);
     ASSERT_GE(leaves.size(), 3u);
     const size_t lost = leaves[1];
     const auto keysIn = [&](size_t at) {

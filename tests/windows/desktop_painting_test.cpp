@@ -29,13 +29,7 @@ int ShowDialogAndBoxOverTheirOwner()
         if (id == IDOK || id == IDCANCEL)
             loop.End();
     });
-    ShowWindow(dialog, SW_SHOW);
-    GotoDlgCtrl(GetNextDlgTabItem(dialog, nullptr, false));
-    while (const auto message = loop.Next())
-        if (!IsDialogMessage(dialog, *message)) {
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-        }
+    RunDialog(dialog, loop);
     DestroyWindow(dialog);
     return MessageBox("The customer list is printed.", "Printed", MB_OK) == IDOK ? 0 : 1;
 }

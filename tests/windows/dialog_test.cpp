@@ -40,13 +40,7 @@ std::string RunCustomerDialog()
             MessageBox("Save the\rcustomer?", "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES)
             loop.End();
     });
-    ShowWindow(dialog, SW_SHOW);
-    GotoDlgCtrl(GetNextDlgTabItem(dialog, nullptr, false));
-    while (const auto message = loop.Next())
-        if (!IsDialogMessage(dialog, *message)) {
-            TranslateMessage(*message);
-            DispatchMessage(*message);
-        }
+    RunDialog(dialog, loop);
     return kn::Format("%s|%s|%s|%s|%s|asked %d", GetWindowText(name).c_str(), GetWindowText(limit).c_str(),
                       GetWindowText(terms).c_str(), Button_GetCheck(taxable) ? "taxable" : "exempt",
                       Button_GetCheck(post) ? "post" : "mail", asked);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gui/windows/controls.h"
+#include "platform/gui/windows/dialog_keys.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/gui/windows/test_driver.h"
 
@@ -54,6 +55,19 @@ inline HWND Add(HWND parent, std::string_view className, std::string_view text =
                          .rect = rect.IsEmpty() ? RECT{10, top, 210, top + 24} : rect,
                          .parent = parent,
                          .id = id});
+}
+
+// Shows a dialog with the focus on its first control and pumps its messages, through the dialog's keys,
+// until the loop is ended.
+inline void RunDialog(HWND dialog, MessageLoop& loop)
+{
+    ShowWindow(dialog, SW_SHOW);
+    GotoDlgCtrl(GetNextDlgTabItem(dialog, nullptr, false));
+    while (const auto message = loop.Next())
+        if (!IsDialogMessage(dialog, *message)) {
+            TranslateMessage(*message);
+            DispatchMessage(*message);
+        }
 }
 
 class WindowTest : public testing::Test {
