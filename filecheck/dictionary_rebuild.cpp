@@ -6,6 +6,7 @@
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/work_files.h"
+#include "filecheck/detail/alt_key.h"
 #include "filecheck/detail/ascii_case.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/initial_check.h"
@@ -168,11 +169,9 @@ bool RecordFits(knio_file_block& block, ixf_control_block* copy, short type, Byt
         return false;
     std::string text;
     for (short number = 1; number <= block.control.keys; ++number) {
-        const knio_key_entry& alternate = block.Key(number);
-        if (alternate.record_type != type || alternate.inactive ||
-            (alternate.file_code_mask != 0 && (alternate.file_code_mask & block.control.file_code) == 0) ||
-            !knio_build_alt_key(&block, number, text))
+        if (!BuildsAltKey(block, number, type, text))
             continue;
+        const knio_key_entry& alternate = block.Key(number);
         int32_t serial = 0;
         if (alternate.duplicates && alternate.serial_offset >= 0 &&
             alternate.serial_offset + kSerialSize <= std::ssize(record))

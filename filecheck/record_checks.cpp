@@ -5,6 +5,7 @@
 
 #include "datafile/file_block.h"
 #include "datafile/marks.h"
+#include "filecheck/detail/alt_key.h"
 #include "platform/sys/text.h"
 #include "recmgr/ixf.h"
 
@@ -456,11 +457,9 @@ int knRecordCkRbld::CheckAltKeys(short type, bool& sound, bool report)
     ixf_control_block* cb = block.engine.get();
     std::string text;
     for (short key = 1; key <= block.control.keys; ++key) {
-        const knio_key_entry& entry = block.Key(key);
-        if (entry.record_type != type || entry.inactive ||
-            (entry.file_code_mask != 0 && (entry.file_code_mask & block.control.file_code) == 0) ||
-            !knio_build_alt_key(&block, key, text))
+        if (!BuildsAltKey(block, key, type, text))
             continue;
+        const knio_key_entry& entry = block.Key(key);
         int32_t number = 0;
         const Bytes& record = block.recordBuffers[type];
         if (entry.duplicates) {

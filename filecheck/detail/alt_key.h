@@ -1,0 +1,21 @@
+// Which alternate keys a stored record of a type has.
+#pragma once
+
+#include "datafile/dictionary.h"
+#include "datafile/file_block.h"
+
+#include <string>
+
+namespace kn::check {
+
+// Whether alternate key `number` belongs to records of `type`, is active, applies to the file's code and can
+// be built from the record in the type's buffer; the key's text, when it can.
+inline bool BuildsAltKey(const knio_file_block& block, short number, short type, std::string& text)
+{
+    const knio_key_entry& entry = block.Key(number);
+    return entry.record_type == type && !entry.inactive &&
+           (entry.file_code_mask == 0 || (entry.file_code_mask & block.control.file_code) != 0) &&
+           knio_build_alt_key(&block, number, text);
+}
+
+} // namespace kn::check
