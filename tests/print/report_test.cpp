@@ -48,6 +48,36 @@ TEST_F(Report, ComesOutAsAPdfWithEverythingInItsPlace)
     EXPECT_THAT(Messages(), IsEmpty());
 }
 
+// An amount aligned on its point stays inside its column, whether its minus has a place of its own or not.
+TEST_F(Report, KeepsATrailingMinusInsideItsColumn)
+{
+    const short job = Open(Destination::NotChosen, "");
+    ASSERT_NE(job, 0);
+    struct Case {
+        double cents;
+        short sign;
+        const char* shown;
+        int endsBefore; // the column that follows the last character
+    };
+    const Case cases[] = {
+        {1001, 0, "10.01", 51}, {-2002, 0, "20.02-", 51}, {-3003, 1, "30.03-", 51}, {4004, 1, "40.04", 50}};
+    for (const Case& amount : cases) {
+        xp_field_def field{
+            .type = FieldType::Numeric, .column = 41, .width = 10, .decimals = 2, .sign = amount.sign};
+        x_value_def value{.num = amount.cents};
+        xp_put_field(job, &field, &value);
+        PutText(job, 53, "next");
+        xp_wr_line(job, 1, true, false);
+    }
+    xp_cls_printer(job);
+
+    const auto files = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(files.size(), 1u);
+    const PdfPage page = ReadPdf(JoinPath(kPrintoutsFolder, files[0].name)).at(0);
+    for (const Case& amount : cases)
+        EXPECT_NEAR(page.Word(amount.shown).right, LeftOfColumn(amount.endsBefore), 0.3) << amount.shown;
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
