@@ -405,12 +405,21 @@ TEST_F(Report, NamesTheOpenFilesButNotTemporaryOnes)
         record person id
           field ID   Id   numeric 6 key
           field NAME Name alpha 5)");
+    // A file that the program has open twice, as a window and the report each have it, is one file used.
     const DataFile files[] = {DataFile::Create(R"(C:\one.tsp)", "tsp"),
                               DataFile::Create(R"(C:\$$$1.tsp)", "tsp"),
-                              DataFile::Create(R"(C:\two.tsp)", "tsp")};
-    PrintLedger(Open(SetupFor(Destination::TextFile, kText, PrintOption::HeaderFiles)), 1);
-    EXPECT_THAT(Contents(kText), HasSubstr(std::string(58, ' ') + "Files Used: C:\\ONE.TSP\r\n" +
-                                           std::string(70, ' ') + "C:\\TWO.TSP\r\nEntry"));
+                              DataFile::Create(R"(C:\two.tsp)", "tsp"), DataFile::Open(R"(C:\ONE.tsp)")};
+    PrintLedger(
+        Open(SetupFor(Destination::TextFile, kText, PrintOption::HeaderFiles | PrintOption::CoverPage)), 1);
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr(std::string(58, ' ') + "Files Used: C:\\ONE.TSP\r\n" + std::string(70, ' ') +
+                                "C:\\TWO.TSP\r\nEntry"));
+    const std::string cover = text.substr(0, text.find('\f'));
+    EXPECT_THAT(cover, HasSubstr("Files Used"));
+    EXPECT_EQ(std::ranges::count(SplitLines(cover), std::string_view("C:\\ONE.TSP"),
+                                 [](std::string_view line) { return Trim(line, " "); }),
+              1)
+        << cover;
 }
 
 TEST_F(Report, SaysSoWhenOnlyTheCloseFails)
