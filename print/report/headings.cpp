@@ -6,8 +6,11 @@
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "platform/sys/text.h"
 #include "print/fonts/job_fonts.h"
 #include "print/report/layout.h"
+
+#include <algorithm>
 
 using namespace kn;
 using namespace kn::print;
