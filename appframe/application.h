@@ -174,6 +174,7 @@ private:
     bool initialised_ = false;
     bool closed_ = false;
     bool refused_ = false;
+    bool started_ = false; // the foreground is up, and its start is logged
     bool exitWarningShown_ = false;
     knSemaphore* applicationSemaphore_ = nullptr;
     knSemaphore* mainSemaphore_ = nullptr;

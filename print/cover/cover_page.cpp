@@ -18,6 +18,7 @@
 #include "select/ranges.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace kn;
 using namespace kn::print;
@@ -125,9 +126,10 @@ void AddPrintedBy(CoverLines& lines, const Fonts& fonts)
     lines.Centred(DateText(date) + "  at  " + TimeText(time), fonts.base);
 }
 
+// A file open twice, for a window and for the report, is named once.
 void AddFiles(CoverLines& lines, const Fonts& fonts)
 {
-    bool first = true;
+    std::vector<std::string> listed;
     for (short file = 1; file <= kListedFiles; ++file) {
         if (!xio_file_open(file))
             continue;
@@ -136,11 +138,14 @@ void AddFiles(CoverLines& lines, const Fonts& fonts)
         const std::string name(TextOf(definition.path));
         if (name.size() >= 4 && EqualNoCase(std::string_view(name).substr(name.size() - 4), ".DCT"))
             continue;
-        if (std::exchange(first, false)) {
+        if (std::ranges::any_of(listed, [&](const std::string& other) { return EqualNoCase(other, name); }))
+            continue;
+        if (listed.empty()) {
             lines.StartSection();
             lines.Centred("Files Used", fonts.underlined);
         }
         lines.Centred(name, fonts.base);
+        listed.push_back(name);
     }
 }
 

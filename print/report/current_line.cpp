@@ -23,11 +23,14 @@ std::string WithLinesDrawn(std::string_view given)
     return text;
 }
 
-void Align(_field_desc& placed, const xp_field_def& field)
+// A column without a sign position still shows a minus, behind the number: it is counted with the decimals
+// as a sign position is, so that it stays inside the column.
+void Align(_field_desc& placed, const xp_field_def& field, std::string_view text)
 {
     if (field.type == FieldType::Numeric && field.decimals > 0 && !field.alternate_form) {
+        const bool trailingSign = (field.sign && !field.leading_minus) || text.ends_with('-');
         placed.format = FieldFormat::Decimal;
-        placed.decimals = field.decimals + (field.sign && !field.leading_minus);
+        placed.decimals = static_cast<short>(field.decimals + trailingSign);
     } else if (field.right_justify) {
         placed.format = FieldFormat::Right;
     } else if (field.centre) {
@@ -64,7 +67,7 @@ void Place(xp_job_def& job, const xp_field_def& field, std::string_view text)
     _field_desc placed = InColumns(job, text, job.column - 1, length, field.print_flags);
     if (field.type == FieldType::Numeric)
         xpf_fd_fill(&placed, field.asterisk_fill ? '*' : field.zero_fill ? '0' : '\0', job);
-    Align(placed, field);
+    Align(placed, field, text);
     job.column += length;
     xpf_pl_insert_field(&job.lines.current.line, &placed);
 }

@@ -6,8 +6,11 @@
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "platform/sys/text.h"
 #include "print/fonts/job_fonts.h"
 #include "print/report/layout.h"
+
+#include <algorithm>
 
 using namespace kn;
 using namespace kn::print;
@@ -128,16 +131,21 @@ std::string SystemDateAndTime(const Headings& headings)
     return "System date and time " + DateText(date) + "  " + TimeText(time, true);
 }
 
+// A file open twice, for a window and for the report, is named once.
 std::vector<std::string> FilesUsed()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> names, seen;
     for (short file = 1; file <= kMaxOpenFiles; ++file) {
         if (!xio_file_open(file))
             continue;
         xio_file_def definition;
         xio_get_def(file, &definition);
-        if (const std::string_view name = TextOf(definition.path); name.find("$$$") == name.npos)
-            names.push_back(std::string(names.empty() ? "Files Used: " : "").append(name));
+        const std::string_view name = TextOf(definition.path);
+        if (name.find("$$$") != name.npos ||
+            std::ranges::any_of(seen, [&](const std::string& other) { return EqualNoCase(other, name); }))
+            continue;
+        names.push_back(std::string(names.empty() ? "Files Used: " : "").append(name));
+        seen.emplace_back(name);
     }
     return names;
 }

@@ -1091,5 +1091,30 @@ TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReporte
         << "the failed write is told";
 }
 
+// Once a member is saved none is on screen, and nothing can be attached until the next one is.
+TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program& program = *recmaint::Program::Of(key);
+    user.Type("ab1{Enter}{Enter}Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(program.iconNumber, 0);
+    bool opened = false;
+    user.Type("{Alt+A}");
+    user.Then([&] {
+        opened = AttachmentsSheet() != nullptr;
+        if (opened)
+            user.Type("{Esc}");
+    });
+    user.Settle();
+    EXPECT_FALSE(opened);
+
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(program.iconResource, recmaint::Icon::NoAttachments) << "the next member has its icon again";
+}
+
 } // namespace
 } // namespace kn::test
