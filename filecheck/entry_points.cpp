@@ -5,6 +5,7 @@
 #include "base/file_utilities.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/upcalls.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
@@ -19,17 +20,12 @@
 #include <vector>
 
 using namespace kn;
+using kn::base::InBackground;
 
 namespace {
 
 constexpr char kBackupQuestion[] = "Do you have a current backup of your data files?";
 constexpr char kFileBackupQuestion[] = "Do you have a current backup of your data file?";
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
 
 // Only an operator at the screen is asked, and only when no macro plays for him.
 bool BackupDeclined(const char* question)

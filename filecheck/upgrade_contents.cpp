@@ -3,6 +3,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/file_utilities.h"
+#include "base/upcalls.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <utility>
 
+using kn::base::InBackground;
+
 namespace kn::check {
 
 namespace {
@@ -28,12 +31,6 @@ bool TerminateRequested()
 {
     knApplication* application = KNGetApplication();
     return application && application->CheckTerminate();
-}
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
 }
 
 bool IsAlphaText(short type)

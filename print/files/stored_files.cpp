@@ -37,6 +37,7 @@
 #include <string>
 
 using namespace kn;
+using kn::base::InBackground;
 using kn::print::Destination;
 using kn::print::PrintOption;
 
@@ -102,11 +103,6 @@ knApplication::MacroStatusType MacroStatus()
     return xm_get_status();
 }
 
-bool InBackground()
-{
-    return KNGetApplication()->InBackground();
-}
-
 bool EditingStep()
 {
     const auto status = MacroStatus();
@@ -122,11 +118,6 @@ bool FromStep()
 {
     return InBackground() || MacroStatus() == knApplication::ChangingStep ||
            MacroStatus() == knApplication::RunningMacro;
-}
-
-knTask* TaskOf(unsigned short id)
-{
-    return KNGetApplication()->FindTask(id);
 }
 
 bool SamePath(std::string_view a, std::string_view b)
