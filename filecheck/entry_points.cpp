@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/upcalls.h"
+#include "base/version_text.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
@@ -84,7 +85,7 @@ short x_upgrade_file(short, const char* path, short interactive)
 
 short xinst_initialize()
 {
-    installer = std::make_unique<knApplication>("Install", "EW", knVersion("5.0.10"), knVersion(""));
+    installer = std::make_unique<knApplication>("Install", "EW", knVersion(kLibraryVersion), knVersion(""));
     if (installer->InitInstance())
         return 1;
     installer.reset();

@@ -9,6 +9,7 @@
 #include "base/library_function.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 #include "filecheck/detail/ascii_case.h"
@@ -40,7 +41,6 @@ constexpr short kSkip = 100;
 constexpr short kBodySize = 10;
 constexpr short kMostFieldProblems = 5;
 constexpr short kMostTypeProblems = 30;
-constexpr char kVersion[] = "5.0.10";
 
 std::string Cut(std::string_view text, size_t most)
 {
@@ -902,7 +902,7 @@ int knCkRbldEventHandler::VersionsLine(const knCkRbldEvent& event)
             append(Format(", %s Min Data ", code.c_str()) + number);
         }
     }
-    append(std::string(", KN DLL ") + kVersion);
+    append(std::string(", KN DLL ") + kLibraryVersion);
     PrintAt0(line);
     xpf_fd_set_position(field_, kProblemIndent);
     return Answer::GoOn;
