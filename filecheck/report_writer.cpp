@@ -367,7 +367,7 @@ void knCkRbldEventHandler::PrintText(const char* text)
 
 void knCkRbldEventHandler::SetSize(short points)
 {
-    _font_spec spec = *font_;
+    xp_font_spec spec = *font_;
     spec.height = spec.width_size = points;
     xpf_fd_set_font(field_, xpf_fs_font_num(&spec));
 }
