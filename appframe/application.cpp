@@ -26,6 +26,12 @@ knTask* kn::TaskOf(unsigned short id)
     return application ? application->FindTask(id) : nullptr;
 }
 
+bool kn::TerminateRequested()
+{
+    knApplication* application = KNGetApplication();
+    return application && application->CheckTerminate();
+}
+
 knApplication::knApplication(const CString& name, const CString& abbreviation, const knVersion& version,
                              const knVersion& minDataVersion)
     : CWinApp(name), abbreviation_(abbreviation), version_(version), minDataVersion_(minDataVersion)

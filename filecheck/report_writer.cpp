@@ -314,12 +314,6 @@ const ProblemText* PlainProblem(int32_t kind)
     return nullptr;
 }
 
-bool TerminateRequested()
-{
-    knApplication* application = KNGetApplication();
-    return application && application->CheckTerminate();
-}
-
 std::string CompanyName()
 {
     xc_control_def control{};

@@ -27,12 +27,6 @@ namespace {
 constexpr size_t kCompanyWidth = 33;
 constexpr size_t kTaskTextWidth = 50;
 
-bool TerminateRequested()
-{
-    knApplication* application = KNGetApplication();
-    return application && application->CheckTerminate();
-}
-
 bool IsAlphaText(short type)
 {
     return type == FieldType::Alpha;

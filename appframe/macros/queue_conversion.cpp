@@ -185,11 +185,6 @@ std::string InitialCaps(std::string text)
     return text;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && kn::EqualNoCase(text.substr(text.size() - end.size()), end);
-}
-
 class QueueConversion {
 public:
     QueueConversion(std::string_view path, const knCkRbldSink& sink) : path_(path), sink_(sink) {}
@@ -237,7 +232,7 @@ private:
 
 std::optional<Failure> QueueConversion::Convert()
 {
-    if (path_.size() < 5 || !EndsWithNoCase(path_, ".que"))
+    if (path_.size() < 5 || !kn::EndsWithNoCase(path_, ".que"))
         return kBadName;
     macroPath_ = path_.substr(0, path_.size() - 4) + ".MAC";
     if (GetFileAttributes(macroPath_) != INVALID_FILE_ATTRIBUTES) {

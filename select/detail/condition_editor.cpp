@@ -47,11 +47,6 @@ struct Heading {
 };
 constexpr Heading kHeadings[] = {{10, " Field "}, {34, " Operator "}, {60, " Value "}};
 
-short HandleOf(short window)
-{
-    return static_cast<short>(reinterpret_cast<intptr_t>(xw_get_data(window)));
-}
-
 short EditEvent(short window, short message, short a1, short a2, short a3, short a4, short)
 {
     ConditionSet* set = FindConditionSet(HandleOf(window));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/values/value_def.h"
+#include "select/detail/texts.h"
 
 #include <cstdint>
 
@@ -55,11 +56,6 @@ struct EditButton {
 inline bool IsChoice(short type)
 {
     return type == FieldType::Radio || type == FieldType::List || type == FieldType::Combo;
-}
-
-inline bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
 }
 
 } // namespace kn::select::condition_window
