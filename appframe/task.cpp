@@ -1,6 +1,7 @@
 #include "appframe/task.h"
 
 #include "appframe/application.h"
+#include "appframe/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"
@@ -249,4 +250,20 @@ knSubTask::knSubTask(knTask* task, const CString& name, unsigned short id) : tas
 knSubTask::~knSubTask()
 {
     task_->RemoveSubTask(id_);
+}
+
+bool knTask::StartBackgroundProcess(CString& message)
+{
+    return kn::framework::Composition().startBackgroundProcess(*this, message);
+}
+
+bool knTask::SecurityAccessAllowed() const
+{
+    return kn::framework::Features().taskAllowed(ID());
+}
+
+bool knSubTask::SecurityAccessAllowed() const
+{
+    return kn::framework::Features().optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
+                                                  static_cast<short>(id_ % kn::kTaskIdsPerGroup));
 }

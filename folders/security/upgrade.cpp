@@ -8,7 +8,7 @@
 
 #include "folders/security/upgrade.h"
 
-#include "appframe/maps/task_map.h"
+#include "folders/maps/task_map.h"
 #include "base/io_error.h"
 #include "base/path.h"
 #include "folders/security/detail/application_file.h"

@@ -1,5 +1,5 @@
-#include "appframe/commands/builtin_tasks.h"
-#include "appframe/commands/detail/standard_actions.h"
+#include "composition/commands/builtin_tasks.h"
+#include "composition/commands/detail/standard_actions.h"
 #include "appframe/task_manager.h"
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"

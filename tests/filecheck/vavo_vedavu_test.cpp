@@ -635,7 +635,7 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 } // namespace kn::test
 
 #include "appframe/macros/macro_file.h"
-#include "appframe/macros/replay.h"
+#include "composition/macros/replay.h"
 #include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
 #include "base/file_utilities.h"

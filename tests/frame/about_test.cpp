@@ -1,4 +1,4 @@
-#include "appframe/about.h"
+#include "composition/about.h"
 #include "appframe/frame/mdi_child.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"

@@ -1,7 +1,7 @@
 // The Options dialog over a frame: where each key goes, a change of place, and the date style at once.
 
-#include "appframe/dialogs/detail/option_pages.h"
-#include "appframe/options.h"
+#include "composition/dialogs/detail/option_pages.h"
+#include "composition/options.h"
 #include "base/dates.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"

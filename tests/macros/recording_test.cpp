@@ -1,5 +1,5 @@
 #include "appframe/macros/detail/state.h"
-#include "appframe/macros/replay.h"
+#include "composition/macros/replay.h"
 #include "base/file_utilities.h"
 #include "folders/security/operator_file.h"
 #include "screen/layer.h"

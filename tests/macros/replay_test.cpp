@@ -1,4 +1,4 @@
-#include "appframe/macros/replay.h"
+#include "composition/macros/replay.h"
 #include "base/file_utilities.h"
 #include "base/log.h"
 #include "folders/control.h"

@@ -1,7 +1,7 @@
 #include "formula/detail/setup/setup_window.h"
 
 #include "appframe/application.h"
-#include "appframe/commands/builtin_tasks.h"
+#include "formula/formulas_task.h"
 #include "base/abort.h"
 #include "base/io_error.h"
 #include "datafile/xio.h"
