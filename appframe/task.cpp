@@ -265,5 +265,5 @@ bool knTask::SecurityAccessAllowed() const
 bool knSubTask::SecurityAccessAllowed() const
 {
     return kn::framework::Features().optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
-                                                  static_cast<short>(id_ % kn::kTaskIdsPerGroup));
+                                                   static_cast<short>(id_ % kn::kTaskIdsPerGroup));
 }

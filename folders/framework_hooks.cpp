@@ -41,7 +41,8 @@ bool RestrictedOperator()
         .folderOfKind = FolderOfKind,
         .restrictedOperator = RestrictedOperator,
         .taskAllowed = [](unsigned short id) { return xs_option_allowed(id, nullptr) == 1; },
-        .optionAllowed = [](short group, short option) { return xs_option_allowed(group, option, nullptr) == 1; },
+        .optionAllowed = [](short group,
+                            short option) { return xs_option_allowed(group, option, nullptr) == 1; },
         .scramble = xs_encrypt,
         .unscramble = xs_decrypt,
     });

@@ -4,7 +4,6 @@
 
 #include "appframe/hooks.h"
 
-
 #include <span>
 
 namespace {

@@ -2,15 +2,15 @@
 // which is written to a file and handed to a second copy of the program. The password never reaches a
 // command line on this machine: it goes through the child's standard input.
 
-#include "composition/detail/framework_parts.h"
 #include "appframe/application.h"
-#include "composition/background/detail/command_line.h"
 #include "appframe/frame/app_frame.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "base/server_client.h"
+#include "composition/background/detail/command_line.h"
+#include "composition/detail/framework_parts.h"
 #include "folders/security/operator.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"

@@ -1,10 +1,10 @@
 #include "composition/commands/builtin_tasks.h"
 
 #include "appframe/application.h"
-#include "composition/commands/file_access.h"
 #include "appframe/frame/app_frame.h"
 #include "appframe/task_manager.h"
 #include "base/library_function.h"
+#include "composition/commands/file_access.h"
 #include "folders/security/operator.h"
 #include "folders/security/setup.h"
 #include "platform/gui/classes/print_dialogs.h"

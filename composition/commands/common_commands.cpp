@@ -1,17 +1,17 @@
 // The commands that every application offers, made in the order in which their ids are listed.
 
-#include "composition/about.h"
 #include "appframe/application.h"
+#include "composition/about.h"
 #include "composition/commands/builtin_tasks.h"
 #include "composition/commands/detail/standard_actions.h"
+#include "composition/customize/customize.h"
+#include "composition/formula_setup/formulas_task.h"
 #include "composition/macros_window.h"
 #include "composition/options.h"
-#include "dialogs/customize.h"
 #include "filecheck/check_task.h"
 #include "folders/catalogue.h"
 #include "folders/custom_descriptions.h"
 #include "folders/folder_tasks.h"
-#include "formula/formulas_task.h"
 #include "recmaint/custom_fields.h"
 
 void knApplication::NewCommonCommands()

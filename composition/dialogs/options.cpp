@@ -5,11 +5,11 @@
 #include "composition/options.h"
 
 #include "appframe/application.h"
-#include "composition/dialogs/detail/option_pages.h"
 #include "appframe/frame/app_frame.h"
 #include "base/dates.h"
 #include "base/preferences.h"
 #include "base/values/value_def.h"
+#include "composition/dialogs/detail/option_pages.h"
 #include "folders/security/operator.h"
 #include "platform/gui/resources.h"
 #include "screen/message_box.h"

@@ -2,12 +2,12 @@
 // the old one and takes its place in one step, so that a failure at any point leaves the old macro whole.
 // Every count and length is checked against the file before it is used.
 
-#include "composition/detail/framework_parts.h"
-#include "composition/macros/detail/old_formats.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
 #include "base/io_error.h"
+#include "composition/detail/framework_parts.h"
+#include "composition/macros/detail/old_formats.h"
 #include "folders/catalogue.h"
 #include "platform/sys/file.h"
 #include "platform/sys/files.h"

@@ -3,11 +3,11 @@
 #include "composition/macros/detail/preparation.h"
 
 #include "appframe/macros/detail/file_access.h"
-#include "composition/macros/detail/plain_name.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
-#include "composition/macros/replay.h"
 #include "base/library_table.h"
+#include "composition/macros/detail/plain_name.h"
+#include "composition/macros/replay.h"
 #include "datafile/file_choice.h"
 #include "platform/sys/text.h"
 #include "print/jobs/printer.h"

@@ -4,20 +4,20 @@
 
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
-#include "composition/macros/replay.h"
-#include "composition/macros_window.h"
 #include "base/dates.h"
 #include "base/text_utilities.h"
 #include "base/values/value_def.h"
+#include "composition/macros/replay.h"
+#include "composition/macros_window.h"
 #include "datafile/xio.h"
 #include "print/fonts/font_spec.h"
 #include "print/hub/hub.h"
 #include "print/jobs/printer.h"
 #include "print/report/report.h"
-#include "select/conditions.h"
-#include "select/ranges.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 
 #include <cstring>
 

@@ -2,11 +2,11 @@
 // a task; that task records into the current step, and when it ends the step is added, inserted or put
 // in place of the one that was changed.
 
-#include "composition/detail/framework_parts.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
-#include "composition/macros/replay.h"
 #include "appframe/task.h"
+#include "composition/detail/framework_parts.h"
+#include "composition/macros/replay.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"

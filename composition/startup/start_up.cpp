@@ -2,7 +2,6 @@
 // semaphores, the screen file's header, and then the window layer, the operator and the data folder.
 
 #include "appframe/application.h"
-#include "composition/macros/replay.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"
 #include "base/dates.h"
@@ -12,6 +11,7 @@
 #include "base/path.h"
 #include "base/preferences.h"
 #include "base/semaphore.h"
+#include "composition/macros/replay.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"

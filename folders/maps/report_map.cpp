@@ -4,8 +4,8 @@
 
 #include "folders/maps/report_map.h"
 
-#include "folders/maps/detail/map_file.h"
 #include "base/text_utilities.h"
+#include "folders/maps/detail/map_file.h"
 
 #include <cstdint>
 

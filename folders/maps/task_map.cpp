@@ -4,8 +4,8 @@
 
 #include "folders/maps/task_map.h"
 
-#include "folders/maps/detail/map_file.h"
 #include "base/values/text_values.h"
+#include "folders/maps/detail/map_file.h"
 
 #include <cctype>
 

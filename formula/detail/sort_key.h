@@ -2,7 +2,7 @@
 #pragma once
 
 #include "datafile/definitions.h"
-#include "recmaint/sort.h"
+#include "formula/sort.h"
 
 #include <string>
 #include <vector>

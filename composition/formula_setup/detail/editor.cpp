@@ -1,4 +1,4 @@
-#include "formula/detail/setup/editor.h"
+#include "composition/formula_setup/detail/editor.h"
 
 #include "platform/sys/text.h"
 #include "screen/drawing.h"

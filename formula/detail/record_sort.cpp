@@ -1,4 +1,4 @@
-#include "recmaint/detail/record_sort.h"
+#include "formula/detail/record_sort.h"
 
 #include "datafile/file_block.h"
 #include "datafile/kniom.h"

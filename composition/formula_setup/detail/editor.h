@@ -3,7 +3,7 @@
 // redraws only the rows that no longer show what the layout puts there.
 #pragma once
 
-#include "formula/detail/setup/text_layout.h"
+#include "composition/formula_setup/detail/text_layout.h"
 #include "formula/entry.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appframe/task.h"
-#include "formula/setup.h"
+#include "composition/formula_setup/setup.h"
 #include "screen/events.h"
 
 // The formula setup starts and ends the task itself.

@@ -1,4 +1,4 @@
-#include "formula/formulas_task.h"
+#include "composition/formula_setup/formulas_task.h"
 
 #include "screen/window.h"
 

@@ -1,4 +1,4 @@
-#include "select/detail/custom_list_dialog.h"
+#include "folders/detail/custom_list_dialog.h"
 
 #include "appframe/frame/app_frame.h"
 #include "base/library_table.h"

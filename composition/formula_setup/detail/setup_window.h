@@ -3,9 +3,9 @@
 // shows in its place while a formula is written.
 #pragma once
 
-#include "formula/detail/setup/entry_window.h"
+#include "composition/formula_setup/detail/entry_window.h"
+#include "composition/formula_setup/setup.h"
 #include "formula/formula.h"
-#include "formula/setup.h"
 #include "print/hub/hub.h"
 
 #include <map>

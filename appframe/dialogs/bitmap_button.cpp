@@ -1,4 +1,4 @@
-#include "dialogs/bitmap_button.h"
+#include "appframe/dialogs/bitmap_button.h"
 
 #include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"

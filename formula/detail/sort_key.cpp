@@ -1,4 +1,4 @@
-#include "recmaint/detail/sort_key.h"
+#include "formula/detail/sort_key.h"
 
 #include "base/abort.h"
 #include "base/values/key_format.h"

@@ -1,4 +1,4 @@
-#include "dialogs/customize.h"
+#include "composition/customize/customize.h"
 
 #include "appframe/application.h"
 #include "appframe/command.h"
@@ -6,7 +6,7 @@
 #include "appframe/frame/menus.h"
 #include "appframe/frame/split_list.h"
 #include "base/preferences.h"
-#include "dialogs/detail/customize_pages.h"
+#include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/resources.h"
 #include "print/device/contexts.h"
 #include "print/fonts/job_fonts.h"

@@ -2,9 +2,9 @@
 // editor that lies over the line being added or changed.
 #pragma once
 
+#include "appframe/dialogs/bitmap_button.h"
 #include "appframe/dialogs/dialog.h"
-#include "dialogs/bitmap_button.h"
-#include "select/custom_list.h"
+#include "folders/custom_list.h"
 
 class _cListDlg;
 

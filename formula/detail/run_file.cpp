@@ -1,4 +1,4 @@
-#include "recmaint/detail/run_file.h"
+#include "formula/detail/run_file.h"
 
 #include "base/abort.h"
 #include "base/file_utilities.h"

@@ -4,8 +4,8 @@
 
 #include "appframe/action.h"
 #include "appframe/application.h"
+#include "composition/formula_setup/detail/setup_window.h"
 #include "folders/catalogue.h"
-#include "formula/detail/setup/setup_window.h"
 #include "formula/entry.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"

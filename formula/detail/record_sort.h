@@ -4,8 +4,8 @@
 // An entry is the text of a record's primary key, padded to its full width, and then its sort key.
 #pragma once
 
-#include "recmaint/detail/run_file.h"
-#include "recmaint/detail/sort_key.h"
+#include "formula/detail/run_file.h"
+#include "formula/detail/sort_key.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "formula/detail/setup/entry_window.h"
+#include "composition/formula_setup/detail/entry_window.h"
 
 #include "appframe/application.h"
 #include "base/abort.h"

@@ -1,9 +1,9 @@
-#include "formula/detail/setup/setup_window.h"
+#include "composition/formula_setup/detail/setup_window.h"
 
 #include "appframe/application.h"
-#include "formula/formulas_task.h"
 #include "base/abort.h"
 #include "base/io_error.h"
+#include "composition/formula_setup/formulas_task.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"
 #include "formula/detail/compiled_formula.h"

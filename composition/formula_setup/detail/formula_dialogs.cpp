@@ -2,9 +2,9 @@
 
 #include "base/io_error.h"
 #include "base/values/value_def.h"
+#include "composition/formula_setup/detail/setup_window.h"
 #include "formula/detail/compiled_formula.h"
 #include "formula/detail/messages.h"
-#include "formula/detail/setup/setup_window.h"
 #include "formula/store.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"

@@ -3,8 +3,8 @@
 #include "base/text_utilities.h"
 #include "base/values/key_format.h"
 #include "folders/control.h"
+#include "folders/detail/custom_list_dialog.h"
 #include "platform/sys/text.h"
-#include "select/detail/custom_list_dialog.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // The table of open sorts, and the wait display while one is built.
-#include "recmaint/sort.h"
+#include "formula/sort.h"
 
 #include "base/abort.h"
 #include "base/handle_table.h"
 #include "base/upcalls.h"
 #include "datafile/status.h"
-#include "recmaint/detail/record_sort.h"
+#include "formula/detail/record_sort.h"
 #include "resources/messages/recmaint.h"
 #include "screen/message_box.h"
 

@@ -3,9 +3,9 @@
 // and tells its owner window what happens through messages 401 to 408.
 #pragma once
 
-#include "formula/detail/setup/editor.h"
-#include "formula/setup.h"
-#include "select/picker_list.h"
+#include "composition/formula_setup/detail/editor.h"
+#include "composition/formula_setup/setup.h"
+#include "formula/picker_list.h"
 
 #include <optional>
 #include <string>

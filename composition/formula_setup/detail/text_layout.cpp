@@ -1,4 +1,4 @@
-#include "formula/detail/setup/text_layout.h"
+#include "composition/formula_setup/detail/text_layout.h"
 
 #include <algorithm>
 #include <cstring>
