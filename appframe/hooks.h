@@ -28,6 +28,8 @@ struct FeatureHooks {
     // Whether the operator may run the task of that id, or the option of that task group.
     bool (*taskAllowed)(unsigned short id) = nullptr;
     bool (*optionAllowed)(short group, short option) = nullptr;
+    // Carries the rights of a task with a variable id over to its new name; an empty name removes them.
+    void (*renameTaskRights)(knTask* task, const char* newName) = nullptr;
     // The scrambling of stored passwords, in place (folders/security/scrambler.h).
     void (*scramble)(char* text) = nullptr;
     void (*unscramble)(char* text) = nullptr;

@@ -262,6 +262,11 @@ bool knTask::SecurityAccessAllowed() const
     return kn::framework::Features().taskAllowed(ID());
 }
 
+void knTask::UpdateSecurityID(const CString& newName)
+{
+    kn::framework::Features().renameTaskRights(this, newName);
+}
+
 bool knSubTask::SecurityAccessAllowed() const
 {
     return kn::framework::Features().optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
