@@ -112,5 +112,5 @@ void knApplication::OnUpdateCommandUI(CCmdUI* item)
 
 BOOL knApplication::InitInstance()
 {
-    return kn::framework::Composition().startUp(*this);
+    return kn::framework::compositionHooks.startUp(*this);
 }

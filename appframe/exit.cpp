@@ -131,7 +131,7 @@ int knApplication::ExitInstance()
         // Closed once; without a finished start-up only what a program may have used, which a later end
         // closes again.
         closed_ = initialised_;
-        kn::framework::Composition().closeSubsystems(*this, initialised_);
+        kn::framework::compositionHooks.closeSubsystems(*this, initialised_);
     }
     DeleteCommands();
     return refused_ ? kFailureExitCode : 0;

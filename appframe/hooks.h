@@ -1,6 +1,7 @@
 // The calls that the framework makes into the layers above it. The framework declares them here and calls
 // them through these tables; the features set theirs in folders/framework_hooks.cpp, the composition its
-// own in composition/framework_hooks.cpp, each as its library is loaded. So the framework links alone,
+// own in composition/framework_hooks.cpp, each as its library is loaded, before a program makes its
+// application object. So the framework links alone,
 // and nothing of it names a feature or the composition.
 #pragma once
 
@@ -48,9 +49,7 @@ struct CompositionHooks {
     short (*convertMacro)(const char* path) = nullptr;
 };
 
-const FeatureHooks& Features();
-void SetFeatureHooks(const FeatureHooks& hooks);
-const CompositionHooks& Composition();
-void SetCompositionHooks(const CompositionHooks& hooks);
+extern FeatureHooks featureHooks;
+extern CompositionHooks compositionHooks;
 
 } // namespace kn::framework

@@ -254,21 +254,21 @@ knSubTask::~knSubTask()
 
 bool knTask::StartBackgroundProcess(CString& message)
 {
-    return kn::framework::Composition().startBackgroundProcess(*this, message);
+    return kn::framework::compositionHooks.startBackgroundProcess(*this, message);
 }
 
 bool knTask::SecurityAccessAllowed() const
 {
-    return kn::framework::Features().taskAllowed(ID());
+    return kn::framework::featureHooks.taskAllowed(ID());
 }
 
 void knTask::UpdateSecurityID(const CString& newName)
 {
-    kn::framework::Features().renameTaskRights(this, newName);
+    kn::framework::featureHooks.renameTaskRights(this, newName);
 }
 
 bool knSubTask::SecurityAccessAllowed() const
 {
-    return kn::framework::Features().optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
-                                                   static_cast<short>(id_ % kn::kTaskIdsPerGroup));
+    return kn::framework::featureHooks.optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
+                                                     static_cast<short>(id_ % kn::kTaskIdsPerGroup));
 }

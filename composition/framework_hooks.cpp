@@ -24,14 +24,14 @@ namespace {
 
 [[maybe_unused]] const bool kHooksSet = [] {
     using kn::composition::ApplicationParts;
-    kn::framework::SetCompositionHooks({
+    kn::framework::compositionHooks = {
         .startUp = ApplicationParts::StartUp,
         .closeSubsystems = ApplicationParts::CloseSubsystems,
         .startBackgroundProcess = kn::composition::StartBackgroundProcess,
         .endStepRecording = kn::macros::EndStepRecording,
         .convertMacro = kn::macros::ConvertMacro,
-    });
-    kn::check::SetQueueConversion(xm_convert_queue);
+    };
+    kn::check::compositionHooks.convertQueue = xm_convert_queue;
     return true;
 }();
 

@@ -127,7 +127,8 @@ bool knafFileAccess::AskUpgrade(const knafFileInfo& type) const
 
 short knafFileAccess::UpgradeAndOpen(short task)
 {
-    if (const short status = kn::dialogs::UpgradeFile(task, FilePath, true); status != Status::Ok)
+    if (const short status = kn::dialogs::fileCheckHooks.upgradeFile(task, FilePath, true);
+        status != Status::Ok)
         return status;
     return Open();
 }
@@ -141,7 +142,7 @@ short knafFileAccess::Create(short task)
     const CString templatePath = knPath::DefaultData(TypeName + ".def");
     short status = Status::FileNotFound;
     if (FileExists(templatePath) && CopyFile(templatePath, FilePath, true)) {
-        status = kn::dialogs::UpgradeFile(task, FilePath, false);
+        status = kn::dialogs::fileCheckHooks.upgradeFile(task, FilePath, false);
         if (status == Status::Ok)
             status = Open();
         // A copy that cannot be used would stand in the way of the next try.

@@ -5,10 +5,11 @@
 
 namespace kn::dialogs {
 
-// x_upgrade_file (filecheck/upgrade.h), asking first for a backup or silently.
-using FileUpgrade = short (*)(short task, const char* path, bool askForBackup);
+struct FileCheckHooks {
+    // x_upgrade_file (filecheck/upgrade.h), asking first for a backup or silently.
+    short (*upgradeFile)(short task, const char* path, bool askForBackup) = nullptr;
+};
 
-void SetFileUpgrade(FileUpgrade upgrade);
-short UpgradeFile(short task, const char* path, bool askForBackup);
+extern FileCheckHooks fileCheckHooks;
 
 } // namespace kn::dialogs

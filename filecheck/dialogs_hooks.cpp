@@ -6,10 +6,10 @@
 namespace {
 
 [[maybe_unused]] const bool kHooksSet = [] {
-    kn::dialogs::SetFileUpgrade([](short task, const char* path, bool askForBackup) {
+    kn::dialogs::fileCheckHooks.upgradeFile = [](short task, const char* path, bool askForBackup) {
         return x_upgrade_file(task, path,
                               askForBackup ? kn::UpgradeMode::AskForBackup : kn::UpgradeMode::Silent);
-    });
+    };
     return true;
 }();
 

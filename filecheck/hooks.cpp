@@ -1,24 +1,7 @@
 #include "filecheck/hooks.h"
 
 namespace kn::check {
-namespace {
 
-QueueConversion& Conversion()
-{
-    static QueueConversion convert = nullptr;
-    return convert;
-}
-
-} // namespace
-
-void SetQueueConversion(QueueConversion convert)
-{
-    Conversion() = convert;
-}
-
-short ConvertQueue(const char* path, const knCkRbldSink& sink)
-{
-    return Conversion()(path, sink);
-}
+CompositionHooks compositionHooks;
 
 } // namespace kn::check

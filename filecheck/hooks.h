@@ -7,10 +7,11 @@
 
 namespace kn::check {
 
-// A kn::macros::QueueResult (composition/macros/queue_conversion.h).
-using QueueConversion = short (*)(const char* path, const knCkRbldSink& sink);
+struct CompositionHooks {
+    // xm_convert_queue (composition/macros/queue_conversion.h): a kn::macros::QueueResult.
+    short (*convertQueue)(const char* path, const knCkRbldSink& sink) = nullptr;
+};
 
-void SetQueueConversion(QueueConversion convert);
-short ConvertQueue(const char* path, const knCkRbldSink& sink);
+extern CompositionHooks compositionHooks;
 
 } // namespace kn::check

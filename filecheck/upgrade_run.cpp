@@ -257,7 +257,8 @@ short UpgradeRun::Run()
 short UpgradeRun::ConvertQueue()
 {
     const knCkRbldSink silent = Silently;
-    const short status = kn::check::ConvertQueue(path_.c_str(), sink_.IsSet() ? sink_ : silent);
+    const short status =
+        kn::check::compositionHooks.convertQueue(path_.c_str(), sink_.IsSet() ? sink_ : silent);
     if (status == Status::Ok)
         knUpgradeBackupFile(path_);
     return status;

@@ -35,7 +35,7 @@ bool RestrictedOperator()
 }
 
 [[maybe_unused]] const bool kHooksSet = [] {
-    kn::framework::SetFeatureHooks({
+    kn::framework::featureHooks = {
         .applicationInstalled = [](const char* code) { return xa_appl_installed(code) != 0; },
         .companyName = CompanyName,
         .folderOfKind = FolderOfKind,
@@ -43,9 +43,10 @@ bool RestrictedOperator()
         .taskAllowed = [](unsigned short id) { return xs_option_allowed(id, nullptr) == 1; },
         .optionAllowed = [](short group,
                             short option) { return xs_option_allowed(group, option, nullptr) == 1; },
+        .renameTaskRights = xs_update_task_security_id,
         .scramble = xs_encrypt,
         .unscramble = xs_decrypt,
-    });
+    };
     return true;
 }();
 

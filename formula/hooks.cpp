@@ -1,24 +1,7 @@
 #include "formula/hooks.h"
 
 namespace kn::formula {
-namespace {
 
-SelectionHooks& Table()
-{
-    static SelectionHooks hooks;
-    return hooks;
-}
-
-} // namespace
-
-const SelectionHooks& Selection()
-{
-    return Table();
-}
-
-void SetSelectionHooks(const SelectionHooks& hooks)
-{
-    Table() = hooks;
-}
+SelectionHooks selectionHooks;
 
 } // namespace kn::formula

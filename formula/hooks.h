@@ -19,7 +19,6 @@ struct SelectionHooks {
                              short skip_unlinked, short read_related) = nullptr;
 };
 
-const SelectionHooks& Selection();
-void SetSelectionHooks(const SelectionHooks& hooks);
+extern SelectionHooks selectionHooks;
 
 } // namespace kn::formula

@@ -7,7 +7,7 @@
 namespace {
 
 [[maybe_unused]] const bool kHooksSet = [] {
-    kn::formula::SetSelectionHooks({
+    kn::formula::selectionHooks = {
         .getRange = xr_get_range,
         .resetRanges = xr_reset_ranges,
         .nextRange = xr_next_range,
@@ -16,7 +16,7 @@ namespace {
         .recordOfRanges = xr_get_rec_num,
         .inRanges = xr_in_ranges,
         .meetsConditions = xc_meets_conditions,
-    });
+    };
     return true;
 }();
 

@@ -38,7 +38,7 @@ void OfferNewIssue(CMenu tools)
 
 bool HidesForbiddenCommands()
 {
-    if (!kn::framework::Features().restrictedOperator())
+    if (!kn::framework::featureHooks.restrictedOperator())
         return false;
     const auto setting = kn::PreferenceText(kn::PrefStore::SystemFolder, "General", "Security Display");
     return !setting || std::atoi(setting->c_str()) == 1;
@@ -46,7 +46,7 @@ bool HidesForbiddenCommands()
 
 CString Caption()
 {
-    const CString name = kn::framework::Features().companyName();
+    const CString name = kn::framework::featureHooks.companyName();
     return KNGetApplication()->Name() + (name.IsEmpty() ? name : " - " + name);
 }
 
@@ -103,7 +103,7 @@ void knAppFrame::UpdateMenus()
 {
     if (!GetMenu())
         return;
-    if (kn::framework::Features().applicationInstalled("UJ"))
+    if (kn::framework::featureHooks.applicationInstalled("UJ"))
         OfferNewIssue(KNGetSubMenu(GetMenu(), "Tools"));
     if (HidesForbiddenCommands())
         for (const auto& [id, command] : KNGetApplication()->Commands())

@@ -276,7 +276,7 @@ xm_file_def kn::macros::ReadFileEntry(short file, int32_t offset)
     xm_file_def entry;
     ReadAt(Files().Checked(file), offset, &entry, sizeof entry);
     entry.password[sizeof entry.password - 1] = '\0';
-    kn::framework::Features().unscramble(entry.password);
+    kn::framework::featureHooks.unscramble(entry.password);
     return entry;
 }
 
@@ -284,7 +284,7 @@ void kn::macros::WriteFileEntry(short file, int32_t offset, const xm_file_def& e
 {
     xm_file_def stored = entry;
     stored.password[sizeof stored.password - 1] = '\0';
-    kn::framework::Features().scramble(stored.password);
+    kn::framework::featureHooks.scramble(stored.password);
     WriteAt(Files().Checked(file), offset, &stored, sizeof stored);
 }
 
@@ -331,5 +331,5 @@ short xm_steps_need_change()
 
 short xm_convert_macro(const char* path)
 {
-    return kn::framework::Composition().convertMacro(path);
+    return kn::framework::compositionHooks.convertMacro(path);
 }

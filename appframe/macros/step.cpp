@@ -105,5 +105,5 @@ void xm_free_step_data()
 
 void xm_end_step_recording(int32_t status)
 {
-    kn::framework::Composition().endStepRecording(status);
+    kn::framework::compositionHooks.endStepRecording(status);
 }

@@ -61,7 +61,7 @@ void xm_macro_log_name(char* path)
     if (name.size() >= 3) {
         name.replace(name.size() - 3, 3, "log");
     } else {
-        name = kn::framework::Features().folderOfKind("mac") + "Untitled.log";
+        name = kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log";
     }
     kn::CopyText({path, kn::kPathSize}, name);
 }

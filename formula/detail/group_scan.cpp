@@ -52,18 +52,18 @@ private:
     int SkipToEnd() const
     {
         int count = 0;
-        for (xr_range_def range; Selection().getRange(ranges_, &range);)
+        for (xr_range_def range; selectionHooks.getRange(ranges_, &range);)
             ++count;
         return count;
     }
 
     void Return() const
     {
-        Selection().resetRanges(ranges_);
+        selectionHooks.resetRanges(ranges_);
         int passed = SkipToEnd() - left_;
-        Selection().resetRanges(ranges_);
+        selectionHooks.resetRanges(ranges_);
         for (xr_range_def range; passed > 0; --passed)
-            Selection().getRange(ranges_, &range);
+            selectionHooks.getRange(ranges_, &range);
     }
 
     short ranges_;
@@ -82,8 +82,8 @@ void ScanSort(const Level& level, short sort, const std::function<void()>& visit
 
 short ReadNextRange(const Level& level, short ranges)
 {
-    return Selection().nextRange(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
-                                         : short{Status::AtEnd};
+    return selectionHooks.nextRange(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
+                                            : short{Status::AtEnd};
 }
 
 short ReadFirst(const Level& level, short ranges)
@@ -97,23 +97,24 @@ short ReadFirst(const Level& level, short ranges)
     }
     if (ranges == 0)
         return xio_rd_first(level.file, level.record, level.key, kNoLock);
-    Selection().resetRanges(ranges);
+    selectionHooks.resetRanges(ranges);
     return ReadNextRange(level, ranges);
 }
 
 void ScanKey(const Level& level, short conditions, short ranges, const std::function<void()>& visit)
 {
     std::optional<KeptRange> kept;
-    if (ranges != 0 && Selection().rangesSelected(ranges) && Selection().fileOfRanges(ranges) == level.file &&
-        Selection().recordOfRanges(ranges) == level.record)
+    if (ranges != 0 && selectionHooks.rangesSelected(ranges) &&
+        selectionHooks.fileOfRanges(ranges) == level.file &&
+        selectionHooks.recordOfRanges(ranges) == level.record)
         kept.emplace(ranges);
     else
         ranges = 0;
 
     for (short status = ReadFirst(level, ranges); status == Status::Ok && !HasLeftGroup(level);) {
-        const bool inRange = ranges == 0 || Selection().inRanges(ranges);
-        if (inRange && (conditions == 0 ||
-                        Selection().meetsConditions(conditions, level.file, level.record, level.key, 0, 0)))
+        const bool inRange = ranges == 0 || selectionHooks.inRanges(ranges);
+        if (inRange && (conditions == 0 || selectionHooks.meetsConditions(conditions, level.file,
+                                                                          level.record, level.key, 0, 0)))
             visit();
         // Within a group the set's place is the caller's, which says nothing about where the next range
         // begins.

@@ -74,6 +74,7 @@ check() {
 }
 
 for from in "${!row_of[@]}" "${!outside[@]}"; do
+    [[ -d $from ]] || continue
     while IFS=: read -r file line text; do
         included=${text#*\"}
         check "$from" "$file" "$line" "${included%%\"*}"
@@ -81,16 +82,18 @@ for from in "${!row_of[@]}" "${!outside[@]}"; do
 done
 
 # An include against the order always closes a circle or runs up, so this speaks only where it does.
+circles=0
 if ! sort -u "$edges" | tsort >/dev/null 2>&1; then
     echo "the folders include each other in a circle:"
-    sort -u "$edges" | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([a-z/]*\)$/    \1/p' | sort -u
-    findings=$((findings + 1))
+    sort -u "$edges" | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([a-z/]*\)$/    \1/p' | sort -u || true
+    circles=1
 fi
 
 installed=0
 for folder in "${!row_of[@]}"; do
+    [[ -d $folder ]] || continue
     count=$(find "$folder" -name '*.h' -not -path '*/detail/*' -not -path '*/internal/*' | wc -l)
     installed=$((installed + count))
 done
-echo "$findings includes against the order; $installed installed headers"
-((findings == 0))
+echo "$findings includes against the order, $circles circle; $installed installed headers"
+((findings == 0 && circles == 0))
