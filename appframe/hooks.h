@@ -1,8 +1,7 @@
 // The calls that the framework makes into the layers above it. The framework declares them here and calls
 // them through these tables; the features set theirs in folders/framework_hooks.cpp, the composition its
 // own in composition/framework_hooks.cpp, each as its library is loaded, before a program makes its
-// application object. So the framework links alone,
-// and nothing of it names a feature or the composition.
+// application object. So the framework links alone, and nothing of it names a feature or the composition.
 #pragma once
 
 #include "platform/gui/classes/win_app.h"

@@ -7,7 +7,7 @@
 #include "composition/customize/customize.h"
 #include "composition/formula_setup/formulas_task.h"
 #include "composition/macros_window.h"
-#include "composition/options.h"
+#include "composition/options/options.h"
 #include "filecheck/check_task.h"
 #include "folders/catalogue.h"
 #include "folders/custom_descriptions.h"

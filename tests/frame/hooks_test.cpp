@@ -8,46 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 namespace {
 
-template <typename Hook>
-void ExpectSet(Hook hook, const char* name)
+// A table of hooks holds function pointers only, so each of its slots must hold one.
+template <typename Table>
+void ExpectEveryHookSet(const Table& table, const char* name)
 {
-    EXPECT_NE(hook, nullptr) << name;
+    static_assert(sizeof(Table) % sizeof(void (*)()) == 0);
+    std::array<void (*)(), sizeof(Table) / sizeof(void (*)())> hooks;
+    std::memcpy(hooks.data(), &table, sizeof table);
+    for (size_t hook = 0; hook < hooks.size(); ++hook)
+        EXPECT_NE(hooks[hook], nullptr) << name << ", hook " << hook + 1 << " in the order declared";
 }
 
 TEST(Hooks, AreAllSetOnceTheLibrariesAreLoaded)
 {
-    const auto& features = kn::framework::featureHooks;
-    ExpectSet(features.applicationInstalled, "applicationInstalled");
-    ExpectSet(features.companyName, "companyName");
-    ExpectSet(features.folderOfKind, "folderOfKind");
-    ExpectSet(features.restrictedOperator, "restrictedOperator");
-    ExpectSet(features.taskAllowed, "taskAllowed");
-    ExpectSet(features.optionAllowed, "optionAllowed");
-    ExpectSet(features.renameTaskRights, "renameTaskRights");
-    ExpectSet(features.scramble, "scramble");
-    ExpectSet(features.unscramble, "unscramble");
-
-    const auto& composition = kn::framework::compositionHooks;
-    ExpectSet(composition.startUp, "startUp");
-    ExpectSet(composition.closeSubsystems, "closeSubsystems");
-    ExpectSet(composition.startBackgroundProcess, "startBackgroundProcess");
-    ExpectSet(composition.endStepRecording, "endStepRecording");
-    ExpectSet(composition.convertMacro, "convertMacro");
-
-    const auto& selection = kn::formula::selectionHooks;
-    ExpectSet(selection.getRange, "getRange");
-    ExpectSet(selection.resetRanges, "resetRanges");
-    ExpectSet(selection.nextRange, "nextRange");
-    ExpectSet(selection.rangesSelected, "rangesSelected");
-    ExpectSet(selection.fileOfRanges, "fileOfRanges");
-    ExpectSet(selection.recordOfRanges, "recordOfRanges");
-    ExpectSet(selection.inRanges, "inRanges");
-    ExpectSet(selection.meetsConditions, "meetsConditions");
-
-    ExpectSet(kn::dialogs::fileCheckHooks.upgradeFile, "upgradeFile");
-    ExpectSet(kn::check::compositionHooks.convertQueue, "convertQueue");
+    ExpectEveryHookSet(kn::framework::featureHooks, "kn::framework::FeatureHooks");
+    ExpectEveryHookSet(kn::framework::compositionHooks, "kn::framework::CompositionHooks");
+    ExpectEveryHookSet(kn::formula::selectionHooks, "kn::formula::SelectionHooks");
+    ExpectEveryHookSet(kn::dialogs::fileCheckHooks, "kn::dialogs::FileCheckHooks");
+    ExpectEveryHookSet(kn::check::compositionHooks, "kn::check::CompositionHooks");
 }
 
 } // namespace

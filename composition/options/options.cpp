@@ -2,14 +2,14 @@
 // defaults in the store that "Preferences Storage" chooses, and that choice and the security display in
 // "kn.ini" of the system folder.
 
-#include "composition/options.h"
+#include "composition/options/options.h"
 
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"
 #include "base/dates.h"
 #include "base/preferences.h"
 #include "base/values/value_def.h"
-#include "composition/dialogs/detail/option_pages.h"
+#include "composition/options/detail/option_pages.h"
 #include "folders/security/operator.h"
 #include "platform/gui/resources.h"
 #include "screen/message_box.h"
