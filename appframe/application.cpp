@@ -1,6 +1,7 @@
 #include "appframe/application.h"
 
 #include "appframe/action.h"
+#include "appframe/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "base/abort.h"
@@ -119,4 +120,9 @@ void knApplication::OnUpdateCommandUI(CCmdUI* item)
 {
     if (const knCommand* command = FindCommand(static_cast<unsigned short>(item->m_nID)))
         item->Enable(command->IsEnabled());
+}
+
+BOOL knApplication::InitInstance()
+{
+    return kn::framework::compositionHooks.startUp(*this);
 }

@@ -14,6 +14,10 @@ class knCommand;
 class knSemaphore;
 class knTask;
 
+namespace kn::composition {
+struct ApplicationParts;
+}
+
 class knApplication : public CWinApp {
 public:
     enum TypingModeType : int32_t { Insert = 0, Overtype = 1 };
@@ -141,6 +145,12 @@ protected:
     void SetNetworkActive(bool active) { networkActive_ = active; }
 
 private:
+    // The start-up and the closing work, which the composition does through kn::framework::CompositionHooks.
+    friend struct kn::composition::ApplicationParts;
+    BOOL StartUp();
+    // What a program may have used although its start-up never finished.
+    void CloseWhatWasUsed();
+
     void ProcessCommandLine();
     void GetProcessIDs();
     void TakeSemaphores();

@@ -1,6 +1,7 @@
 #include "appframe/task.h"
 
 #include "appframe/application.h"
+#include "appframe/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"
@@ -249,4 +250,25 @@ knSubTask::knSubTask(knTask* task, const CString& name, unsigned short id) : tas
 knSubTask::~knSubTask()
 {
     task_->RemoveSubTask(id_);
+}
+
+bool knTask::StartBackgroundProcess(CString& message)
+{
+    return kn::framework::compositionHooks.startBackgroundProcess(*this, message);
+}
+
+bool knTask::SecurityAccessAllowed() const
+{
+    return kn::framework::featureHooks.taskAllowed(ID());
+}
+
+void knTask::UpdateSecurityID(const CString& newName)
+{
+    kn::framework::featureHooks.renameTaskRights(this, newName);
+}
+
+bool knSubTask::SecurityAccessAllowed() const
+{
+    return kn::framework::featureHooks.optionAllowed(static_cast<short>(id_ / kn::kTaskIdsPerGroup),
+                                                     static_cast<short>(id_ % kn::kTaskIdsPerGroup));
 }

@@ -1,10 +1,10 @@
 // A shared data file against the same table and index in SQLite, with 2 MB of cache on both sides.
 #include "bench/customers.h"
 #include "bench/measure.h"
+#include "formula/sort.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "recmaint/sort.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 

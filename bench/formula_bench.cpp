@@ -1,7 +1,7 @@
 // A formula over three numeric fields, against fetching those fields and computing in C++; and a key typed
 // at the end of a long formula in its editor, against the same in a short one.
 #include "bench/measure.h"
-#include "formula/detail/setup/editor.h"
+#include "composition/formula_setup/detail/editor.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
 #include "platform/gui/windows/test_driver.h"

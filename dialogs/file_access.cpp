@@ -7,7 +7,7 @@
 #include "dialogs/detail/run_state.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/file_info.h"
-#include "filecheck/upgrade.h"
+#include "dialogs/hooks.h"
 #include "folders/security/rights.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -127,7 +127,8 @@ bool knafFileAccess::AskUpgrade(const knafFileInfo& type) const
 
 short knafFileAccess::UpgradeAndOpen(short task)
 {
-    if (const short status = x_upgrade_file(task, FilePath, UpgradeMode::AskForBackup); status != Status::Ok)
+    if (const short status = kn::dialogs::fileCheckHooks.upgradeFile(task, FilePath, true);
+        status != Status::Ok)
         return status;
     return Open();
 }
@@ -141,7 +142,7 @@ short knafFileAccess::Create(short task)
     const CString templatePath = knPath::DefaultData(TypeName + ".def");
     short status = Status::FileNotFound;
     if (FileExists(templatePath) && CopyFile(templatePath, FilePath, true)) {
-        status = x_upgrade_file(task, FilePath, UpgradeMode::Silent);
+        status = kn::dialogs::fileCheckHooks.upgradeFile(task, FilePath, false);
         if (status == Status::Ok)
             status = Open();
         // A copy that cannot be used would stand in the way of the next try.

@@ -2,7 +2,6 @@
 // new file in its place.
 #include "filecheck/detail/upgrade_run.h"
 #include "appframe/application.h"
-#include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "datafile/file_block.h"
@@ -13,6 +12,7 @@
 #include "filecheck/check_run.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"
+#include "filecheck/hooks.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/report_writer.h"
 #include "folders/catalogue.h"
@@ -257,7 +257,8 @@ short UpgradeRun::Run()
 short UpgradeRun::ConvertQueue()
 {
     const knCkRbldSink silent = Silently;
-    const short status = xm_convert_queue(path_.c_str(), sink_.IsSet() ? sink_ : silent);
+    const short status =
+        kn::check::compositionHooks.convertQueue(path_.c_str(), sink_.IsSet() ? sink_ : silent);
     if (status == Status::Ok)
         knUpgradeBackupFile(path_);
     return status;

@@ -9,6 +9,7 @@
 #include "base/text_utilities.h"
 #include "base/values/key_format.h"
 #include "folders/control.h"
+#include "folders/custom_list.h"
 #include "folders/detail/description_rows.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
@@ -21,7 +22,6 @@
 #include "screen/panels.h"
 #include "screen/read.h"
 #include "screen/window.h"
-#include "select/custom_list.h"
 
 #include <algorithm>
 #include <map>

@@ -4,9 +4,9 @@
 #include "formula/detail/compiler/compiler.h"
 #include "formula/detail/formula_text.h"
 #include "formula/formula.h"
+#include "formula/picker_list.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
-#include "select/picker_list.h"
 
 namespace kn::formula {
 namespace {

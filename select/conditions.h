@@ -3,6 +3,8 @@
 // left to right by AND or OR. docs/record-selection.md has the records and how macro steps keep them.
 #pragma once
 
+#include "appframe/macros/records.h"
+
 #include <cstdint>
 
 struct x_value_def;
@@ -13,8 +15,6 @@ namespace kn {
 inline constexpr short kMaxConditionSets = 50;
 inline constexpr int kMaxConditionFiles = 10;
 inline constexpr int kMaxConditionRecordTypes = 20;
-inline constexpr int kOperandNameSize = 26;
-inline constexpr int kConditionValueSize = 52;
 inline constexpr int kConditionTextLength = 50; // of the value text that a set keeps
 
 struct OperandKind {
@@ -60,40 +60,6 @@ struct xc_init_def {
     xc_value_field_fn value_field_fn;
     xc_value_fn value_fn;
 };
-
-#pragma pack(push, 1)
-
-struct xc_operand_def {
-    short kind;     // kn::OperandKind
-    short sub_kind; // of a field its record type; of a formula a kn::FormulaOrigin
-    char name[kn::kOperandNameSize];
-    short number; // field number, formula handle (-1 waits for resolve_fn), or the caller's number
-    char application[4];
-    char file_type;
-    char reserved;
-    short file_code;
-    short file; // set again whenever the condition is put into a set
-    short record_type;
-    short value_type; // a kn::FieldType
-    short key_section;
-};
-static_assert(sizeof(xc_operand_def) == 48);
-
-// One condition as callers and macro steps hold it: version "1.3".
-struct xc_cond_def {
-    xc_operand_def left;
-    xc_operand_def right;                // without a name the literal value is used
-    char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type
-    char value_text[kn::kConditionValueSize];
-    short op; // kn::ConditionOperator
-    short connector;
-    short group;
-    short open_brackets;
-    short close_brackets;
-};
-static_assert(sizeof(xc_cond_def) == 210);
-
-#pragma pack(pop)
 
 short xc_init_conditions(const xc_init_def* init);
 // 1 when stored; 0 when an operand is not known, and nothing is stored. What resolving finds is written back.

@@ -8,6 +8,7 @@
 // then read after the key and back by one.
 #pragma once
 
+#include "appframe/macros/records.h"
 #include "select/lookup_list.h"
 
 #include <cstdint>
@@ -52,15 +53,6 @@ struct xr_select_def {
     xr_end_fn end; // and its cancellation
     xl_event_fn event;
 };
-
-#pragma pack(push, 1)
-struct xr_range_def {
-    char from[100]; // key blocks, zero-filled
-    char to[100];
-    short level; // from 1
-};
-#pragma pack(pop)
-static_assert(sizeof(xr_range_def) == 202);
 
 short xr_init_ranges(const xr_setup_def* setup);
 // Records the ranges in the task's macro step when it asks for that, and ends the set.

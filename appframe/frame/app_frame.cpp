@@ -4,11 +4,9 @@
 #include "appframe/command.h"
 #include "appframe/frame/dialog_unit.h"
 #include "appframe/frame/menus.h"
+#include "appframe/hooks.h"
 #include "base/preferences.h"
 #include "base/values/text_values.h"
-#include "folders/catalogue.h"
-#include "folders/control.h"
-#include "folders/security/operator.h"
 #include "platform/gui/drawing/fonts.h"
 #include "screen/layer.h"
 
@@ -40,8 +38,7 @@ void OfferNewIssue(CMenu tools)
 
 bool HidesForbiddenCommands()
 {
-    const xs_oper_def& user = kn::CurrentOperator();
-    if (user.id[0] == '\0' || user.level == kn::AccessLevel::Unrestricted)
+    if (!kn::framework::featureHooks.restrictedOperator())
         return false;
     const auto setting = kn::PreferenceText(kn::PrefStore::SystemFolder, "General", "Security Display");
     return !setting || std::atoi(setting->c_str()) == 1;
@@ -49,9 +46,7 @@ bool HidesForbiddenCommands()
 
 CString Caption()
 {
-    xc_control_def company;
-    xc_get_control_def(&company);
-    const CString name = std::string_view(company.name, strnlen(company.name, sizeof company.name));
+    const CString name = kn::framework::featureHooks.companyName();
     return KNGetApplication()->Name() + (name.IsEmpty() ? name : " - " + name);
 }
 
@@ -108,7 +103,7 @@ void knAppFrame::UpdateMenus()
 {
     if (!GetMenu())
         return;
-    if (xa_appl_installed("UJ"))
+    if (kn::framework::featureHooks.applicationInstalled("UJ"))
         OfferNewIssue(KNGetSubMenu(GetMenu(), "Tools"));
     if (HidesForbiddenCommands())
         for (const auto& [id, command] : KNGetApplication()->Commands())

@@ -3,13 +3,13 @@
 
 #include "appframe/macros/macro_file.h"
 
+#include "appframe/hooks.h"
 #include "appframe/macros/detail/file_access.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/detail/step_image.h"
 #include "base/abort.h"
 #include "base/handle_table.h"
 #include "base/io_error.h"
-#include "folders/security/scrambler.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/file.h"
 #include "resources/messages/macros.h"
@@ -276,7 +276,7 @@ xm_file_def kn::macros::ReadFileEntry(short file, int32_t offset)
     xm_file_def entry;
     ReadAt(Files().Checked(file), offset, &entry, sizeof entry);
     entry.password[sizeof entry.password - 1] = '\0';
-    xs_decrypt(entry.password);
+    kn::framework::featureHooks.unscramble(entry.password);
     return entry;
 }
 
@@ -284,7 +284,7 @@ void kn::macros::WriteFileEntry(short file, int32_t offset, const xm_file_def& e
 {
     xm_file_def stored = entry;
     stored.password[sizeof stored.password - 1] = '\0';
-    xs_encrypt(stored.password);
+    kn::framework::featureHooks.scramble(stored.password);
     WriteAt(Files().Checked(file), offset, &stored, sizeof stored);
 }
 
@@ -327,4 +327,9 @@ void xm_set_step_record(short index, const xm_step_def* step)
 short xm_steps_need_change()
 {
     return CurrentState().someStepNeedsChange;
+}
+
+short xm_convert_macro(const char* path)
+{
+    return kn::framework::compositionHooks.convertMacro(path);
 }

@@ -6,26 +6,8 @@
 #pragma once
 
 #include "appframe/macros/step.h"
-#include "filecheck/event.h"
 
 #include <cstdint>
-
-namespace kn::macros {
-
-struct QueueResult {
-    enum : short {
-        Converted = 0, // perhaps with no step converted
-        FileError = 1,
-        NotConvertible = 3, // the name, or no step converted and no map there
-        Missing = 4,        // the queue, or a macro of its name is there already
-        DiskFull = 5,
-        InUse = 7,
-        Damaged = 14, // something missing, or a converted step too long
-        Incompatible = 15,
-    };
-};
-
-} // namespace kn::macros
 
 // Creates or empties the file, and writes a header of no steps, which the macro state then has too.
 // -1 after a message.
@@ -66,10 +48,6 @@ void xm_set_macro_name(const char* path);
 
 // Turns a macro of an older version into the current one in place. 0 after a message.
 short xm_convert_macro(const char* path);
-// Turns a queue of the previous generation into a macro of the same name with the extension ".MAC", of
-// an older version that is converted when it is first opened. Every line of the report goes to the sink as
-// a free-text event. A kn::macros::QueueResult; on Converted the caller puts the queue away.
-short xm_convert_queue(const char* path, const knCkRbldSink& sink);
 
 // Editing a working macro through its handle and step offsets. Each keeps the header, the step records
 // and the offsets in step with the file, and a full disk ends the program before a step is lost.

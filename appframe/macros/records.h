@@ -1,11 +1,17 @@
-// What a macro step carries besides its step record, as it lies in a macro file. The layout of the file
-// is in docs/macro-files.md.
+// What a macro step carries besides its step record, as it lies in a macro file: its files, printer
+// destinations, and the ranges and conditions of the record selection (select/ranges.h,
+// select/conditions.h), which callers also hold in this form. The layout of the file is in
+// docs/macro-files.md.
 #pragma once
 
-#include "select/conditions.h"
-#include "select/ranges.h"
-
 #include <cstdint>
+
+namespace kn {
+
+inline constexpr int kOperandNameSize = 26;
+inline constexpr int kConditionValueSize = 52;
+
+} // namespace kn
 
 #pragma pack(push, 1)
 
@@ -60,6 +66,45 @@ struct xm_print_def {
     char font[76];
 };
 static_assert(sizeof(xm_print_def) == 1033);
+
+// One range of a range set: key blocks, zero-filled.
+struct xr_range_def {
+    char from[100];
+    char to[100];
+    short level; // from 1
+};
+static_assert(sizeof(xr_range_def) == 202);
+
+// One side of a condition.
+struct xc_operand_def {
+    short kind;     // kn::OperandKind
+    short sub_kind; // of a field its record type; of a formula a kn::FormulaOrigin
+    char name[kn::kOperandNameSize];
+    short number; // field number, formula handle (-1 waits for resolve_fn), or the caller's number
+    char application[4];
+    char file_type;
+    char reserved;
+    short file_code;
+    short file; // set again whenever the condition is put into a set
+    short record_type;
+    short value_type; // a kn::FieldType
+    short key_section;
+};
+static_assert(sizeof(xc_operand_def) == 48);
+
+// One condition as callers and macro steps hold it: version "1.3".
+struct xc_cond_def {
+    xc_operand_def left;
+    xc_operand_def right;                // without a name the literal value is used
+    char value[kn::kConditionValueSize]; // text, double, yes/no, date or time by the value type
+    char value_text[kn::kConditionValueSize];
+    short op; // kn::ConditionOperator
+    short connector;
+    short group;
+    short open_brackets;
+    short close_brackets;
+};
+static_assert(sizeof(xc_cond_def) == 210);
 
 #pragma pack(pop)
 

@@ -1,5 +1,6 @@
 #include "appframe/macros/step.h"
 
+#include "appframe/hooks.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
 #include "platform/sys/text.h"
@@ -100,4 +101,9 @@ void xm_free_step_data()
     state.data = {};
     state.rangeCursor = state.conditionCursor = 0;
     kn::macros::SyncCounts();
+}
+
+void xm_end_step_recording(int32_t status)
+{
+    kn::framework::compositionHooks.endStepRecording(status);
 }

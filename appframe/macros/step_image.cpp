@@ -2,7 +2,7 @@
 // the counts that the record gives.
 #include "appframe/macros/detail/step_image.h"
 
-#include "folders/security/scrambler.h"
+#include "appframe/hooks.h"
 
 #include <span>
 
@@ -87,7 +87,7 @@ kn::macros::StepData kn::macros::DecodeData(const xm_step_def& step, ByteView by
     data.files = TakeItems<xm_file_def>(reader, step.num_files);
     for (xm_file_def& file : data.files) {
         ::EndTexts(file);
-        xs_decrypt(file.password);
+        kn::framework::featureHooks.unscramble(file.password);
     }
     data.ranges = TakeItems<xr_range_def>(reader, step.num_ranges);
     data.conditions = TakeItems<xc_cond_def>(reader, step.num_conditions);
@@ -107,7 +107,7 @@ kn::Bytes kn::macros::EncodeStep(const xm_step_def& step, const StepData& data)
     std::vector<xm_file_def> files = data.files;
     for (xm_file_def& file : files) {
         ::EndTexts(file);
-        xs_encrypt(file.password);
+        kn::framework::featureHooks.scramble(file.password);
     }
     PutItems(image, files);
     PutItems(image, data.ranges);

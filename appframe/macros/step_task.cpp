@@ -2,10 +2,10 @@
 
 #include "appframe/macros/macro_file.h"
 
+#include "appframe/hooks.h"
 #include "appframe/macros/detail/state.h"
 #include "appframe/task.h"
 #include "base/file_utilities.h"
-#include "folders/control.h"
 #include "platform/sys/text.h"
 
 using kn::macros::CurrentState;
@@ -61,11 +61,7 @@ void xm_macro_log_name(char* path)
     if (name.size() >= 3) {
         name.replace(name.size() - 3, 3, "log");
     } else {
-        xc_file_def location{};
-        kn::CopyText(location.kind, "mac");
-        const std::string_view folder =
-            xc_get_file_control_def(&location) ? kn::TextOf(location.directory) : std::string_view{};
-        name = std::string(folder) + "Untitled.log";
+        name = kn::framework::featureHooks.folderOfKind("mac") + "Untitled.log";
     }
     kn::CopyText({path, kn::kPathSize}, name);
 }

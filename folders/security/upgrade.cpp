@@ -8,9 +8,9 @@
 
 #include "folders/security/upgrade.h"
 
-#include "appframe/maps/task_map.h"
 #include "base/io_error.h"
 #include "base/path.h"
+#include "folders/maps/task_map.h"
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
 #include "folders/security/operator_file.h"

@@ -1,12 +1,12 @@
 #include "formula/detail/group_scan.h"
 
+#include "appframe/macros/records.h"
 #include "base/values/key_format.h"
 #include "formula/detail/data_access.h"
 #include "formula/formula.h"
+#include "formula/hooks.h"
+#include "formula/sort.h"
 #include "platform/sys/text.h"
-#include "recmaint/sort.h"
-#include "select/conditions.h"
-#include "select/ranges.h"
 
 #include <utility>
 
@@ -52,18 +52,18 @@ private:
     int SkipToEnd() const
     {
         int count = 0;
-        for (xr_range_def range; xr_get_range(ranges_, &range);)
+        for (xr_range_def range; selectionHooks.getRange(ranges_, &range);)
             ++count;
         return count;
     }
 
     void Return() const
     {
-        xr_reset_ranges(ranges_);
+        selectionHooks.resetRanges(ranges_);
         int passed = SkipToEnd() - left_;
-        xr_reset_ranges(ranges_);
+        selectionHooks.resetRanges(ranges_);
         for (xr_range_def range; passed > 0; --passed)
-            xr_get_range(ranges_, &range);
+            selectionHooks.getRange(ranges_, &range);
     }
 
     short ranges_;
@@ -82,8 +82,8 @@ void ScanSort(const Level& level, short sort, const std::function<void()>& visit
 
 short ReadNextRange(const Level& level, short ranges)
 {
-    return xr_next_range(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
-                                 : short{Status::AtEnd};
+    return selectionHooks.nextRange(ranges) ? xio_rd_ge(level.file, level.record, level.key, kNoLock)
+                                            : short{Status::AtEnd};
 }
 
 short ReadFirst(const Level& level, short ranges)
@@ -97,23 +97,24 @@ short ReadFirst(const Level& level, short ranges)
     }
     if (ranges == 0)
         return xio_rd_first(level.file, level.record, level.key, kNoLock);
-    xr_reset_ranges(ranges);
+    selectionHooks.resetRanges(ranges);
     return ReadNextRange(level, ranges);
 }
 
 void ScanKey(const Level& level, short conditions, short ranges, const std::function<void()>& visit)
 {
     std::optional<KeptRange> kept;
-    if (ranges != 0 && xr_ranges_selected(ranges) && xr_get_file_num(ranges) == level.file &&
-        xr_get_rec_num(ranges) == level.record)
+    if (ranges != 0 && selectionHooks.rangesSelected(ranges) &&
+        selectionHooks.fileOfRanges(ranges) == level.file &&
+        selectionHooks.recordOfRanges(ranges) == level.record)
         kept.emplace(ranges);
     else
         ranges = 0;
 
     for (short status = ReadFirst(level, ranges); status == Status::Ok && !HasLeftGroup(level);) {
-        const bool inRange = ranges == 0 || xr_in_ranges(ranges);
-        if (inRange &&
-            (conditions == 0 || xc_meets_conditions(conditions, level.file, level.record, level.key, 0, 0)))
+        const bool inRange = ranges == 0 || selectionHooks.inRanges(ranges);
+        if (inRange && (conditions == 0 || selectionHooks.meetsConditions(conditions, level.file,
+                                                                          level.record, level.key, 0, 0)))
             visit();
         // Within a group the set's place is the caller's, which says nothing about where the next range
         // begins.

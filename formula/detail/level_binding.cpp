@@ -3,7 +3,7 @@
 #include "folders/control.h"
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/data_access.h"
-#include "recmaint/sort.h"
+#include "formula/sort.h"
 
 #include <numeric>
 

@@ -6,6 +6,7 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
+#include "formula/picker_list.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -14,7 +15,6 @@
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/detail/condition_windows.h"
-#include "select/picker_list.h"
 
 #include <algorithm>
 #include <set>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "folders/catalogue.h"
+#include "formula/picker_list.h"
 #include "platform/sys/text.h"
 #include "screen/choices.h"
 #include "screen/window.h"
-#include "select/picker_list.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "appframe/background/detail/command_line.h"
+#include "composition/background/detail/command_line.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "appframe/commands/builtin_tasks.h"
-#include "appframe/commands/detail/standard_actions.h"
 #include "appframe/task_manager.h"
+#include "composition/commands/builtin_tasks.h"
+#include "composition/commands/detail/standard_actions.h"
 #include "folders/security/operator.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/tool_bar.h"

@@ -1,6 +1,6 @@
 // The button that paints itself, with the pictures of the library's move buttons.
 
-#include "dialogs/bitmap_button.h"
+#include "appframe/dialogs/bitmap_button.h"
 #include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/dialog_keys.h"

@@ -1,8 +1,8 @@
 // The Customize dialog over a frame with a menu, commands, a tool bar and a status bar.
 
 #include "appframe/frame/split_list.h"
-#include "dialogs/customize.h"
-#include "dialogs/detail/customize_pages.h"
+#include "composition/customize/customize.h"
+#include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/drawing/pictures.h"
 #include "screen/layer.h"
 #include "tests/frame/fixture.h"

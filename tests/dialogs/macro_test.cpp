@@ -1,7 +1,7 @@
 #include "appframe/macros/detail/state.h"
 #include "appframe/macros/macro_file.h"
-#include "appframe/macros/replay.h"
 #include "base/file_utilities.h"
+#include "composition/macros/replay.h"
 #include "dialogs/merge_files.h"
 #include "folders/security/operator_file.h"
 #include "screen/layer.h"

@@ -635,10 +635,10 @@ TEST_F(VavoVedavu, StatusMessagePrefersErrorsThenFixesThenWarnings)
 } // namespace kn::test
 
 #include "appframe/macros/macro_file.h"
-#include "appframe/macros/replay.h"
 #include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
 #include "base/file_utilities.h"
+#include "composition/macros/replay.h"
 #include "filecheck/check_task.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"

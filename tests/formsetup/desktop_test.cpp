@@ -1,6 +1,6 @@
 // The formula windows on a real desktop, typed into through the X server as a user types.
-#include "formula/detail/setup/entry_window.h"
-#include "formula/setup.h"
+#include "composition/formula_setup/detail/entry_window.h"
+#include "composition/formula_setup/setup.h"
 #include "formula/store.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/queue.h"

@@ -1,10 +1,10 @@
 // The Formula Setup window with its entry window and dialogs, driven as a user would, in a frame.
 #include "appframe/action.h"
+#include "composition/formula_setup/detail/entry_window.h"
+#include "composition/formula_setup/detail/setup_window.h"
+#include "composition/formula_setup/setup.h"
 #include "datafile/xio.h"
-#include "formula/detail/setup/entry_window.h"
-#include "formula/detail/setup/setup_window.h"
 #include "formula/formula.h"
-#include "formula/setup.h"
 #include "formula/store.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/printers.h"

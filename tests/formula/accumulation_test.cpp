@@ -1,5 +1,5 @@
 #include "formula/formula.h"
-#include "recmaint/sort.h"
+#include "formula/sort.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/formula/fixture.h"

@@ -1,5 +1,5 @@
 // The formula editor: where its text wraps, where the cursor goes, and what its edits leave behind.
-#include "formula/detail/setup/editor.h"
+#include "composition/formula_setup/detail/editor.h"
 #include "platform/gui/classes/frame.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"

@@ -4,8 +4,8 @@
 #include "folders/control.h"
 #include "folders/field_table.h"
 #include "formula/detail/data_access.h"
+#include "formula/picker_list.h"
 #include "platform/sys/profiles.h"
-#include "select/picker_list.h"
 #include "tests/support/root.h"
 
 // Stands in for a pick list, whose handle is the ledger's: the customer, and the invoice as the main group.

@@ -1,5 +1,5 @@
-#include "appframe/about.h"
 #include "appframe/frame/mdi_child.h"
+#include "composition/about.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"

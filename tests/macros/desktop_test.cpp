@@ -1,7 +1,7 @@
 // The Macros window on a desktop of its own, driven by the keyboard through the X server as a user would.
 
 #include "appframe/frame/app_frame.h"
-#include "appframe/macros_window.h"
+#include "composition/macros_window.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/windows/queue.h"
 #include "screen/layer.h"

@@ -4,6 +4,7 @@
 #include "appframe/macros/detail/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
+#include "composition/macros/queue_conversion.h"
 #include "platform/sys/bytes.h"
 #include "platform/sys/files.h"
 #include "tests/macros/fixture.h"

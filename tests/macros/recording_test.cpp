@@ -1,6 +1,6 @@
 #include "appframe/macros/detail/state.h"
-#include "appframe/macros/replay.h"
 #include "base/file_utilities.h"
+#include "composition/macros/replay.h"
 #include "folders/security/operator_file.h"
 #include "screen/layer.h"
 #include "screen/panels.h"

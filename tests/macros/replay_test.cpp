@@ -1,6 +1,6 @@
-#include "appframe/macros/replay.h"
 #include "base/file_utilities.h"
 #include "base/log.h"
+#include "composition/macros/replay.h"
 #include "folders/control.h"
 #include "folders/security/entries.h"
 #include "folders/security/operator_file.h"

@@ -1,11 +1,11 @@
 // The Macros window over a frame, driven by keys and clicks: steps recorded, inserted, changed and deleted,
 // the macro saved, opened again, printed and deleted.
 
-#include "appframe/commands/detail/standard_actions.h"
 #include "appframe/macros/detail/state.h"
-#include "appframe/macros/replay.h"
-#include "appframe/macros_window.h"
 #include "base/file_utilities.h"
+#include "composition/commands/detail/standard_actions.h"
+#include "composition/macros/replay.h"
+#include "composition/macros_window.h"
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/file_dialogs.h"
 #include "platform/gui/drawing/printers.h"

@@ -1,7 +1,7 @@
-#include "appframe/maps/report_map.h"
-#include "appframe/maps/task_map.h"
 #include "base/path.h"
 #include "folders/field_table.h"
+#include "folders/maps/report_map.h"
+#include "folders/maps/task_map.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>

@@ -16,6 +16,8 @@
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/window.h"
+#include "select/conditions.h"
+#include "select/ranges.h"
 #include "tests/print/fixture.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"

@@ -1,10 +1,10 @@
 // Printing a file that exists already and the system log: a replayed step prints without asking, in the
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
-#include "appframe/commands/builtin_tasks.h"
 #include "appframe/macros/records.h"
 #include "appframe/macros/step.h"
 #include "base/path.h"
+#include "composition/commands/builtin_tasks.h"
 #include "platform/gui/classes/file_dialogs.h"
 #include "print/files/stored_files.h"
 #include "print/hub/detail/hub_state.h"

@@ -1,4 +1,4 @@
-#include "recmaint/sort.h"
+#include "formula/sort.h"
 
 #include "base/file_utilities.h"
 #include "datafile/knio.h"

@@ -1,9 +1,9 @@
 // Change File Access: a data file limited to a group is refused to the operators outside it, until Allow
 // All lifts the limit.
 
-#include "appframe/commands/builtin_tasks.h"
-#include "appframe/commands/file_access.h"
 #include "base/path.h"
+#include "composition/commands/builtin_tasks.h"
+#include "composition/commands/file_access.h"
 #include "folders/control.h"
 #include "folders/control_file.h"
 #include "folders/security/login.h"

@@ -1,4 +1,4 @@
-#include "select/custom_list.h"
+#include "folders/custom_list.h"
 #include "select/file_pickers.h"
 #include "tests/select/picker_fixture.h"
 

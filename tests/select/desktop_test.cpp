@@ -1,7 +1,7 @@
+#include "formula/picker_list.h"
 #include "platform/gui/classes/frame.h"
 #include "screen/layer.h"
 #include "screen/window.h"
-#include "select/picker_list.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/frame.h"

@@ -5,6 +5,7 @@
 //     UV: "uvm"          its own header and record
 #pragma once
 
+#include "formula/picker_list.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/windows/test_driver.h"
 #include "screen/choices.h"
@@ -12,7 +13,6 @@
 #include "screen/layer.h"
 #include "screen/read.h"
 #include "screen/window.h"
-#include "select/picker_list.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"
 

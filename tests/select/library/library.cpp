@@ -1,7 +1,7 @@
 // The library "XXCOMMON" of application "XX", with the custom-list hooks of key kind 16. A list whose default
 // is "closed" is not opened; the editor allows four values, of which "Main" is required; a list holding
 // "Bad" does not pass.
-#include "select/custom_list.h"
+#include "folders/custom_list.h"
 
 #include <algorithm>
 

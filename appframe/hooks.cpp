@@ -1,0 +1,8 @@
+#include "appframe/hooks.h"
+
+namespace kn::framework {
+
+FeatureHooks featureHooks;
+CompositionHooks compositionHooks;
+
+} // namespace kn::framework

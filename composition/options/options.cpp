@@ -1,0 +1,327 @@
+// The Options dialog. Its keys lie in the section "General": the date style, auditing and the report
+// defaults in the store that "Preferences Storage" chooses, and that choice and the security display in
+// "kn.ini" of the system folder.
+
+#include "composition/options/options.h"
+
+#include "appframe/application.h"
+#include "appframe/frame/app_frame.h"
+#include "base/dates.h"
+#include "base/preferences.h"
+#include "base/values/value_def.h"
+#include "composition/options/detail/option_pages.h"
+#include "folders/security/operator.h"
+#include "platform/gui/resources.h"
+#include "screen/message_box.h"
+
+#include <cmath>
+
+using kn::OptionsGeneralPage;
+using kn::OptionsLocationPage;
+using kn::OptionsReportsPage;
+
+using kn::PrefStore;
+using kn::PrefType;
+
+namespace {
+
+constexpr char kGeneral[] = "General";
+constexpr UINT kExplanationId = 15004, kCurrentFolderId = 15002;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+constexpr DWORD kFrame = BS_GROUPBOX;
+
+// The first button of each group.
+enum GeneralId { kDateStyle = 101, kAudit = 107, kExtendedLogging = 108, kSecurityDisplay = 109 };
+enum ReportsId {
+    kTopMargin = 101,
+    kCoverPage = 105,
+    kHeaderDate = 106,
+    kHeaderTime = 107,
+    kHeaderFiles = 108
+};
+enum LocationId { kAllUsers = 101, kCurrentFolder = 102, kExplanation = 1009 };
+
+struct SecurityDisplay {
+    enum : int32_t { Hidden = 1, Disabled = 2 };
+};
+
+constexpr const char* kMarginKeys[] = {"Top Margin", "Bottom Margin", "Left Margin", "Right Margin"};
+constexpr const char* kMarginLabels[] = {"Top", "Bottom", "Left", "Right"};
+
+const Resource<StringResource> kExplanationString(
+    kExplanationId,
+    {"You can choose to have these options affect\nall users regardless of their current data folder."});
+const Resource<StringResource> kCurrentFolderString(kCurrentFolderId,
+                                                    {"Only users of the current data folder"});
+
+const Resource<DialogTemplate> kGeneralPage(
+    OptionsGeneralPage::kId,
+    {"General",
+     {250, 180},
+     {{WC_BUTTON, "Date Format", IDC_STATIC, {6, 4, 238, 64}, kFrame},
+      {WC_BUTTON, "month-day-year", kDateStyle, {14, 16, 100, 12}, kRadio | WS_GROUP | WS_TABSTOP},
+      {WC_BUTTON, "day-month-year", kDateStyle + 1, {14, 32, 100, 12}, kRadio},
+      {WC_BUTTON, "year-month-day", kDateStyle + 2, {14, 48, 100, 12}, kRadio},
+      {WC_BUTTON, "month/day/year", kDateStyle + 3, {128, 16, 100, 12}, kRadio},
+      {WC_BUTTON, "day/month/year", kDateStyle + 4, {128, 32, 100, 12}, kRadio},
+      {WC_BUTTON, "year/month/day", kDateStyle + 5, {128, 48, 100, 12}, kRadio},
+      {WC_BUTTON, "Auditing", IDC_STATIC, {6, 74, 238, 48}, kFrame | WS_GROUP},
+      {WC_BUTTON, "Audit setup activity", kAudit, {14, 86, 200, 12}, kCheck | WS_GROUP},
+      {WC_BUTTON, "Extended logging", kExtendedLogging, {14, 102, 200, 12}, kCheck},
+      {WC_BUTTON, "Secured Menu Items", IDC_STATIC, {6, 128, 238, 46}, kFrame | WS_GROUP},
+      {WC_BUTTON, "Don't display", kSecurityDisplay, {14, 140, 200, 12}, kRadio | WS_GROUP | WS_TABSTOP},
+      {WC_BUTTON, "Display as disabled", kSecurityDisplay + 1, {14, 156, 200, 12}, kRadio}}});
+
+DialogTemplate ReportsTemplate()
+{
+    DialogTemplate page{"Reports", {250, 180}, {{WC_BUTTON, "Margins", IDC_STATIC, {6, 4, 238, 76}, kFrame}}};
+    for (int side = 0; side < 4; ++side) {
+        const short top = static_cast<short>(18 + 15 * side);
+        page.items.push_back({WC_STATIC,
+                              kMarginLabels[side],
+                              IDC_STATIC,
+                              {14, static_cast<short>(top + 2), 40, 10},
+                              WS_GROUP});
+        page.items.push_back({WC_EDIT, "", kTopMargin + side, {60, top, 40, 13}, WS_BORDER | WS_TABSTOP});
+    }
+    page.items.push_back({WC_BUTTON, "Cover Page", IDC_STATIC, {6, 86, 238, 30}, kFrame | WS_GROUP});
+    page.items.push_back({WC_BUTTON, "Attach to report", kCoverPage, {14, 98, 200, 12}, kCheck | WS_GROUP});
+    page.items.push_back({WC_BUTTON, "Page Headings", IDC_STATIC, {6, 122, 238, 56}, kFrame | WS_GROUP});
+    page.items.push_back(
+        {WC_BUTTON, "Include system date", kHeaderDate, {14, 134, 200, 12}, kCheck | WS_GROUP});
+    page.items.push_back({WC_BUTTON, "Include system time", kHeaderTime, {14, 148, 200, 12}, kCheck});
+    page.items.push_back({WC_BUTTON, "Include file names", kHeaderFiles, {14, 162, 200, 12}, kCheck});
+    return page;
+}
+
+const Resource<DialogTemplate> kReportsPage(OptionsReportsPage::kId, ReportsTemplate());
+
+const Resource<DialogTemplate> kLocationPage(
+    OptionsLocationPage::kId,
+    {"Location",
+     {250, 180},
+     {{WC_STATIC, "", kExplanation, {10, 10, 230, 24}, 0},
+      {WC_BUTTON, "Affected Users", IDC_STATIC, {6, 42, 238, 48}, kFrame | WS_GROUP},
+      {WC_BUTTON, "All users of this software", kAllUsers, {14, 54, 200, 12}, kRadio | WS_GROUP | WS_TABSTOP},
+      {WC_BUTTON, "", kCurrentFolder, {14, 70, 200, 12}, kRadio}}});
+
+CString LibraryString(UINT id)
+{
+    const StringResource* const text = FindResource<StringResource>(id);
+    return text ? CString(text->text) : CString();
+}
+
+// A missing or foreign number reads as 0, and a stored choice out of range as the first one.
+int ChoiceIndex(short store, const char* key, int choices)
+{
+    const int32_t stored = kn::PreferenceNumber(store, kGeneral, key);
+    return stored >= 1 && stored <= choices ? static_cast<int>(stored - 1) : 0;
+}
+
+void PutNumber(short store, const char* key, double number)
+{
+    x_value_def value{};
+    value.num = number;
+    xpref_put_value(store, kGeneral, key, PrefType::Number, &value);
+}
+
+void PutFlag(const char* key, int checked)
+{
+    x_value_def value{};
+    value.yes_no = checked ? 1 : 0;
+    xpref_put_value(PrefStore::General, kGeneral, key, PrefType::YesNo, &value);
+}
+
+knAppFrame* Frame()
+{
+    return KNGetApplication() ? KNGetApplication()->MainWindow() : nullptr;
+}
+
+} // namespace
+
+// The General page.
+
+OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
+{
+    dateStyle_ = ChoiceIndex(PrefStore::General, "Date Style", 6);
+    // "Audit Trail" is kept as 2 for yes and 1 for no.
+    audit_ = kn::PreferenceNumber(PrefStore::General, kGeneral, "Audit Trail") == 2 ? 1 : 0;
+    extendedLogging_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Extended Logging");
+    securityDisplay_ = ChoiceIndex(PrefStore::SystemFolder, "Security Display", 2);
+}
+
+void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)
+{
+    knPropertyPage::DoDataExchange(exchange);
+    DDX_Control(exchange, kAudit, auditBox_);
+    DDX_Control(exchange, kExtendedLogging, extendedLoggingBox_);
+    for (int radio = 0; radio < 6; ++radio)
+        DDX_Control(exchange, kDateStyle + radio, radios_[radio]);
+    DDX_Control(exchange, kSecurityDisplay, radios_[6]);
+    DDX_Control(exchange, kSecurityDisplay + 1, radios_[7]);
+    DDX_Check(exchange, kAudit, audit_);
+    DDX_Check(exchange, kExtendedLogging, extendedLogging_);
+    DDX_Radio(exchange, kDateStyle, dateStyle_);
+    DDX_Radio(exchange, kSecurityDisplay, securityDisplay_);
+}
+
+BOOL OptionsGeneralPage::OnApply()
+{
+    PutNumber(PrefStore::General, "Date Style", dateStyle_ + 1);
+    xd_read_date_format();
+    if (knAppFrame* frame = Frame())
+        frame->StatusBar().Update();
+    PutNumber(PrefStore::General, "Audit Trail", audit_ + 1);
+    PutFlag("Extended Logging", extendedLogging_);
+    const int32_t display = securityDisplay_ + 1;
+    PutNumber(PrefStore::SystemFolder, "Security Display", display);
+    const xs_oper_def& operator_ = kn::CurrentOperator();
+    if (operator_.id[0] != '\0' && operator_.level != kn::AccessLevel::Unrestricted) {
+        if (display == SecurityDisplay::Hidden) {
+            if (knAppFrame* frame = Frame())
+                frame->UpdateMenus();
+        } else {
+            xw_wr_message(0, kn::MessageKind::Warning,
+                          "Changes will not take affect until this application is exited and restarted.");
+        }
+    }
+    return knPropertyPage::OnApply();
+}
+
+// The Reports page.
+
+OptionsReportsPage::OptionsReportsPage() : knPropertyPage(kId)
+{
+    for (size_t side = 0; side < margins_.size(); ++side) {
+        margins_[side] = kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]) / 1000.0;
+        marginEdits_[side].SetFormatter(new knNumFormatter(
+            2, 1, knNumFormatter::kNoCommas | knNumFormatter::kShowZero | knNumFormatter::kAllDecimals));
+    }
+    coverPage_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Cover Page");
+    headerDate_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Date");
+    headerTime_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Time");
+    headerFiles_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Files");
+}
+
+void OptionsReportsPage::DoDataExchange(CDataExchange* exchange)
+{
+    knPropertyPage::DoDataExchange(exchange);
+    for (int box = 0; box < 4; ++box)
+        DDX_Control(exchange, kCoverPage + box, boxes_[box]);
+    DDX_Check(exchange, kCoverPage, coverPage_);
+    DDX_Check(exchange, kHeaderDate, headerDate_);
+    DDX_Check(exchange, kHeaderTime, headerTime_);
+    DDX_Check(exchange, kHeaderFiles, headerFiles_);
+    for (size_t side = 0; side < margins_.size(); ++side) {
+        const int id = kTopMargin + static_cast<int>(side);
+        DDX_Control(exchange, id, marginEdits_[side]);
+        auto* const formatter = static_cast<knNumFormatter*>(marginEdits_[side].Formatter());
+        const CString shown = formatter->FormatValue(margins_[side]);
+        CString text = shown;
+        DDX_Text(exchange, id, text);
+        // The field shows tenths: a finer margin that the user leaves alone is kept as it was.
+        if (exchange->m_bSaveAndValidate && text != shown)
+            margins_[side] = formatter->Value(text);
+    }
+}
+
+BOOL OptionsReportsPage::OnApply()
+{
+    for (size_t side = 0; side < margins_.size(); ++side)
+        PutNumber(PrefStore::General, kMarginKeys[side], std::round(margins_[side] * 1000.0));
+    PutFlag("Cover Page", coverPage_);
+    PutFlag("Header Date", headerDate_);
+    PutFlag("Header Time", headerTime_);
+    PutFlag("Header Files", headerFiles_);
+    return knPropertyPage::OnApply();
+}
+
+// The Location page.
+
+bool OptionsLocationPage::changed = false;
+
+OptionsLocationPage::OptionsLocationPage() : knPropertyPage(kId)
+{
+    changed = false;
+    int32_t stored = kn::PreferenceNumber(PrefStore::SystemFolder, kGeneral, "Preferences Storage");
+    if (stored == 0) {
+        // Written at once, even when the sheet is then cancelled.
+        stored = 2;
+        PutNumber(PrefStore::SystemFolder, "Preferences Storage", stored);
+    }
+    storage_ = stored == 1 ? 0 : stored == 2 ? 1 : 0;
+    explanation_ = LibraryString(kExplanationId);
+}
+
+BOOL OptionsLocationPage::OnInitDialog()
+{
+    const BOOL result = knPropertyPage::OnInitDialog();
+    SetWindowText(GetDlgItem(kCurrentFolder), std::string_view(LibraryString(kCurrentFolderId)));
+    return result;
+}
+
+void OptionsLocationPage::DoDataExchange(CDataExchange* exchange)
+{
+    knPropertyPage::DoDataExchange(exchange);
+    DDX_Control(exchange, kAllUsers, radios_[0]);
+    DDX_Control(exchange, kCurrentFolder, radios_[1]);
+    DDX_Radio(exchange, kAllUsers, storage_);
+    DDX_Text(exchange, kExplanation, explanation_);
+    if (Modified())
+        changed = true;
+}
+
+BOOL OptionsLocationPage::OnApply()
+{
+    PutNumber(PrefStore::SystemFolder, "Preferences Storage", storage_ + 1);
+    return knPropertyPage::OnApply();
+}
+
+// The sheet.
+
+knOptionsDlg::knOptionsDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created)
+    : knPropertySheet("Options", parent, 0, kHelpId)
+{
+    AddPage(new OptionsGeneralPage);
+    AddPage(new OptionsReportsPage);
+    AddPage(new OptionsLocationPage);
+    if (created.IsSet())
+        created(this);
+}
+
+knOptionsDlg::~knOptionsDlg()
+{
+    for (CPropertyPage* page : Pages())
+        delete dynamic_cast<knPropertyPage*>(page);
+}
+
+void knOptionsDlg::OnApply()
+{
+    std::vector<knPropertyPage*> pages;
+    for (CPropertyPage* any : Pages())
+        if (auto* const page = dynamic_cast<knPropertyPage*>(any)) {
+            if (page->m_hWnd)
+                page->UpdateData();
+            pages.push_back(page);
+        }
+    // The place first, so that everything after it is written there.
+    const bool moved = OptionsLocationPage::changed;
+    if (moved)
+        for (knPropertyPage* page : pages)
+            if (dynamic_cast<OptionsLocationPage*>(page))
+                page->OnApply();
+    for (knPropertyPage* page : pages)
+        if (moved ? !dynamic_cast<OptionsLocationPage*>(page) : page->Modified())
+            page->OnApply();
+}
+
+void knOptionsTask::Start()
+{
+    knTask::Start();
+    {
+        knOptionsDlg sheet(Frame(), created_);
+        sheet.DoModal();
+    }
+    End(Idle);
+}

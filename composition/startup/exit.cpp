@@ -1,0 +1,70 @@
+// The closing work that every end of an application runs once, and what an end closes when the start-up
+// never finished.
+
+#include "appframe/application.h"
+#include "appframe/task.h"
+#include "appframe/task_manager.h"
+#include "base/abort.h"
+#include "base/library_table.h"
+#include "base/log.h"
+#include "base/memory.h"
+#include "base/preferences.h"
+#include "base/semaphore.h"
+#include "composition/macros/replay.h"
+#include "datafile/file_block.h"
+#include "datafile/xio.h"
+#include "folders/control.h"
+#include "folders/field_table.h"
+#include "folders/security/operator.h"
+#include "formula/sort.h"
+#include "formula/store.h"
+#include "platform/gui/classes/wnd.h"
+#include "platform/gui/windows/desktop.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/processes.h"
+#include "platform/sys/text.h"
+#include "print/jobs/printer.h"
+#include "recmgr/control_block.h"
+#include "screen/layer.h"
+#include "screen/message_box.h"
+
+using namespace kn;
+
+void knApplication::CloseSubsystems()
+{
+    const bool taskManager = IsTaskManager();
+    delete std::exchange(applicationSemaphore_, nullptr);
+    xp_close_all_printers();
+    xio_terminate();
+    xs_term_all_sorts();
+    x_free_knfield_table();
+    xc_free_control_object();
+    xs_reset_oper_def();
+    xf_term_formulas();
+    macros::CloseMacroLayer();
+    if (!modes_.background) {
+        _xw_close_all_windows();
+        if (modes_.chained && mainSemaphore_)
+            mainSemaphore_->Release();
+    }
+    delete std::exchange(mainSemaphore_, nullptr);
+    xp_terminate();
+    xdll_unload_all();
+    xio_exit_hook();
+    if (!taskManager) {
+        xt_end_appl();
+        // A start refused before its start line was written ends without a line either.
+        if (started_)
+            LogApplEnd();
+    }
+    FreeArguments();
+}
+
+void knApplication::CloseWhatWasUsed()
+{
+    xp_close_all_printers();
+    xs_term_all_sorts();
+    macros::CloseMacroLayer();
+    xp_terminate();
+    FreeArguments();
+}

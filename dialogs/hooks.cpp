@@ -1,0 +1,7 @@
+#include "dialogs/hooks.h"
+
+namespace kn::dialogs {
+
+FileCheckHooks fileCheckHooks;
+
+} // namespace kn::dialogs

@@ -1,0 +1,7 @@
+#include "filecheck/hooks.h"
+
+namespace kn::check {
+
+CompositionHooks compositionHooks;
+
+} // namespace kn::check

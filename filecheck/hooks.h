@@ -1,0 +1,17 @@
+// What the file check asks of the composition above the features: the upgrade converts a queue of the
+// previous generation into a macro, which is the composition's macro conversions. The composition sets it
+// as its library is loaded (composition/framework_hooks.cpp).
+#pragma once
+
+#include "filecheck/event.h"
+
+namespace kn::check {
+
+struct CompositionHooks {
+    // xm_convert_queue (composition/macros/queue_conversion.h): a kn::macros::QueueResult.
+    short (*convertQueue)(const char* path, const knCkRbldSink& sink) = nullptr;
+};
+
+extern CompositionHooks compositionHooks;
+
+} // namespace kn::check

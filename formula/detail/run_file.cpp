@@ -1,0 +1,36 @@
+#include "formula/detail/run_file.h"
+
+#include "base/abort.h"
+#include "base/file_utilities.h"
+#include "resources/messages/recmaint.h"
+
+namespace kn::recmaint {
+
+RunFile::~RunFile()
+{
+    if (!file_)
+        return;
+    file_ = {};
+    DeleteFile(path_);
+}
+
+void RunFile::Append(std::string_view entries)
+{
+    if (!file_) {
+        path_ = TempName();
+        file_ = File(path_, kReadWrite, kShareNone, CREATE_NEW);
+    }
+    const int64_t start = runs_.empty() ? 0 : runs_.back().end;
+    if (!file_ || !file_.WriteAt(start, entries.data(), entries.size()))
+        Fatal(Fault::RunFile);
+    runs_.push_back({start, start + std::ssize(entries)});
+}
+
+void RunFile::Take(Run& run, std::string& entry) const
+{
+    if (!file_.ReadAt(run.start, entry.data(), entry.size()))
+        Fatal(Fault::RunFile);
+    run.start += std::ssize(entry);
+}
+
+} // namespace kn::recmaint

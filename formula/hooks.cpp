@@ -1,0 +1,7 @@
+#include "formula/hooks.h"
+
+namespace kn::formula {
+
+SelectionHooks selectionHooks;
+
+} // namespace kn::formula

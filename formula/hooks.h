@@ -1,0 +1,24 @@
+// What the formulas ask of the record selection above them: a group scan reads only the records that lie
+// in the ranges of a range set and meet a condition set. The calls are those of select/ranges.h and
+// select/conditions.h, which the selection sets as its library is loaded (select/formula_hooks.cpp).
+#pragma once
+
+struct xr_range_def;
+
+namespace kn::formula {
+
+struct SelectionHooks {
+    short (*getRange)(short ranges, xr_range_def* range) = nullptr;
+    void (*resetRanges)(short ranges) = nullptr;
+    short (*nextRange)(short ranges) = nullptr;
+    short (*rangesSelected)(short ranges) = nullptr;
+    short (*fileOfRanges)(short ranges) = nullptr;
+    short (*recordOfRanges)(short ranges) = nullptr;
+    short (*inRanges)(short ranges) = nullptr;
+    short (*meetsConditions)(short conditions, short file, short record_type, short reserved,
+                             short skip_unlinked, short read_related) = nullptr;
+};
+
+extern SelectionHooks selectionHooks;
+
+} // namespace kn::formula
