@@ -201,7 +201,8 @@ int BeginRead(ixf_control_block& cb)
 {
     if (cb.read_depth == 0) {
         cb.pending_error = cb.stop_code = kOk;
-        if (cb.update_depth == 0) {
+        // An exclusive opener that knows the change counter has nothing to catch up with.
+        if (cb.update_depth == 0 && (IsShared(cb) || cb.change_count == kUnknownChangeCount)) {
             bool marked = false;
             if (const int result = IsShared(cb) ? JoinReaders(cb) : Synchronise(cb, marked))
                 return result;

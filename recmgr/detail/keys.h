@@ -5,6 +5,7 @@
 #include "recmgr/detail/byte_order.h"
 
 #include <bit>
+#include <cstring>
 
 namespace kn::recmgr {
 
@@ -66,7 +67,11 @@ public:
     // Compound keys have no order until the opener has described them.
     bool CanCompare() const { return type_ != kCompoundKey || descriptors_; }
 
-    size_t Length(ByteView key) const { return KeyLength(type_, key); }
+    // The texts of most files are measured here, without a call.
+    size_t Length(ByteView key) const
+    {
+        return type_ == kTextKey ? strnlen(AsText(key).data(), key.size()) + 1 : KeyLength(type_, key);
+    }
     // Whether the keys are texts, each ended by a zero.
     bool HasTextKeys() const;
     // A caller's key, cut to kKeyRoom; none is the type's zero.
