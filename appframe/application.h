@@ -184,3 +184,12 @@ private:
 
 // Null when the process has no such object. Cheap, and safe on any thread.
 knApplication* KNGetApplication();
+
+namespace kn {
+
+// The running application's task of that id; null without an application object or such a task.
+knTask* TaskOf(unsigned short id);
+// Whether the running application was asked to stop; never without an application object.
+bool TerminateRequested();
+
+} // namespace kn

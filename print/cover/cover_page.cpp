@@ -30,7 +30,7 @@ constexpr short kListedFiles = 10; // the handles that the cover page looks at
 constexpr short kConditionText = 256;
 
 struct CoverLine {
-    _print_line line;
+    xp_print_line line;
     bool startsSection;
 };
 
@@ -50,9 +50,9 @@ public:
 
     void Centred(std::string_view text, short font, short advance = 1)
     {
-        _print_line line;
+        xp_print_line line;
         line.advance = advance;
-        const _field_desc field = Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred);
+        const xp_field_desc field = Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred);
         xpf_pl_insert_field(&line, &field);
         Add(std::move(line));
     }
@@ -60,9 +60,9 @@ public:
     // A label that ends where the value column starts, and the value after it.
     void Labelled(std::string_view label, std::string_view value, uint16_t column, uint16_t width)
     {
-        _print_line line;
-        const _field_desc labelField = Field(label, fonts_.bold, 0, column, FieldFormat::Right);
-        const _field_desc valueField = Field(value, fonts_.base, column, width, FieldFormat::Left);
+        xp_print_line line;
+        const xp_field_desc labelField = Field(label, fonts_.bold, 0, column, FieldFormat::Right);
+        const xp_field_desc valueField = Field(value, fonts_.base, column, width, FieldFormat::Left);
         xpf_pl_insert_field(&line, &labelField);
         xpf_pl_insert_field(&line, &valueField);
         Add(std::move(line));
@@ -71,10 +71,10 @@ public:
     std::vector<CoverLine>& Lines() { return lines_; }
 
 private:
-    static _field_desc Field(std::string_view text, short font, uint16_t position, uint16_t width,
-                             short format)
+    static xp_field_desc Field(std::string_view text, short font, uint16_t position, uint16_t width,
+                               short format)
     {
-        _field_desc field{};
+        xp_field_desc field{};
         field.font = font;
         field.format = format;
         field.position = position;
@@ -83,7 +83,7 @@ private:
         return field;
     }
 
-    void Add(_print_line line) { lines_.push_back({std::move(line), std::exchange(starts_, false)}); }
+    void Add(xp_print_line line) { lines_.push_back({std::move(line), std::exchange(starts_, false)}); }
 
     xp_job_def& job_;
     Fonts fonts_;
@@ -198,7 +198,7 @@ void AddConditions(CoverLines& lines, const xp_job_def& job, const Fonts& fonts)
 
 // Lays the lines out, page after page, each page's block centred; a line taller than the page still takes
 // a page of its own.
-void PrintPages(xp_job_def& job, std::vector<CoverLine>& own, const std::vector<_print_line>& appended)
+void PrintPages(xp_job_def& job, std::vector<CoverLine>& own, const std::vector<xp_print_line>& appended)
 {
     const int usable = xp_print_area_height(job);
     size_t next = 0, nextAppended = 0;

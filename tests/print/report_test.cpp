@@ -113,8 +113,8 @@ TEST_F(Report, LosesNoLineToTheOneBeforeItAsText)
         for (int skip = 0; skip < skips; ++skip)
             xpf_ptr_vertical_skip(job, 100);
         for (int room = 1000; room > 200;) {
-            _print_line line;
-            _field_desc field{{.font = xpf_font_default(job)}, Format("line %d", ++number)};
+            xp_print_line line;
+            xp_field_desc field{{.font = xpf_font_default(job)}, Format("line %d", ++number)};
             xpf_pl_insert_field(&line, &field);
             room = xpf_ptr_line_print(job, &line);
         }

@@ -748,7 +748,7 @@ TEST_F(Maintenance, AFileDroppedOnTheIconIsLinkedAndTheIconFollows)
     user.Type("ab1{Enter}");
     user.Settle();
     ASSERT_EQ(program.iconResource, recmaint::Icon::NoAttachments);
-    _xw_icon_place place{};
+    xw_icon_place_def place{};
     ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
     const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
     EXPECT_THAT(gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{order}}, {onIcon, onIcon}, true),
