@@ -760,6 +760,12 @@ void StartPrefills(Program& program)
     xw_wr_panel(program.pageWindow);
     RemoveIcon(program);
     program.browsePosition = false;
+    // The values are every new record's: the code and name of the record last shown must not stand beside
+    // them as if they were its own.
+    if (program.keyWindowFields > 0) {
+        xw_init_fields(program.keyWindow, 1, program.keyWindowFields);
+        xw_wr_fields(program.keyWindow, 1, program.keyWindowFields);
+    }
     program.page = program.keyPage;
     program.pageFirstField = program.keyPageFirstField;
     program.mode = Mode::Prefills;

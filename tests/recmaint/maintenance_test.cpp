@@ -1032,6 +1032,22 @@ TEST_F(Maintenance, PrefilledValuesGoIntoEveryNewRecordAndNotIntoThoseThatAreThe
     EXPECT_EQ(Held("AB1", "CITY"), "");
 }
 
+// The values typed for every new record are not shown beside the code and name of the member saved last.
+TEST_F(Maintenance, ThePrefilledValuesAreEditedBesideAnEmptyKeyWindow)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("ab1{Enter}{Enter}{F2}{Alt+R}");
+    user.Settle();
+    ASSERT_EQ(program.mode, recmaint::Mode::Prefills);
+    EXPECT_EQ(TextOfField(program.keyWindow, 1), "");
+    EXPECT_EQ(TextOfField(program.keyWindow, 2), "");
+    user.Type("Leeds{F2}zz9{Enter}Zed{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("ZZ9", "CITY"), "Leeds");
+}
+
 HWND ControlOf(HWND window, int id)
 {
     for (const HWND child : GetChildWindows(window)) {
