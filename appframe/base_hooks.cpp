@@ -1,6 +1,6 @@
-// The application framework's answers to the base runtime.
+// The application framework's answers to the base runtime, set as this library is loaded.
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"
@@ -42,95 +42,98 @@ unsigned short CurrentTask(const knApplication& application)
     return application.PrimaryThread() ? ActiveWindowTask() : 0;
 }
 
+class Answers final : public ApplicationHooks {
+    bool InBackground() const override
+    {
+        const knApplication* application = KNGetApplication();
+        return application && application->InBackground();
+    }
+
+    bool OnPrimaryThread() const override
+    {
+        const knApplication* application = KNGetApplication();
+        return application ? application->PrimaryThread() : OnMainThread();
+    }
+
+    std::string ApplicationAbbreviation() const override
+    {
+        const knApplication* application = KNGetApplication();
+        return application ? application->Abbr().str() : "";
+    }
+
+    std::string StationName() const override
+    {
+        const knApplication* application = KNGetApplication();
+        return application ? application->StationName().str() : "";
+    }
+
+    const knCountryInfo* ApplicationCountry() const override
+    {
+        const knApplication* application = KNGetApplication();
+        return application ? &application->CountryInfo() : nullptr;
+    }
+
+    bool PostAbortToPrimaryThread() const override
+    {
+        const CWinApp* application = AfxGetApp();
+        if (!application || !application->IsRunning())
+            return false;
+        PostCall(RunHandedOverAbort);
+        return true;
+    }
+
+    void CloseAbortedApplication() const override
+    {
+        knApplication* const application = KNGetApplication();
+        if (!application)
+            return;
+        if (application->ActiveTasks())
+            xt_end_task(0, false, TaskEnd::Aborted);
+        application->ExitInstance();
+    }
+
+    void ShowStatus(const char* text) const override
+    {
+        const knApplication* application = KNGetApplication();
+        if (knAppFrame* frame =
+                application && application->PrimaryThread() ? application->MainWindow() : nullptr)
+            frame->SetMessageText(CString(text));
+    }
+
+    std::string TaskName(short task) const override
+    {
+        const knApplication* application = KNGetApplication();
+        const knTask* found =
+            application ? application->FindTask(task != 0 ? task : CurrentTask(*application)) : nullptr;
+        return found ? found->Name().str() : "";
+    }
+
+    void SetStepStatusMessage(const char* text) const override
+    {
+        if (knTask* task = StepTask())
+            task->SetStatusMessage(text);
+    }
+
+    void MarkStepUnsuccessful() const override
+    {
+        if (knTask* task = StepTask())
+            task->SetStatus(knTask::Unsuccessful);
+    }
+
+    void ReportProgress(short task, const char* text) const override { xt_update_task(task, text); }
+
+    std::string MacroLogPath() const override
+    {
+        char path[kPathSize] = "";
+        if (xm_get_status() == knApplication::RunningMacro)
+            xm_macro_log_name(path);
+        return path;
+    }
+};
+
+constinit const Answers answers;
+[[maybe_unused]] const bool set = (SetApplicationHooks(&answers), true);
+
 } // namespace
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
-
-bool OnPrimaryThread()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->PrimaryThread() : OnMainThread();
-}
-
-std::string ApplicationAbbreviation()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->Abbr().str() : "";
-}
-
-std::string StationName()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->StationName().str() : "";
-}
-
-const knCountryInfo* ApplicationCountry()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? &application->CountryInfo() : nullptr;
-}
-
-bool PostAbortToPrimaryThread()
-{
-    const CWinApp* application = AfxGetApp();
-    if (!application || !application->IsRunning())
-        return false;
-    PostCall(RunHandedOverAbort);
-    return true;
-}
-
-void CloseAbortedApplication()
-{
-    knApplication* const application = KNGetApplication();
-    if (!application)
-        return;
-    if (application->ActiveTasks())
-        xt_end_task(0, false, TaskEnd::Aborted);
-    application->ExitInstance();
-}
-
-void ShowStatus(const char* text)
-{
-    const knApplication* application = KNGetApplication();
-    if (knAppFrame* frame = application && application->PrimaryThread() ? application->MainWindow() : nullptr)
-        frame->SetMessageText(CString(text));
-}
-
-std::string TaskName(short task)
-{
-    const knApplication* application = KNGetApplication();
-    const knTask* found =
-        application ? application->FindTask(task != 0 ? task : CurrentTask(*application)) : nullptr;
-    return found ? found->Name().str() : "";
-}
-
-void SetStepStatusMessage(const char* text)
-{
-    if (knTask* task = StepTask())
-        task->SetStatusMessage(text);
-}
-
-void MarkStepUnsuccessful()
-{
-    if (knTask* task = StepTask())
-        task->SetStatus(knTask::Unsuccessful);
-}
-
-void ReportProgress(short task, const char* text)
-{
-    xt_update_task(task, text);
-}
-
-std::string MacroLogPath()
-{
-    char path[kPathSize] = "";
-    if (xm_get_status() == knApplication::RunningMacro)
-        xm_macro_log_name(path);
-    return path;
-}
 
 } // namespace kn::base

@@ -1,11 +1,9 @@
-// The framework's answers to the window layer.
+// The framework's answers to the window layer, set as this library is loaded.
 
 #include "appframe/action.h"
 #include "appframe/application.h"
 #include "appframe/frame/mdi_child.h"
-#include "platform/gui/resources.h"
-#include "platform/gui/windows/desktop.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 namespace kn::screen {
 
@@ -25,86 +23,79 @@ knAction* ActionOf(EditAction action)
     return application ? application->FindAction(static_cast<unsigned short>(action)) : nullptr;
 }
 
-} // namespace
-
-std::string ApplicationName()
-{
-    return AfxGetApp() ? AfxGetApp()->m_pszAppName.str() : "";
-}
-
-bool InTestMode()
-{
-    return KNGetApplication() && KNGetApplication()->TestMode();
-}
-
-bool IsOvertyping()
-{
-    return KNGetApplication() && KNGetApplication()->TypingMode() == knApplication::Overtype;
-}
-
-void SetOvertyping(bool overtype)
-{
-    if (knApplication* const application = KNGetApplication())
-        application->SetTypingMode(overtype ? knApplication::Overtype : knApplication::Insert);
-}
-
-HWND FrameWindow()
-{
-    const CWnd* const frame = AfxGetMainWnd();
-    return frame ? frame->m_hWnd : HWND{};
-}
-
-void AdoptDocumentWindow(HWND document)
-{
-    (new LayerDocument)->Attach(document);
-}
-
-void ShowStatusText(std::string_view text)
-{
-    if (auto* const frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
-        frame->SetMessageText(text);
-}
-
-std::string ModuleString(std::string_view module, uint32_t id)
-{
-    const HMODULE loaded = GetModuleHandle(module);
-    return loaded ? LoadString(id, loaded) : "";
-}
-
-void ShowHelp(DWORD context, UINT command)
-{
-    if (CWinApp* const application = AfxGetApp())
-        application->WinHelp(context, command);
-    else
-        WinHelp("", command, context);
-}
-
-void BindAction(EditAction id, std::function<void()> invoke, std::function<bool()> enabled)
-{
-    if (knAction* const action = ActionOf(id)) {
-        action->SetInvokeCallback([invoke] { invoke(); });
-        action->SetEnabledCallback([enabled] { return enabled(); });
+class Answers final : public ApplicationHooks {
+    std::string ApplicationName() const override
+    {
+        return AfxGetApp() ? AfxGetApp()->m_pszAppName.str() : "";
     }
-}
 
-void UnbindAction(EditAction id)
-{
-    if (knAction* const action = ActionOf(id))
-        action->ClearCallbacks();
-}
+    bool InTestMode() const override { return KNGetApplication() && KNGetApplication()->TestMode(); }
 
-bool InvokeAction(EditAction id)
-{
-    knAction* const action = ActionOf(id);
-    if (action)
-        action->Invoke();
-    return action;
-}
+    bool IsOvertyping() const override
+    {
+        return KNGetApplication() && KNGetApplication()->TypingMode() == knApplication::Overtype;
+    }
 
-std::optional<bool> IsActionEnabled(EditAction id)
-{
-    const knAction* const action = ActionOf(id);
-    return action ? std::optional(action->IsEnabled()) : std::nullopt;
-}
+    void SetOvertyping(bool overtype) const override
+    {
+        if (knApplication* const application = KNGetApplication())
+            application->SetTypingMode(overtype ? knApplication::Overtype : knApplication::Insert);
+    }
+
+    HWND FrameWindow() const override
+    {
+        const CWnd* const frame = AfxGetMainWnd();
+        return frame ? frame->m_hWnd : HWND{};
+    }
+
+    void AdoptDocumentWindow(HWND document) const override { (new LayerDocument)->Attach(document); }
+
+    void ShowStatusText(std::string_view text) const override
+    {
+        if (auto* const frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+            frame->SetMessageText(text);
+    }
+
+    void ShowHelp(DWORD context, UINT command) const override
+    {
+        if (CWinApp* const application = AfxGetApp())
+            application->WinHelp(context, command);
+        else
+            ApplicationHooks::ShowHelp(context, command);
+    }
+
+    void BindAction(EditAction id, std::function<void()> invoke, std::function<bool()> enabled) const override
+    {
+        if (knAction* const action = ActionOf(id)) {
+            action->SetInvokeCallback([invoke] { invoke(); });
+            action->SetEnabledCallback([enabled] { return enabled(); });
+        }
+    }
+
+    void UnbindAction(EditAction id) const override
+    {
+        if (knAction* const action = ActionOf(id))
+            action->ClearCallbacks();
+    }
+
+    bool InvokeAction(EditAction id) const override
+    {
+        knAction* const action = ActionOf(id);
+        if (action)
+            action->Invoke();
+        return action;
+    }
+
+    std::optional<bool> IsActionEnabled(EditAction id) const override
+    {
+        const knAction* const action = ActionOf(id);
+        return action ? std::optional(action->IsEnabled()) : std::nullopt;
+    }
+};
+
+constinit const Answers answers;
+[[maybe_unused]] const bool set = (SetApplicationHooks(&answers), true);
+
+} // namespace
 
 } // namespace kn::screen

@@ -1,6 +1,6 @@
-// The company folder's answers to the base runtime.
+// The company folder's answers to the base runtime, set as this library is loaded.
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 
 #include "folders/control.h"
 #include "folders/field_table.h"
@@ -29,37 +29,33 @@ KeySection SectionOf(const Definition& definition, char separator)
     return section;
 }
 
+class Answers final : public CompanyHooks {
+    KeySection CompanySection(short kind, short section) const override
+    {
+        xc_section_def definition;
+        xc_get_section_def(kind, section, &definition);
+        return SectionOf(definition, definition.separator);
+    }
+
+    KeySection DefaultSection(short kind) const override { return SectionOf(TableEntry(kind), '\0'); }
+
+    bool IsSectionedField(short kind) const override { return TableEntry(kind).sectioned; }
+
+    std::string CustomList(short kind) const override
+    {
+        CString list;
+        xc_get_custom_list(kind, list);
+        if (list.IsEmpty())
+            x_get_knfield_text(kind, list);
+        return list.str();
+    }
+
+    std::string OperatorId() const override { return CurrentOperator().id; }
+};
+
+constinit const Answers answers;
+[[maybe_unused]] const bool set = (SetCompanyHooks(&answers), true);
+
 } // namespace
-
-KeySection CompanySection(short kind, short section)
-{
-    xc_section_def definition;
-    xc_get_section_def(kind, section, &definition);
-    return SectionOf(definition, definition.separator);
-}
-
-KeySection DefaultSection(short kind)
-{
-    return SectionOf(TableEntry(kind), '\0');
-}
-
-bool IsSectionedField(short kind)
-{
-    return TableEntry(kind).sectioned;
-}
-
-std::string CustomList(short kind)
-{
-    CString list;
-    xc_get_custom_list(kind, list);
-    if (list.IsEmpty())
-        x_get_knfield_text(kind, list);
-    return list.str();
-}
-
-std::string OperatorId()
-{
-    return CurrentOperator().id;
-}
 
 } // namespace kn::base
