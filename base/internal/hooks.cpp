@@ -1,5 +1,6 @@
 #include "base/internal/hooks.h"
 
+#include "base/internal/hook.h"
 #include "platform/sys/text.h"
 #include "platform/sys/threads.h"
 
@@ -10,17 +11,9 @@ namespace {
 
 constexpr short kNoAnswer = 0;
 
-struct OwnApplicationAnswers final : ApplicationHooks {};
-struct OwnWindowAnswers final : WindowHooks {};
-struct OwnCompanyAnswers final : CompanyHooks {};
-
-constinit const OwnApplicationAnswers ownApplication;
-constinit const OwnWindowAnswers ownWindows;
-constinit const OwnCompanyAnswers ownCompany;
-
-constinit const ApplicationHooks* application = &ownApplication;
-constinit const WindowHooks* windows = &ownWindows;
-constinit const CompanyHooks* company = &ownCompany;
+constinit Hook<ApplicationHooks> application;
+constinit Hook<WindowHooks> windows;
+constinit Hook<CompanyHooks> company;
 
 void PutOnStandardError(const char* text)
 {
@@ -57,17 +50,17 @@ int WindowHooks::TextWidthInHalfCells(short /*font*/, const char* text) const
 
 void SetApplicationHooks(const ApplicationHooks* hooks)
 {
-    application = hooks ? hooks : &ownApplication;
+    application.Set(hooks);
 }
 
 void SetWindowHooks(const WindowHooks* hooks)
 {
-    windows = hooks ? hooks : &ownWindows;
+    windows.Set(hooks);
 }
 
 void SetCompanyHooks(const CompanyHooks* hooks)
 {
-    company = hooks ? hooks : &ownCompany;
+    company.Set(hooks);
 }
 
 bool InBackground()

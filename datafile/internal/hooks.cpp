@@ -1,6 +1,7 @@
 #include "datafile/internal/hooks.h"
 
 #include "base/abort.h"
+#include "base/internal/hook.h"
 #include "datafile/status.h"
 #include "platform/sys/text.h"
 #include "resources/messages/datafile.h"
@@ -8,20 +9,10 @@
 namespace kn::datafile {
 namespace {
 
-struct OwnApplicationAnswers final : ApplicationHooks {};
-struct OwnCompanyAnswers final : CompanyHooks {};
-struct OwnSelectionAnswers final : SelectionHooks {};
-struct OwnFileChoiceAnswers final : FileChoiceHooks {};
-
-constinit const OwnApplicationAnswers ownApplication;
-constinit const OwnCompanyAnswers ownCompany;
-constinit const OwnSelectionAnswers ownSelection;
-constinit const OwnFileChoiceAnswers ownFileChoice;
-
-constinit const ApplicationHooks* application = &ownApplication;
-constinit const CompanyHooks* company = &ownCompany;
-constinit const SelectionHooks* selection = &ownSelection;
-constinit const FileChoiceHooks* fileChoice = &ownFileChoice;
+constinit Hook<ApplicationHooks> application;
+constinit Hook<CompanyHooks> company;
+constinit Hook<SelectionHooks> selection;
+constinit Hook<FileChoiceHooks> fileChoice;
 
 } // namespace
 
@@ -49,22 +40,22 @@ short FileChoiceHooks::ValidateRecordedFiles(const xm_file_def* /*first*/, const
 
 void SetApplicationHooks(const ApplicationHooks* hooks)
 {
-    application = hooks ? hooks : &ownApplication;
+    application.Set(hooks);
 }
 
 void SetCompanyHooks(const CompanyHooks* hooks)
 {
-    company = hooks ? hooks : &ownCompany;
+    company.Set(hooks);
 }
 
 void SetSelectionHooks(const SelectionHooks* hooks)
 {
-    selection = hooks ? hooks : &ownSelection;
+    selection.Set(hooks);
 }
 
 void SetFileChoiceHooks(const FileChoiceHooks* hooks)
 {
-    fileChoice = hooks ? hooks : &ownFileChoice;
+    fileChoice.Set(hooks);
 }
 
 std::string ApplicationVersion()

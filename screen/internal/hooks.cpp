@@ -1,19 +1,14 @@
 #include "screen/internal/hooks.h"
 
+#include "base/internal/hook.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/desktop.h"
 
 namespace kn::screen {
 namespace {
 
-struct OwnApplicationAnswers final : ApplicationHooks {};
-struct OwnCompanyAnswers final : CompanyHooks {};
-
-constinit const OwnApplicationAnswers ownApplication;
-constinit const OwnCompanyAnswers ownCompany;
-
-constinit const ApplicationHooks* application = &ownApplication;
-constinit const CompanyHooks* company = &ownCompany;
+constinit Hook<ApplicationHooks> application;
+constinit Hook<CompanyHooks> company;
 
 } // namespace
 
@@ -30,12 +25,12 @@ void ApplicationHooks::ShowHelp(DWORD context, UINT command) const
 
 void SetApplicationHooks(const ApplicationHooks* hooks)
 {
-    application = hooks ? hooks : &ownApplication;
+    application.Set(hooks);
 }
 
 void SetCompanyHooks(const CompanyHooks* hooks)
 {
-    company = hooks ? hooks : &ownCompany;
+    company.Set(hooks);
 }
 
 std::string ApplicationName()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # usage: check_layers.sh <source folder>
 # The lower folders include only what lies below them. What they ask of the folders above goes through
-# their upcalls.h, which the folders above answer: an include that points up is a fault of the layering.
+# the hooks of their internal/hooks.h, which the folders above set: an include that points up is a fault of the layering.
 set -euo pipefail
 cd "$1"
 declare -A below=(
