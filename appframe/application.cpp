@@ -20,6 +20,18 @@ knApplication* KNGetApplication()
     return dynamic_cast<knApplication*>(AfxGetApp());
 }
 
+knTask* kn::TaskOf(unsigned short id)
+{
+    const knApplication* application = KNGetApplication();
+    return application ? application->FindTask(id) : nullptr;
+}
+
+bool kn::TerminateRequested()
+{
+    knApplication* application = KNGetApplication();
+    return application && application->CheckTerminate();
+}
+
 knApplication::knApplication(const CString& name, const CString& abbreviation, const knVersion& version,
                              const knVersion& minDataVersion)
     : CWinApp(name), abbreviation_(abbreviation), version_(version), minDataVersion_(minDataVersion)

@@ -174,6 +174,7 @@ private:
     bool initialised_ = false;
     bool closed_ = false;
     bool refused_ = false;
+    bool started_ = false; // the foreground is up, and its start is logged
     bool exitWarningShown_ = false;
     knSemaphore* applicationSemaphore_ = nullptr;
     knSemaphore* mainSemaphore_ = nullptr;
@@ -183,3 +184,12 @@ private:
 
 // Null when the process has no such object. Cheap, and safe on any thread.
 knApplication* KNGetApplication();
+
+namespace kn {
+
+// The running application's task of that id; null without an application object or such a task.
+knTask* TaskOf(unsigned short id);
+// Whether the running application was asked to stop; never without an application object.
+bool TerminateRequested();
+
+} // namespace kn

@@ -1,9 +1,10 @@
 #include "base/library_version.h"
+#include "base/version_text.h"
 
 #include <cstring>
 
 void x_dll_version(char* name, char* version)
 {
     std::strcpy(name, "VI Dazozi Virazazar");
-    std::strcpy(version, "5.0.10");
+    std::strcpy(version, kn::kLibraryVersion);
 }

@@ -5,6 +5,8 @@
 #include "folders/control.h"
 #include "platform/sys/text.h"
 
+using kn::dialogs::FileLinksPage;
+
 namespace {
 
 // The dialog's OK button reads "Add".
@@ -20,7 +22,7 @@ public:
 // The chosen file passes the page's checks, which may copy it to the attachments folder, and is added.
 class AddFilesOKBtnHandler : public knfdlgEventHandler {
 public:
-    explicit AddFilesOKBtnHandler(_knFileLinksPage& page) : page_(page) {}
+    explicit AddFilesOKBtnHandler(FileLinksPage& page) : page_(page) {}
 
     short Handle(knfdlgDialog& dialog, const CString& name) override
     {
@@ -34,12 +36,12 @@ public:
     }
 
 private:
-    _knFileLinksPage& page_;
+    FileLinksPage& page_;
 };
 
 } // namespace
 
-void kn::dialogs::ChooseFileToAttach(_knFileLinksPage& page)
+void kn::dialogs::ChooseFileToAttach(FileLinksPage& page)
 {
     xc_file_def location{};
     CopyText(location.kind, std::string_view(knioAttachments::CTL_ABBR()));

@@ -4,6 +4,8 @@
 #include "dialogs/detail/attachment_pages.h"
 #include "platform/gui/classes/win_app.h"
 
+using kn::dialogs::AttachmentSheet;
+
 namespace {
 
 using Mode = knAttachmentsDlg::UpdateMode;
@@ -19,12 +21,12 @@ CString RecordDescription(short file, short record)
 
 } // namespace
 
-_knAttachmentsDlg::_knAttachmentsDlg(const CString& title, Mode mode, const knioAttachments& attachments)
+AttachmentSheet::AttachmentSheet(const CString& title, Mode mode, const knioAttachments& attachments)
     : knPropertySheet(title, nullptr, 0, 0), mode(mode), attachments(attachments), notes("", mode),
       links("", mode)
 {}
 
-void _knAttachmentsDlg::Run(bool read, const CString& title)
+void AttachmentSheet::Run(bool read, const CString& title)
 {
     knioStatus::Status found = attachments.Status();
     if (read)
@@ -50,7 +52,7 @@ void _knAttachmentsDlg::Run(bool read, const CString& title)
         attachments.Free();
 }
 
-void _knAttachmentsDlg::OnApply()
+void AttachmentSheet::OnApply()
 {
     notes.UpdateData(TRUE);
     attachments.Notes() = notes.Notes();
@@ -62,7 +64,7 @@ void _knAttachmentsDlg::OnApply()
         Write();
 }
 
-void _knAttachmentsDlg::OnCancel()
+void AttachmentSheet::OnCancel()
 {
     notes.UpdateData(TRUE);
     if (!notes.Changed() && !links.Changed()) {
@@ -80,7 +82,7 @@ void _knAttachmentsDlg::OnCancel()
     }
 }
 
-knioStatus::Status _knAttachmentsDlg::Write()
+knioStatus::Status AttachmentSheet::Write()
 {
     status = knioStatus::Ok;
     if (notesChanged)
@@ -92,7 +94,7 @@ knioStatus::Status _knAttachmentsDlg::Write()
 }
 
 knAttachmentsDlg::knAttachmentsDlg(short, short file, short record, CString title, UpdateMode mode)
-    : sheet_(new _knAttachmentsDlg(title, mode, knioAttachments(file, record)))
+    : sheet_(new AttachmentSheet(title, mode, knioAttachments(file, record)))
 {
     sheet_->Run(true, title);
 }
@@ -102,7 +104,7 @@ knAttachmentsDlg::knAttachmentsDlg(CWnd*, short file, short record, CString titl
 {}
 
 knAttachmentsDlg::knAttachmentsDlg(short, const knioAttachments& attachments, CString title, UpdateMode mode)
-    : sheet_(new _knAttachmentsDlg(title, mode, attachments))
+    : sheet_(new AttachmentSheet(title, mode, attachments))
 {
     sheet_->Run(false, title);
 }
@@ -113,7 +115,7 @@ knAttachmentsDlg::knAttachmentsDlg(CWnd*, const knioAttachments& attachments, CS
 
 // Read first, so that what the user confirms does not replace what is stored unseen.
 knAttachmentsDlg::knAttachmentsDlg(CWnd*, knioCursor& cursor, CString title, UpdateMode mode)
-    : sheet_(new _knAttachmentsDlg(title, mode, knioAttachments(cursor)))
+    : sheet_(new AttachmentSheet(title, mode, knioAttachments(cursor)))
 {
     sheet_->Run(true, title);
 }

@@ -9,9 +9,11 @@
 #include "platform/gui/classes/wnd.h"
 
 class knPropertySheet;
-class _knAttachmentsDlg;
-class _knNotesPage;
-class _knFileLinksPage;
+namespace kn::dialogs {
+class AttachmentSheet;
+class NotesPage;
+class FileLinksPage;
+} // namespace kn::dialogs
 
 class knAttachmentsDlg {
 public:
@@ -54,7 +56,7 @@ public:
     static CString DefaultDescription() { return "Attachments"; }
 
 private:
-    _knAttachmentsDlg* sheet_;
+    kn::dialogs::AttachmentSheet* sheet_;
 };
 
 class knNotesDlg {
@@ -79,7 +81,7 @@ public:
     void UpdateData(int save);
 
 private:
-    _knNotesPage* page_;
+    kn::dialogs::NotesPage* page_;
 };
 
 class knFileLinksDlg {
@@ -100,5 +102,5 @@ public:
     void AddToPropertySheet(knPropertySheet* sheet);
 
 private:
-    _knFileLinksPage* page_;
+    kn::dialogs::FileLinksPage* page_;
 };

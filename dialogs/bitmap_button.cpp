@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <utility>
 
-bool _CTransBitmap::LoadBitmap(const char* name)
+using kn::dialogs::TransparentBitmap;
+
+bool TransparentBitmap::LoadBitmap(const char* name)
 {
     picture_ = ::LoadBitmap(name ? std::string_view(name) : std::string_view());
     sized_ = false;
@@ -19,7 +21,7 @@ bool _CTransBitmap::LoadBitmap(const char* name)
     return picture_ != nullptr;
 }
 
-int _CTransBitmap::Width()
+int TransparentBitmap::Width()
 {
     if (!sized_) {
         size_ = GetPictureSize(picture_);
@@ -28,25 +30,25 @@ int _CTransBitmap::Width()
     return size_.cx;
 }
 
-int _CTransBitmap::Height()
+int TransparentBitmap::Height()
 {
     Width();
     return size_.cy;
 }
 
-void _CTransBitmap::CreateMask(HDC)
+void TransparentBitmap::CreateMask(HDC)
 {
     mask_ = GetPictureMask(picture_, GetPicturePixel(picture_, {0, 0}));
 }
 
-void _CTransBitmap::DrawTransparent(HDC context, int x, int y)
+void TransparentBitmap::DrawTransparent(HDC context, int x, int y)
 {
     if (!mask_)
         CreateMask(context);
     DrawMaskedPicture(context, {x, y}, picture_, mask_);
 }
 
-void _CTransBitmap::Draw(HDC context, int x, int y)
+void TransparentBitmap::Draw(HDC context, int x, int y)
 {
     DrawPicture(context, {x, y, x + Width(), y + Height()}, picture_);
 }
@@ -85,10 +87,10 @@ knBitmapButton::knBitmapButton()
 
 knBitmapButton::~knBitmapButton() = default;
 
-BOOL knBitmapButton::Load(std::unique_ptr<_CTransBitmap>& bitmap, const char* name)
+BOOL knBitmapButton::Load(std::unique_ptr<TransparentBitmap>& bitmap, const char* name)
 {
     if (!bitmap)
-        bitmap = std::make_unique<_CTransBitmap>();
+        bitmap = std::make_unique<TransparentBitmap>();
     if (!bitmap->LoadBitmap(name))
         bitmap.reset();
     if (m_hWnd)
@@ -301,7 +303,7 @@ void knBitmapButton::Paint(HDC context, const Look& look)
     RECT content = client.Inflated(-look.inset, -look.inset);
     const RECT focus = content.Inflated(-1, -1);
     if (normal_) {
-        _CTransBitmap* shown = normal_.get();
+        TransparentBitmap* shown = normal_.get();
         if (!IsWindowEnabled(m_hWnd) && disabled_)
             shown = disabled_.get();
         else if (pressed_ && down_)
@@ -368,7 +370,7 @@ void knBitmapButton::DrawBaldButton3(HDC context, RECT rect)
     }
 }
 
-void knBitmapButton::PaintBitmap(HDC context, RECT& rect, _CTransBitmap* bitmap, BOOL centre)
+void knBitmapButton::PaintBitmap(HDC context, RECT& rect, TransparentBitmap* bitmap, BOOL centre)
 {
     const LONG width = bitmap->Width(), height = bitmap->Height();
     POINT corner = rect.TopLeft();

@@ -12,8 +12,10 @@
 
 #include <memory>
 
+namespace kn::dialogs {
+
 // A picture drawn with the colour of its top left pixel left out.
-class _CTransBitmap {
+class TransparentBitmap {
 public:
     // A bitmap resource by name, the application's first. False when there is none.
     bool LoadBitmap(const char* name);
@@ -31,6 +33,8 @@ private:
     bool sized_ = false;
     HBITMAP mask_ = nullptr;
 };
+
+} // namespace kn::dialogs
 
 class knBitmapButton : public CWnd {
 public:
@@ -66,7 +70,7 @@ protected:
     void DrawBaldButton4(HDC context, RECT rect);
     void DrawButtonText(HDC context, RECT rect, const CString& text, BOOL focus);
     // Without centring, the rectangle becomes the room beside the picture.
-    void PaintBitmap(HDC context, RECT& rect, _CTransBitmap* bitmap, BOOL centre);
+    void PaintBitmap(HDC context, RECT& rect, kn::dialogs::TransparentBitmap* bitmap, BOOL centre);
     void PostNotification(WORD code);
     void PostButtonClick() { PostNotification(BN_CLICKED); }
     BOOL IsDefPushButton() const;
@@ -82,7 +86,7 @@ protected:
 private:
     struct Look;
     void Paint(HDC context, const Look& look);
-    BOOL Load(std::unique_ptr<_CTransBitmap>& bitmap, const char* name);
+    BOOL Load(std::unique_ptr<kn::dialogs::TransparentBitmap>& bitmap, const char* name);
 
     BOOL noFocus_ = FALSE;
     BOOL hasFocus_ = FALSE;
@@ -90,9 +94,9 @@ private:
     BOOL tracking_ = FALSE;
     BOOL onRight_ = FALSE;
     SIZE bitmapSize_{};
-    std::unique_ptr<_CTransBitmap> normal_;
-    std::unique_ptr<_CTransBitmap> down_;
-    std::unique_ptr<_CTransBitmap> disabled_;
+    std::unique_ptr<kn::dialogs::TransparentBitmap> normal_;
+    std::unique_ptr<kn::dialogs::TransparentBitmap> down_;
+    std::unique_ptr<kn::dialogs::TransparentBitmap> disabled_;
 };
 
 // The style message of buttons: wParam the style, lParam whether to redraw at once.

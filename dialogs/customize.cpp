@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+using kn::dialogs::CustomizeGeneralPage;
+using kn::dialogs::CustomizeStatusBarPage;
+using kn::dialogs::CustomizeToolbarPage;
+
 namespace {
 
 using kn::PrefStore;
@@ -38,7 +42,7 @@ enum GeneralId {
 enum BarsId { kVisible = 101, kCategories = 102, kTools = 1013, kItems = 1020 };
 
 const Resource<DialogTemplate> kGeneralPage(
-    _knCustGeneral::kId,
+    CustomizeGeneralPage::kId,
     {"General",
      {250, 130},
      {{WC_BUTTON, "Suppress error message beep", kErrorBeep, {10, 10, 200, 12}, kCheck | WS_GROUP},
@@ -50,7 +54,7 @@ const Resource<DialogTemplate> kGeneralPage(
       {WC_BUTTON, "Change...", kChange, {186, 79, 54, 15}, WS_TABSTOP}}});
 
 const Resource<DialogTemplate>
-    kToolBarPage(_knCustTB::kId,
+    kToolBarPage(CustomizeToolbarPage::kId,
                  {"Toolbar",
                   {250, 150},
                   {{WC_BUTTON, "Visible", kVisible, {10, 8, 100, 12}, BS_3STATE | WS_TABSTOP | WS_GROUP},
@@ -60,7 +64,7 @@ const Resource<DialogTemplate>
                    {WC_LISTBOX, "", kTools, {108, 37, 132, 104}, kList | LBS_OWNERDRAWFIXED}}});
 
 const Resource<DialogTemplate>
-    kStatusBarPage(_knCustStatusBar::kId,
+    kStatusBarPage(CustomizeStatusBarPage::kId,
                    {"Status Bar",
                     {250, 150},
                     {{WC_BUTTON, "Visible", kVisible, {10, 8, 100, 12}, kCheck | WS_GROUP},
@@ -127,7 +131,7 @@ std::string kn::dialogs::JoinTokens(const std::vector<CString>& tokens)
 
 // The General page.
 
-_knCustGeneral::_knCustGeneral() : knPropertyPage(kId)
+CustomizeGeneralPage::CustomizeGeneralPage() : knPropertyPage(kId)
 {
     errorBeep_ = kn::PreferenceFlag(PrefStore::User, kGeneral, "Error Beep");
     fixedDecimal_ = kn::PreferenceFlag(PrefStore::User, kGeneral, "Fixed Decimal");
@@ -140,14 +144,14 @@ _knCustGeneral::_knCustGeneral() : knPropertyPage(kId)
     HandleCommand(kChange, [this] { ChangeFont(); });
 }
 
-CString _knCustGeneral::FontName() const
+CString CustomizeGeneralPage::FontName() const
 {
     char name[kFontNameLength + 16] = {};
     xpf_fs_pretty_name(&font_, 1, name, kFontNameLength, 0);
     return name;
 }
 
-void _knCustGeneral::DoDataExchange(CDataExchange* exchange)
+void CustomizeGeneralPage::DoDataExchange(CDataExchange* exchange)
 {
     DDX_Control(exchange, kFontName, fontName_);
     DDX_Text(exchange, kFontName, fontText_);
@@ -161,7 +165,7 @@ void _knCustGeneral::DoDataExchange(CDataExchange* exchange)
     DDX_Check(exchange, kFileDefault, fileDefault_);
 }
 
-void _knCustGeneral::ChangeFont()
+void CustomizeGeneralPage::ChangeFont()
 {
     if (!printer_ || !xp_choose_font_dialog(*printer_, 1, &font_))
         return;
@@ -170,7 +174,7 @@ void _knCustGeneral::ChangeFont()
     SetModified();
 }
 
-BOOL _knCustGeneral::OnApply()
+BOOL CustomizeGeneralPage::OnApply()
 {
     PutYesNo("Error Beep", errorBeep_);
     PutYesNo("Fixed Decimal", fixedDecimal_);
@@ -183,9 +187,9 @@ BOOL _knCustGeneral::OnApply()
 
 // The Toolbar page.
 
-bool _knCustTB::changed = false;
+bool CustomizeToolbarPage::changed = false;
 
-_knCustTB::_knCustTB() : knPropertyPage(kId)
+CustomizeToolbarPage::CustomizeToolbarPage() : knPropertyPage(kId)
 {
     std::vector<CString> tokens = kn::PreferenceList("ToolBar", kToolBarLongest);
     if (!tokens.empty()) {
@@ -213,7 +217,7 @@ _knCustTB::_knCustTB() : knPropertyPage(kId)
     HandleCommand(kVisible, [this] { ToggleVisible(); });
 }
 
-BOOL _knCustTB::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CustomizeToolbarPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != kCategories || HIWORD(wParam) != LBN_SELCHANGE)
         return knPropertyPage::OnCommand(wParam, lParam);
@@ -222,7 +226,7 @@ BOOL _knCustTB::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-CString _knCustTB::CategoryName(unsigned short thousand) const
+CString CustomizeToolbarPage::CategoryName(unsigned short thousand) const
 {
     if (!Frame())
         return {};
@@ -232,7 +236,7 @@ CString _knCustTB::CategoryName(unsigned short thousand) const
     return {};
 }
 
-void _knCustTB::MakeCategories(const std::vector<CString>& tokens)
+void CustomizeToolbarPage::MakeCategories(const std::vector<CString>& tokens)
 {
     const knApplication::CommandMap& commands = KNGetApplication()->Commands();
     for (auto entry = commands.begin(); entry != commands.end();) {
@@ -256,7 +260,7 @@ void _knCustTB::MakeCategories(const std::vector<CString>& tokens)
     }
 }
 
-BOOL _knCustTB::OnInitDialog()
+BOOL CustomizeToolbarPage::OnInitDialog()
 {
     const BOOL result = knPropertyPage::OnInitDialog();
     const HWND list = GetDlgItem(kCategories);
@@ -268,7 +272,7 @@ BOOL _knCustTB::OnInitDialog()
     return result;
 }
 
-void _knCustTB::ShowCategory(int index)
+void CustomizeToolbarPage::ShowCategory(int index)
 {
     if (index < 0 || index >= static_cast<int>(categories_.size()) || !toolsList_.m_hWnd)
         return;
@@ -279,7 +283,7 @@ void _knCustTB::ShowCategory(int index)
     shown_ = static_cast<short>(index);
 }
 
-void _knCustTB::ReadChecksBack()
+void CustomizeToolbarPage::ReadChecksBack()
 {
     if (shown_ >= static_cast<short>(categories_.size()) || !toolsList_.m_hWnd)
         return;
@@ -290,13 +294,13 @@ void _knCustTB::ReadChecksBack()
     }
 }
 
-void _knCustTB::ToggleVisible()
+void CustomizeToolbarPage::ToggleVisible()
 {
     const HWND box = GetDlgItem(kVisible);
     Button_SetCheckState(box, Button_GetCheckState(box) == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void _knCustTB::DoDataExchange(CDataExchange* exchange)
+void CustomizeToolbarPage::DoDataExchange(CDataExchange* exchange)
 {
     DDX_Control(exchange, kCategories, categoriesList_);
     DDX_Control(exchange, kTools, toolsList_);
@@ -309,7 +313,7 @@ void _knCustTB::DoDataExchange(CDataExchange* exchange)
     }
 }
 
-BOOL _knCustTB::OnApply()
+BOOL CustomizeToolbarPage::OnApply()
 {
     std::vector<CString> tokens{visible_ != 0 ? "1" : "0"};
     for (const auto& category : categories_)
@@ -325,9 +329,9 @@ BOOL _knCustTB::OnApply()
 
 // The Status Bar page.
 
-_knCustStatusBar::_knCustStatusBar() : knPropertyPage(kId) {}
+CustomizeStatusBarPage::CustomizeStatusBarPage() : knPropertyPage(kId) {}
 
-BOOL _knCustStatusBar::OnInitDialog()
+BOOL CustomizeStatusBarPage::OnInitDialog()
 {
     const BOOL result = knPropertyPage::OnInitDialog();
     itemsList_.SetCheckStyle(BS_AUTOCHECKBOX);
@@ -351,7 +355,7 @@ BOOL _knCustStatusBar::OnInitDialog()
     return result;
 }
 
-void _knCustStatusBar::DoDataExchange(CDataExchange* exchange)
+void CustomizeStatusBarPage::DoDataExchange(CDataExchange* exchange)
 {
     DDX_Control(exchange, kVisible, visibleBox_);
     DDX_Check(exchange, kVisible, visible_);
@@ -369,7 +373,7 @@ void _knCustStatusBar::DoDataExchange(CDataExchange* exchange)
     }
 }
 
-BOOL _knCustStatusBar::OnApply()
+BOOL CustomizeStatusBarPage::OnApply()
 {
     if (!tokens_.empty())
         xpref_put_string(PrefStore::User, ApplicationSection(), "StatusBar",
@@ -384,10 +388,10 @@ BOOL _knCustStatusBar::OnApply()
 knCustomizeDlg::knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created)
     : knPropertySheet("Customize", parent, 0, kHelpId)
 {
-    auto* general = new _knCustGeneral;
-    auto* toolBar = new _knCustTB;
-    auto* statusBar = new _knCustStatusBar;
-    _knCustTB::changed = false;
+    auto* general = new CustomizeGeneralPage;
+    auto* toolBar = new CustomizeToolbarPage;
+    auto* statusBar = new CustomizeStatusBarPage;
+    CustomizeToolbarPage::changed = false;
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{general, toolBar, statusBar})
         AddPage(page);
     if (created.IsSet())

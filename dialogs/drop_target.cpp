@@ -175,7 +175,7 @@ int knDropTarget::Register(HWND window)
 
 int knDropTarget::RegisterIcon(short window, short icon)
 {
-    _xw_icon_place place{};
+    xw_icon_place_def place{};
     if (!Register(window))
         return 0;
     if (!_xw_get_icon_place(window, icon, &place))

@@ -17,9 +17,11 @@
 
 #include <algorithm>
 
+using kn::dialogs::FileLinksPage;
+
 namespace {
 
-using Page = _knFileLinksPage;
+using Page = FileLinksPage;
 
 // As wide as the notes page, so that the sheet lies within the frame at its first size.
 const Resource<DialogTemplate> kFileLinksPage(
@@ -116,22 +118,22 @@ CString NameAfterLastBackslash(const CString& path)
 
 } // namespace
 
-_knFileLinksPage::_knFileLinksPage(knAttachmentsDlg::UpdateMode mode) : knPropertyPage(kId), mode_(mode)
+FileLinksPage::FileLinksPage(knAttachmentsDlg::UpdateMode mode) : knPropertyPage(kId), mode_(mode)
 {
     HandleCommand(kOpen, [this] { Open(); });
     HandleCommand(kAdd, [this] { Add(); });
     HandleCommand(kDelete, [this] { Delete(); });
     drop_.AcceptDrop(knDropTarget::FilesFormat);
-    drop_.SetOnDropCB({this, &_knFileLinksPage::Dropped});
+    drop_.SetOnDropCB({this, &FileLinksPage::Dropped});
 }
 
-void _knFileLinksPage::SetFileLinks(const knioFileLinks& links)
+void FileLinksPage::SetFileLinks(const knioFileLinks& links)
 {
     paths_.clear();
     links_ = links;
 }
 
-knioFileLinks _knFileLinksPage::FileLinks() const
+knioFileLinks FileLinksPage::FileLinks() const
 {
     // A page that was never shown holds what it was given.
     if (!shown_)
@@ -143,7 +145,7 @@ knioFileLinks _knFileLinksPage::FileLinks() const
     return links;
 }
 
-bool _knFileLinksPage::IsLinked(const CString& path) const
+bool FileLinksPage::IsLinked(const CString& path) const
 {
     const knUniversalName universal(path);
     if (!shown_)
@@ -153,7 +155,7 @@ bool _knFileLinksPage::IsLinked(const CString& path) const
     return std::ranges::find(paths_, CString(universal)) != paths_.end();
 }
 
-bool _knFileLinksPage::AddFile(const CString& path)
+bool FileLinksPage::AddFile(const CString& path)
 {
     if (shown_)
         return AddStep(path);
@@ -163,12 +165,12 @@ bool _knFileLinksPage::AddFile(const CString& path)
     return true;
 }
 
-unsigned short _knFileLinksPage::NumFiles() const
+unsigned short FileLinksPage::NumFiles() const
 {
     return static_cast<unsigned short>(shown_ ? paths_.size() : links_.NumLinks());
 }
 
-bool _knFileLinksPage::AddStep(const CString& path)
+bool FileLinksPage::AddStep(const CString& path)
 {
     const CString universal = knUniversalName(path);
     if (std::ranges::find(paths_, universal) != paths_.end())
@@ -189,7 +191,7 @@ bool _knFileLinksPage::AddStep(const CString& path)
     return true;
 }
 
-BOOL _knFileLinksPage::OnInitDialog()
+BOOL FileLinksPage::OnInitDialog()
 {
     const BOOL result = knPropertyPage::OnInitDialog();
     using C = knListColumn;
@@ -212,7 +214,7 @@ BOOL _knFileLinksPage::OnInitDialog()
     return result;
 }
 
-int _knFileLinksPage::Dropped(knDropTarget* drop, unsigned long, POINT)
+int FileLinksPage::Dropped(knDropTarget* drop, unsigned long, POINT)
 {
     bool added = false;
     for (unsigned short file = 0; file < drop->NumFilesDropped(); ++file)
@@ -224,7 +226,7 @@ int _knFileLinksPage::Dropped(knDropTarget* drop, unsigned long, POINT)
     return DROPEFFECT_COPY;
 }
 
-void _knFileLinksPage::DoDataExchange(CDataExchange* exchange)
+void FileLinksPage::DoDataExchange(CDataExchange* exchange)
 {
     SetModified(changed_ || Modified());
     DDX_Control(exchange, kOpen, openButton_);
@@ -232,13 +234,13 @@ void _knFileLinksPage::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, kList, list_);
 }
 
-void _knFileLinksPage::EnableButtons(bool enable)
+void FileLinksPage::EnableButtons(bool enable)
 {
     EnableWindow(GetDlgItem(kOpen), enable);
     EnableWindow(GetDlgItem(kDelete), enable && mode_ != knAttachmentsDlg::ViewOnly);
 }
 
-void _knFileLinksPage::Open()
+void FileLinksPage::Open()
 {
     const unsigned short item = list_.CurrentItem();
     if (item == 0 || item > paths_.size())
@@ -248,7 +250,7 @@ void _knFileLinksPage::Open()
         SayWhyNotOpened(result);
 }
 
-void _knFileLinksPage::SayWhyNotOpened(UINT why)
+void FileLinksPage::SayWhyNotOpened(UINT why)
 {
     AfxMessageBox(why == SE_ERR_FNF       ? "File not found."
                   : why == SE_ERR_NOASSOC ? "There is no application associated with this file type."
@@ -256,7 +258,7 @@ void _knFileLinksPage::SayWhyNotOpened(UINT why)
                   MB_OK | MB_ICONWARNING);
 }
 
-void _knFileLinksPage::Delete()
+void FileLinksPage::Delete()
 {
     const unsigned short item = list_.CurrentItem();
     if (mode_ == knAttachmentsDlg::ViewOnly || item == 0 || item > paths_.size())
@@ -270,13 +272,13 @@ void _knFileLinksPage::Delete()
     list_.DeleteItem(item);
 }
 
-void _knFileLinksPage::Add()
+void FileLinksPage::Add()
 {
     if (mode_ != knAttachmentsDlg::ViewOnly)
         kn::dialogs::ChooseFileToAttach(*this);
 }
 
-short _knFileLinksPage::CheckChosenFile(CString& path, const Asker& ask) const
+short FileLinksPage::CheckChosenFile(CString& path, const Asker& ask) const
 {
     constexpr short kQuestion = 0, kWarning = 1, kYes = 1;
     if (IsLinked(path)) {
@@ -309,7 +311,7 @@ short _knFileLinksPage::CheckChosenFile(CString& path, const Asker& ask) const
     return 1;
 }
 
-void _knFileLinksPage::ShowViewMenu()
+void FileLinksPage::ShowViewMenu()
 {
     const CMenu menu = CMenu::LoadMenu(kViewMenu);
     if (!menu)
@@ -342,7 +344,7 @@ void _knFileLinksPage::ShowViewMenu()
     DestroyMenu(menu.m_hMenu);
 }
 
-void _knFileLinksPage::OnNotify(const NMLISTVIEW& note)
+void FileLinksPage::OnNotify(const NMLISTVIEW& note)
 {
     switch (note.hdr.code) {
     case NM_RETURN: Open(); break;
@@ -367,7 +369,7 @@ void _knFileLinksPage::OnNotify(const NMLISTVIEW& note)
     }
 }
 
-LRESULT _knFileLinksPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FileLinksPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->idFrom == kList) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -390,7 +392,7 @@ LRESULT _knFileLinksPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return knPropertyPage::WindowProc(message, wParam, lParam);
 }
 
-BOOL _knFileLinksPage::PreTranslateMessage(MSG* message)
+BOOL FileLinksPage::PreTranslateMessage(MSG* message)
 {
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && GetFocus() == list_.m_hWnd) {
         Open();
@@ -402,7 +404,7 @@ BOOL _knFileLinksPage::PreTranslateMessage(MSG* message)
 // The wrapper for a caller's own sheet.
 
 knFileLinksDlg::knFileLinksDlg(const char*, knAttachmentsDlg::UpdateMode mode)
-    : page_(new _knFileLinksPage(mode))
+    : page_(new FileLinksPage(mode))
 {}
 
 knFileLinksDlg::~knFileLinksDlg()

@@ -7,18 +7,20 @@
 #include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
 
+using kn::dialogs::NotesPage;
+
 namespace {
 
 // Narrower than the frame's 440 units at its first size by the sheet's margins, so that the sheet lies
 // within it.
 const Resource<DialogTemplate>
-    kNotesPage(_knNotesPage::kId, {"Notes",
-                                   {415, 154},
-                                   {{WC_EDIT,
-                                     "",
-                                     _knNotesPage::kEdit,
-                                     {7, 7, 401, 144},
-                                     WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP}}});
+    kNotesPage(NotesPage::kId, {"Notes",
+                                {415, 154},
+                                {{WC_EDIT,
+                                  "",
+                                  NotesPage::kEdit,
+                                  {7, 7, 401, 144},
+                                  WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP}}});
 
 constexpr std::string_view kBlanksAndBreaks = " \r\n";
 
@@ -29,9 +31,9 @@ CString WithoutTrailing(std::string_view text)
 
 } // namespace
 
-_knNotesPage::_knNotesPage(knAttachmentsDlg::UpdateMode mode) : knPropertyPage(kId), mode_(mode) {}
+NotesPage::NotesPage(knAttachmentsDlg::UpdateMode mode) : knPropertyPage(kId), mode_(mode) {}
 
-void _knNotesPage::SetText(const CString& text)
+void NotesPage::SetText(const CString& text)
 {
     std::string withFeeds;
     const std::string_view stored = text;
@@ -45,7 +47,7 @@ void _knNotesPage::SetText(const CString& text)
         SetWindowText(GetDlgItem(kEdit), std::string_view(text_));
 }
 
-CString _knNotesPage::Text() const
+CString NotesPage::Text() const
 {
     CString text = WithoutTrailing(text_);
     const std::string_view shown = text;
@@ -56,7 +58,7 @@ CString _knNotesPage::Text() const
     return stored;
 }
 
-void _knNotesPage::SetNotes(const knioNotes& notes, bool stamp)
+void NotesPage::SetNotes(const knioNotes& notes, bool stamp)
 {
     notes_ = notes;
     SetText(notes.Text());
@@ -64,14 +66,14 @@ void _knNotesPage::SetNotes(const knioNotes& notes, bool stamp)
         Stamp();
 }
 
-knioNotes _knNotesPage::Notes() const
+knioNotes NotesPage::Notes() const
 {
     knioNotes notes = notes_;
     notes.SetText(Text());
     return notes;
 }
 
-void _knNotesPage::Stamp()
+void NotesPage::Stamp()
 {
     if (mode_ == knAttachmentsDlg::ViewOnly)
         return;
@@ -87,7 +89,7 @@ void _knNotesPage::Stamp()
     changed_ = wasChanged;
 }
 
-BOOL _knNotesPage::OnInitDialog()
+BOOL NotesPage::OnInitDialog()
 {
     const BOOL result = knPropertyPage::OnInitDialog();
     const HWND edit = GetDlgItem(kEdit);
@@ -102,14 +104,14 @@ BOOL _knNotesPage::OnInitDialog()
     return result;
 }
 
-void _knNotesPage::DoDataExchange(CDataExchange* exchange)
+void NotesPage::DoDataExchange(CDataExchange* exchange)
 {
     DDX_Text(exchange, kEdit, text_);
     if (exchange->m_bSaveAndValidate && text_.GetLength() > kLongest)
         exchange->Fail("Enter no more than 16000 characters.");
 }
 
-BOOL _knNotesPage::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL NotesPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != kEdit)
         return knPropertyPage::OnCommand(wParam, lParam);
@@ -126,7 +128,7 @@ BOOL _knNotesPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // The wrapper for a caller's own sheet.
 
-knNotesDlg::knNotesDlg(const char*, knAttachmentsDlg::UpdateMode mode) : page_(new _knNotesPage(mode)) {}
+knNotesDlg::knNotesDlg(const char*, knAttachmentsDlg::UpdateMode mode) : page_(new NotesPage(mode)) {}
 
 knNotesDlg::~knNotesDlg()
 {

@@ -5,6 +5,7 @@
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"
 #include "appframe/task.h"
+#include "base/version_text.h"
 
 class knVavoVedavuTask : public knTask {
 public:
@@ -39,7 +40,7 @@ public:
 // The program that runs the install upgrade: an application as any other, under its own name.
 class UPAppl : public knApplication {
 public:
-    UPAppl() : knApplication("Upgrade Files", "KN", knVersion("5.0.10"), knVersion("")) {}
+    UPAppl() : knApplication("Upgrade Files", "KN", knVersion(kn::kLibraryVersion), knVersion("")) {}
 };
 
 class UPFrame : public knAppFrame {

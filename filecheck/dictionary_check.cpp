@@ -232,12 +232,12 @@ bool knDictCkRbld::CheckRecordTypes(ByteView bytes)
         const ByteView entry = bytes.subspan(at, kRecordEntrySize);
         const knio_rec_entry type = DecodeRecordEntry(entry);
         const int keyFields = type.key_field_count;
-        const bool userDefined = type.word_76 == 1;
+        const bool userDefined = mark::CustomFields(type) == 1;
         if (!SoundText(entry, 0, 26) || !SoundText(entry, 26, 26) ||
             !Within(type.words_56[0], 0, keyFields) || !Within(type.words_56[1], 0, keyFields) ||
             !IsFlag(type.words_56[2]) || !IsFlag(type.words_56[3]) || !IsFlag(type.word_64) ||
             !IsFlag(type.hidden) || !Within(type.display_mode, 0, 15) || !Within(type.word_70, 0, 3) ||
-            !IsFlag(type.word_76) || type.first_field != running ||
+            !IsFlag(mark::CustomFields(type)) || type.first_field != running ||
             !Within(type.field_count, 1, control_.fields) || !Within(keyFields, 1, control_.fields) ||
             keyFields < type.words_56[0] || keyFields < type.words_56[1] ||
             type.word_84 != type.field_count - keyFields || (type.word_84 < 1 && !userDefined) ||
@@ -261,7 +261,7 @@ bool knDictCkRbld::CheckKeys(ByteView bytes)
             !Within(key.record_type, 1, control_.record_types))
             return false;
         const knio_rec_entry& type = records_[key.record_type - 1];
-        if (type.word_76 != 0 || !Within(key.key_field_count, 1, kMaxKeyFields) ||
+        if (mark::CustomFields(type) != 0 || !Within(key.key_field_count, 1, kMaxKeyFields) ||
             key.key_field_count < key.word_83 || key.word_83 < 0 ||
             !Within(key.word_85, 0, key.key_field_count))
             return false;

@@ -559,7 +559,7 @@ bool knDictCkRbld::RebuildItemLists(bool& userListReplaced)
                 std::memcpy(entry + 46, &word, sizeof word);
                 made.emplace_back(number, std::move(list));
                 changed.back() = true;
-                userListReplaced = userListReplaced || field.option_5 != 0;
+                userListReplaced = userListReplaced || mark::UserDefined(field) != 0;
             }
         }
     } catch (const std::bad_alloc&) {

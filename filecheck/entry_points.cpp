@@ -3,8 +3,10 @@
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
 #include "base/file_utilities.h"
+#include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/version_text.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "filecheck/check_task.h"
@@ -19,17 +21,12 @@
 #include <vector>
 
 using namespace kn;
+using kn::base::InBackground;
 
 namespace {
 
 constexpr char kBackupQuestion[] = "Do you have a current backup of your data files?";
 constexpr char kFileBackupQuestion[] = "Do you have a current backup of your data file?";
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
 
 // Only an operator at the screen is asked, and only when no macro plays for him.
 bool BackupDeclined(const char* question)
@@ -88,7 +85,7 @@ short x_upgrade_file(short, const char* path, short interactive)
 
 short xinst_initialize()
 {
-    installer = std::make_unique<knApplication>("Install", "EW", knVersion("5.0.10"), knVersion(""));
+    installer = std::make_unique<knApplication>("Install", "EW", knVersion(kLibraryVersion), knVersion(""));
     if (installer->InitInstance())
         return 1;
     installer.reset();

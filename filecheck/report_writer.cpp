@@ -9,6 +9,7 @@
 #include "base/library_function.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 #include "filecheck/detail/ascii_case.h"
@@ -37,10 +38,35 @@ namespace {
 constexpr size_t kLineWidth = 133;
 constexpr uint16_t kProblemIndent = 150;
 constexpr short kSkip = 100;
+// Type sizes in points: the body, the title, the list of values and the tables and text lines.
 constexpr short kBodySize = 10;
+constexpr short kTitlePoints = 12;
+constexpr short kValueListSize = 9;
+constexpr short kTableSize = 8;
+// The most characters of a part of a line: the company, the progress text and the title that leads it,
+// a type's name, the number of a low-level error, a cell of a value table, a label and a value in a list.
+constexpr size_t kCompanyWidth = 33;
+constexpr size_t kProgressWidth = 50;
+constexpr size_t kProgressTitleWidth = 20;
+constexpr size_t kTypeNameWidth = 83;
+constexpr size_t kErrorNumberWidth = 32;
+constexpr size_t kCellWidth = 19;
+constexpr size_t kLabelWidth = 35;
+constexpr size_t kListedValueWidth = 93;
+// The old file code, so that the new one still fits on its line.
+constexpr size_t kOldFileCodeWidth = 123;
+// A field's problem longer than this goes on two lines.
+constexpr size_t kFieldProblemWidth = 92;
+// A list item as long as this is too long for any line.
+constexpr size_t kLongestListItem = 128;
+// A line of the message file: the number, then the text.
+constexpr size_t kMessageNumberWidth = 5;
+constexpr size_t kMessageTextWidth = 49;
+// A value with unprintable characters: how far it is searched, and how much is kept before each mark.
+constexpr size_t kMarkSearchWidth = 81;
+constexpr size_t kMarkedValueWidth = 71;
 constexpr short kMostFieldProblems = 5;
 constexpr short kMostTypeProblems = 30;
-constexpr char kVersion[] = "5.0.10";
 
 std::string Cut(std::string_view text, size_t most)
 {
@@ -288,12 +314,6 @@ const ProblemText* PlainProblem(int32_t kind)
     return nullptr;
 }
 
-bool TerminateRequested()
-{
-    knApplication* application = KNGetApplication();
-    return application && application->CheckTerminate();
-}
-
 std::string CompanyName()
 {
     xc_control_def control{};
@@ -333,7 +353,7 @@ knCkRbldEventHandler::knCkRbldEventHandler(short job, short reportType) : job_(j
     body_ = xpf_pl_construct();
     header_ = xpf_pl_construct();
     field_ = xpf_fd_construct("", fontNumber_, 0, 0, 0, 0);
-    headerCompany_ = Cut(CompanyName(), 33);
+    headerCompany_ = Cut(CompanyName(), kCompanyWidth);
     title_ = reportType == ReportType::Upgrade     ? "Upgrade File Summary"
              : reportType == ReportType::KeyUpdate ? "Update Key Summary"
                                                    : "Vavo Vedavu";
@@ -367,7 +387,7 @@ void knCkRbldEventHandler::PrintText(const char* text)
 
 void knCkRbldEventHandler::SetSize(short points)
 {
-    _font_spec spec = *font_;
+    xp_font_spec spec = *font_;
     spec.height = spec.width_size = points;
     xpf_fd_set_font(field_, xpf_fs_font_num(&spec));
 }
@@ -420,7 +440,7 @@ void knCkRbldEventHandler::PrintPageHeader()
 {
     headerDue_ = false;
     const uint16_t kept = xpf_fd_get_position(field_);
-    SetSize(12);
+    SetSize(kTitlePoints);
     const auto add = [&](const std::string& text, uint16_t position, short format) {
         xpf_fd_set_text(field_, text.c_str());
         xpf_fd_set_position(field_, position);
@@ -499,7 +519,7 @@ int knCkRbldEventHandler::RunBegins(const knCkRbldEvent& event)
     fileName_ = Lower(slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1));
     if (!fileName_.empty())
         fileName_[0] = AsciiUpper(fileName_[0]);
-    company_ = Cut(CompanyName(), 33);
+    company_ = Cut(CompanyName(), kCompanyWidth);
     // A run over several folders reports each company's files on pages headed with that company's name.
     headerCompany_ = company_;
     PrintWrapped(line);
@@ -608,11 +628,11 @@ int knCkRbldEventHandler::PhaseEnds(const knCkRbldEvent& event)
 
 int knCkRbldEventHandler::Progress(const knCkRbldEvent& event)
 {
-    std::string title = Cut(event.Text(), 20);
+    std::string title = Cut(event.Text(), kProgressTitleWidth);
     if (!title.empty())
         title[0] = AsciiUpper(title[0]);
     const std::string text =
-        Cut(Format("%s - %s - %s", title.c_str(), fileName_.c_str(), company_.c_str()), 50);
+        Cut(Format("%s - %s - %s", title.c_str(), fileName_.c_str(), company_.c_str()), kProgressWidth);
     x_update_task(event.Percent(), text.c_str());
     return Answer::GoOn;
 }
@@ -702,7 +722,8 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
     case EventKind::FixVersions: return MinimumVersionTest(event);
     case EventKind::FileCodeChanged:
         SetOutcome(Outcome::Warnings);
-        line(Around("...File code of ", t, " was changed to ", 123) + Cut(t2, kLineWidth) + ".");
+        line(Around("...File code of ", t, " was changed to ", kOldFileCodeWidth) + Cut(t2, kLineWidth) +
+             ".");
         return 0;
     case EventKind::NotFound:
         SetOutcome(Outcome::Stopped);
@@ -725,10 +746,10 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         PrintTextLines(event);
         return 0;
     case EventKind::RejectedRecordType:
-        line("......Record type is " + Cut(t2, 83) + ". The keys are:");
+        line("......Record type is " + Cut(t2, kTypeNameWidth) + ". The keys are:");
         return PrintValueTable(event) ? Stopped() : +Answer::Stop;
     case EventKind::RejectedHeaderType:
-        line("......Header type is " + Cut(t2, 83) + ", The fields are:");
+        line("......Header type is " + Cut(t2, kTypeNameWidth) + ", The fields are:");
         if (!PrintValueTable(event))
             return Answer::Stop;
         Skip();
@@ -826,7 +847,7 @@ int knCkRbldEventHandler::ProblemLines(knCkRbldEvent& event)
         return Stopped();
     case EventKind::LowLevel: {
         SetOutcome(Outcome::Stopped);
-        const std::string number = Cut(t, 32);
+        const std::string number = Cut(t, kErrorNumberWidth);
         if (number == "3802")
             SetOutcome(Outcome::OutOfMemory);
         line(Around("...Low level error (", LowLevelMessage(number), "), processing terminated."));
@@ -856,7 +877,7 @@ void knCkRbldEventHandler::FieldLine(const knCkRbldEvent& event)
                label.c_str(), shown.alpha);
     const uint16_t at = xpf_fd_get_position(field_);
     const std::string text = event.Text();
-    if (begin.size() + text.size() > 92) {
+    if (begin.size() + text.size() > kFieldProblemWidth) {
         Print(begin, at);
         Print(Around("      ", text, "."), at);
     } else {
@@ -902,7 +923,7 @@ int knCkRbldEventHandler::VersionsLine(const knCkRbldEvent& event)
             append(Format(", %s Min Data ", code.c_str()) + number);
         }
     }
-    append(std::string(", KN DLL ") + kVersion);
+    append(std::string(", KN DLL ") + kLibraryVersion);
     PrintAt0(line);
     xpf_fd_set_position(field_, kProblemIndent);
     return Answer::GoOn;
@@ -956,9 +977,10 @@ std::string knCkRbldEventHandler::LowLevelMessage(const std::string& number) con
             const size_t end = rest.find('\n');
             std::string_view line = rest.substr(0, end);
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            if (line.size() < 5 || std::atoi(std::string(line.substr(0, 5)).c_str()) != wanted)
+            if (line.size() < kMessageNumberWidth ||
+                std::atoi(std::string(line.substr(0, kMessageNumberWidth)).c_str()) != wanted)
                 continue;
-            std::string text(line.substr(5, 49));
+            std::string text(line.substr(kMessageNumberWidth, kMessageTextWidth));
             while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
                 text.pop_back();
             for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at))
@@ -976,7 +998,7 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
 {
     const uint16_t kept = xpf_fd_get_position(field_);
     const int column = printWidth_ / 6;
-    SetSize(8);
+    SetSize(kTableSize);
     std::string label;
     short type = 0;
     x_value_def value{};
@@ -984,7 +1006,7 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
     int pair = 0;
     bool stopped = false;
     const auto place = [&](const std::string& text, int at) {
-        xpf_fd_set_text(field_, Cut(text, 19).c_str());
+        xpf_fd_set_text(field_, Cut(text, kCellWidth).c_str());
         xpf_fd_set_position(field_, static_cast<uint16_t>(at * column));
         xpf_pl_insert_field(body_, field_);
     };
@@ -1016,14 +1038,14 @@ bool knCkRbldEventHandler::PrintValueTable(knCkRbldEvent& event)
 
 bool knCkRbldEventHandler::PrintValueList(knCkRbldEvent& event)
 {
-    SetSize(9);
+    SetSize(kValueListSize);
     const uint16_t at = xpf_fd_get_position(field_);
     std::string label, line;
     short type = 0;
     x_value_def value{};
     uint8_t mark = 0;
     const auto fits = [&](const std::string& text) {
-        if (text.size() >= 128)
+        if (text.size() >= kLongestListItem)
             return false;
         xpf_fd_set_text(field_, text.c_str());
         return xpf_ptr_print_width(job_, field_) + at <= printWidth_;
@@ -1039,7 +1061,8 @@ bool knCkRbldEventHandler::PrintValueList(knCkRbldEvent& event)
         FormatValue(type, value);
         std::string shown(TextOf(value.alpha));
         shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
-        const std::string item = Format("%s: ", Cut(label, 35).c_str()) + Cut(shown, 93);
+        const std::string item =
+            Format("%s: ", Cut(label, kLabelWidth).c_str()) + Cut(shown, kListedValueWidth);
         const std::string joined = line.empty() ? item : line + ", " + item;
         if (!line.empty() && !fits(joined)) {
             flush();
@@ -1061,7 +1084,7 @@ bool knCkRbldEventHandler::PrintValueList(knCkRbldEvent& event)
 void knCkRbldEventHandler::PrintTextLines(knCkRbldEvent& event)
 {
     const uint16_t kept = xpf_fd_get_position(field_);
-    SetSize(8);
+    SetSize(kTableSize);
     std::string text;
     short number = 0;
     x_value_def value{};
@@ -1125,13 +1148,13 @@ void knCkRbldEventHandler::FormatValue(short type, x_value_def& value) const
 void knCkRbldEventHandler::MarkUnprintable(char* buffer)
 {
     std::string text(buffer, strnlen(buffer, kAlphaLength + 1));
-    for (size_t i = 0; i < text.size() && i < 81; ++i) {
+    for (size_t i = 0; i < text.size() && i < kMarkSearchWidth; ++i) {
         if (IsPrintable(text[i]))
             continue;
         text.erase(i, 1);
-        if (text.size() > 71)
-            text.resize(71);
-        if (i >= 71)
+        if (text.size() > kMarkedValueWidth)
+            text.resize(kMarkedValueWidth);
+        if (i >= kMarkedValueWidth)
             break;
         text.insert(i, "#error#");
     }

@@ -6,9 +6,9 @@
 
 #include <string>
 
-struct _field_desc;
-struct _font_spec;
-struct _print_line;
+struct xp_field_desc;
+struct xp_font_spec;
+struct xp_print_line;
 
 namespace kn::check {
 
@@ -99,10 +99,10 @@ private:
     bool errorShown_ = false;
     short job_;
     short phaseProblems_ = 0;
-    _print_line* body_ = nullptr;
-    _print_line* header_ = nullptr;
-    _field_desc* field_ = nullptr;
-    _font_spec* font_ = nullptr;
+    xp_print_line* body_ = nullptr;
+    xp_print_line* header_ = nullptr;
+    xp_field_desc* field_ = nullptr;
+    xp_font_spec* font_ = nullptr;
     short fontNumber_ = 0;
     std::string line_;
     int32_t roomLeft_ = 1000;

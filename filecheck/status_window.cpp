@@ -2,6 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/file_utilities.h"
+#include "base/internal/hooks.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/rebuild.h"
 #include "platform/gui/windows/controls.h"
@@ -20,6 +21,7 @@
 #include <utility>
 
 using namespace kn;
+using kn::base::InBackground;
 
 uint8_t knStatusWindowCancelled = 0;
 short knInstallUpgradeWindow = 0;
@@ -133,12 +135,6 @@ void Cancel(short window, knStatusWindowData& data)
     Write(window, kStatusRow, "Canceling...");
     knStatusWindowCancelled = 1;
     data.cancel = 1;
-}
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/file_utilities.h"
+#include "base/internal/hooks.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -17,24 +18,14 @@
 #include <cstring>
 #include <utility>
 
+using kn::base::InBackground;
+
 namespace kn::check {
 
 namespace {
 
 constexpr size_t kCompanyWidth = 33;
 constexpr size_t kTaskTextWidth = 50;
-
-bool TerminateRequested()
-{
-    knApplication* application = KNGetApplication();
-    return application && application->CheckTerminate();
-}
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
 
 bool IsAlphaText(short type)
 {

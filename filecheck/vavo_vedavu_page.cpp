@@ -5,6 +5,7 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"
+#include "base/internal/hooks.h"
 #include "base/path.h"
 #include "filecheck/check_task.h"
 #include "filecheck/detail/status_window.h"
@@ -27,6 +28,7 @@
 #include <memory>
 
 using namespace kn;
+using kn::base::InBackground;
 
 namespace {
 
@@ -46,12 +48,6 @@ constexpr short kScrollFrom = 6; // items shown at once
 bool ChangingStep()
 {
     return xm_get_status() == knApplication::ChangingStep;
-}
-
-bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
 }
 
 short FieldValue(short window, short field)

@@ -49,7 +49,7 @@ void knPrinterInfo::RefreshValues()
     // The font is made for the printer: one that is not open is opened only for this.
     const bool openedHere = !job->device && xp_open_printer_ic(*job);
     if (job->device) {
-        _font_spec spec{};
+        xp_font_spec spec{};
         if (xpf_font_get_spec(xp_job_default_font(*job), &spec)) {
             font_ = new LOGFONT{};
             xp_spec_to_logfont(&spec, font_);

@@ -4,13 +4,13 @@
 #include "platform/gui/geometry.h"
 
 // In margin coordinates: from the left margin, and upward from the bottom margin.
-struct _rectangle {
+struct xp_rectangle {
     uint32_t left;
     int32_t bottom;
     int32_t right;
     int32_t top;
 };
-static_assert(sizeof(_rectangle) == 16);
+static_assert(sizeof(xp_rectangle) == 16);
 
 namespace kn::print {
 

@@ -212,7 +212,7 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
     const std::string description(TextOf(definition.description));
     // What fixes the storage stays as it is stored; the items follow one by one.
     definition.items = current.items;
-    definition.option_5 = current.option_5;
+    mark::UserDefined(definition) = mark::UserDefined(current);
     TakeDescription(definition, description, TextOf(current.description));
     short status = Status::Ok;
     if (!choice || !sameHead || definition.display_length != current.display_length)

@@ -318,6 +318,8 @@ bool Save(Program& program)
         xw_init_fields(program.keyWindow, name, name);
         xw_wr_fields(program.keyWindow, name, name);
     }
+    // The saved record is unlocked and off the screen: what is attached now would go to it unseen.
+    RemoveIcon(program);
     EnterKeyEntry(program);
     return true;
 }

@@ -29,12 +29,6 @@ namespace kn::recmaint {
 
 namespace {
 
-knTask* TaskOf(short id)
-{
-    knApplication* application = KNGetApplication();
-    return application ? application->FindTask(static_cast<unsigned short>(id)) : nullptr;
-}
-
 void ReadDescriptions(Program& program)
 {
     xio_get_def(program.file, &program.fileDef);

@@ -26,12 +26,12 @@ HWND _xw_get_hwnd(short window);
 HWND _xw_get_active_hwnd();
 // Where icon `number` (from 1) lies, in half cells, and the first row and column that the window shows; and
 // the pixel of the window's client area that it is drawn centred on. False when the window has no such icon.
-struct _xw_icon_place {
+struct xw_icon_place_def {
     short row, column;
     short firstRow, firstColumn;
     POINT centre;
 };
-bool _xw_get_icon_place(short window, short number, _xw_icon_place* place);
+bool _xw_get_icon_place(short window, short number, xw_icon_place_def* place);
 // Called after the window has painted itself.
 void _xw_set_paint_fun(short window, void (*paint)(short window, HDC context));
 

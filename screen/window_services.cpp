@@ -188,7 +188,7 @@ HWND _xw_get_hwnd(short number)
     return window ? window->Handle() : nullptr;
 }
 
-bool _xw_get_icon_place(short number, short icon, _xw_icon_place* place)
+bool _xw_get_icon_place(short number, short icon, xw_icon_place_def* place)
 {
     const WindowRef window = Checked(number);
     const std::vector<kn::screen::Icon>& icons = window->artwork.Icons();

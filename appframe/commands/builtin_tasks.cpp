@@ -4,6 +4,7 @@
 #include "appframe/commands/file_access.h"
 #include "appframe/frame/app_frame.h"
 #include "appframe/task_manager.h"
+#include "base/internal/hooks.h"
 #include "base/library_function.h"
 #include "folders/security/operator.h"
 #include "folders/security/setup.h"
@@ -19,6 +20,7 @@
 #include <utility>
 
 using namespace kn;
+using kn::base::InBackground;
 
 namespace {
 
@@ -32,11 +34,6 @@ short GroupOf(unsigned short id)
 short OptionOf(unsigned short id)
 {
     return static_cast<short>(id % kn::kTaskIdsPerGroup);
-}
-
-bool InBackground()
-{
-    return KNGetApplication()->InBackground();
 }
 
 void RefreshUnlessInBackground()

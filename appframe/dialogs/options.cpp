@@ -16,6 +16,10 @@
 
 #include <cmath>
 
+using kn::OptionsGeneralPage;
+using kn::OptionsLocationPage;
+using kn::OptionsReportsPage;
+
 using kn::PrefStore;
 using kn::PrefType;
 
@@ -52,7 +56,7 @@ const Resource<StringResource> kCurrentFolderString(kCurrentFolderId,
                                                     {"Only users of the current data folder"});
 
 const Resource<DialogTemplate> kGeneralPage(
-    _knOptGeneralPage::kId,
+    OptionsGeneralPage::kId,
     {"General",
      {250, 180},
      {{WC_BUTTON, "Date Format", IDC_STATIC, {6, 4, 238, 64}, kFrame},
@@ -91,10 +95,10 @@ DialogTemplate ReportsTemplate()
     return page;
 }
 
-const Resource<DialogTemplate> kReportsPage(_knOptReportsPage::kId, ReportsTemplate());
+const Resource<DialogTemplate> kReportsPage(OptionsReportsPage::kId, ReportsTemplate());
 
 const Resource<DialogTemplate> kLocationPage(
-    _knOptLocation::kId,
+    OptionsLocationPage::kId,
     {"Location",
      {250, 180},
      {{WC_STATIC, "", kExplanation, {10, 10, 230, 24}, 0},
@@ -138,7 +142,7 @@ knAppFrame* Frame()
 
 // The General page.
 
-_knOptGeneralPage::_knOptGeneralPage() : knPropertyPage(kId)
+OptionsGeneralPage::OptionsGeneralPage() : knPropertyPage(kId)
 {
     dateStyle_ = ChoiceIndex(PrefStore::General, "Date Style", 6);
     // "Audit Trail" is kept as 2 for yes and 1 for no.
@@ -147,7 +151,7 @@ _knOptGeneralPage::_knOptGeneralPage() : knPropertyPage(kId)
     securityDisplay_ = ChoiceIndex(PrefStore::SystemFolder, "Security Display", 2);
 }
 
-void _knOptGeneralPage::DoDataExchange(CDataExchange* exchange)
+void OptionsGeneralPage::DoDataExchange(CDataExchange* exchange)
 {
     knPropertyPage::DoDataExchange(exchange);
     DDX_Control(exchange, kAudit, auditBox_);
@@ -162,7 +166,7 @@ void _knOptGeneralPage::DoDataExchange(CDataExchange* exchange)
     DDX_Radio(exchange, kSecurityDisplay, securityDisplay_);
 }
 
-BOOL _knOptGeneralPage::OnApply()
+BOOL OptionsGeneralPage::OnApply()
 {
     PutNumber(PrefStore::General, "Date Style", dateStyle_ + 1);
     xd_read_date_format();
@@ -187,7 +191,7 @@ BOOL _knOptGeneralPage::OnApply()
 
 // The Reports page.
 
-_knOptReportsPage::_knOptReportsPage() : knPropertyPage(kId)
+OptionsReportsPage::OptionsReportsPage() : knPropertyPage(kId)
 {
     for (size_t side = 0; side < margins_.size(); ++side) {
         margins_[side] = kn::PreferenceNumber(PrefStore::General, kGeneral, kMarginKeys[side]) / 1000.0;
@@ -200,7 +204,7 @@ _knOptReportsPage::_knOptReportsPage() : knPropertyPage(kId)
     headerFiles_ = kn::PreferenceFlag(PrefStore::General, kGeneral, "Header Files");
 }
 
-void _knOptReportsPage::DoDataExchange(CDataExchange* exchange)
+void OptionsReportsPage::DoDataExchange(CDataExchange* exchange)
 {
     knPropertyPage::DoDataExchange(exchange);
     for (int box = 0; box < 4; ++box)
@@ -222,7 +226,7 @@ void _knOptReportsPage::DoDataExchange(CDataExchange* exchange)
     }
 }
 
-BOOL _knOptReportsPage::OnApply()
+BOOL OptionsReportsPage::OnApply()
 {
     for (size_t side = 0; side < margins_.size(); ++side)
         PutNumber(PrefStore::General, kMarginKeys[side], std::round(margins_[side] * 1000.0));
@@ -235,9 +239,9 @@ BOOL _knOptReportsPage::OnApply()
 
 // The Location page.
 
-bool _knOptLocation::changed = false;
+bool OptionsLocationPage::changed = false;
 
-_knOptLocation::_knOptLocation() : knPropertyPage(kId)
+OptionsLocationPage::OptionsLocationPage() : knPropertyPage(kId)
 {
     changed = false;
     int32_t stored = kn::PreferenceNumber(PrefStore::SystemFolder, kGeneral, "Preferences Storage");
@@ -250,14 +254,14 @@ _knOptLocation::_knOptLocation() : knPropertyPage(kId)
     explanation_ = LibraryString(kExplanationId);
 }
 
-BOOL _knOptLocation::OnInitDialog()
+BOOL OptionsLocationPage::OnInitDialog()
 {
     const BOOL result = knPropertyPage::OnInitDialog();
     SetWindowText(GetDlgItem(kCurrentFolder), std::string_view(LibraryString(kCurrentFolderId)));
     return result;
 }
 
-void _knOptLocation::DoDataExchange(CDataExchange* exchange)
+void OptionsLocationPage::DoDataExchange(CDataExchange* exchange)
 {
     knPropertyPage::DoDataExchange(exchange);
     DDX_Control(exchange, kAllUsers, radios_[0]);
@@ -268,7 +272,7 @@ void _knOptLocation::DoDataExchange(CDataExchange* exchange)
         changed = true;
 }
 
-BOOL _knOptLocation::OnApply()
+BOOL OptionsLocationPage::OnApply()
 {
     PutNumber(PrefStore::SystemFolder, "Preferences Storage", storage_ + 1);
     return knPropertyPage::OnApply();
@@ -279,9 +283,9 @@ BOOL _knOptLocation::OnApply()
 knOptionsDlg::knOptionsDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created)
     : knPropertySheet("Options", parent, 0, kHelpId)
 {
-    AddPage(new _knOptGeneralPage);
-    AddPage(new _knOptReportsPage);
-    AddPage(new _knOptLocation);
+    AddPage(new OptionsGeneralPage);
+    AddPage(new OptionsReportsPage);
+    AddPage(new OptionsLocationPage);
     if (created.IsSet())
         created(this);
 }
@@ -302,13 +306,13 @@ void knOptionsDlg::OnApply()
             pages.push_back(page);
         }
     // The place first, so that everything after it is written there.
-    const bool moved = _knOptLocation::changed;
+    const bool moved = OptionsLocationPage::changed;
     if (moved)
         for (knPropertyPage* page : pages)
-            if (dynamic_cast<_knOptLocation*>(page))
+            if (dynamic_cast<OptionsLocationPage*>(page))
                 page->OnApply();
     for (knPropertyPage* page : pages)
-        if (moved ? !dynamic_cast<_knOptLocation*>(page) : page->Modified())
+        if (moved ? !dynamic_cast<OptionsLocationPage*>(page) : page->Modified())
             page->OnApply();
 }
 

@@ -137,11 +137,6 @@ bool OldId(short id)
     return id >= kLowestOldId && id <= kHighestOldId;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && kn::EqualNoCase(text.substr(text.size() - end.size()), end);
-}
-
 void ConvertEntries(OldStepImage& step, bool versionFour, bool ujInstalled)
 {
     const std::string_view application = kn::TextOf(step.record.application);
@@ -155,7 +150,7 @@ void ConvertEntries(OldStepImage& step, bool versionFour, bool ujInstalled)
         if (ujInstalled && kn::EqualNoCase(kn::TextOf(entry.type), "uyi")) {
             kn::CopyText(entry.type, "uji");
             const std::string_view name = kn::TextOf(entry.name);
-            if (name.size() > 3 && EndsWithNoCase(name, "uyi"))
+            if (name.size() > 3 && kn::EndsWithNoCase(name, "uyi"))
                 std::memcpy(entry.name + name.size() - 3, "uji", 3);
             if (hadOldId)
                 entry.file_number = x_file_id("UJI");

@@ -269,7 +269,7 @@ bool kn::macros::PreparePrinters(xm_window_def& macro)
         for (xm_print_def& printer : CurrentState().data.printers) {
             if (!printer.run_time_file)
                 continue;
-            _choose_info choice;
+            xp_choose_info choice;
             choice.kind = kn::print::Destination::PrintFile;
             choice.title = title.c_str();
             if (!xp_choose_file(&choice)) {

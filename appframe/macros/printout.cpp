@@ -248,7 +248,7 @@ void ContentsPrinter::PrintOptions(const xm_print_def& printer, size_t count)
     case Destination::DeviceFile: Text(7, std::string("Send to device file ") + printer.file_name, 1); break;
     }
     if (printer.kind != Destination::TextFile) {
-        _font_spec font{};
+        xp_font_spec font{};
         std::memcpy(&font, printer.font, sizeof font);
         char name[kFontNameLength + 16] = {};
         xpf_fs_pretty_name(&font, 1, name, kFontNameLength, 0);

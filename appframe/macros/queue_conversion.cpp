@@ -103,7 +103,7 @@ constexpr struct {
     {queue_printer::kPrinterName, queue_printer::kPrinterNameWidth, offsetof(xm_print_def, printer_name)},
     {queue_printer::kPrinterNameEnd, queue_printer::kFont - queue_printer::kPrinterNameEnd,
      offsetof(xm_print_def, printer_name) + queue_printer::kMacroPrinterNameEnd},
-    {queue_printer::kFont, sizeof(_font_spec), offsetof(xm_print_def, font)},
+    {queue_printer::kFont, sizeof(xp_font_spec), offsetof(xm_print_def, font)},
 };
 
 // What a queue's printer entry says, as far as a report of an unconverted step tells it.
@@ -115,7 +115,7 @@ struct QueuePrinter {
     bool headings[4] = {}; // date, time, file names, cover page
     short firstPage = 0, lastPage = 0;
     bool draft = false;
-    _font_spec font{};
+    xp_font_spec font{};
 };
 
 QueuePrinter DecodeQueuePrinter(kn::ByteView entry)
@@ -185,11 +185,6 @@ std::string InitialCaps(std::string text)
     return text;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && kn::EqualNoCase(text.substr(text.size() - end.size()), end);
-}
-
 class QueueConversion {
 public:
     QueueConversion(std::string_view path, const knCkRbldSink& sink) : path_(path), sink_(sink) {}
@@ -237,7 +232,7 @@ private:
 
 std::optional<Failure> QueueConversion::Convert()
 {
-    if (path_.size() < 5 || !EndsWithNoCase(path_, ".que"))
+    if (path_.size() < 5 || !kn::EndsWithNoCase(path_, ".que"))
         return kBadName;
     macroPath_ = path_.substr(0, path_.size() - 4) + ".MAC";
     if (GetFileAttributes(macroPath_) != INVALID_FILE_ATTRIBUTES) {
@@ -603,7 +598,7 @@ void QueueConversion::ReportPrinter(const kn::Bytes& printers, size_t index)
                                     : "device") +
                " file " + printer.fileName);
     if (printer.kind != 4) {
-        _font_spec font = printer.font;
+        xp_font_spec font = printer.font;
         char name[66] = {};
         xpf_fs_pretty_name(&font, 1, name, 50, 0);
         Report(std::string("         Font: ") + name);

@@ -145,7 +145,8 @@ void knApplication::CloseSubsystems()
     xio_exit_hook();
     if (!taskManager) {
         xt_end_appl();
-        if (!modes_.background)
+        // A start refused before its start line was written ends without a line either.
+        if (started_)
             LogApplEnd();
     }
     FreeArguments();

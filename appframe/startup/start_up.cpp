@@ -224,6 +224,7 @@ bool knApplication::InitForeground()
     }
     xt_start_appl();
     LogApplStart();
+    started_ = true;
     return true;
 }
 

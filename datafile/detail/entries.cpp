@@ -1,6 +1,7 @@
 // Each entry's layout is written once, as a list of places, and walked by a decoder or by an encoder.
 #include "datafile/detail/entries.h"
 
+#include "datafile/marks.h"
 #include "datafile/status.h"
 
 namespace kn::datafile {
@@ -380,7 +381,7 @@ knio_rec_entry DecodeOldRecordEntry(ByteView bytes)
 {
     auto type = Converted<knio_rec_entry>(bytes, {{0, 64, 0}, {66, 2, 66}, {72, 16, 76}});
     if (!type.hidden)
-        type.display_mode = type.word_76 ? 0b1111 : 1;
+        type.display_mode = mark::CustomFields(type) ? 0b1111 : 1;
     return type;
 }
 

@@ -1,6 +1,7 @@
 #include "datafile/detail/sections.h"
 
 #include "datafile/detail/entries.h"
+#include "datafile/marks.h"
 
 namespace kn::datafile {
 namespace {
@@ -46,10 +47,10 @@ void MarkAddedFields(Definitions& definitions)
 {
     for (knio_fld_entry& field : definitions.fields) {
         const short added = field.owner_kind == OwnerKind::Header
-                                ? definitions.Header(field.owner).header_word
-                                : definitions.RecordType(field.owner).word_76;
+                                ? mark::CustomFields(definitions.Header(field.owner))
+                                : mark::CustomFields(definitions.RecordType(field.owner));
         field.display_mode |= added ? 0b10 : 0;
-        field.option_5 = added & 1;
+        mark::UserDefined(field) = added & 1;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "datafile/detail/values.h"
+#include "datafile/marks.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,7 +39,7 @@ short GetNumber(const knio_fld_entry& field, const uint8_t* place, double& numbe
     default: return Status::BadStorageSize;
     }
     // Records older than an added choice field hold 0 there, and show its first item.
-    if (IsChoice(field.type) && field.option_5 && number == 0)
+    if (IsChoice(field.type) && mark::UserDefined(field) && number == 0)
         number = field.initial;
     return Status::Ok;
 }

@@ -40,7 +40,7 @@ bool SameFixedProperties(const xio_fld_def& a, const xio_fld_def& b)
         const bool signTakesRoom = field.type == FieldType::Numeric && field.length < 3;
         return std::tuple(TextOf(field.name), field.type, field.length, field.owner_kind, field.owner,
                           field.no_initial, field.display_a, field.long_text,
-                          signTakesRoom && field.is_signed, field.items, field.option_5);
+                          signTakesRoom && field.is_signed, field.items, mark::UserDefined(field));
     };
     return fixed(a) == fixed(b);
 }

@@ -9,13 +9,15 @@
 #include <functional>
 #include <vector>
 
-class _knNotesPage : public knPropertyPage {
+namespace kn::dialogs {
+
+class NotesPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9621;
     static constexpr int kEdit = 1014;
     static constexpr int kLongest = 16000;
 
-    explicit _knNotesPage(knAttachmentsDlg::UpdateMode mode);
+    explicit NotesPage(knAttachmentsDlg::UpdateMode mode);
 
     void SetText(const CString& text);
     CString Text() const;
@@ -37,7 +39,7 @@ private:
     knAttachmentsDlg::UpdateMode mode_;
 };
 
-class _knFileLinksPage : public knPropertyPage {
+class FileLinksPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9622;
     static constexpr UINT kViewMenu = 9623;
@@ -45,7 +47,7 @@ public:
     // How the Add dialog asks and warns: type 0 a yes/no question (1 yes, 2 no), type 1 a warning.
     using Asker = std::function<short(short type, const CString& text)>;
 
-    explicit _knFileLinksPage(knAttachmentsDlg::UpdateMode mode);
+    explicit FileLinksPage(knAttachmentsDlg::UpdateMode mode);
 
     void SetFileLinks(const knioFileLinks& links);
     knioFileLinks FileLinks() const;
@@ -92,10 +94,10 @@ private:
     knDropTarget drop_;
 };
 
-class _knAttachmentsDlg : public knPropertySheet {
+class AttachmentSheet : public knPropertySheet {
 public:
-    _knAttachmentsDlg(const CString& title, knAttachmentsDlg::UpdateMode mode,
-                      const knioAttachments& attachments);
+    AttachmentSheet(const CString& title, knAttachmentsDlg::UpdateMode mode,
+                    const knioAttachments& attachments);
 
     // Reads when it is to, and runs unless the attachments cannot be had.
     void Run(bool read, const CString& title);
@@ -113,9 +115,7 @@ protected:
     void OnCancel() override;
 };
 
-namespace kn::dialogs {
-
 // Runs the dialog that chooses a file to add to the page's links.
-void ChooseFileToAttach(_knFileLinksPage& page);
+void ChooseFileToAttach(FileLinksPage& page);
 
 } // namespace kn::dialogs

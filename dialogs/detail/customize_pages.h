@@ -13,11 +13,13 @@
 class knCommand;
 struct xp_job_def;
 
-class _knCustGeneral : public knPropertyPage {
+namespace kn::dialogs {
+
+class CustomizeGeneralPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9601;
 
-    _knCustGeneral();
+    CustomizeGeneralPage();
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -31,11 +33,11 @@ private:
     CString fontText_;
     knCheckBoxCtrl errorBeepBox_, draftBox_, fixedDecimalBox_, fileDefaultBox_;
     int errorBeep_ = 0, draft_ = 0, fixedDecimal_ = 0, fileDefault_ = 0;
-    _font_spec font_{};
+    xp_font_spec font_{};
     xp_job_def* printer_ = nullptr;
 };
 
-class _knCustTB : public knPropertyPage {
+class CustomizeToolbarPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9602;
 
@@ -49,7 +51,7 @@ public:
         std::vector<Tool> tools;
     };
 
-    _knCustTB();
+    CustomizeToolbarPage();
 
     // Set when a tool's check changes; cleared for each new sheet.
     static bool changed;
@@ -76,11 +78,11 @@ private:
     std::vector<CString> names_;
 };
 
-class _knCustStatusBar : public knPropertyPage {
+class CustomizeStatusBarPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9603;
 
-    _knCustStatusBar();
+    CustomizeStatusBarPage();
 
 protected:
     BOOL OnInitDialog() override;
@@ -95,8 +97,6 @@ private:
     std::vector<int> firstChecks_; // as the lines were first shown
     std::vector<CString> tokens_;  // what the preference will hold
 };
-
-namespace kn::dialogs {
 
 // A token list as the preferences hold it: joined by commas, with a token that holds one in quotes.
 std::string JoinTokens(const std::vector<CString>& tokens);

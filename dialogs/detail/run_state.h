@@ -5,6 +5,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
+#include "base/internal/hooks.h"
 
 namespace kn::dialogs {
 
@@ -20,22 +21,12 @@ inline bool RecordingOrChanging()
     return status == knApplication::RecordingStep || status == knApplication::ChangingStep;
 }
 
-inline bool InBackground()
-{
-    const knApplication* application = KNGetApplication();
-    return application && application->InBackground();
-}
+using kn::base::InBackground;
 
 // The files come from the step, and nobody is asked.
 inline bool FromStep()
 {
     return InBackground() || MacroStatus() == knApplication::RunningMacro;
-}
-
-inline knTask* TaskOf(short id)
-{
-    const knApplication* application = KNGetApplication();
-    return application ? application->FindTask(static_cast<unsigned short>(id)) : nullptr;
 }
 
 // While a step is recorded or changed, or the task's run is prepared for the background.

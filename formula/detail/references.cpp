@@ -46,7 +46,7 @@ void MarkRequiredReferences(Formula& root)
             else if (const auto* notes = token.As<Notes>())
                 add(formula->references[notes->reference], true);
             else if (const auto* call = token.As<LibraryCall>(); call && call->function)
-                for (const _knfInfoCategory& needed : call->function->Descriptor().Categories())
+                for (const InfoCategory& needed : call->function->Descriptor().Categories())
                     add(needed.AsReference(), needed.AsReference().required);
         }
     }

@@ -5,9 +5,11 @@
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 
+using kn::formula::InfoCategory;
+
 using namespace kn;
 
-xf_group_def _knfInfoCategory::AsReference() const
+xf_group_def InfoCategory::AsReference() const
 {
     xf_group_def reference{.number = static_cast<short>(number)};
     if (kind == Custom) {
@@ -22,7 +24,7 @@ xf_group_def _knfInfoCategory::AsReference() const
     return reference;
 }
 
-bool _knfInfoCategory::SatisfiedBy(const xf_group_def& group) const
+bool InfoCategory::SatisfiedBy(const xf_group_def& group) const
 {
     if (group.kind != AsReference().kind)
         return false;
@@ -34,21 +36,21 @@ bool _knfInfoCategory::SatisfiedBy(const xf_group_def& group) const
 
 void knfFunctionDescriptor::RequireHeader(const char* fileCode, unsigned short header)
 {
-    categories_.push_back({_knfInfoCategory::Header, true, fileCode, header, 0});
+    categories_.push_back({InfoCategory::Header, true, fileCode, header, 0});
 }
 
 void knfFunctionDescriptor::RequireRecord(const char* fileCode, unsigned short record, bool required,
                                           unsigned short recordId)
 {
-    categories_.push_back({_knfInfoCategory::Record, required, fileCode, record, recordId});
+    categories_.push_back({InfoCategory::Record, required, fileCode, record, recordId});
 }
 
 void knfFunctionDescriptor::RequireCustom(const char* application, unsigned short itemGroup)
 {
-    categories_.push_back({_knfInfoCategory::Custom, true, application, itemGroup, 0});
+    categories_.push_back({InfoCategory::Custom, true, application, itemGroup, 0});
 }
 
-const _knfInfoCategory& knfFunctionDescriptor::Category(unsigned short position) const
+const InfoCategory& knfFunctionDescriptor::Category(unsigned short position) const
 {
     if (position == 0 || position > categories_.size())
         Fatal(formula::Fault::BadCategoryIndex);

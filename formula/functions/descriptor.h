@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace kn::formula {
+
 // A header, record type or item group that a function needs.
-struct _knfInfoCategory {
+struct InfoCategory {
     enum Kind : int32_t { Header = 1, Record = 2, Custom = 3 };
 
     xf_group_def AsReference() const;
     // By a group of a pick list, of which the file, kind, number, record id and application count.
     bool SatisfiedBy(const xf_group_def& group) const;
-    bool operator==(const _knfInfoCategory&) const = default;
+    bool operator==(const InfoCategory&) const = default;
 
     Kind kind;
     bool required;
@@ -22,6 +24,8 @@ struct _knfInfoCategory {
     unsigned short number; // for an item group, 0 is any
     unsigned short recordId;
 };
+
+} // namespace kn::formula
 
 class knfFunctionDescriptor {
 public:
@@ -34,12 +38,12 @@ public:
     void RequireHeader(const char* fileCode, unsigned short header);
     void RequireRecord(const char* fileCode, unsigned short record, bool required, unsigned short recordId);
     void RequireCustom(const char* application, unsigned short itemGroup);
-    const std::vector<_knfInfoCategory>& Categories() const { return categories_; }
+    const std::vector<kn::formula::InfoCategory>& Categories() const { return categories_; }
     // From 1. A bad position is fatal.
-    const _knfInfoCategory& Category(unsigned short position) const;
+    const kn::formula::InfoCategory& Category(unsigned short position) const;
 
 private:
     CString name_;
     unsigned short id_;
-    std::vector<_knfInfoCategory> categories_;
+    std::vector<kn::formula::InfoCategory> categories_;
 };

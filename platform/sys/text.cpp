@@ -159,6 +159,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && EqualNoCase(text.substr(text.size() - end.size()), end);
+}
+
 std::string_view TrimLeft(std::string_view text, std::string_view characters)
 {
     return text.substr(std::min(text.find_first_not_of(characters), text.size()));

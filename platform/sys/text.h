@@ -63,6 +63,7 @@ std::string ToLower(std::string_view text);
 // Compares the lower-case forms as unsigned bytes.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view end);
 
 inline constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 std::string_view TrimLeft(std::string_view text, std::string_view characters = kWhiteSpace);

@@ -18,6 +18,7 @@
 #include "select/ranges.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace kn;
 using namespace kn::print;
@@ -29,7 +30,7 @@ constexpr short kListedFiles = 10; // the handles that the cover page looks at
 constexpr short kConditionText = 256;
 
 struct CoverLine {
-    _print_line line;
+    xp_print_line line;
     bool startsSection;
 };
 
@@ -49,9 +50,9 @@ public:
 
     void Centred(std::string_view text, short font, short advance = 1)
     {
-        _print_line line;
+        xp_print_line line;
         line.advance = advance;
-        const _field_desc field = Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred);
+        const xp_field_desc field = Field(text, font, 0, PrintableWidth(job_), FieldFormat::Centred);
         xpf_pl_insert_field(&line, &field);
         Add(std::move(line));
     }
@@ -59,9 +60,9 @@ public:
     // A label that ends where the value column starts, and the value after it.
     void Labelled(std::string_view label, std::string_view value, uint16_t column, uint16_t width)
     {
-        _print_line line;
-        const _field_desc labelField = Field(label, fonts_.bold, 0, column, FieldFormat::Right);
-        const _field_desc valueField = Field(value, fonts_.base, column, width, FieldFormat::Left);
+        xp_print_line line;
+        const xp_field_desc labelField = Field(label, fonts_.bold, 0, column, FieldFormat::Right);
+        const xp_field_desc valueField = Field(value, fonts_.base, column, width, FieldFormat::Left);
         xpf_pl_insert_field(&line, &labelField);
         xpf_pl_insert_field(&line, &valueField);
         Add(std::move(line));
@@ -70,10 +71,10 @@ public:
     std::vector<CoverLine>& Lines() { return lines_; }
 
 private:
-    static _field_desc Field(std::string_view text, short font, uint16_t position, uint16_t width,
-                             short format)
+    static xp_field_desc Field(std::string_view text, short font, uint16_t position, uint16_t width,
+                               short format)
     {
-        _field_desc field{};
+        xp_field_desc field{};
         field.font = font;
         field.format = format;
         field.position = position;
@@ -82,7 +83,7 @@ private:
         return field;
     }
 
-    void Add(_print_line line) { lines_.push_back({std::move(line), std::exchange(starts_, false)}); }
+    void Add(xp_print_line line) { lines_.push_back({std::move(line), std::exchange(starts_, false)}); }
 
     xp_job_def& job_;
     Fonts fonts_;
@@ -125,9 +126,10 @@ void AddPrintedBy(CoverLines& lines, const Fonts& fonts)
     lines.Centred(DateText(date) + "  at  " + TimeText(time), fonts.base);
 }
 
+// A file open twice, for a window and for the report, is named once.
 void AddFiles(CoverLines& lines, const Fonts& fonts)
 {
-    bool first = true;
+    std::vector<std::string> listed;
     for (short file = 1; file <= kListedFiles; ++file) {
         if (!xio_file_open(file))
             continue;
@@ -136,11 +138,14 @@ void AddFiles(CoverLines& lines, const Fonts& fonts)
         const std::string name(TextOf(definition.path));
         if (name.size() >= 4 && EqualNoCase(std::string_view(name).substr(name.size() - 4), ".DCT"))
             continue;
-        if (std::exchange(first, false)) {
+        if (std::ranges::any_of(listed, [&](const std::string& other) { return EqualNoCase(other, name); }))
+            continue;
+        if (listed.empty()) {
             lines.StartSection();
             lines.Centred("Files Used", fonts.underlined);
         }
         lines.Centred(name, fonts.base);
+        listed.push_back(name);
     }
 }
 
@@ -193,7 +198,7 @@ void AddConditions(CoverLines& lines, const xp_job_def& job, const Fonts& fonts)
 
 // Lays the lines out, page after page, each page's block centred; a line taller than the page still takes
 // a page of its own.
-void PrintPages(xp_job_def& job, std::vector<CoverLine>& own, const std::vector<_print_line>& appended)
+void PrintPages(xp_job_def& job, std::vector<CoverLine>& own, const std::vector<xp_print_line>& appended)
 {
     const int usable = xp_print_area_height(job);
     size_t next = 0, nextAppended = 0;

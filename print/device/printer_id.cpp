@@ -81,7 +81,7 @@ short xp_printer_can_copy(xp_printer_id* id)
     return xp_complete_printer_id(id) && xp_printer_exists(id);
 }
 
-void xp_list_printers(_printer_list* list, const char* select, short no_preference)
+void xp_list_printers(xp_printer_list* list, const char* select, short no_preference)
 {
     xp_printer_id selected{.device = std::string(TextOrEmpty(select))};
     if (!select && !no_preference)

@@ -12,7 +12,7 @@ struct xp_printer_id {
     std::optional<DEVMODE> mode;
 };
 
-struct _printer_list {
+struct xp_printer_list {
     short selected = 0;
     std::vector<std::string> names;
 };
@@ -36,7 +36,7 @@ void xp_default_printer(xp_printer_id* id);
 short xp_printer_exists(const xp_printer_id* id);
 short xp_printer_can_copy(xp_printer_id* id);
 // Without a name to select, the preferred printer is selected unless that is switched off.
-void xp_list_printers(_printer_list* list, const char* select, short no_preference);
+void xp_list_printers(xp_printer_list* list, const char* select, short no_preference);
 
 // Default gives it a device mode when it has none; Ask shows the printer's dialog.
 void xp_document_properties(xp_printer_id* id, short mode);

@@ -78,40 +78,40 @@ static_assert(sizeof(FieldLook) == 18);
 
 } // namespace kn::print
 
-struct _field_desc : kn::print::FieldLook {
+struct xp_field_desc : kn::print::FieldLook {
     std::optional<std::string> text;
 
     std::string_view Text() const { return text ? *text : std::string_view{}; }
 };
 
 // The text is cut at 350 characters.
-_field_desc* xpf_fd_construct(const char* text, short font, uint16_t position, uint16_t width, short format,
-                              short decimals);
-void xpf_fd_destruct(_field_desc* field);
+xp_field_desc* xpf_fd_construct(const char* text, short font, uint16_t position, uint16_t width, short format,
+                                short decimals);
+void xpf_fd_destruct(xp_field_desc* field);
 
-void xpf_fd_set_text(_field_desc* field, const char* text);
-void xpf_fd_get_text(const _field_desc* field, char* text);
-short xpf_fd_text_len(const _field_desc* field);
-short xpf_fd_text_blank(const _field_desc* field);
+void xpf_fd_set_text(xp_field_desc* field, const char* text);
+void xpf_fd_get_text(const xp_field_desc* field, char* text);
+short xpf_fd_text_len(const xp_field_desc* field);
+short xpf_fd_text_blank(const xp_field_desc* field);
 // No text is less than any text.
-short xpf_fd_strcmp(const _field_desc* field, const char* text);
+short xpf_fd_strcmp(const xp_field_desc* field, const char* text);
 
-void xpf_fd_set_font(_field_desc* field, short font);
-short xpf_fd_get_font(const _field_desc* field);
-void xpf_fd_set_position(_field_desc* field, uint16_t position);
-uint16_t xpf_fd_get_position(const _field_desc* field);
-void xpf_fd_set_width(_field_desc* field, uint16_t width);
-uint16_t xpf_fd_get_width(const _field_desc* field);
-void xpf_fd_set_format(_field_desc* field, short format, short decimals);
-short xpf_fd_get_format(const _field_desc* field);
-short xpf_fd_get_decimals(const _field_desc* field);
+void xpf_fd_set_font(xp_field_desc* field, short font);
+short xpf_fd_get_font(const xp_field_desc* field);
+void xpf_fd_set_position(xp_field_desc* field, uint16_t position);
+uint16_t xpf_fd_get_position(const xp_field_desc* field);
+void xpf_fd_set_width(xp_field_desc* field, uint16_t width);
+uint16_t xpf_fd_get_width(const xp_field_desc* field);
+void xpf_fd_set_format(xp_field_desc* field, short format, short decimals);
+short xpf_fd_get_format(const xp_field_desc* field);
+short xpf_fd_get_decimals(const xp_field_desc* field);
 // `which` is a FieldColour.
-void xpf_fd_set_color(_field_desc* field, short which, short colour);
-short xpf_fd_get_color(const _field_desc* field, short which);
-void xpf_fd_set_border(_field_desc* field, short border);
-short xpf_fd_get_border(const _field_desc* field);
-void xpf_fd_set_pattern(_field_desc* field, short pattern);
-short xpf_fd_get_pattern(const _field_desc* field);
+void xpf_fd_set_color(xp_field_desc* field, short which, short colour);
+short xpf_fd_get_color(const xp_field_desc* field, short which);
+void xpf_fd_set_border(xp_field_desc* field, short border);
+short xpf_fd_get_border(const xp_field_desc* field);
+void xpf_fd_set_pattern(xp_field_desc* field, short pattern);
+short xpf_fd_get_pattern(const xp_field_desc* field);
 
 // Where a field's text starts, and what stands in for it when it is abbreviated or holds the page number.
 struct xpf_place_def {
@@ -120,13 +120,16 @@ struct xpf_place_def {
     bool replaced = false;
     std::string replacement;
 
-    std::string_view TextOf(const _field_desc& field) const { return replaced ? replacement : field.Text(); }
+    std::string_view TextOf(const xp_field_desc& field) const
+    {
+        return replaced ? replacement : field.Text();
+    }
 };
 
 // Measures in the field's own font when asked to, else in the one that is selected.
-void xpf_fd_place(const _field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place);
+void xpf_fd_place(const xp_field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place);
 // A left-aligned field, from a column counted from 0. Colour codes run from 0 to 7; a factor below 1 narrows.
-void xpf_fd_from_columns(xp_job_def& job, _field_desc* field, std::string_view text, short font, short column,
-                         short width, short colour_code, float factor);
+void xpf_fd_from_columns(xp_job_def& job, xp_field_desc* field, std::string_view text, short font,
+                         short column, short width, short colour_code, float factor);
 // Pads the text up to the field's width, behind a leading sign, or takes surplus fill away.
-void xpf_fd_fill(_field_desc* field, char fill, xp_job_def& job);
+void xpf_fd_fill(xp_field_desc* field, char fill, xp_job_def& job);

@@ -54,7 +54,7 @@ std::string_view WholePart(std::string_view text)
     return digit != text.npos && digit > 0 ? text.substr(0, digit + 1) : text;
 }
 
-int StartOf(const _field_desc& field, std::string_view text, int textWidth, const Ruler& ruler)
+int StartOf(const xp_field_desc& field, std::string_view text, int textWidth, const Ruler& ruler)
 {
     constexpr std::string_view kDigits = "0123456789";
     const int end = field.position + field.width;
@@ -75,7 +75,7 @@ uint16_t ToPosition(double units)
 
 } // namespace
 
-void xpf_fd_place(const _field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place)
+void xpf_fd_place(const xp_field_desc* field, xp_job_def& job, short in_own_font, xpf_place_def* place)
 {
     const bool ownFont = in_own_font && field->font != 0 && job.kind != Destination::Preview;
     const Ruler ruler{job, ownFont ? field->font : kSelectedFont};
@@ -93,8 +93,8 @@ void xpf_fd_place(const _field_desc* field, xp_job_def& job, short in_own_font, 
     place->x = ToPosition(StartOf(*field, place->TextOf(*field), textWidth, ruler));
 }
 
-void xpf_fd_from_columns(xp_job_def& job, _field_desc* field, std::string_view text, short font, short column,
-                         short width, short colour_code, float factor)
+void xpf_fd_from_columns(xp_job_def& job, xp_field_desc* field, std::string_view text, short font,
+                         short column, short width, short colour_code, float factor)
 {
     constexpr short kColours[] = {Colour::None, Colour::Yellow, Colour::Red,    Colour::Orange,
                                   Colour::Blue, Colour::Green,  Colour::Purple, Colour::Olive};
@@ -119,7 +119,7 @@ void xpf_fd_from_columns(xp_job_def& job, _field_desc* field, std::string_view t
     field->text = text;
 }
 
-void xpf_fd_fill(_field_desc* field, char fill, xp_job_def& job)
+void xpf_fd_fill(xp_field_desc* field, char fill, xp_job_def& job)
 {
     if (fill == '\0' || field->Text().empty())
         return;

@@ -40,7 +40,7 @@ xp_print_file_head_def HeaderOf(xp_job_def& job)
         .own_page_size = bool(job.options & PrintOption::OwnPageSize),
     };
     CopyText(header.version, kVersion);
-    Store<_font_spec>(header.font, SpecOf(xp_job_default_font(job)));
+    Store<xp_font_spec>(header.font, SpecOf(xp_job_default_font(job)));
     return header;
 }
 

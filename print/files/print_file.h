@@ -24,12 +24,12 @@ struct xp_print_file_head_def {
     uint8_t reserved[21];
     short always_one;
     short page_width;
-    uint8_t font[sizeof(_font_spec)]; // the default font
+    uint8_t font[sizeof(xp_font_spec)]; // the default font
     uint8_t landscape;
     uint8_t own_page_size;
     uint8_t unused[5];
 
-    _font_spec Font() const { return kn::Load<_font_spec>(font); }
+    xp_font_spec Font() const { return kn::Load<xp_font_spec>(font); }
 };
 #pragma pack(pop)
 static_assert(sizeof(xp_print_file_head_def) == 134);
@@ -77,10 +77,11 @@ short xp_pf_write_text(xp_print_file_def* file, std::string_view text);
 short xp_pf_flush(xp_print_file_def* file);
 
 short xp_pf_put_page_setup(xp_print_file_def* file);
-short xp_pf_put_print_line(xp_print_file_def* file, const _print_line* line);
+short xp_pf_put_print_line(xp_print_file_def* file, const xp_print_line* line);
 short xp_pf_put_skip(xp_print_file_def* file, short distance);
-short xp_pf_put_line(xp_print_file_def* file, const _rectangle* ends, short width);
-short xp_pf_put_box(xp_print_file_def* file, const _rectangle* box, short colour, short pattern, short frame);
+short xp_pf_put_line(xp_print_file_def* file, const xp_rectangle* ends, short width);
+short xp_pf_put_box(xp_print_file_def* file, const xp_rectangle* box, short colour, short pattern,
+                    short frame);
 short xp_pf_put_position(xp_print_file_def* file, int32_t x, int32_t y);
 short xp_pf_put_columns(xp_print_file_def* file, short columns);
 short xp_pf_put_new_page(xp_print_file_def* file);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct _choose_info;
+struct xp_choose_info;
 
 namespace kn::print {
 
@@ -38,4 +38,4 @@ void xp_full_path(char* dest, const char* name);
 short xp_path_exists(const char* path);
 
 // 1 when the user chose with OK. Without an active window nothing is shown.
-short xp_choose_file_dialog(_choose_info* choice);
+short xp_choose_file_dialog(xp_choose_info* choice);

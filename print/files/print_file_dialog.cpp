@@ -102,7 +102,7 @@ bool Check(HWND dialog, short mode, std::string& name, short type)
 }
 
 // The dialog hands over one full name, or a folder and the names chosen in it, which become full names.
-bool CheckAll(HWND dialog, _choose_info& choice, int filterIndex, std::vector<std::string>& names)
+bool CheckAll(HWND dialog, xp_choose_info& choice, int filterIndex, std::vector<std::string>& names)
 {
     const auto type = static_cast<short>(filterIndex - 1);
     if (names.size() > 1) {
@@ -122,7 +122,7 @@ bool CheckAll(HWND dialog, _choose_info& choice, int filterIndex, std::vector<st
 
 } // namespace
 
-short xp_choose_file_dialog(_choose_info* choice)
+short xp_choose_file_dialog(xp_choose_info* choice)
 {
     const short active = xw_active_window();
     if (active == 0 || !_xw_get_hwnd(active))
@@ -153,7 +153,7 @@ short xp_choose_file_dialog(_choose_info* choice)
     return 1;
 }
 
-short xp_choose_file(_choose_info* choice)
+short xp_choose_file(xp_choose_info* choice)
 {
     return xp_choose_file_dialog(choice);
 }

@@ -18,7 +18,7 @@ short Put(xp_print_file_def* file, Tag tag, const Values&... values)
     return written;
 }
 
-void PutField(xp_print_file_def* file, const _field_desc& field)
+void PutField(xp_print_file_def* file, const xp_field_desc& field)
 {
     if (field.font > 0 && file->fonts.try_emplace(field.font, field.font).second)
         Put(file, Tag::Font, field.font, SpecOf(field.font));
@@ -57,10 +57,10 @@ short xp_pf_put_page_setup(xp_print_file_def* file)
     return Put(file, Tag::PageSetup);
 }
 
-short xp_pf_put_print_line(xp_print_file_def* file, const _print_line* line)
+short xp_pf_put_print_line(xp_print_file_def* file, const xp_print_line* line)
 {
     Put(file, Tag::StartLine, line->advance);
-    for (const _field_desc& field : line->fields)
+    for (const xp_field_desc& field : line->fields)
         PutField(file, field);
     return Put(file, Tag::PrintLine);
 }
@@ -70,12 +70,13 @@ short xp_pf_put_skip(xp_print_file_def* file, short distance)
     return Put(file, Tag::Skip, distance);
 }
 
-short xp_pf_put_line(xp_print_file_def* file, const _rectangle* ends, short width)
+short xp_pf_put_line(xp_print_file_def* file, const xp_rectangle* ends, short width)
 {
     return !xp_print_file_replayable(file) || Put(file, Tag::Line, *ends, width);
 }
 
-short xp_pf_put_box(xp_print_file_def* file, const _rectangle* box, short colour, short pattern, short frame)
+short xp_pf_put_box(xp_print_file_def* file, const xp_rectangle* box, short colour, short pattern,
+                    short frame)
 {
     return !xp_print_file_replayable(file) || Put(file, Tag::Box, *box, colour, pattern, frame);
 }

@@ -49,11 +49,11 @@ private:
         switch (tag) {
         case Tag::PageSetup: SetUpPage(); return true;
         case Tag::Box:
-            return With<_rectangle, short, short, short>(
-                [this](_rectangle box, auto... look) { xpf_ptr_draw_box(job_, &box, look...); });
+            return With<xp_rectangle, short, short, short>(
+                [this](xp_rectangle box, auto... look) { xpf_ptr_draw_box(job_, &box, look...); });
         case Tag::Line:
-            return With<_rectangle, short>(
-                [this](_rectangle ends, short width) { xpf_ptr_draw_line(job_, &ends, width); });
+            return With<xp_rectangle, short>(
+                [this](xp_rectangle ends, short width) { xpf_ptr_draw_line(job_, &ends, width); });
         case Tag::Columns: return With<short>([this](short columns) { xp_set_num_columns(job_, columns); });
         case Tag::StartLine: return With<short>([this](short advance) { StartLine(advance); });
         case Tag::Field: return AddField();
@@ -62,8 +62,8 @@ private:
                 xpf_ptr_line_print(job_, &*line_);
             return true;
         case Tag::Font:
-            return With<short, _font_spec>(
-                [this](short font, const _font_spec& spec) { Define(font, spec); });
+            return With<short, xp_font_spec>(
+                [this](short font, const xp_font_spec& spec) { Define(font, spec); });
         case Tag::Skip: return With<short>([this](short distance) { xpf_ptr_vertical_skip(job_, distance); });
         case Tag::Tab:
             return With<int32_t, int32_t>([this](int32_t, int32_t y) { xpf_ptr_vertical_tab(job_, y); });
@@ -83,10 +83,10 @@ private:
 
     void StartLine(short advance)
     {
-        line_ = _print_line{.advance = std::clamp<short>(advance, 0, kMaxLineAdvance)};
+        line_ = xp_print_line{.advance = std::clamp<short>(advance, 0, kMaxLineAdvance)};
     }
 
-    void Define(short font, const _font_spec& spec)
+    void Define(short font, const xp_font_spec& spec)
     {
         const bool isDefault = pageSetUp_ && file_.header && spec == file_.header->Font();
         if (font > 0)
@@ -106,7 +106,7 @@ private:
         text.resize(std::min<size_t>(text.size(), kMaxColumns));
         xp_pf_unscramble_text(text);
 
-        _field_desc field{stored.look, std::string(TextOf(text))};
+        xp_field_desc field{stored.look, std::string(TextOf(text))};
         const auto font = file_.fonts.find(field.font);
         field.font = font != file_.fonts.end() && font->second != 0 ? font->second : short{1};
         WidenForText(field);
@@ -116,7 +116,7 @@ private:
     }
 
     // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
-    void WidenForText(_field_desc& field) const
+    void WidenForText(xp_field_desc& field) const
     {
         const LockedJob job(job_);
         if (!job->ToText())
@@ -137,7 +137,7 @@ private:
 
     short job_;
     xp_print_file_def& file_;
-    std::optional<_print_line> line_;
+    std::optional<xp_print_line> line_;
     bool pageSetUp_ = false;
 };
 

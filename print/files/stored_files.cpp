@@ -37,6 +37,7 @@
 #include <string>
 
 using namespace kn;
+using kn::base::InBackground;
 using kn::print::Destination;
 using kn::print::PrintOption;
 
@@ -51,7 +52,7 @@ struct StoredFile {
     char folder[256]; // offered first
     char path[258];
     int16_t kind; // a Destination: a print file, plain text or another file
-    uint8_t font[sizeof(_font_spec)];
+    uint8_t font[sizeof(xp_font_spec)];
 };
 #pragma pack(pop)
 static_assert(sizeof(StoredFile) == 841);
@@ -102,11 +103,6 @@ knApplication::MacroStatusType MacroStatus()
     return xm_get_status();
 }
 
-bool InBackground()
-{
-    return KNGetApplication()->InBackground();
-}
-
 bool EditingStep()
 {
     const auto status = MacroStatus();
@@ -122,11 +118,6 @@ bool FromStep()
 {
     return InBackground() || MacroStatus() == knApplication::ChangingStep ||
            MacroStatus() == knApplication::RunningMacro;
-}
-
-knTask* TaskOf(unsigned short id)
-{
-    return KNGetApplication()->FindTask(id);
 }
 
 bool SamePath(std::string_view a, std::string_view b)
@@ -187,7 +178,7 @@ bool ChooseFile(StoredFile& record, short service)
         CopyText(record.path, std::string_view(dialog.FileName()));
         return true;
     }
-    _choose_info choice;
+    xp_choose_info choice;
     CopyText(choice.file_name, record.path[0] != '\0' ? TextOf(record.path) : TextOf(record.folder));
     choice.kind = record.kind;
     choice.mode = EditingStep() ? print::ChooseMode::OpenAnyKind : print::ChooseMode::Open;
@@ -464,7 +455,7 @@ short PrintFunction(xh_print_args* args)
         return 1;
     }
     if (kind == Destination::PrintFile && MacroStatus() == knApplication::RunningMacro && run->file.header) {
-        const _font_spec font = run->file.header->Font();
+        const xp_font_spec font = run->file.header->Font();
         xp_set_default_font(job, xpf_font_register(&font));
     }
     xp_print_text_lines(job, run, run->columns);
@@ -477,7 +468,7 @@ short MessageFunction(short, short message, short, short, short button, short, s
     const short job = args->jobs[0];
     if (message == WindowMessage::Opened && !MacroActive() && job != 0) {
         if (run->record.kind == Destination::PrintFile && run->file.header) {
-            const _font_spec font = run->file.header->Font();
+            const xp_font_spec font = run->file.header->Font();
             xp_set_default_font(job, xpf_font_register(&font));
         }
         if (run->record.kind != Destination::DeviceFile)

@@ -9,7 +9,7 @@ using namespace kn::print;
 
 namespace {
 
-double CharacterUnit(const _print_line& line, xp_job_def& job)
+double CharacterUnit(const xp_print_line& line, xp_job_def& job)
 {
     const auto first = std::ranges::find_if(line.fields, [](auto& field) { return field.text.has_value(); });
     if (job.ToText() || first == line.fields.end())
@@ -68,7 +68,7 @@ void xp_text_page_start(xp_job_def& job)
     job.left_start = job.margins.left;
 }
 
-void xp_text_put_line(xp_job_def& job, const _print_line& line)
+void xp_text_put_line(xp_job_def& job, const xp_print_line& line)
 {
     if (job.Records())
         return;
@@ -85,12 +85,12 @@ void xp_text_put_line(xp_job_def& job, const _print_line& line)
     xp_text_compose(page.lines[page.line], page.column, line, job);
 }
 
-void xp_text_compose(TextLine& text, int start_column, const _print_line& line, xp_job_def& job)
+void xp_text_compose(TextLine& text, int start_column, const xp_print_line& line, xp_job_def& job)
 {
     const double unit = CharacterUnit(line, job);
     int column = start_column;
     xpf_place_def place;
-    for (const _field_desc& field : line.fields) {
+    for (const xp_field_desc& field : line.fields) {
         if (!field.text)
             continue;
         place.replaced = false;

@@ -20,9 +20,9 @@ struct TextPage {
 } // namespace kn::print
 
 void xp_text_page_start(xp_job_def& job);
-void xp_text_put_line(xp_job_def& job, const _print_line& line);
+void xp_text_put_line(xp_job_def& job, const xp_print_line& line);
 // Lays the fields over what the text line holds; each one cuts off what followed it.
-void xp_text_compose(kn::print::TextLine& text, int start_column, const _print_line& line, xp_job_def& job);
+void xp_text_compose(kn::print::TextLine& text, int start_column, const xp_print_line& line, xp_job_def& job);
 // A recorded print file gets its new-page record instead.
 void xp_text_page_end(xp_job_def& job, short form_feed);
 // Writes the last page, and closes the job's file.

@@ -12,7 +12,7 @@ using namespace kn::print;
 
 // Every font that the platform offers is an outline, so there is nothing to leave out for a caller that
 // wants only those.
-short xp_choose_font_dialog(xp_job_def& job, short /*all_fonts*/, _font_spec* spec)
+short xp_choose_font_dialog(xp_job_def& job, short /*all_fonts*/, xp_font_spec* spec)
 {
     if (job.ToFile()) {
         xpf_font_get_spec(xp_job_default_font(job), spec);

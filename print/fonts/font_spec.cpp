@@ -14,7 +14,7 @@ namespace {
 constexpr int kWidestStepped = 900;
 
 // To one character an inch fewer (+1) or more (-1). False when the step is too small to tell.
-bool StepWidth(_font_spec& spec, int direction)
+bool StepWidth(xp_font_spec& spec, int direction)
 {
     if (spec.width <= 0 || (direction > 0 && spec.width >= kWidestStepped))
         return true;
@@ -26,7 +26,7 @@ bool StepWidth(_font_spec& spec, int direction)
     return step != 0;
 }
 
-bool Grow(_font_spec& spec, short points, bool heightToo)
+bool Grow(xp_font_spec& spec, short points, bool heightToo)
 {
     if (heightToo)
         spec.height += points;
@@ -35,7 +35,7 @@ bool Grow(_font_spec& spec, short points, bool heightToo)
     return StepWidth(spec, +1);
 }
 
-bool Shrink(_font_spec& spec, short points, bool heightToo)
+bool Shrink(xp_font_spec& spec, short points, bool heightToo)
 {
     if (heightToo && spec.height > points)
         spec.height -= points;
@@ -44,13 +44,13 @@ bool Shrink(_font_spec& spec, short points, bool heightToo)
     return StepWidth(spec, -1);
 }
 
-void CutFaceAt(_font_spec& spec, std::string_view word)
+void CutFaceAt(xp_font_spec& spec, std::string_view word)
 {
     const std::string_view face = TextOf(spec.face);
     CopyText(spec.face, face.substr(0, face.find(word)));
 }
 
-void ScaleWidth(_font_spec& spec, int times, int over)
+void ScaleWidth(xp_font_spec& spec, int times, int over)
 {
     spec.width_size = (spec.width_size > 0 ? spec.width_size : std::abs(spec.height)) * times / over;
     spec.width = spec.width > 0 ? spec.width * times / over : WidthOfSize(spec.width_size);
@@ -58,7 +58,7 @@ void ScaleWidth(_font_spec& spec, int times, int over)
 
 } // namespace
 
-short xpf_fs_modify(_font_spec* spec, short add, short remove)
+short xpf_fs_modify(xp_font_spec* spec, short add, short remove)
 {
     const bool scalable = spec->kind & FontKind::Scalable;
     if ((add & FontStyle::Smaller) && scalable && spec->height <= 1)
@@ -86,17 +86,17 @@ short xpf_fs_modify(_font_spec* spec, short add, short remove)
     return changed;
 }
 
-void xp_halve_font_width(_font_spec* spec)
+void xp_halve_font_width(xp_font_spec* spec)
 {
     ScaleWidth(*spec, 1, 2);
 }
 
-void xp_double_font_width(_font_spec* spec)
+void xp_double_font_width(xp_font_spec* spec)
 {
     ScaleWidth(*spec, 2, 1);
 }
 
-void xp_reset_font_spec(_font_spec* spec)
+void xp_reset_font_spec(xp_font_spec* spec)
 {
     if (spec->match_word == 0)
         return;
@@ -111,7 +111,8 @@ void xpf_fs_version(char* text)
     std::strcpy(text, "1.0");
 }
 
-void xpf_fs_pretty_name(const _font_spec* spec, short with_styles, char* name, short length, short attribute)
+void xpf_fs_pretty_name(const xp_font_spec* spec, short with_styles, char* name, short length,
+                        short attribute)
 {
     constexpr struct {
         short style;
@@ -135,7 +136,7 @@ void xpf_fs_pretty_name(const _font_spec* spec, short with_styles, char* name, s
     std::strcpy(name, (text + size).c_str());
 }
 
-short kn::print::CharacterWidthOf(const _font_spec& spec)
+short kn::print::CharacterWidthOf(const xp_font_spec& spec)
 {
     return spec.width != 0 ? spec.width : WidthOfSize(spec.width_size);
 }

@@ -13,12 +13,12 @@ namespace {
 
 std::mutex mutex;
 // A spec stays where it is while the table grows.
-std::deque<_font_spec> specs;
-constexpr _font_spec kNoSpec{};
+std::deque<xp_font_spec> specs;
+constexpr xp_font_spec kNoSpec{};
 
 } // namespace
 
-const _font_spec& kn::print::SpecOf(short font)
+const xp_font_spec& kn::print::SpecOf(short font)
 {
     const std::lock_guard lock(mutex);
     return font >= 1 && font <= std::ssize(specs) ? specs[font - 1] : kNoSpec;
@@ -30,11 +30,11 @@ void kn::print::FreeFontTable()
     specs.clear();
 }
 
-short xpf_font_register(const _font_spec* given)
+short xpf_font_register(const xp_font_spec* given)
 {
     if (!given)
         return 0;
-    _font_spec spec = *given;
+    xp_font_spec spec = *given;
     xp_reset_font_spec(&spec);
     kn::CopyText(spec.face, kn::TextOf(spec.face));
 
@@ -47,40 +47,40 @@ short xpf_font_register(const _font_spec* given)
     return static_cast<short>(index + 1);
 }
 
-short xpf_font_enter(_font_spec* spec)
+short xpf_font_enter(xp_font_spec* spec)
 {
-    return xpf_font_register(std::unique_ptr<_font_spec>(spec).get());
+    return xpf_font_register(std::unique_ptr<xp_font_spec>(spec).get());
 }
 
-short xpf_fs_font_num(const _font_spec* spec)
+short xpf_fs_font_num(const xp_font_spec* spec)
 {
     return xpf_font_register(spec);
 }
 
-short xpf_font_get_spec(short font, _font_spec* spec)
+short xpf_font_get_spec(short font, xp_font_spec* spec)
 {
-    const _font_spec& found = kn::print::SpecOf(font);
+    const xp_font_spec& found = kn::print::SpecOf(font);
     if (&found == &kNoSpec)
         return 0;
     *spec = found;
     return 1;
 }
 
-_font_spec* xpf_fs_construct(short font)
+xp_font_spec* xpf_fs_construct(short font)
 {
     if (font == 0)
         kn::print::WarnOfUnusableFont();
-    _font_spec spec;
-    return xpf_font_get_spec(font, &spec) ? new _font_spec(spec) : nullptr;
+    xp_font_spec spec;
+    return xpf_font_get_spec(font, &spec) ? new xp_font_spec(spec) : nullptr;
 }
 
-void xpf_fs_destruct(_font_spec* spec)
+void xpf_fs_destruct(xp_font_spec* spec)
 {
     delete spec;
 }
 
 short xpf_font_modify(short font, short add, short remove)
 {
-    const std::unique_ptr<_font_spec> spec(xpf_fs_construct(font));
+    const std::unique_ptr<xp_font_spec> spec(xpf_fs_construct(font));
     return spec && xpf_fs_modify(spec.get(), add, remove) ? xpf_font_register(spec.get()) : short{0};
 }

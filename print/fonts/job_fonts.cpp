@@ -17,7 +17,7 @@ constexpr short kSmallestDefaultSize = 8;
 // A printer's own font is rather left a little too wide than replaced.
 constexpr float kCloseEnoughForPrinterFont = 0.95f;
 
-void LimitSize(_font_spec& spec, uint32_t options)
+void LimitSize(xp_font_spec& spec, uint32_t options)
 {
     short size = spec.height;
     if (options & PrintOption::SmallFont)
@@ -32,9 +32,9 @@ void LimitSize(_font_spec& spec, uint32_t options)
     spec.height = size;
 }
 
-std::optional<_font_spec> BuildDefaultFont(xp_job_def& job)
+std::optional<xp_font_spec> BuildDefaultFont(xp_job_def& job)
 {
-    _font_spec spec{};
+    xp_font_spec spec{};
     const bool stored = xpref_get_data(PrefStore::User, kSection, kDefaultFont, &spec, sizeof spec);
     if (stored) {
         LimitSize(spec, job.options);
@@ -51,9 +51,9 @@ std::optional<_font_spec> BuildDefaultFont(xp_job_def& job)
     return spec;
 }
 
-std::optional<_font_spec> BuildVariant(xp_job_def& job, short style)
+std::optional<xp_font_spec> BuildVariant(xp_job_def& job, short style)
 {
-    _font_spec spec;
+    xp_font_spec spec;
     if (!xpf_font_get_spec(xp_job_default_font(job), &spec))
         return std::nullopt;
     xpf_fs_modify(&spec,
@@ -75,7 +75,7 @@ short SelectedFontNumber(const xp_job_def& job)
         return 0;
     LOGFONT font = GetLogFont(job.device->font);
     font.lfHeight = DotsToUnits(font.lfHeight);
-    _font_spec spec;
+    xp_font_spec spec;
     xp_logfont_to_spec(&font, &spec);
     spec.kind |= FontKind::Scalable;
     return xpf_font_register(&spec);
@@ -83,7 +83,7 @@ short SelectedFontNumber(const xp_job_def& job)
 
 void PreferPrinterFont(xp_job_def& job)
 {
-    _font_spec spec = SpecOf(xp_job_default_font(job));
+    xp_font_spec spec = SpecOf(xp_job_default_font(job));
     const bool wanted = job.printer_fonts && !(spec.kind & FontKind::Printer);
     const bool needed = job.scaling.state == Scaling::Scaled && !(spec.kind & FontKind::Scalable);
     if ((wanted || needed) && xp_match_printer_font(job, 0, &spec)) {
@@ -118,7 +118,7 @@ short xp_job_default_font(xp_job_def& job)
     return font;
 }
 
-void xp_take_default_font(xp_job_def& job, _font_spec spec)
+void xp_take_default_font(xp_job_def& job, xp_font_spec spec)
 {
     if (spec.face[0] == '\0')
         return;
@@ -131,7 +131,7 @@ void xp_take_default_font(xp_job_def& job, _font_spec spec)
 void xp_setup_font_state(xp_font_state* state, xp_job_def& job)
 {
     *state = {job.number, job.kind, job.file_name};
-    _font_spec& spec = state->font;
+    xp_font_spec& spec = state->font;
     if (!xpf_font_get_spec(xp_job_default_font(job), &spec)) {
         CopyText(spec.face, "<FALSE FONTS>");
     } else if (job.fixed_pitch_only && !(spec.kind & FontKind::FixedPitch)) {
@@ -154,7 +154,7 @@ short kn::print::MeasuredCharacterWidth(xp_job_def& job, short font)
 
 short xpf_font_char_width(xp_job_def& job, short font)
 {
-    const _font_spec& spec = SpecOf(font);
+    const xp_font_spec& spec = SpecOf(font);
     if (!(spec.kind & FontKind::Scalable) && spec.width != 0)
         return spec.width;
     if (spec.kind & FontKind::FixedPitch)
@@ -215,7 +215,7 @@ HPAGEFONT xp_job_device_font(xp_job_def& job, short font)
 {
     if (const auto found = job.device_fonts.find(font); found != job.device_fonts.end())
         return found->second;
-    _font_spec spec;
+    xp_font_spec spec;
     if (!job.device || !xpf_font_get_spec(font, &spec))
         return nullptr;
     const HPAGEFONT made = xp_create_device_font(job, spec);

@@ -28,14 +28,14 @@ struct xp_font_state {
     short job;
     short kind;
     std::string file_name;
-    _font_spec font;
+    xp_font_spec font;
 };
 
 // These answer 0 when the job has no such font.
 short xp_job_font(xp_job_def& job, short style);
 short xp_job_default_font(xp_job_def& job);
 // A spec without a face changes nothing.
-void xp_take_default_font(xp_job_def& job, _font_spec spec);
+void xp_take_default_font(xp_job_def& job, xp_font_spec spec);
 void xp_setup_font_state(xp_font_state* state, xp_job_def& job);
 
 short xpf_font_char_width(xp_job_def& job, short font);

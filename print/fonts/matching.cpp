@@ -20,13 +20,13 @@ short DefaultSize(xp_job_def& job)
     return job.point_size;
 }
 
-bool FindOnPrinter(xp_job_def& job, _font_spec& spec)
+bool FindOnPrinter(xp_job_def& job, xp_font_spec& spec)
 {
     const xp_job_def* opened = JobWithDevice(job);
     return opened && xp_find_device_font(opened->device->fonts, DefaultSize(job), &spec);
 }
 
-void AddRequestedStyles(_font_spec& spec, short request)
+void AddRequestedStyles(xp_font_spec& spec, short request)
 {
     if (request & FontRequest::Underline)
         spec.style |= FontStyle::Underline;
@@ -34,7 +34,7 @@ void AddRequestedStyles(_font_spec& spec, short request)
         spec.style |= FontStyle::Bold;
 }
 
-void StartAfresh(_font_spec& spec, short size, short kind, short request)
+void StartAfresh(xp_font_spec& spec, short size, short kind, short request)
 {
     spec.height = spec.width_size = size;
     spec.width = WidthOfSize(size);
@@ -47,14 +47,14 @@ void StartAfresh(_font_spec& spec, short size, short kind, short request)
         xp_double_font_width(&spec);
 }
 
-void CompleteWidths(_font_spec& spec)
+void CompleteWidths(xp_font_spec& spec)
 {
     if (spec.width_size == 0)
         spec.width_size = spec.height;
     spec.width = CharacterWidthOf(spec);
 }
 
-void MatchOutlineFont(xp_job_def& job, short request, _font_spec& spec)
+void MatchOutlineFont(xp_job_def& job, short request, xp_font_spec& spec)
 {
     spec.kind = (spec.kind & ~FontKind::Printer) | FontKind::Scalable;
     if (spec.height == 0) {
@@ -75,7 +75,7 @@ void MatchOutlineFont(xp_job_def& job, short request, _font_spec& spec)
 }
 
 // An outline font whose characters are as wide as the printer font's.
-_font_spec OutlineStandIn(xp_job_def& job, _font_spec spec)
+xp_font_spec OutlineStandIn(xp_job_def& job, xp_font_spec spec)
 {
     if (spec.width > 0) {
         spec.height = spec.width_size = SizeOfWidth(spec.width);
@@ -85,9 +85,9 @@ _font_spec OutlineStandIn(xp_job_def& job, _font_spec spec)
     return spec;
 }
 
-std::optional<_font_spec> RematchedPrinterFont(xp_job_def& job, const _font_spec& given)
+std::optional<xp_font_spec> RematchedPrinterFont(xp_job_def& job, const xp_font_spec& given)
 {
-    _font_spec spec = given;
+    xp_font_spec spec = given;
     if (xp_match_printer_font(job, 0, &spec))
         return spec;
     if (!(given.kind & FontKind::Printer))
@@ -99,16 +99,16 @@ std::optional<_font_spec> RematchedPrinterFont(xp_job_def& job, const _font_spec
     return FindOnPrinter(job, spec) ? std::optional(spec) : std::nullopt;
 }
 
-_font_spec SpecForPrinterFonts(xp_job_def& job, const _font_spec& given)
+xp_font_spec SpecForPrinterFonts(xp_job_def& job, const xp_font_spec& given)
 {
     if (given.kind & FontKind::Changed) {
-        _font_spec spec = given;
+        xp_font_spec spec = given;
         if (xp_match_printer_font(job, 0, &spec))
             return spec;
         // An outline font needs no stand-in.
         return given.kind & FontKind::Scalable ? given : OutlineStandIn(job, given);
     }
-    const std::optional<_font_spec> spec = RematchedPrinterFont(job, given);
+    const std::optional<xp_font_spec> spec = RematchedPrinterFont(job, given);
     if (spec && given == SpecOf(job.fonts[JobStyle::Plain])) {
         xp_take_default_font(job, *spec);
         if (job.scaling.state != Scaling::Undecided && !(spec->kind & FontKind::Scalable))
@@ -117,7 +117,7 @@ _font_spec SpecForPrinterFonts(xp_job_def& job, const _font_spec& given)
     return spec.value_or(given);
 }
 
-_font_spec SpecToDrawWith(xp_job_def& job, _font_spec spec)
+xp_font_spec SpecToDrawWith(xp_job_def& job, xp_font_spec spec)
 {
     const bool printerFont = spec.kind & FontKind::Printer;
     if (!job.ToPreview() && (job.printer_fonts || printerFont))
@@ -127,7 +127,7 @@ _font_spec SpecToDrawWith(xp_job_def& job, _font_spec spec)
     if (!(spec.kind & FontKind::Scalable) && job.scaling.state == Scaling::Scaled) {
         spec.width = 0;
         // A printer without fonts of its own can still narrow the text.
-        if (_font_spec narrower = spec; xp_match_printer_font(job, 0, &narrower))
+        if (xp_font_spec narrower = spec; xp_match_printer_font(job, 0, &narrower))
             return narrower;
         return OutlineStandIn(job, spec);
     }
@@ -136,7 +136,7 @@ _font_spec SpecToDrawWith(xp_job_def& job, _font_spec spec)
 
 } // namespace
 
-short xp_match_printer_font(xp_job_def& job, short request, _font_spec* spec)
+short xp_match_printer_font(xp_job_def& job, short request, xp_font_spec* spec)
 {
     const bool scaled = job.scaling.state == Scaling::Scaled;
     // A spec that only now becomes a printer font has never been matched as one.
@@ -156,11 +156,11 @@ short xp_match_printer_font(xp_job_def& job, short request, _font_spec* spec)
     return FindOnPrinter(job, *spec);
 }
 
-short xp_match_font(xp_job_def& job, short request, _font_spec* spec)
+short xp_match_font(xp_job_def& job, short request, xp_font_spec* spec)
 {
     spec->match_word = 0;
     if (job.ToPrinter() && (job.printer_fonts || (spec->kind & FontKind::Printer))) {
-        if (_font_spec match = *spec; xp_match_printer_font(job, request, &match)) {
+        if (xp_font_spec match = *spec; xp_match_printer_font(job, request, &match)) {
             *spec = match;
             return 1;
         }
@@ -169,7 +169,7 @@ short xp_match_font(xp_job_def& job, short request, _font_spec* spec)
     return 1;
 }
 
-HPAGEFONT xp_create_device_font(xp_job_def& job, _font_spec spec)
+HPAGEFONT xp_create_device_font(xp_job_def& job, xp_font_spec spec)
 {
     if (!job.device)
         return nullptr;

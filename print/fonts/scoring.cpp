@@ -38,7 +38,7 @@ std::optional<int> CorrectedWidth(const FontFamily& font)
     return std::nullopt;
 }
 
-bool IsEligible(const _font_spec& wanted, const FontFamily& font)
+bool IsEligible(const xp_font_spec& wanted, const FontFamily& font)
 {
     if ((wanted.kind & FontKind::FixedPitch) && !(font.font.lfPitchAndFamily & FIXED_PITCH))
         return false;
@@ -54,7 +54,7 @@ std::optional<int> SizeScore(int offered, int wanted, int leastRatio)
     return ratio < leastRatio ? std::nullopt : std::optional(ratio / 2);
 }
 
-int StyleScore(const _font_spec& wanted, const LOGFONT& font)
+int StyleScore(const xp_font_spec& wanted, const LOGFONT& font)
 {
     const auto agrees = [&](short style, bool offered) { return bool(wanted.style & style) == offered; };
     const bool samePitch =
@@ -85,18 +85,18 @@ void PutStyle(short style, LOGFONT& font)
     font.lfStrikeOut = bool(style & FontStyle::Strikeout);
 }
 
-void SetDeviceWidth(_font_spec& spec, int dots)
+void SetDeviceWidth(xp_font_spec& spec, int dots)
 {
     spec.width = static_cast<short>(DotsToUnits(dots));
     spec.width_size = UnitsToPoints(spec.width);
 }
 
-_font_spec SpecOfMatch(const _font_spec& wanted, const FontFamily& match)
+xp_font_spec SpecOfMatch(const xp_font_spec& wanted, const FontFamily& match)
 {
     LOGFONT font = match.font;
     font.lfHeight = -DotsToUnits(IsOutline(match) ? PointsToDots(wanted.height) : EmHeight(match.metrics));
     PutStyle(wanted.style, font);
-    _font_spec spec;
+    xp_font_spec spec;
     xp_logfont_to_spec(&font, &spec);
     spec.colour = wanted.colour;
     if (IsOutline(match))
@@ -110,7 +110,7 @@ _font_spec SpecOfMatch(const _font_spec& wanted, const FontFamily& match)
 
 } // namespace
 
-short xp_score_font(const _font_spec& wanted, const FontFamily& candidate)
+short xp_score_font(const xp_font_spec& wanted, const FontFamily& candidate)
 {
     if (!IsEligible(wanted, candidate))
         return 0;
@@ -127,7 +127,7 @@ short xp_score_font(const _font_spec& wanted, const FontFamily& candidate)
                               FaceScore(TextOf(wanted.face), TextOf(candidate.font.lfFaceName)));
 }
 
-short xp_find_device_font(FontOffer fonts, short default_size, _font_spec* spec)
+short xp_find_device_font(FontOffer fonts, short default_size, xp_font_spec* spec)
 {
     if (spec->height == 0)
         spec->height = default_size;
@@ -139,7 +139,7 @@ short xp_find_device_font(FontOffer fonts, short default_size, _font_spec* spec)
     return 1;
 }
 
-void xp_complete_font_width(FontOffer fonts, _font_spec* spec)
+void xp_complete_font_width(FontOffer fonts, xp_font_spec* spec)
 {
     for (const FontFamily& font : fonts) {
         if (TextOf(font.font.lfFaceName) != TextOf(spec->face) || EmHeight(font.metrics) <= 0)
@@ -150,7 +150,7 @@ void xp_complete_font_width(FontOffer fonts, _font_spec* spec)
     }
 }
 
-void xp_spec_to_logfont(const _font_spec* spec, LOGFONT* font)
+void xp_spec_to_logfont(const xp_font_spec* spec, LOGFONT* font)
 {
     *font = {.lfWeight = 0};
     if (spec->face[0] == '\0')
@@ -162,7 +162,7 @@ void xp_spec_to_logfont(const _font_spec* spec, LOGFONT* font)
     PutStyle(spec->style, *font);
 }
 
-void xp_logfont_to_spec(const LOGFONT* font, _font_spec* spec)
+void xp_logfont_to_spec(const LOGFONT* font, xp_font_spec* spec)
 {
     *spec = {};
     CopyText(spec->face, TextOf(font->lfFaceName));

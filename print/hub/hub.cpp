@@ -34,12 +34,6 @@ std::map<short, HubState*>& Runs()
     return runs;
 }
 
-knTask* TaskOf(short id)
-{
-    knApplication* application = KNGetApplication();
-    return id != 0 && application ? application->FindTask(id) : nullptr;
-}
-
 template <size_t N>
 std::string TextOr(const char (&text)[N], const char* otherwise)
 {
@@ -270,6 +264,7 @@ void RegisterWindow(HubState& hub)
 } // namespace kn::print::hub
 
 using namespace kn::print::hub;
+using kn::TaskOf;
 
 short xh_process_hub(xh_hub_def* def)
 {

@@ -29,12 +29,6 @@ namespace {
 
 constexpr short kMacrosTask = 7110;
 
-knTask* TaskOf(short id)
-{
-    knApplication* application = KNGetApplication();
-    return id != 0 && application ? application->FindTask(id) : nullptr;
-}
-
 short KindOf(short job)
 {
     return LockedJob(job)->kind;
@@ -274,6 +268,7 @@ void ChangeSelection(HubState& hub, const xh_hub_def& def)
 } // namespace kn::print::hub
 
 using namespace kn::print::hub;
+using kn::TaskOf;
 
 void xh_change_hub(xh_hub_def* def)
 {

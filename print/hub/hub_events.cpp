@@ -21,12 +21,6 @@ constexpr short kRangeLines = 10;
 // The Range Selection window is one at a time; its callbacks carry the report's user data.
 HubState* rangesHub = nullptr;
 
-knTask* TaskOf(short id)
-{
-    knApplication* application = KNGetApplication();
-    return id != 0 && application ? application->FindTask(id) : nullptr;
-}
-
 short Tell(HubState& hub, short window, short message, short a1, short a2, short a3, short a4, short a5)
 {
     return hub.def.message_fn ? hub.def.message_fn(window, message, a1, a2, a3, a4, a5, &hub.args) : short{1};

@@ -323,7 +323,7 @@ void RefreshPrinterBox(HubState& hub, short number)
     if (job->printer_fonts) {
         fonts = "Use printer fonts.";
     } else if (const short font = xp_job_default_font(*job)) {
-        _font_spec spec{};
+        xp_font_spec spec{};
         xpf_font_get_spec(font, &spec);
         char name[24]{};
         xpf_fs_pretty_name(&spec, 1, name, 23, 0);

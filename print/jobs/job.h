@@ -45,7 +45,7 @@ struct Scaling {
 };
 
 struct SpacedLine {
-    _print_line line;
+    xp_print_line line;
     short spacing = Spacing::Normal; // that it is to be printed with
 };
 
@@ -68,7 +68,7 @@ struct Headings {
     bool system_date = false;
     bool system_time = false;
     bool files = false;
-    std::optional<std::array<_print_line, 2>> lines; // built for the first page of a section
+    std::optional<std::array<xp_print_line, 2>> lines; // built for the first page of a section
 };
 
 struct JobThread {
@@ -142,7 +142,7 @@ struct xp_job_def {
     kn::print::ReportLines lines;
     kn::print::ReportLines saved_lines;
     uint8_t continued_marks = kn::print::kAllContinued;
-    std::vector<_print_line> cover_lines;
+    std::vector<xp_print_line> cover_lines;
 
     // Fonts
     std::array<short, kn::print::kFontStyles> fonts{}; // by JobStyle; the first is the default font

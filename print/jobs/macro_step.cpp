@@ -55,7 +55,7 @@ struct PrinterRecord {
     char port[256];
     char shown_name[65];
     short printer_flags;
-    char font[sizeof(_font_spec)]; // at an odd offset
+    char font[sizeof(xp_font_spec)]; // at an odd offset
     char zero[10];
 };
 #pragma pack(pop)
@@ -178,7 +178,7 @@ void xp_record_printer(xp_job_def& job)
 {
     xp_complete_printer_id(&job.printer);
     PrinterRecord record = RecordOf(job);
-    _font_spec font{};
+    xp_font_spec font{};
     xpf_font_get_spec(xp_job_default_font(job), &font);
     std::memcpy(record.font, &font, sizeof font);
     xm_print_def stored;
@@ -238,7 +238,7 @@ void xp_replay_printer(xp_job_def& job, xp_setup_def* setup)
     job.headings.no_date = record.heading_flags & HeadingFlag::NoDate;
     job.headings.no_application_name = record.heading_flags & HeadingFlag::NoApplicationName;
     job.headings.no_page_number = record.no_page_number != 0;
-    _font_spec font;
+    xp_font_spec font;
     std::memcpy(&font, record.font, sizeof font);
     xp_take_default_font(job, font);
 }

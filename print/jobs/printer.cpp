@@ -68,7 +68,7 @@ void TakeDestination(xp_job_def& job, const xp_setup_def& setup)
 void AskForFile(xp_job_def& job)
 {
     const std::string title = "Print File Selection - " + job.title;
-    _choose_info choice{.kind = job.kind, .title = job.title.empty() ? nullptr : title.c_str()};
+    xp_choose_info choice{.kind = job.kind, .title = job.title.empty() ? nullptr : title.c_str()};
     if (xp_choose_file(&choice)) {
         job.file_name = TextOf(choice.file_name);
         job.kind = choice.kind;

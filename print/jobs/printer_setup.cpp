@@ -339,7 +339,7 @@ private:
             xw_wr_message(window_, MessageKind::Warning, "Cannot open the printer to allow font selection.");
             return;
         }
-        _font_spec spec = font_;
+        xp_font_spec spec = font_;
         if (xp_choose_font_dialog(*fontJob_, 1, &spec)) {
             font_ = spec;
             ShowFont();
@@ -349,8 +349,8 @@ private:
     void SelectFile()
     {
         const std::string title = "Print File Selection - " + job_.title;
-        _choose_info choice{.kind = IsFileKind(kind_) ? kind_ : short{Destination::PrintFile},
-                            .title = job_.title.empty() ? nullptr : title.c_str()};
+        xp_choose_info choice{.kind = IsFileKind(kind_) ? kind_ : short{Destination::PrintFile},
+                              .title = job_.title.empty() ? nullptr : title.c_str()};
         CopyText(choice.file_name, fileName_);
         if (xp_choose_file(&choice)) {
             fileName_ = TextOf(choice.file_name);
@@ -394,10 +394,10 @@ private:
     }
 
     xp_job_def& job_;
-    _printer_list printers_;
+    xp_printer_list printers_;
     std::map<std::string, xp_printer_id> chosenModes_; // changed by their properties
     std::unique_ptr<xp_job_def> fontJob_;
-    _font_spec font_{};
+    xp_font_spec font_{};
     short kind_ = Destination::Printer;
     std::string fileName_;
     bool canCopy_ = false;

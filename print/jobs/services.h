@@ -25,7 +25,7 @@ xw_wind_def JobWindow(const xp_job_def& job, short rows, short columns, short he
 
 } // namespace kn::print
 
-struct _choose_info {
+struct xp_choose_info {
     char file_name[kn::print::kFileNameSize]{};
     short kind = 0;
     short mode = kn::print::ChooseMode::Save;
@@ -34,8 +34,8 @@ struct _choose_info {
 };
 
 // 1 when a file was chosen.
-short xp_choose_file(_choose_info* choice);
-inline void xp_choose_file_cleanup(_choose_info* choice)
+short xp_choose_file(xp_choose_info* choice);
+inline void xp_choose_file_cleanup(xp_choose_info* choice)
 {
     choice->names.clear();
 }

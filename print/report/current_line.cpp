@@ -23,11 +23,14 @@ std::string WithLinesDrawn(std::string_view given)
     return text;
 }
 
-void Align(_field_desc& placed, const xp_field_def& field)
+// A column without a sign position still shows a minus, behind the number: it is counted with the decimals
+// as a sign position is, so that it stays inside the column.
+void Align(xp_field_desc& placed, const xp_field_def& field, std::string_view text)
 {
     if (field.type == FieldType::Numeric && field.decimals > 0 && !field.alternate_form) {
+        const bool trailingSign = (field.sign && !field.leading_minus) || text.ends_with('-');
         placed.format = FieldFormat::Decimal;
-        placed.decimals = field.decimals + (field.sign && !field.leading_minus);
+        placed.decimals = static_cast<short>(field.decimals + trailingSign);
     } else if (field.right_justify) {
         placed.format = FieldFormat::Right;
     } else if (field.centre) {
@@ -37,14 +40,14 @@ void Align(_field_desc& placed, const xp_field_def& field)
     }
 }
 
-_field_desc InColumns(xp_job_def& job, std::string_view text, int column, int width, short flags)
+xp_field_desc InColumns(xp_job_def& job, std::string_view text, int column, int width, short flags)
 {
     if (job.ToText())
         flags = 0;
     xp_settle_font_scaling(job);
     const short font =
         job.ToText() ? short{0} : xp_job_font(job, flags & (PrintFlag::Bold | PrintFlag::Underline));
-    _field_desc field;
+    xp_field_desc field;
     xpf_fd_from_columns(job, &field, text, font, static_cast<short>(column), static_cast<short>(width),
                         (flags & PrintFlag::ColourCode) >> kColourCodeShift, job.scaling.Factor());
     return field;
@@ -61,10 +64,10 @@ void Place(xp_job_def& job, const xp_field_def& field, std::string_view text)
     std::string drawn;
     if (field.print_flags & PrintFlag::LineDrawing)
         text = drawn = WithLinesDrawn(text);
-    _field_desc placed = InColumns(job, text, job.column - 1, length, field.print_flags);
+    xp_field_desc placed = InColumns(job, text, job.column - 1, length, field.print_flags);
     if (field.type == FieldType::Numeric)
         xpf_fd_fill(&placed, field.asterisk_fill ? '*' : field.zero_fill ? '0' : '\0', job);
-    Align(placed, field);
+    Align(placed, field, text);
     job.column += length;
     xpf_pl_insert_field(&job.lines.current.line, &placed);
 }
@@ -101,7 +104,7 @@ void xp_put_buffer(short number, const char* text, short spacing, short least_co
         return;
     job->columns = std::max(job->columns, least_columns);
     ClearCurrentLine(*job);
-    const _field_desc field = InColumns(*job, TextOrEmpty(text), 0, job->columns, 0);
+    const xp_field_desc field = InColumns(*job, TextOrEmpty(text), 0, job->columns, 0);
     xpf_pl_insert_field(&job->lines.current.line, &field);
     job->lines.current.spacing = spacing;
 }

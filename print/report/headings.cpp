@@ -6,8 +6,11 @@
 #include "base/log.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "platform/sys/text.h"
 #include "print/fonts/job_fonts.h"
 #include "print/report/layout.h"
+
+#include <algorithm>
 
 using namespace kn;
 using namespace kn::print;
@@ -18,20 +21,20 @@ constexpr int kGap = 100;
 constexpr std::string_view kSubtitleDash = " - ";
 
 // At position 0, and as wide as its text and the gap.
-_field_desc Heading(xp_job_def& job, std::string text, short format, int gap = 0)
+xp_field_desc Heading(xp_job_def& job, std::string text, short format, int gap = 0)
 {
     const short font = xp_job_default_font(job);
     const auto width = static_cast<uint16_t>(xp_text_width(job, text, font) + gap);
     return {{.font = font, .format = format, .width = width}, std::move(text)};
 }
 
-void Put(_print_line& line, _field_desc field, int position)
+void Put(xp_print_line& line, xp_field_desc field, int position)
 {
     field.position = static_cast<uint16_t>(std::max(position, 0));
     xpf_pl_insert_field(&line, &field);
 }
 
-std::optional<_field_desc> DateAndPage(xp_job_def& job)
+std::optional<xp_field_desc> DateAndPage(xp_job_def& job)
 {
     std::string text;
     if (!job.headings.no_date) {
@@ -63,18 +66,18 @@ std::string ApplicationName(const xp_job_def& job)
 
 // The application's name and the titles, spread over the two lines.
 struct Titles {
-    std::vector<_field_desc> first;
-    std::vector<_field_desc> second;
+    std::vector<xp_field_desc> first;
+    std::vector<xp_field_desc> second;
     int firstFree;
     int secondFree;
 
-    bool TakeOnFirst(const _field_desc& field) { return second.empty() && Take(first, firstFree, field); }
-    bool TakeOnSecond(const _field_desc& field)
+    bool TakeOnFirst(const xp_field_desc& field) { return second.empty() && Take(first, firstFree, field); }
+    bool TakeOnSecond(const xp_field_desc& field)
     {
         return second.size() < 2 && Take(second, secondFree, field);
     }
 
-    static bool Take(std::vector<_field_desc>& line, int& free, const _field_desc& field)
+    static bool Take(std::vector<xp_field_desc>& line, int& free, const xp_field_desc& field)
     {
         if (field.width > free)
             return false;
@@ -88,13 +91,13 @@ Titles SpreadTitles(xp_job_def& job, int firstFree, int width)
 {
     Titles titles{.firstFree = firstFree, .secondFree = width};
     for (const std::string& text : {ApplicationName(job), " " + job.title}) {
-        const _field_desc field = Heading(job, text, FieldFormat::Left);
+        const xp_field_desc field = Heading(job, text, FieldFormat::Left);
         if (!titles.TakeOnFirst(field))
             titles.TakeOnSecond(field);
     }
     if (job.subtitle.empty())
         return titles;
-    const _field_desc dashed = Heading(job, std::string(kSubtitleDash) + job.subtitle, FieldFormat::Left);
+    const xp_field_desc dashed = Heading(job, std::string(kSubtitleDash) + job.subtitle, FieldFormat::Left);
     if (!titles.second.empty())
         titles.TakeOnSecond(dashed);
     else if (!titles.TakeOnFirst(dashed))
@@ -102,7 +105,7 @@ Titles SpreadTitles(xp_job_def& job, int firstFree, int width)
     return titles;
 }
 
-void PutSecondLine(_print_line& line, std::vector<_field_desc> fields, int width)
+void PutSecondLine(xp_print_line& line, std::vector<xp_field_desc> fields, int width)
 {
     if (fields.size() == 1) {
         fields[0].format = FieldFormat::Centred;
@@ -128,16 +131,21 @@ std::string SystemDateAndTime(const Headings& headings)
     return "System date and time " + DateText(date) + "  " + TimeText(time, true);
 }
 
+// A file open twice, for a window and for the report, is named once.
 std::vector<std::string> FilesUsed()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> names, seen;
     for (short file = 1; file <= kMaxOpenFiles; ++file) {
         if (!xio_file_open(file))
             continue;
         xio_file_def definition;
         xio_get_def(file, &definition);
-        if (const std::string_view name = TextOf(definition.path); name.find("$$$") == name.npos)
-            names.push_back(std::string(names.empty() ? "Files Used: " : "").append(name));
+        const std::string_view name = TextOf(definition.path);
+        if (name.find("$$$") != name.npos ||
+            std::ranges::any_of(seen, [&](const std::string& other) { return EqualNoCase(other, name); }))
+            continue;
+        names.push_back(std::string(names.empty() ? "Files Used: " : "").append(name));
+        seen.emplace_back(name);
     }
     return names;
 }
@@ -148,16 +156,16 @@ void kn::print::BuildStandardHeadings(xp_job_def& job)
 {
     auto& [first, second] = job.headings.lines.emplace();
     const int width = job.ToText() && job.columns > 0 ? job.columns * kTextColumnWidth : PrintableWidth(job);
-    const std::optional<_field_desc> corner = DateAndPage(job);
+    const std::optional<xp_field_desc> corner = DateAndPage(job);
     const int free = width - (corner ? corner->width : 0);
     if (free < 0)
         return x_log(0, "No room for standard headers!");
 
-    const _field_desc company = Heading(job, CompanyName(), FieldFormat::Left, kGap);
+    const xp_field_desc company = Heading(job, CompanyName(), FieldFormat::Left, kGap);
     Titles titles = SpreadTitles(job, free - company.width, width);
     Put(first, company, 0);
     int position = company.width + titles.firstFree / 2;
-    for (_field_desc& field : titles.first) {
+    for (xp_field_desc& field : titles.first) {
         if (&field != &titles.first.front())
             field.format = FieldFormat::Follows;
         Put(first, field, position);
@@ -168,15 +176,15 @@ void kn::print::BuildStandardHeadings(xp_job_def& job)
     PutSecondLine(second, titles.second, width);
 }
 
-std::vector<_print_line> kn::print::SystemHeadings(xp_job_def& job)
+std::vector<xp_print_line> kn::print::SystemHeadings(xp_job_def& job)
 {
     std::vector<std::string> texts = job.headings.files ? FilesUsed() : std::vector<std::string>();
     if (job.headings.system_date || job.headings.system_time)
         texts.insert(texts.begin(), SystemDateAndTime(job.headings));
 
-    std::vector<_print_line> lines;
+    std::vector<xp_print_line> lines;
     for (const std::string& text : texts) {
-        const _field_desc field = Heading(job, text, FieldFormat::Right, kGap);
+        const xp_field_desc field = Heading(job, text, FieldFormat::Right, kGap);
         Put(lines.emplace_back(), field, PrintableWidth(job) - field.width);
     }
     return lines;

@@ -161,7 +161,7 @@ void SkipDown(xp_job_def& job, int distance)
         xp_move_to_position(job);
 }
 
-int HeightOf(const _print_line& line, const xp_job_def& job)
+int HeightOf(const xp_print_line& line, const xp_job_def& job)
 {
     return line.advance * (job.ToFile() && !job.Records()
                                ? kTextLineHeight

@@ -40,7 +40,7 @@ void MoveDown(xp_job_def& job, int distance);
 void SkipDown(xp_job_def& job, int distance);
 
 // Moves down by the line's height and prints it there. False when it could not be printed.
-bool PrintLine(xp_job_def& job, const _print_line& line);
-int HeightOf(const _print_line& line, const xp_job_def& job);
+bool PrintLine(xp_job_def& job, const xp_print_line& line);
+int HeightOf(const xp_print_line& line, const xp_job_def& job);
 
 } // namespace kn::print

@@ -16,7 +16,7 @@ constexpr int kDoubleLineGap = 28;
 constexpr short kBorderWidth = 1;
 constexpr short kThinWidth = 0;
 
-void DrawFieldBox(xp_job_def& job, const _field_desc& field, int lineHeight)
+void DrawFieldBox(xp_job_def& job, const xp_field_desc& field, int lineHeight)
 {
     const int left = job.left_start + field.position, right = left + field.width;
     const int bottom = DistanceFromTop(job, job.y - kBoxDrop), top = bottom - lineHeight;
@@ -45,7 +45,7 @@ void DrawFieldBox(xp_job_def& job, const _field_desc& field, int lineHeight)
             xp_draw_line(*job.device, ends, width);
 }
 
-void DrawFieldText(xp_job_def& job, const _field_desc& field)
+void DrawFieldText(xp_job_def& job, const xp_field_desc& field)
 {
     if (field.format == FieldFormat::FollowsIfItFits) {
         const int end = DotsToUnits(job.device->page.Position().x) - job.left_start +
@@ -62,12 +62,12 @@ void DrawFieldText(xp_job_def& job, const _field_desc& field)
     }
 }
 
-bool DrawFields(xp_job_def& job, const _print_line& line, int height)
+bool DrawFields(xp_job_def& job, const xp_print_line& line, int height)
 {
     Device& device = *job.device;
     short font = 0;
     COLORREF fontColour = 0;
-    for (const _field_desc& field : line.fields) {
+    for (const xp_field_desc& field : line.fields) {
         if (field.fill_colour || field.border || field.pattern) {
             const POINT endOfText = device.page.Position();
             DrawFieldBox(job, field, height);
@@ -92,7 +92,7 @@ bool DrawFields(xp_job_def& job, const _print_line& line, int height)
 }
 
 // With its own fonts a printer is fastest when it gets a line as one text. Selects the line's first font.
-bool GoesAsOneText(xp_job_def& job, const _print_line& line)
+bool GoesAsOneText(xp_job_def& job, const xp_print_line& line)
 {
     if (!job.printer_fonts || line.fields.empty())
         return false;
@@ -101,7 +101,7 @@ bool GoesAsOneText(xp_job_def& job, const _print_line& line)
            xp_select_job_font(job, font) && xp_font_is_fixed_pitch(job);
 }
 
-bool DrawLine(xp_job_def& job, const _print_line& line, int height)
+bool DrawLine(xp_job_def& job, const xp_print_line& line, int height)
 {
     if (!GoesAsOneText(job, line))
         return DrawFields(job, line, height);
@@ -114,7 +114,7 @@ bool DrawLine(xp_job_def& job, const _print_line& line, int height)
 
 } // namespace
 
-bool kn::print::PrintLine(xp_job_def& job, const _print_line& line)
+bool kn::print::PrintLine(xp_job_def& job, const xp_print_line& line)
 {
     if (knApplication* application = KNGetApplication(); application && application->CheckTerminate()) {
         application->Terminate();

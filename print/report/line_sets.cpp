@@ -121,7 +121,7 @@ void xp_set_continued_overline(short number, short line, short on)
         static_cast<uint8_t>(on ? job->continued_marks | mark : job->continued_marks & ~mark);
 }
 
-short xp_coverpage_append(short number, _print_line* line)
+short xp_coverpage_append(short number, xp_print_line* line)
 {
     const LockedJob job(number);
     if (!job->Ok() || !line || job->cover_lines.size() == kMaxCoverLines)

@@ -36,12 +36,12 @@ int HalvesPerCharacter(short spacing)
     return spacing == Spacing::HalfWidth ? 1 : spacing == Spacing::DoubleWidth ? 4 : 2;
 }
 
-void Respace(xp_job_def& job, _print_line& line, short spacing)
+void Respace(xp_job_def& job, xp_print_line& line, short spacing)
 {
     const short width = spacing == Spacing::HalfWidth     ? JobStyle::HalfWidth
                         : spacing == Spacing::DoubleWidth ? JobStyle::DoubleWidth
                                                           : JobStyle::Plain;
-    for (_field_desc& field : line.fields) {
+    for (xp_field_desc& field : line.fields) {
         for (uint16_t* units : {&field.position, &field.width})
             *units = static_cast<uint16_t>(std::min(
                 *units * HalvesPerCharacter(spacing) / HalvesPerCharacter(line.spacing), UINT16_MAX));
@@ -52,7 +52,7 @@ void Respace(xp_job_def& job, _print_line& line, short spacing)
     line.spacing = spacing;
 }
 
-void PrintSpaced(xp_job_def& job, _print_line& line, short spacing = Spacing::Normal)
+void PrintSpaced(xp_job_def& job, xp_print_line& line, short spacing = Spacing::Normal)
 {
     if (line.fields.empty())
         return SkipLines(job, 1);
@@ -105,9 +105,9 @@ void PrintStandardHeadings(xp_job_def& job)
 {
     if (!job.headings.lines)
         BuildStandardHeadings(job);
-    for (_print_line& line : *job.headings.lines)
+    for (xp_print_line& line : *job.headings.lines)
         PrintSpaced(job, line);
-    for (_print_line& line : SystemHeadings(job))
+    for (xp_print_line& line : SystemHeadings(job))
         PrintSpaced(job, line);
 }
 

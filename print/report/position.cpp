@@ -67,7 +67,7 @@ int Bounded(int64_t units)
     return static_cast<int>(std::clamp<int64_t>(units, -UINT16_MAX, UINT16_MAX));
 }
 
-RECT OnDevice(const xp_job_def& job, const _rectangle& rect)
+RECT OnDevice(const xp_job_def& job, const xp_rectangle& rect)
 {
     const auto across = [&](int64_t x) { return job.left_start + Bounded(x); };
     const auto down = [&](int32_t y) { return DistanceFromTop(job, BottomLimit(job) + Bounded(y)); };
@@ -89,7 +89,7 @@ short DrawShape(short number, Record record, Draw draw)
     return 1;
 }
 
-short NarrowedToWidth(xp_job_def& job, _font_spec spec, short width)
+short NarrowedToWidth(xp_job_def& job, xp_font_spec spec, short width)
 {
     for (spec.width = 0; spec.height > 0; --spec.height, --spec.width_size) {
         const short font = xpf_fs_font_num(&spec);
@@ -101,7 +101,7 @@ short NarrowedToWidth(xp_job_def& job, _font_spec spec, short width)
 
 } // namespace
 
-int32_t xpf_ptr_line_print(short number, const _print_line* line)
+int32_t xpf_ptr_line_print(short number, const xp_print_line* line)
 {
     const Target job(number, Target::Output);
     if (!job.Prints() || !PrintLine(*job, *line))
@@ -143,14 +143,14 @@ void xpf_ptr_reset(short number)
     ComputePageGeometry(*job);
 }
 
-short xpf_ptr_draw_box(short number, const _rectangle* box, short colour, short pattern, short frame)
+short xpf_ptr_draw_box(short number, const xp_rectangle* box, short colour, short pattern, short frame)
 {
     return DrawShape(
         number, [&](xp_print_file_def* file) { return xp_pf_put_box(file, box, colour, pattern, frame); },
         [&](xp_job_def& job) { xp_draw_box(*job.device, OnDevice(job, *box), colour, pattern, frame); });
 }
 
-short xpf_ptr_draw_line(short number, const _rectangle* ends, short width)
+short xpf_ptr_draw_line(short number, const xp_rectangle* ends, short width)
 {
     return DrawShape(
         number, [&](xp_print_file_def* file) { return xp_pf_put_line(file, ends, width); },
@@ -162,13 +162,13 @@ int32_t xpf_ptr_vertical_pos(short number)
     return Target(number, Target::Document).Position();
 }
 
-short xpf_ptr_on_next_page(short number, const _print_line* line)
+short xpf_ptr_on_next_page(short number, const xp_print_line* line)
 {
     const Target job(number, Target::Document);
     return job && job.Position() < HeightOf(*line, *job);
 }
 
-void xpf_ptr_print_location(short number, const _print_line* line, _rectangle* place)
+void xpf_ptr_print_location(short number, const xp_print_line* line, xp_rectangle* place)
 {
     *place = {};
     const Target job(number, Target::Document);
@@ -185,7 +185,7 @@ void xpf_ptr_print_location(short number, const _print_line* line, _rectangle* p
     place->right = last.x + last.text_width;
 }
 
-short xpf_ptr_print_width(short number, const _field_desc* field)
+short xpf_ptr_print_width(short number, const xp_field_desc* field)
 {
     const Target job(number, Target::Measuring);
     if (field->font == 0) {
@@ -196,7 +196,7 @@ short xpf_ptr_print_width(short number, const _field_desc* field)
     return job ? xp_text_width(*job, field->Text(), field->font) : short{0};
 }
 
-int32_t xpf_pl_line_height(const _print_line* line, short number)
+int32_t xpf_pl_line_height(const xp_print_line* line, short number)
 {
     const Target job(number, Target::Measuring);
     return job ? HeightOf(*line, *job) : 0;
@@ -213,7 +213,7 @@ short xpf_font_default(short number)
 short xpf_font_user_select(short number, short font)
 {
     const Target job(number, Target::Measuring);
-    _font_spec spec;
+    xp_font_spec spec;
     if (!job || !xpf_font_get_spec(font > 0 ? font : xpf_font_default(number), &spec))
         return 0;
     return xp_choose_font_dialog(*job, number != 0, &spec) ? xpf_fs_font_num(&spec) : short{0};
@@ -223,7 +223,7 @@ short xpf_font_modify_width(short number, short font, short width)
 {
     const Target job(number, Target::Document);
     const short size = static_cast<short>(width * kPointsPerInch / kFixedPitchAdvance);
-    _font_spec spec;
+    xp_font_spec spec;
     if (!job || size <= 0 || !xpf_font_get_spec(font, &spec))
         return 0;
     spec.width_size = size;
@@ -231,7 +231,7 @@ short xpf_font_modify_width(short number, short font, short width)
     if (spec.kind & FontKind::Scalable)
         spec.height = size;
 
-    _font_spec match = spec;
+    xp_font_spec match = spec;
     match.kind |= FontKind::Changed;
     const bool printerFont = spec.kind & FontKind::Printer;
     if ((printerFont || job->printer_fonts) && xp_match_printer_font(*job, 0, &match))

@@ -7,7 +7,7 @@
 #include "print/units.h"
 
 // Moves down by the line's height and prints it. Answers the new position, but never 0 unless it failed.
-int32_t xpf_ptr_line_print(short job, const _print_line* line);
+int32_t xpf_ptr_line_print(short job, const xp_print_line* line);
 // Answers the new position, which may be on the next page.
 int32_t xpf_ptr_vertical_skip(short job, short distance);
 void xpf_ptr_vertical_tab(short job, int32_t y);
@@ -16,16 +16,16 @@ void xpf_ptr_new_page(short job);
 void xpf_ptr_reset(short job);
 
 // Colour 0 is no fill, and frame width 0 no frame. Widths are points.
-short xpf_ptr_draw_box(short job, const _rectangle* box, short colour, short pattern, short frame);
+short xpf_ptr_draw_box(short job, const xp_rectangle* box, short colour, short pattern, short frame);
 // From left and bottom to right and top.
-short xpf_ptr_draw_line(short job, const _rectangle* ends, short width);
+short xpf_ptr_draw_line(short job, const xp_rectangle* ends, short width);
 
 int32_t xpf_ptr_vertical_pos(short job);
-short xpf_ptr_on_next_page(short job, const _print_line* line);
+short xpf_ptr_on_next_page(short job, const xp_print_line* line);
 // What the line's text would take if it were printed now.
-void xpf_ptr_print_location(short job, const _print_line* line, _rectangle* place);
-short xpf_ptr_print_width(short job, const _field_desc* field);
-int32_t xpf_pl_line_height(const _print_line* line, short job);
+void xpf_ptr_print_location(short job, const xp_print_line* line, xp_rectangle* place);
+short xpf_ptr_print_width(short job, const xp_field_desc* field);
+int32_t xpf_pl_line_height(const xp_print_line* line, short job);
 
 // These answer a font number, or 0.
 

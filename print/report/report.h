@@ -82,7 +82,7 @@ void xp_build_buffer(short job, short set, short line, char* buffer, short lengt
 // Whether that continued line may carry " - Continued". The last one that may does.
 void xp_set_continued_overline(short job, short line, short on);
 // Takes over a line from xpf_pl_construct. 0, leaving it to the caller, when there are 200 already.
-short xp_coverpage_append(short job, _print_line* line);
+short xp_coverpage_append(short job, xp_print_line* line);
 
 // The page
 

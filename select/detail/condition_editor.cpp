@@ -47,11 +47,6 @@ struct Heading {
 };
 constexpr Heading kHeadings[] = {{10, " Field "}, {34, " Operator "}, {60, " Value "}};
 
-short HandleOf(short window)
-{
-    return static_cast<short>(reinterpret_cast<intptr_t>(xw_get_data(window)));
-}
-
 short EditEvent(short window, short message, short a1, short a2, short a3, short a4, short)
 {
     ConditionSet* set = FindConditionSet(HandleOf(window));
@@ -75,7 +70,7 @@ void ReleaseUnshared(ConditionEntry& drop, const ConditionEntry& keep)
 
 void ConditionWindows::OpenEditWindow()
 {
-    xw_wind_def definition = DialogWindow(17, 75, caller_, "Add Condition", kAddHelp);
+    xw_wind_def definition = DialogWindow(kWindowRows, kWindowColumns, caller_, "Add Condition", kAddHelp);
     definition.system_menu = 1;
     definition.hidden = 1;
     definition.message_fun = EditEvent;
@@ -244,7 +239,7 @@ void ConditionWindows::ShowPart(short part)
 {
     part_ = part;
     const short window = editWindow_;
-    xw_clr_part(window, 2, 2, 1, 75, 0);
+    xw_clr_part(window, kPromptRow, kPromptRow, 1, kWindowColumns, 0);
     const char* prompt = part < EditPart::Value           ? kPrompts[part]
                          : working_.right.name[0] != '\0' ? kNamedValuePrompt
                                                           : kValuePrompt;

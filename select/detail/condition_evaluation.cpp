@@ -15,11 +15,6 @@
 
 namespace kn::select {
 namespace {
-
-bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
-}
 bool IsNumber(short type)
 {
     return type == FieldType::Numeric || (type >= FieldType::SocialSecurity && type <= FieldType::Combo);

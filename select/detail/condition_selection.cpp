@@ -55,11 +55,6 @@ void ReleaseOnlyIn(const std::vector<ConditionEntry>& these, const std::vector<C
             xf_free_formula(formula);
 }
 
-short HandleOf(short window)
-{
-    return static_cast<short>(reinterpret_cast<intptr_t>(xw_get_data(window)));
-}
-
 // Everything of the windows goes before the caller hears of it: its answer may end the set.
 void EndSelection(ConditionSet& set)
 {

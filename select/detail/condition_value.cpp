@@ -50,7 +50,8 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     const short window = editWindow_;
     if (xw_num_fields(window) >= kValueField)
         xw_del_field(window, kValueField);
-    xw_clr_part(window, 7, 16, kValueFirstColumn - 1, 75, 0);
+    xw_clr_part(window, kValueFirstRow, kValueLastRow, kValueFirstColumn - 1,
+                kValueFirstColumn + kValueColumns, 0);
     xw_clr_button(window, EditButton::ListItems);
     xw_clr_button(window, EditButton::EnterValue);
     listItemsOffered_ = false;
@@ -64,19 +65,19 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         working_.rightGroup = working_.rightItem = 0;
     }
     const auto offer = [&](short id, const char* text, short column) {
-        xw_draw_button(window, id, 21, column, 3, 22, text, 0);
+        xw_draw_button(window, id, kValueButtonRow, column, kValueButtonHeight, kValueButtonWidth, text, 0);
     };
     if (working_.right.name[0] != '\0') {
         BuildShownValue(working_.rightItem
                             ? std::string(TrimLeft(ItemText(working_.rightGroup, working_.rightItem), " "))
                             : std::string("**Error**"));
-        offer(EditButton::ListItems, "~List Items...", 114);
-        offer(EditButton::EnterValue, "~Enter Value...", 138);
+        offer(EditButton::ListItems, "~List Items...", kFirstValueButtonColumn);
+        offer(EditButton::EnterValue, "~Enter Value...", kSecondValueButtonColumn);
         listItemsOffered_ = true;
         return;
     }
     const xc_operand_def& left = working_.left;
-    xw_field_def field{.type = FieldType::Alpha, .row = kValueRow, .width = 20};
+    xw_field_def field{.type = FieldType::Alpha, .row = kValueRow, .width = kPlainValueWidth};
     short choices = 0;
     bool customList = false;
     std::vector<std::string> items;
@@ -92,9 +93,9 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             choices = static_cast<short>(items.size());
         }
         if (choices > 0) {
-            short width = 4;
+            short width = kLeastChoiceWidth;
             for (const std::string& item : items)
-                width = std::max<short>(width, static_cast<short>(item.size() + 3));
+                width = std::max<short>(width, static_cast<short>(item.size() + kChoiceMarkWidth));
             width = std::min(width, kShownWidth);
             field.type = definition.type == FieldType::Combo ? FieldType::Combo
                          : choices <= kMostChoicesShown      ? FieldType::Radio
@@ -112,7 +113,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             // A key with a list of its own offers that list, unless the user asked to type the value.
             if (!entered && IsText(definition.type) && !list.IsEmpty()) {
                 field.type = FieldType::Combo;
-                field.width = std::max<short>(field.width, 12);
+                field.width = std::max(field.width, kLeastKeyListWidth);
                 field.lines = kMostChoicesShown;
                 customList = true;
             }
@@ -128,11 +129,11 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
                 field.width = static_cast<short>(definition.length + (definition.decimals ? 1 : 0) +
                                                  (definition.is_signed ? 1 : 0));
             else if (definition.type == FieldType::Date)
-                field.width = 10;
+                field.width = kDateWidth;
             else if (definition.type == FieldType::Time)
-                field.width = 11;
+                field.width = kTimeWidth;
             else if (definition.type == FieldType::YesNo)
-                field.width = 3;
+                field.width = kYesNoWidth;
             if (definition.type == FieldType::Date || definition.type == FieldType::Time)
                 field.initial_value = clear ? '1' : '\0';
         }
@@ -140,15 +141,15 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         xf_formula_def definition{};
         xf_get_formula_def(left.number, &definition);
         field.type = definition.type;
-        field.width = std::max<short>(definition.length, 8);
+        field.width = std::max(definition.length, kLeastFormulaWidth);
         field.decimals = definition.decimals;
         field.is_signed = 1;
         if (field.type == FieldType::Date)
-            field.width = 10;
+            field.width = kDateWidth;
         else if (field.type == FieldType::Time)
-            field.width = 11;
+            field.width = kTimeWidth;
         else if (field.type == FieldType::YesNo)
-            field.width = 3;
+            field.width = kYesNoWidth;
     } else if (left.kind == OperandKind::Caller && set_.define_ && left.number != 0) {
         set_.define_(left.kind, left.sub_kind, left.number, set_.user_, &field);
         field.row = kValueRow;
@@ -190,7 +191,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         CopyText(value.alpha, TrimLeft(TextOf(working_.value), " "));
         xk_custom_list_put_field(window, kValueField, keyKind_, &value);
         xw_wr_fields(window, kValueField, kValueField);
-        offer(EditButton::EnterValue, "~Enter Value...", 126);
+        offer(EditButton::EnterValue, "~Enter Value...", kOnlyValueButtonColumn);
         return;
     }
     if (left.kind == OperandKind::Caller && set_.valueField_)
@@ -223,7 +224,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
         xw_put_field(window, kValueField, &value);
     xw_wr_fields(window, kValueField, kValueField);
     if (!IsChoice(field.type)) {
-        offer(EditButton::ListItems, "~List Items...", 126);
+        offer(EditButton::ListItems, "~List Items...", kOnlyValueButtonColumn);
         listItemsOffered_ = true;
     }
 }

@@ -21,6 +21,12 @@ namespace kn::select {
 // Null for a handle that names no open set.
 ConditionSet* FindConditionSet(short handle);
 
+// The handle of the set whose window this is: its windows keep it as their data.
+inline short HandleOf(short window)
+{
+    return static_cast<short>(reinterpret_cast<intptr_t>(xw_get_data(window)));
+}
+
 struct EditMode {
     enum : short { Add = 1, Change = 2 };
 };

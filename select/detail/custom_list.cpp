@@ -8,6 +8,8 @@
 
 #include <string>
 
+using kn::select::CustomListDialog;
+
 void xcl_run_custom_list_dialog(const char* caption, short width, cListContainer* list,
                                 const char* application, short kind)
 {
@@ -17,7 +19,7 @@ void xcl_run_custom_list_dialog(const char* caption, short width, cListContainer
             CustomListHook(application, code + "_" + std::to_string(kind) + "_pre_edit_clist")))
         if (!preEdit(&parameters))
             return;
-    _cListDlg(caption, width, *list, application, kind, parameters).DoModal();
+    CustomListDialog(caption, width, *list, application, kind, parameters).DoModal();
 }
 
 void xcl_edit_custom_list(short kind, const char* application)

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+using kn::select::CustomListDialog;
+using kn::select::ListItemEdit;
+
 namespace {
 
 constexpr int kCaption = 101;
@@ -27,7 +30,7 @@ constexpr char kEditingPrompt[] =
     "Type in the text that you want to appear in the list. Press ENTER to accept, ESC to cancel.";
 
 const Resource<DialogTemplate>
-    kLayout(_cListDlg::kTemplate,
+    kLayout(CustomListDialog::kTemplate,
             {"Custom List Setup",
              {236, 156},
              {
@@ -56,7 +59,7 @@ void SetStatusText(std::string_view text)
         frame->SetMessageText(text);
 }
 
-std::vector<CString> Split(const CString& list)
+std::vector<CString> SplitAtCommas(const CString& list)
 {
     std::vector<CString> values;
     if (list.IsEmpty())
@@ -68,7 +71,7 @@ std::vector<CString> Split(const CString& list)
 
 } // namespace
 
-BOOL _myEdit::PreTranslateMessage(MSG* message)
+BOOL ListItemEdit::PreTranslateMessage(MSG* message)
 {
     if (message->message == WM_KEYDOWN && Closing(static_cast<UINT>(message->wParam))) {
         dialog_.EndEditing(message->wParam == VK_ESCAPE);
@@ -79,7 +82,7 @@ BOOL _myEdit::PreTranslateMessage(MSG* message)
            (message->wParam == '\t' || message->wParam == '\r' || message->wParam == 27);
 }
 
-LRESULT _myEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ListItemEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     if (message == WM_KILLFOCUS)
@@ -96,8 +99,8 @@ void* CustomListHook(const char* application, const std::string& name)
     return library ? xdll_get_function(library, name.c_str()) : nullptr;
 }
 
-_cListDlg::_cListDlg(const char* caption, short width, cListContainer& list, const char* application,
-                     short kind, const clEditParam& parameters)
+CustomListDialog::CustomListDialog(const char* caption, short width, cListContainer& list,
+                                   const char* application, short kind, const clEditParam& parameters)
     : knDialog(kTemplate), width_(width), caption_(caption), callerList_(list), working_(list), edit_(*this),
       parameters_(parameters)
 {
@@ -111,7 +114,7 @@ _cListDlg::_cListDlg(const char* caption, short width, cListContainer& list, con
     HandleCommand(kMoveDown, [this] { OnMove(+1); });
 }
 
-BOOL _cListDlg::OnInitDialog()
+BOOL CustomListDialog::OnInitDialog()
 {
     knDialog::OnInitDialog();
     moveUp_.Attach(GetDlgItem(kMoveUp));
@@ -148,7 +151,7 @@ BOOL _cListDlg::OnInitDialog()
     return FALSE;
 }
 
-void _cListDlg::SelectDefault(const CString& value)
+void CustomListDialog::SelectDefault(const CString& value)
 {
     // The default is the value itself, where it is among them; else the first that begins with it.
     const int count = List_GetCount(Default());
@@ -161,7 +164,7 @@ void _cListDlg::SelectDefault(const CString& value)
     List_SetCurSel(Default(), found);
 }
 
-cListContainer _cListDlg::Current() const
+cListContainer CustomListDialog::Current() const
 {
     cListContainer list;
     const int chosen = List_GetCurSel(Default());
@@ -171,7 +174,7 @@ cListContainer _cListDlg::Current() const
     return list;
 }
 
-void _cListDlg::SetButtons()
+void CustomListDialog::SetButtons()
 {
     const int count = List_GetCount(List()), chosen = List_GetCurSel(List());
     const bool some = !editing_ && count > 0 && chosen >= 0 && chosen < count;
@@ -184,14 +187,14 @@ void _cListDlg::SetButtons()
     EnableWindow(GetDlgItem(kMoveLabel), up || down);
 }
 
-void _cListDlg::Error(const std::string& text, UINT icon) const
+void CustomListDialog::Error(const std::string& text, UINT icon) const
 {
     MessageBox(text, title_, MB_OK | icon);
 }
 
-bool _cListDlg::Required(const CString& value, const char* refusal)
+bool CustomListDialog::Required(const CString& value, const char* refusal)
 {
-    for (const CString& required : Split(parameters_.required))
+    for (const CString& required : SplitAtCommas(parameters_.required))
         if (kn::EqualNoCase(required.str(), value.str())) {
             Error(parameters_.required_message.IsEmpty()
                       ? "'" + value.str() + "' is a required item.  " + refusal
@@ -201,19 +204,19 @@ bool _cListDlg::Required(const CString& value, const char* refusal)
     return false;
 }
 
-void _cListDlg::Insert(int position, const CString& value)
+void CustomListDialog::Insert(int position, const CString& value)
 {
     List_InsertString(List(), position, value.str());
     List_InsertString(Default(), position, value.str());
 }
 
-void _cListDlg::Remove(int position)
+void CustomListDialog::Remove(int position)
 {
     List_DeleteString(List(), position);
     List_DeleteString(Default(), position);
 }
 
-void _cListDlg::OnAdd()
+void CustomListDialog::OnAdd()
 {
     const int count = List_GetCount(List());
     if (count >= kMostItems || (parameters_.maximum_items > 0 && parameters_.maximum_items == count)) {
@@ -226,7 +229,7 @@ void _cListDlg::OnAdd()
     EditInPlace(chosen >= 0 ? chosen + 1 : 0, "");
 }
 
-void _cListDlg::OnDelete()
+void CustomListDialog::OnDelete()
 {
     const int chosen = List_GetCurSel(List());
     if (chosen < 0 || Required(List_GetText(List(), chosen).c_str(), "It cannot be deleted."))
@@ -238,7 +241,7 @@ void _cListDlg::OnDelete()
     SetButtons();
 }
 
-void _cListDlg::OnChange()
+void CustomListDialog::OnChange()
 {
     const int chosen = List_GetCurSel(List());
     if (chosen < 0)
@@ -251,7 +254,7 @@ void _cListDlg::OnChange()
     EditInPlace(chosen, value);
 }
 
-void _cListDlg::OnMove(int step)
+void CustomListDialog::OnMove(int step)
 {
     const int chosen = List_GetCurSel(List()), count = List_GetCount(List());
     if (chosen < 0 || chosen + step < 0 || chosen + step >= count)
@@ -273,7 +276,7 @@ void _cListDlg::OnMove(int step)
     SetButtons();
 }
 
-void _cListDlg::EditInPlace(int position, const CString& text)
+void CustomListDialog::EditInPlace(int position, const CString& text)
 {
     editing_ = true;
     editText_ = text;
@@ -294,7 +297,7 @@ void _cListDlg::EditInPlace(int position, const CString& text)
     SetStatusText(kEditingPrompt);
 }
 
-void _cListDlg::EndEditing(bool restore)
+void CustomListDialog::EndEditing(bool restore)
 {
     if (!editing_)
         return;
@@ -305,7 +308,7 @@ void _cListDlg::EndEditing(bool restore)
     SetFocus(List());
 }
 
-void _cListDlg::OnEditorLostFocus()
+void CustomListDialog::OnEditorLostFocus()
 {
     if (!editing_ || checking_)
         return;
@@ -347,7 +350,7 @@ void _cListDlg::OnEditorLostFocus()
     SetStatusText("");
 }
 
-void _cListDlg::DoDataExchange(CDataExchange* exchange)
+void CustomListDialog::DoDataExchange(CDataExchange* exchange)
 {
     if (!exchange->m_bSaveAndValidate)
         return;
@@ -358,7 +361,7 @@ void _cListDlg::DoDataExchange(CDataExchange* exchange)
     }
 }
 
-void _cListDlg::OnOK()
+void CustomListDialog::OnOK()
 {
     if (List_GetCount(List()) == 0) {
         Error("Must have at least one item in the list.");
@@ -375,7 +378,7 @@ void _cListDlg::OnOK()
     EndDialog(IDOK);
 }
 
-BOOL _cListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CustomListDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == 102) {
         if (HIWORD(wParam) == LBN_DBLCLK && !editing_)
@@ -389,7 +392,7 @@ BOOL _cListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return knDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT _cListDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CustomListDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A click on the dialog ends the editing.
     if (message == WM_LBUTTONDOWN && editing_)

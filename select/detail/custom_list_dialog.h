@@ -6,28 +6,30 @@
 #include "dialogs/bitmap_button.h"
 #include "select/custom_list.h"
 
-class _cListDlg;
+namespace kn::select {
+
+class CustomListDialog;
 
 // The in-place editor's edit control. It takes Enter, Esc, Tab, Up and Down for itself, before the dialog
 // could, and tells the dialog when it loses the focus.
-class _myEdit : public CWnd {
+class ListItemEdit : public CWnd {
 public:
-    explicit _myEdit(_cListDlg& dialog) : dialog_(dialog) {}
+    explicit ListItemEdit(CustomListDialog& dialog) : dialog_(dialog) {}
     BOOL PreTranslateMessage(MSG* message) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    _cListDlg& dialog_;
+    CustomListDialog& dialog_;
 };
 
-class _cListDlg : public knDialog {
+class CustomListDialog : public knDialog {
 public:
     static constexpr UINT kTemplate = 9624;
 
-    _cListDlg(const char* caption, short width, cListContainer& list, const char* application, short kind,
-              const clEditParam& parameters);
+    CustomListDialog(const char* caption, short width, cListContainer& list, const char* application,
+                     short kind, const clEditParam& parameters);
 
     // For the editor.
     void EndEditing(bool restore);
@@ -69,11 +71,13 @@ private:
     bool checking_ = false;
     std::string title_;
     CWnd editorFrame_;
-    _myEdit edit_;
+    ListItemEdit edit_;
     knBitmapButton moveUp_;
     knBitmapButton moveDown_;
     clEditParam parameters_;
 };
+
+} // namespace kn::select
 
 // The hooks of the application's library, or null.
 void* CustomListHook(const char* application, const std::string& name);

@@ -14,11 +14,6 @@
 namespace kn::select {
 namespace {
 
-bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
-}
-
 short StorageOf(const xio_fld_def& field)
 {
     switch (field.type) {

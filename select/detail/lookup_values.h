@@ -4,16 +4,12 @@
 
 #include "base/values/display.h"
 #include "platform/sys/text.h"
+#include "select/detail/texts.h"
 
 #include <string>
 #include <string_view>
 
 namespace kn::select::lookup {
-
-inline bool IsText(short type)
-{
-    return type == FieldType::Alpha || type == FieldType::Phone;
-}
 
 inline bool IsNumber(short type)
 {

@@ -1,11 +1,18 @@
 // Texts as record selection compares and stores them.
 #pragma once
 
+#include "base/values/value_def.h"
 #include "platform/sys/text.h"
 
 #include <span>
 
 namespace kn::select {
+
+// The field types whose values are texts.
+inline bool IsText(short type)
+{
+    return type == FieldType::Alpha || type == FieldType::Phone;
+}
 
 // Case-blind as the record manager's keys are: ASCII letters only, bytes unsigned.
 inline int CompareBlind(const char* a, const char* b)

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 
+using kn::dialogs::FileLinksPage;
+
 namespace kn::test {
 namespace {
 
@@ -304,7 +306,7 @@ TEST_F(AttachmentsTest, OnANetworkALocalFileIsCopiedToTheSharedFolder)
     application.SetNetworkActive(true);
     std::ofstream(HostPathOf(R"(C:\quote.txt)")) << "the quote";
 
-    _knFileLinksPage page(knAttachmentsDlg::UpdateOnOK);
+    FileLinksPage page(knAttachmentsDlg::UpdateOnOK);
     std::vector<std::string> asked;
     std::vector<short> answers;
     const auto ask = [&](short, const CString& text) {
@@ -358,7 +360,7 @@ TEST_F(AttachmentsTest, OnANetworkALocalFileIsCopiedToTheSharedFolder)
 
 TEST_F(AttachmentsTest, AChosenFileIsRefusedWhenItIsLinkedAlready)
 {
-    _knFileLinksPage page(knAttachmentsDlg::UpdateOnOK);
+    FileLinksPage page(knAttachmentsDlg::UpdateOnOK);
     knioFileLinks links(file, kInvoice);
     links.Append(R"(C:\quote.txt)");
     page.SetFileLinks(links);

@@ -167,7 +167,7 @@ TEST_F(CustomizeTest, WritesOnlyWhatChangedAndNothingOnCancel)
     EXPECT_EQ(Stored("General", "Fixed Decimal"), "YES");
     for (const char* key : {"Error Beep", "Draft", "File Default"})
         EXPECT_EQ(Stored("General", key), "NO") << key;
-    _font_spec font{};
+    xp_font_spec font{};
     EXPECT_TRUE(xpref_get_data(PrefStore::User, "General", "Default Font", &font, sizeof font));
     EXPECT_EQ(_xw_fixed_decimal(), 1);
 }
@@ -190,7 +190,7 @@ TEST_F(CustomizeTest, ChangeChoosesTheDefaultFont)
               IDOK);
     EXPECT_NE(after, before);
     EXPECT_THAT(after, testing::HasSubstr("Bold"));
-    _font_spec font{};
+    xp_font_spec font{};
     ASSERT_TRUE(xpref_get_data(PrefStore::User, "General", "Default Font", &font, sizeof font));
     char name[64] = {};
     xpf_fs_pretty_name(&font, 1, name, 25, 0);
@@ -225,7 +225,7 @@ TEST_F(CustomizeTest, GarbageInThePreferencesIsReadWithoutHarm)
 {
     Prefer("ToolBar", "7,\"unended,,1210 x");
     Prefer("StatusBar", "-3,99999999999,abc,104");
-    std::string bytes(sizeof(_font_spec), '\xFF');
+    std::string bytes(sizeof(xp_font_spec), '\xFF');
     xpref_put_data(PrefStore::User, "General", "Default Font", bytes.data(),
                    static_cast<short>(bytes.size()));
     Open();

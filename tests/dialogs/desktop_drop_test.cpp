@@ -139,7 +139,7 @@ TEST_F(DropOnAttachments, AWindowsIconLinksAFileFromAnotherProgram)
         const short window = xw_open_window(&definition);
         const short icon = xw_draw_icon(window, 4, 20, kNoteIcon, 0, 0);
         xw_refresh();
-        _xw_icon_place place{};
+        xw_icon_place_def place{};
         if (!_xw_get_icon_place(window, icon, &place))
             return 2;
         const HWND handle = _xw_get_hwnd(window);

@@ -99,7 +99,7 @@ protected:
         window = xw_open_window(&definition);
         icon = xw_draw_icon(window, 4, 20, kNoteIcon, 0, 0);
         xw_refresh();
-        _xw_icon_place place{};
+        xw_icon_place_def place{};
         EXPECT_TRUE(_xw_get_icon_place(window, icon, &place));
         onIcon = {place.column * _xw_cell_width() / 2, place.row * _xw_row_height() / 2};
         target.SetDropRecord(file, kInvoice);
@@ -202,7 +202,7 @@ TEST_F(AttachmentsDropTest, OnAWindowOfTallRowsTheIconTakesWhatLandsWhereItIsDra
     const short tall = xw_open_window(&definition);
     const short drawn = xw_draw_icon(tall, 3, 60, kNoteIcon, 0, 0);
     xw_refresh();
-    _xw_icon_place place{};
+    xw_icon_place_def place{};
     ASSERT_TRUE(_xw_get_icon_place(tall, drawn, &place));
     knAttachmentsDropTarget onTall;
     onTall.SetDropRecord(file, kInvoice);

@@ -1,3 +1,4 @@
+#include "base/values/display.h"
 #include "formula/detail/store/stored_formula.h"
 #include "tests/formula/fixture.h"
 
@@ -166,13 +167,15 @@ TEST_F(Language, TextFunctions)
            {"JUST('ABC', c, 8)", "  ABC   "},
            {"JUST(' ABC', 'lj', 8)", "ABC"},
            {"JUST('ABC', RJ, 2)", "AB"},
-           // A number takes the decimals and sign of the last argument, keeps its minus and is never cut.
+           // A number takes the decimals and sign of the last argument and keeps its minus; one too wide for
+           // the width shows as stars, as in a column.
            {"JUST([AMOUNT], RJN, 8)", "     13-"},
            {"JUST(25 / 2, RJN, 8)", "      13"},
            {"JUST(25 / 2, RJN)", " 13"},
            {"JUST(0 - 25 / 2, 'RJN')", " 13-"},
-           {"JUST(1234567, RJ, 6)", "1234567"},
-           {"JUST(1234567, c, 6)", "1234567"},
+           {"JUST(1234567, RJ, 6)", "******"},
+           {"JUST(1234567, c, 6)", "******"},
+           {"JUST(123456, RJ, 6)", "123456"},
            {"JUST('A1', RJN, 8)", "A1"},
            {"JUST([SINCE], RJ)", "   1-31-99"},
            {"JUST('A', RJ, 10 ^ 99)", std::string(80, ' ')},
@@ -184,6 +187,27 @@ TEST_F(Language, TextFunctions)
            {"COLHDG([LIMIT])", "Credit limit"},
            {"COLHDG([LIMIT], 2)", "limit"},
            {"COLHDG([JOB.2], )", "Work Order"}});
+}
+
+// A report lays out a formula's column by the formula's length: a number justified into fewer places than it
+// has must not come out there as a smaller amount.
+TEST_F(Language, AJustifiedNumberNeverPrintsCutInAColumnOfTheFormulasLength)
+{
+    for (const auto& [source, printed] : std::vector<Case>{{"JUST(1234567, RJ, 6)", "******"},
+                                                           {"JUST(0 - 123456, RJN, 6)", "******"},
+                                                           {"JUST(0 - 12345, RJ, 6)", "12345-"},
+                                                           {"JUST(123, RJ, 6)", "   123"}}) {
+        SCOPED_TRACE(source);
+        const short formula = Compile(source);
+        xf_formula_def definition;
+        xf_get_formula_def(formula, &definition);
+        x_value_def value{};
+        xf_eval_formula(formula, nullptr, nullptr, nullptr, &value, 0);
+        xp_field_def column{.type = definition.type, .width = definition.length};
+        xe_edit_field(&column, &value);
+        EXPECT_EQ(std::string(value.alpha), printed);
+        xf_free_formula(formula);
+    }
 }
 
 TEST_F(Language, DateFunctions)

@@ -7,17 +7,17 @@ using Fields = Printing;
 
 TEST_F(Fields, StayInTheOrderOfTheirPositionsAndArrival)
 {
-    _print_line line;
+    xp_print_line line;
     for (const auto& [position, text] : {std::pair{300, "d"}, {100, "a"}, {200, "c"}, {100, "x"}}) {
-        const _field_desc field{{.position = uint16_t(position)}, text};
+        const xp_field_desc field{{.position = uint16_t(position)}, text};
         xpf_pl_insert_field(&line, &field);
     }
-    const _field_desc replacement{{.position = 100}, "b"}, textless{{.position = 250}};
+    const xp_field_desc replacement{{.position = 100}, "b"}, textless{{.position = 250}};
     xpf_pl_replace_field(&line, &replacement);
     xpf_pl_replace_field(&line, &textless);
 
     std::string texts;
-    while (const _field_desc* field = xpf_pl_next_text_field(&line))
+    while (const xp_field_desc* field = xpf_pl_next_text_field(&line))
         texts += *field->text;
     EXPECT_EQ(texts, "abcd");
     EXPECT_EQ(line.fields.size(), 5u);
@@ -44,14 +44,14 @@ TEST_F(Fields, ArePlacedByTheirFormat)
              {Left | Abbreviate, "just right", 500},
              {Right | PageNumber, "%s%n %d%d", 698, "%s%n 7%d"},
          }) {
-        const _field_desc field{{xpf_font_default(job->number), format, 2, 500, 1000}, text};
+        const xp_field_desc field{{xpf_font_default(job->number), format, 2, 500, 1000}, text};
         xpf_place_def place;
         xpf_fd_place(&field, *job, true, &place);
         EXPECT_EQ(place.x, x) << text;
         EXPECT_EQ(place.TextOf(field), printed);
     }
 
-    const _field_desc field{{1, Left | Abbreviate, 0, 0, 1000}, "Accounts receivable"};
+    const xp_field_desc field{{1, Left | Abbreviate, 0, 0, 1000}, "Accounts receivable"};
     xpf_place_def place;
     xpf_fd_place(&field, *job, true, &place);
     EXPECT_THAT(place.text_width, testing::AllOf(testing::Ge(800), testing::Le(1000)));
@@ -72,7 +72,7 @@ TEST_F(Fields, AreFilledWithoutChangingTheAmount)
                                                     {"$***1.50", '*', 750, "$**1.50"},
                                                     {"*1.50", '*', 100, "1.50"},
                                                     {"1.50", '\0', 800, "1.50"}}) {
-        _field_desc field{{.width = width}, text};
+        xp_field_desc field{{.width = width}, text};
         xpf_fd_fill(&field, fill, *job);
         EXPECT_EQ(field.text, filled);
     }
@@ -81,13 +81,13 @@ TEST_F(Fields, AreFilledWithoutChangingTheAmount)
 TEST_F(Fields, AreMeasuredBeforeTheyArePrinted)
 {
     const short job = Open(Destination::DeviceFile, kPdf);
-    _field_desc field{{.font = xpf_font_default(job), .position = 1000}, "abc"};
-    _print_line line;
+    xp_field_desc field{{.font = xpf_font_default(job), .position = 1000}, "abc"};
+    xp_print_line line;
     xpf_pl_insert_field(&line, &field);
     EXPECT_EQ(xpf_ptr_print_width(0, &field), 300);
 
     xpf_ptr_vertical_tab(job, 20000);
-    _rectangle place;
+    xp_rectangle place;
     xpf_ptr_print_location(job, &line, &place);
     EXPECT_EQ(std::tuple(place.left, place.bottom, place.right, place.top),
               std::tuple(1000u, 9800, 1300, 10000));

@@ -101,18 +101,18 @@ protected:
     {
         ASSERT_NE(job, 0);
         WriteLedger(job, entries);
-        const _rectangle box{5500, 7000, 7500, 9000};
+        const xp_rectangle box{5500, 7000, 7500, 9000};
         xpf_ptr_draw_box(job, &box, Colour::LightGrey, 3, 1);
         xpf_ptr_draw_line(job, &box, 2);
 
-        _print_line line;
-        _field_desc total{{.font = xpf_font_modify(xpf_font_default(job), FontStyle::Italic, 0),
-                           .format = FieldFormat::Right,
-                           .position = 4000,
-                           .width = 1000,
-                           .text_colour = Colour::Red,
-                           .border = Border::ThinTop | Border::DoubleBottom},
-                          "Total"};
+        xp_print_line line;
+        xp_field_desc total{{.font = xpf_font_modify(xpf_font_default(job), FontStyle::Italic, 0),
+                             .format = FieldFormat::Right,
+                             .position = 4000,
+                             .width = 1000,
+                             .text_colour = Colour::Red,
+                             .border = Border::ThinTop | Border::DoubleBottom},
+                            "Total"};
         xpf_pl_insert_field(&line, &total);
         xpf_ptr_line_print(job, &line);
         ++LockedJob(job)->line;

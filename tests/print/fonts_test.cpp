@@ -14,9 +14,9 @@ using testing::HasSubstr;
 using Fonts = Printing;
 using Preference = Printing;
 
-_font_spec Spec(std::string_view face, short height, short kind, short width = 0)
+xp_font_spec Spec(std::string_view face, short height, short kind, short width = 0)
 {
-    _font_spec spec{.height = height, .width_size = height, .width = width, .kind = kind};
+    xp_font_spec spec{.height = height, .width_size = height, .width = width, .kind = kind};
     CopyText(spec.face, face);
     return spec;
 }
@@ -39,10 +39,10 @@ FontFamily BuiltIn(std::string_view face, int height, int width)
 
 TEST_F(Fonts, AreScoredAgainstTheSpec)
 {
-    const _font_spec courier = Spec("Courier", 12, FontKind::FixedPitch);
+    const xp_font_spec courier = Spec("Courier", 12, FontKind::FixedPitch);
     // 300 dots high and 180 wide.
-    const _font_spec draft = Spec("", 12, FontKind::FixedPitch | FontKind::Printer, 100);
-    const std::tuple<_font_spec, FontFamily, int> cases[] = {
+    const xp_font_spec draft = Spec("", 12, FontKind::FixedPitch | FontKind::Printer, 100);
+    const std::tuple<xp_font_spec, FontFamily, int> cases[] = {
         {courier, Outline("Courier", FIXED_PITCH), 260},
         {courier, Outline("Courier New", FIXED_PITCH), 240},
         {courier, Outline("Old Courier", FIXED_PITCH), 231},
@@ -90,7 +90,7 @@ TEST_F(Fonts, StepInSizeAndWidth)
                           {12, 20, FontStyle::Smaller, 0, 0, 11, 20},
                           {1, 100, FontStyle::Smaller, 0, 0, 1, 100},
                           {12, 100, 0, 0, 0, 12, 100}}) {
-        _font_spec spec = Spec("Courier", c.height, FontKind::Scalable, c.width);
+        xp_font_spec spec = Spec("Courier", c.height, FontKind::Scalable, c.width);
         EXPECT_EQ(xpf_fs_modify(&spec, c.add, c.remove), c.changed);
         EXPECT_EQ(std::pair(spec.height, spec.width), std::pair(c.newHeight, c.newWidth));
     }
@@ -101,7 +101,7 @@ TEST_F(Fonts, StepInSizeAndWidth)
 
 TEST_F(Fonts, AreNumberedOnceAndNamed)
 {
-    _font_spec spec = Spec("Sans Bold", 10, FontKind::Scalable);
+    xp_font_spec spec = Spec("Sans Bold", 10, FontKind::Scalable);
     spec.style = FontStyle::Bold | FontStyle::Italic;
     const short font = xpf_fs_font_num(&spec);
     spec.face[20] = 'x';
@@ -116,7 +116,7 @@ TEST_F(Fonts, AreNumberedOnceAndNamed)
     EXPECT_STREQ(SpecOf(xpf_fs_font_num(&spec)).face, "Courier");
 
     const short job = Open(Destination::DeviceFile, kPdf);
-    const _field_desc sample{{.font = xpf_font_modify_width(job, font, 60)}, "mMw01"};
+    const xp_field_desc sample{{.font = xpf_font_modify_width(job, font, 60)}, "mMw01"};
     EXPECT_THAT(xpf_ptr_print_width(job, &sample), testing::AllOf(testing::Gt(250), testing::Le(302)));
     EXPECT_EQ(xpf_font_modify_width(job, font, 8), 0);
 }
@@ -134,9 +134,9 @@ TEST_F(Preference, ForTheFontIsBoundByTheJob)
                                                             {6, PrintOption::SmallFont, 8, false},
                                                             {6, PrintOption::TwelvePoints, 12, false},
                                                             {9, PrintOption::FixedPitchOnly, 9, true}}) {
-        const _font_spec preferred = Spec("Liberation Sans", stored, FontKind::Scalable);
+        const xp_font_spec preferred = Spec("Liberation Sans", stored, FontKind::Scalable);
         xpref_put_data(PrefStore::User, "General", "Default Font", &preferred, sizeof preferred);
-        const _font_spec font = SpecOf(xpf_font_default(Open(SetupFor(Destination::Printer, "", options))));
+        const xp_font_spec font = SpecOf(xpf_font_default(Open(SetupFor(Destination::Printer, "", options))));
         EXPECT_EQ(font.height, size);
         EXPECT_EQ(bool(font.kind & FontKind::FixedPitch), fixedPitch);
     }

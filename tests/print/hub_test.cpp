@@ -713,8 +713,8 @@ TEST_F(Printing, ACoverPageTellsThePagesAndEndsWhateverItsLines)
         chosen->from_page = 2;
         chosen->to_page = 3;
     }
-    _print_line* tall = xpf_pl_construct(); // the job takes it
-    _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000}, "Signed"};
+    xp_print_line* tall = xpf_pl_construct(); // the job takes it
+    xp_field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000}, "Signed"};
     xpf_pl_insert_field(tall, &text);
     xpf_pl_set_line_adv(tall, kMaxLineAdvance);
     EXPECT_EQ(xp_coverpage_append(job, tall), 1);
@@ -739,9 +739,9 @@ TEST_F(Printing, ACoverPageRunsOnAndTakes200OwnLines)
     const short job = Open(SetupFor(Destination::DeviceFile, kPdf, PrintOption::CoverPage));
     ASSERT_NE(job, 0);
     for (int n = 1; n <= 201; ++n) {
-        _print_line* line = xpf_pl_construct();
-        _field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000},
-                         Format("Note%d", n)};
+        xp_print_line* line = xpf_pl_construct();
+        xp_field_desc text{{.font = xpf_font_default(job), .format = FieldFormat::Left, .width = 3000},
+                           Format("Note%d", n)};
         xpf_pl_insert_field(line, &text);
         EXPECT_EQ(xp_coverpage_append(job, line), n <= 200 ? 1 : 0) << n;
         if (n > 200)

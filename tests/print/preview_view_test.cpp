@@ -67,7 +67,8 @@ protected:
     void PrintPage(short first, short second)
     {
         const int32_t width = xp_print_area_width(*job), height = xp_print_area_height(*job);
-        const _rectangle upper{0, height - 1000, 1000, height}, lower{uint32_t(width - 1000), 0, width, 1000};
+        const xp_rectangle upper{0, height - 1000, 1000, height},
+            lower{uint32_t(width - 1000), 0, width, 1000};
         xpf_ptr_draw_box(job->number, &upper, first, 0, 0);
         xpf_ptr_draw_box(job->number, &lower, second, 0, 0);
         xpf_ptr_new_page(job->number);
@@ -169,8 +170,8 @@ TEST_F(PageWindow, AColouredFieldDoesNotTintTheNextLineOfPrinterFonts)
     const short font = xpf_font_default(job->number);
     for (const bool asOneText : {false, true}) {
         job->printer_fonts = asOneText;
-        _print_line line;
-        _field_desc field{{.font = font, .width = 1000, .text_colour = Colour::Red}, "Due"};
+        xp_print_line line;
+        xp_field_desc field{{.font = font, .width = 1000, .text_colour = Colour::Red}, "Due"};
         xpf_pl_insert_field(&line, &field);
         xpf_ptr_line_print(job->number, &line);
         EXPECT_EQ(job->device->colour, asOneText ? RGB(0, 0, 0) : kRed);

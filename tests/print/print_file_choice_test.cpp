@@ -130,7 +130,7 @@ TEST_F(PrintFileChoice, TheExistenceTestOnlyLooks)
 
 TEST_F(PrintFileChoice, TheDialogStartsAtTheProposedNameAndTheTypeChosenGivesTheKind)
 {
-    _choose_info choice{.kind = Destination::DeviceFile};
+    xp_choose_info choice{.kind = Destination::DeviceFile};
     CopyText(choice.file_name, R"(C:\Out\Report.dev)");
     user.Then([&] {
         EXPECT_EQ(GetWindowText(GetDlgItem(Dialog(), kFileNameEdit)), "Report.dev");
@@ -144,7 +144,7 @@ TEST_F(PrintFileChoice, TheDialogStartsAtTheProposedNameAndTheTypeChosenGivesThe
 
 TEST_F(PrintFileChoice, AMissingFolderIsWarnedOfAndTheCurrentFolderTakesItsPlace)
 {
-    _choose_info choice{.kind = Destination::PrintFile};
+    xp_choose_info choice{.kind = Destination::PrintFile};
     CopyText(choice.file_name, R"(C:\Gone\Report.prn)");
     user.Then([&] {
         EXPECT_THAT(Messages(), ElementsAre("Invalid directory, using current\rworking directory instead."));
@@ -159,7 +159,7 @@ TEST_F(PrintFileChoice, SeveralNamesAreTakenAsTheDialogListsThemBlanksAndAll)
 {
     for (const char* name : {R"(C:\Out\May report.prn)", R"(C:\Out\June.prn)", R"(C:\Out\July.prn)"})
         MakeFile(name);
-    _choose_info choice{.kind = Destination::PrintFile, .mode = ChooseMode::OpenSeveral};
+    xp_choose_info choice{.kind = Destination::PrintFile, .mode = ChooseMode::OpenSeveral};
     CopyText(choice.file_name, R"(C:\Out\x)");
     Answer(R"("May report.prn" "June.prn" "Missing.prn")");
     Answer(R"("May report.prn" "June.prn" "July")");
@@ -175,7 +175,7 @@ TEST_F(PrintFileChoice, ANameTooLongForTheInterfaceIsRefused)
     while (deep.size() < kLongestPath - 8)
         deep += "\\" + std::string(30, 'd');
     ASSERT_TRUE(CreateFolders(deep));
-    _choose_info choice{.kind = Destination::PrintFile};
+    xp_choose_info choice{.kind = Destination::PrintFile};
     CopyText(choice.file_name, deep + "\\");
     Answer("Report.prn");
     Cancel();
@@ -186,7 +186,7 @@ TEST_F(PrintFileChoice, ANameTooLongForTheInterfaceIsRefused)
 TEST_F(PrintFileChoice, NothingIsShownWithoutAnActiveWindow)
 {
     _xw_close_all_windows();
-    _choose_info choice{.kind = Destination::PrintFile};
+    xp_choose_info choice{.kind = Destination::PrintFile};
     EXPECT_FALSE(xp_choose_file(&choice));
 }
 

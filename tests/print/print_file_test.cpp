@@ -14,8 +14,8 @@ TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
 {
     const short job = Open(Destination::PrintFile, kRecorded);
     const short font = xpf_font_default(job);
-    _print_line line{.advance = 2};
-    const _field_desc field{{font, 2, 3, 400, 500, 6, 7, 8, 1, 0x20}, std::string(400, 'x')};
+    xp_print_line line{.advance = 2};
+    const xp_field_desc field{{font, 2, 3, 400, 500, 6, 7, 8, 1, 0x20}, std::string(400, 'x')};
     xpf_pl_insert_field(&line, &field);
     xpf_ptr_line_print(job, &line);
     xpf_ptr_line_print(job, &line);

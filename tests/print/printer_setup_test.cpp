@@ -121,14 +121,14 @@ TEST_F(PrinterSetupWindow, AllPassesThePagesByAndPagesWantAnEndPage)
 // A report that wants fixed pitch is offered a fixed-pitch font in place of its proportional one.
 TEST_F(PrinterSetupWindow, AFixedPitchReportStartsFromAFixedPitchFont)
 {
-    _font_spec proportional{};
+    xp_font_spec proportional{};
     CopyText(proportional.face, "Helvetica");
     proportional.height = 10;
     xp_take_default_font(Job(), proportional);
     Job().fixed_pitch_only = true;
     user.Then([&] { Click("OK"); });
     ASSERT_EQ(xp_select_printer(job, 0), 1);
-    _font_spec chosen{};
+    xp_font_spec chosen{};
     ASSERT_TRUE(xpf_font_get_spec(xp_job_default_font(Job()), &chosen));
     EXPECT_TRUE(chosen.kind & FontKind::FixedPitch) << chosen.face;
 }

@@ -48,6 +48,36 @@ TEST_F(Report, ComesOutAsAPdfWithEverythingInItsPlace)
     EXPECT_THAT(Messages(), IsEmpty());
 }
 
+// An amount aligned on its point stays inside its column, whether its minus has a place of its own or not.
+TEST_F(Report, KeepsATrailingMinusInsideItsColumn)
+{
+    const short job = Open(Destination::NotChosen, "");
+    ASSERT_NE(job, 0);
+    struct Case {
+        double cents;
+        short sign;
+        const char* shown;
+        int endsBefore; // the column that follows the last character
+    };
+    const Case cases[] = {
+        {1001, 0, "10.01", 51}, {-2002, 0, "20.02-", 51}, {-3003, 1, "30.03-", 51}, {4004, 1, "40.04", 50}};
+    for (const Case& amount : cases) {
+        xp_field_def field{
+            .type = FieldType::Numeric, .column = 41, .width = 10, .decimals = 2, .sign = amount.sign};
+        x_value_def value{.num = amount.cents};
+        xp_put_field(job, &field, &value);
+        PutText(job, 53, "next");
+        xp_wr_line(job, 1, true, false);
+    }
+    xp_cls_printer(job);
+
+    const auto files = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(files.size(), 1u);
+    const PdfPage page = ReadPdf(JoinPath(kPrintoutsFolder, files[0].name)).at(0);
+    for (const Case& amount : cases)
+        EXPECT_NEAR(page.Word(amount.shown).right, LeftOfColumn(amount.endsBefore), 0.3) << amount.shown;
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
@@ -83,8 +113,8 @@ TEST_F(Report, LosesNoLineToTheOneBeforeItAsText)
         for (int skip = 0; skip < skips; ++skip)
             xpf_ptr_vertical_skip(job, 100);
         for (int room = 1000; room > 200;) {
-            _print_line line;
-            _field_desc field{{.font = xpf_font_default(job)}, Format("line %d", ++number)};
+            xp_print_line line;
+            xp_field_desc field{{.font = xpf_font_default(job)}, Format("line %d", ++number)};
             xpf_pl_insert_field(&line, &field);
             room = xpf_ptr_line_print(job, &line);
         }
@@ -375,12 +405,21 @@ TEST_F(Report, NamesTheOpenFilesButNotTemporaryOnes)
         record person id
           field ID   Id   numeric 6 key
           field NAME Name alpha 5)");
+    // A file that the program has open twice, as a window and the report each have it, is one file used.
     const DataFile files[] = {DataFile::Create(R"(C:\one.tsp)", "tsp"),
                               DataFile::Create(R"(C:\$$$1.tsp)", "tsp"),
-                              DataFile::Create(R"(C:\two.tsp)", "tsp")};
-    PrintLedger(Open(SetupFor(Destination::TextFile, kText, PrintOption::HeaderFiles)), 1);
-    EXPECT_THAT(Contents(kText), HasSubstr(std::string(58, ' ') + "Files Used: C:\\ONE.TSP\r\n" +
-                                           std::string(70, ' ') + "C:\\TWO.TSP\r\nEntry"));
+                              DataFile::Create(R"(C:\two.tsp)", "tsp"), DataFile::Open(R"(C:\ONE.tsp)")};
+    PrintLedger(
+        Open(SetupFor(Destination::TextFile, kText, PrintOption::HeaderFiles | PrintOption::CoverPage)), 1);
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr(std::string(58, ' ') + "Files Used: C:\\ONE.TSP\r\n" + std::string(70, ' ') +
+                                "C:\\TWO.TSP\r\nEntry"));
+    const std::string cover = text.substr(0, text.find('\f'));
+    EXPECT_THAT(cover, HasSubstr("Files Used"));
+    EXPECT_EQ(std::ranges::count(SplitLines(cover), std::string_view("C:\\ONE.TSP"),
+                                 [](std::string_view line) { return Trim(line, " "); }),
+              1)
+        << cover;
 }
 
 TEST_F(Report, SaysSoWhenOnlyTheCloseFails)

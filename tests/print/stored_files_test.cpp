@@ -177,6 +177,21 @@ TEST_F(StoredFiles, ANamedFileThatCannotBeOpenedIsReportedAndTheTaskEnds)
     EXPECT_EQ(task->Status(), knTask::Idle);
 }
 
+// A program without an application object may call the service too: it has no task and plays no step.
+TEST(StoredFilesAlone, ANamedFileThatCannotBeOpenedIsReportedWithoutAnApplication)
+{
+    InstallSystem();
+    gui::TestDriver user;
+    user.AcknowledgeBoxes();
+    ASSERT_EQ(KNGetApplication(), nullptr);
+    _xw_initialize();
+    xw_wind_def main{.main_window = 1};
+    xw_open_window(&main);
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, R"(C:\missing.prn)", nullptr);
+    EXPECT_EQ(user.BoxTexts(), std::vector<std::string>{R"(Cannot open C:\missing.prn.)"});
+    _xw_close_all_windows();
+}
+
 // Release Notes ask for their file in the Print File Selection window, and print the one chosen under its
 // name.
 TEST_F(StoredFiles, ReleaseNotesAskForTheirFileAndPrintTheOneChosen)

@@ -748,7 +748,7 @@ TEST_F(Maintenance, AFileDroppedOnTheIconIsLinkedAndTheIconFollows)
     user.Type("ab1{Enter}");
     user.Settle();
     ASSERT_EQ(program.iconResource, recmaint::Icon::NoAttachments);
-    _xw_icon_place place{};
+    xw_icon_place_def place{};
     ASSERT_TRUE(_xw_get_icon_place(key, program.iconNumber, &place));
     const POINT onIcon{place.column * _xw_cell_width() / 2 + 4, (place.row + 2) * _xw_row_height() / 2};
     EXPECT_THAT(gui::DragAcross(_xw_get_hwnd(key), gui::HostDrag{{order}}, {onIcon, onIcon}, true),
@@ -1089,6 +1089,31 @@ TEST_F(Maintenance, NotesWrittenInTheDialogChangeTheIconAndAFailedWriteIsReporte
     full.reset();
     EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr(R"(C:\BOOKS\STANDARD.TSR)")))
         << "the failed write is told";
+}
+
+// Once a member is saved none is on screen, and nothing can be attached until the next one is.
+TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program& program = *recmaint::Program::Of(key);
+    user.Type("ab1{Enter}{Enter}Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(program.iconNumber, 0);
+    bool opened = false;
+    user.Type("{Alt+A}");
+    user.Then([&] {
+        opened = AttachmentsSheet() != nullptr;
+        if (opened)
+            user.Type("{Esc}");
+    });
+    user.Settle();
+    EXPECT_FALSE(opened);
+
+    user.Type("ab1{Enter}");
+    user.Settle();
+    EXPECT_EQ(program.iconResource, recmaint::Icon::NoAttachments) << "the next member has its icon again";
 }
 
 } // namespace

@@ -32,7 +32,8 @@ struct Ran {
 };
 
 // The probe application, as a program of its own. It has no display.
-Ran Start(std::vector<std::string> arguments, const std::string& then = "")
+Ran Start(std::vector<std::string> arguments, const std::string& then = "",
+          const std::function<void()>& environment = {})
 {
     constexpr std::string_view kWritten = R"(C:\written.txt)";
     arguments.insert(arguments.begin(), "zt");
@@ -41,6 +42,8 @@ Ran Start(std::vector<std::string> arguments, const std::string& then = "")
         const std::string runtime = HostRoot() + "/runtime";
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), true);
+        if (environment)
+            environment();
     });
     std::string shown = TextsOfBoxes(Contents(kWritten));
     while (shown.ends_with('\n'))
@@ -164,6 +167,17 @@ TEST_F(Installed, EachRefusalOfStartUpIsShownAndEndsInFailure)
     }
 }
 
+TEST_F(Installed, AStartRefusedBeforeItsStartLineLogsNoEndEither)
+{
+    const Ran run = Start({}, "exit", [] {
+        unsetenv("QT_QPA_PLATFORM");
+        unsetenv("WAYLAND_DISPLAY");
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.shown, HasSubstr("needs a display"));
+    EXPECT_THAT(LoggedTexts(), ElementsAre());
+}
+
 TEST_F(Installed, TheFirstArgumentSetsTheModes)
 {
     struct Case {
@@ -233,22 +247,22 @@ TEST(Stops, WaitUntilNoFileIsInsideAnUpdate)
 TEST_F(Installed, TheClosingWorkIsDoneOnce)
 {
     Application application;
-    ASSERT_TRUE(application.InitInstance());
+    ASSERT_TRUE(application.InitInstance() && application.InitForeground());
     EXPECT_EQ(application.ExitInstance(), 0);
     EXPECT_EQ(application.ExitInstance(), 0);
-    EXPECT_THAT(LoggedTexts(), ElementsAre("End Example"));
+    EXPECT_THAT(LoggedTexts(), ElementsAre(HasSubstr("Start Example"), "End Example"));
 }
 
 TEST_F(Installed, TerminatingTheForegroundEndsItAtOnce)
 {
     const Outcome outcome = Watch([] {
         Application application;
-        application.InitInstance();
-        application.Terminate();
+        if (application.InitInstance() && application.InitForeground())
+            application.Terminate();
     });
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.shown, testing::EndsWith("Program terminated.\n"));
-    EXPECT_THAT(LoggedTexts(), ElementsAre("Terminated", "End Example"));
+    EXPECT_THAT(LoggedTexts(), ElementsAre(HasSubstr("Start Example"), "Terminated", "End Example"));
 }
 
 // A background process whose step names a running task of its own, and is then told to stop.

@@ -144,22 +144,31 @@ std::runtime_error Failure(const std::string& what)
 
 } // namespace
 
+// KN_TEST_DISPLAY names a display of one's own, with its window manager, to watch a test on: nothing is
+// started then, and nothing stopped.
 Desktop::Desktop()
 {
-    Started server = StartService({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-noreset"});
-    server_.emplace(std::move(server.child));
-    setenv("DISPLAY", (":" + server.firstLine).c_str(), true);
+    if (const char* const watched = std::getenv("KN_TEST_DISPLAY"); watched && *watched) {
+        setenv("DISPLAY", watched, true);
+    } else {
+        Started server = StartService({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-noreset"});
+        server_.emplace(std::move(server.child));
+        setenv("DISPLAY", (":" + server.firstLine).c_str(), true);
+    }
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
-    windowManager_.emplace(StartService({"openbox", "--sm-disable", "--startup", "echo ready"}).child);
+    if (server_)
+        windowManager_.emplace(StartService({"openbox", "--sm-disable", "--startup", "echo ready"}).child);
 }
 
 // Asked politely, the server takes its socket away.
 Desktop::~Desktop()
 {
     windowManager_.reset();
-    kill(server_->Id(), SIGTERM);
-    server_->Wait();
+    if (server_) {
+        kill(server_->Id(), SIGTERM);
+        server_->Wait();
+    }
     unsetenv("DISPLAY");
 }
 

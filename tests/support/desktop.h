@@ -14,6 +14,7 @@ namespace kn::test {
 
 // Points DISPLAY at the new server, for this process and its children. Make it before any window, and let
 // a program with windows run in a Child, since Qt does not survive the end of its server.
+// With KN_TEST_DISPLAY set, DISPLAY is that display instead, and no server is started.
 class Desktop {
 public:
     Desktop();

@@ -8,11 +8,13 @@
 
 #include <array>
 
-class _knOptGeneralPage : public knPropertyPage {
+namespace kn {
+
+class OptionsGeneralPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9611;
 
-    _knOptGeneralPage();
+    OptionsGeneralPage();
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -24,11 +26,11 @@ private:
     int audit_ = 0, extendedLogging_ = 0, dateStyle_ = 0, securityDisplay_ = 0;
 };
 
-class _knOptReportsPage : public knPropertyPage {
+class OptionsReportsPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9612;
 
-    _knOptReportsPage();
+    OptionsReportsPage();
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -41,11 +43,11 @@ private:
     std::array<double, 4> margins_{}; // inches: top, bottom, left, right
 };
 
-class _knOptLocation : public knPropertyPage {
+class OptionsLocationPage : public knPropertyPage {
 public:
     static constexpr UINT kId = 9613;
 
-    _knOptLocation();
+    OptionsLocationPage();
 
     // Set when the page brings a change; cleared for each new sheet.
     static bool changed;
@@ -60,3 +62,5 @@ private:
     int storage_ = 0;
     CString explanation_;
 };
+
+} // namespace kn

@@ -149,7 +149,7 @@ Expression Compiler::CallIntoLibrary(const std::string& library, short id, size_
     const std::shared_ptr<knfFunction> function = CreateLibraryFunction(library, id);
     if (!function)
         throw Refusal{Mistake::FunctionUnavailable, position};
-    for (const _knfInfoCategory& needed : function->Descriptor().Categories())
+    for (const InfoCategory& needed : function->Descriptor().Categories())
         Refer(needed.AsReference(), position);
 
     knfFunctionValidator& validator = function->Validator();

@@ -105,6 +105,10 @@ std::string Justified(std::string_view text, std::string_view style, int width, 
 {
     text = Trim(text, " ");
     const auto room = static_cast<size_t>(std::clamp(width, 0, kWidestJustified));
+    // The width is the formula's length, by which a report lays out its column: a number that does not fit
+    // shows as stars over it, as a number too wide for any column does, rather than as a smaller amount.
+    if (isNumber && room > 0 && room < text.size())
+        return std::string(room, '*');
     if (text.empty() || room <= text.size())
         return std::string(isNumber ? text : text.substr(0, room));
 

@@ -20,7 +20,7 @@ double RandomNumber();
 
 std::string_view CharactersOf(std::string_view text, int start, int length);
 std::string Pictured(double number, int decimals, std::string_view picture);
-// A number is never cut: one wider than the width is given whole.
+// A number is never cut: one wider than the width is stars over it, and one without a width is whole.
 std::string Justified(std::string_view text, std::string_view style, int width, bool isNumber);
 std::string NumberAsText(double number, int decimals);
 double TextAsNumber(std::string_view text, int decimals);

@@ -33,12 +33,6 @@ struct SetupButton {
     enum : short { Close = 1, Help = 2, Exit = 4, New = 11, Change = 12, Copy = 13, Delete = 14 };
 };
 
-knTask* TaskOf(short id)
-{
-    knApplication* application = KNGetApplication();
-    return application ? application->FindTask(static_cast<unsigned short>(id)) : nullptr;
-}
-
 std::string RunningAbbreviation()
 {
     const knApplication* application = KNGetApplication();
