@@ -1,7 +1,7 @@
 #include "base/abbreviate.h"
 
 #include "base/abort.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"
 

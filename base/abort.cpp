@@ -1,8 +1,8 @@
 #include "base/abort.h"
 
+#include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/messages.h"
-#include "base/upcalls.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "platform/sys/threads.h"

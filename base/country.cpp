@@ -1,6 +1,6 @@
 #include "base/country.h"
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/sys/profiles.h"
 #include "platform/sys/text.h"
 

@@ -1,9 +1,9 @@
 #include "base/file_utilities.h"
 
 #include "base/abort.h"
+#include "base/internal/hooks.h"
 #include "base/preferences.h"
 #include "base/server_client.h"
-#include "base/upcalls.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,8 +1,8 @@
 #include "base/io_error.h"
 
 #include "base/abort.h"
+#include "base/internal/hooks.h"
 #include "base/log.h"
-#include "base/upcalls.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/text.h"
 

@@ -1,9 +1,9 @@
 #include "base/log.h"
 
 #include "base/dates.h"
+#include "base/internal/hooks.h"
 #include "base/path.h"
 #include "base/preferences.h"
-#include "base/upcalls.h"
 #include "platform/sys/file.h"
 
 namespace kn {

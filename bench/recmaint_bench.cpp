@@ -26,6 +26,7 @@
 #include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 #include "tests/support/root.h"
 

@@ -1,13 +1,14 @@
 # The kinds of target. Sources are found by folder, so a new file needs no line here.
 
-# kn_add_library(<name> FOLDERS <folder>...): an installed shared library. Every header outside detail/ is public.
+# kn_add_library(<name> FOLDERS <folder>...): an installed shared library. Every header outside detail/ and
+# internal/ is public.
 function(kn_add_library name)
     cmake_parse_arguments(arg "" "" FOLDERS ${ARGN})
     list(TRANSFORM arg_FOLDERS APPEND /*.cpp OUTPUT_VARIABLE source_patterns)
     list(TRANSFORM arg_FOLDERS APPEND /*.h OUTPUT_VARIABLE header_patterns)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_patterns})
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${header_patterns})
-    list(FILTER headers EXCLUDE REGEX "/detail/")
+    list(FILTER headers EXCLUDE REGEX "/(detail|internal)/")
 
     add_library(${name} SHARED ${sources})
     add_library(kncore::${name} ALIAS ${name})

@@ -1,11 +1,11 @@
 #include "datafile/status.h"
 
 #include "base/abort.h"
+#include "base/internal/hooks.h"
 #include "base/log.h"
-#include "base/upcalls.h"
 #include "datafile/file_block.h"
+#include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
-#include "datafile/upcalls.h"
 #include "resources/messages/datafile.h"
 
 using namespace kn;
@@ -55,7 +55,7 @@ void xio_io_error(short file, short status)
         x_log(datafile::StepTask(), Message(file, status, "").c_str());
         base::MarkStepUnsuccessful();
     } else {
-        datafile::ShowWarning(Message(file, status, ".").c_str());
+        base::ShowWarning(Message(file, status, ".").c_str());
     }
 }
 

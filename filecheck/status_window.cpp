@@ -2,7 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/file_utilities.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/rebuild.h"
 #include "platform/gui/windows/controls.h"

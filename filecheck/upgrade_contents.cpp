@@ -3,7 +3,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/file_utilities.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"

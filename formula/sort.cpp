@@ -3,7 +3,7 @@
 
 #include "base/abort.h"
 #include "base/handle_table.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "datafile/status.h"
 #include "formula/detail/record_sort.h"
 #include "resources/messages/recmaint.h"

@@ -1,9 +1,9 @@
 #include "print/messages.h"
 
 #include "appframe/macros/step.h"
+#include "base/internal/hooks.h"
 #include "base/io_error.h"
 #include "base/log.h"
-#include "base/upcalls.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/sys/errors.h"
 #include "screen/message_box.h"

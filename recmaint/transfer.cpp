@@ -5,7 +5,7 @@
 #include "appframe/application.h"
 #include "appframe/task.h"
 #include "base/abort.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "datafile/file_choice.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

@@ -3,7 +3,7 @@
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/caret.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 using namespace kn;
 using namespace kn::screen;

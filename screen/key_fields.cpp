@@ -11,7 +11,7 @@
 #include "screen/detail/fields/combo_field.h"
 #include "screen/detail/window_table.h"
 #include "screen/fields.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 #include <algorithm>
 #include <string>

@@ -6,7 +6,7 @@
 #include "screen/detail/frame.h"
 #include "screen/detail/pictures.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 using namespace kn;
 using namespace kn::screen;

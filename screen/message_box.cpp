@@ -1,13 +1,13 @@
 #include "screen/message_box.h"
 
+#include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/preferences.h"
-#include "base/upcalls.h"
 #include "base/values/key_format.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 using namespace kn;
 using namespace kn::screen;

@@ -2,16 +2,16 @@
 
 #include "base/country.h"
 #include "base/handle_table.h"
+#include "base/internal/hooks.h"
 #include "base/io_error.h"
 #include "base/path.h"
-#include "base/upcalls.h"
 #include "platform/sys/file.h"
 #include "screen/buttons.h"
 #include "screen/detail/frame.h"
 #include "screen/detail/panel_art.h"
 #include "screen/detail/window_table.h"
+#include "screen/internal/hooks.h"
 #include "screen/message_box.h"
-#include "screen/upcalls.h"
 
 using namespace kn;
 using namespace kn::screen;

@@ -1,13 +1,13 @@
 // Questions about windows, their titles, messages and timers.
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "base/values/text_values.h"
 #include "platform/gui/windows/desktop.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/procedures.h"
 #include "screen/detail/window_table.h"
+#include "screen/internal/hooks.h"
 #include "screen/layer.h"
-#include "screen/upcalls.h"
 
 using namespace kn;
 using namespace kn::screen;

@@ -6,7 +6,7 @@
 
 #include "appframe/macros/detail/state.h"
 #include "base/abort.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "resources/messages/macros.h"
 #include "screen/message_box.h"
 

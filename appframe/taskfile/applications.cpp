@@ -3,10 +3,10 @@
 
 #include "appframe/application.h"
 #include "appframe/task_manager.h"
+#include "base/internal/hooks.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "base/semaphore.h"
-#include "base/upcalls.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/sys/files.h"
 #include "platform/sys/libraries.h"

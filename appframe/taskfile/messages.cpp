@@ -7,7 +7,7 @@
 #include "appframe/task_manager.h"
 #include "appframe/taskfile/detail/task_file.h"
 #include "appframe/taskfile/message.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"

@@ -1,7 +1,7 @@
 #include "base/formatters/formatter.h"
 
 #include "base/formatters/detail/parts.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/gui/windows/message_box.h"
 
 void kncFormatter::Beep() const

@@ -2,8 +2,8 @@
 
 #include "base/abort.h"
 #include "base/universal_name.h"
+#include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
-#include "datafile/upcalls.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "resources/messages/datafile.h"

@@ -1,8 +1,8 @@
 #include "datafile/access/cursor.h"
 
 #include "base/values/xval.h"
+#include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
-#include "datafile/upcalls.h"
 #include "datafile/xio.h"
 
 #include <algorithm>

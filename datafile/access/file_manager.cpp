@@ -1,7 +1,7 @@
 #include "datafile/access/file_manager.h"
 
 #include "base/abort.h"
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 #include "platform/sys/text.h"
 #include "resources/messages/datafile.h"
 

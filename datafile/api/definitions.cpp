@@ -5,7 +5,7 @@
 #include "base/text_utilities.h"
 #include "base/values/key_format.h"
 #include "datafile/detail/dispatch.h"
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 #include "platform/sys/text.h"
 
 #include <optional>

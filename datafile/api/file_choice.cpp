@@ -1,8 +1,8 @@
 // The choosing itself is the dialogs' work.
 #include "datafile/file_choice.h"
 
+#include "datafile/internal/hooks.h"
 #include "datafile/status.h"
-#include "datafile/upcalls.h"
 
 using namespace kn;
 

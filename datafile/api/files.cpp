@@ -1,10 +1,10 @@
 // The layer's start and end, and what opening a file asks beyond the file itself: its version, its password
 // and the operator's rights.
+#include "base/internal/hooks.h"
 #include "base/path.h"
 #include "base/semaphore.h"
-#include "base/upcalls.h"
 #include "datafile/detail/dispatch.h"
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

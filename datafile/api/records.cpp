@@ -1,7 +1,7 @@
 // The xio_ calls on headers, records and fields.
 #include "datafile/detail/dispatch.h"
 #include "datafile/file_block.h"
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 #include "platform/sys/clock.h"
 
 #include <atomic>

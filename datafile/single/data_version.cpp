@@ -1,8 +1,8 @@
 // Whether the running application accepts a file's data version. Versions are compared as texts.
+#include "base/internal/hooks.h"
 #include "base/library_function.h"
-#include "base/upcalls.h"
 #include "datafile/detail/file_table.h"
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 
 using namespace kn;
 using namespace kn::datafile;

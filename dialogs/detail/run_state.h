@@ -5,7 +5,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 
 namespace kn::dialogs {
 

@@ -1,6 +1,6 @@
 #include "formula/detail/binding.h"
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "base/values/key_format.h"
 #include "datafile/kniom.h"
 #include "datafile/marks.h"

@@ -1,8 +1,8 @@
 #include "formula/detail/messages.h"
 
+#include "base/internal/hooks.h"
 #include "base/io_error.h"
 #include "base/log.h"
-#include "base/upcalls.h"
 #include "formula/definitions.h"
 #include "screen/message_box.h"
 

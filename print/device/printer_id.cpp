@@ -1,7 +1,7 @@
 #include "print/device/printer_id.h"
 
 #include "base/abort.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/gui/classes/print_dialogs.h"
 #include "print/units.h"
 #include "resources/messages/screen.h"

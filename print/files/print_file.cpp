@@ -2,8 +2,8 @@
 
 #include "print/files/print_file.h"
 
+#include "base/internal/hooks.h"
 #include "base/log.h"
-#include "base/upcalls.h"
 #include "folders/security/scrambler.h"
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"

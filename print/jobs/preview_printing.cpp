@@ -7,7 +7,7 @@
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/text.h"
 #include "print/files/print_file.h"

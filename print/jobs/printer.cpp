@@ -4,9 +4,9 @@
 
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
+#include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/preferences.h"
-#include "base/upcalls.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/threads.h"
 #include "print/device/contexts.h"

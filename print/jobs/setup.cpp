@@ -2,8 +2,8 @@
 
 #include "print/jobs/job.h"
 
+#include "base/internal/hooks.h"
 #include "base/preferences.h"
-#include "base/upcalls.h"
 #include "print/fonts/job_fonts.h"
 #include "print/messages.h"
 #include "print/report/detail/pages.h"

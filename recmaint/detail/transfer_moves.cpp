@@ -5,7 +5,7 @@
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "datafile/xio.h"
 #include "platform/gui/windows/queue.h"
 #include "print/messages.h"

@@ -11,6 +11,7 @@ struct Fault {
         UnknownFileNumber = 3012,    // the file's number fills in its %s
         FileNotOpened = 3014,        // the file's abbreviation and code fill in its %s
         KeyChangeWithoutFile = 3016, // a key update's group of changes that names no file
+        NoScrambler = 3018,          // a secret was to be stored by a program without security
     };
 };
 

@@ -5,7 +5,7 @@
 #include "screen/detail/activation.h"
 #include "screen/detail/navigation.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 namespace kn::screen {
 

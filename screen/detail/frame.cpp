@@ -6,7 +6,7 @@
 #include "screen/detail/pictures.h"
 #include "screen/detail/placement.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 namespace kn::screen {
 

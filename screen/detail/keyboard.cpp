@@ -3,8 +3,8 @@
 #include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/window_table.h"
+#include "screen/internal/hooks.h"
 #include "screen/message_box.h"
-#include "screen/upcalls.h"
 
 namespace kn::screen {
 

@@ -3,7 +3,7 @@
 #include "platform/gui/windows/frames.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/window_table.h"
-#include "screen/upcalls.h"
+#include "screen/internal/hooks.h"
 
 namespace kn::screen {
 

@@ -1,7 +1,7 @@
 #include "screen/detail/window_table.h"
 
-#include "base/upcalls.h"
-#include "screen/upcalls.h"
+#include "base/internal/hooks.h"
+#include "screen/internal/hooks.h"
 
 namespace kn::screen {
 

@@ -3,7 +3,7 @@
 
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 
 namespace kn::select {
 

@@ -4,8 +4,7 @@
 #include "datafile/access/attachments.h"
 #include "datafile/access/bookmark.h"
 #include "datafile/access/file_manager.h"
-#include "select/conditions.h"
-#include "select/ranges.h"
+#include "datafile/internal/hooks.h"
 #include "tests/datafile/master_file.h"
 
 #include <random>
@@ -29,21 +28,29 @@ short PutRangeKey(int offset)
     return currentRange >= 1 && currentRange <= 3;
 }
 
+struct StandInSelection final : kn::datafile::SelectionHooks {
+    bool RecordMeets(short conditions, short, short, short, bool) const override
+    {
+        if (whileJudging)
+            std::exchange(whileJudging, nullptr)();
+        return Invoice() % conditions == 0;
+    }
+    bool InRanges(short) const override { return Invoice() >= 10 && Invoice() <= 32 && Invoice() % 10 <= 2; }
+    bool PutNextRangeStart(short) const override
+    {
+        currentRange = Invoice() / 10 + 1;
+        return PutRangeKey(0);
+    }
+    bool PutPreviousRangeEnd(short) const override
+    {
+        currentRange = Invoice() / 10;
+        return PutRangeKey(2);
+    }
+};
+
+const StandInSelection standInSelection;
+
 } // namespace
-
-short xc_meets_conditions(short conditions, short, short, short, short, short)
-{
-    if (whileJudging)
-        std::exchange(whileJudging, nullptr)();
-    return Invoice() % conditions == 0;
-}
-
-// clang-format off
-short xr_in_ranges(short) { return Invoice() >= 10 && Invoice() <= 32 && Invoice() % 10 <= 2; }
-void xr_position_to_range(short, short way) { currentRange = Invoice() / 10 + (way == kn::RangeDirection::Forward); }
-short xr_next_range(short) { return PutRangeKey(0); }
-short xr_prev_range(short) { return PutRangeKey(2); }
-// clang-format on
 
 namespace kn::test {
 namespace {
@@ -52,6 +59,7 @@ struct Cursors : MasterFile {
     Cursors()
     {
         selected = &file;
+        kn::datafile::SetSelectionHooks(&standInSelection);
         invoices.AttachColumn("INVOICE", number);
         invoices.AttachColumn("STATE", state);
     }
@@ -69,6 +77,8 @@ struct Cursors : MasterFile {
             numbers += std::to_string(Invoice()) + " ";
         return numbers;
     }
+
+    ~Cursors() override { kn::datafile::SetSelectionHooks(nullptr); }
 
     knioDataFileReference data{file};
     knioCursor invoices{data, kInvoice};

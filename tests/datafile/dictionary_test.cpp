@@ -243,7 +243,11 @@ TEST_F(Dictionaries, AFileOfTheOldFormatIsReadAndNotChanged)
     ASSERT_EQ(old.Read(1, {{"DAY", "1999-12-31"}}, 1), Status::Ok);
     EXPECT_EQ(old.Record(1), (Row{{"ID", "7"}, {"DAY", "1999-12-31"}}));
     EXPECT_STREQ(FullField(old, "DAY").description, "DAY");
-    EXPECT_EQ(xio_chg_password(old, "new"), Status::Incompatible);
+    {
+        // Without one a password is never handed over; this one is refused before it is stored.
+        const StandInScrambler scrambler;
+        EXPECT_EQ(xio_chg_password(old, "new"), Status::Incompatible);
+    }
     EXPECT_EQ(xio_deactivate_key(old, 1), Status::Incompatible);
 }
 

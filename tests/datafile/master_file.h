@@ -1,6 +1,7 @@
 // A new data file from tsm.dict.
 #pragma once
 
+#include "datafile/internal/hooks.h"
 #include "datafile/knio.h"
 #include "platform/sys/text.h"
 #include "tests/support/data_file.h"
@@ -14,6 +15,13 @@ inline constexpr char kPath[] = R"(C:\books.tsm)";
 
 enum RecordType : short { kCustomer = 1, kExtras, kInvoice };
 enum Key : short { kByTaxNumber = 1, kByAge, kByTag, kByPhone, kByState, kByChange };
+
+// Stands in for the security's scrambler, which leaves the text as it is, while it lives.
+struct StandInScrambler final : datafile::CompanyHooks {
+    StandInScrambler() { datafile::SetCompanyHooks(this); }
+    ~StandInScrambler() { datafile::SetCompanyHooks(nullptr); }
+    void Scramble(char*) const override {}
+};
 
 class MasterFile : public testing::Test {
 protected:

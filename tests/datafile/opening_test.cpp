@@ -1,9 +1,10 @@
-#include "appframe/application.h"
-#include "folders/security/operator.h"
+#include "base/internal/hooks.h"
+#include "base/version.h"
+#include "datafile/internal/hooks.h"
 #include "platform/sys/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
-#include "tests/support/application.h"
+#include "tests/support/watch.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +12,38 @@ namespace kn::test {
 namespace {
 
 using Opening = MasterFile;
+
+// Stands in for the running application, of its code and versions, while it lives.
+class RunningApplication final : public base::ApplicationHooks, public datafile::ApplicationHooks {
+public:
+    RunningApplication(const char* abbreviation, const char* version, const char* minimum)
+        : abbreviation_(abbreviation), version_(version), minimum_(minimum)
+    {
+        base::SetApplicationHooks(this);
+        datafile::SetApplicationHooks(this);
+    }
+    ~RunningApplication()
+    {
+        base::SetApplicationHooks(nullptr);
+        datafile::SetApplicationHooks(nullptr);
+    }
+
+    std::string ApplicationAbbreviation() const override { return abbreviation_; }
+    std::string ApplicationVersion() const override { return version_.String(true).str(); }
+    std::string MinDataVersion() const override { return minimum_.String(true).str(); }
+
+private:
+    std::string abbreviation_;
+    knVersion version_;
+    knVersion minimum_;
+};
+
+// Stands in for a process that runs in the background, while it lives.
+struct InTheBackground final : base::ApplicationHooks {
+    InTheBackground() { base::SetApplicationHooks(this); }
+    ~InTheBackground() { base::SetApplicationHooks(nullptr); }
+    bool InBackground() const override { return true; }
+};
 
 short TryCreate(const char* path, const char* dictionary)
 {
@@ -23,29 +56,14 @@ short TryCreate(const char* path, const char* dictionary)
     return status;
 }
 
-TEST_F(Opening, NeedsThePasswordAndTheRight)
+TEST_F(Opening, WithoutSecurityNoSecretIsStoredAndNoRightGranted)
 {
-    ASSERT_EQ(xio_chg_password(file, "sesame-1234-too-long"), Status::Ok);
-    EXPECT_EQ(TryOpen(), Status::WrongPassword);
-    EXPECT_EQ(TryOpen("SESAME-123"), Status::WrongPassword);
-    EXPECT_EQ(TryOpen("sesame-123"), Status::Ok);
-    ASSERT_EQ(xio_chg_security_id(file, "PAYROLL"), Status::Ok);
-    for (const auto& [user, status] :
-         {std::pair<xs_oper_def, short>{{.id = "ANN", .groups = {"SALES"}}, Status::NoAccess},
-          {{.id = "BOB", .groups = {"PAYROLL"}}, Status::Ok},
-          {{.id = "BOSS", .level = AccessLevel::Unrestricted}, Status::Ok},
-          {{.level = AccessLevel::Unrestricted}, Status::NoAccess}}) {
-        xs_set_oper_def(&user);
-        EXPECT_EQ(TryOpen(user.level == AccessLevel::Unrestricted ? "" : "sesame-123"), status) << user.id;
+    EXPECT_EXIT(xio_chg_password(file, "sesame"), testing::ExitedWithCode(1), "has no security");
+    {
+        const StandInScrambler scrambler;
+        ASSERT_EQ(xio_chg_security_id(file, "PAYROLL"), Status::Ok);
     }
-    EXPECT_EQ(xio_file_shared(file), 0) << "a refused file is closed again";
-
-    xio_file_def definition;
-    xio_get_def(file, &definition);
-    EXPECT_STREQ(definition.security_id, "PAYROLL");
-    EXPECT_STREQ(definition.path, R"(C:\BOOKS.TSM)");
-    for (const char* secret : {"sesame", "PAYROLL"})
-        EXPECT_EQ(Contents(kPath).find(secret), std::string::npos);
+    EXPECT_EQ(TryOpen(), Status::NoAccess);
 }
 
 TEST_F(Opening, TestsTheDataVersion)
@@ -64,11 +82,11 @@ TEST_F(Opening, TestsTheDataVersion)
                           {"AP", "5.9.10", "5.9.10", true},
                           {"AP", "6.0.1", "5.0.1", false},
                           {"AP", "6.0.1", "0.0.1", true}}) {
-        const knApplication application("Test", c.application, c.version, c.minimum);
+        const RunningApplication application(c.application, c.version, c.minimum);
         EXPECT_EQ(TryOpen(), c.opens ? Status::Ok : Status::Incompatible)
             << c.application << c.version << ' ' << c.minimum;
     }
-    const knApplication application("Test", "TS", "5.0.11", "5");
+    const RunningApplication application("TS", "5.0.11", "5");
     EXPECT_THROW(DataFile::Create(R"(C:\new.tsm)", "tsm"), std::runtime_error);
     EXPECT_FALSE(FileExists(R"(C:\new.tsm)"));
     EXPECT_THROW(DataFile::OpenDictionary("tsm"), std::runtime_error);
@@ -79,7 +97,7 @@ TEST_F(Opening, KeptDefinitionsServeOnlyTheirOwnDictionary)
     InstallDictionary("two", "dictionary TS M 5.0.10 Two\nheader h\nfield ONLY o date");
     DataFile::Create(R"(C:\two.tsm)", "two");
     file.Close();
-    const knApplication application("Test", "TS", "5.0.10", "5");
+    const RunningApplication application("TS", "5.0.10", "5");
     EXPECT_EQ(TryOpen(), Status::Ok);
     EXPECT_FALSE(xio_file_open(1));
     EXPECT_EQ(DataFile::Open(R"(C:\two.tsm)").Field("ONLY"), 1);
@@ -149,7 +167,7 @@ TEST_F(Opening, AStatusIsShownOrInTheBackgroundLogged)
     EXPECT_EQ(Watch(tell).shown, "No room on disk.\nFile at start.\rC:\\books.tsm\n");
 
     const Outcome outcome = Watch([&] {
-        const Application application({.background = true});
+        const InTheBackground background;
         tell();
     });
     EXPECT_THAT(outcome.shown, testing::Not(testing::HasSubstr("File")));

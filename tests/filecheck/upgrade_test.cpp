@@ -1,7 +1,7 @@
 // The upgrade of a data file to a newer dictionary and back, the compact, and what they leave when they
 // fail, are refused or are killed.
 
-#include "datafile/upcalls.h"
+#include "datafile/internal/hooks.h"
 #include "filecheck/detail/status_window.h"
 #include "folders/control.h"
 #include "platform/sys/faults.h"

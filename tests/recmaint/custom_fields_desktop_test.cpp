@@ -9,6 +9,7 @@
 #include "screen/window.h"
 #include "tests/recmaint/clients.h"
 #include "tests/support/application.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 #include "tests/support/desktop.h"
 #include "tests/support/field_definition.h"

@@ -8,6 +8,7 @@
 #include "folders/field_table.h"
 #include "recmaint/setup.h"
 #include "tests/screen/fixture.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
 namespace kn::test {

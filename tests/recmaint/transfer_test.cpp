@@ -21,6 +21,7 @@
 #include "select/ranges.h"
 #include "tests/macros/fixture.h"
 #include "tests/print/fixture.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
 #include <gmock/gmock.h>

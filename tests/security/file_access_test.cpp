@@ -15,6 +15,7 @@
 #include "screen/panels.h"
 #include "screen/window.h"
 #include "tests/security/fixture.h"
+#include "tests/support/control_file.h"
 #include "tests/support/data_file.h"
 
 #include <optional>

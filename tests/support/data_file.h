@@ -15,19 +15,6 @@ namespace kn::test {
 void InstallDictionary(std::string_view name, std::string_view source);
 // One that kn_add_dictionaries has compiled into "dict" in the build tree.
 void InstallBuiltDictionary(std::string_view name);
-// What the company control file of the current folder holds: the company (when named or given a folder
-// setting), and the folder where the files of each kind lie, which may then be given names of their own.
-struct CompanyControl {
-    std::string_view company;
-    short folderSetting = 0;
-    std::vector<std::string_view> kinds;
-    std::string_view directory;
-    bool mayBeNamed = false;
-};
-void MakeControlFile(const CompanyControl& control);
-// With the files of one kind.
-void MakeControlFile(std::string_view kind, std::string_view directory, std::string_view company = {});
-
 // Values by field name, as texts: a number in units of its last decimal ("1234"), a yes/no as "1" or "0",
 // a choice by its item's number, "1999-12-31" and "23:59:59".
 using Row = std::map<std::string, std::string>;

@@ -2,7 +2,7 @@
 // order, each with the separator that follows it. The last has none.
 #pragma once
 
-#include "base/upcalls.h"
+#include "base/internal/hooks.h"
 #include "base/values/detail/fixed_text.h"
 #include "base/values/key_format.h"
 #include "resources/messages/base.h"

@@ -5,8 +5,8 @@
 #include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/window_table.h"
 #include "screen/field_size.h"
+#include "screen/internal/hooks.h"
 #include "screen/message_box.h"
-#include "screen/upcalls.h"
 
 namespace kn::screen {
 

@@ -10,9 +10,9 @@
 #include "screen/detail/procedures.h"
 #include "screen/detail/window.h"
 #include "screen/drawing.h"
+#include "screen/internal/hooks.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
-#include "screen/upcalls.h"
 
 namespace kn::screen {
 

@@ -4,8 +4,8 @@
 #include "screen/detail/fields/reveal.h"
 #include "screen/detail/panel_art.h"
 #include "screen/detail/window_table.h"
+#include "screen/internal/hooks.h"
 #include "screen/key_fields.h"
-#include "screen/upcalls.h"
 
 namespace kn::screen {
 
