@@ -1,4 +1,4 @@
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 
 namespace kn::framework {
 

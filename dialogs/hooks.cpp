@@ -1,4 +1,4 @@
-#include "dialogs/hooks.h"
+#include "dialogs/internal/hooks.h"
 
 namespace kn::dialogs {
 

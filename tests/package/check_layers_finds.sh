@@ -9,7 +9,7 @@ mkdir -p "$work"/{platform/sys,base,recmgr,screen,install}
 echo '#include "screen/window.h"' >"$work/base/up.cpp"
 printf '#include "platform/sys/file.h"\n#include "base/log.h"\n' >"$work/recmgr/beside.cpp"
 echo '#include "base/log.h"' >"$work/install/setup.cpp"
-echo '#include "recmgr/ixf.h"' >"$work/base/back.cpp"
+echo '#include "recmgr/internal/ixf.h"' >"$work/base/back.cpp"
 echo '#include "resources/messages/base.h"' >"$work/screen/window.cpp"
 
 if found=$("$1" "$work"); then

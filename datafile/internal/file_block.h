@@ -5,7 +5,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/knio.h"
 #include "platform/sys/file.h"
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 #include <memory>
 
