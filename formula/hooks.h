@@ -2,7 +2,8 @@
 // in the ranges of a range set and meet a condition set, and a formula typed into an entry window refers
 // to the primary group of its pick list. The calls are those of select/ranges.h, select/conditions.h and
 // the pick lists of formula/picker_list.h, which the selection keeps and sets as its library is loaded
-// (select/formula_hooks.cpp).
+// (select/formula_hooks.cpp). Until then no pick list has a group, and a range or condition set, which only
+// the selection makes, ends the program with a fatal message (formula/hooks.cpp).
 #pragma once
 
 struct xr_range_def;
