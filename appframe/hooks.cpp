@@ -1,7 +1,7 @@
 #include "appframe/hooks.h"
 
 #include "base/abort.h"
-#include "resources/messages/framework.h"
+#include "resources/messages/appframe.h"
 
 namespace kn::framework {
 

@@ -1,4 +1,4 @@
-// The numbers of the fatal messages of appframe/, whose texts lie in framework.err beside this file (its
+// The numbers of the fatal messages of appframe/, whose texts lie in appframe.err beside this file (its
 // macros and task file have their own).
 #pragma once
 
