@@ -2,6 +2,7 @@
 // loaded.
 
 #include "formula/internal/hooks.h"
+#include "formula/picker_list.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 
@@ -17,6 +18,8 @@ namespace {
         .recordOfRanges = xr_get_rec_num,
         .inRanges = xr_in_ranges,
         .meetsConditions = xc_meets_conditions,
+        .pickerGroupCount = xle_num_groups,
+        .pickerGroup = xle_get_group_def,
     };
     return true;
 }();
