@@ -21,6 +21,13 @@ struct Fault {
         BadArgumentType = 1732,
         NotAnEntryWindow = 1734,
         NoCustomItemFunction = 1736,
+        // Of the record sort.
+        SortFile = 5102,
+        TooManySorts = 5104,
+        BadSortSection = 5106,
+        SortNotKept = 5108,
+        NoSortCallback = 5110,
+        BadSortHandle = 5112,
         BadAccumulation = 9999,
     };
 };
