@@ -181,12 +181,6 @@ struct QueueStepImage {
     kn::Bytes ranges, conditions, printers, options, description;
 };
 
-std::string InitialCaps(std::string text)
-{
-    x_init_caps(text.data());
-    return text;
-}
-
 class QueueConversion {
 public:
     QueueConversion(std::string_view path, const knCkRbldSink& sink) : path_(path), sink_(sink) {}
@@ -537,7 +531,7 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
         Report("      Data files:");
         for (const QueueEntry& entry : step.entries) {
             std::string line = "         " + kn::ToUpper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
-                               InitialCaps(std::string(kn::TextOf(entry.description))) + " file";
+                               kn::InitialCapitals(std::string(kn::TextOf(entry.description))) + " file";
             if (entry.names[0][0] != '\0') {
                 line += entry.num_files == 2 ? " names: " : " name: ";
                 for (int which = 0; which < entry.num_files; ++which) {
