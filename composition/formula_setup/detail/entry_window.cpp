@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kn::formula {
+using namespace kn::formula;
+
+namespace kn::composition {
 namespace {
 
 constexpr short kKeyboardHelp = 1001;
@@ -761,10 +763,10 @@ void EntryWindow::Relayout(short rows, short columns)
         Hide();
 }
 
-} // namespace kn::formula
+} // namespace kn::composition
 
 using namespace kn;
-using namespace kn::formula;
+using namespace kn::composition;
 
 short xf_init_formula_setup(short task, xf_setup_def* setup)
 {
