@@ -28,8 +28,8 @@
 #include <optional>
 #include <vector>
 
-using kn::macros::OldStep;
-using kn::macros::QueueResult;
+using kn::composition::macros::OldStep;
+using kn::composition::macros::QueueResult;
 
 namespace {
 
@@ -51,7 +51,7 @@ struct QueueStep {
     char range_levels[51];
     int16_t range_other_files[5];
     int16_t num_ranges;
-    kn::macros::OldStepRest rest;
+    kn::composition::macros::OldStepRest rest;
 };
 static_assert(sizeof(QueueStep) == 505);
 
@@ -280,7 +280,7 @@ std::optional<Failure> QueueConversion::Convert()
         return kCannotCreate;
     }
     xm_header_def newHeader{};
-    kn::CopyText(newHeader.version, kn::macros::kLastOldVersion);
+    kn::CopyText(newHeader.version, kn::composition::macros::kLastOldVersion);
     newHeader.num_steps = header.num_steps;
     if (!macro_.WriteAt(0, &newHeader, sizeof newHeader))
         return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;

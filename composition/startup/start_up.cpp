@@ -92,7 +92,7 @@ void knApplication::ProcessCommandLine()
     if (first == "macro") {
         _xm_set_status(RunningMacro);
         if (argumentCount_ > kMacroCopyArgument)
-            macros::TakeCopyInPlay(arguments_[kMacroCopyArgument]);
+            composition::macros::TakeCopyInPlay(arguments_[kMacroCopyArgument]);
     }
     modes_.background = first == "background" || xm_get_status() == RunningMacro;
 }
