@@ -2,6 +2,8 @@
 // them through these tables; the features set theirs in folders/framework_hooks.cpp, the composition its
 // own in composition/framework_hooks.cpp, each as its library is loaded, before a program makes its
 // application object. So the framework links alone, and nothing of it names a feature or the composition.
+// Until a layer sets its own, each slot answers as a program without that layer would, or ends it with a
+// fatal message that names what it needs (appframe/hooks.cpp).
 #pragma once
 
 #include "platform/gui/classes/win_app.h"

@@ -1,7 +1,14 @@
 #include "dialogs/hooks.h"
 
+#include "base/abort.h"
+#include "resources/messages/dialogs.h"
+
 namespace kn::dialogs {
 
-FileCheckHooks fileCheckHooks;
+constinit FileCheckHooks fileCheckHooks = {
+    .upgradeFile = [](short, const char*, bool) -> short {
+        Fatal(Fault::NoFileCheck, "Upgrading a file of an older dictionary");
+    },
+};
 
 } // namespace kn::dialogs

@@ -4,6 +4,7 @@
 #include "formula/detail/compiler/compiler.h"
 #include "formula/detail/formula_text.h"
 #include "formula/formula.h"
+#include "formula/hooks.h"
 #include "formula/picker_list.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
@@ -13,9 +14,9 @@ namespace {
 
 std::optional<xf_group_def> MainGroup(short list)
 {
-    for (short number = 1; list != 0 && number <= xle_num_groups(list); ++number) {
+    for (short number = 1; list != 0 && number <= selectionHooks.pickerGroupCount(list); ++number) {
         xle_group_def group{};
-        xle_get_group_def(list, number, &group);
+        selectionHooks.pickerGroup(list, number, &group);
         if (!group.primary)
             continue;
         xf_group_def reference{.file = group.file,

@@ -1,9 +1,13 @@
 // What the formulas ask of the record selection above them: a group scan reads only the records that lie
-// in the ranges of a range set and meet a condition set. The calls are those of select/ranges.h and
-// select/conditions.h, which the selection sets as its library is loaded (select/formula_hooks.cpp).
+// in the ranges of a range set and meet a condition set, and a formula typed into an entry window refers
+// to the primary group of its pick list. The calls are those of select/ranges.h, select/conditions.h and
+// the pick lists of formula/picker_list.h, which the selection keeps and sets as its library is loaded
+// (select/formula_hooks.cpp). Until then no pick list has a group, and a range or condition set, which only
+// the selection makes, ends the program with a fatal message (formula/hooks.cpp).
 #pragma once
 
 struct xr_range_def;
+struct xle_group_def;
 
 namespace kn::formula {
 
@@ -17,6 +21,8 @@ struct SelectionHooks {
     short (*inRanges)(short ranges) = nullptr;
     short (*meetsConditions)(short conditions, short file, short record_type, short reserved,
                              short skip_unlinked, short read_related) = nullptr;
+    short (*pickerGroupCount)(short list) = nullptr;
+    void (*pickerGroup)(short list, short group, xle_group_def* definition) = nullptr;
 };
 
 extern SelectionHooks selectionHooks;

@@ -1,6 +1,7 @@
 // The selection's answers to what the formulas ask of it (formula/hooks.h), set as the library is loaded.
 
 #include "formula/hooks.h"
+#include "formula/picker_list.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 
@@ -16,6 +17,8 @@ namespace {
         .recordOfRanges = xr_get_rec_num,
         .inRanges = xr_in_ranges,
         .meetsConditions = xc_meets_conditions,
+        .pickerGroupCount = xle_num_groups,
+        .pickerGroup = xle_get_group_def,
     };
     return true;
 }();

@@ -8,6 +8,7 @@ struct Fault {
         NoSuchFileCode = 2702, // a mask or a code outside the codes of the data file's type
         BadMergeFileIndex = 2704,
         NoFileTypeName = 2706, // %s: the type of data file
+        NoFileCheck = 2708,    // %s: what was asked of the file check
     };
 };
 

@@ -21,6 +21,7 @@ struct Fault {
         BadArgumentType = 1732,
         NotAnEntryWindow = 1734,
         NoCustomItemFunction = 1736,
+        NoSelection = 1738, // %s: what was asked of the record selection
         // Of the record sort.
         SortFile = 5102,
         TooManySorts = 5104,

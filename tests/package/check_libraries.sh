@@ -13,6 +13,12 @@ declare -A below=(
     [bin/recmgr_tests]="knrecmgr knsys"
     [bin/datafile_tests]="kndatafile knbase knrecmgr knsys kngui"
 )
+# Above the screen the libraries lie in one row: each may need those before it.
+allowed="knscreen kndatafile knbase knrecmgr knsys kngui"
+for library in knframework knfolders kndialogs knformula knselect knprint knrecmaint knfilecheck kncomposition; do
+    below[lib/lib$library.so]=$allowed
+    allowed+=" $library"
+done
 status=0
 for file in "${!below[@]}"; do
     for needed in $(readelf -d "$file" | sed -n 's/.*Shared library: \[lib\(kn[a-z]*\)\.so\]/\1/p'); do
