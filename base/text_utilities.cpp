@@ -77,6 +77,12 @@ void x_init_caps(char* text)
             *text = ToUpper(*text);
 }
 
+std::string kn::InitialCapitals(std::string text)
+{
+    x_init_caps(text.data());
+    return text;
+}
+
 void x_pluralize(char* word)
 {
     Put(word, Plural(word));

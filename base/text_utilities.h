@@ -3,6 +3,8 @@
 
 #include "platform/sys/cstring.h"
 
+#include <string>
+
 void x_capitalize(char* text);
 void x_lower_case(char* text);
 // The first character and each one after a blank.
@@ -33,6 +35,9 @@ int x_cstring_find_last_of(const CString& text, const char* set);
 void x_cstring_trim(CString& text, short side, char character);
 
 namespace kn {
+
+// A copy with x_init_caps applied.
+std::string InitialCapitals(std::string text);
 
 struct TrimSide {
     enum : short { Start = 0, End = 1, Both = 2 };

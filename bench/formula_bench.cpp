@@ -62,7 +62,7 @@ void Compute(short file)
         bench::Keep(fetch(kQuantity) > 10 ? fetch(kPrice) / 100 + fetch(kCharge) / 100 : 0);
 }
 
-formula::FormulaEditor* editor = nullptr;
+composition::FormulaEditor* editor = nullptr;
 
 short OnEditorMessage(short, short message, short, short, short a3, short a4, short)
 {
@@ -94,7 +94,7 @@ double SecondsToType(gui::TestDriver& user, size_t length)
     CopyText(item.text, "Amount");
     entry.items.push_back(item);
     CopyText(entry.text, FormulaOfLength(length));
-    formula::FormulaEditor ours(entry);
+    composition::FormulaEditor ours(entry);
     editor = &ours;
     ours.Open(window);
     ours.Load();

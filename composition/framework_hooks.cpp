@@ -28,8 +28,8 @@ namespace {
         .startUp = ApplicationParts::StartUp,
         .closeSubsystems = ApplicationParts::CloseSubsystems,
         .startBackgroundProcess = kn::composition::StartBackgroundProcess,
-        .endStepRecording = kn::macros::EndStepRecording,
-        .convertMacro = kn::macros::ConvertMacro,
+        .endStepRecording = kn::composition::macros::EndStepRecording,
+        .convertMacro = kn::composition::macros::ConvertMacro,
     };
     kn::check::compositionHooks.convertQueue = xm_convert_queue;
     return true;

@@ -27,13 +27,6 @@ bool IsAttachment(int32_t number)
     return number > kLinksNumberOffset;
 }
 
-// A search that found nothing answers kNotFound; one that could not look, a failure of its own, which tells
-// nothing of the entry looked for.
-bool ReadFailed(int result)
-{
-    return result < kOk && result != kNotFound;
-}
-
 // A walk that ends on a read error has not passed, whatever the sink made of the status.
 int Failed(short status, knCkRbldEvent& event, const knCkRbldSink& sink)
 {

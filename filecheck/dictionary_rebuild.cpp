@@ -107,9 +107,10 @@ bool Found(int result)
     return result >= kOk || result == kBufferTooShort;
 }
 
-bool ReadFailed(int result)
+// Neither found, a record cut short included, nor not there: the scan cannot go on.
+bool ScanFailed(int result)
 {
-    return result < kOk && result != kNotFound && result != kBufferTooShort;
+    return !Found(result) && result != kNotFound;
 }
 
 std::string WithoutTrailingBlanks(std::string text)
@@ -269,7 +270,7 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
             Say(kMoreRecordTypes);
             return false;
         }
-        if (ReadFailed(first))
+        if (ScanFailed(first))
             return failed(first);
     }
     char data[kMaxRecordLength + 1];
@@ -283,7 +284,7 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
             data[length] = '\0';
             misread += !KeyEntryFits(block, cb_, key, data, cb_->record_size == length ? length : 0);
         }
-        if (ReadFailed(result))
+        if (ScanFailed(result))
             return failed(result);
         if (misread * kMisreadShare > sampled) {
             Say(kMoreRecordTypes);
@@ -310,7 +311,7 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
                        !ValuesFit(checker, block, type, rules);
             cb_->cursors[index] = place;
         }
-        if (ReadFailed(result))
+        if (ScanFailed(result))
             return failed(result);
         if (misread * kMisreadShare > sampled) {
             Say(Format("Records of type %d do not read as stored under '.dct' file's layout", type));

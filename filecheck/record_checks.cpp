@@ -36,12 +36,6 @@ std::string CursorKey(const ixf_control_block* cb, int index)
     return std::string(key, strnlen(key, kn::recmgr::kSegmentRoom));
 }
 
-// A search that found nothing answers kNotFound; one that could not look, a failure of its own.
-bool ReadFailed(int result)
-{
-    return result < kOk && result != kNotFound;
-}
-
 short RelativePosition(ixf_control_block* cb, int index)
 {
     ixf_get_position(cb, index);
@@ -168,6 +162,11 @@ short knRecordCkRbld::LoadFieldChecks(const knio_rec_entry& entry)
         fieldOptions_[place].FillFrom(definition);
     }
     return Status::Ok;
+}
+
+bool kn::check::ReadFailed(int result)
+{
+    return result < kOk && result != kNotFound;
 }
 
 short kn::check::UserDefinedParent(const knio_file_block& block, short type, const knio_rec_entry& entry)

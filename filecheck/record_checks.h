@@ -18,6 +18,10 @@ namespace kn::check {
 // that is not user-defined or when no type qualifies.
 short UserDefinedParent(const knio_file_block& block, short type, const knio_rec_entry& entry);
 
+// A search of the record manager that found nothing answers kNotFound; one that could not look, a failure of
+// its own, which tells nothing of the entry looked for.
+bool ReadFailed(int result);
+
 } // namespace kn::check
 
 class knRecordCkRbld {

@@ -47,9 +47,9 @@ bool OnEntry(int result)
 
 // Whether a walk of the rejects file stopped at a read that failed rather than at its end: the records not
 // reached would stay there untold, or out of the copy.
-bool ReadFailed(int result)
+bool WalkFailed(int result)
 {
-    return !OnEntry(result) && result != kNotFound;
+    return ReadFailed(result) && !OnEntry(result);
 }
 
 // The stored whole number with its sign, commas in the whole part and the point before the decimals.
@@ -178,7 +178,7 @@ bool knFileCkRbld::LeftInRejects(bool& left)
 {
     for (int index = kHeaderIndex; index <= kAttachmentIndex; ++index) {
         const int result = ixf_first(rejectsCb_.get(), index, nullptr, 0);
-        if (ReadFailed(result))
+        if (WalkFailed(result))
             return EngineFailed(result);
         if (OnEntry(result)) {
             left = true;
@@ -199,7 +199,7 @@ bool knFileCkRbld::RestoreFileCode()
     uint8_t rejected[kControlRecordSize] = {};
     ixf_control_block* cb = rejectsCb_.get();
     const int found = ixf_find(cb, kDictionaryIndex, kSectionKey, kControlSection, rejected, sizeof rejected);
-    if (ReadFailed(found))
+    if (WalkFailed(found))
         return EngineFailed(found);
     // A near result is another dictionary record.
     if (!OnEntry(found) || found == kGreaterNumber || found == kGreaterKey ||
@@ -259,7 +259,7 @@ bool knFileCkRbld::ReportRejectedHeaders()
 {
     ixf_control_block* cb = rejectsCb_.get();
     if (const int first = ixf_first(cb, kHeaderIndex, nullptr, 0); !OnEntry(first))
-        return !ReadFailed(first) || EngineFailed(first);
+        return !WalkFailed(first) || EngineFailed(first);
     const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Headers");
     if (answer == Answer::Stop)
         return false;
@@ -295,7 +295,7 @@ bool knFileCkRbld::ReportRejectedHeaders()
         if (listed == Answer::Stop)
             return false;
     }
-    return !ReadFailed(result) || EngineFailed(result);
+    return !WalkFailed(result) || EngineFailed(result);
 }
 
 bool knFileCkRbld::RestoreRejectedRecords()
@@ -306,7 +306,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
     for (short type = 1; type <= block.control.record_types; ++type) {
         const int index = Definitions::RecordIndex(type);
         if (const int first = ixf_first(cb, index, nullptr, 0); !OnEntry(first)) {
-            if (ReadFailed(first))
+            if (WalkFailed(first))
                 return EngineFailed(first);
             continue;
         }
@@ -353,7 +353,7 @@ bool knFileCkRbld::RestoreRejectedRecords()
                 return false;
         }
         event_.SetText2({});
-        if (ReadFailed(result))
+        if (WalkFailed(result))
             return EngineFailed(result);
         // What went back is no longer a reject.
         for (const auto& [key, number] : restored)
@@ -546,7 +546,7 @@ bool knFileCkRbld::ReportRejectedNotes()
 {
     ixf_control_block* cb = rejectsCb_.get();
     if (const int first = ixf_first(cb, kAttachmentIndex, nullptr, 0); !OnEntry(first))
-        return !ReadFailed(first) || EngineFailed(first);
+        return !WalkFailed(first) || EngineFailed(first);
     const int answer = Tell(sink_, event_, EventKind::DuplicatesDeleted, "Notes");
     if (answer == Answer::Stop)
         return false;

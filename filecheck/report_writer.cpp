@@ -314,13 +314,6 @@ const ProblemText* PlainProblem(int32_t kind)
     return nullptr;
 }
 
-std::string CompanyName()
-{
-    xc_control_def control{};
-    xc_get_control_def(&control);
-    return std::string(TextOf(control.name));
-}
-
 // A version of five characters, such as 5.0.9, compares as 5.0.09.
 std::string Comparable(std::string version)
 {

@@ -268,13 +268,6 @@ void CheckFile(knVavoVedavuState& state, knCkRbldEventHandler& writer, const std
     }
 }
 
-std::string CompanyName()
-{
-    xc_control_def control{};
-    xc_get_control_def(&control);
-    return std::string(TextOf(control.name));
-}
-
 } // namespace
 
 void knFileLocationDir(const char* type, char* path)

@@ -6,6 +6,8 @@
 #include "folders/control_records.h"
 #include "platform/sys/cstring.h"
 
+#include <string>
+
 class knControlFile;
 
 namespace kn {
@@ -15,6 +17,9 @@ struct ControlFileMode {
 };
 
 inline constexpr short kControlFileNotOpen = -1;
+
+// The name of the open folder's company, from the copy.
+std::string CompanyName();
 
 } // namespace kn
 

@@ -4,6 +4,7 @@
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/control_file.h"
+#include "platform/sys/text.h"
 
 #include <memory>
 
@@ -47,6 +48,11 @@ void xc_init_control_file()
 void xc_get_control_def(xc_control_def* record)
 {
     *record = Settings().Record();
+}
+
+std::string kn::CompanyName()
+{
+    return std::string(TextOf(Settings().Record().name));
 }
 
 void xc_put_control_def(const xc_control_def* record)

@@ -43,12 +43,6 @@ constexpr short kDescriptionLength = 15, kListWidth = 15, kListLines = 6;
 constexpr short kHeadingRow = 2, kListHeadingColumn = 51;
 enum Button : short { kFormat = 11, kCustomList = 12 };
 
-std::string Capitalised(std::string text)
-{
-    x_init_caps(text.data());
-    return text;
-}
-
 class DescriptionsWindow {
 public:
     // Answers the frame, which may be closed again already when there is nothing to show.
@@ -104,7 +98,7 @@ private:
         const auto line = static_cast<short>(index + 1);
         const std::string label = row.application.empty() ? row.defaults.description
                                                           : row.application + ' ' + row.defaults.description;
-        xw_wr_string(list_, line, Column::Label, TextKind::Left, 0, 0, Capitalised(label).c_str());
+        xw_wr_string(list_, line, Column::Label, TextKind::Left, 0, 0, InitialCapitals(label).c_str());
 
         row.fields.description = AppendField({.type = FieldType::Alpha,
                                               .row = line,
@@ -507,7 +501,7 @@ private:
         cListContainer list;
         cl_string_to_cListContainer(lists_[row.number].c_str(), list);
         const std::string caption = (row.application.empty() ? "" : row.application + ' ') +
-                                    Capitalised(FieldText(list_, row.fields.description)) + ':';
+                                    InitialCapitals(FieldText(list_, row.fields.description)) + ':';
         xcl_run_custom_list_dialog(caption.c_str(), row.maxWidth, &list, row.application.c_str(), row.number);
         CString text;
         cl_cListContainer_to_string(list, text);
@@ -559,7 +553,7 @@ private:
             if (const FieldForm typed = Typed(row); typed != row.current) {
                 if (typed.capitals != row.current.capitals)
                     xw_wr_message(list_, MessageKind::Warning,
-                                  ("Changing the " + Capitalised(typed.description) +
+                                  ("Changing the " + InitialCapitals(typed.description) +
                                    " Capitals\roption may cause incompatibilities with existing data.")
                                       .c_str());
                 row.current = typed;

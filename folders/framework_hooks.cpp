@@ -10,16 +10,7 @@
 #include "folders/security/scrambler.h"
 #include "platform/sys/text.h"
 
-#include <cstring>
-
 namespace {
-
-CString CompanyName()
-{
-    xc_control_def company;
-    xc_get_control_def(&company);
-    return std::string_view(company.name, strnlen(company.name, sizeof company.name));
-}
 
 std::string FolderOfKind(const char* kind)
 {
@@ -37,7 +28,7 @@ bool RestrictedOperator()
 [[maybe_unused]] const bool kHooksSet = [] {
     kn::framework::featureHooks = {
         .applicationInstalled = [](const char* code) { return xa_appl_installed(code) != 0; },
-        .companyName = CompanyName,
+        .companyName = [] { return CString(kn::CompanyName()); },
         .folderOfKind = FolderOfKind,
         .restrictedOperator = RestrictedOperator,
         .taskAllowed = [](unsigned short id) { return xs_option_allowed(id, nullptr) == 1; },

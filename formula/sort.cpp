@@ -6,11 +6,11 @@
 #include "base/internal/hooks.h"
 #include "datafile/status.h"
 #include "formula/detail/record_sort.h"
-#include "resources/messages/recmaint.h"
+#include "resources/messages/formula.h"
 #include "screen/message_box.h"
 
 using namespace kn;
-using namespace kn::recmaint;
+using namespace kn::formula;
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr short kMaxSorts = 10;
 
 HandleTable<RecordSort>& Sorts()
 {
-    static HandleTable<RecordSort> sorts(kMaxSorts, Fault::BadHandle);
+    static HandleTable<RecordSort> sorts(kMaxSorts, Fault::BadSortHandle);
     return sorts;
 }
 
@@ -71,7 +71,7 @@ short xs_rd_percentage(short sort)
 void xs_reset_sort(short sort)
 {
     if (!Sorts().Checked(sort).Definition().keep)
-        Fatal(Fault::NotKept);
+        Fatal(Fault::SortNotKept);
     Sorts().Checked(sort).Reset();
 }
 

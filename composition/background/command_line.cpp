@@ -2,7 +2,7 @@
 
 #include "composition/startup/detail/command_line.h"
 
-namespace kn::background {
+namespace kn::composition::background {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> ServerCommand(const Handover& handover, const std::st
     return handover.debug ? line : line.substr(1);
 }
 
-} // namespace kn::background
+} // namespace kn::composition::background

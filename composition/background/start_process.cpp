@@ -16,7 +16,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 
-using namespace kn::background;
+using namespace kn::composition::background;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-using kn::dialogs::CustomizeGeneralPage;
-using kn::dialogs::CustomizeStatusBarPage;
-using kn::dialogs::CustomizeToolbarPage;
+using kn::composition::CustomizeGeneralPage;
+using kn::composition::CustomizeStatusBarPage;
+using kn::composition::CustomizeToolbarPage;
 
 namespace {
 
@@ -117,7 +117,7 @@ UINT FirstCommand(HMENU menu)
 
 } // namespace
 
-std::string kn::dialogs::JoinTokens(const std::vector<CString>& tokens)
+std::string kn::composition::JoinTokens(const std::vector<CString>& tokens)
 {
     std::string joined;
     for (const CString& token : tokens) {
@@ -321,7 +321,7 @@ BOOL CustomizeToolbarPage::OnApply()
             if (tool.checked)
                 tokens.push_back(TokenOf(*tool.command));
     xpref_put_string(PrefStore::User, ApplicationSection(), "ToolBar",
-                     kn::dialogs::JoinTokens(tokens).c_str());
+                     kn::composition::JoinTokens(tokens).c_str());
     if (Frame())
         Frame()->ToolBar().Update();
     return knPropertyPage::OnApply();
@@ -377,7 +377,7 @@ BOOL CustomizeStatusBarPage::OnApply()
 {
     if (!tokens_.empty())
         xpref_put_string(PrefStore::User, ApplicationSection(), "StatusBar",
-                         kn::dialogs::JoinTokens(tokens_).c_str());
+                         kn::composition::JoinTokens(tokens_).c_str());
     if (Frame())
         Frame()->StatusBar().Update();
     return knPropertyPage::OnApply();

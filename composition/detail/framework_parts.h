@@ -15,10 +15,10 @@ bool StartBackgroundProcess(knTask& task, CString& message);
 
 } // namespace kn::composition
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 // Closes the step that is being recorded or changed, in the macros window that records it.
 void EndStepRecording(int32_t status);
 short ConvertMacro(const char* path);
 
-} // namespace kn::macros
+} // namespace kn::composition::macros

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-using kn::macros::OldStep;
+using kn::composition::macros::OldStep;
 
 namespace {
 
@@ -236,11 +236,12 @@ public:
         if (!old_.ReadAt(0, &header, sizeof header))
             return kCannotRead;
         const std::string_view version = kn::TextOf(header.version);
-        if (version != kn::macros::kOldVersion && version != kn::macros::kLastOldVersion)
+        if (version != kn::composition::macros::kOldVersion &&
+            version != kn::composition::macros::kLastOldVersion)
             return kUnknownFormat;
         if (header.num_steps < 0 || header.num_steps > kn::macros::kMaxSteps)
             return kNoStep;
-        const bool versionFour = version == kn::macros::kOldVersion;
+        const bool versionFour = version == kn::composition::macros::kOldVersion;
 
         created_ = kn::File(newPath_, kn::kReadWrite, 0, CREATE_ALWAYS, kn::Audience::Group);
         if (!created_)
@@ -308,7 +309,7 @@ private:
 
 } // namespace
 
-short kn::macros::ConvertMacro(const char* path)
+short kn::composition::macros::ConvertMacro(const char* path)
 {
     Conversion conversion(kn::TextOrEmpty(path));
     const std::optional<Refusal> refused = conversion.Run();

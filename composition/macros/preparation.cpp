@@ -218,7 +218,7 @@ bool AskDate(const xm_window_def& macro, short step)
 
 } // namespace
 
-bool kn::macros::PrepareDataFiles(xm_window_def& macro)
+bool kn::composition::macros::PrepareDataFiles(xm_window_def& macro)
 {
     for (short step = 0; step < xm_step_count(); ++step) {
         if (xm_step_record(step)->num_files == 0)
@@ -236,7 +236,7 @@ bool kn::macros::PrepareDataFiles(xm_window_def& macro)
     return true;
 }
 
-bool kn::macros::PrepareDates(xm_window_def& macro)
+bool kn::composition::macros::PrepareDates(xm_window_def& macro)
 {
     for (short step = 0; step < xm_step_count(); ++step) {
         xm_step_def record = *xm_step_record(step);
@@ -257,7 +257,7 @@ bool kn::macros::PrepareDates(xm_window_def& macro)
     return true;
 }
 
-bool kn::macros::PreparePrinters(xm_window_def& macro)
+bool kn::composition::macros::PreparePrinters(xm_window_def& macro)
 {
     for (short step = 0; step < xm_step_count(); ++step) {
         if (xm_step_record(step)->num_printers == 0)
@@ -289,7 +289,7 @@ bool kn::macros::PreparePrinters(xm_window_def& macro)
 
 // A step function may record more options, so the step goes back in its place with the steps after
 // it moved, not over them.
-bool kn::macros::CallStepFunctions(xm_window_def& macro)
+bool kn::composition::macros::CallStepFunctions(xm_window_def& macro)
 {
     for (short step = 0; step < xm_step_count(); ++step) {
         const xm_step_def& record = *xm_step_record(step);

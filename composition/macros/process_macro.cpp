@@ -108,7 +108,7 @@ Played StartStepTask()
 }
 
 // The copy is nobody else's to delete, from the login on, until it is handed on: a refused login or an
-// abort deletes it too (kn::macros::CloseMacroLayer).
+// abort deletes it too (kn::composition::macros::CloseMacroLayer).
 void DeleteCopy()
 {
     DeleteFile(std::exchange(CurrentState().copyInPlay, {}));
@@ -230,12 +230,12 @@ void RunMacroFile(const knApplication& application, Arguments& arguments)
 
 } // namespace
 
-void kn::macros::TakeCopyInPlay(std::string_view path)
+void kn::composition::macros::TakeCopyInPlay(std::string_view path)
 {
     CurrentState().copyInPlay = path;
 }
 
-void kn::macros::CloseMacroLayer()
+void kn::composition::macros::CloseMacroLayer()
 {
     if (CurrentState().copyInPlay.empty())
         return;

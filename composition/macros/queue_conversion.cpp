@@ -28,8 +28,8 @@
 #include <optional>
 #include <vector>
 
-using kn::macros::OldStep;
-using kn::macros::QueueResult;
+using kn::composition::macros::OldStep;
+using kn::composition::macros::QueueResult;
 
 namespace {
 
@@ -51,7 +51,7 @@ struct QueueStep {
     char range_levels[51];
     int16_t range_other_files[5];
     int16_t num_ranges;
-    kn::macros::OldStepRest rest;
+    kn::composition::macros::OldStepRest rest;
 };
 static_assert(sizeof(QueueStep) == 505);
 
@@ -181,12 +181,6 @@ struct QueueStepImage {
     kn::Bytes ranges, conditions, printers, options, description;
 };
 
-std::string InitialCaps(std::string text)
-{
-    x_init_caps(text.data());
-    return text;
-}
-
 class QueueConversion {
 public:
     QueueConversion(std::string_view path, const knCkRbldSink& sink) : path_(path), sink_(sink) {}
@@ -286,7 +280,7 @@ std::optional<Failure> QueueConversion::Convert()
         return kCannotCreate;
     }
     xm_header_def newHeader{};
-    kn::CopyText(newHeader.version, kn::macros::kLastOldVersion);
+    kn::CopyText(newHeader.version, kn::composition::macros::kLastOldVersion);
     newHeader.num_steps = header.num_steps;
     if (!macro_.WriteAt(0, &newHeader, sizeof newHeader))
         return GetLastError() == ERROR_DISK_FULL ? kDiskFull : kCannotWrite;
@@ -537,7 +531,7 @@ void QueueConversion::ReportDetails(const QueueStepImage& step)
         Report("      Data files:");
         for (const QueueEntry& entry : step.entries) {
             std::string line = "         " + kn::ToUpper(kn::TextOf(entry.kind).substr(0, 2)) + " " +
-                               InitialCaps(std::string(kn::TextOf(entry.description))) + " file";
+                               kn::InitialCapitals(std::string(kn::TextOf(entry.description))) + " file";
             if (entry.names[0][0] != '\0') {
                 line += entry.num_files == 2 ? " names: " : " name: ";
                 for (int which = 0; which < entry.num_files; ++which) {

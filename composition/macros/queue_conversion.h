@@ -4,7 +4,7 @@
 
 #include "filecheck/event.h"
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 struct QueueResult {
     enum : short {
@@ -19,9 +19,9 @@ struct QueueResult {
     };
 };
 
-} // namespace kn::macros
+} // namespace kn::composition::macros
 
 // Turns a queue into a macro of the same name with the extension ".MAC", of an older version that is
 // converted when it is first opened. Every line of the report goes to the sink as a free-text event. A
-// kn::macros::QueueResult; on Converted the caller puts the queue away.
+// kn::composition::macros::QueueResult; on Converted the caller puts the queue away.
 short xm_convert_queue(const char* path, const knCkRbldSink& sink);

@@ -18,8 +18,8 @@
 #include <string>
 #include <utility>
 
+using kn::composition::macros::StepButton;
 using kn::macros::CurrentState;
-using kn::macros::StepButton;
 
 namespace {
 
@@ -148,7 +148,7 @@ bool xm_ask_terminate(short screenFile)
     return confirmed;
 }
 
-void kn::macros::EndStepRecording(int32_t status)
+void kn::composition::macros::EndStepRecording(int32_t status)
 {
     _xm_set_status(knApplication::NoMacro);
     xm_window_def* macro = RecordingWindow();
@@ -163,7 +163,7 @@ void kn::macros::EndStepRecording(int32_t status)
     xm_free_step_data();
     EnableMacrosWindow(*macro);
     if (stored && macro->window != 0)
-        xw_send_message(macro->window, kn::macros::kStepsChanged);
+        xw_send_message(macro->window, kn::composition::macros::kStepsChanged);
 }
 
 void xm_change_step(xm_window_def* macro)

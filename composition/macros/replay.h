@@ -10,7 +10,7 @@
 
 class knTask;
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 // The buttons of the macros window that start a recording.
 struct StepButton {
@@ -27,7 +27,7 @@ void TakeCopyInPlay(std::string_view path);
 // playing goes, unless it was handed on. Its steps may hold the passwords of data files.
 void CloseMacroLayer();
 
-} // namespace kn::macros
+} // namespace kn::composition::macros
 
 // The working macro of a macros window. The macro file name, the header and the step records are those
 // of the macro state.
@@ -40,7 +40,7 @@ struct xm_window_def {
     short changed;
     short timer_running;
     short step_panel;  // the window of an open step panel, 0 when none
-    short last_button; // a kn::macros::StepButton, while a step is recorded
+    short last_button; // a kn::composition::macros::StepButton, while a step is recorded
     short window;      // the macros window, 0 when it is not shown
     short selected;    // the selected step, from 1
     int32_t offsets[100];

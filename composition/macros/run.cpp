@@ -133,7 +133,7 @@ void DeleteOldLog()
 
 } // namespace
 
-bool kn::macros::PlainName(std::string_view name, size_t longest)
+bool kn::composition::macros::PlainName(std::string_view name, size_t longest)
 {
     return !name.empty() && name.size() <= longest && std::ranges::all_of(name, [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -149,8 +149,10 @@ short xm_process_macro(xm_window_def* macro, short interactive)
         xw_start_wait("Processing macro.");
         macro->timer_running = 1;
     }
-    const bool prepared = kn::macros::PrepareDataFiles(*macro) && kn::macros::PrepareDates(*macro) &&
-                          kn::macros::PreparePrinters(*macro) && kn::macros::CallStepFunctions(*macro);
+    const bool prepared = kn::composition::macros::PrepareDataFiles(*macro) &&
+                          kn::composition::macros::PrepareDates(*macro) &&
+                          kn::composition::macros::PreparePrinters(*macro) &&
+                          kn::composition::macros::CallStepFunctions(*macro);
     if (interactive)
         xw_stop_wait();
     if (!prepared) {
@@ -186,7 +188,7 @@ void xm_chain_macro(const char* copy, short startStep, short interactive)
                                                 std::to_string(startStep),
                                                 std::string(kn::TextOf(kn::CurrentOperator().id))};
     std::string failure;
-    if (kn::macros::PlainName(abbreviation, kLongestAbbreviation)) {
+    if (kn::composition::macros::PlainName(abbreviation, kLongestAbbreviation)) {
         const std::string program = std::string(abbreviation) + ".exe";
         if (StartOnServer(program, arguments) || StartHere(ProgramOf(abbreviation), arguments)) {
             if (interactive && application && !application->InBackground()) {

@@ -43,10 +43,10 @@ struct Button {
         DeleteMacro = 15,
         Run = 16,
         ViewLog = 17,
-        AddStep = kn::macros::StepButton::Add,
+        AddStep = kn::composition::macros::StepButton::Add,
         DeleteStep = 19,
-        InsertStep = kn::macros::StepButton::Insert,
-        ChangeStep = kn::macros::StepButton::ChangeStep,
+        InsertStep = kn::composition::macros::StepButton::Insert,
+        ChangeStep = kn::composition::macros::StepButton::ChangeStep,
     };
 };
 
@@ -150,7 +150,7 @@ short MacrosWindow::OnMessage(short message, short a3)
         xw_set_active_field(m_.window, kStepList);
         Refresh();
         return 1;
-    case kn::macros::kStepsChanged:
+    case kn::composition::macros::kStepsChanged:
         FillList(m_.selected);
         Refresh();
         return 1;

@@ -41,7 +41,7 @@ void knApplication::CloseSubsystems()
     xc_free_control_object();
     xs_reset_oper_def();
     xf_term_formulas();
-    macros::CloseMacroLayer();
+    composition::macros::CloseMacroLayer();
     if (!modes_.background) {
         _xw_close_all_windows();
         if (modes_.chained && mainSemaphore_)
@@ -64,7 +64,7 @@ void knApplication::CloseWhatWasUsed()
 {
     xp_close_all_printers();
     xs_term_all_sorts();
-    macros::CloseMacroLayer();
+    composition::macros::CloseMacroLayer();
     xp_terminate();
     FreeArguments();
 }

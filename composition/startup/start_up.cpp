@@ -62,13 +62,6 @@ char* CopyArgument(std::string_view argument)
     return copy;
 }
 
-CString CompanyName()
-{
-    xc_control_def control{};
-    xc_get_control_def(&control);
-    return control.name;
-}
-
 } // namespace
 
 bool knApplication::IsTaskManager() const
@@ -99,7 +92,7 @@ void knApplication::ProcessCommandLine()
     if (first == "macro") {
         _xm_set_status(RunningMacro);
         if (argumentCount_ > kMacroCopyArgument)
-            macros::TakeCopyInPlay(arguments_[kMacroCopyArgument]);
+            composition::macros::TakeCopyInPlay(arguments_[kMacroCopyArgument]);
     }
     modes_.background = first == "background" || xm_get_status() == RunningMacro;
 }
@@ -219,7 +212,7 @@ bool knApplication::InitForeground()
             xs_skip_login();
         else if (!xs_ask_operator(argumentCount_, arguments_))
             return Refuse();
-        if (CompanyName().IsEmpty() && !x_select_folder(0, 0))
+        if (CompanyName().empty() && !x_select_folder(0, 0))
             return Refuse();
     }
     xt_start_appl();

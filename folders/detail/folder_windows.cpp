@@ -141,13 +141,6 @@ void CancelTask(short task)
         running->SetStatus(knTask::Cancelled);
 }
 
-std::string CompanyName()
-{
-    xc_control_def company;
-    xc_get_control_def(&company);
-    return std::string(TextOf(company.name));
-}
-
 void ShowCompanyInTitle()
 {
     xw_chg_title(xw_base_window(), KNGetApplication()->Name(), CompanyName().c_str());

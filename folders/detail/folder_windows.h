@@ -1,6 +1,7 @@
 // What the windows of the data folders have in common.
 #pragma once
 
+#include "folders/control.h"
 #include "folders/control_records.h"
 
 #include <string>
@@ -44,7 +45,6 @@ void GetCompanyFields(short window, xc_control_def& company);
 short ButtonForClose(short window, bool changed, const char* subject);
 void CancelTask(short task);
 
-std::string CompanyName();
 void ShowCompanyInTitle();
 bool HoldsControlFile(std::string_view folder);
 // Of the current folder, into the copy.

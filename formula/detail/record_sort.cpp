@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace kn::recmaint {
+namespace kn::formula {
 namespace {
 
 // These two decide which duplicates a unique sort drops.
@@ -158,4 +158,4 @@ void RecordSort::Restore()
     saved_.pop_back();
 }
 
-} // namespace kn::recmaint
+} // namespace kn::formula

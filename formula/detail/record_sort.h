@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace kn::recmaint {
+namespace kn::formula {
 
 class RecordSort {
 public:
@@ -71,4 +71,4 @@ private:
     std::vector<Position> saved_;
 };
 
-} // namespace kn::recmaint
+} // namespace kn::formula

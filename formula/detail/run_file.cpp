@@ -2,9 +2,9 @@
 
 #include "base/abort.h"
 #include "base/file_utilities.h"
-#include "resources/messages/recmaint.h"
+#include "resources/messages/formula.h"
 
-namespace kn::recmaint {
+namespace kn::formula {
 
 RunFile::~RunFile()
 {
@@ -22,15 +22,15 @@ void RunFile::Append(std::string_view entries)
     }
     const int64_t start = runs_.empty() ? 0 : runs_.back().end;
     if (!file_ || !file_.WriteAt(start, entries.data(), entries.size()))
-        Fatal(Fault::RunFile);
+        Fatal(Fault::SortFile);
     runs_.push_back({start, start + std::ssize(entries)});
 }
 
 void RunFile::Take(Run& run, std::string& entry) const
 {
     if (!file_.ReadAt(run.start, entry.data(), entry.size()))
-        Fatal(Fault::RunFile);
+        Fatal(Fault::SortFile);
     run.start += std::ssize(entry);
 }
 
-} // namespace kn::recmaint
+} // namespace kn::formula

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kn::recmaint {
+namespace kn::formula {
 
 class RunFile {
 public:
@@ -33,4 +33,4 @@ private:
     std::vector<Run> runs_;
 };
 
-} // namespace kn::recmaint
+} // namespace kn::formula

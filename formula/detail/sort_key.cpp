@@ -7,11 +7,11 @@
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
-#include "resources/messages/recmaint.h"
+#include "resources/messages/formula.h"
 
 #include <cmath>
 
-namespace kn::recmaint {
+namespace kn::formula {
 namespace {
 
 xio_fld_def FormOf(const xs_key_section_def& section)
@@ -24,7 +24,7 @@ xio_fld_def FormOf(const xs_key_section_def& section)
         return form;
     }
     if (section.kind != SortBy::Formula)
-        Fatal(Fault::BadSection);
+        Fatal(Fault::BadSortSection);
     xf_formula_def formula{};
     xf_get_formula_def(section.number, &formula);
     form.type = formula.type;
@@ -88,22 +88,22 @@ knio_file_block& BlockOf(short file)
     knio_file_block* block = nullptr;
     xio_check_critical_error(file, knio_get_file(file, 1, 0, &block));
     if (!block)
-        Fatal(Fault::BadHandle);
+        Fatal(Fault::BadSortHandle);
     return *block;
 }
 
 SortKey::SortKey(const xs_init_def& sort)
 {
     if (sort.section_count < 0 || sort.section_count > kMaxSortSections)
-        Fatal(Fault::BadSection);
+        Fatal(Fault::BadSortSection);
     for (const xs_key_section_def& section : std::span(sort.sections, sort.section_count)) {
         const xio_fld_def form = FormOf(section);
         const bool needsCallback = section.kind == SortBy::Formula || section.file != sort.file ||
                                    section.record_type != sort.record_type;
         if (needsCallback && !sort.callback)
-            Fatal(Fault::NoCallback);
+            Fatal(Fault::NoSortCallback);
         if (section.kind == SortBy::Field && form.owner_kind != OwnerKind::Record)
-            Fatal(Fault::BadSection);
+            Fatal(Fault::BadSortSection);
         const size_t width = std::max(knio_key_text_width(form), 0);
         sections_.push_back({form, width, needsCallback});
         descending_.insert(descending_.end(), width, section.descending != 0);
@@ -140,4 +140,4 @@ int SortKey::Compare(std::string_view a, std::string_view b) const
     return 0;
 }
 
-} // namespace kn::recmaint
+} // namespace kn::formula

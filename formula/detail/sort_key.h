@@ -9,7 +9,7 @@
 
 struct knio_file_block;
 
-namespace kn::recmaint {
+namespace kn::formula {
 
 // Of a merged set, its current member's. Fatal when the file is not open.
 knio_file_block& BlockOf(short file);
@@ -36,4 +36,4 @@ private:
     std::vector<bool> descending_; // by character
 };
 
-} // namespace kn::recmaint
+} // namespace kn::formula

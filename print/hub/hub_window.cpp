@@ -75,7 +75,7 @@ std::string ShortPrinterName(std::string name, short room)
 
 namespace {
 
-std::string Capitalised(std::string text)
+std::string FirstLetterUpper(std::string text)
 {
     if (!text.empty())
         text[0] = ToUpper(text[0]);
@@ -184,7 +184,7 @@ void BuildContent(HubState& hub)
     if (!hub.ownPanel) {
         hub.rows = 6;
         if (!hub.dateLabel.empty()) {
-            const std::string label = Capitalised(hub.dateLabel) + " date";
+            const std::string label = FirstLetterUpper(hub.dateLabel) + " date";
             xw_wr_string(w, 2, 3, TextKind::Left, 0, 0, label.c_str());
             if (editing)
                 xw_wr_string(w, 4, 3, TextKind::Left, 0, 0, "Leave date blank to enter at run time.");

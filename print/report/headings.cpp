@@ -51,13 +51,6 @@ std::optional<xp_field_desc> DateAndPage(xp_job_def& job)
     return text.empty() ? std::nullopt : std::optional(Heading(job, text, format, kGap));
 }
 
-std::string CompanyName()
-{
-    xc_control_def company{};
-    xc_get_control_def(&company);
-    return std::string(TextOf(company.name));
-}
-
 std::string ApplicationName(const xp_job_def& job)
 {
     const knApplication* application = KNGetApplication();

@@ -22,6 +22,13 @@ struct Fault {
         NotAnEntryWindow = 1734,
         NoCustomItemFunction = 1736,
         NoSelection = 1738, // %s: what was asked of the record selection
+        // Of the record sort.
+        SortFile = 5102,
+        TooManySorts = 5104,
+        BadSortSection = 5106,
+        SortNotKept = 5108,
+        NoSortCallback = 5110,
+        BadSortHandle = 5112,
         BadAccumulation = 9999,
     };
 };

@@ -6,12 +6,6 @@ namespace kn::recmaint {
 struct Fault {
     enum : short {
         NotCustomRecord = 4902,
-        RunFile = 5102,
-        TooManySorts = 5104,
-        BadSection = 5106,
-        NotKept = 5108,
-        NoCallback = 5110,
-        BadHandle = 5112,
         TooManyPages = 5114,
         NoRecordType = 5116,
         NoTransferTask = 5150,

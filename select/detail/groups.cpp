@@ -30,12 +30,6 @@ constexpr SystemField kSystemFields[] = {
     {"System Time", FieldType::Time, 0, 8},          {"Operator", FieldType::Alpha, 8, 8},
 };
 
-std::string InitialCapitals(std::string text)
-{
-    x_init_caps(text.data());
-    return text;
-}
-
 std::string MadeName(const xio_file_def& file, const char* description)
 {
     return std::string(TextOf(file.application)) + " - " + description;

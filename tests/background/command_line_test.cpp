@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-using namespace kn::background;
+using namespace kn::composition::background;
 using testing::ElementsAre;
 
 namespace {

@@ -244,7 +244,7 @@ TEST_F(CustomizeTest, GarbageInThePreferencesIsReadWithoutHarm)
 
 TEST(CustomizeTokens, ACommaInATokenIsQuotedAndReadBackWhole)
 {
-    const std::string joined = dialogs::JoinTokens({"1", "1210", "ToolsA,B"});
+    const std::string joined = composition::JoinTokens({"1", "1210", "ToolsA,B"});
     EXPECT_EQ(joined, "1,1210,\"ToolsA,B\"");
     EXPECT_THAT(kn_split_list(joined), ElementsAre("1", "1210", "ToolsA,B"));
 }

@@ -139,7 +139,7 @@ protected:
 TEST_F(RecordedFiles, AreRecordedChangedAndPlayedWithoutAPromptOrAPasswordInTheClear)
 {
     auto* task = new CopyTask(opened);
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    xm_open_step_panel(&macro, composition::macros::StepButton::Add);
     ChooseFiles(R"(C:\Books\copy.exj)", R"("m1.exj" "m2.exj" "m3.exj")");
     task->Start();
     EXPECT_THAT(opened, ElementsAre(R"(C:\BOOKS\SOURCE.EXJ > C:\BOOKS\COPY.EXJ)", "M1.EXJ M2.EXJ M3.EXJ"));
@@ -174,7 +174,7 @@ TEST_F(RecordedFiles, AreRecordedChangedAndPlayedWithoutAPromptOrAPasswordInTheC
 TEST_F(RecordedFiles, AMissingMemberFailsTheCheckAndIsNotMade)
 {
     auto* task = new CopyTask(opened);
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    xm_open_step_panel(&macro, composition::macros::StepButton::Add);
     ChooseFiles(R"(C:\Books\copy.exj)", R"("m1.exj" "m2.exj" "m3.exj")");
     task->Start();
     ASSERT_TRUE(DeleteFile(R"(C:\Books\M1.EXJ)"));

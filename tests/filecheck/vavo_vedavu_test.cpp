@@ -668,7 +668,7 @@ protected:
             macro.screen_file = xw_open_screen_file("KN");
             CopyText(macro.working_path, R"(C:\Work.mac)");
             macro.working_file = xm_create_file(macro.working_path);
-            xm_open_step_panel(&macro, macros::StepButton::Add);
+            xm_open_step_panel(&macro, composition::macros::StepButton::Add);
         }
         ~StepRecording()
         {

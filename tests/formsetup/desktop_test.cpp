@@ -26,7 +26,7 @@ const std::vector<std::string> kPictures = {"formula-setup-empty", "formula-entr
 void ReadWhenTyped(std::string& typed, int tries = 5000)
 {
     PostCall([&typed, tries] {
-        typed = formula::EntryWindow::Of(xw_active_window()).State().text;
+        typed = composition::EntryWindow::Of(xw_active_window()).State().text;
         if (!typed.ends_with("0)") && tries > 0)
             return ReadWhenTyped(typed, tries - 1);
         _xw_close_all_windows();
@@ -48,7 +48,7 @@ struct FormulaCamera : Camera {
                 PostCall([this, frame, name] {
                     const HWND shown =
                         name == "formula-entry"
-                            ? _xw_get_hwnd(formula::EntryWindow::Of(xw_active_window()).Window())
+                            ? _xw_get_hwnd(composition::EntryWindow::Of(xw_active_window()).Window())
                             : frame;
                     gui::TestDriver::SaveScreenshot(shown, std::string(folder) + "/" + name + ".png");
                     shot.Set();

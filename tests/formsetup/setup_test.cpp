@@ -302,7 +302,8 @@ TEST_F(SetupTest, AnApplicationsNameWithItsCodeStaysWithinTheLength)
     // The pick list is active, in the setup's window.
     xw_wind_def list;
     xw_get_window_def(window, &list);
-    const auto& setup = *static_cast<formula::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
+    const auto& setup =
+        *static_cast<composition::SetupWindow*>(xw_get_data(list.parent ? list.parent : window));
     ASSERT_EQ(setup.GroupName(2), "TS Formulas");
     xle_set_active_list(setup.PickList(), 2, 1, 0);
     Press(window, 11);

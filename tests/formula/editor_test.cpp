@@ -13,10 +13,10 @@
 namespace kn::test {
 namespace {
 
-using formula::FormulaEditor;
-using formula::kMaxEntryText;
-using formula::TextLayout;
-using formula::TextPosition;
+using composition::FormulaEditor;
+using composition::kMaxEntryText;
+using composition::TextLayout;
+using composition::TextPosition;
 
 // "[name]" in a source stands for a reference shown by that name.
 struct Text {

@@ -1,4 +1,5 @@
 #include "appframe/frame/mdi_child.h"
+#include "base/version_text.h"
 #include "composition/about.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -51,7 +52,7 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
         EXPECT_EQ(rows(), 13);
         EXPECT_EQ(user.Beeps(), 1);
         EXPECT_THAT((std::array{TextAt(4, 30, 10), TextAt(5, 30, 10), TextAt(6, 30, 10)}),
-                    ElementsAre("1.2.3", "5.0.10", "9.1.2.3"));
+                    ElementsAre("1.2.3", kLibraryVersion, "9.1.2.3"));
         user.Click(user.Find("Additional Information..."));
     });
     user.Then([&] {
@@ -66,7 +67,7 @@ TEST_F(WithWindowLayer, AboutShowsTheVersionsAndOnRequestTheLibraries)
             xw_get_list_def(xw_active_window(), 3, item, &library);
             libraries.emplace_back(library.text);
         }
-        EXPECT_THAT(libraries, testing::Contains(testing::EndsWith("\t5.0.10")));
+        EXPECT_THAT(libraries, testing::Contains(testing::EndsWith(std::string("\t") + kLibraryVersion)));
         EXPECT_THAT(libraries, testing::Each(testing::ContainsRegex("\t[0-9]+\\.[0-9]+\\.[0-9]+$")))
             << "the install libraries have no version";
         user.Type("{Alt+O}{Enter}");

@@ -12,7 +12,7 @@
 
 using namespace kn;
 using namespace kn::test;
-using kn::macros::QueueResult;
+using kn::composition::macros::QueueResult;
 using testing::HasSubstr;
 
 namespace {

@@ -102,10 +102,10 @@ TEST_F(Recording, StepsAreRecordedInsertedChangedDeletedSavedAndPlayed)
     auto* payments = new AmountTask("Payments", 3020, played);
     auto* statements = new AmountTask("Statements", 3030, played);
 
-    Record(*invoices, 10, macros::StepButton::Add);
-    Record(*payments, 20, macros::StepButton::Add, true);
+    Record(*invoices, 10, composition::macros::StepButton::Add);
+    Record(*payments, 20, composition::macros::StepButton::Add, true);
     macro.selected = 2;
-    Record(*statements, 30, macros::StepButton::Insert);
+    Record(*statements, 30, composition::macros::StepButton::Insert);
     EXPECT_THAT(Steps(), ElementsAre("Invoices", "Statements", "Payments ends"));
 
     // A changed step replays its old answers and records new ones, here of another length.
@@ -228,7 +228,7 @@ TEST_F(Recording, AStepFunctionMayGrowItsStepOrStopTheMacro)
 TEST_F(Recording, ACancelledStepIsNotStored)
 {
     auto* invoices = new AmountTask("Invoices", 3010, played);
-    xm_open_step_panel(&macro, macros::StepButton::Add);
+    xm_open_step_panel(&macro, composition::macros::StepButton::Add);
     user.Type("{Esc}");
     invoices->next = 5;
     invoices->Start();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kn::background {
+namespace kn::composition::background {
 
 struct Handover {
     std::string stepFile; // unquoted
@@ -28,4 +28,4 @@ LocalStart LocalCommand(const Handover& handover, const std::string& runningProg
 std::optional<std::string> ServerCommand(const Handover& handover, const std::string& serverProgram,
                                          const std::string& password);
 
-} // namespace kn::background
+} // namespace kn::composition::background

@@ -13,7 +13,7 @@
 class knCommand;
 struct xp_job_def;
 
-namespace kn::dialogs {
+namespace kn::composition {
 
 class CustomizeGeneralPage : public knPropertyPage {
 public:
@@ -101,4 +101,4 @@ private:
 // A token list as the preferences hold it: joined by commas, with a token that holds one in quotes.
 std::string JoinTokens(const std::vector<CString>& tokens);
 
-} // namespace kn::dialogs
+} // namespace kn::composition

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kn::formula {
+namespace kn::composition {
 namespace {
 
 constexpr short kReferenceFlags = 32;
@@ -574,4 +574,4 @@ void FormulaEditor::ScrollTo(short percent)
         GoTo(static_cast<short>(top_ + visibleRows_ - 1), cursor_.column);
 }
 
-} // namespace kn::formula
+} // namespace kn::composition

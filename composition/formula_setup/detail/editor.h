@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace kn::formula {
+namespace kn::composition {
 
 inline constexpr int kMaxEntryText = kEntryTextSize - 1;
 inline constexpr short kEditorRows = 200;
@@ -98,4 +98,4 @@ private:
     short shownRows_ = 0; // rows that may hold text on the screen
 };
 
-} // namespace kn::formula
+} // namespace kn::composition

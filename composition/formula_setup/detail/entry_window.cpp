@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kn::formula {
+using namespace kn::formula;
+
+namespace kn::composition {
 namespace {
 
 constexpr short kKeyboardHelp = 1001;
@@ -51,12 +53,6 @@ const std::vector<std::string>& HelpText(short number)
 short AcceptAll(short, short, short, short, short, short, short)
 {
     return 1;
-}
-
-std::string Capitalised(std::string text)
-{
-    x_init_caps(text.data());
-    return text;
 }
 
 std::string RunningAbbreviation()
@@ -232,7 +228,7 @@ void EntryWindow::AddNotesItems()
         xio_get_rec_def(group.file, group.sub_number, &record, 1);
         if (!mark::KeepsNotes(record))
             continue;
-        const std::string text = Capitalised(std::string(TextOf(record.name)) + " Notes");
+        const std::string text = InitialCapitals(std::string(TextOf(record.name)) + " Notes");
         const xle_item_def item{.kind = PickerItemKind::Item,
                                 .number = kNotesItem,
                                 .file = group.file,
@@ -488,8 +484,8 @@ void EntryWindow::ShowInformation(std::optional<int> index)
         xio_fld_def field{};
         xio_get_fld_def(item.file, item.id, &field, 1);
         lines = {"Data Field",
-                 name + " (" + Capitalised(std::string(TextOf(file.description))) + " - " +
-                     Capitalised(owner) + ")",
+                 name + " (" + InitialCapitals(std::string(TextOf(file.description))) + " - " +
+                     InitialCapitals(owner) + ")",
                  TypeLine(field.type, std::max(field.length, field.display_length))};
         break;
     }
@@ -767,10 +763,10 @@ void EntryWindow::Relayout(short rows, short columns)
         Hide();
 }
 
-} // namespace kn::formula
+} // namespace kn::composition
 
 using namespace kn;
-using namespace kn::formula;
+using namespace kn::composition;
 
 short xf_init_formula_setup(short task, xf_setup_def* setup)
 {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace kn::formula {
+namespace kn::composition {
 
 struct EntryNotice {
     enum : short {
@@ -107,4 +107,4 @@ std::string TypeLine(short type, short length);
 // What a pick list shows for an item, from 1.
 std::string ItemText(short list, short group, short position);
 
-} // namespace kn::formula
+} // namespace kn::composition

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 
-namespace kn::formula {
+using namespace kn::formula;
+
+namespace kn::composition {
 namespace {
 
 constexpr short kNameField = 1;
@@ -426,4 +428,4 @@ void SetupWindow::Delete()
     ShowSelected(true);
 }
 
-} // namespace kn::formula
+} // namespace kn::composition

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace kn::formula {
+namespace kn::composition {
 namespace {
 
 constexpr unsigned short kPrintAction = 1210;
@@ -215,4 +215,4 @@ void PrintFormulas::PrintFormula(short job, short formula)
     }
 }
 
-} // namespace kn::formula
+} // namespace kn::composition

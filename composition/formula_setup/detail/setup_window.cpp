@@ -19,7 +19,9 @@
 
 #include <algorithm>
 
-namespace kn::formula {
+using namespace kn::formula;
+
+namespace kn::composition {
 namespace {
 
 constexpr unsigned short kFormulasTask = 7100;
@@ -785,10 +787,10 @@ short SetupWindow::OnTextMessage(short window, short message, short, short, shor
     return 1;
 }
 
-} // namespace kn::formula
+} // namespace kn::composition
 
 using namespace kn;
-using namespace kn::formula;
+using namespace kn::composition;
 
 void xf_formula_setup(xf_setup_def* setup)
 {

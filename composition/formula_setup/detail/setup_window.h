@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kn::formula {
+namespace kn::composition {
 
 class PrintFormulas;
 
@@ -150,4 +150,4 @@ private:
     bool designRun_ = false;
 };
 
-} // namespace kn::formula
+} // namespace kn::composition

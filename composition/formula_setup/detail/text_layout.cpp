@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kn::formula {
+namespace kn::composition {
 namespace {
 
 constexpr unsigned char kMarker = 0xFF;
@@ -232,4 +232,4 @@ std::string TextLayout::Shown(int row) const
     return shown;
 }
 
-} // namespace kn::formula
+} // namespace kn::composition

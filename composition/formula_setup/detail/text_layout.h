@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kn::formula {
+namespace kn::composition {
 
 struct TextPosition {
     short row = 1;
@@ -67,4 +67,4 @@ private:
     std::vector<int> starts_;
 };
 
-} // namespace kn::formula
+} // namespace kn::composition

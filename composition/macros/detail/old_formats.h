@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 #pragma pack(push, 1)
 // From the conditions on, a step of an old macro and one of a queue lie alike.
@@ -60,4 +60,4 @@ static_assert(sizeof(OldStep) == 632);
 inline constexpr char kOldVersion[] = "4.0";
 inline constexpr char kLastOldVersion[] = "4.1";
 
-} // namespace kn::macros
+} // namespace kn::composition::macros

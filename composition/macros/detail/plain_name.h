@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 // Letters, digits and "_" only, of at most that length.
 bool PlainName(std::string_view name, size_t longest);
 
-} // namespace kn::macros
+} // namespace kn::composition::macros

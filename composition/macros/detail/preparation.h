@@ -4,7 +4,7 @@
 
 struct xm_window_def;
 
-namespace kn::macros {
+namespace kn::composition::macros {
 
 // Checks every data file with the user, once for all the steps that share it.
 bool PrepareDataFiles(xm_window_def& macro);
@@ -14,4 +14,4 @@ bool PrepareDates(xm_window_def& macro);
 bool PreparePrinters(xm_window_def& macro);
 bool CallStepFunctions(xm_window_def& macro);
 
-} // namespace kn::macros
+} // namespace kn::composition::macros
