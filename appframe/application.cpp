@@ -1,11 +1,11 @@
 #include "appframe/application.h"
 
 #include "appframe/action.h"
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "base/abort.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "base/abort.h"
 #include "base/file_utilities.h"
 #include "platform/gui/windows/queue.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 #include "screen/window.h"
 
 namespace kn::base {

@@ -2,7 +2,7 @@
 // process. The closing work that every end runs once is the composition's, which opened what it closes.
 
 #include "appframe/application.h"
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
@@ -11,14 +11,14 @@
 #include "base/memory.h"
 #include "base/preferences.h"
 #include "base/semaphore.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/xio.h"
 #include "platform/gui/classes/wnd.h"
-#include "platform/gui/windows/desktop.h"
-#include "platform/sys/clock.h"
+#include "platform/gui/windows/internal/desktop.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 
 #include "base/abort.h"
 #include "resources/messages/appframe.h"

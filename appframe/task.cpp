@@ -1,7 +1,7 @@
 #include "appframe/task.h"
 
 #include "appframe/application.h"
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "appframe/macros/step.h"
 #include "appframe/task_manager.h"
 #include "base/abort.h"

@@ -3,9 +3,9 @@
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/messages.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
-#include "platform/sys/threads.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "base/country.h"
 
 #include "base/internal/hooks.h"
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 #include "platform/sys/text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "base/dates.h"
 
 #include "base/preferences.h"
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 #include "platform/sys/text.h"
 
 #include <array>

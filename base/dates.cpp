@@ -2,7 +2,7 @@
 
 #include "base/dates.h"
 
-#include "platform/sys/clock.h"
+#include "platform/sys/internal/clock.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 
 #include "base/library_table.h"
 

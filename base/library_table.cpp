@@ -1,7 +1,7 @@
 #include "base/library_table.h"
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "base/path.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/text.h"

@@ -2,8 +2,8 @@
 
 #include "base/path.h"
 #include "base/values/value_def.h"
+#include "platform/sys/internal/profiles.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/profiles.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 

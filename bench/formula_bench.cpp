@@ -4,7 +4,7 @@
 #include "composition/formula_setup/detail/editor.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/text.h"
 #include "screen/layer.h"
 #include "screen/window.h"

@@ -4,7 +4,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/support/root.h"
 
 #include <lmdb.h>

@@ -1,7 +1,7 @@
 // The cost of a keystroke must not grow with the window, nor that of a list item with the list.
 
 #include "bench/measure.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "screen/choices.h"
 #include "screen/grid.h"
 #include "screen/layer.h"

@@ -10,7 +10,7 @@
 #include "folders/control.h"
 #include "folders/field_table.h"
 #include "formula/picker_list.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/bytes.h"
 #include "platform/sys/text.h"
 #include "screen/layer.h"

@@ -3,10 +3,10 @@
 // conversions. They are set as the library is loaded, before any program makes its application object.
 
 #include "appframe/application.h"
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "composition/detail/framework_parts.h"
 #include "composition/macros/queue_conversion.h"
-#include "filecheck/hooks.h"
+#include "filecheck/internal/hooks.h"
 
 struct kn::composition::ApplicationParts {
     static BOOL StartUp(knApplication& application) { return application.StartUp(); }

@@ -1,7 +1,7 @@
-#include "datafile/attachment_keys.h"
+#include "datafile/internal/attachment_keys.h"
 
 #include "datafile/dictionary.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <cstring>
 #include <string>

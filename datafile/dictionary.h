@@ -183,6 +183,8 @@ knio_fld_entry knio_build_full_field(const xio_fld_def& definition, short offset
 // What is wrong with a field's definition, as a kn::Status.
 short knio_check_field_def(const kn::datafile::Definitions& definitions, const xio_fld_def& field,
                            bool adding);
+// The characters that a field takes in a key text.
+int knio_key_text_width(const xio_fld_def& field);
 
 // Opens a dictionary file and reads its control record. The caller closes the handle, after Ok only.
 short knio_open_dict_file(const char* path, HANDLE* handle, kn::datafile::ControlRecord* control,

@@ -3,7 +3,7 @@
 #include "base/abort.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
 #include "resources/messages/datafile.h"

@@ -1,7 +1,7 @@
 // Adding a file to a record's links through the file dialog, which starts in the attachments folder.
 
 #include "dialogs/detail/attachment_pages.h"
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 #include "folders/control.h"
 #include "platform/sys/text.h"
 

@@ -2,7 +2,7 @@
 #include "dialogs/controls.h"
 #include "platform/gui/classes/dialog.h"
 #include "platform/gui/classes/win_app.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 
 namespace kn::dialogs {
 

@@ -3,9 +3,9 @@
 
 #include "datafile/internal/hooks.h"
 
-#include "dialogs/drive_path.h"
+#include "dialogs/detail/drive_path.h"
+#include "dialogs/detail/file_methods.h"
 #include "dialogs/drop_target.h"
-#include "dialogs/file_methods.h"
 #include "folders/control.h"
 #include "platform/sys/text.h"
 

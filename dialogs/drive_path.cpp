@@ -1,4 +1,4 @@
-#include "dialogs/drive_path.h"
+#include "dialogs/detail/drive_path.h"
 
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -2,7 +2,7 @@
 
 #include "datafile/access/attachments.h"
 #include "datafile/status.h"
-#include "platform/gui/windows/drag_drop.h"
+#include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/files.h"
 #include "screen/layer.h"

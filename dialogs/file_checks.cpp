@@ -1,13 +1,13 @@
-#include "dialogs/file_checks.h"
+#include "dialogs/detail/file_checks.h"
 
 #include "appframe/application.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "dialogs/detail/drive_path.h"
+#include "dialogs/detail/file_methods.h"
 #include "dialogs/detail/run_state.h"
-#include "dialogs/drive_path.h"
-#include "dialogs/file_access.h"
-#include "dialogs/file_info.h"
-#include "dialogs/file_methods.h"
+#include "dialogs/internal/file_access.h"
+#include "dialogs/internal/file_info.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

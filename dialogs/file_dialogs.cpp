@@ -1,11 +1,11 @@
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 
 #include "appframe/application.h"
 #include "appframe/frame/app_frame.h"
 #include "base/preferences.h"
 #include "dialogs/detail/file_dialog_run.h"
 #include "folders/control.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/classes/win_app.h"
 #include "platform/gui/windows/message_box.h"
 #include "platform/sys/files.h"

@@ -1,4 +1,4 @@
-#include "dialogs/file_methods.h"
+#include "dialogs/detail/file_methods.h"
 
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
@@ -7,9 +7,9 @@
 #include "base/values/value_def.h"
 #include "base/version.h"
 #include "datafile/status.h"
+#include "dialogs/detail/file_checks.h"
+#include "dialogs/detail/prompt_windows.h"
 #include "dialogs/detail/run_state.h"
-#include "dialogs/file_checks.h"
-#include "dialogs/prompt_windows.h"
 #include "platform/sys/text.h"
 #include "resources/messages/dialogs.h"
 #include "screen/message_box.h"

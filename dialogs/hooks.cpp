@@ -1,4 +1,4 @@
-#include "dialogs/hooks.h"
+#include "dialogs/internal/hooks.h"
 
 #include "base/abort.h"
 #include "resources/messages/dialogs.h"

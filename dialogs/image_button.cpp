@@ -1,7 +1,7 @@
 #include "dialogs/detail/image_button.h"
 
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/painting.h"

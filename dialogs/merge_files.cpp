@@ -1,4 +1,4 @@
-#include "dialogs/merge_files.h"
+#include "dialogs/detail/merge_files.h"
 
 #include "appframe/application.h"
 #include "appframe/macros/step.h"
@@ -8,7 +8,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "dialogs/detail/run_state.h"
-#include "dialogs/file_access.h"
+#include "dialogs/internal/file_access.h"
 #include "platform/sys/text.h"
 #include "resources/messages/dialogs.h"
 

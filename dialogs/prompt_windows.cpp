@@ -1,11 +1,11 @@
-#include "dialogs/prompt_windows.h"
+#include "dialogs/detail/prompt_windows.h"
 
 #include "base/values/value_def.h"
-#include "dialogs/file_info.h"
+#include "dialogs/internal/file_info.h"
 #include "screen/buttons.h"
-#include "screen/dialog_window.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/internal/dialog_window.h"
 #include "screen/read.h"
 #include "screen/window.h"
 

@@ -1,9 +1,9 @@
 // Every entry of every alternate key must lead to its record, and every note and list of links to its
 // owner; a note's text must be printable.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

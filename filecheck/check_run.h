@@ -4,7 +4,7 @@
 
 #include "datafile/definitions.h"
 #include "filecheck/event.h"
-#include "recmgr/control_block.h"
+#include "recmgr/progress.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
-// The file check's answer to what the dialogs ask of it (dialogs/hooks.h), set as the library is loaded.
+// The file check's answer to what the dialogs ask of it (dialogs/internal/hooks.h), set as the library is
+// loaded.
 
-#include "dialogs/hooks.h"
+#include "dialogs/internal/hooks.h"
 #include "filecheck/upgrade.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // layer's own codecs; what a codec would silently cut or clamp is tested on the bytes first.
 #include "filecheck/dictionary_check.h"
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/initial_check.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The repairs of a damaged dictionary in the work copy of a fix: the narrowest first, each told to the sink
 // as an attempt and its outcome. The original is never touched here.
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
-#include "datafile/work_files.h"
 #include "filecheck/detail/alt_key.h"
 #include "filecheck/detail/ascii_case.h"
 #include "filecheck/dictionary_check.h"
@@ -13,7 +13,7 @@
 #include "filecheck/rebuild.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // One value against its field's definition: whether it may stand, the problem's kind and text, and the
 // value that a fix stores in its place.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/check_run.h"
 #include "platform/sys/text.h"

@@ -3,11 +3,11 @@
 
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
-#include "datafile/work_files.h"
 #include "filecheck/detail/ascii_case.h"
 #include "filecheck/detail/user_fields.h"
 #include "filecheck/dictionary_check.h"
@@ -19,7 +19,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <cstring>
 #include <span>

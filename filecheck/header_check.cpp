@@ -1,9 +1,9 @@
 #include "filecheck/header_check.h"
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <new>
 

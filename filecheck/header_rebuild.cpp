@@ -4,7 +4,7 @@
 // the default in place, and any other is kept with a warning. A header that is missing or of the wrong size
 // keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "filecheck/detail/carried_values.h"
 #include "filecheck/header_check.h"
 #include "filecheck/rebuild.h"

@@ -1,4 +1,4 @@
-#include "filecheck/hooks.h"
+#include "filecheck/internal/hooks.h"
 
 #include "datafile/status.h"
 

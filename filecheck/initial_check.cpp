@@ -2,9 +2,9 @@
 
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "platform/sys/files.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <cstring>
 #include <new>

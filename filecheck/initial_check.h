@@ -4,9 +4,12 @@
 
 #include "filecheck/check_run.h"
 #include "platform/sys/bytes.h"
+#include "platform/sys/types.h"
 
 #include <string>
 #include <vector>
+
+struct ixf_untold_entry;
 
 class knFileCkRbld {
 public:

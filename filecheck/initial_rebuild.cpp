@@ -2,16 +2,16 @@
 // segment chains are broken into a rejects file. The original is only read.
 
 #include "base/io_error.h"
-#include "datafile/attachment_keys.h"
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
-#include "datafile/work_files.h"
+#include "datafile/internal/attachment_keys.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "appframe/frame/app_frame.h"
 #include "base/abort.h"
 #include "base/file_utilities.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -32,7 +32,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "resources/messages/datafile.h"
 #include "screen/window.h"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class knRecordCkRbld;
+struct ixf_cursor;
 struct knio_rec_entry;
 
 namespace kn::check {

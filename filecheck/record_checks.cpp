@@ -3,11 +3,11 @@
 // record's keys.
 #include "filecheck/record_checks.h"
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/detail/alt_key.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,17 +6,17 @@
 
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
-#include "datafile/work_files.h"
 #include "filecheck/detail/carried_values.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,12 +5,12 @@
 // rejected control record may give back a lost file code. Rejected headers and notes are only listed.
 
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <bit>
 #include <cmath>

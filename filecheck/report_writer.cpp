@@ -6,7 +6,7 @@
 #include "appframe/application.h"
 #include "base/dates.h"
 #include "base/file_utilities.h"
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/version_text.h"

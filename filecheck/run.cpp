@@ -2,16 +2,16 @@
 // every path.
 #include "base/io_error.h"
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
-#include "datafile/work_files.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/header_check.h"
 #include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 #include <cstring>
 #include <new>

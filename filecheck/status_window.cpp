@@ -7,7 +7,7 @@
 #include "filecheck/rebuild.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/window.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/text.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"

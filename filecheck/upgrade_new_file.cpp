@@ -2,9 +2,9 @@
 // and the question before a file goes back to an older version.
 #include "appframe/application.h"
 #include "base/file_utilities.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
-#include "datafile/work_files.h"
 #include "datafile/xio.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"

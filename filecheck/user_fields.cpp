@@ -3,7 +3,7 @@
 // of files that the install upgrade carries between.
 #include "filecheck/detail/user_fields.h"
 #include "appframe/application.h"
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 #include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"

@@ -1,5 +1,5 @@
 // Values as the report shows them, and the labels of fields and owners.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/check_run.h"
 #include "platform/sys/text.h"

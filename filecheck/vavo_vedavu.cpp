@@ -22,12 +22,12 @@
 #include "filecheck/upgrade.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/file.h"
 #include "platform/sys/files.h"
+#include "platform/sys/internal/clock.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "platform/sys/threads.h"
 #include "resources/messages/folders.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Opening, converting, reading and writing "kn.ctl", and telling the user when that fails.
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "base/io_error.h"
 #include "base/messages.h"
 #include "folders/control.h"

@@ -1,8 +1,8 @@
-// The features' answers to what the framework asks of them (appframe/hooks.h): the company folder, its
-// catalogue, the operator and the security. They are set as the library is loaded, before any program
+// The features' answers to what the framework asks of them (appframe/internal/hooks.h): the company folder,
+// its catalogue, the operator and the security. They are set as the library is loaded, before any program
 // makes its application object.
 
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/security/operator.h"

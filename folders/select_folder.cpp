@@ -7,7 +7,7 @@
 #include "base/abort.h"
 #include "base/dates.h"
 #include "base/log.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/control_file.h"

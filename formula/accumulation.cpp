@@ -1,7 +1,7 @@
 #include "formula/accumulation.h"
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/detail/group_scan.h"

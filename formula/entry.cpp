@@ -4,7 +4,7 @@
 #include "formula/detail/compiler/compiler.h"
 #include "formula/detail/formula_text.h"
 #include "formula/formula.h"
-#include "formula/hooks.h"
+#include "formula/internal/hooks.h"
 #include "formula/picker_list.h"
 #include "screen/message_box.h"
 #include "screen/window.h"

@@ -1,4 +1,4 @@
-#include "formula/hooks.h"
+#include "formula/internal/hooks.h"
 
 #include "base/abort.h"
 #include "resources/messages/formula.h"

@@ -1,6 +1,6 @@
 // Listing a formula file from its directory alone.
 
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/references.h"
 #include "formula/detail/store/formula_file.h"

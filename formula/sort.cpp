@@ -2,7 +2,7 @@
 #include "formula/sort.h"
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "base/internal/hooks.h"
 #include "datafile/status.h"
 #include "formula/detail/record_sort.h"

@@ -1,6 +1,6 @@
 #include "screen/grid.h"
 
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "screen/detail/faults.h"
 #include "screen/detail/grid/grid.h"
 

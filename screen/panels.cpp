@@ -1,7 +1,7 @@
 #include "screen/panels.h"
 
 #include "base/country.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "base/internal/hooks.h"
 #include "base/io_error.h"
 #include "base/path.h"

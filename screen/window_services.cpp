@@ -2,7 +2,7 @@
 
 #include "base/internal/hooks.h"
 #include "base/values/text_values.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/procedures.h"
 #include "screen/detail/window_table.h"

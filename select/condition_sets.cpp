@@ -1,7 +1,7 @@
 // The table of condition sets, and the calls that reach a set through its handle.
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"
 #include "select/detail/condition_set.h"

@@ -1,6 +1,7 @@
-// The selection's answers to what the formulas ask of it (formula/hooks.h), set as the library is loaded.
+// The selection's answers to what the formulas ask of it (formula/internal/hooks.h), set as the library is
+// loaded.
 
-#include "formula/hooks.h"
+#include "formula/internal/hooks.h"
 #include "formula/picker_list.h"
 #include "select/conditions.h"
 #include "select/ranges.h"

@@ -2,7 +2,7 @@
 // current set: a preview's worker reads ranges while the primary thread runs a lookup.
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/detail/range_set.h"
 #include "select/detail/range_state.h"

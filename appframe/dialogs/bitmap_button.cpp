@@ -1,10 +1,10 @@
 #include "appframe/dialogs/bitmap_button.h"
 
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/gui/windows/keys.h"
 #include "platform/gui/windows/painting.h"
 

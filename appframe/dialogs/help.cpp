@@ -2,7 +2,7 @@
 
 #include "appframe/frame/dialog_unit.h"
 #include "platform/gui/classes/win_app.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "appframe/command.h"
 #include "appframe/frame/dialog_unit.h"
 #include "appframe/frame/menus.h"
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 #include "base/preferences.h"
 #include "base/values/text_values.h"
 #include "platform/gui/drawing/fonts.h"

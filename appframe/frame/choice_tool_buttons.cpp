@@ -1,8 +1,8 @@
 #include "appframe/frame/choice_tool_buttons.h"
 
 #include "appframe/frame/window_state.h"
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 
 #include <algorithm>
 #include <ranges>

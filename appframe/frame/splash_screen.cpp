@@ -1,8 +1,8 @@
 #include "appframe/frame/detail/splash_screen.h"
 
 #include "appframe/application.h"
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/painting.h"
 

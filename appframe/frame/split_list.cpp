@@ -1,4 +1,4 @@
-#include "appframe/frame/split_list.h"
+#include "appframe/frame/internal/split_list.h"
 
 #include "base/preferences.h"
 #include "platform/gui/classes/win_app.h"

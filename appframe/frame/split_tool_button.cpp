@@ -5,7 +5,7 @@
 #include "appframe/frame/app_frame.h"
 #include "base/values/text_values.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 
 #include <algorithm>
 #include <utility>

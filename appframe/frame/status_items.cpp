@@ -3,8 +3,8 @@
 #include "appframe/application.h"
 #include "appframe/frame/status_bar.h"
 #include "appframe/task_manager.h"
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/resources.h"
 
 #include <utility>

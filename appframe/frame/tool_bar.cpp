@@ -3,8 +3,8 @@
 #include "appframe/application.h"
 #include "appframe/command.h"
 #include "appframe/frame/app_frame.h"
+#include "appframe/frame/internal/split_list.h"
 #include "appframe/frame/menus.h"
-#include "appframe/frame/split_list.h"
 #include "platform/gui/resources.h"
 
 #include <algorithm>

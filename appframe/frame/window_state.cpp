@@ -1,6 +1,6 @@
 #include "appframe/frame/window_state.h"
 
-#include "appframe/frame/split_list.h"
+#include "appframe/frame/internal/split_list.h"
 #include "base/preferences.h"
 #include "platform/gui/classes/win_app.h"
 #include "platform/sys/text.h"

@@ -2,8 +2,8 @@
 
 #include "appframe/macros/macro_file.h"
 
-#include "appframe/macros/detail/state.h"
-#include "appframe/macros/detail/step_image.h"
+#include "appframe/macros/internal/state.h"
+#include "appframe/macros/internal/step_image.h"
 #include "base/file_utilities.h"
 #include "platform/sys/file.h"
 

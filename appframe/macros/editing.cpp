@@ -4,8 +4,8 @@
 
 #include "appframe/macros/macro_file.h"
 
-#include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/file_access.h"
+#include "appframe/macros/internal/state.h"
 
 using kn::macros::CurrentState;
 using kn::macros::State;

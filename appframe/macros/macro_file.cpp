@@ -3,12 +3,12 @@
 
 #include "appframe/macros/macro_file.h"
 
-#include "appframe/hooks.h"
-#include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/state.h"
-#include "appframe/macros/detail/step_image.h"
+#include "appframe/internal/hooks.h"
+#include "appframe/macros/internal/file_access.h"
+#include "appframe/macros/internal/state.h"
+#include "appframe/macros/internal/step_image.h"
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "base/io_error.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/file.h"

@@ -4,7 +4,7 @@
 // head id, version, length; converted old steps have id, length, and one version for the whole block,
 // kept in the step's option format.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/abort.h"
 #include "base/internal/hooks.h"
 #include "resources/messages/macros.h"

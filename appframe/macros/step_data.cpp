@@ -1,6 +1,6 @@
 // The file entries, ranges, conditions and printer destinations of the current step.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
 #include "base/abort.h"
 #include "base/text_utilities.h"

@@ -1,8 +1,8 @@
 // A step of a macro file to and from its bytes: the record, then its data blocks, each checked against
 // the counts that the record gives.
-#include "appframe/macros/detail/step_image.h"
+#include "appframe/macros/internal/step_image.h"
 
-#include "appframe/hooks.h"
+#include "appframe/internal/hooks.h"
 
 #include <span>
 

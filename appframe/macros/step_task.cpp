@@ -2,8 +2,8 @@
 
 #include "appframe/macros/macro_file.h"
 
-#include "appframe/hooks.h"
-#include "appframe/macros/detail/state.h"
+#include "appframe/internal/hooks.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
 #include "base/file_utilities.h"
 #include "platform/sys/text.h"

@@ -5,9 +5,9 @@
 #include "base/abort.h"
 #include "base/io_error.h"
 #include "platform/sys/file.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "platform/sys/threads.h"
 #include "resources/messages/taskfile.h"
 
 namespace {

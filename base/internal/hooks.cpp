@@ -1,8 +1,8 @@
 #include "base/internal/hooks.h"
 
 #include "base/internal/hook.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/text.h"
-#include "platform/sys/threads.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "base/formatters/date_formatters.h"
 #include "base/values/detail/conversions.h"
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 
 #include <utility>
 

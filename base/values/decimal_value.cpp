@@ -2,8 +2,8 @@
 
 #include "base/values/detail/conversions.h"
 #include "base/values/display.h"
+#include "base/values/internal/xval.h"
 #include "base/values/simple_values.h"
-#include "base/values/xval.h"
 
 using kn::PowerOfTen;
 

@@ -1,4 +1,4 @@
-#include "base/values/field_attributes.h"
+#include "base/values/internal/field_attributes.h"
 
 #include "base/abort.h"
 #include "resources/messages/base.h"

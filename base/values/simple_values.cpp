@@ -1,6 +1,6 @@
 #include "base/values/simple_values.h"
 
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 #include "platform/sys/text.h"
 
 #include <ostream>

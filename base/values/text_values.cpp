@@ -2,8 +2,8 @@
 
 #include "base/abbreviate.h"
 #include "base/text_utilities.h"
+#include "base/values/internal/xval.h"
 #include "base/values/key_format.h"
-#include "base/values/xval.h"
 #include "platform/sys/text.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "base/values/time_value.h"
 
 #include "base/values/detail/conversions.h"
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 
 namespace {
 

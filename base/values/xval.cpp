@@ -1,4 +1,4 @@
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 
 #include "base/values/date_value.h"
 #include "base/values/decimal_value.h"

@@ -5,8 +5,8 @@
 #include "appframe/task.h"
 #include "base/path.h"
 #include "base/preferences.h"
-#include "platform/gui/windows/desktop.h"
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/desktop.h"
+#include "platform/gui/windows/internal/frames.h"
 
 namespace {
 

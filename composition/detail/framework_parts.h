@@ -1,4 +1,4 @@
-// The composition's answers to the framework's hooks (appframe/hooks.h), which
+// The composition's answers to the framework's hooks (appframe/internal/hooks.h), which
 // composition/framework_hooks.cpp sets.
 #pragma once
 

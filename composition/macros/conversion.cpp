@@ -2,7 +2,7 @@
 // the old one and takes its place in one step, so that a failure at any point leaves the old macro whole.
 // Every count and length is checked against the file before it is used.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/macros/macro_file.h"
 #include "base/file_utilities.h"
 #include "base/io_error.h"

@@ -2,8 +2,8 @@
 // then each step's own function.
 #include "composition/macros/detail/preparation.h"
 
-#include "appframe/macros/detail/file_access.h"
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/file_access.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/macros/macro_file.h"
 #include "base/library_table.h"
 #include "composition/macros/detail/plain_name.h"

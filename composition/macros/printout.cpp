@@ -2,7 +2,7 @@
 // and what happens when it fails. It reads the steps from the working file and leaves the macro status and
 // the current step alone.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/macros/macro_file.h"
 #include "base/dates.h"
 #include "base/text_utilities.h"

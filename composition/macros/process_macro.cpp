@@ -2,8 +2,8 @@
 // the one step of a background process, or prepares a macro file and hands it on.
 
 #include "appframe/application.h"
-#include "appframe/macros/detail/state.h"
-#include "appframe/macros/detail/step_image.h"
+#include "appframe/macros/internal/state.h"
+#include "appframe/macros/internal/step_image.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/task.h"
 #include "base/abort.h"

@@ -1,5 +1,5 @@
 // The conversion of a queue of the previous generation, which the upgrade of files asks for through
-// kn::check::ConvertQueue (filecheck/hooks.h).
+// kn::check::ConvertQueue (filecheck/internal/hooks.h).
 #pragma once
 
 #include "filecheck/event.h"

@@ -2,7 +2,7 @@
 // a task; that task records into the current step, and when it ends the step is added, inserted or put
 // in place of the one that was changed.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/task.h"
 #include "composition/detail/framework_parts.h"

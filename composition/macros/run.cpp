@@ -2,8 +2,8 @@
 // program of its first step, or, in test mode, every step of this application played here.
 
 #include "appframe/frame/app_frame.h"
-#include "appframe/macros/detail/state.h"
-#include "appframe/macros/detail/step_image.h"
+#include "appframe/macros/internal/state.h"
+#include "appframe/macros/internal/step_image.h"
 #include "appframe/macros/macro_file.h"
 #include "appframe/task.h"
 #include "base/abort.h"

@@ -1,4 +1,4 @@
-#include "datafile/access/bookmark.h"
+#include "datafile/access/detail/bookmark.h"
 
 #include "base/abort.h"
 #include "base/values/date_value.h"

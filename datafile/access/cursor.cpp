@@ -1,6 +1,6 @@
 #include "datafile/access/cursor.h"
 
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 #include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"

@@ -1,4 +1,4 @@
-#include "datafile/access/file_manager.h"
+#include "datafile/access/detail/file_manager.h"
 
 #include "base/abort.h"
 #include "datafile/internal/hooks.h"

@@ -1,7 +1,7 @@
 #include "datafile/access/tables.h"
 
 #include "base/abort.h"
-#include "base/values/xval.h"
+#include "base/values/internal/xval.h"
 #include "datafile/access/cursor.h"
 #include "datafile/xio.h"
 #include "resources/messages/datafile.h"

@@ -1,8 +1,8 @@
 // The xio_ calls on headers, records and fields.
 #include "datafile/detail/dispatch.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/internal/hooks.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/internal/clock.h"
 
 #include <atomic>
 

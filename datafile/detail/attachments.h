@@ -1,7 +1,7 @@
 // What closing a file and deleting a record need of notes and file links.
 #pragma once
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 
 namespace kn::datafile {
 

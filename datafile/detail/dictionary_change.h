@@ -2,7 +2,7 @@
 // memory, and what differs is written back.
 #pragma once
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 // The record manager as this layer uses it: results as statuses, and its paired calls as scopes.
 #pragma once
 
-#include "datafile/file_block.h"
-#include "platform/sys/clock.h"
-#include "platform/sys/threads.h"
-#include "recmgr/ixf.h"
+#include "datafile/internal/file_block.h"
+#include "platform/sys/internal/clock.h"
+#include "platform/sys/internal/threads.h"
+#include "recmgr/internal/ixf.h"
 
 namespace kn::datafile {
 

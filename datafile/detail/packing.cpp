@@ -2,7 +2,7 @@
 //     a length, that many bytes, a count of zeros
 // and ends with the record's last byte that is not zero. The stored length tells which form a record has:
 // a packed one is shorter than the record.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 
 #include <cstring>
 

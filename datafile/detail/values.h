@@ -1,7 +1,7 @@
 // Field values on their way into and out of the bytes of a header or a record.
 #pragma once
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 
 #include <cstring>
 #include <ranges>

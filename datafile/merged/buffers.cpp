@@ -1,6 +1,6 @@
 // The fields and notes of a merged set: what is put goes to every member, what is got comes from the current
 // one.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/merged/detail/set.h"
 
 using namespace kn;

@@ -1,5 +1,5 @@
 // Forming and closing merged sets, and their table.
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "datafile/merged/detail/set.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

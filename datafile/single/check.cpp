@@ -1,12 +1,12 @@
 // Checking and rebuilding a closed file. The record manager answers for the trees; here records and the
 // entries of the alternate keys are held against each other.
-#include "datafile/attachment_keys.h"
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/keys.h"
-#include "datafile/work_files.h"
+#include "datafile/internal/attachment_keys.h"
+#include "datafile/internal/work_files.h"
 #include "datafile/xio.h"
 #include "platform/sys/paths.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 using namespace kn;
 using namespace kn::datafile;

@@ -1,6 +1,6 @@
 // Whether the running application accepts a file's data version. Versions are compared as texts.
 #include "base/internal/hooks.h"
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 #include "datafile/detail/file_table.h"
 #include "datafile/internal/hooks.h"
 

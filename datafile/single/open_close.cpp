@@ -3,7 +3,7 @@
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/sections.h"
 #include "datafile/detail/values.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 using namespace kn;
 using namespace kn::datafile;

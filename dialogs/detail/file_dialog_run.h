@@ -2,7 +2,7 @@
 // check of every name chosen against the extensions and the caller's handlers.
 #pragma once
 
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 
 namespace kn::dialogs {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "datafile/dictionary.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 
 #include <string>
 

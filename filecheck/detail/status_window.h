@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/gui/windows/messages.h"
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 #include <cstdint>
 #include <string_view>

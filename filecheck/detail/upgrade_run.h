@@ -4,7 +4,7 @@
 // then the old file is untouched, and whatever goes wrong removes the new one.
 #pragma once
 
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 #include "base/version.h"
 #include "datafile/definitions.h"
 #include "filecheck/upgrade.h"

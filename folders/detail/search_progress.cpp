@@ -4,7 +4,7 @@
 
 #include "appframe/application.h"
 #include "platform/gui/classes/status_bar.h"
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/metrics.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/message_box.h"

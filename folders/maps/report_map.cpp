@@ -5,7 +5,7 @@
 #include "folders/maps/report_map.h"
 
 #include "base/text_utilities.h"
-#include "folders/maps/detail/map_file.h"
+#include "folders/maps/internal/map_file.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "folders/maps/task_map.h"
 
 #include "base/values/text_values.h"
-#include "folders/maps/detail/map_file.h"
+#include "folders/maps/internal/map_file.h"
 
 #include <cctype>
 

@@ -8,10 +8,10 @@
 #include "folders/security/allowed_options.h"
 #include "folders/security/detail/refusal.h"
 #include "folders/security/operator_file.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
-#include "platform/sys/threads.h"
 #include "resources/messages/folders.h"
 
 #include <span>

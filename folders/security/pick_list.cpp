@@ -7,8 +7,8 @@
 #include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 #include "screen/choices.h"
-#include "screen/dialog_window.h"
 #include "screen/drawing.h"
+#include "screen/internal/dialog_window.h"
 #include "screen/read.h"
 #include "screen/window.h"
 

@@ -1,7 +1,7 @@
 #include "folders/security/security_file.h"
 
 #include "base/io_error.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 
 using namespace kn;
 

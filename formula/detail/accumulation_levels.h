@@ -2,9 +2,9 @@
 // caller reads the records, so that it can be told where one group of records ends.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
-#include "formula/detail/messages.h"
 #include "formula/formula.h"
+#include "formula/internal/compiled_formula.h"
+#include "formula/internal/messages.h"
 
 namespace kn::formula {
 

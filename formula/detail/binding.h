@@ -1,8 +1,8 @@
 // A formula knows its data by file codes and field names. Binding gives it file and field numbers.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
 #include "formula/formula.h"
+#include "formula/internal/compiled_formula.h"
 
 namespace kn::formula {
 

@@ -1,10 +1,10 @@
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "formula/detail/opened_files.h"
 #include "formula/formula.h"
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 

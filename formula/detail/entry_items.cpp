@@ -5,7 +5,7 @@
 #include "formula/detail/data_access.h"
 #include "formula/detail/formula_text.h"
 #include "formula/detail/references.h"
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 #include "platform/sys/text.h"
 
 namespace kn::formula {

@@ -1,6 +1,6 @@
 #include "formula/detail/formula_text.h"
 
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 #include "platform/sys/text.h"
 
 #include <functional>

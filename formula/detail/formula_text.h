@@ -1,8 +1,8 @@
 // A formula keeps no text. Whenever one is wanted, it is rebuilt from the tokens.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
 #include "formula/entry.h"
+#include "formula/internal/compiled_formula.h"
 
 namespace kn::formula {
 

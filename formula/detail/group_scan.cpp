@@ -4,7 +4,7 @@
 #include "base/values/key_format.h"
 #include "formula/detail/data_access.h"
 #include "formula/formula.h"
-#include "formula/hooks.h"
+#include "formula/internal/hooks.h"
 #include "formula/sort.h"
 #include "platform/sys/text.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formula/accumulation.h"
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 
 #include <functional>
 

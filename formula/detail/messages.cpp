@@ -1,4 +1,4 @@
-#include "formula/detail/messages.h"
+#include "formula/internal/messages.h"
 
 #include "base/internal/hooks.h"
 #include "base/io_error.h"

@@ -1,6 +1,6 @@
 #include "formula/detail/record_sort.h"
 
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

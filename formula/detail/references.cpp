@@ -1,6 +1,6 @@
 #include "formula/detail/references.h"
 
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 #include "platform/sys/text.h"
 
 namespace kn::formula {

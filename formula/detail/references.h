@@ -1,7 +1,7 @@
 // A formula's list of the headers, record types and item groups that it reads.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 
 namespace kn::formula {
 

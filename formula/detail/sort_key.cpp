@@ -2,7 +2,7 @@
 
 #include "base/abort.h"
 #include "base/values/key_format.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"

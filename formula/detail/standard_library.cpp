@@ -2,8 +2,8 @@
 
 #include "formula/detail/data_access.h"
 #include "formula/detail/value.h"
-#include "formula/functions/evaluator.h"
-#include "formula/functions/validator.h"
+#include "formula/functions/detail/evaluator.h"
+#include "formula/functions/detail/validator.h"
 
 namespace {
 

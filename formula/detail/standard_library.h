@@ -1,7 +1,7 @@
 // The library functions that every formula can call by name: Month, Day, Year and Index.
 #pragma once
 
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 
 class stdFunctionList : public knfFunctionList {
 public:

@@ -1,4 +1,4 @@
-#include "formula/functions/attributes.h"
+#include "formula/functions/detail/attributes.h"
 
 #include "formula/detail/compiler/literals.h"
 

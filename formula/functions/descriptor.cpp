@@ -1,4 +1,4 @@
-#include "formula/functions/descriptor.h"
+#include "formula/functions/detail/descriptor.h"
 
 #include "base/abort.h"
 #include "formula/detail/data_access.h"

@@ -1,8 +1,8 @@
-#include "formula/functions/evaluator.h"
+#include "formula/functions/detail/evaluator.h"
 
 #include "base/abort.h"
-#include "formula/detail/compiled_formula.h"
 #include "formula/detail/data_access.h"
+#include "formula/internal/compiled_formula.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 

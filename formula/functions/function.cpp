@@ -1,10 +1,10 @@
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 
 #include "base/abort.h"
-#include "base/library_function.h"
+#include "base/internal/library_function.h"
 #include "formula/detail/standard_library.h"
-#include "formula/functions/evaluator.h"
-#include "formula/functions/validator.h"
+#include "formula/functions/detail/evaluator.h"
+#include "formula/functions/detail/validator.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 

@@ -1,4 +1,4 @@
-#include "formula/functions/validator.h"
+#include "formula/functions/detail/validator.h"
 
 #include "base/abort.h"
 #include "formula/detail/format.h"

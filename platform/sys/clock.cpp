@@ -1,4 +1,4 @@
-#include "platform/sys/clock.h"
+#include "platform/sys/internal/clock.h"
 
 #include <ctime>
 

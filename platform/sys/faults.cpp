@@ -1,4 +1,4 @@
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 
 #include "platform/sys/detail/host.h"
 

@@ -1,10 +1,10 @@
 // Deleting, moving, replacing, copying and recycling files by name.
 
-#include "platform/sys/clock.h"
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/file_observer.h"
 #include "platform/sys/detail/shared_file.h"
 #include "platform/sys/file.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/sys/file_view.h"
+#include "platform/sys/internal/file_view.h"
 
 #include "platform/sys/detail/host.h"
 #include "platform/sys/detail/objects.h"

@@ -6,11 +6,11 @@
 
 #include "platform/sys/mutexes.h"
 
-#include "platform/sys/clock.h"
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/objects.h"
 #include "platform/sys/detail/thread_end.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/clock.h"
+#include "platform/sys/internal/threads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 
 #include "platform/sys/detail/shared_file.h"
 #include "platform/sys/file.h"

@@ -1,4 +1,4 @@
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 
 #include "platform/sys/detail/thread_end.h"
 

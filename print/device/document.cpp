@@ -2,7 +2,7 @@
 
 #include "print/device/device.h"
 
-#include "platform/gui/drawing/spooler.h"
+#include "platform/gui/drawing/internal/spooler.h"
 #include "platform/sys/file.h"
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"

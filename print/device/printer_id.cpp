@@ -2,7 +2,7 @@
 
 #include "base/abort.h"
 #include "base/internal/hooks.h"
-#include "platform/gui/classes/print_dialogs.h"
+#include "platform/gui/classes/internal/print_dialogs.h"
 #include "print/units.h"
 #include "resources/messages/screen.h"
 

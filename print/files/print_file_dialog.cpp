@@ -5,7 +5,7 @@
 #include "appframe/frame/app_frame.h"
 #include "base/file_utilities.h"
 #include "folders/control.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "print/files/print_file_choice.h"

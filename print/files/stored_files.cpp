@@ -15,7 +15,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/values/value_def.h"
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 #include "folders/control.h"
 #include "folders/control_records.h"
 #include "platform/sys/processes.h"

@@ -2,7 +2,7 @@
 
 #include "print/fonts/matching.h"
 
-#include "platform/gui/classes/print_dialogs.h"
+#include "platform/gui/classes/internal/print_dialogs.h"
 #include "platform/gui/windows/window.h"
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"

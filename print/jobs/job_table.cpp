@@ -3,8 +3,8 @@
 #include "print/jobs/job.h"
 
 #include "base/abort.h"
-#include "base/handle_table.h"
-#include "platform/sys/threads.h"
+#include "base/internal/handle_table.h"
+#include "platform/sys/internal/threads.h"
 #include "print/device/contexts.h"
 #include "resources/messages/print.h"
 

@@ -5,7 +5,7 @@
 #include "base/abort.h"
 #include "base/file_utilities.h"
 #include "base/log.h"
-#include "platform/gui/display.h"
+#include "platform/gui/internal/display.h"
 #include "print/fonts/job_fonts.h"
 #include "print/jobs/job.h"
 #include "print/jobs/services.h"

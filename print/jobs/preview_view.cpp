@@ -1,6 +1,6 @@
 #include "print/jobs/preview_view.h"
 
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/window.h"
 #include "platform/sys/file.h"
 #include "print/jobs/job.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sys/bytes.h"
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 
 #include "recmgr/detail/disk.h"
 #include "recmgr/detail/lock_bytes.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 
 namespace kn::recmgr {
 

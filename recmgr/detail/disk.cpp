@@ -1,7 +1,7 @@
 #include "recmgr/detail/disk.h"
 
-#include "platform/sys/file_view.h"
 #include "platform/sys/files.h"
+#include "platform/sys/internal/file_view.h"
 #include "recmgr/detail/lock_bytes.h"
 #include "recmgr/detail/rollback.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "recmgr/detail/node.h"
-#include "recmgr/results.h"
+#include "recmgr/detail/results.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The 608 bytes at the start of the file, and the opener's copy of them.
 #pragma once
 
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 namespace kn::recmgr {
 

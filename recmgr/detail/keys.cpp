@@ -1,7 +1,7 @@
 #include "recmgr/detail/keys.h"
 
 #include "recmgr/detail/collation.h"
-#include "recmgr/results.h"
+#include "recmgr/detail/results.h"
 
 namespace kn::recmgr {
 namespace {

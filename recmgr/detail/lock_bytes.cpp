@@ -1,7 +1,7 @@
 #include "recmgr/detail/lock_bytes.h"
 
 #include "platform/sys/files.h"
-#include "recmgr/results.h"
+#include "recmgr/detail/results.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // takes none.
 #pragma once
 
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 namespace kn::recmgr {
 

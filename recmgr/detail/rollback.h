@@ -10,7 +10,7 @@
 // other modes write in order without flushing, which a killed process keeps and a power cut may not.
 #pragma once
 
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 #include <string_view>
 

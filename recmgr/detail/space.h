@@ -2,7 +2,7 @@
 // the file. Growing ahead of need means that a full disk stops a change before it begins.
 #pragma once
 
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 namespace kn::recmgr {
 

@@ -1,6 +1,6 @@
 #include "screen/detail/dispatch.h"
 
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "screen/buttons.h"
 #include "screen/detail/activation.h"
 #include "screen/detail/navigation.h"

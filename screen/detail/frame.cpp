@@ -1,7 +1,7 @@
 #include "screen/detail/frame.h"
 
-#include "platform/gui/windows/desktop.h"
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/desktop.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/pictures.h"
 #include "screen/detail/placement.h"

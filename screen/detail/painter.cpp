@@ -1,7 +1,7 @@
 #include "screen/detail/painter.h"
 
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/pictures.h"
 #include "screen/drawing.h"

@@ -3,7 +3,7 @@
 
 #include "screen/detail/placement.h"
 
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"
 

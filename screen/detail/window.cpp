@@ -1,6 +1,6 @@
 #include "screen/detail/window.h"
 
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/gui/windows/painting.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"

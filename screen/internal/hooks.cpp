@@ -2,7 +2,7 @@
 
 #include "base/internal/hook.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 
 namespace kn::screen {
 namespace {

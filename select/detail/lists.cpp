@@ -1,6 +1,6 @@
 // The table of picker lists, and the life of one.
 #include "base/abort.h"
-#include "base/handle_table.h"
+#include "base/internal/handle_table.h"
 #include "datafile/xio.h"
 #include "resources/messages/select.h"
 #include "screen/message_box.h"

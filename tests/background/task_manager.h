@@ -2,9 +2,9 @@
 #pragma once
 
 #include "appframe/taskfile/message.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
-#include "platform/sys/threads.h"
 
 #include <functional>
 #include <optional>

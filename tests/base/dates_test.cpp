@@ -2,7 +2,7 @@
 #include "base/dates.h"
 #include "base/preferences.h"
 #include "base/version.h"
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The table of numbered handles, and the tables of semaphores and of libraries.
 
-#include "base/handle_table.h"
-#include "base/library_function.h"
+#include "base/internal/handle_table.h"
+#include "base/internal/library_function.h"
 #include "base/library_table.h"
 #include "base/semaphore.h"
 #include "tests/support/application.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/windows/fixture.h"

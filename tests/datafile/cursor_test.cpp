@@ -2,8 +2,8 @@
 #include "base/values/simple_values.h"
 #include "base/values/text_values.h"
 #include "datafile/access/attachments.h"
-#include "datafile/access/bookmark.h"
-#include "datafile/access/file_manager.h"
+#include "datafile/access/detail/bookmark.h"
+#include "datafile/access/detail/file_manager.h"
 #include "datafile/internal/hooks.h"
 #include "tests/datafile/master_file.h"
 

@@ -1,8 +1,8 @@
 #include "base/path.h"
-#include "datafile/file_block.h"
-#include "platform/sys/faults.h"
+#include "datafile/internal/file_block.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/child.h"
 

@@ -1,7 +1,7 @@
 #include "base/path.h"
 #include "datafile/detail/sections.h"
 #include "datafile/marks.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/datafile/master_file.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "tools/dctc/compiler.h"
 
 #include <gtest/gtest.h>

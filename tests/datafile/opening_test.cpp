@@ -1,7 +1,7 @@
 #include "base/internal/hooks.h"
 #include "base/version.h"
 #include "datafile/internal/hooks.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/watch.h"

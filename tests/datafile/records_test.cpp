@@ -1,4 +1,4 @@
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "tests/datafile/master_file.h"
 
 #include <gmock/gmock.h>

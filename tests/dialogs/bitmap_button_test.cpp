@@ -3,7 +3,7 @@
 #include "appframe/dialogs/bitmap_button.h"
 #include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
 #include "tests/support/photograph.h"

@@ -1,6 +1,6 @@
 // The Customize dialog over a frame with a menu, commands, a tool bar and a status bar.
 
-#include "appframe/frame/split_list.h"
+#include "appframe/frame/internal/split_list.h"
 #include "composition/customize/customize.h"
 #include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/drawing/pictures.h"

@@ -2,7 +2,7 @@
 // owner's help.
 
 #include "dialogs/controls.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/queue.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"

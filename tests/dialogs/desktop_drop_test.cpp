@@ -4,7 +4,7 @@
 #include "datafile/access/attachments.h"
 #include "dialogs/attachments_dialog.h"
 #include "dialogs/drop_target.h"
-#include "platform/gui/windows/drag_drop.h"
+#include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/gui/windows/queue.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

@@ -2,8 +2,8 @@
 
 #include "datafile/access/attachments.h"
 #include "dialogs/drop_target.h"
-#include "platform/gui/windows/drag_drop.h"
-#include "platform/sys/faults.h"
+#include "platform/gui/windows/internal/drag_drop.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "screen/drawing.h"

@@ -4,7 +4,7 @@
 #include "base/formatters/date_formatters.h"
 #include "base/formatters/number_formatter.h"
 #include "dialogs/controls.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/keys.h"
 #include "screen/input.h"
 #include "tests/support/application.h"

@@ -11,10 +11,10 @@
 #include "datafile/file_choice.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
-#include "dialogs/file_access.h"
-#include "dialogs/file_info.h"
+#include "dialogs/internal/file_access.h"
+#include "dialogs/internal/file_info.h"
 #include "folders/control.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/data_file.h"
 

@@ -2,8 +2,8 @@
 // it only looks disabled.
 
 #include "dialogs/detail/image_button.h"
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
 #include "tests/support/photograph.h"

@@ -1,4 +1,4 @@
-#include "dialogs/merge_files.h"
+#include "dialogs/detail/merge_files.h"
 #include "tests/dialogs/fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 #include "folders/security/login.h"
 #include "folders/security/operator_file.h"
 #include "platform/sys/files.h"

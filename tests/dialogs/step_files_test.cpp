@@ -1,6 +1,6 @@
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/preferences.h"
-#include "dialogs/file_methods.h"
+#include "dialogs/detail/file_methods.h"
 #include "tests/dialogs/fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "base/messages.h"
+#include "dialogs/detail/drive_path.h"
 #include "dialogs/detail/file_dialog_run.h"
-#include "dialogs/drive_path.h"
 #include "resources/messages/dialogs.h"
 #include "tests/dialogs/fixture.h"
 

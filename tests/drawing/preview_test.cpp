@@ -1,6 +1,6 @@
 // Pages in windows, and the dialogs of printing.
 
-#include "platform/gui/classes/print_dialogs.h"
+#include "platform/gui/classes/internal/print_dialogs.h"
 #include "platform/gui/drawing/page.h"
 #include "platform/gui/windows/painting.h"
 #include "tests/windows/fixture.h"

@@ -12,7 +12,7 @@
 #include "folders/security/operator_file.h"
 #include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/printers.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/registry.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/jobs/job.h"

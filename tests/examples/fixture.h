@@ -6,7 +6,7 @@
 #include "platform/gui/classes/wnd.h"
 #include "platform/gui/drawing/printers.h"
 #include "platform/gui/windows/controls.h"
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"
 #include "tests/support/desktop.h"

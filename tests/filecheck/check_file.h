@@ -9,7 +9,7 @@
 #include "datafile/xio.h"
 #include "filecheck/check_run.h"
 #include "folders/security/operator.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,7 +1,7 @@
 #include "datafile/dictionary.h"
 #include "filecheck/dictionary_check.h"
 #include "folders/security/scrambler.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "recmgr/file_format.h"
 #include "tests/filecheck/engine_file.h"

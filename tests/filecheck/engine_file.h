@@ -3,7 +3,7 @@
 
 #include "datafile/dictionary.h"
 #include "recmgr/file_format.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/support/root.h"
 
 #include <cstring>

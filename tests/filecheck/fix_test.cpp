@@ -1,14 +1,14 @@
 // The fix of a data file: what it keeps, what it lists, and that the original is never lost on the way.
 
 #include "base/path.h"
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/dictionary_check.h"
 #include "filecheck/rebuild.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/fix_file.h"
 #include "tests/filecheck/report.h"

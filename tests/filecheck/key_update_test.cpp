@@ -1,7 +1,7 @@
 #include "filecheck/detail/key_update.h"
 #include "filecheck/detail/status_window.h"
 #include "folders/control.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"

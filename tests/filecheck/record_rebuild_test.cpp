@@ -1,9 +1,9 @@
 // The records of a fixed file: each one that could be saved is there as it was, and each one that could not
 // is listed and kept, as stored, in the rejects file that the report names.
 
-#include "datafile/file_block.h"
-#include "platform/sys/faults.h"
-#include "recmgr/ixf.h"
+#include "datafile/internal/file_block.h"
+#include "platform/sys/detail/faults.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/filecheck/engine_file.h"
 #include "tests/filecheck/fix_file.h"
 #include "tests/filecheck/report.h"

@@ -2,7 +2,7 @@
 #include "filecheck/detail/status_window.h"
 #include "filecheck/upgrade.h"
 #include "platform/gui/windows/controls.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/internal/clock.h"
 #include "platform/sys/text.h"
 #include "tests/screen/fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "folders/control_file.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "tests/support/application.h"

@@ -4,7 +4,7 @@
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows/controls.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {

@@ -2,7 +2,7 @@
 #include "base/path.h"
 #include "folders/folder_list.h"
 #include "folders/select_folder.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/file.h"
 #include "tests/support/application.h"
 

@@ -7,7 +7,7 @@
 #include "folders/new_folder.h"
 #include "folders/select_folder.h"
 #include "platform/gui/windows/metrics.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/screen/fixture.h"
 
 #include <filesystem>

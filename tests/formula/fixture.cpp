@@ -5,7 +5,7 @@
 #include "folders/field_table.h"
 #include "formula/detail/data_access.h"
 #include "formula/picker_list.h"
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 #include "tests/support/root.h"
 
 // Stands in for a pick list, whose handle is the ledger's: the customer, and the invoice as the main group.

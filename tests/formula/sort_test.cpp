@@ -2,7 +2,7 @@
 
 #include "base/file_utilities.h"
 #include "datafile/knio.h"
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tests/support/merged_set.h"

@@ -1,5 +1,5 @@
 #include "datafile/file_choice.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/file.h"
 #include "platform/sys/paths.h"
 #include "screen/message_box.h"

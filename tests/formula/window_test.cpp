@@ -1,5 +1,5 @@
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/window.h"

@@ -1,6 +1,6 @@
 #include "appframe/dialogs/dialog.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "tests/support/application.h"
 #include "tests/windows/fixture.h"
 

@@ -1,6 +1,6 @@
 #include "appframe/document_task.h"
 #include "appframe/frame/mdi_child.h"
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "tests/frame/fixture.h"
 
 namespace kn::test {

@@ -1,10 +1,10 @@
 // The layers above set every hook of those below as their libraries are loaded: a program that links kncore
 // finds none of them empty before it makes its application object.
 
-#include "appframe/hooks.h"
-#include "dialogs/hooks.h"
-#include "filecheck/hooks.h"
-#include "formula/hooks.h"
+#include "appframe/internal/hooks.h"
+#include "dialogs/internal/hooks.h"
+#include "filecheck/internal/hooks.h"
+#include "formula/internal/hooks.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 #include "tests/support/watch.h"

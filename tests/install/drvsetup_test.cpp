@@ -1,5 +1,5 @@
 #include "install/drvsetup/setup_dialog.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"

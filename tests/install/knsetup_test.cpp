@@ -1,7 +1,7 @@
 #include "folders/catalogue.h"
 #include "folders/field_table.h"
 #include "install/knsetup/knsetup.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/text.h"
 #include "tests/install/exports.h"
 #include "tests/support/root.h"

@@ -1,11 +1,11 @@
 // Macros of the versions "4.0" and "4.1", written byte by byte, open as current macros; damaged ones are
 // refused with their message and stay as they were.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "platform/sys/bytes.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/macros/fixture.h"
 #include "tests/windows/fixture.h"
 

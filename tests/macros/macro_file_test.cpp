@@ -1,4 +1,4 @@
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/file_utilities.h"
 #include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"

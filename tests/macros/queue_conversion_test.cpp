@@ -1,7 +1,7 @@
 // Queues of the previous generation, written byte by byte, become macros through the task maps, with the
 // lines of their report; damaged ones give their code and stay as they were.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "composition/macros/queue_conversion.h"

@@ -1,4 +1,4 @@
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "platform/sys/paths.h"
 #include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"

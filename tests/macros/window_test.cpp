@@ -1,15 +1,15 @@
 // The Macros window over a frame, driven by keys and clicks: steps recorded, inserted, changed and deleted,
 // the macro saved, opened again, printed and deleted.
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/file_utilities.h"
 #include "composition/commands/detail/standard_actions.h"
 #include "composition/macros/replay.h"
 #include "composition/macros_window.h"
 #include "folders/security/operator_file.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/drawing/printers.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/jobs/job.h"

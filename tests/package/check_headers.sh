@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # usage: check_headers.sh <build folder>
-# Every header that the installation holds includes only headers that it holds too: none from a detail/
-# folder, and none that stays in the source tree.
+# Every header that the installation holds includes only headers that it holds too: none from a detail/ or
+# internal/ folder, and none that stays in the source tree.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,9 +10,14 @@ cmake --install "$1" --prefix "$work/prefix" >/dev/null
 include=$work/prefix/include/kncore
 test -d "$include"
 status=0
+# The headers of detail/ and internal/ are kncore's own.
+if [[ -n $(find "$include" -type d \( -name detail -o -name internal \) -print -quit) ]]; then
+    echo "the installation holds a detail/ or internal/ folder" >&2
+    status=1
+fi
 while IFS= read -r -d '' header; do
     while IFS= read -r included; do
-        if [[ $included == */detail/* || ! -f $include/$included ]]; then
+        if [[ $included == */detail/* || $included == */internal/* || ! -f $include/$included ]]; then
             echo "${header#"$include"/} includes $included, which is not installed" >&2
             status=1
         fi

@@ -3,7 +3,7 @@
 
 #include "folders/control.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "print/jobs/job.h"
 #include "print/report/position.h"
 #include "print/report/report.h"

@@ -2,7 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/preferences.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "print/jobs/preview.h"
 #include "print/jobs/services.h"

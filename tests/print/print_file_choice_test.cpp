@@ -1,7 +1,7 @@
 // Naming a print file: the checks of a name, and the dialog that applies them.
 
 #include "base/file_utilities.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/windows/controls.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

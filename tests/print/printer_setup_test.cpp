@@ -1,6 +1,6 @@
 // The Printer Setup window, and the confirmation of a page that the printer's does not match.
 
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/paths.h"
 #include "print/fonts/font_spec.h"
 #include "print/fonts/job_fonts.h"

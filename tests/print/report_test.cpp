@@ -1,7 +1,7 @@
 // Whole reports, on each kind of destination.
 
 #include "base/preferences.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/processes.h"
 #include "tests/print/fixture.h"
 #include "tests/support/data_file.h"

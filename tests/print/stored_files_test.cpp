@@ -5,7 +5,7 @@
 #include "appframe/macros/step.h"
 #include "base/path.h"
 #include "composition/commands/builtin_tasks.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "print/files/stored_files.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/jobs/preview.h"

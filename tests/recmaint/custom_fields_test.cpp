@@ -6,7 +6,7 @@
 #include "folders/field_table.h"
 #include "folders/folder_list.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
 #include "recmaint/detail/custom_definitions.h"

@@ -3,15 +3,15 @@
 
 #include "recmaint/transfer.h"
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 #include "base/file_utilities.h"
 #include "base/path.h"
 #include "base/preferences.h"
 #include "datafile/status.h"
 #include "folders/control.h"
-#include "platform/gui/classes/file_dialogs.h"
+#include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/drawing/printers.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "print/hub/detail/hub_state.h"

@@ -1,5 +1,5 @@
 // Kills, full and failing disks, and damaged files.
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"

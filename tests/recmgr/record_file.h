@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sys/file.h"
-#include "recmgr/ixf.h"
+#include "recmgr/internal/ixf.h"
 #include "tests/support/root.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Several users of one file.
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 

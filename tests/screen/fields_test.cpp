@@ -1,7 +1,7 @@
 #include "appframe/action.h"
 #include "base/values/key_format.h"
 #include "folders/field_table.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "screen/key_fields.h"
 #include "tests/screen/fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/preferences.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"

@@ -1,4 +1,4 @@
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "screen/notes.h"
 #include "tests/screen/fixture.h"
 #include "tests/support/data_file.h"

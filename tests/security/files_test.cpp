@@ -2,7 +2,7 @@
 #include "folders/security/detail/application_file.h"
 #include "folders/security/operator_file.h"
 #include "folders/security/scrambler.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/support/application.h"
 #include "tests/support/child.h"

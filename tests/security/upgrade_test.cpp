@@ -2,7 +2,7 @@
 #include "folders/security/detail/old_files.h"
 #include "folders/security/scrambler.h"
 #include "folders/security/upgrade.h"
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"
 

@@ -3,7 +3,7 @@
 #include "formula/picker_list.h"
 #include "formula/store.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/bytes.h"
 #include "screen/choices.h"
 #include "screen/detail/window_table.h"

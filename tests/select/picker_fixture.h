@@ -7,7 +7,7 @@
 
 #include "formula/picker_list.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
 #include "screen/layer.h"

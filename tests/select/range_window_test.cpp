@@ -1,6 +1,6 @@
 #include "datafile/xio.h"
 #include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/bytes.h"
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"

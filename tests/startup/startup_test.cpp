@@ -6,7 +6,7 @@
 #include "composition/startup/panel_exists.h"
 #include "folders/control.h"
 #include "folders/security/operator_file.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/file.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"

@@ -1,7 +1,7 @@
 // To look at what a test shows, name a folder in KN_SCREENSHOTS.
 #pragma once
 
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
 #include "platform/sys/detail/thread_end.h"
 #include "platform/sys/file.h"
+#include "platform/sys/internal/threads.h"
 #include "platform/sys/libraries.h"
 #include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
-#include "platform/sys/threads.h"
 #include "tests/support/child.h"
 #include "tests/support/root.h"
 

@@ -1,6 +1,6 @@
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
+#include "platform/sys/internal/profiles.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/profiles.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 #include "tests/support/child.h"

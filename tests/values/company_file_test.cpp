@@ -1,5 +1,5 @@
 // What a data file takes from the company: its key formats, its custom lists and its choice of keys.
-#include "datafile/file_block.h"
+#include "datafile/internal/file_block.h"
 #include "folders/control_file.h"
 #include "folders/security/operator.h"
 #include "tests/support/data_file.h"

@@ -5,11 +5,11 @@
 #include "base/path.h"
 #include "base/preferences.h"
 #include "base/values/display.h"
+#include "base/values/internal/xval.h"
 #include "base/values/key_format.h"
-#include "base/values/xval.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
-#include "platform/sys/profiles.h"
+#include "platform/sys/internal/profiles.h"
 #include "platform/sys/text.h"
 #include "tests/support/root.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/text.h"
 #include "tests/windows/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/paths.h"
 #include "tests/support/root.h"
 

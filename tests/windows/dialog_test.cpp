@@ -1,6 +1,6 @@
 // One dialog and one script, off the screen and on a real desktop.
 
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/sys/text.h"
 #include "tests/support/desktop.h"
 #include "tests/windows/fixture.h"

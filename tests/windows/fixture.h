@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/gui/windows/controls.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/detail/test_driver.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/test_driver.h"
 
 #include <gmock/gmock.h>
 #include <map>

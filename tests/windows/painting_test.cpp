@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/painting.h"
 #include "tests/windows/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/gui/windows/menus.h"
 #include "platform/sys/text.h"
 #include "tests/windows/fixture.h"

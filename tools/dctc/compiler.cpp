@@ -2,8 +2,10 @@
 // goes.
 #include "tools/dctc/compiler.h"
 
-#include "datafile/file_block.h"
+#include "datafile/dictionary.h"
 #include "datafile/marks.h"
+#include "datafile/status.h"
+#include "recmgr/file_format.h"
 #include "tools/dctc/statement.h"
 
 namespace kn::dctc {

@@ -3,7 +3,7 @@
 
 #include "appframe/dialogs/dialog.h"
 #include "dialogs/controls.h"
-#include "platform/gui/classes/check_list_box.h"
+#include "platform/gui/classes/internal/check_list_box.h"
 #include "print/fonts/font_spec.h"
 
 #include <memory>

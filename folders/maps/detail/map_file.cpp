@@ -1,4 +1,4 @@
-#include "folders/maps/detail/map_file.h"
+#include "folders/maps/internal/map_file.h"
 
 #include "base/path.h"
 #include "folders/catalogue.h"

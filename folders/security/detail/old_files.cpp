@@ -4,7 +4,7 @@
 #include "folders/security/io_buffer.h"
 #include "folders/security/scrambler.h"
 #include "platform/sys/file.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 
 namespace kn::security::old {
 

@@ -3,8 +3,8 @@
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/compiler/call_rules.h"
 #include "formula/detail/compiler/library_shapes.h"
-#include "formula/functions/function.h"
-#include "formula/functions/validator.h"
+#include "formula/functions/detail/validator.h"
+#include "formula/functions/internal/function.h"
 
 #include <utility>
 

@@ -10,9 +10,9 @@
 // The class is spread over expressions.cpp, operands.cpp, calls.cpp and ranges.cpp.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
 #include "formula/detail/compiler/lexer.h"
 #include "formula/entry.h"
+#include "formula/internal/compiled_formula.h"
 #include "platform/sys/text.h"
 
 namespace kn::formula {

@@ -1,8 +1,8 @@
 // Cuts a formula's text into lexemes, one at a time.
 #pragma once
 
-#include "formula/detail/messages.h"
 #include "formula/detail/token.h"
+#include "formula/internal/messages.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formula/detail/format.h"
-#include "formula/functions/attributes.h"
+#include "formula/functions/detail/attributes.h"
 
 namespace kn::formula {
 

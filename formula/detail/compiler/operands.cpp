@@ -7,7 +7,7 @@
 #include "formula/detail/data_access.h"
 #include "formula/detail/references.h"
 #include "formula/detail/store/linker.h"
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 
 namespace kn::formula {
 namespace {

@@ -5,7 +5,7 @@
 // The class is spread over evaluation.cpp, operands.cpp, built_in.cpp, lookup.cpp and library_call.cpp.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 
 #include <forward_list>
 

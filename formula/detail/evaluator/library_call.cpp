@@ -2,8 +2,8 @@
 
 #include "base/abort.h"
 #include "formula/detail/evaluator/evaluation.h"
-#include "formula/functions/evaluator.h"
-#include "formula/functions/function.h"
+#include "formula/functions/detail/evaluator.h"
+#include "formula/functions/internal/function.h"
 #include "resources/messages/formula.h"
 
 namespace kn::formula {

@@ -1,6 +1,6 @@
 #include "formula/detail/store/linker.h"
 
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 #include "formula/store.h"
 
 namespace kn::formula {

@@ -1,7 +1,7 @@
 // The evaluator trusts its tokens. What comes from a file has to earn that trust here.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 
 namespace kn::formula {
 

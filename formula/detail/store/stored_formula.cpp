@@ -1,7 +1,7 @@
 #include "formula/detail/store/stored_formula.h"
 
 #include "formula/detail/store/soundness.h"
-#include "formula/functions/function.h"
+#include "formula/functions/internal/function.h"
 
 namespace kn::formula {
 namespace {

@@ -1,7 +1,7 @@
 // Tokens as formula files hold them: 40 bytes each, and then the texts that belong to them.
 #pragma once
 
-#include "formula/detail/compiled_formula.h"
+#include "formula/internal/compiled_formula.h"
 #include "platform/sys/bytes.h"
 
 #include <functional>

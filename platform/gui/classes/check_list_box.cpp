@@ -1,7 +1,7 @@
-#include "platform/gui/classes/check_list_box.h"
+#include "platform/gui/classes/internal/check_list_box.h"
 
-#include "platform/gui/drawing/context.h"
 #include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/keys.h"
 #include "platform/gui/windows/painting.h"
 

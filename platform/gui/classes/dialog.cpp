@@ -1,7 +1,7 @@
 #include "platform/gui/classes/dialog.h"
 
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 
 CDialog::CDialog(UINT templateId, CWnd* owner) : templateId_(templateId), owner_(owner)
 {

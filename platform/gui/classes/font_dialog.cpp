@@ -1,7 +1,7 @@
 // The font dialog: face, size, colour and styles, with a sample drawn as a page would draw it.
 #include "platform/gui/classes/dialog.h"
-#include "platform/gui/classes/print_dialogs.h"
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/classes/internal/print_dialogs.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/drawing/page.h"
 #include "platform/gui/windows/painting.h"
 

@@ -3,8 +3,8 @@
 #include "platform/gui/classes/status_bar.h"
 #include "platform/gui/classes/win_app.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/desktop.h"
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/desktop.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "platform/gui/windows/painting.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The dialogs of a printer's properties and of Print Setup: printer, paper, orientation and copies.
 #include "platform/gui/classes/dialog.h"
-#include "platform/gui/classes/print_dialogs.h"
+#include "platform/gui/classes/internal/print_dialogs.h"
 
 namespace {
 

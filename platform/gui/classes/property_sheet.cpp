@@ -1,6 +1,6 @@
 #include "platform/gui/classes/property_sheet.h"
 
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/gui/classes/spin_button.h"
 
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/windows/painting.h"
 
 namespace {

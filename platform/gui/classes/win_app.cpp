@@ -1,7 +1,7 @@
 #include "platform/gui/classes/win_app.h"
 
 #include "platform/gui/classes/wnd.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/registry.h"
 
 namespace {

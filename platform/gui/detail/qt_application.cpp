@@ -1,6 +1,6 @@
 #include "platform/gui/detail/qt_application.h"
 
-#include "platform/gui/display.h"
+#include "platform/gui/internal/display.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

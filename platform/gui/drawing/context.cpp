@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/context.h"
+#include "platform/gui/drawing/internal/context.h"
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/objects.h"

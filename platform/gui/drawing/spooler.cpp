@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/spooler.h"
+#include "platform/gui/drawing/internal/spooler.h"
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/page_player.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/windows/message_box.h"

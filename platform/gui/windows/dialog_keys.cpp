@@ -1,4 +1,4 @@
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 
 #include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/detail/mnemonics.h"

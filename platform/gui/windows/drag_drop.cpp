@@ -1,7 +1,7 @@
 // Qt's drags from other programs. Qt sends no more of a drag whose entry was ignored, so every entry is
 // accepted and each move and the drop are refused as the target decides.
 
-#include "platform/gui/windows/drag_drop.h"
+#include "platform/gui/windows/internal/drag_drop.h"
 
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"

@@ -3,7 +3,7 @@
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/drawing/pictures.h"
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/frames.h"
+#include "platform/gui/windows/internal/frames.h"
 
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/frame_window.h"

@@ -1,6 +1,6 @@
 #include "platform/gui/windows/message_box.h"
 
-#include "platform/gui/display.h"
+#include "platform/gui/internal/display.h"
 #include "platform/gui/windows/detail/driver_hooks.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/mnemonics.h"

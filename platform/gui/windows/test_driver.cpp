@@ -1,6 +1,6 @@
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 
-#include "platform/gui/display.h"
+#include "platform/gui/internal/display.h"
 #include "platform/gui/windows/detail/driver_hooks.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/look.h"

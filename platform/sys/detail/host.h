@@ -2,7 +2,7 @@
 // the last error set when they fail. Paths here are host paths.
 #pragma once
 
-#include "platform/sys/faults.h"
+#include "platform/sys/detail/faults.h"
 
 #include <cerrno>
 #include <optional>

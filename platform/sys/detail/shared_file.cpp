@@ -2,7 +2,7 @@
 
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/files.h"
-#include "platform/sys/threads.h"
+#include "platform/sys/internal/threads.h"
 
 #include <fcntl.h>
 #include <unistd.h>

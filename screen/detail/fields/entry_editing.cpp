@@ -1,6 +1,6 @@
 // What keys and the edit commands do to the text of an entry field.
 
-#include "platform/gui/windows/desktop.h"
+#include "platform/gui/windows/internal/desktop.h"
 #include "screen/detail/fields/entry_field.h"
 #include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/window_table.h"

@@ -1,9 +1,9 @@
 // The formula library of application "ZZ". Its one function, Total(months, number, ...), gives the sum of
 // the numbers times the months, and needs the customer record.
 
-#include "formula/functions/evaluator.h"
-#include "formula/functions/function.h"
-#include "formula/functions/validator.h"
+#include "formula/functions/detail/evaluator.h"
+#include "formula/functions/detail/validator.h"
+#include "formula/functions/internal/function.h"
 
 namespace {
 

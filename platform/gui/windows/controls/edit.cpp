@@ -1,10 +1,10 @@
 // Edit controls: what the keys mean is decided once, over a one-line and a several-line widget.
 
-#include "platform/gui/windows/desktop.h"
 #include "platform/gui/windows/detail/control.h"
 #include "platform/gui/windows/detail/edit_view.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/window_kinds.h"
+#include "platform/gui/windows/internal/desktop.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

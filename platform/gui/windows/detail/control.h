@@ -4,7 +4,7 @@
 
 #include "platform/gui/windows/controls.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/dialog_keys.h"
+#include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/sys/text.h"
 
 namespace kn::gui {

@@ -1,7 +1,7 @@
 // Where the layer meets the test driver. Without one, none of these does anything.
 #pragma once
 
-#include "platform/gui/windows/test_driver.h"
+#include "platform/gui/windows/detail/test_driver.h"
 
 namespace kn::gui {
 

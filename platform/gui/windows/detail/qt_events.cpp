@@ -1,7 +1,7 @@
 // The filter on all of Qt's events. It takes input where it reaches a top-level window, before Qt has moved
 // the focus or tried a shortcut, and notes what the user and the window manager do to windows.
 
-#include "platform/gui/display.h"
+#include "platform/gui/internal/display.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/pump.h"

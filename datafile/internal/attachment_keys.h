@@ -2,7 +2,7 @@
 // tell. What a recovery of a data file needs to know of them to give none to another record.
 #pragma once
 
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 namespace kn::datafile {
 

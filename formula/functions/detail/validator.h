@@ -1,7 +1,7 @@
 // The parameters and the result of a library function, against which the compiler checks each call.
 #pragma once
 
-#include "formula/functions/attributes.h"
+#include "formula/functions/detail/attributes.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // Whatever a library creates with `new`, the engine deletes.
 #pragma once
 
-#include "formula/functions/descriptor.h"
+#include "formula/functions/detail/descriptor.h"
 
 #include <memory>
 

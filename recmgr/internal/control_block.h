@@ -4,6 +4,7 @@
 
 #include "platform/sys/types.h"
 #include "recmgr/file_format.h"
+#include "recmgr/progress.h"
 
 namespace kn {
 class FileView;
@@ -180,6 +181,3 @@ struct ixf_control_block : ixf_header {
 
     const char* KeyText() const { return key ? static_cast<const char*>(key) : ""; }
 };
-
-// Called by the long passes for every block that they take up; the count starts at 0.
-using ixf_progress_fn = void (*)(ixf_control_block* cb, int32_t count, intptr_t data);

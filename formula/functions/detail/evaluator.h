@@ -2,7 +2,7 @@
 #pragma once
 
 #include "datafile/access/files.h"
-#include "formula/functions/attributes.h"
+#include "formula/functions/detail/attributes.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // a macro is played the files that its step recorded. Either all members are open or none.
 #pragma once
 
-#include "dialogs/file_checks.h"
-#include "dialogs/file_info.h"
+#include "dialogs/detail/file_checks.h"
+#include "dialogs/internal/file_info.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 // missing file is made, the question whether a recorded step asks for the name again, and the open itself.
 #pragma once
 
-#include "dialogs/file_dialogs.h"
+#include "dialogs/internal/file_dialogs.h"
 
 class knafFileAccess;
 class knafFileInfo;

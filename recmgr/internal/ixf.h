@@ -5,8 +5,8 @@
 // buffer pool, which has no lock of its own: callers make one call at a time.
 #pragma once
 
-#include "recmgr/control_block.h"
-#include "recmgr/results.h"
+#include "recmgr/detail/results.h"
+#include "recmgr/internal/control_block.h"
 
 // Opening and closing. After a failure the last error still says what the operating system refused.
 

@@ -5,7 +5,7 @@
 #include "datafile/dictionary.h"
 #include "datafile/knio.h"
 #include "platform/sys/file.h"
-#include "recmgr/control_block.h"
+#include "recmgr/internal/control_block.h"
 
 #include <memory>
 
@@ -114,8 +114,6 @@ bool knio_build_alt_key(const knio_file_block* block, short key, std::string& te
 // Takes one field off the front of a key text.
 void knio_key_text_to_value(const knio_file_block* block, std::string_view& text, short field,
                             x_value_def* value);
-// The characters that a field takes in a key text.
-int knio_key_text_width(const xio_fld_def& field);
 
 // A record as it is stored: without its runs of zeros when that is shorter. The room needs the record's size.
 kn::ByteView knio_pack_record(kn::ByteView record, std::span<uint8_t> room);

@@ -6,8 +6,8 @@
 
 #include "appframe/macros/records.h"
 #include "datafile/file_choice.h"
-#include "dialogs/file_access.h"
-#include "dialogs/file_info.h"
+#include "dialogs/internal/file_access.h"
+#include "dialogs/internal/file_info.h"
 
 #include <memory>
 

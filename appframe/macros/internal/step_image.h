@@ -1,7 +1,7 @@
 // A step as it lies in a macro file: its record followed by its data blocks.
 #pragma once
 
-#include "appframe/macros/detail/state.h"
+#include "appframe/macros/internal/state.h"
 
 namespace kn::macros {
 
