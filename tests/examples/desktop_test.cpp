@@ -187,7 +187,8 @@ long TermsOf(const char* code)
 // Waits until what the example does shows in its file: false when that does not come.
 bool Eventually(const std::function<bool()>& shown)
 {
-    for (int tries = 0; tries < 200; ++tries) {
+    // Thirty seconds: a program started beside a full test run can take ten to show a change.
+    for (int tries = 0; tries < 600; ++tries) {
         if (shown())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
