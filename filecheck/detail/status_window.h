@@ -4,7 +4,7 @@
 // window hands the operator's stop back through the cancel byte of its data block.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 #include "recmgr/internal/control_block.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Drawing on a device context. Each call is given all that it needs; a context keeps only its colours.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/geometry.h"
 
 #include <string_view>
