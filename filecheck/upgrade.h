@@ -1,7 +1,8 @@
 // Upgrades and key updates: bringing a data file to the application's current dictionary, switching alternate
-// keys, and the Vavo Vedavu and Upgrade Files runs over the files of a folder.
+// keys, the Vavo Vedavu and Upgrade Files runs over the files of a folder, and the progress window and the
+// small path functions that they share.
 //
-// In this order: the upgrade; key updates; the runs over folders.
+// In this order: the upgrade; key updates; the runs over folders; progress and paths.
 #pragma once
 
 #include "base/functor.h"
@@ -12,7 +13,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // --- The upgrade -------------------------------------------------------------------------------------------
@@ -216,3 +219,34 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
 std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state);
 // After an install upgrade that completed cleanly, the install folder's dictionaries have served.
 void knVavoVedavuRemoveInstallDictionaries();
+
+// --- Progress and paths ------------------------------------------------------------------------------------
+// The progress window of an upgrade or a key update in the foreground, and the progress of the long passes of
+// a check run; the old-files folder that replaced files go to, free work names, and the file-name part of a
+// path.
+
+struct ixf_control_block;
+
+short knStatusWindowProc(short window, short message, short a1, short a2, short a3, short a4, short a5);
+
+// Progress of a long pass of the record manager, into the open progress window; a cancel there stops the
+// pass.
+void knStatusWindowPassProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+
+// Progress of the passes of a check run, for the task manager; a terminate request stops the pass.
+void knVavoVedavuTaskProgress(ixf_control_block* cb, int32_t count, const char* text);
+void knVavoVedavuExamineProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+void knVavoVedavuRecreateProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+void knVavoVedavuLengthsProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+
+// Moves a file that an upgrade replaced into the folder "oldfiles" beside it, which is made when missing.
+// Nothing is ever overwritten: a name that is taken there gets a number after it (2 to 98). A path too long
+// for the folder is renamed in its own folder with "bac" in place of its last three characters. False when
+// the file stayed where it was.
+bool knUpgradeBackupFile(std::string_view path);
+// The folder text in `buffer` (which ends with "\") followed by the first free name of eight digits. The
+// name is only free when it is looked at: a creator makes it create-new and tries again on a clash.
+void knUpgradeTempName(std::span<char> buffer);
+short knFileExists(std::string_view path);
+// The part after the last ":" or "\".
+std::string knPathFileName(std::string_view path);
