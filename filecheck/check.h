@@ -329,7 +329,7 @@ public:
     enum DamagedPart : int32_t { NoneOrEntries = 0, ControlPart = 1, ShortFields = 2, ItemLists = 3 };
 
     // `dataPath` is the file that the report and the type code speak of, when `path` is its work copy.
-    // `fileNameFlag` is the run's (filecheck/check.h): the field check of the records that a dictionary
+    // `fileNameFlag` is the run's (The run, above): the field check of the records that a dictionary
     // file is tried on speaks as the run's does.
     knDictCkRbld(const knCkRbldSink& sink, const char* path, const char* dataPath = nullptr,
                  bool fileNameFlag = false);

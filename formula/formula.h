@@ -10,7 +10,7 @@
 // --- Formulas ----------------------------------------------------------------------------------------------
 // Loaded formulas: what they are, and what they come to. docs/formulas.md describes the language.
 //
-// Load one (formula/formula.h), bind it to the open data files, evaluate it for each record, free it.
+// Load one (Formulas by name, below), bind it to the open data files, evaluate it for each record, free it.
 // A bad handle is fatal. Formulas may be used on any thread, but by one thread at a time.
 
 struct xs_init_def;

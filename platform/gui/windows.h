@@ -62,7 +62,7 @@ inline constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the HWND that had it
 inline constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the HWND that gets it
 inline constexpr UINT WM_ENABLE = 0x000A;     // wParam: 1 or 0
 inline constexpr UINT WM_SETTEXT = 0x000C;    // lParam: const char*
-inline constexpr UINT WM_PAINT = 0x000F;      // See painting.h.
+inline constexpr UINT WM_PAINT = 0x000F;      // See Painting.
 inline constexpr UINT WM_CLOSE = 0x0010;      // The default destroys the window.
 inline constexpr UINT WM_ERASEBKGND = 0x0014; // wParam: HDC. The class's colour is there already.
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015; // To top-level windows.
@@ -76,7 +76,7 @@ inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
-// The keyboard. wParam: a virtual key (keys.h), or a character of code page 1252. The "system" forms come
+// The keyboard. wParam: a virtual key (Keys), or a character of code page 1252. The "system" forms come
 // while Alt is down, and for Alt itself and F10.
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -113,7 +113,7 @@ inline constexpr LPARAM HTCAPTION = 2;
 // wParam: the HWND clicked; lParam: the point on the screen. The default passes it to the parent.
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 
-// LOWORD(wParam): an id. From a control, HIWORD(wParam) is the notification (controls.h) and lParam its
+// LOWORD(wParam): an id. From a control, HIWORD(wParam) is the notification (Controls) and lParam its
 // HWND; from a menu or an accelerator lParam is 0.
 inline constexpr UINT WM_COMMAND = 0x0111;
 
@@ -355,7 +355,7 @@ struct WNDCLASS {
 void RegisterClass(const WNDCLASS& windowClass);
 
 struct CREATESTRUCT {
-    std::string_view className; // a registered one, or a control's (controls.h)
+    std::string_view className; // a registered one, or a control's (Controls)
     std::string_view text;
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -15,7 +15,7 @@
 // --- Files by handle ---------------------------------------------------------------------------------------
 // Files by DOS path, with share modes and byte locks that hold between processes and between the
 // handles of one process. A failure answers false or INVALID_HANDLE_VALUE and sets the last error.
-// kn::File (file.h) owns a handle, and is what most code wants.
+// kn::File (The file object, below) owns a handle, and is what most code wants.
 
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;

@@ -17,8 +17,8 @@
 namespace kn {
 
 struct ProcessStart {
-    // "NAME.exe", alone or with a DOS folder; libraries.h says where it is looked for. A desktop program that
-    // is not there, such as "calc.exe", is its counterpart on the host's PATH (docs/windows.md).
+    // "NAME.exe", alone or with a DOS folder; the libraries below say where it is looked for. A desktop
+    // program that is not there, such as "calc.exe", is its counterpart on the host's PATH (docs/windows.md).
     std::string program;
     // Without argument 0. Each arrives as it is: there is no shell.
     std::vector<std::string> arguments;
