@@ -190,14 +190,24 @@ bool LookupList::LastValid()
     return !outside_ && PreviousValid();
 }
 
-PageLine LookupList::MakeLine()
+PageLine LookupList::RecordKeys() const
 {
     PageLine line;
-    for (const KeyField& field : keyFields_) {
-        x_value_def value{};
-        xio_get_field(file_, 0, field.field, &value);
-        select::Pack(field, value, line.key);
-    }
+    const auto pack = [&](std::span<const KeyField> fields, uint8_t* block) {
+        for (const KeyField& field : fields) {
+            x_value_def value{};
+            xio_get_field(file_, 0, field.field, &value);
+            select::Pack(field, value, block);
+        }
+    };
+    pack(keyFields_, line.key);
+    pack(primaryFields_, line.primary);
+    return line;
+}
+
+PageLine LookupList::MakeLine()
+{
+    PageLine line = RecordKeys();
     line.text = LineText();
     line.filter = lastFilter_;
     return line;
@@ -277,11 +287,30 @@ void LookupList::FillPage(bool backFill)
 void LookupList::PositionAt(const PageLine& line)
 {
     xio_clr_record(file_, recordType_);
-    for (const KeyField& field : keyFields_)
-        select::PutField(file_, field, line.key);
-    Read(xio_rd_ge);
+    if (!PositionAtOwnEntry(line)) {
+        xio_clr_record(file_, recordType_);
+        for (const KeyField& field : keyFields_)
+            select::PutField(file_, field, line.key);
+        Read(xio_rd_ge);
+    }
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
     anyListed_ = true;
+}
+
+// A search by the alternate key would land on the first of the records that share the line's values: the
+// record itself, found by its primary key, stands the key's index on its own entry among them.
+bool LookupList::PositionAtOwnEntry(const PageLine& line)
+{
+    if (primaryFields_.empty())
+        return false;
+    for (const KeyField& field : primaryFields_)
+        select::PutField(file_, field, line.primary);
+    ++reads_;
+    if (xio_rd_record(file_, recordType_, kPrimaryKey, kNoLock) != Status::Ok ||
+        !RecordHoldsBlock(file_, keyFields_, line.key))
+        return false; // deleted or changed since it was listed
+    const short saved = xio_save_record(file_, recordType_);
+    return saved != 0 && xio_restore_record(file_, saved, 1, 0) == Status::Ok;
 }
 
 } // namespace kn::select

@@ -126,6 +126,8 @@ bool LookupList::SetUpKey()
         recordType_ = first.owner;
     }
     keyFields_ = KeyFieldsOf(file_, recordType_, key_);
+    primaryFields_ =
+        key_ == kPrimaryKey ? std::vector<KeyField>{} : KeyFieldsOf(file_, recordType_, kPrimaryKey);
     const auto found = std::ranges::find(keyFields_, displayFields[0], &KeyField::field);
     if (found == keyFields_.end())
         Fatal(Fault::DisplayFieldNotInKey);

@@ -231,6 +231,24 @@ TEST_F(Lookup, ASecondViewListsByAnotherKey)
     EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
 }
 
+// People of the same name are listed one by one by name, and the one chosen is the one left in the buffer.
+TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
+{
+    for (int n = kPeople + 1; n <= kPeople + 3; ++n)
+        file->Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
+    for (const auto& [keys, chosen] : {std::pair{"{Enter}", kPeople + 1},
+                                       {"{Down}{Enter}", kPeople + 2},
+                                       {"{Down}{Down}{Enter}", kPeople + 3},
+                                       {"{End}{Enter}", kPeople + 3},
+                                       {"{End}{Up}{Enter}", kPeople + 2}}) {
+        Hold(kPeople + 1);
+        xl_record_def view = View("PNAME", kByPersonName);
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), chosen) << keys;
+    }
+}
+
 TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
 {
     Hold(9);
