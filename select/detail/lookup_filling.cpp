@@ -253,7 +253,10 @@ std::string LookupList::ColumnText(const ListColumn& column, int index)
     }
     if (field.type == FieldType::Alpha && field.long_text)
         return std::string(TextOrEmpty(value.text).substr(0, 30));
-    if (field.type == FieldType::Alpha && mark::NameFormat(field) && index != 0) {
+    // The field the list goes by keeps its stored form, which is what is typed to find a line; without the
+    // key's columns it is not shown at all.
+    const bool listedField = displayColumns_ > 0 && index == 0;
+    if (field.type == FieldType::Alpha && mark::NameFormat(field) && !listedField) {
         xe_edit_name(value.alpha, NameForm::Full);
         return value.alpha;
     }

@@ -249,6 +249,27 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
     }
 }
 
+// A name is shown as it reads beside the field the list goes by; without the key's columns it has no such
+// field.
+TEST_F(Lookup, NamesBesideTheListedFieldReadAsNames)
+{
+    for (const short hidden : {0, 1}) {
+        Hold(6);
+        xl_record_def view = View("PNUMBER");
+        view.extra_fields = "PNAME";
+        view.hide_key_columns = hidden;
+        user.Then([&] {
+            xw_wind_def shown{};
+            xw_get_window_def(xw_active_window(), &shown);
+            char cells[100]{};
+            xw_get_alpha(xw_active_window(), 2, 1, shown.columns, cells);
+            EXPECT_THAT(cells, HasSubstr("Ann Smith00006")) << hidden;
+            user.Type("{Esc}");
+        });
+        EXPECT_EQ(xl_list_records(&view), 0);
+    }
+}
+
 TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
 {
     Hold(9);
