@@ -143,8 +143,22 @@ void LookupList::PutPrefix()
         select::PutField(file_, keyFields_[i], prefix_);
 }
 
+// The record that the key stands on, when it is the one in the buffer: among records that share the key's
+// values, a search would take the first.
+bool LookupList::ReadCurrentAgain()
+{
+    const PageLine held = RecordKeys();
+    if (Read(xio_rd_current) == Status::Ok && RecordHoldsBlock(file_, keyFields_, held.key) &&
+        RecordHoldsBlock(file_, primaryFields_, held.primary))
+        return true;
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, held.key);
+    return false;
+}
+
 // From the record buffer's key, or from the start of the list; backward when nothing follows.
-bool LookupList::FirstValid(bool fromBuffer)
+bool LookupList::FirstValid(bool fromBuffer, bool currentFirst)
 {
     anyListed_ = false;
     if (!fromBuffer) {
@@ -152,7 +166,7 @@ bool LookupList::FirstValid(bool fromBuffer)
         for (size_t i = display_; i < keyFields_.size(); ++i) // negative numbers lie below zero
             PutSmallest(file_, keyFields_[i]);
     }
-    short status = Read(xio_rd_ge);
+    short status = currentFirst && ReadCurrentAgain() ? short{Status::Ok} : Read(xio_rd_ge);
     if (status != Status::Ok && display_ == 0 && !fromBuffer)
         status = Read(xio_rd_first);
     if (status == Status::Ok) {

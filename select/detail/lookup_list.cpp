@@ -103,7 +103,8 @@ bool LookupList::Apply(bool startingView)
         strict_ = definition.type == FieldType::Phone || mark::NameFormat(definition) ||
                   (definition.uses_key_format && IsText(definition.type));
     }
-    if (!FirstValid(true))
+    // Another view of a list starts on the record it was on.
+    if (!FirstValid(true, !startingView))
         return false;
     FillPage(true);
     return true;

@@ -160,7 +160,8 @@ private:
     bool StepToListable(bool forward);
     bool NextValid();
     bool PreviousValid();
-    bool FirstValid(bool fromBuffer);
+    bool FirstValid(bool fromBuffer, bool currentFirst = false);
+    bool ReadCurrentAgain();
     bool LastValid();
     void PutPrefix();
     void FillPage(bool backFill);

@@ -247,6 +247,22 @@ TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
         EXPECT_EQ(xl_list_records(&view), 1) << keys;
         EXPECT_EQ(Person(), chosen) << keys;
     }
+
+    // Another view keeps the line's own person too.
+    Hold(kPeople + 2);
+    xl_record_def view = View("PNUMBER");
+    static xl_record_def byName;
+    byName = View("PNAME", kByPersonName);
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened)
+            xl_add_view(window, &byName);
+        return 1;
+    };
+    user.Type("{Alt+V}");
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{Enter}"); });
+    EXPECT_EQ(xl_list_records(&view), 2);
+    EXPECT_EQ(Person(), kPeople + 2);
 }
 
 // A name is shown as it reads beside the field the list goes by; without the key's columns it has no such
