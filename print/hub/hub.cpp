@@ -172,7 +172,8 @@ bool OpenUnattended(HubState& hub)
 }
 
 // A condition or a range of the step that no longer applies would have the printout choose other records
-// than the step did: each is logged, and the step does not run.
+// than the step did. Each is told: in the log when nobody is asked, and the step does not run; while the
+// step is changed, to the user, whose OK then records the selection without it.
 bool SelectionAsRecorded(const HubState& hub)
 {
     std::vector<std::string> lost;
@@ -183,7 +184,10 @@ bool SelectionAsRecorded(const HubState& hub)
         for (const std::string& range : kn::select::StepRangesNotTaken(hub.args.range_set))
             lost.push_back("Range cannot be used:\r" + range);
     for (const std::string& text : lost)
-        x_log(hub.def.task_id, text.c_str());
+        if (Unattended())
+            x_log(hub.def.task_id, text.c_str());
+        else
+            xw_wr_message(hub.window, MessageKind::Warning, text.c_str());
     return lost.empty();
 }
 
@@ -330,6 +334,8 @@ short xh_process_hub(xh_hub_def* def)
     RegisterWindow(*hub);
     xw_refresh();
     xw_stop_wait();
+    if (xm_get_status() == knApplication::ChangingStep)
+        SelectionAsRecorded(*hub);
     if (!def->start_at_once || RecordingOrChanging())
         return hub->window;
     switch (StartPrinting(*hub)) {

@@ -310,9 +310,11 @@ TEST_F(Hub, ARecordedSelectionAndPageArePlayedAsChosen)
 
 // A selection recorded in a step, played after the ledger's dictionary lost the condition's field or with a
 // printout that no longer has the range's level: played without it the step would print every entry, so it
-// says what it cannot use, prints nothing and fails, in a played macro and in the background.
+// says what it cannot use, prints nothing and fails, in a played macro and in the background. Changing the
+// step, the user is told before the window's OK records the selection without it.
 TEST_F(Hub, AStepWhoseSelectionNoLongerAppliesPrintsNothingAndFails)
 {
+    user.AcknowledgeBoxes();
     const auto ledger = [](const char* path, bool withAmount) {
         InstallDictionary("tsl", Format(R"(dictionary TS L 1.0.0 Ledger
         record entry id=1
@@ -334,17 +336,24 @@ TEST_F(Hub, AStepWhoseSelectionNoLongerAppliesPrintsNothingAndFails)
         const char* how;
         bool withAmount;
         const char* levels;
-        const char* logged;
+        const char* told;
         const char* what;
     } cases[] = {
         {"the field gone", false, "-", "Condition cannot be used:", "AMOUNT LT 0"},
         {"a level gone", true, "", "Range cannot be used:", "MA to MA"},
     };
+    const struct {
+        const char* how;
+        bool background;
+        knApplication::MacroStatusType status;
+    } modes[] = {{" in a macro", false, knApplication::RunningMacro},
+                 {" in the background", true, knApplication::NoMacro},
+                 {" changing the step", false, knApplication::ChangingStep}};
     int printed = 0, ended = 0;
+    size_t boxes = 0;
     for (const auto& test : cases)
-        for (const bool background : {false, true}) {
-            const std::string how =
-                std::string(test.how) + (background ? " in the background" : " in a macro");
+        for (const auto& mode : modes) {
+            const std::string how = std::string(test.how) + mode.how;
             {
                 const DataFile recorded = ledger(R"(C:\LEDGER.DAT)", true);
                 task->SetStatus(knTask::Running);
@@ -380,22 +389,29 @@ TEST_F(Hub, AStepWhoseSelectionNoLongerAppliesPrintsNothingAndFails)
             PutFile(knPath::Miscellaneous("kn.log"), "");
             task->SetAllowBackground(false); // as where a step is played: it runs in place
             xm_reset_step_options();
-            if (background)
-                application.SetRunModes({.background = true});
-            else
-                _xm_set_status(knApplication::RunningMacro);
+            application.SetRunModes({.background = mode.background});
+            _xm_set_status(mode.status);
             {
                 const DataFile changed = ledger(R"(C:\LEDGER.DAT)", test.withAmount);
                 xp_setup_def setup = SetupFor(Destination::Printer, "");
                 xh_hub_def hub = definition(&setup, changed, test.levels);
-                EXPECT_EQ(xh_process_hub(&hub), 0) << how;
+                if (mode.status == knApplication::ChangingStep) {
+                    user.Type("{Esc}");
+                    EXPECT_NE(xh_process_hub(&hub), 0) << how;
+                    user.Settle();
+                    const std::vector<std::string> shown = user.BoxTexts();
+                    ASSERT_EQ(shown.size(), ++boxes) << how;
+                    EXPECT_EQ(shown.back(), std::string(test.told) + "\r" + test.what) << how;
+                } else {
+                    EXPECT_EQ(xh_process_hub(&hub), 0) << how;
+                    EXPECT_EQ(task->Status(), knTask::Unsuccessful) << how;
+                    EXPECT_THAT(Log(), testing::AllOf(HasSubstr(test.told), HasSubstr(test.what),
+                                                      HasSubstr("The printout could not be started")))
+                        << how;
+                }
             }
             EXPECT_EQ(calls.printed, printed) << how;
             EXPECT_EQ(calls.ended, ++ended) << how;
-            EXPECT_EQ(task->Status(), knTask::Unsuccessful) << how;
-            EXPECT_THAT(Log(), testing::AllOf(HasSubstr(test.logged), HasSubstr(test.what),
-                                              HasSubstr("The printout could not be started")))
-                << how;
             EXPECT_FALSE(FileExists(kPdf)) << how;
             DeleteFile(kPdf);
             DeleteFile(R"(C:\LEDGER.DAT)");
