@@ -77,16 +77,32 @@ int32_t KND_RemoveFldFileEntries(const char* systemFolder, const char*, int32_t 
     return 0;
 }
 
+namespace {
+
+void AppendLine(const char* path, const char* text, bool closeLastLine)
+{
+    const File file(TextOrEmpty(path), kReadWrite, kShareAll, OPEN_ALWAYS);
+    char last = '\n';
+    // A list edited by hand may lack its last line break, and the new line would join that one.
+    const bool lastLineOpen =
+        closeLastLine && file.Size() > 0 && file.ReadAt(file.Size() - 1, &last, 1) && last != '\n';
+    std::ignore =
+        file.Append(AsBytes((lastLineOpen ? "\r\n" : "") + std::string(TextOrEmpty(text)) + "\r\n"));
+}
+
+} // namespace
+
 int32_t KND_WriteKNDIR(const char* path, const char* text)
 {
-    const File file(TextOrEmpty(path), GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
-    std::ignore = file.Append(AsBytes(std::string(TextOrEmpty(text)) + "\r\n"));
+    AppendLine(path, text, true);
     return 0;
 }
 
+// The drive file holds records of a fixed length, which a line break of its own would shift.
 int32_t KND_WriteKNDRV(const char* path, const char* text)
 {
-    return KND_WriteKNDIR(path, text);
+    AppendLine(path, text, false);
+    return 0;
 }
 
 void KND_Format_Path_Name_Text(char* text)
