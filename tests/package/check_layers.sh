@@ -238,7 +238,9 @@ installed=0
 for row in "${rows[@]}"; do
     for folder in $row; do
         [[ -d $folder ]] || continue
-        count=$(find "$folder" -name '*.h' -not -path '*/detail/*' -not -path '*/internal/*' | wc -l)
+        # A header made at configuration time is installed as well.
+        count=$(find "$folder" \( -name '*.h' -o -name '*.h.in' \) -not -path '*/detail/*' -not -path '*/internal/*' |
+            wc -l)
         installed=$((installed + count))
     done
 done

@@ -22,7 +22,7 @@ lay_out() {
 
 lay_out "$work/clean" \
     'base/log.h=#include <vector>\n#include "resources/messages/base.h"' \
-    'base/detail/impl.h=' 'base/internal/hooks.h=' \
+    'base/detail/impl.h=' 'base/internal/hooks.h=' 'base/version.h.in=' \
     'base/log.cpp=#include "base/log.h"\n#include "detail/impl.h"\n# include \\\n  "base/detail/impl.h"' \
     'screen/window.h=#include <base/log.h>\n#include "base/internal/hooks.h"\n#include "../base/log.h"' \
     'install/setup.cpp=#include "platform/sys/files.h"' \
@@ -35,7 +35,7 @@ if ! found=$("$check" "$work/clean"); then
     echo "$found" >&2
     exit 1
 fi
-expected="0 findings against the order, 0 circles; 2 installed headers"
+expected="0 findings against the order, 0 circles; 3 installed headers"
 grep -qxF "$expected" <<<"$found" || {
     echo "missing: $expected" >&2
     echo "$found" >&2
