@@ -32,6 +32,11 @@ ConditionSet* kn::select::FindConditionSet(short handle)
     return Sets().Find(handle);
 }
 
+std::vector<std::string> kn::select::StepConditionsNotTaken(short conditions)
+{
+    return Checked(conditions).NotTaken();
+}
+
 short xc_init_conditions(const xc_init_def* init)
 {
     const short handle = Sets().NextFree();

@@ -55,6 +55,11 @@ void xr_cls_window()
         set->CloseLevelOneWindow();
 }
 
+std::vector<std::string> kn::select::StepRangesNotTaken(short ranges)
+{
+    return Checked(ranges).NotTaken();
+}
+
 short xr_init_ranges(const xr_setup_def* setup)
 {
     const short handle = Sets().NextFree();

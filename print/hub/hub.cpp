@@ -24,6 +24,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kn::print::hub {
 namespace {
@@ -169,6 +171,26 @@ bool OpenUnattended(HubState& hub)
     return true;
 }
 
+// A condition or a range of the step that no longer applies would have the printout choose other records
+// than the step did. Each is told: in the log when nobody is asked, and the step does not run; while the
+// step is changed, to the user, whose OK then records the selection without it.
+bool SelectionAsRecorded(const HubState& hub)
+{
+    std::vector<std::string> lost;
+    if (hub.args.condition_set)
+        for (const std::string& condition : kn::select::StepConditionsNotTaken(hub.args.condition_set))
+            lost.push_back("Condition cannot be used:\r" + condition);
+    if (hub.args.range_set)
+        for (const std::string& range : kn::select::StepRangesNotTaken(hub.args.range_set))
+            lost.push_back("Range cannot be used:\r" + range);
+    for (const std::string& text : lost)
+        if (Unattended())
+            x_log(hub.def.task_id, text.c_str());
+        else
+            xw_wr_message(hub.window, MessageKind::Warning, text.c_str());
+    return lost.empty();
+}
+
 void RunUnattended(HubState& hub)
 {
     xm_step_def step;
@@ -178,7 +200,7 @@ void RunUnattended(HubState& hub)
         for (int d = 0; d < hub.count; ++d)
             hub.def.destinations[d]->date = step.date;
     }
-    if (hub.printers && !OpenUnattended(hub)) {
+    if (!SelectionAsRecorded(hub) || (hub.printers && !OpenUnattended(hub))) {
         x_log(hub.def.task_id, "The printout could not be started");
         if (knTask* task = TaskOf(hub.def.task_id))
             task->SetStatus(knTask::Unsuccessful);
@@ -312,6 +334,8 @@ short xh_process_hub(xh_hub_def* def)
     RegisterWindow(*hub);
     xw_refresh();
     xw_stop_wait();
+    if (xm_get_status() == knApplication::ChangingStep)
+        SelectionAsRecorded(*hub);
     if (!def->start_at_once || RecordingOrChanging())
         return hub->window;
     switch (StartPrinting(*hub)) {
