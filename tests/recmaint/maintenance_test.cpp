@@ -2,10 +2,10 @@
 // deleting, stepping through the file, a member that another user holds, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
-#include "base/path.h"
-#include "datafile/access/attachments.h"
-#include "folders/security/operator.h"
-#include "platform/gui/drawing/printers.h"
+#include "base/files.h"
+#include "datafile/access.h"
+#include "folders/security.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
