@@ -73,9 +73,10 @@ std::string LogName()
     return log;
 }
 
+// A macro not saved yet has its log too, in the company's macro folder.
 bool LogExists()
 {
-    return !MacroName().empty() && ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void SetPrintCallbacks(xm_window_def* macro)
