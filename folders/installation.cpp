@@ -1,6 +1,6 @@
 #include "folders/installation.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/registry.h"
