@@ -1,9 +1,9 @@
 #include "folders/installation.h"
 
 #include "base/path.h"
-#include "platform/sys/file.h"
-#include "platform/sys/libraries.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 
