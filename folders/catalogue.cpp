@@ -1,7 +1,7 @@
 #include "folders/catalogue.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/detail/columns.h"
 #include "folders/internal/file_types.h"
 #include "platform/sys/files.h"

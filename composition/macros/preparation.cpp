@@ -199,7 +199,7 @@ bool AskDate(const xm_window_def& macro, short step)
     const xm_step_def& asking = *xm_step_record(step);
     const short window = xw_display_panel(macro.screen_file, "MACROS", "RUNDATE", 0, nullptr, nullptr);
     std::string label = kn::Format("%s date", asking.date_name);
-    label[0] = kn::AsciiUpper(label[0]);
+    label[0] = kn::ToUpper(label[0]);
     LayOutDateWindow(window, label, sharing, static_cast<short>(sharing.size()) == xm_step_count());
     const bool confirmed = kn::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {

@@ -9,7 +9,7 @@
 #include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"
@@ -73,9 +73,10 @@ std::string LogName()
     return log;
 }
 
+// A macro not saved yet has its log too, in the company's macro folder.
 bool LogExists()
 {
-    return !MacroName().empty() && ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void SetPrintCallbacks(xm_window_def* macro)

@@ -2,7 +2,7 @@
 #include "select/file_pickers.h"
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/catalogue.h"
 #include "folders/detail/description_rows.h"
 #include "folders/field_table.h"
