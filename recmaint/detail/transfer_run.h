@@ -4,7 +4,7 @@
 
 #include "base/dates.h"
 #include "datafile/definitions.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 
 #include <cstdint>
