@@ -4,7 +4,7 @@
 #include "base/internal/hooks.h"
 #include "base/path.h"
 #include "base/preferences.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn {
 namespace {

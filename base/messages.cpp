@@ -2,7 +2,7 @@
 
 #include "base/path.h"
 #include "platform/gui/resources.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace {
 

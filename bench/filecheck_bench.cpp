@@ -9,7 +9,7 @@
 #include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
-#include "filecheck/check_run.h"
+#include "filecheck/check.h"
 #include "filecheck/detail/key_update.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/files.h"

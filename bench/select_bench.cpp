@@ -11,7 +11,6 @@
 #include "folders/field_table.h"
 #include "formula/picker_list.h"
 #include "platform/gui/windows/detail/test_driver.h"
-#include "platform/sys/bytes.h"
 #include "platform/sys/text.h"
 #include "screen/layer.h"
 #include "screen/window.h"

@@ -1,8 +1,7 @@
 // The ways into the file-maintenance runs: the Vavo Vedavu task, the upgrade of one file, and the install
 // upgrade's dictionaries.
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
-#include "base/file_utilities.h"
+#include "appframe/macros.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/path.h"

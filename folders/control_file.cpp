@@ -1,4 +1,4 @@
-#include "folders/control_file.h"
+#include "folders/control.h"
 
 #include "base/path.h"
 

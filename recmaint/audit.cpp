@@ -2,12 +2,12 @@
 // run of the "Audit Report", whose lines tell each record reached, each field changed with its old and new
 // value, deletions and cancellations. Under "Extended Logging" the same go to the log.
 #include "base/log.h"
-#include "base/values/display.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "recmaint/detail/operations.h"
 #include "screen/window.h"
 

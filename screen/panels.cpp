@@ -1,11 +1,11 @@
 #include "screen/panels.h"
 
 #include "base/country.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "base/internal/hooks.h"
-#include "base/io_error.h"
 #include "base/path.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "screen/buttons.h"
 #include "screen/detail/frame.h"
 #include "screen/detail/panel_art.h"

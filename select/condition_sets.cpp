@@ -1,6 +1,6 @@
 // The table of condition sets, and the calls that reach a set through its handle.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"

@@ -3,7 +3,7 @@
 // left to right by AND or OR. docs/record-selection.md has the records and how macro steps keep them.
 #pragma once
 
-#include "appframe/macros/records.h"
+#include "appframe/macros.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The table of range sets, and the calls that reach a set through its handle. Each thread has its own
 // current set: a preview's worker reads ranges while the primary thread runs a lookup.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/detail/range_set.h"

@@ -8,7 +8,7 @@
 // then read after the key and back by one.
 #pragma once
 
-#include "appframe/macros/records.h"
+#include "appframe/macros.h"
 #include "select/lookup_list.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "composition/commands/detail/standard_actions.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "appframe/task.h"
 #include "base/path.h"
 #include "base/preferences.h"

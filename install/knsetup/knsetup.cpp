@@ -1,7 +1,7 @@
 #include "install/knsetup/knsetup.h"
 
 #include "install/knsetup/catalogue_file.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

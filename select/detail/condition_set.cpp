@@ -4,11 +4,11 @@
 
 #include "select/detail/condition_windows.h"
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
+#include "formula/formula.h"
+#include "platform/sys/text.h"
 #include "screen/fields.h"
 #include "select/detail/macro_rules.h"
 #include "select/detail/texts.h"

@@ -1,10 +1,9 @@
 #include "select/detail/range_set.h"
 
-#include "base/abbreviate.h"
-#include "base/abort.h"
-#include "base/values/display.h"
+#include "base/errors.h"
+#include "base/text_utilities.h"
+#include "base/values.h"
 #include "datafile/xio.h"
-#include "platform/sys/bytes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "select/detail/macro_rules.h"

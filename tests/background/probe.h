@@ -5,7 +5,7 @@
 #include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
-#include "folders/security/operator_file.h"
+#include "folders/security.h"
 #include "platform/sys/registry.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"

@@ -6,7 +6,7 @@
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/marks.h"
-#include "filecheck/initial_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"

@@ -3,7 +3,7 @@
 #include "base/path.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
-#include "filecheck/dictionary_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"

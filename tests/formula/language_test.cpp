@@ -1,4 +1,4 @@
-#include "base/values/display.h"
+#include "base/values.h"
 #include "formula/detail/store/stored_formula.h"
 #include "tests/formula/fixture.h"
 

@@ -1,6 +1,6 @@
 #include "folders/catalogue.h"
+#include "folders/data_folders.h"
 #include "folders/field_table.h"
-#include "folders/folder_list.h"
 #include "install/knsetup/knsetup.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/text.h"

@@ -2,13 +2,13 @@
 // played on the same destination, also while another printout holds the numbers of its jobs; the window
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "base/path.h"
-#include "platform/gui/drawing/printers.h"
+#include "platform/gui/drawing.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"
 #include "print/hub/hub.h"
-#include "print/jobs/services.h"
+#include "print/jobs.h"
 #include "print/printer_info.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"

@@ -2,7 +2,7 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
 #include "screen/layer.h"

@@ -3,9 +3,9 @@
 #include "tests/recmaint/fixture.h"
 
 #include "base/path.h"
-#include "datafile/access/attachments.h"
-#include "folders/security/operator.h"
-#include "platform/gui/drawing/printers.h"
+#include "datafile/access.h"
+#include "folders/security.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"

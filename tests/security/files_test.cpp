@@ -1,7 +1,6 @@
 #include "base/path.h"
+#include "folders/security.h"
 #include "folders/security/detail/application_file.h"
-#include "folders/security/operator_file.h"
-#include "folders/security/scrambler.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/support/application.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/path.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tests/support/child.h"

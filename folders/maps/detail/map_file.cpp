@@ -2,7 +2,7 @@
 
 #include "base/path.h"
 #include "folders/catalogue.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn::maps {
 
