@@ -14,7 +14,7 @@
 #include "formula/formula.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
 #include "screen/buttons.h"

@@ -650,6 +650,31 @@ TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsForma
     EXPECT_EQ(file.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
 }
 
+// A choice in a box that its panel sorts is the item of its own text, on the screen and in the file: the box
+// keeps the dictionary's order.
+TEST_F(Maintenance, ASortedChoiceShowsAndStoresTheItemOfItsText)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        ASSERT_EQ(file.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2026"}, {"PAIDBY", "1"}}),
+                  Status::Ok);
+    }
+    definition.record_type = kSubscription;
+    Run();
+    user.Type("aa1{Enter}2026{Enter}");
+    user.Settle();
+    const short page = xw_active_window();
+    x_value_def shown{};
+    xw_get_field(page, 2, &shown);
+    EXPECT_STREQ(shown.alpha, "Transfer");
+    user.Type("{Enter}c{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2026"}}), Status::Ok);
+    EXPECT_EQ(file.Get("PAIDBY"), "2") << "Cash, the first with that letter";
+}
+
 TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)
 {
     AddMember(Other(), "AB1", "Abel");

@@ -13,8 +13,8 @@
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "print/hub.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/hub/hub.h"
 #include "print/jobs.h"
 #include "screen/window.h"
 #include "select/ranges.h"
@@ -305,6 +305,39 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("AAA", "DDD", "EEE", "FFF", "GGG"));
     ASSERT_EQ(source.Read(kOrder, {{"CODE", "BBB"}}), Status::NotFound);
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
+}
+
+// A target of an older version whose field is narrower takes a number that it cannot hold as the nearest that
+// the field holds, never as what its bytes would make of it, and the report names the record and the field.
+TEST_F(Transfer, ANumberTooLargeForTheTargetsFieldIsFittedAndReported)
+{
+    const auto plainOrders = [](const char* version, const char* amount) {
+        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order"
+            record "order" "order code" id=1
+              field CODE "Code" alpha 6 key
+              field AMOUNT "Amount" numeric %s decimals=2 signed)",
+                                        version, amount));
+    };
+    plainOrders("1.2.3", "4");
+    DataFile::Create(kPlainTarget, "exn");
+    plainOrders("1.2.3", "8");
+    {
+        const DataFile source = DataFile::Create(kPlainSource, "exn");
+        for (const auto& [code, amount] :
+             {std::pair{"A1", "1250"}, std::pair{"B2", "999900"}, std::pair{"C3", "-5000000"}})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}}), Status::Ok);
+    }
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kPlainTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT"}), ElementsAre("A1 1250", "B2 9999", "C3 -9999"));
+    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
+                                      "Transferred order:", "Code C3", "** AMOUNT value cut to fit **",
+                                      "All orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                      "C:\\BOOKS\\SOURCE.EXN has been deleted."));
 }
 
 // A record's sequence number is drawn as it is stamped: one that stays in the source as a duplicate keeps its
