@@ -111,6 +111,30 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
+// In a file cut short, as by an interrupted copy, Next meets the damage where the reading stops: it says so,
+// and does not call the member before it the last.
+TEST_F(Maintenance, NextInAFileCutShortTellsOfTheDamageRatherThanOfTheLastMember)
+{
+    constexpr int kMembers = 200;
+    {
+        const DataFile file = Other();
+        for (int number = 1; number <= kMembers; ++number)
+            AddMember(file, Format("M%04d", number).c_str(), "Member");
+    }
+    const std::string whole = ReadWholeFile(kMembersFile).value();
+    PutFile(kMembersFile, whole.substr(0, whole.size() / 2));
+    user.AcknowledgeBoxes();
+    Run();
+    std::string keys = "m{Alt+N}";
+    for (int step = 1; step < kMembers; ++step)
+        keys += "{Alt+N}";
+    user.Type(keys);
+    user.Settle();
+    const std::string ends = StatusText() + "|" + testing::PrintToString(user.BoxTexts());
+    EXPECT_THAT(ends, HasSubstr("Corrupt data"));
+    EXPECT_THAT(ends, testing::Not(HasSubstr("Last member")));
+}
+
 // Members of the same name follow one another by name in the order they were added: each is shown once.
 TEST_F(Maintenance, NextAndPreviousByNameStepOverMembersOfTheSameNameOneByOne)
 {

@@ -392,6 +392,37 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
                                       "C:\\BOOKS\\SOURCE.EXD has been deleted."));
 }
 
+// A source cut short, as by an interrupted copy, still opens: the run moves what it can, tells of the
+// failure that stops it, and keeps the source with the records it did not move, none of them doubled.
+TEST_F(Transfer, ASourceCutShortIsReportedAndKeptWithWhatWasNotMoved)
+{
+    constexpr int kOrders = 300;
+    {
+        const DataFile source = DataFile::Create(kDatedSource, "exd");
+        for (int number = 1; number <= kOrders; ++number)
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", Format("O%04d", number)}}), Status::Ok);
+        PutHeader(source, 1, {{"PEDATE", "1998-12-31"}});
+        const DataFile target = DataFile::Create(kDatedTarget, "exd");
+        PutHeader(target, 1, {{"PEDATE", "1998-12-31"}});
+    }
+    const std::string whole = Contents(kDatedSource);
+    PutFile(kDatedSource, whole.substr(0, whole.size() / 2));
+    const size_t shown = Messages().size();
+    const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(MessagesSince(shown), ElementsAre(testing::HasSubstr(R"(C:\Books\SOURCE.EXD)")));
+    ASSERT_TRUE(FileExists(kDatedSource));
+    const std::vector<std::string> moved = Records(DataFile::Open(kDatedTarget), kOrder, {"CODE"});
+    EXPECT_LT(moved.size(), size_t{kOrders});
+    const DataFile source = DataFile::Open(kDatedSource);
+    for (const std::string& code : moved)
+        EXPECT_NE(source.Read(kOrder, {{"CODE", code}}), Status::Ok) << code << " is in both files";
+    EXPECT_THAT(Report(),
+                testing::Contains(std::to_string(moved.size()) + " orders have been transferred from"));
+}
+
 // A key of one field gives the ranges the field after it as their second field. A target without a run
 // number stamps no run, and a source whose other record type still holds records is kept, though the
 // summary says that all of the moved kind went.
