@@ -27,8 +27,13 @@ int NextFreeBlock(ixf_control_block& cb, int32_t block, int32_t& next)
     if (block < 0 || block >= cb.blocks_used)
         return kDamagedFreeChain;
     const Node* node = nullptr;
-    if (const int result = Pool().Fetch(cb, block, node))
+    if (const int result = Pool().Fetch(cb, block, node)) {
+        // A block past the end of a file cut short is a broken chain; the system's last error would be about
+        // something else.
+        if (result == kShortRead || result == kNegativeBlock)
+            return kDamagedFreeChain;
         return AsTransferFailure(cb, result);
+    }
     next = node->next;
     return node->level == kFreeLevel && next != block ? kOk : kDamagedFreeChain;
 }
