@@ -1,6 +1,7 @@
 #include "recmgr/detail/space.h"
 
 #include "platform/sys/errors.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/disk.h"
 #include "recmgr/detail/header.h"
@@ -12,6 +13,14 @@ namespace kn::recmgr {
 namespace {
 
 constexpr int kGrowthStep = 10;
+
+// Blocks handed out that lie past the end were cut off with it. Writing past that end leaves a hole where
+// they were, which reads as empty nodes: the records they held would be answered as not there.
+bool LostBlocksInUse(const ixf_control_block& cb)
+{
+    const int64_t size = GetFileSize(cb.handle);
+    return size >= 0 && size < OffsetOfBlock(cb.blocks_used);
+}
 
 int StoreFreeBlock(ixf_control_block& cb, int32_t block, int32_t next)
 {
@@ -84,6 +93,8 @@ int GrowFile(ixf_control_block& cb, int spare)
     const int shortfall = spare - (cb.blocks_written - cb.blocks_used);
     if (shortfall <= 0)
         return kOk;
+    if (LostBlocksInUse(cb))
+        return kDamagedTree;
     if (const int result = AppendZeroBlocks(cb, std::max(shortfall, kGrowthStep)))
         return result;
     if (IsShared(cb) || !WritesHeaderAtOnce(cb))
@@ -98,8 +109,11 @@ int AllocBlock(ixf_control_block& cb, int tree, int32_t& block)
 {
     if (const int result = TakeFreeBlock(cb, tree, block))
         return result;
-    if (block == kNoBlock)
+    if (block == kNoBlock) {
+        if (LostBlocksInUse(cb))
+            return kDamagedTree;
         block = cb.blocks_used++;
+    }
     return AsTransferFailure(cb, NoteHeaderChange(cb));
 }
 

@@ -558,5 +558,36 @@ TEST_F(Damage, AnAddThatMeetsTheCutAnswersDamageRatherThanAStaleError)
     EXPECT_GT(addsThatMetIt, 0);
 }
 
+// Longer records split leaves, which takes new blocks at the end. Written past the cut, they would leave a
+// hole where the lost blocks were, read as empty nodes: the records there would be answered as not found.
+TEST_F(Damage, ARecordGrownInAFileCutShortLosesNoOtherToNotFound)
+{
+    constexpr int kCustomers = 120;
+    AddCustomers(kCustomers);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int changesThatMetIt = 0;
+    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
+        PutFile(kPath, sound.substr(0, sound.size() - cut));
+        short status = TryOpen();
+        if (status != Status::Ok) {
+            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
+            break;
+        }
+        file = DataFile::Open(kPath);
+        xio_start_writes(file);
+        for (int number = 1; status == Status::Ok && number <= kCustomers; ++number) {
+            if ((status = file.Read(kCustomer, Customer(number), kPrimaryKey, kLock)) != Status::Ok)
+                break;
+            file.Put({{"REMARKS", std::string(600, 'r')}});
+            changesThatMetIt += (status = knio_rep_record(file, kCustomer, nullptr)) != Status::Ok;
+        }
+        xio_end_writes(file);
+        file.Close();
+        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt)) << cut / 1024 << " blocks cut";
+    }
+    EXPECT_GT(changesThatMetIt, 0);
+}
+
 } // namespace
 } // namespace kn::test
