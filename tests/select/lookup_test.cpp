@@ -323,7 +323,7 @@ TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
     EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
 }
 
-TEST_F(Lookup, AListOverAMergedSetScrollsWithoutAPositionOnItsScrollBar)
+TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
 {
     constexpr int kLater = 12; // people of a second book, numbered on from the first's
     {
@@ -368,6 +368,16 @@ TEST_F(Lookup, AListOverAMergedSetScrollsWithoutAPositionOnItsScrollBar)
     });
     xw_process_modal_window();
     EXPECT_EQ(chosen, (std::vector<int>{15, 16, kPeople + kLater}));
+
+    // Nor can a record of the set be locked: a list that keeps the caller's record puts it back unlocked.
+    ASSERT_EQ(xio_rd_first(set, kPerson, 0, kNoLock), Status::Ok);
+    view.modal = 1;
+    view.keep_record = 1;
+    user.Type("{PgDn}{Down}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    chosen.clear();
+    view.ok(0, 0);
+    EXPECT_EQ(chosen, std::vector<int>{9});
 }
 
 TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)
