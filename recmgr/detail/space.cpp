@@ -16,10 +16,17 @@ constexpr int kGrowthStep = 10;
 
 // Blocks handed out that lie past the end were cut off with it. Writing past that end leaves a hole where
 // they were, which reads as empty nodes: the records they held would be answered as not there.
-bool LostBlocksInUse(const ixf_control_block& cb)
+// The size is asked only where the blocks in use reach past what was seen before, so a file that grows in
+// steps asks once a step.
+bool LostBlocksInUse(ixf_control_block& cb)
 {
+    if (OffsetOfBlock(cb.blocks_used) <= cb.size_seen)
+        return false;
     const int64_t size = GetFileSize(cb.handle);
-    return size >= 0 && size < OffsetOfBlock(cb.blocks_used);
+    if (size < 0)
+        return false;
+    cb.size_seen = size;
+    return size < OffsetOfBlock(cb.blocks_used);
 }
 
 int StoreFreeBlock(ixf_control_block& cb, int32_t block, int32_t next)
@@ -83,6 +90,7 @@ int AppendZeroBlocks(ixf_control_block& cb, int count)
         if (const int result = WriteBytes(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
             return result;
     }
+    cb.size_seen = std::max(cb.size_seen, OffsetOfBlock(cb.blocks_written));
     return kOk;
 }
 
