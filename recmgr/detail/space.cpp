@@ -1,6 +1,7 @@
 #include "recmgr/detail/space.h"
 
 #include "platform/sys/errors.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/disk.h"
 #include "recmgr/detail/header.h"
@@ -12,6 +13,21 @@ namespace kn::recmgr {
 namespace {
 
 constexpr int kGrowthStep = 10;
+
+// Blocks handed out that lie past the end were cut off with it. Writing past that end leaves a hole where
+// they were, which reads as empty nodes: the records they held would be answered as not there.
+// The size is asked only where the blocks in use reach past what was seen before, so a file that grows in
+// steps asks once a step.
+bool LostBlocksInUse(ixf_control_block& cb)
+{
+    if (OffsetOfBlock(cb.blocks_used) <= cb.size_seen)
+        return false;
+    const int64_t size = GetFileSize(cb.handle);
+    if (size < 0)
+        return false;
+    cb.size_seen = size;
+    return size < OffsetOfBlock(cb.blocks_used);
+}
 
 int StoreFreeBlock(ixf_control_block& cb, int32_t block, int32_t next)
 {
@@ -27,8 +43,13 @@ int NextFreeBlock(ixf_control_block& cb, int32_t block, int32_t& next)
     if (block < 0 || block >= cb.blocks_used)
         return kDamagedFreeChain;
     const Node* node = nullptr;
-    if (const int result = Pool().Fetch(cb, block, node))
+    if (const int result = Pool().Fetch(cb, block, node)) {
+        // A block past the end of a file cut short is a broken chain; the system's last error would be about
+        // something else.
+        if (result == kShortRead || result == kNegativeBlock)
+            return kDamagedFreeChain;
         return AsTransferFailure(cb, result);
+    }
     next = node->next;
     return node->level == kFreeLevel && next != block ? kOk : kDamagedFreeChain;
 }
@@ -69,6 +90,7 @@ int AppendZeroBlocks(ixf_control_block& cb, int count)
         if (const int result = WriteBytes(cb, OffsetOfBlock(cb.blocks_written), kZeros, sizeof kZeros))
             return result;
     }
+    cb.size_seen = std::max(cb.size_seen, OffsetOfBlock(cb.blocks_written));
     return kOk;
 }
 
@@ -79,6 +101,8 @@ int GrowFile(ixf_control_block& cb, int spare)
     const int shortfall = spare - (cb.blocks_written - cb.blocks_used);
     if (shortfall <= 0)
         return kOk;
+    if (LostBlocksInUse(cb))
+        return kDamagedTree;
     if (const int result = AppendZeroBlocks(cb, std::max(shortfall, kGrowthStep)))
         return result;
     if (IsShared(cb) || !WritesHeaderAtOnce(cb))
@@ -93,8 +117,11 @@ int AllocBlock(ixf_control_block& cb, int tree, int32_t& block)
 {
     if (const int result = TakeFreeBlock(cb, tree, block))
         return result;
-    if (block == kNoBlock)
+    if (block == kNoBlock) {
+        if (LostBlocksInUse(cb))
+            return kDamagedTree;
         block = cb.blocks_used++;
+    }
     return AsTransferFailure(cb, NoteHeaderChange(cb));
 }
 

@@ -165,6 +165,7 @@ struct ixf_control_block : ixf_header {
     int32_t torn_by;       // the failure that left a tree half changed
     bool header_dirty;
     bool flush_pending;  // the file has grown since the last flush
+    int64_t size_seen;   // the file's size as last asked or as its growth here made it; 0 before
     bool marker_written; // the update word is set for this opener's changes, which a rollback file guards
     bool being_made;     // a new file, which has nothing to lose yet
     bool rollback_left;  // a stale rollback file of this opener's lies beside the file

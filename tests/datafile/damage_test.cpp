@@ -518,5 +518,76 @@ TEST_F(Damage, ADeleteThatMeetsTheCutAnswersDamageRatherThanAStaleError)
     EXPECT_GT(deletesThatMetIt, 0);
 }
 
+// An add reads the leaf it goes into, the nodes a split climbs through and the blocks of the free chain that
+// a delete left. Past the cut each of them is damage, of the tree or of the chain, whatever the system last
+// failed at. Each cut, from the spare blocks at the end up to the first leaf, is added into until an add
+// fails.
+TEST_F(Damage, AnAddThatMeetsTheCutAnswersDamageRatherThanAStaleError)
+{
+    constexpr int kRecords = 240;
+    const auto extra = [](int number) { return Row{{"XCODE", Format("B%05d", number)}}; };
+    for (int number = 1; number <= kRecords; ++number)
+        ASSERT_EQ(file.Add(kExtras, extra(number)), Status::Ok);
+    // Emptied leaves go to the free chain, which the adds take from before the file grows.
+    for (int number = kRecords / 2 + 1; number <= kRecords; ++number) {
+        ASSERT_EQ(file.Read(kExtras, extra(number), kPrimaryKey, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(file, kExtras), Status::Ok);
+    }
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int addsThatMetIt = 0;
+    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
+        PutFile(kPath, sound.substr(0, sound.size() - cut));
+        short status = TryOpen();
+        if (status != Status::Ok) {
+            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
+            break;
+        }
+        file = DataFile::Open(kPath);
+        xio_start_writes(file);
+        for (int number = kRecords / 2 + 1; status == Status::Ok && number <= kRecords; ++number) {
+            ASSERT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
+            status = file.Add(kExtras, extra(number));
+        }
+        xio_end_writes(file);
+        file.Close();
+        addsThatMetIt += status != Status::Ok;
+        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt, Status::IoError))
+            << cut / 1024 << " blocks cut";
+    }
+    EXPECT_GT(addsThatMetIt, 0);
+}
+
+// Longer records split leaves, which takes new blocks at the end. Written past the cut, they would leave a
+// hole where the lost blocks were, read as empty nodes: the records there would be answered as not found.
+TEST_F(Damage, ARecordGrownInAFileCutShortLosesNoOtherToNotFound)
+{
+    constexpr int kCustomers = 120;
+    AddCustomers(kCustomers);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int changesThatMetIt = 0;
+    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
+        PutFile(kPath, sound.substr(0, sound.size() - cut));
+        short status = TryOpen();
+        if (status != Status::Ok) {
+            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
+            break;
+        }
+        file = DataFile::Open(kPath);
+        xio_start_writes(file);
+        for (int number = 1; status == Status::Ok && number <= kCustomers; ++number) {
+            if ((status = file.Read(kCustomer, Customer(number), kPrimaryKey, kLock)) != Status::Ok)
+                break;
+            file.Put({{"REMARKS", std::string(600, 'r')}});
+            changesThatMetIt += (status = knio_rep_record(file, kCustomer, nullptr)) != Status::Ok;
+        }
+        xio_end_writes(file);
+        file.Close();
+        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt)) << cut / 1024 << " blocks cut";
+    }
+    EXPECT_GT(changesThatMetIt, 0);
+}
+
 } // namespace
 } // namespace kn::test
