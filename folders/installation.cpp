@@ -70,7 +70,9 @@ std::string CopyMedium(const fs::path& medium)
     return failed ? "cannot read the medium " + medium.string() : "";
 }
 
-// The library answers nothing of a catalogue that it could not write, so the lines are looked for in it.
+// The library answers nothing of a catalogue that it could not write, so the lines are looked for in it. It
+// leaves out by design a line that no catalogue keeps, such as a remark: one that is missing from a catalogue
+// that could be written tells of no failure.
 std::string MissingCatalogueLines(std::string_view name)
 {
     for (const char* extension : {".apl", ".nam", ".fld"}) {
@@ -80,8 +82,11 @@ std::string MissingCatalogueLines(std::string_view name)
         const std::string lines = ReadWholeFile(catalogue).value_or("");
         const std::vector<std::string_view> merged = SplitLines(lines);
         for (const std::string_view line : SplitLines(added))
-            if (!Trim(line).empty() && std::ranges::find(merged, line) == merged.end())
+            if (!Trim(line).empty() && std::ranges::find(merged, line) == merged.end()) {
+                if (File(catalogue, GENERIC_WRITE, kShareAll))
+                    break;
                 return "cannot merge " + source + " into " + catalogue;
+            }
     }
     return "";
 }

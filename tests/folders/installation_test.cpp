@@ -70,13 +70,16 @@ TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)
                 testing::HasSubstr("cannot read the medium"));
 }
 
-// The library that merges the lines answers nothing of a catalogue that it could not write.
+// The library that merges the lines answers nothing of a catalogue that it could not write. A line that no
+// catalogue keeps, such as a remark, is left out by design.
 TEST(Installation, SaysSoWhenACatalogueKeepsNoneOfTheMediumsLines)
 {
     Medium medium;
-    medium.Put("wininst/SU.apl", "SU Suppliers\r\n");
+    medium.Put("wininst/SU.apl", "; Suppliers\r\nSU Suppliers\r\n");
     medium.Put("wininst/SU.nam", "sup Suppliers\r\n");
-    InstallMedium(medium.folder);
+    EXPECT_EQ(InstallMedium(medium.folder, "SU"), "");
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "SU Suppliers\r\n");
+    fs::remove(HostPathOf(knPath::Miscellaneous("kn.nam")));
     fs::create_directories(HostPathOf(knPath::Miscellaneous("kn.nam")));
 
     EXPECT_THAT(InstallMedium(medium.folder, "SU"), testing::HasSubstr("kn.nam"));
