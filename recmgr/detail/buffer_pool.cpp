@@ -61,6 +61,17 @@ const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
     return buffer ? &NodeOf(*buffer) : nullptr;
 }
 
+bool BufferPool::Holds(const ixf_control_block& cb, int32_t block) const
+{
+    if (capacity_ == 0)
+        return false;
+    for (const Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
+        if (buffer->block == block && buffer->owner == &cb)
+            return true;
+    }
+    return false;
+}
+
 const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer)
 {
     if (build != builds_ || capacity_ == 0 || buffer < 0 || static_cast<size_t>(buffer) >= capacity_)
@@ -183,6 +194,11 @@ BufferPool::Buffer*& BufferPool::Bucket(const ixf_control_block* owner, int32_t 
 {
     const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
     return buckets_[hash & (buckets_.size() - 1)];
+}
+
+BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t block) const
+{
+    return const_cast<BufferPool*>(this)->Bucket(owner, block);
 }
 
 // What is found becomes the newest.

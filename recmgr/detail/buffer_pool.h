@@ -19,6 +19,8 @@ public:
 
     // Null when it is not here.
     const Node* Peek(const ixf_control_block& cb, int32_t block);
+    // The same question, leaving the order of replacement alone.
+    bool Holds(const ixf_control_block& cb, int32_t block) const;
     // Where a node that the pool handed out lies, to find it again without a search: which build of the
     // pool, and which buffer.
     uint32_t BuildNumber() const { return builds_; }
@@ -58,6 +60,7 @@ private:
     std::span<Buffer> Buffers() { return {buffers_.get(), capacity_}; }
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
+    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
     Buffer* Find(const ixf_control_block& cb, int32_t block);
     int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();

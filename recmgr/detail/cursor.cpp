@@ -151,12 +151,21 @@ int Cursor::Resume()
     return slot_ < leaf_->count ? kOk : kDamagedTree;
 }
 
+// A walk that crosses into a leaf will likely cross out of it too: the leaf beyond, where the pool lacks it,
+// is on its way from memory while the walk reads this one.
 int Cursor::Cross(int32_t block, int direction)
 {
     if (block == kNoBlock)
         return kNotFound;
     leavesCrossed_ += direction;
-    return std::abs(leavesCrossed_) <= LongestChain(cb_) ? Enter(block) : kDamagedTree;
+    if (std::abs(leavesCrossed_) > LongestChain(cb_))
+        return kDamagedTree;
+    if (const int result = Enter(block))
+        return result;
+    const int32_t beyond = direction == kForward ? leaf_->next : leaf_->prev;
+    if (beyond != kNoBlock && cb_.view && !Pool().Holds(cb_, beyond))
+        HintBlock(cb_, beyond);
+    return kOk;
 }
 
 int Cursor::SkipToEntry()

@@ -100,6 +100,12 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
     return kOk;
 }
 
+void HintBlock(const ixf_control_block& cb, int32_t block)
+{
+    if (cb.view && block >= 0)
+        cb.view->Prefetch(OffsetOfBlock(block), kBlockSize);
+}
+
 int BlockRun::Read(const ixf_control_block& cb, int32_t first, int32_t count)
 {
     first_ = std::max(first, 0);
