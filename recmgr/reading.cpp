@@ -14,6 +14,7 @@ struct ReadCall {
     int index;
     std::span<uint8_t> buffer;
     bool keepsLock = false;
+    Source fromFile = Source::File;
 
     ReadCall(ixf_control_block* block, int indexNumber, void* data, int length)
         : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0)
@@ -24,7 +25,7 @@ struct ReadCall {
         return InReadBracket(cb, [&] {
             if (const int result = keepsLock ? kOk : ReleaseOwnLock(cb, index))
                 return result;
-            return MoveAndRead(cb.cursors[index], Source::File, move);
+            return MoveAndRead(cb.cursors[index], fromFile, move);
         });
     }
 
@@ -42,6 +43,7 @@ struct ReadCall {
             return result;
         if (departed.kept)
             place = departed.place;
+        fromFile = Source::File; // the leaf reached goes to the pool in any case, for the calls to come
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)
@@ -104,9 +106,9 @@ int ixf_find(ixf_control_block* cb, int index, const void* key, int32_t number, 
 {
     return OnIndex(cb, index, [&] {
         const RecordName name = RecordName::FromCaller(*cb, index, key, number);
-        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, [&](Cursor& cursor) {
-            return cursor.Find(name.Segment(0));
-        });
+        ReadCall call(cb, index, buffer, length);
+        call.fromFile = Source::FileLendingLeaves;
+        return call.ReadingAhead(&Node::next, [&](Cursor& cursor) { return cursor.Find(name.Segment(0)); });
     });
 }
 

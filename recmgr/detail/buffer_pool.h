@@ -24,7 +24,13 @@ public:
     // Where a node that the pool handed out lies, to find it again without a search: which build of the
     // pool, and which buffer.
     uint32_t BuildNumber() const { return builds_; }
-    int32_t BufferOf(const Node* node) const { return static_cast<int32_t>(node - nodes_.get()); }
+    // -1 for a node that is not the pool's.
+    int32_t BufferOf(const Node* node) const
+    {
+        const std::less<const Node*> before;
+        const bool held = !before(node, nodes_.get()) && before(node, nodes_.get() + capacity_);
+        return held ? static_cast<int32_t>(node - nodes_.get()) : -1;
+    }
     // The node in that buffer of that build, if it still holds that block of the file; it becomes the
     // newest, as a found one does.
     const Node* Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer);

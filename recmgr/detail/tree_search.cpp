@@ -64,11 +64,19 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
 
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
 {
+    int result = kOk;
     if (source == Source::PoolOnly) {
         node = Pool().Peek(cb, block);
         if (!node)
             return kNotCached;
-    } else if (const int result = Pool().Fetch(cb, block, node)) {
+    } else if (source == Source::FileLendingLeaves && level == 0 && !Pool().Holds(cb, block)) {
+        static Node& lent = *new Node;
+        result = ReadBlock(cb, block, lent);
+        node = &lent;
+    } else {
+        result = Pool().Fetch(cb, block, node);
+    }
+    if (result != kOk) {
         // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
         if (result == kFailed)
             return AsTransferFailure(cb, result);
