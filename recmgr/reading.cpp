@@ -107,7 +107,7 @@ int ixf_find(ixf_control_block* cb, int index, const void* key, int32_t number, 
     return OnIndex(cb, index, [&] {
         const RecordName name = RecordName::FromCaller(*cb, index, key, number);
         ReadCall call(cb, index, buffer, length);
-        call.fromFile = Source::FileLendingLeaves;
+        call.fromFile = Source::FileLending;
         return call.ReadingAhead(&Node::next, [&](Cursor& cursor) { return cursor.Find(name.Segment(0)); });
     });
 }

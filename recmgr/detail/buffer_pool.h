@@ -21,6 +21,8 @@ public:
     const Node* Peek(const ixf_control_block& cb, int32_t block);
     // The same question, leaving the order of replacement alone.
     bool Holds(const ixf_control_block& cb, int32_t block) const;
+    // Whether the block that the pool would let go first is a file's branch node.
+    bool GivesUpBranchNext() const { return capacity_ != 0 && ring_.newer->owner && ring_.newer->isBranch; }
     // Where a node that the pool handed out lies, to find it again without a search: which build of the
     // pool, and which buffer.
     uint32_t BuildNumber() const { return builds_; }

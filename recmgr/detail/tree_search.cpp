@@ -69,9 +69,10 @@ int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& nod
         node = Pool().Peek(cb, block);
         if (!node)
             return kNotCached;
-    } else if (source == Source::FileLendingLeaves && level == 0 && !Pool().Holds(cb, block)) {
+    } else if (source == Source::FileLending && (level == 0 || Pool().GivesUpBranchNext()) &&
+               !Pool().Holds(cb, block)) {
         static Node& lent = *new Node;
-        result = ReadBlock(cb, block, lent);
+        result = ReadEntriesOfBlock(cb, block, lent);
         node = &lent;
     } else {
         result = Pool().Fetch(cb, block, node);
