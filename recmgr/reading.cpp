@@ -14,10 +14,12 @@ struct ReadCall {
     int index;
     std::span<uint8_t> buffer;
     bool keepsLock = false;
-    Source fromFile = Source::File;
+    Source fromFile; // where the read has no use for the pool, it reads beside it
 
-    ReadCall(ixf_control_block* block, int indexNumber, void* data, int length)
-        : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0)
+    ReadCall(ixf_control_block* block, int indexNumber, void* data, int length,
+             Source source = Source::FileLending)
+        : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0),
+          fromFile(source)
     {}
 
     int Bracketed(auto move)
@@ -106,9 +108,9 @@ int ixf_find(ixf_control_block* cb, int index, const void* key, int32_t number, 
 {
     return OnIndex(cb, index, [&] {
         const RecordName name = RecordName::FromCaller(*cb, index, key, number);
-        ReadCall call(cb, index, buffer, length);
-        call.fromFile = Source::FileLending;
-        return call.ReadingAhead(&Node::next, [&](Cursor& cursor) { return cursor.Find(name.Segment(0)); });
+        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, [&](Cursor& cursor) {
+            return cursor.Find(name.Segment(0));
+        });
     });
 }
 
@@ -147,7 +149,7 @@ int ixf_prev(ixf_control_block* cb, int index, void* buffer, int length)
 int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
 {
     return OnIndex(cb, index, [&] {
-        ReadCall call(cb, index, buffer, length);
+        ReadCall call(cb, index, buffer, length, Source::File);
         call.keepsLock = true;
         return call.ReadingAhead(&Node::next, [](Cursor& cursor) { return cursor.Current(); });
     });

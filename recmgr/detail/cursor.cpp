@@ -139,7 +139,7 @@ int Cursor::Descend(const SortKey& target)
 // A step within the leaf that the last call stood in finds it where it was in the pool, while it is there.
 int Cursor::Resume()
 {
-    const Node* kept = Pool().Recall(cb_, place_.leaf_block, place_.leaf_pool, place_.leaf_buffer);
+    const Node* kept = Pool().Recall(cb_, place_.leaf_block, {place_.leaf_pool, place_.leaf_buffer});
     if (kept && kept->IsSound() && kept->IsLeaf()) {
         leaf_ = kept;
         block_ = place_.leaf_block;
@@ -242,8 +242,9 @@ int Cursor::Arrive(int result, int direction)
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
     place_.entry_slot = slot_;
     place_.leaf_block = block_;
-    place_.leaf_pool = Pool().BuildNumber();
-    place_.leaf_buffer = Pool().BufferOf(leaf_);
+    const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
+    place_.leaf_pool = inPool.build;
+    place_.leaf_buffer = inPool.buffer;
     place_.found_index = index_;
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;

@@ -71,8 +71,10 @@ int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& nod
             return kNotCached;
     } else if (source == Source::FileLending && (level == 0 || Pool().GivesUpBranchNext()) &&
                !Pool().Holds(cb, block)) {
-        static Node& lent = *new Node;
+        Node& lent = Pool().LendingBuffer();
         result = ReadEntriesOfBlock(cb, block, lent);
+        if (result == kOk)
+            Pool().Lent(cb, block);
         node = &lent;
     } else {
         result = Pool().Fetch(cb, block, node);
