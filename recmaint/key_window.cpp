@@ -242,8 +242,14 @@ void BrowseFromRecord(Program& program, bool next)
     PutKeysFromScreen(program);
     short status = xio_rd_record(program.file, program.record, kPrimaryKey, kNoLock);
     const short saved = status == Status::Ok ? xio_save_record(program.file, program.record) : short{0};
-    if (status == Status::Ok && program.nameKey != 0)
-        status = xio_rd_ge(program.file, program.record, program.nameKey, kNoLock);
+    // Members of the same name share the name's text: only the record's own entry is its place among them.
+    // One without an entry, its name blank, steps from where its name would be.
+    if (status == Status::Ok && program.nameKey != 0) {
+        const bool entered =
+            saved != 0 && xio_find_record(program.file, program.record, program.nameKey) == Status::Ok;
+        status = entered ? xio_restore_record(program.file, saved, 1, 1)
+                         : xio_rd_ge(program.file, program.record, program.nameKey, kNoLock);
+    }
     program.atRecord = false;
     if (status == Status::Ok)
         status = Step(program, next);

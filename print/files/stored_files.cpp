@@ -400,6 +400,23 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
     int64_t read = 0;
     int64_t lines = 0;
     std::string line;
+    // A form feed alone on its line is the blank first line of a page, as text output writes a page whose
+    // first line is empty. The page starts once a line follows, so that a closing form feed adds none.
+    bool blankPageDue = false;
+    const auto print = [&](std::string_view text, bool newPage) {
+        PutLine(job, text, columns);
+        xp_wr_line(job, 1, 0, newPage);
+    };
+    const auto take = [&](std::string_view text) {
+        const bool formFeed = text.starts_with('\f');
+        text.remove_prefix(formFeed);
+        if (std::exchange(blankPageDue, false))
+            print("", true);
+        if (formFeed && text.empty())
+            blankPageDue = true;
+        else
+            print(text, formFeed);
+    };
     char piece[kLinePiece + 1];
     while (xp_status(job) == print::JobStatus::Ok && xp_read_print_file_line(&file, piece, kLinePiece)) {
         const size_t length = std::strlen(piece);
@@ -408,25 +425,13 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
         if (line.back() != '\n')
             continue;
         line.pop_back();
-        short newPage = 0;
-        if (line.starts_with('\f')) {
-            if (line.size() == 1) {
-                line.clear();
-                continue;
-            }
-            line.erase(0, 1);
-            newPage = 1;
-        }
-        PutLine(job, line, columns);
+        take(line);
         line.clear();
-        xp_wr_line(job, 1, 0, newPage);
         if (lines++ % kProgressLines == 0)
             ReportProgress(*run, read, size);
     }
-    if (!line.empty() && xp_status(job) == print::JobStatus::Ok) {
-        PutLine(job, line, columns);
-        xp_wr_line(job, 1, 0, 0);
-    }
+    if (!line.empty() && xp_status(job) == print::JobStatus::Ok)
+        take(line);
 }
 
 // Called with the jobs when printing starts, on the preview's worker for a preview: it touches no window.

@@ -143,8 +143,22 @@ void LookupList::PutPrefix()
         select::PutField(file_, keyFields_[i], prefix_);
 }
 
+// The record that the key stands on, when it is the one in the buffer: among records that share the key's
+// values, a search would take the first.
+bool LookupList::ReadCurrentAgain()
+{
+    const PageLine held = RecordKeys();
+    if (Read(xio_rd_current) == Status::Ok && RecordHoldsBlock(file_, keyFields_, held.key) &&
+        RecordHoldsBlock(file_, primaryFields_, held.primary))
+        return true;
+    xio_clr_record(file_, recordType_);
+    for (const KeyField& field : keyFields_)
+        select::PutField(file_, field, held.key);
+    return false;
+}
+
 // From the record buffer's key, or from the start of the list; backward when nothing follows.
-bool LookupList::FirstValid(bool fromBuffer)
+bool LookupList::FirstValid(bool fromBuffer, bool currentFirst)
 {
     anyListed_ = false;
     if (!fromBuffer) {
@@ -152,7 +166,7 @@ bool LookupList::FirstValid(bool fromBuffer)
         for (size_t i = display_; i < keyFields_.size(); ++i) // negative numbers lie below zero
             PutSmallest(file_, keyFields_[i]);
     }
-    short status = Read(xio_rd_ge);
+    short status = currentFirst && ReadCurrentAgain() ? short{Status::Ok} : Read(xio_rd_ge);
     if (status != Status::Ok && display_ == 0 && !fromBuffer)
         status = Read(xio_rd_first);
     if (status == Status::Ok) {
@@ -190,14 +204,24 @@ bool LookupList::LastValid()
     return !outside_ && PreviousValid();
 }
 
-PageLine LookupList::MakeLine()
+PageLine LookupList::RecordKeys() const
 {
     PageLine line;
-    for (const KeyField& field : keyFields_) {
-        x_value_def value{};
-        xio_get_field(file_, 0, field.field, &value);
-        select::Pack(field, value, line.key);
-    }
+    const auto pack = [&](std::span<const KeyField> fields, uint8_t* block) {
+        for (const KeyField& field : fields) {
+            x_value_def value{};
+            xio_get_field(file_, 0, field.field, &value);
+            select::Pack(field, value, block);
+        }
+    };
+    pack(keyFields_, line.key);
+    pack(primaryFields_, line.primary);
+    return line;
+}
+
+PageLine LookupList::MakeLine()
+{
+    PageLine line = RecordKeys();
     line.text = LineText();
     line.filter = lastFilter_;
     return line;
@@ -243,7 +267,10 @@ std::string LookupList::ColumnText(const ListColumn& column, int index)
     }
     if (field.type == FieldType::Alpha && field.long_text)
         return std::string(TextOrEmpty(value.text).substr(0, 30));
-    if (field.type == FieldType::Alpha && mark::NameFormat(field) && index != 0) {
+    // The field the list goes by keeps its stored form, which is what is typed to find a line; without the
+    // key's columns it is not shown at all.
+    const bool listedField = displayColumns_ > 0 && index == 0;
+    if (field.type == FieldType::Alpha && mark::NameFormat(field) && !listedField) {
         xe_edit_name(value.alpha, NameForm::Full);
         return value.alpha;
     }
@@ -277,11 +304,30 @@ void LookupList::FillPage(bool backFill)
 void LookupList::PositionAt(const PageLine& line)
 {
     xio_clr_record(file_, recordType_);
-    for (const KeyField& field : keyFields_)
-        select::PutField(file_, field, line.key);
-    Read(xio_rd_ge);
+    if (!PositionAtOwnEntry(line)) {
+        xio_clr_record(file_, recordType_);
+        for (const KeyField& field : keyFields_)
+            select::PutField(file_, field, line.key);
+        Read(xio_rd_ge);
+    }
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
     anyListed_ = true;
+}
+
+// A search by the alternate key would land on the first of the records that share the line's values: the
+// record itself, found by its primary key, stands the key's index on its own entry among them.
+bool LookupList::PositionAtOwnEntry(const PageLine& line)
+{
+    if (primaryFields_.empty())
+        return false;
+    for (const KeyField& field : primaryFields_)
+        select::PutField(file_, field, line.primary);
+    ++reads_;
+    if (xio_rd_record(file_, recordType_, kPrimaryKey, kNoLock) != Status::Ok ||
+        !RecordHoldsBlock(file_, keyFields_, line.key))
+        return false; // deleted or changed since it was listed
+    const short saved = xio_save_record(file_, recordType_);
+    return saved != 0 && xio_restore_record(file_, saved, 1, 0) == Status::Ok;
 }
 
 } // namespace kn::select

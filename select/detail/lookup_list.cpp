@@ -103,7 +103,8 @@ bool LookupList::Apply(bool startingView)
         strict_ = definition.type == FieldType::Phone || mark::NameFormat(definition) ||
                   (definition.uses_key_format && IsText(definition.type));
     }
-    if (!FirstValid(true))
+    // Another view of a list starts on the record it was on.
+    if (!FirstValid(true, !startingView))
         return false;
     FillPage(true);
     return true;
@@ -126,6 +127,8 @@ bool LookupList::SetUpKey()
         recordType_ = first.owner;
     }
     keyFields_ = KeyFieldsOf(file_, recordType_, key_);
+    primaryFields_ =
+        key_ == kPrimaryKey ? std::vector<KeyField>{} : KeyFieldsOf(file_, recordType_, kPrimaryKey);
     const auto found = std::ranges::find(keyFields_, displayFields[0], &KeyField::field);
     if (found == keyFields_.end())
         Fatal(Fault::DisplayFieldNotInKey);

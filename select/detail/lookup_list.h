@@ -54,6 +54,8 @@ struct ListColumn {
 
 struct PageLine {
     uint8_t key[kKeyBlockSize]{};
+    // By an alternate key, the primary key of the line's record: records may share the alternate key.
+    uint8_t primary[kKeyBlockSize]{};
     std::string text;
     short filter = 1;
 };
@@ -158,14 +160,18 @@ private:
     bool StepToListable(bool forward);
     bool NextValid();
     bool PreviousValid();
-    bool FirstValid(bool fromBuffer);
+    bool FirstValid(bool fromBuffer, bool currentFirst = false);
+    bool ReadCurrentAgain();
     bool LastValid();
     void PutPrefix();
     void FillPage(bool backFill);
+    // A line without its text: the keys of the record in hand.
+    PageLine RecordKeys() const;
     PageLine MakeLine();
     std::string LineText();
     std::string ColumnText(const ListColumn& column, int index);
     void PositionAt(const PageLine& line);
+    bool PositionAtOwnEntry(const PageLine& line);
     bool Forward();
     bool Backward();
 
@@ -186,8 +192,9 @@ private:
     short conditions_ = 0;
     bool hasConditions_ = false;
     std::vector<KeyField> keyFields_;
-    int display_ = 0;      // position of the display field in the key
-    int displayCount_ = 1; // of display fields
+    std::vector<KeyField> primaryFields_; // by an alternate key only
+    int display_ = 0;                     // position of the display field in the key
+    int displayCount_ = 1;                // of display fields
     bool eachLineOneRecord_ = true;
     uint8_t prefix_[kKeyBlockSize]{};
     uint8_t lastListed_[kKeyBlockSize]{};

@@ -190,6 +190,10 @@ void LookupList::GotoCurrent()
         return;
     PositionAt(page_[current_line_]);
     fileAt_ = At::Elsewhere;
+    // Every key of the file stands on the record, so that a read by another key takes it up from there.
+    if (primaryFields_.empty())
+        if (const short saved = xio_save_record(file_, recordType_))
+            xio_restore_record(file_, saved, 1, 0);
 }
 
 bool LookupList::NeighbourKey(bool after, uint8_t* key)

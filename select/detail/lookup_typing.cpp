@@ -233,7 +233,7 @@ bool LookupList::FitSearch()
     PutPrefix();
     xio_put_field(file_, 0, shown.field, &start);
     int best = kNoScore;
-    uint8_t bestKey[kKeyBlockSize]{};
+    PageLine bestLine;
     const std::string candidate = typed_;
     for (bool found = FirstValid(true); found; found = NextValid()) {
         const std::string text = DisplayedText();
@@ -242,19 +242,13 @@ bool LookupList::FitSearch()
         const int score = x_fit_score(candidate.c_str(), text.c_str(), 1);
         if (score > best) {
             best = score;
-            for (const KeyField& field : keyFields_) {
-                x_value_def value{};
-                xio_get_field(file_, 0, field.field, &value);
-                select::Pack(field, value, bestKey);
-            }
+            bestLine = RecordKeys();
         }
     }
     if (best == kNoScore || best < bestScore_)
         return false;
     bestScore_ = best;
-    PageLine line;
-    std::memcpy(line.key, bestKey, kKeyBlockSize);
-    PositionAt(line);
+    PositionAt(bestLine);
     anyListed_ = false;
     Listable();
     ShowFound();

@@ -110,6 +110,44 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
         std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// Text output without headings starts each later page with a form feed alone on the page's blank first line.
+TEST_F(StoredFiles, AStoredTextPrintoutKeepsItsPagesAndTheirFirstLines)
+{
+    constexpr char kMay[] = R"(C:\Printouts\may.txt)";
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    const auto printBack = [&] {
+        Step(kPrintoutsTask, kMay, Destination::TextFile, Destination::DeviceFile, kPdf);
+        _xm_set_status(knApplication::RunningMacro);
+        task->Start();
+        xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+        return ReadPdf(kPdf);
+    };
+
+    xp_setup_def setup = SetupFor(Destination::TextFile, kText);
+    setup.page_length = 2000;
+    setup.no_headings = 1;
+    const short job = Open(setup);
+    ASSERT_NE(job, 0);
+    for (int entry = 1; entry <= 12; ++entry) {
+        PutText(job, 1, Format("Entry%d", entry));
+        xp_wr_line(job, 1, false, false);
+    }
+    xp_cls_printer(job);
+    PutFile(kMay, Contents(kText));
+    ASSERT_THAT(Contents(kMay), HasSubstr("Entry5\r\n\f\r\nEntry6\r\n"));
+    const auto pages = printBack();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_THROW(pages[1].Word("Entry5"), std::exception);
+    EXPECT_NEAR(pages[1].Word("Entry6").top, pages[0].Word("Entry1").top, 0.1);
+    EXPECT_NEAR(pages[2].Word("Entry11").top, pages[0].Word("Entry1").top, 0.1);
+
+    // A form feed that nothing follows starts no page.
+    for (const char* ending : {"\f", "\f\r\n"}) {
+        PutFile(kMay, std::string("Entry1\r\n") + ending);
+        EXPECT_EQ(printBack().size(), 1u) << ending[1];
+    }
+}
+
 // An entry of the older form has name, folder and path, and the file tells its kind.
 TEST_F(StoredFiles, AnOlderEntryIsReplayedByTheKindOfItsFile)
 {

@@ -111,6 +111,35 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
+// Members of the same name follow one another by name in the order they were added: each is shown once.
+TEST_F(Maintenance, NextAndPreviousByNameStepOverMembersOfTheSameNameOneByOne)
+{
+    {
+        const DataFile file = Other();
+        for (const auto& [code, name] :
+             {std::pair{"AA1", "Smith"}, {"BB2", "Abel"}, {"CC3", "Smith"}, {"DD4", "Smith"}, {"EE5", "Zed"}})
+            AddMember(file, code, name);
+    }
+    Run();
+    const short key = xw_active_window();
+    struct Step {
+        const char* keys;
+        const char* shown;
+    };
+    for (const Step step : {Step{"cc3{Enter}{Alt+N}", "DD4"},
+                            {"{Alt+N}", "EE5"},
+                            {"{Alt+P}", "DD4"},
+                            {"{Alt+P}", "CC3"},
+                            {"{Alt+P}", "AA1"},
+                            {"{Alt+P}", "BB2"},
+                            {"{Alt+N}", "AA1"},
+                            {"{Alt+N}", "CC3"}}) {
+        user.Type(step.keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), step.shown) << "after " << step.keys;
+    }
+}
+
 TEST_F(Maintenance, AMemberWithABalanceIsNotDeletedUntilItIsZero)
 {
     AddMember(Other(), "AB1", "Abel", "500");

@@ -231,6 +231,61 @@ TEST_F(Lookup, ASecondViewListsByAnotherKey)
     EXPECT_TRUE(Get("PNAME").starts_with("Smith")) << Get("PNAME");
 }
 
+// People of the same name are listed one by one by name, and the one chosen is the one left in the buffer.
+TEST_F(Lookup, PeopleOfTheSameNameAreEachListedAndChosenByTheirOwnLine)
+{
+    for (int n = kPeople + 1; n <= kPeople + 3; ++n)
+        file->Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", "Zulu;Ann"}, {"KIND", "1"}});
+    for (const auto& [keys, chosen] : {std::pair{"{Enter}", kPeople + 1},
+                                       {"{Down}{Enter}", kPeople + 2},
+                                       {"{Down}{Down}{Enter}", kPeople + 3},
+                                       {"{End}{Enter}", kPeople + 3},
+                                       {"{End}{Up}{Enter}", kPeople + 2}}) {
+        Hold(kPeople + 1);
+        xl_record_def view = View("PNAME", kByPersonName);
+        user.Type(keys);
+        EXPECT_EQ(xl_list_records(&view), 1) << keys;
+        EXPECT_EQ(Person(), chosen) << keys;
+    }
+
+    // Another view keeps the line's own person too.
+    Hold(kPeople + 2);
+    xl_record_def view = View("PNUMBER");
+    static xl_record_def byName;
+    byName = View("PNAME", kByPersonName);
+    view.event = [](short window, short event, short, short, short, short, short, short, intptr_t) -> short {
+        if (event == WindowMessage::Opened)
+            xl_add_view(window, &byName);
+        return 1;
+    };
+    user.Type("{Alt+V}");
+    user.Then([&] { user.Type("{Down}{Enter}"); });
+    user.Then([&] { user.Type("{Enter}"); });
+    EXPECT_EQ(xl_list_records(&view), 2);
+    EXPECT_EQ(Person(), kPeople + 2);
+}
+
+// A name is shown as it reads beside the field the list goes by; without the key's columns it has no such
+// field.
+TEST_F(Lookup, NamesBesideTheListedFieldReadAsNames)
+{
+    for (const short hidden : {0, 1}) {
+        Hold(6);
+        xl_record_def view = View("PNUMBER");
+        view.extra_fields = "PNAME";
+        view.hide_key_columns = hidden;
+        user.Then([&] {
+            xw_wind_def shown{};
+            xw_get_window_def(xw_active_window(), &shown);
+            char cells[100]{};
+            xw_get_alpha(xw_active_window(), 2, 1, shown.columns, cells);
+            EXPECT_THAT(cells, HasSubstr("Ann Smith00006")) << hidden;
+            user.Type("{Esc}");
+        });
+        EXPECT_EQ(xl_list_records(&view), 0);
+    }
+}
+
 TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
 {
     Hold(9);
