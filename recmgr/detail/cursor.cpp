@@ -96,6 +96,15 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
         sizes.delivered = static_cast<int>(Here().Body().size() - keyLength_);
         return kOk;
     }
+    if (const Entry entry = Here();
+        entry.SegmentByte() == kLastSegment && entry.Body().size() >= keyLength_) {
+        // Most records lie in one entry.
+        const ByteView data = entry.Body().subspan(keyLength_);
+        const size_t fitting = std::min(data.size(), buffer.size());
+        std::memcpy(buffer.data(), data.data(), fitting);
+        sizes = {static_cast<int>(fitting), static_cast<int>(data.size())};
+        return kOk;
+    }
     bool inSequence = true;
     for (int expected = 0; expected < kMaxSegments; ++expected) {
         const Entry entry = Here();
