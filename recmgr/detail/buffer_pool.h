@@ -21,8 +21,9 @@ public:
     const Node* Peek(const ixf_control_block& cb, int32_t block);
     // The same question, leaving the order of replacement alone.
     bool Holds(const ixf_control_block& cb, int32_t block) const;
-    // Whether the block that the pool would let go first is a file's branch node.
-    bool GivesUpBranchNext() const { return capacity_ != 0 && ring_.newer->owner && ring_.newer->isBranch; }
+    // Whether the pool has to let a file's block go for the next one it takes; whether that is a branch node.
+    bool GivesUpBlockNext() const { return capacity_ != 0 && ring_.newer->owner; }
+    bool GivesUpBranchNext() const { return GivesUpBlockNext() && ring_.newer->isBranch; }
     // Where a node that the pool handed out or lent lies, to find it again without a search: which build
     // of the pool, and which buffer, or which lending.
     struct Place {

@@ -91,7 +91,8 @@ int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& nod
         node = Pool().Peek(cb, block);
         if (!node)
             return kNotCached;
-    } else if (source == Source::FileLending && (level == 0 || Pool().GivesUpBranchNext()) &&
+    } else if (source == Source::FileLending &&
+               (level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()) &&
                !Pool().Holds(cb, block)) {
         Node& lent = Pool().LendingBuffer();
         result = ReadEntriesOfBlock(cb, block, lent);
