@@ -96,15 +96,8 @@ void FileView::Prefetch(int64_t offset, size_t size) const
 
 bool FileView::Read(int64_t offset, void* buffer, size_t size) const
 {
-    const uint8_t* bytes = Lend(offset, size);
-    if (bytes)
-        std::memcpy(buffer, bytes, size);
-    return bytes != nullptr;
-}
-
-const uint8_t* FileView::Lend(int64_t offset, size_t size) const
-{
     if (!Covers(offset, size) || FaultAt(DiskOperation::Read))
-        return nullptr;
-    return reinterpret_cast<const uint8_t*>(base_ + offset);
+        return false;
+    std::memcpy(buffer, base_ + offset, size);
+    return true;
 }

@@ -102,29 +102,6 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
     return kOk;
 }
 
-int ReadEntriesOfBlock(const ixf_control_block& cb, int32_t block, Node& node)
-{
-    constexpr size_t kHead = offsetof(Node, area);
-    const int64_t offset = OffsetOfBlock(block);
-    if (cb.view && block >= 0 && !cb.view->Covers(offset, kBlockSize))
-        cb.view->Follow();
-    if (!cb.view || block < 0 || !cb.view->Covers(offset, kBlockSize))
-        return ReadBlock(cb, block, node);
-    const uint8_t* image = cb.view->Lend(offset, kBlockSize);
-    if (!image)
-        return kFailed;
-    std::memcpy(&node, image, kHead);
-    const int used = std::clamp(kEntryArea - Ordered(node.free, IsSwapped(cb)), 0, kEntryArea);
-    std::memcpy(node.area, image + kHead, used);
-    node.Decode(IsSwapped(cb));
-    // Entries that run on past the used part, as in a damaged node, are read as the whole block has them.
-    if (node.readable != node.count || node.Used() > used) {
-        std::memcpy(&node, image, kBlockSize);
-        node.Decode(IsSwapped(cb));
-    }
-    return kOk;
-}
-
 void HintBlock(const ixf_control_block& cb, int32_t block)
 {
     if (cb.view && block >= 0)

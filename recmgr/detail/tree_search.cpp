@@ -95,7 +95,7 @@ int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& nod
                (level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()) &&
                !Pool().Holds(cb, block)) {
         Node& lent = Pool().LendingBuffer();
-        result = ReadEntriesOfBlock(cb, block, lent);
+        result = ReadBlock(cb, block, lent);
         if (result == kOk)
             Pool().Lent(cb, block);
         node = &lent;
