@@ -1,4 +1,4 @@
-#include "appframe/action.h"
+#include "appframe/command.h"
 
 knAction::knAction(const CString& name, unsigned short id, unsigned short bitmapId, FlagsType flags)
     : knCommand(name, id, bitmapId, {}, flags & Flag::VariableID, flags & Flag::Common), flags_(flags)

@@ -1,10 +1,10 @@
 #include "appframe/application.h"
 
-#include "appframe/action.h"
+#include "appframe/command.h"
 #include "appframe/internal/hooks.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "platform/sys/internal/threads.h"
 
 #include <algorithm>

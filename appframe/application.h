@@ -4,7 +4,7 @@
 
 #include "base/country.h"
 #include "base/version.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 
 #include <map>
 

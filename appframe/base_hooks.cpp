@@ -3,13 +3,13 @@
 #include "base/internal/hooks.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "appframe/macros/step.h"
+#include "appframe/frame.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
-#include "base/abort.h"
-#include "base/file_utilities.h"
-#include "platform/gui/windows/queue.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/internal/threads.h"
 #include "screen/window.h"
 

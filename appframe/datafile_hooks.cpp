@@ -3,7 +3,7 @@
 #include "datafile/internal/hooks.h"
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 
 namespace kn::datafile {

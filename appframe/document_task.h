@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appframe/task.h"
-#include "platform/gui/classes/document.h"
+#include "platform/gui/classes.h"
 
 // It has no file.
 class knDocument : public CDocument {

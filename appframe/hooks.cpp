@@ -1,6 +1,6 @@
 #include "appframe/internal/hooks.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/appframe.h"
 
 namespace kn::framework {

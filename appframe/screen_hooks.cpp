@@ -1,8 +1,8 @@
 // The framework's answers to the window layer, set as this library is loaded.
 
-#include "appframe/action.h"
 #include "appframe/application.h"
-#include "appframe/frame/mdi_child.h"
+#include "appframe/command.h"
+#include "appframe/frame.h"
 #include "screen/internal/hooks.h"
 
 namespace kn::screen {

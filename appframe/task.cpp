@@ -2,12 +2,12 @@
 
 #include "appframe/application.h"
 #include "appframe/internal/hooks.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task_manager.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
-#include "base/values/text_values.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 

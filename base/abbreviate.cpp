@@ -1,6 +1,6 @@
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"

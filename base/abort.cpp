@@ -1,4 +1,4 @@
-#include "base/abort.h"
+#include "base/errors.h"
 
 #include "base/internal/hooks.h"
 #include "base/log.h"

@@ -1,6 +1,6 @@
-#include "base/file_utilities.h"
+#include "base/files.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "base/preferences.h"
 #include "base/server_client.h"

@@ -1,6 +1,5 @@
-#include "base/io_error.h"
+#include "base/errors.h"
 
-#include "base/abort.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "platform/sys/errors.h"

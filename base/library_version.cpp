@@ -1,4 +1,4 @@
-#include "base/library_version.h"
+#include "base/version.h"
 #include "base/version_text.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "base/log.h"
 
 #include "base/dates.h"
+#include "base/files.h"
 #include "base/internal/hooks.h"
-#include "base/path.h"
 #include "base/preferences.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn {
 namespace {

@@ -1,6 +1,6 @@
 #include "base/memory.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/base.h"
 
 using kn::base::Fault;

@@ -1,8 +1,8 @@
 #include "base/messages.h"
 
-#include "base/path.h"
+#include "base/files.h"
 #include "platform/gui/resources.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace {
 

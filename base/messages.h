@@ -2,7 +2,7 @@
 // characters for the number, then the text, in which the two characters \r stand for a line break.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <cstdarg>
 

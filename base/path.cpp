@@ -1,8 +1,8 @@
-#include "base/path.h"
+#include "base/files.h"
 
 #include "base/preferences.h"
-#include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "base/preferences.h"
 
-#include "base/path.h"
-#include "base/values/value_def.h"
+#include "base/files.h"
+#include "base/values.h"
 #include "platform/sys/internal/profiles.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"

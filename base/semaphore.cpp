@@ -1,6 +1,6 @@
 #include "base/semaphore.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"

@@ -1,6 +1,6 @@
 #include "base/server_client.h"
 
-#include "base/universal_name.h"
+#include "base/files.h"
 
 bool _KNServerEnabled()
 {

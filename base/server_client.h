@@ -2,7 +2,7 @@
 // ever enabled, so every background process runs on this machine.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <cstdint>
 

@@ -1,9 +1,14 @@
-// Work on texts in place. Positions count from 0, and a buffer must have room for what is added.
+// Work on texts: in place, and shortened to fit a window.
+//
+// In this order: texts in place; shortened texts.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <string>
+
+// --- Texts in place ----------------------------------------------------------------------------------------
+// Work on texts in place. Positions count from 0, and a buffer must have room for what is added.
 
 void x_capitalize(char* text);
 void x_lower_case(char* text);
@@ -44,3 +49,22 @@ struct TrimSide {
 };
 
 } // namespace kn
+
+// --- Shortened texts ---------------------------------------------------------------------------------------
+// Shortening a caption or a path until it fits a number of cells in a font of the window layer.
+
+namespace kn {
+
+// The font in which every character takes one cell; measuring in it needs no window layer.
+inline constexpr short kFixedPitchFont = 32;
+
+// Drops small words, then vowels, then other letters, and only then cuts.
+std::string Abbreviated(std::string text, int width, short font = kFixedPitchFont);
+// Drops folders from the front, and keeps the end.
+std::string AbbreviatedPath(std::string path, int width, short font = kFixedPitchFont);
+
+} // namespace kn
+
+// The same in place.
+void x_abbreviate(char* text, short width, short font);
+void x_file_abbreviate(char* path, short width, short font);

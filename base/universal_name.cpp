@@ -1,4 +1,4 @@
-#include "base/universal_name.h"
+#include "base/files.h"
 
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

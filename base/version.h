@@ -1,7 +1,12 @@
-// The version of a program or a data file: major, minor and internal. 0.0.0 is the null version.
+// Versions: the version of a program or a data file, and the library's own name and version.
+//
+// In this order: versions; the library's version.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
+
+// --- Versions ----------------------------------------------------------------------------------------------
+// The version of a program or a data file: major, minor and internal. 0.0.0 is the null version.
 
 class knVersion {
 public:
@@ -30,3 +35,9 @@ private:
     short minor_ = 0;
     unsigned short internal_ = 0;
 };
+
+// --- The library's version ---------------------------------------------------------------------------------
+// The library's own name and version.
+
+// Every library of the family exports this, and the About box finds it by name.
+extern "C" void x_dll_version(char* name, char* version);

@@ -1,9 +1,9 @@
 // The dialogs' file dialog against listing a folder, and their own controls against the platform doing
 // the least it can.
 
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "bench/measure.h"
-#include "dialogs/list_ctrl.h"
+#include "dialogs/controls.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/files.h"

@@ -5,11 +5,11 @@
 // its dictionary with a field more against the same copy: the upgrade examines the file, and copies as much.
 // The activation of the file's town key against the same copy: the key update copies the file, empties the
 // customers of the copy and writes them back, with their notes and links.
-#include "base/path.h"
+#include "base/files.h"
 #include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
-#include "filecheck/check_run.h"
+#include "filecheck/check.h"
 #include "filecheck/detail/key_update.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/files.h"

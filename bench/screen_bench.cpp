@@ -4,8 +4,8 @@
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/choices.h"
 #include "screen/grid.h"
+#include "screen/input.h"
 #include "screen/layer.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/root.h"
 

@@ -3,7 +3,7 @@
 // no record costs an allocation. A group of the pick lists loads only what its window shows, whatever the
 // size of its record type; and the loader costs about what reading the dictionaries does.
 
-#include "base/path.h"
+#include "base/files.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"
@@ -11,7 +11,6 @@
 #include "folders/field_table.h"
 #include "formula/picker_list.h"
 #include "platform/gui/windows/detail/test_driver.h"
-#include "platform/sys/bytes.h"
 #include "platform/sys/text.h"
 #include "screen/layer.h"
 #include "screen/window.h"

@@ -1,6 +1,6 @@
 // Editing a money amount with commas, against printing it with the C library.
 
-#include "base/values/display.h"
+#include "base/values.h"
 #include "bench/measure.h"
 
 int main()

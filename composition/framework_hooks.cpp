@@ -5,7 +5,7 @@
 #include "appframe/application.h"
 #include "appframe/internal/hooks.h"
 #include "composition/detail/framework_parts.h"
-#include "composition/macros/queue_conversion.h"
+#include "composition/macros.h"
 #include "filecheck/internal/hooks.h"
 
 struct kn::composition::ApplicationParts {

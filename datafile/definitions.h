@@ -4,7 +4,7 @@
 // their place mean nothing to this layer: datafile/marks.h gives them the meanings that others rely on.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 namespace kn {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "datafile/definitions.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "platform/sys/types.h"
 
 #include <map>

@@ -1,12 +1,8 @@
 // The formatter that fits a field of a data file. It lies here because it reads this folder's definitions.
 
-#include "base/formatters/account_formatter.h"
-#include "base/formatters/alpha_formatters.h"
-#include "base/formatters/date_formatters.h"
-#include "base/formatters/number_formatter.h"
-#include "base/formatters/time_formatter.h"
-#include "base/values/key_format.h"
-#include "datafile/access/files.h"
+#include "base/formatters.h"
+#include "base/values.h"
+#include "datafile/access.h"
 #include "datafile/xio.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "datafile/status.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "datafile/internal/file_block.h"

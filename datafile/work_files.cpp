@@ -1,6 +1,5 @@
 #include "datafile/internal/work_files.h"
 
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -2,7 +2,7 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "dialogs/detail/attachment_pages.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 
 using kn::dialogs::AttachmentSheet;
 

@@ -5,8 +5,8 @@
 // The two pages also exist on their own, for a caller's own sheet.
 #pragma once
 
-#include "datafile/access/attachments.h"
-#include "platform/gui/classes/wnd.h"
+#include "datafile/access.h"
+#include "platform/gui/classes.h"
 
 class knPropertySheet;
 namespace kn::dialogs {

@@ -1,7 +1,6 @@
 #include "dialogs/detail/context_menu.h"
 #include "dialogs/controls.h"
-#include "platform/gui/classes/dialog.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/internal/desktop.h"
 
 namespace kn::dialogs {

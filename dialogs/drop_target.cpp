@@ -1,9 +1,9 @@
 #include "dialogs/drop_target.h"
 
-#include "datafile/access/attachments.h"
+#include "datafile/access.h"
 #include "datafile/status.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/drag_drop.h"
-#include "platform/gui/windows/window.h"
 #include "platform/sys/files.h"
 #include "screen/layer.h"
 #include "screen/window.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "base/functor.h"
-#include "platform/gui/windows/messages.h"
-#include "platform/sys/cstring.h"
+#include "platform/gui/windows.h"
+#include "platform/sys/text.h"
 
 class knioAttachments;
 class knioCursor;

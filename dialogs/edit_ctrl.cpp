@@ -1,8 +1,7 @@
 #include "dialogs/controls.h"
 #include "dialogs/detail/context_menu.h"
-#include "platform/gui/drawing/fonts.h"
-#include "platform/gui/windows/keys.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "screen/input.h"
 

@@ -2,8 +2,8 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "base/values/value_def.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "dialogs/detail/drive_path.h"
 #include "dialogs/detail/prompt_windows.h"
 #include "dialogs/detail/run_state.h"

@@ -1,10 +1,10 @@
 #include "dialogs/detail/file_methods.h"
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "base/values/value_def.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "base/version.h"
 #include "datafile/status.h"
 #include "dialogs/detail/file_checks.h"

@@ -1,6 +1,6 @@
 #include "dialogs/internal/hooks.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/dialogs.h"
 
 namespace kn::dialogs {

@@ -1,10 +1,9 @@
 #include "dialogs/detail/image_button.h"
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,7 @@
-#include "dialogs/list_ctrl.h"
+#include "dialogs/controls.h"
 
 #include "base/preferences.h"
-#include "platform/gui/windows/message_box.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>

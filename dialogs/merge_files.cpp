@@ -1,10 +1,10 @@
 #include "dialogs/detail/merge_files.h"
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "base/file_utilities.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "dialogs/detail/run_state.h"

@@ -1,10 +1,9 @@
-#include "appframe/frame/app_frame.h"
-#include "base/values/date_value.h"
-#include "base/values/time_value.h"
+#include "appframe/frame.h"
+#include "base/values.h"
 #include "dialogs/detail/attachment_pages.h"
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 
 using kn::dialogs::NotesPage;

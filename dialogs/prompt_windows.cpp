@@ -1,12 +1,12 @@
 #include "dialogs/detail/prompt_windows.h"
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "dialogs/internal/file_info.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/internal/dialog_window.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

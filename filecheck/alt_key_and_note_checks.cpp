@@ -1,7 +1,7 @@
 // Every entry of every alternate key must lead to its record, and every note and list of links to its
 // owner; a note's text must be printable.
 #include "datafile/internal/file_block.h"
-#include "filecheck/record_checks.h"
+#include "filecheck/check.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "appframe/task.h"
 #include "base/version_text.h"
 

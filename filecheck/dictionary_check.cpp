@@ -1,10 +1,9 @@
 // The records of the dictionary index, as docs/data-file-format.md lays them out, are decoded by the data
 // layer's own codecs; what a codec would silently cut or clamp is tested on the bytes first.
-#include "filecheck/dictionary_check.h"
+#include "filecheck/check.h"
 
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
-#include "filecheck/initial_check.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 

@@ -1,11 +1,10 @@
 // The ways into the file-maintenance runs: the Vavo Vedavu task, the upgrade of one file, and the install
 // upgrade's dictionaries.
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
-#include "base/file_utilities.h"
+#include "appframe/macros.h"
+#include "base/files.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
-#include "base/path.h"
 #include "base/version_text.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

@@ -1,4 +1,4 @@
-#include "filecheck/event.h"
+#include "filecheck/report.h"
 
 #include "platform/sys/text.h"
 

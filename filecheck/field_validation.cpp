@@ -2,7 +2,7 @@
 // value that a fix stores in its place.
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
-#include "filecheck/check_run.h"
+#include "filecheck/check.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>

@@ -1,21 +1,17 @@
 // The fix run: the phases in their order, the new file from the dictionary, and its replacement of the
 // original at the very end.
 
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
+#include "filecheck/check.h"
 #include "filecheck/detail/ascii_case.h"
 #include "filecheck/detail/user_fields.h"
-#include "filecheck/dictionary_check.h"
-#include "filecheck/header_check.h"
-#include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
-#include "filecheck/record_checks.h"
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,7 +1,6 @@
-#include "filecheck/header_check.h"
+#include "filecheck/check.h"
 
 #include "datafile/internal/file_block.h"
-#include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 

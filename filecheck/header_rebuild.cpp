@@ -5,8 +5,8 @@
 // keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
 #include "datafile/internal/file_block.h"
+#include "filecheck/check.h"
 #include "filecheck/detail/carried_values.h"
-#include "filecheck/header_check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/text.h"
 

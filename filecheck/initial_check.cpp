@@ -1,6 +1,6 @@
-#include "filecheck/initial_check.h"
+#include "filecheck/check.h"
 
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "platform/sys/files.h"

@@ -1,12 +1,12 @@
 // Phases 18 and 19 of a fix: the salvage of a damaged file into a work copy, and the removal of records whose
 // segment chains are broken into a rejects file. The original is only read.
 
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/attachment_keys.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
-#include "filecheck/initial_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

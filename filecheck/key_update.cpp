@@ -3,12 +3,12 @@
 // it is copied through that hold into a work file, the record type is emptied there, its keys switched and
 // its records written back from the data file; only a work file that was completed and closed takes the
 // data file's name, in one step. Until then the data file is never written.
-#include "filecheck/key_update.h"
+#include "filecheck/upgrade.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "base/abort.h"
-#include "base/file_utilities.h"
+#include "appframe/frame.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"
@@ -20,14 +20,10 @@
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
-#include "filecheck/event.h"
-#include "filecheck/report_writer.h"
-#include "filecheck/upgrade.h"
+#include "filecheck/report.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/window.h"
-#include "platform/sys/file.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -4,7 +4,7 @@
 // cannot split. docs/file-check.md tells the phases and what a failed, stopped or killed fix leaves.
 #pragma once
 
-#include "filecheck/check_run.h"
+#include "filecheck/check.h"
 #include "platform/sys/files.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The record walk: each record of each type read as stored, its key held against its fields, its fields
 // validated, and its alternate keys looked up. Problems go out under the record type's heading and the
 // record's keys.
-#include "filecheck/record_checks.h"
+#include "filecheck/check.h"
 
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"

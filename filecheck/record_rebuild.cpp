@@ -4,17 +4,16 @@
 // and each replacement. A record that cannot be made sound is listed with all its fields and kept, as
 // stored, in the rejects file.
 
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
+#include "filecheck/check.h"
 #include "filecheck/detail/carried_values.h"
-#include "filecheck/initial_check.h"
 #include "filecheck/rebuild.h"
-#include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 

@@ -6,8 +6,7 @@
 
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
-#include "filecheck/initial_check.h"
-#include "filecheck/record_checks.h"
+#include "filecheck/check.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"

@@ -1,30 +1,25 @@
 // The report of a run: a line for the run's begin and end, one for each phase's end, and the problems of a
 // phase under its heading. The header and record checks can find thousands of problems, so their lines are
 // limited per record and per record type.
-#include "filecheck/report_writer.h"
+#include "filecheck/report.h"
 
 #include "appframe/application.h"
 #include "base/dates.h"
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "base/internal/library_function.h"
 #include "base/log.h"
-#include "base/path.h"
 #include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"
 #include "filecheck/detail/ascii_case.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "folders/control_records.h"
-#include "folders/security/operator.h"
-#include "folders/security/scrambler.h"
-#include "platform/sys/file.h"
+#include "folders/security.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
-#include "print/fields/field.h"
-#include "print/fields/line.h"
-#include "print/fonts/font_spec.h"
-#include "print/report/position.h"
-#include "print/report/report.h"
+#include "print/fields.h"
+#include "print/fonts.h"
+#include "print/report.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,15 +1,12 @@
 // The check driver: the versions, the entry tests, then the phases in their order, and one end event on
 // every path.
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
-#include "filecheck/dictionary_check.h"
-#include "filecheck/header_check.h"
-#include "filecheck/initial_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
-#include "filecheck/record_checks.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 

@@ -1,14 +1,26 @@
-// Bringing a data file to the application's current dictionary, and the dictionaries of an installation
-// to the user-defined fields of the ones they replace. docs/file-check.md tells the run and what it leaves.
+// Upgrades and key updates: bringing a data file to the application's current dictionary, switching alternate
+// keys, the Vavo Vedavu and Upgrade Files runs over the files of a folder, and the progress window and the
+// small path functions that they share.
+//
+// In this order: the upgrade; key updates; the runs over folders; progress and paths.
 #pragma once
 
 #include "base/functor.h"
 #include "base/version.h"
 #include "datafile/definitions.h"
-#include "filecheck/event.h"
-#include "platform/sys/cstring.h"
+#include "filecheck/report.h"
+#include "platform/sys/text.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// --- The upgrade -------------------------------------------------------------------------------------------
+// Bringing a data file to the application's current dictionary, and the dictionaries of an installation
+// to the user-defined fields of the ones they replace. docs/file-check.md tells the run and what it leaves.
 
 class knCkRbldEventHandler;
 class knTask;
@@ -107,3 +119,134 @@ short UpgradeThroughHub(const char* path);
 void RunMaintenanceHub(knTask& task, const char* panel, bool upgrade, bool installUpgrade);
 
 } // namespace kn::check
+
+// --- Key updates -------------------------------------------------------------------------------------------
+// Switching alternate keys of data files on and off.
+
+// One change: of the open file whose number `file` points to, or of every file of that type.
+struct xio_key_chg_def {
+    short* file;
+    char type[4];
+    short fileCodes;
+    short key;
+    short activate;
+
+    xio_key_chg_def(short* file, short key, short activate);
+    xio_key_chg_def(const char* type, short fileCodes, short key, short activate);
+    xio_key_chg_def();
+};
+
+// The key update's result; 13 when it was cancelled.
+short xio_update_keys(std::vector<xio_key_chg_def>& changes);
+
+// --- The runs over folders ---------------------------------------------------------------------------------
+// The Vavo Vedavu, Upgrade Files and the install upgrade: the choice of files that a run is given, and the
+// run over the data files of one folder or of every folder of the folder list.
+
+class knTask;
+class knCkRbldEventHandler;
+struct xp_setup_def;
+struct x_value_def;
+
+// The choice of a run, stored in a macro step as option entry 1, version 0: exactly these 28 bytes.
+#pragma pack(push, 1)
+struct knVavoVedavuOptions {
+    int32_t allFolders = 0;  // every data folder of the folder list, else the current folder
+    int32_t allFiles = 0;    // every listed file; no key list is stored
+    int32_t compactGood = 0; // compact the files whose check is clean
+    int32_t fixBad = 0;      // fix and compact the files whose check finds errors
+    int32_t upgrade = 0;     // the run upgrades, else it checks
+    int32_t keysLength = 0;  // bytes of option entry 2
+    int16_t keyCount = 0;    // keys in option entry 2, each followed by a NUL
+    int16_t installUpgrade = 0;
+
+    void Clear() { *this = {}; }
+};
+#pragma pack(pop)
+static_assert(sizeof(knVavoVedavuOptions) == 28);
+
+// A line of the options page's list: what it shows, and a file name or an application code.
+struct knVavoVedavuItem {
+    std::string text;
+    std::string key;
+};
+
+struct knVavoVedavuState {
+    knTask* task = nullptr;
+    short screenFile = 0;
+    uint8_t folderListShown = 1;
+    std::vector<knVavoVedavuItem> folderFiles;
+    uint8_t folderFilesEmpty = 1;
+    short folderTop = 0;
+    std::vector<knVavoVedavuItem> fileTypes;
+    uint8_t fileTypesEmpty = 1;
+    knVavoVedavuOptions options;
+    std::string keys;  // the chosen keys, each followed by a NUL
+    std::string texts; // their display texts, the same way
+    uint8_t warnings = 0;
+    uint8_t errors = 0;
+    uint8_t fixes = 0;
+    // Set once a run went through every chosen file without an error, a cancel or a stop.
+    uint8_t completed = 0;
+    // The hub's printer destination, which lives as long as the hub run.
+    std::shared_ptr<xp_setup_def> destination;
+};
+
+// The data files of the current folder as the options page lists them.
+void knVavoVedavuFolderFiles(knVavoVedavuState& state);
+// The old ZV master ("zvm") or time ("zvt") files that the WX module takes over, listed under WX.
+void knVavoVedavuZvFiles(const char* type, knVavoVedavuState& state);
+// The UY issue file ("uyi"), listed under UJ once that module is installed.
+void knVavoVedavuUyFiles(const char* type, knVavoVedavuState& state);
+// Whether an old ZV file still has to move to the WX module: no WX file of its name yet, the ZV module is
+// not the new one of that code, and its data are older than version 4.
+bool knZvFileNeedsConversion(const char* path);
+bool knUjInstalled();
+// The applications whose data files the all-folders run can be given.
+void knVavoVedavuFileTypes(knVavoVedavuState& state);
+// The absolute folder of a type's files, ending with "\" (or empty), into a buffer of 256.
+void knFileLocationDir(const char* type, char* path);
+// Whether a value of a sectioned key fits its kind and part: letters, digits and blanks only (any character
+// in an account of one section), of a length within the part's bounds. A rejected value with a repair text
+// and `repair` set empties the repair text; otherwise `error` is 1 (a character) or 2 (the length).
+bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value, x_value_def* repairText,
+                                uint8_t repair, short* minimum, short* maximum, short* error);
+bool knVavoVedavuFileCodeCheck(const char* path, short file, short code, bool change, short* proper);
+
+void knVavoVedavuFolder(knVavoVedavuState& state, knCkRbldEventHandler& writer);
+void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writer);
+// The status message from the result flags ("" for none): errors before fixes before warnings.
+std::string knVavoVedavuStatusMessage(const knVavoVedavuState& state);
+// After an install upgrade that completed cleanly, the install folder's dictionaries have served.
+void knVavoVedavuRemoveInstallDictionaries();
+
+// --- Progress and paths ------------------------------------------------------------------------------------
+// The progress window of an upgrade or a key update in the foreground, and the progress of the long passes of
+// a check run; the old-files folder that replaced files go to, free work names, and the file-name part of a
+// path.
+
+struct ixf_control_block;
+
+short knStatusWindowProc(short window, short message, short a1, short a2, short a3, short a4, short a5);
+
+// Progress of a long pass of the record manager, into the open progress window; a cancel there stops the
+// pass.
+void knStatusWindowPassProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+
+// Progress of the passes of a check run, for the task manager; a terminate request stops the pass.
+void knVavoVedavuTaskProgress(ixf_control_block* cb, int32_t count, const char* text);
+void knVavoVedavuExamineProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+void knVavoVedavuRecreateProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+void knVavoVedavuLengthsProgress(ixf_control_block* cb, int32_t count, intptr_t data);
+
+// Moves a file that an upgrade replaced into the folder "oldfiles" beside it, which is made when missing.
+// Nothing is ever overwritten: a name that is taken there gets a number after it (2 to 98). A path too long
+// for the folder is renamed in its own folder with "bac" in place of its last three characters. False when
+// the file stayed where it was.
+bool knUpgradeBackupFile(std::string_view path);
+// The folder text in `buffer` (which ends with "\") followed by the first free name of eight digits. The
+// name is only free when it is looked at: a creator makes it create-new and tries again on a clash.
+void knUpgradeTempName(std::span<char> buffer);
+short knFileExists(std::string_view path);
+// The part after the last ":" or "\".
+std::string knPathFileName(std::string_view path);

@@ -1,6 +1,6 @@
 #include "filecheck/detail/upgrade_paths.h"
 
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,15 +1,14 @@
 // The upgrade of one file in the foreground: a task of its own, the print hub for its report, and the
 // progress window while it runs. The caller waits in the message loop until the run has a result.
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "datafile/status.h"
 #include "filecheck/check_task.h"
 #include "filecheck/detail/hub_run.h"
 #include "filecheck/detail/status_window.h"
-#include "filecheck/report_writer.h"
+#include "filecheck/report.h"
 #include "filecheck/upgrade.h"
-#include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
 #include "screen/window.h"

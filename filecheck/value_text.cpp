@@ -1,7 +1,7 @@
 // Values as the report shows them, and the labels of fields and owners.
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
-#include "filecheck/check_run.h"
+#include "filecheck/check.h"
 #include "platform/sys/text.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "folders/control.h"
 #include "folders/field_table.h"
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "platform/sys/text.h"
 
 namespace kn::base {

@@ -1,9 +1,9 @@
 #include "folders/catalogue.h"
 
-#include "base/abort.h"
-#include "base/path.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "folders/detail/columns.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "resources/messages/folders.h"
 
 #include <climits>

@@ -1,12 +1,157 @@
+// The company control file, "kn.ctl": its records, the settings of one company in memory, and the copy of the
+// open data folder.
+//
+// In this order: the records; one company's settings; the open data folder's control file.
+#pragma once
+
+#include "platform/sys/text.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+// --- The records -------------------------------------------------------------------------------------------
+// The records of the company control file, "kn.ctl", as callers see them. Flags are 1 or 0.
+
+#pragma pack(push, 1)
+
+struct xc_control_def {
+    char name[34];
+    char address_1[34];
+    char address_2[34];
+    char city[16];
+    char state[5];
+    char zip[11];
+    char phone[16];
+    short folder_setting; // an item number of General Folder Settings; its meaning is the applications'
+    short batch_totals;
+    char application_settings[21];
+};
+static_assert(sizeof(xc_control_def) == 175);
+
+// Where the files of one kind live.
+struct xc_file_def {
+    char kind[4]; // a file id of the catalogue, or "PRN", "MAC", "RPT", "MAG", "~AT" or "prx"
+    short reserved;
+    short may_be_named;
+    char directory[256];
+};
+static_assert(sizeof(xc_file_def) == 264);
+
+// The company's form of a field of the field table: as a whole (section 0), or of one of its sections.
+struct xc_section_def {
+    char description[26]; // empty when the company has none
+    short type;
+    short width;
+    char separator; // follows the section; 0 for none
+    short right_justify;
+    short capitals;
+};
+
+// How an application posts into another. The entry without a target is its own posting setting.
+struct xc_interface_def {
+    char application[4];
+    char target[4];
+    short create_entries;
+    short posting; // a kn::Posting
+    short use_control_totals;
+};
+static_assert(sizeof(xc_interface_def) == 14);
+
+#pragma pack(pop)
+
+namespace kn {
+
+struct Posting {
+    enum : short { Manual = 1, Automatic = 2 };
+};
+
+} // namespace kn
+
+// --- One company's settings --------------------------------------------------------------------------------
+// The settings of one company in memory; docs/company-folders.md has the file. Kind keys and
+// application codes are matched without regard to case.
+
+namespace kn {
+
+class File;
+
+enum class ControlFileStatus {
+    Ok = 0,
+    CannotOpenForReading = 1,
+    Older = 2,
+    Newer = 3,
+    CannotOpenForWriting = 5,
+    ReadFailed = 7,
+    HeaderReadFailed = 8,
+    WriteFailed = 9,
+    TooShort = 10, // also for counts that cannot be true
+};
+
+} // namespace kn
+
+class knControlFile {
+public:
+    static constexpr std::string_view kVersion = "1.3";
+
+    // The contents of a new file.
+    void Reset();
+    // Reads any version from "1.0". After a failure the settings are as they were.
+    kn::ControlFileStatus Read(const kn::File& file);
+    // Writes the current version over what the file holds. After a failure that is put back.
+    kn::ControlFileStatus Write(const kn::File& file) const;
+
+    xc_control_def& Record() { return record_; }
+
+    const xc_file_def* FindLocation(std::string_view kind) const;
+    // An entry with neither a directory nor the may-be-named flag is removed.
+    void PutLocation(const xc_file_def& location);
+
+    // Zeros when there is none.
+    void GetSectionDef(short field, short section, xc_section_def* definition) const;
+    // Null, or one with neither a description nor a width, removes an existing definition.
+    void PutSectionDef(short field, short section, const xc_section_def* definition);
+
+    const xc_interface_def* FindInterface(std::string_view application, std::string_view target) const;
+    void PutInterface(const xc_interface_def& interface);
+    void RemoveInterface(std::string_view application, std::string_view target);
+
+    bool AltKeyActive(const char* code, short key) const;
+    void SetAltKeyActive(const char* code, short key, bool active);
+
+    void GetCustomList(short number, CString& text) const;
+    // An empty text removes the list.
+    void PutCustomList(short number, const CString& text);
+
+private:
+    struct AltKey {
+        char code[4];
+        short key;
+    };
+
+    struct Section {
+        short field;
+        short section;
+        xc_section_def definition;
+    };
+
+    bool Decode(kn::ByteView bytes);
+    std::optional<kn::Bytes> Encode() const;
+
+    xc_control_def record_{};
+    std::array<uint8_t, 50> reserved_{};
+    std::vector<xc_file_def> locations_;
+    std::vector<AltKey> altKeys_;
+    std::vector<xc_interface_def> interfaces_;
+    std::vector<Section> sections_;
+    std::map<short, std::string> customLists_;
+};
+
+// --- The open data folder's control file -------------------------------------------------------------------
 // The control file of the open data folder, which is the current folder. A process has one copy of it in
 // memory, used on the primary thread. To change a setting: open the file for writing, change the copy,
 // write, and close; when the write fails, read again to drop the change.
-#pragma once
-
-#include "folders/control_records.h"
-#include "platform/sys/cstring.h"
-
-#include <string>
 
 class knControlFile;
 

@@ -1,13 +1,11 @@
 // Opening, converting, reading and writing "kn.ctl", and telling the user when that fails.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
-#include "base/io_error.h"
 #include "base/messages.h"
 #include "folders/control.h"
-#include "folders/control_file.h"
 #include "folders/detail/control_format.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "resources/messages/folders.h"
 #include "screen/message_box.h"
 

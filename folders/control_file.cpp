@@ -1,6 +1,6 @@
-#include "folders/control_file.h"
+#include "folders/control.h"
 
-#include "base/path.h"
+#include "base/files.h"
 
 using namespace kn;
 

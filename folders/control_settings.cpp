@@ -3,7 +3,6 @@
 #include "appframe/application.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "folders/control_file.h"
 #include "platform/sys/text.h"
 
 #include <memory>

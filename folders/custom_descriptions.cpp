@@ -7,7 +7,7 @@
 
 #include "appframe/application.h"
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "folders/control.h"
 #include "folders/custom_list.h"
 #include "folders/detail/description_rows.h"
@@ -18,9 +18,9 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

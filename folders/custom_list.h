@@ -6,7 +6,7 @@
 #pragma once
 
 #include "folders/field_table.h"
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 struct clEditParam {
     cListContainer list;      // the default first

@@ -4,9 +4,7 @@
 #include "datafile/internal/hooks.h"
 
 #include "folders/control.h"
-#include "folders/control_file.h"
-#include "folders/security/operator.h"
-#include "folders/security/scrambler.h"
+#include "folders/security.h"
 #include "platform/sys/text.h"
 
 namespace kn::datafile {

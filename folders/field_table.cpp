@@ -1,9 +1,9 @@
 #include "folders/field_table.h"
 
-#include "base/abort.h"
-#include "base/path.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "folders/detail/columns.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "resources/messages/folders.h"
 #include "screen/choices.h"
 #include "screen/fields.h"

@@ -2,7 +2,7 @@
 // It gives their defaults; the company's own choices are in the control file.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <vector>
 

@@ -1,19 +1,19 @@
 // File Locations: a directory for each kind of file, in a page of rows that moves over the whole table.
 
-#include "base/abbreviate.h"
-#include "base/file_utilities.h"
-#include "datafile/access/attachments.h"
+#include "base/files.h"
+#include "base/text_utilities.h"
+#include "datafile/access.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
-#include "folders/folder_tasks.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

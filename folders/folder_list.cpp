@@ -1,12 +1,11 @@
 // Reading and changing "kn.dir" and "kn.drv".
 
-#include "folders/folder_list.h"
+#include "folders/data_folders.h"
 
 #include "appframe/application.h"
-#include "base/abort.h"
-#include "base/io_error.h"
-#include "base/path.h"
-#include "platform/sys/file.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "resources/messages/folders.h"

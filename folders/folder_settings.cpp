@@ -3,16 +3,16 @@
 #include "appframe/application.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
-#include "folders/folder_tasks.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,12 +1,10 @@
 // What the folder commands share, and those that only open a window.
 
-#include "folders/folder_tasks.h"
+#include "folders/data_folders.h"
 
 #include "appframe/application.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
-#include "folders/new_folder.h"
-#include "folders/select_folder.h"
 #include "screen/window.h"
 
 using namespace kn;

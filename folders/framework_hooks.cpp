@@ -5,9 +5,7 @@
 #include "appframe/internal/hooks.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
-#include "folders/security/operator.h"
-#include "folders/security/rights.h"
-#include "folders/security/scrambler.h"
+#include "folders/security.h"
 #include "platform/sys/text.h"
 
 namespace {

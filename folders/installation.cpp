@@ -1,8 +1,8 @@
 #include "folders/installation.h"
 
-#include "base/path.h"
-#include "platform/sys/libraries.h"
+#include "base/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 

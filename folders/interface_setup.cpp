@@ -3,8 +3,8 @@
 #include "folders/interface_setup.h"
 
 #include "appframe/application.h"
-#include "base/io_error.h"
-#include "base/path.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
@@ -14,9 +14,9 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,29 +1,26 @@
 // The list of companies, from which the user opens one or has others searched for.
 
-#include "folders/select_folder.h"
+#include "folders/data_folders.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "base/abort.h"
+#include "appframe/frame.h"
 #include "base/dates.h"
+#include "base/errors.h"
 #include "base/log.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
-#include "folders/control_file.h"
 #include "folders/detail/folder_search.h"
 #include "folders/detail/folder_windows.h"
-#include "folders/folder_list.h"
-#include "folders/new_folder.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "resources/messages/folders.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

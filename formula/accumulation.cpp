@@ -1,11 +1,10 @@
-#include "formula/accumulation.h"
+#include "formula/formula.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/detail/group_scan.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 

@@ -1,7 +1,7 @@
 // The records through which callers learn about a formula and offer it their data. Flags are 1 or 0.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 namespace kn {
 

@@ -3,7 +3,6 @@
 #include "formula/detail/binding.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/detail/formula_text.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 
 using namespace kn;

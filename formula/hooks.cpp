@@ -1,6 +1,6 @@
 #include "formula/internal/hooks.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/formula.h"
 
 namespace kn::formula {

@@ -4,7 +4,7 @@
 #include "formula/detail/data_access.h"
 #include "formula/detail/references.h"
 #include "formula/detail/store/formula_file.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 
 using namespace kn;
 using namespace kn::formula;

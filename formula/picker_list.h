@@ -10,7 +10,7 @@
 
 #include "datafile/definitions.h"
 #include "formula/definitions.h"
-#include "screen/read.h"
+#include "screen/input.h"
 
 #include <cstdint>
 

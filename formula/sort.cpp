@@ -1,7 +1,7 @@
 // The table of open sorts, and the wait display while one is built.
 #include "formula/sort.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "base/internal/hooks.h"
 #include "datafile/status.h"

@@ -1,7 +1,7 @@
 // Reading a data file's records in an order that none of its keys has.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 namespace kn {
 

@@ -1,4 +1,4 @@
-#include "formula/store.h"
+#include "formula/formula.h"
 
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/binding.h"

@@ -1,10 +1,10 @@
 #include "print/messages.h"
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
-#include "base/io_error.h"
 #include "base/log.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/errors.h"
 #include "screen/message_box.h"
 

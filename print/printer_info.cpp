@@ -1,10 +1,8 @@
 #include "print/printer_info.h"
 
-#include "print/device/device.h"
-#include "print/fonts/font_spec.h"
-#include "print/fonts/job_fonts.h"
-#include "print/fonts/matching.h"
-#include "print/jobs/job.h"
+#include "print/device.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 
 knPrinterInfo::knPrinterInfo(short job) : printer_(job)
 {

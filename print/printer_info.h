@@ -2,10 +2,9 @@
 // copies of its device mode and of its default font as a logical font.
 #pragma once
 
-#include "platform/gui/drawing/page_fonts.h"
-#include "platform/gui/drawing/printers.h"
-#include "platform/sys/cstring.h"
-#include "print/report/report.h"
+#include "platform/gui/drawing.h"
+#include "platform/sys/text.h"
+#include "print/report.h"
 
 class knPrinterInfo {
 public:

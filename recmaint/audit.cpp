@@ -2,12 +2,12 @@
 // run of the "Audit Report", whose lines tell each record reached, each field changed with its old and new
 // value, deletions and cancellations. Under "Extended Logging" the same go to the log.
 #include "base/log.h"
-#include "base/values/display.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "recmaint/detail/operations.h"
 #include "screen/window.h"
 
@@ -49,8 +49,14 @@ const AuditField* EntryOf(const Program& program, short entry)
                : nullptr;
 }
 
-// The value of the field in its owner's buffer, as a list would show it.
-std::string ValueText(const Program& program, short field, const AuditField& entry)
+bool IsAmount(const AuditField& entry)
+{
+    return entry.type == FieldType::Numeric && !entry.keyFormat;
+}
+
+// The value of the field in its owner's buffer, as a list would show it. An amount fitted to a column first
+// gives up commas and then shows stars, so that it is never cut into another amount.
+std::string ValueText(const Program& program, short field, const AuditField& entry, short column = 0)
 {
     x_value_def value{};
     xio_get_field(program.file, program.header, field, &value);
@@ -64,6 +70,7 @@ std::string ValueText(const Program& program, short field, const AuditField& ent
     }
     const xio_fld_def def = program.FieldDef(field, kFull);
     xp_field_def shown{.type = entry.type,
+                       .width = IsAmount(entry) ? column : short{0},
                        .is_key = entry.keyFormat,
                        .key_kind = entry.formatKind,
                        .key_part = entry.formatSection,
@@ -82,7 +89,7 @@ std::string ValueText(const Program& program, short field, const AuditField& ent
 
 short ValueWidth(const AuditField& entry, bool after)
 {
-    return entry.type == FieldType::Numeric && !entry.keyFormat ? short(after ? 17 : 15) : short{27};
+    return IsAmount(entry) ? short(after ? 17 : 15) : short{27};
 }
 
 xio_rec_def& Maintained(Program& program)
@@ -243,10 +250,12 @@ void FieldBefore(Program& program, short field, short entry, bool nameOnly)
         Put(program.auditJob, Column::Name, 30, audit->description);
     if (nameOnly)
         return;
-    const std::string value = ValueText(program, field, *audit);
-    if (program.auditing && program.auditJob != 0)
-        Put(program.auditJob, Column::Old, ValueWidth(*audit, false), value);
-    Log(program, Format("    Old %s: %s", audit->description.c_str(), value.c_str()));
+    if (program.auditing && program.auditJob != 0) {
+        const short width = ValueWidth(*audit, false);
+        Put(program.auditJob, Column::Old, width, ValueText(program, field, *audit, width));
+    }
+    Log(program,
+        Format("    Old %s: %s", audit->description.c_str(), ValueText(program, field, *audit).c_str()));
 }
 
 void FieldAfter(Program& program, short field, short entry)
@@ -254,10 +263,12 @@ void FieldAfter(Program& program, short field, short entry)
     const AuditField* audit = EntryOf(program, entry);
     if (!audit)
         return;
-    const std::string value = ValueText(program, field, *audit);
-    if (program.auditing && program.auditJob != 0)
-        Put(program.auditJob, Column::New, ValueWidth(*audit, true), value);
-    Log(program, Format("    New %s: %s", audit->description.c_str(), value.c_str()));
+    if (program.auditing && program.auditJob != 0) {
+        const short width = ValueWidth(*audit, true);
+        Put(program.auditJob, Column::New, width, ValueText(program, field, *audit, width));
+    }
+    Log(program,
+        Format("    New %s: %s", audit->description.c_str(), ValueText(program, field, *audit).c_str()));
     PrintLine(program);
 }
 

@@ -1,6 +1,6 @@
 #include "recmaint/detail/custom_definitions.h"
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

@@ -1,7 +1,7 @@
 // The editor of one custom field's definition: the panel of its description, type and flags, and one panel
 // of options for each type, of which the chosen type's shows.
 
-#include "base/values/display.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -9,9 +9,9 @@
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

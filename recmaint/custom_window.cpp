@@ -2,10 +2,10 @@
 
 #include "recmaint/detail/custom_window.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
-#include "platform/gui/windows/metrics.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
 #include "resources/messages/recmaint.h"
@@ -13,10 +13,10 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/internal/dialog_window.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

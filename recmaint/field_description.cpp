@@ -10,9 +10,9 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/internal/dialog_window.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

@@ -3,14 +3,14 @@
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 
 namespace kn::recmaint {
 

@@ -2,8 +2,8 @@
 // Next under the program's conditions. A key that is not there adds the record at once. The record that is
 // reached is read with its lock, so that what is shown and saved is what the file holds.
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "base/values/key_format.h"
+#include "appframe/frame.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -14,8 +14,8 @@
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "select/conditions.h"
 #include "select/lookup_list.h"
 

@@ -1,21 +1,19 @@
 // The data pages of an open record: leaving fields with their checks, the List button, Save, Cancel and
 // Delete, the close box, the Prefilled Values page, and how x_setup_record starts its one record.
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
-#include "folders/control_records.h"
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "platform/sys/text.h"
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/key_fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "select/lookup_list.h"
 
 namespace kn::recmaint {

@@ -1,7 +1,7 @@
 // The record screens: the frame from panel "R", the key window from panel "K" over its top, and the page
 // window below it that shows one data page "D" at a time, reached by tabs when there are several. Page p
 // begins where page p - 1 ends, whether or not that page is shown.
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -12,12 +12,11 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/key_fields.h"
+#include "screen/input.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "select/conditions.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 
 namespace kn::recmaint {
 

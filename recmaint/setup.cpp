@@ -4,7 +4,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/preferences.h"
 #include "datafile/file_choice.h"
 #include "datafile/marks.h"
@@ -12,7 +12,7 @@
 #include "datafile/xio.h"
 #include "dialogs/drop_target.h"
 #include "platform/sys/text.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"

@@ -4,7 +4,7 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "datafile/file_choice.h"
 #include "datafile/xio.h"

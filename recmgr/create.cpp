@@ -1,5 +1,5 @@
 // Making a new file, and giving its indexes their key types.
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/header.h"

@@ -1,5 +1,4 @@
 // Opening and closing. A shared opener holds one of the file's user slots from the one to the other.
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"

@@ -1,6 +1,6 @@
 #include "screen/drawing.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/window_table.h"
 
 using namespace kn;

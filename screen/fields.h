@@ -1,10 +1,16 @@
-// The fields of a window, numbered from 1. Ranges include both ends. A field keeps its value as text:
-// xw_put_field and xw_get_field convert, and xw_wr_fields shows what was put.
+// The fields of a window: their values, how much text they hold, and fields that hold a key.
+//
+// In this order: fields; field sizes; key fields.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
+#include <algorithm>
 #include <cstdint>
+
+// --- Fields ------------------------------------------------------------------------------------------------
+// The fields of a window, numbered from 1. Ranges include both ends. A field keeps its value as text:
+// xw_put_field and xw_get_field convert, and xw_wr_fields shows what was put.
 
 namespace kn {
 
@@ -106,3 +112,51 @@ void xw_clr_alpha(short window, short field);
 // While a field is edited, the status bar shows that module's string numbered
 // (the window's help id) * 65536 + (the field's help id).
 void xw_set_field_status_module(short window, const char* module);
+
+// --- Field sizes -------------------------------------------------------------------------------------------
+// How much text a field holds.
+
+namespace kn::screen {
+
+// Of one line.
+inline int LengthOf(const xw_field_def& field)
+{
+    return std::max<int>(field.text_length ? field.text_length : field.width, 0);
+}
+
+// As opposed to a check box, radio group, list or combo box.
+inline bool IsEntryType(short type)
+{
+    return type != FieldType::YesNo && type >= FieldType::Alpha && type < FieldType::Radio;
+}
+
+// Its value travels in the record's `text` rather than in `alpha`.
+inline bool HoldsLongText(const xw_field_def& field)
+{
+    return field.type == FieldType::Alpha && (field.lines > 1 || LengthOf(field) > kAlphaLength);
+}
+
+inline int CapacityOf(const xw_field_def& field)
+{
+    switch (field.type) {
+    case FieldType::YesNo: return 1;
+    case FieldType::Radio: return 2;
+    case FieldType::Combo: return 3;
+    case FieldType::List: return 4;
+    case FieldType::Alpha:
+        return LengthOf(field) * (field.lines > 1 ? std::max(field.lines, field.total_lines) : 1);
+    default: return LengthOf(field);
+    }
+}
+
+} // namespace kn::screen
+
+// --- Key fields --------------------------------------------------------------------------------------------
+// Fields that hold a key: fitted to the company's key format, and combination boxes of a custom list.
+
+struct x_value_def;
+
+// Fits a screen field to a key: its width, justification, capitals and custom list.
+void xk_set_field(short kind, short part, short field, short window);
+// Shows `alpha` in a combination box, the default for an empty one. Answers 1 when it had to be added.
+short xk_custom_list_put_field(short window, short field, short kind, x_value_def* value);

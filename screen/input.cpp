@@ -1,6 +1,6 @@
 #include "screen/input.h"
 
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/caret.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"

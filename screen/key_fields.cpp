@@ -1,16 +1,14 @@
 // Fields that hold a key. The key format is the base's; the field and its combination box are ours.
 
-#include "screen/key_fields.h"
+#include "screen/fields.h"
 
-#include "base/abort.h"
-#include "base/values/key_format.h"
-#include "platform/sys/cstring.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"
 #include "screen/choices.h"
 #include "screen/detail/fields/combo_field.h"
 #include "screen/detail/window_table.h"
-#include "screen/fields.h"
 #include "screen/internal/hooks.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 #include "screen/layer.h"
 
 #include "base/preferences.h"
-#include "platform/gui/windows/menus.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/frame.h"
 #include "screen/detail/pictures.h"
 #include "screen/detail/window_table.h"

@@ -1,8 +1,8 @@
 // The window layer as the framework sees it: its start and end, and its windows on the platform.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 
 // Before the first window.
 void _xw_initialize();

@@ -3,9 +3,8 @@
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/preferences.h"
-#include "base/values/key_format.h"
-#include "platform/gui/windows/message_box.h"
-#include "platform/gui/windows/painting.h"
+#include "base/values.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"
 

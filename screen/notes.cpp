@@ -6,8 +6,8 @@
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,6 +1,6 @@
 #include "screen/pulldowns.h"
 
-#include "platform/gui/windows/menus.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/window_table.h"
 
 using namespace kn;

@@ -1,10 +1,10 @@
-#include "screen/read.h"
+#include "screen/input.h"
 
 #include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/navigation.h"
 #include "screen/detail/window_table.h"
-#include "screen/field_size.h"
+#include "screen/fields.h"
 
 using namespace kn;
 using namespace kn::screen;

@@ -2,7 +2,7 @@
 
 #include "screen/window.h"
 
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/buttons.h"
 #include "screen/detail/activation.h"
 #include "screen/detail/frame.h"

@@ -6,8 +6,8 @@
 // A bad number or call is a fatal error.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
-#include "screen/events.h"
+#include "platform/gui/windows.h"
+#include "screen/input.h"
 
 namespace kn {
 

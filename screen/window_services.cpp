@@ -1,7 +1,7 @@
 // Questions about windows, their titles, messages and timers.
 
 #include "base/internal/hooks.h"
-#include "base/values/text_values.h"
+#include "base/values.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/procedures.h"

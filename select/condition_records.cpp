@@ -2,8 +2,8 @@
 // record is a "1.2" part record already; a "1.1" one lacks its sub-kind. A "1.2" record is one part of a
 // condition, merged into the current record by its part number.
 
-#include "base/abort.h"
-#include "platform/sys/bytes.h"
+#include "base/errors.h"
+#include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"
 

@@ -1,6 +1,6 @@
 // The table of condition sets, and the calls that reach a set through its handle.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"
@@ -30,6 +30,11 @@ ConditionSet& Checked(short handle)
 ConditionSet* kn::select::FindConditionSet(short handle)
 {
     return Sets().Find(handle);
+}
+
+std::vector<std::string> kn::select::StepConditionsNotTaken(short conditions)
+{
+    return Checked(conditions).NotTaken();
 }
 
 short xc_init_conditions(const xc_init_def* init)

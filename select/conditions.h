@@ -3,9 +3,11 @@
 // left to right by AND or OR. docs/record-selection.md has the records and how macro steps keep them.
 #pragma once
 
-#include "appframe/macros/records.h"
+#include "appframe/macros.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct x_value_def;
 struct xw_field_def;
@@ -88,3 +90,13 @@ void xc_convert_condition(const void* old_record, xc_cond_def* out, const char* 
 // 1 when the record in the buffer meets them.
 short xc_meets_conditions(short conditions, short file, short record_type, short reserved,
                           short skip_unlinked, short read_related);
+
+namespace kn::select {
+
+// The conditions of the macro step that the set could not put (a field that its dictionary no longer has, a
+// formula that no longer compiles, a file that is no longer among the set's), as the Condition Selection
+// window shows them, fields the set no longer knows by their names. A run without them would choose more
+// records than the step did.
+std::vector<std::string> StepConditionsNotTaken(short conditions);
+
+} // namespace kn::select

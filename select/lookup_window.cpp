@@ -12,7 +12,6 @@
 #include "screen/fields.h"
 #include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/lookup_list.h"
 #include "select/detail/range_set.h"

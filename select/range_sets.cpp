@@ -1,7 +1,7 @@
 // The table of range sets, and the calls that reach a set through its handle. Each thread has its own
 // current set: a preview's worker reads ranges while the primary thread runs a lookup.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "resources/messages/select.h"
 #include "select/detail/range_set.h"
@@ -53,6 +53,11 @@ void xr_cls_window()
 {
     if (RangeSet* set = Sets().Find(current))
         set->CloseLevelOneWindow();
+}
+
+std::vector<std::string> kn::select::StepRangesNotTaken(short ranges)
+{
+    return Checked(ranges).NotTaken();
 }
 
 short xr_init_ranges(const xr_setup_def* setup)

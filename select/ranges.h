@@ -8,10 +8,12 @@
 // then read after the key and back by one.
 #pragma once
 
-#include "appframe/macros/records.h"
+#include "appframe/macros.h"
 #include "select/lookup_list.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct x_value_def;
 
@@ -99,3 +101,12 @@ void xr_get_field(short ranges, const char* block, short field, x_value_def* val
 void xr_put_field(short ranges, char* block, short field, const x_value_def* value);
 // The range as texts, its columns joined by ", ". The buffers need 256 bytes.
 void xr_get_alpha_range(short ranges, const xr_range_def* range, char* from, char* to);
+
+namespace kn::select {
+
+// The ranges of the macro step that the set could not put, their level being one that it no longer has, as
+// "from to to" in the texts of xr_get_alpha_range. A run without them would choose other records than the
+// step did.
+std::vector<std::string> StepRangesNotTaken(short ranges);
+
+} // namespace kn::select

@@ -1,12 +1,10 @@
-#include "appframe/dialogs/bitmap_button.h"
+#include "appframe/dialogs.h"
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/drawing/pictures.h"
 #include "platform/gui/resources.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
-#include "platform/gui/windows/keys.h"
-#include "platform/gui/windows/painting.h"
 
 #include <algorithm>
 #include <utility>

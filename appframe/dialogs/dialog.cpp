@@ -1,6 +1,6 @@
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "appframe/dialogs/help.h"
+#include "appframe/dialogs.h"
 
-#include "appframe/frame/dialog_unit.h"
-#include "platform/gui/classes/win_app.h"
+#include "appframe/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/internal/desktop.h"
 
 namespace {

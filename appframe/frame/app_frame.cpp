@@ -1,13 +1,11 @@
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 
 #include "appframe/application.h"
 #include "appframe/command.h"
-#include "appframe/frame/dialog_unit.h"
-#include "appframe/frame/menus.h"
 #include "appframe/internal/hooks.h"
 #include "base/preferences.h"
-#include "base/values/text_values.h"
-#include "platform/gui/drawing/fonts.h"
+#include "base/values.h"
+#include "platform/gui/drawing.h"
 #include "screen/layer.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#include "appframe/frame/choice_tool_buttons.h"
+#include "appframe/frame.h"
 
-#include "appframe/frame/window_state.h"
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
 
 #include <algorithm>

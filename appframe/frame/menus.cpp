@@ -1,7 +1,6 @@
-#include "appframe/frame/menus.h"
+#include "appframe/frame.h"
 
-#include "platform/gui/classes/win_app.h"
-#include "platform/gui/classes/wnd.h"
+#include "platform/gui/classes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "appframe/frame/detail/splash_screen.h"
 
 #include "appframe/application.h"
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "appframe/frame/internal/split_list.h"
 
 #include "base/preferences.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 
 std::vector<CString> kn_split_list(std::string_view text)
 {

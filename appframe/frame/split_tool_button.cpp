@@ -1,9 +1,8 @@
-#include "appframe/frame/split_tool_button.h"
+#include "appframe/frame.h"
 
 #include "appframe/application.h"
 #include "appframe/command.h"
-#include "appframe/frame/app_frame.h"
-#include "base/values/text_values.h"
+#include "base/values.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
 

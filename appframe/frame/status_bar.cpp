@@ -1,9 +1,7 @@
-#include "appframe/frame/status_bar.h"
+#include "appframe/frame.h"
 
-#include "appframe/frame/app_frame.h"
 #include "appframe/frame/internal/split_list.h"
-#include "base/values/date_value.h"
-#include "base/values/time_value.h"
+#include "base/values.h"
 
 #include <cstdlib>
 

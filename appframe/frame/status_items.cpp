@@ -1,9 +1,8 @@
-#include "appframe/frame/status_items.h"
+#include "appframe/frame.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/status_bar.h"
 #include "appframe/task_manager.h"
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
 #include "platform/gui/resources.h"
 

@@ -1,6 +1,6 @@
 // Two arrows that chase each other, in eight steps.
 
-#include "appframe/frame/status_items.h"
+#include "appframe/frame.h"
 #include "platform/gui/resources.h"
 
 namespace {

@@ -1,10 +1,8 @@
-#include "appframe/frame/tool_bar.h"
+#include "appframe/frame.h"
 
 #include "appframe/application.h"
 #include "appframe/command.h"
-#include "appframe/frame/app_frame.h"
 #include "appframe/frame/internal/split_list.h"
-#include "appframe/frame/menus.h"
 #include "platform/gui/resources.h"
 
 #include <algorithm>

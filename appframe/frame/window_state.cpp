@@ -1,8 +1,8 @@
-#include "appframe/frame/window_state.h"
+#include "appframe/frame.h"
 
 #include "appframe/frame/internal/split_list.h"
 #include "base/preferences.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/text.h"
 
 #include <cstdlib>

@@ -6,8 +6,8 @@
 // fatal message that names what it needs (appframe/hooks.cpp).
 #pragma once
 
-#include "platform/gui/classes/win_app.h"
-#include "platform/sys/cstring.h"
+#include "platform/gui/classes.h"
+#include "platform/sys/text.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ struct FeatureHooks {
     bool (*optionAllowed)(short group, short option) = nullptr;
     // Carries the rights of a task with a variable id over to its new name; an empty name removes them.
     void (*renameTaskRights)(knTask* task, const char* newName) = nullptr;
-    // The scrambling of stored passwords, in place (folders/security/scrambler.h).
+    // The scrambling of stored passwords, in place (folders/security.h).
     void (*scramble)(char* text) = nullptr;
     void (*unscramble)(char* text) = nullptr;
 };

@@ -1,11 +1,11 @@
 // The one-step macro that hands a task to its background process.
 
-#include "appframe/macros/macro_file.h"
+#include "appframe/macros.h"
 
 #include "appframe/macros/internal/state.h"
 #include "appframe/macros/internal/step_image.h"
-#include "base/file_utilities.h"
-#include "platform/sys/file.h"
+#include "base/files.h"
+#include "platform/sys/files.h"
 
 using kn::macros::CurrentState;
 

@@ -2,7 +2,7 @@
 // so a change of length moves every step after it; the bytes past the last step are not part of the
 // macro, and the file never shrinks.
 
-#include "appframe/macros/macro_file.h"
+#include "appframe/macros.h"
 
 #include "appframe/macros/internal/file_access.h"
 #include "appframe/macros/internal/state.h"

@@ -1,17 +1,16 @@
 // Reading and writing macro files. Every number that comes from a file is checked against the format's
 // limits and against the size of the file before anything is read or allocated by it.
 
-#include "appframe/macros/macro_file.h"
+#include "appframe/macros.h"
 
 #include "appframe/internal/hooks.h"
 #include "appframe/macros/internal/file_access.h"
 #include "appframe/macros/internal/state.h"
 #include "appframe/macros/internal/step_image.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
-#include "base/io_error.h"
 #include "platform/sys/errors.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "resources/messages/macros.h"
 #include "screen/message_box.h"
 

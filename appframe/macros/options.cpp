@@ -5,7 +5,7 @@
 // kept in the step's option format.
 
 #include "appframe/macros/internal/state.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "resources/messages/macros.h"
 #include "screen/message_box.h"

@@ -1,8 +1,7 @@
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 
 #include "appframe/internal/hooks.h"
 #include "appframe/macros/internal/state.h"
-#include "appframe/macros/macro_file.h"
 #include "platform/sys/text.h"
 
 using kn::macros::CurrentState;

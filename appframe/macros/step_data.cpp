@@ -2,7 +2,7 @@
 
 #include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/text_utilities.h"
 #include "datafile/knio.h"
 #include "datafile/xio.h"

@@ -1,11 +1,11 @@
 // Which task a step names, and where a running macro logs.
 
-#include "appframe/macros/macro_file.h"
+#include "appframe/macros.h"
 
 #include "appframe/internal/hooks.h"
 #include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "platform/sys/text.h"
 
 using kn::macros::CurrentState;

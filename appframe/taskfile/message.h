@@ -10,7 +10,7 @@
 // for a rare NUL; it is followed by one NUL and sent in one write.
 #pragma once
 
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 
 #include <array>
 #include <optional>

@@ -2,13 +2,12 @@
 // run, or a mailslot that nobody reads, costs the message and nothing else.
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
 #include "appframe/taskfile/detail/task_file.h"
 #include "appframe/taskfile/message.h"
 #include "base/internal/hooks.h"
-#include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"

@@ -2,9 +2,8 @@
 
 #include "appframe/taskfile/detail/task_file.h"
 #include "appframe/task_manager.h"
-#include "base/abort.h"
-#include "base/io_error.h"
-#include "platform/sys/file.h"
+#include "base/errors.h"
+#include "platform/sys/files.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

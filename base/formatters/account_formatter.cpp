@@ -1,4 +1,4 @@
-#include "base/formatters/account_formatter.h"
+#include "base/formatters.h"
 
 #include "base/values/detail/key_layout.h"
 #include "platform/sys/text.h"

@@ -1,4 +1,4 @@
-#include "base/formatters/alpha_formatters.h"
+#include "base/formatters.h"
 
 #include "base/country.h"
 #include "base/formatters/detail/parts.h"

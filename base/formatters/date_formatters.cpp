@@ -1,4 +1,4 @@
-#include "base/formatters/date_formatters.h"
+#include "base/formatters.h"
 
 #include "base/formatters/detail/parts.h"
 #include "platform/sys/text.h"

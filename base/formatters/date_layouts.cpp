@@ -1,6 +1,6 @@
 // The order of each kind of date in each date style, and how digits alone fall into its sections.
 
-#include "base/formatters/date_formatters.h"
+#include "base/formatters.h"
 
 namespace {
 

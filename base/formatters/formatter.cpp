@@ -1,8 +1,8 @@
-#include "base/formatters/formatter.h"
+#include "base/formatters.h"
 
 #include "base/formatters/detail/parts.h"
 #include "base/internal/hooks.h"
-#include "platform/gui/windows/message_box.h"
+#include "platform/gui/windows.h"
 
 void kncFormatter::Beep() const
 {

@@ -1,4 +1,4 @@
-#include "base/formatters/number_formatter.h"
+#include "base/formatters.h"
 
 #include "base/formatters/detail/parts.h"
 #include "base/values/detail/conversions.h"

@@ -1,4 +1,4 @@
-#include "base/formatters/time_formatter.h"
+#include "base/formatters.h"
 
 #include "base/formatters/detail/parts.h"
 #include "platform/sys/text.h"

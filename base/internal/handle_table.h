@@ -16,7 +16,7 @@
 // with Find.
 #pragma once
 
-#include "base/abort.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <memory>

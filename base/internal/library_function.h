@@ -4,7 +4,7 @@
 //         minimum(buffer);
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 class kndllFunctionBase {
 public:

@@ -1,7 +1,6 @@
 // The custom lists of key formats: "default,first item,second item,...".
 
 #include "base/values/detail/key_layout.h"
-#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
 
 void xk_get_custom_list(short kind, CString& list)

@@ -1,6 +1,6 @@
-#include "base/values/date_value.h"
+#include "base/values.h"
 
-#include "base/formatters/date_formatters.h"
+#include "base/formatters.h"
 #include "base/values/detail/conversions.h"
 #include "base/values/internal/xval.h"
 

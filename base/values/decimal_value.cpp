@@ -1,9 +1,7 @@
-#include "base/values/decimal_value.h"
+#include "base/values.h"
 
 #include "base/values/detail/conversions.h"
-#include "base/values/display.h"
 #include "base/values/internal/xval.h"
-#include "base/values/simple_values.h"
 
 using kn::PowerOfTen;
 

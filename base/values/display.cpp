@@ -1,8 +1,8 @@
 // A value becomes text in two steps: its type gives the characters, which are then placed in the width.
 
-#include "base/values/display.h"
+#include "base/values.h"
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "base/values/detail/key_layout.h"
 #include "base/values/detail/number_words.h"
 #include "platform/sys/text.h"

@@ -1,6 +1,6 @@
 #include "base/values/internal/field_attributes.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/base.h"
 
 namespace {

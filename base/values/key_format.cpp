@@ -1,8 +1,8 @@
 // Questions about a key format, and a key's way between its forms.
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/values/detail/key_layout.h"
 #include "platform/sys/text.h"
 

@@ -1,6 +1,6 @@
 // A person's name is stored as "last;first" or "last;first;title".
 
-#include "base/values/display.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 
 namespace kn {

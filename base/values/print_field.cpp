@@ -1,4 +1,4 @@
-#include "base/values/print_field.h"
+#include "base/values.h"
 
 #include "base/bit_fields.h"
 

@@ -1,4 +1,4 @@
-#include "base/values/simple_values.h"
+#include "base/values.h"
 
 #include "base/values/internal/xval.h"
 #include "platform/sys/text.h"

@@ -1,9 +1,7 @@
-#include "base/values/text_values.h"
+#include "base/values.h"
 
-#include "base/abbreviate.h"
 #include "base/text_utilities.h"
 #include "base/values/internal/xval.h"
-#include "base/values/key_format.h"
 #include "platform/sys/text.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "base/values/time_value.h"
+#include "base/values.h"
 
 #include "base/values/detail/conversions.h"
 #include "base/values/internal/xval.h"

@@ -1,11 +1,7 @@
 #include "base/values/internal/xval.h"
 
-#include "base/values/date_value.h"
-#include "base/values/decimal_value.h"
+#include "base/values.h"
 #include "base/values/detail/conversions.h"
-#include "base/values/simple_values.h"
-#include "base/values/text_values.h"
-#include "base/values/time_value.h"
 
 namespace {
 

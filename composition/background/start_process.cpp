@@ -3,16 +3,14 @@
 // command line on this machine: it goes through the child's standard input.
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "appframe/macros/step.h"
+#include "appframe/frame.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/file_utilities.h"
-#include "base/path.h"
+#include "base/files.h"
 #include "base/server_client.h"
 #include "composition/background/detail/command_line.h"
 #include "composition/detail/framework_parts.h"
-#include "folders/security/operator.h"
-#include "platform/sys/libraries.h"
+#include "folders/security.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 

@@ -2,16 +2,16 @@
 
 #include "appframe/application.h"
 #include "composition/about.h"
-#include "composition/commands/builtin_tasks.h"
+#include "composition/commands.h"
 #include "composition/commands/detail/standard_actions.h"
 #include "composition/customize/customize.h"
-#include "composition/formula_setup/formulas_task.h"
-#include "composition/macros_window.h"
+#include "composition/formula_setup.h"
+#include "composition/macros.h"
 #include "composition/options/options.h"
 #include "filecheck/check_task.h"
 #include "folders/catalogue.h"
 #include "folders/custom_descriptions.h"
-#include "folders/folder_tasks.h"
+#include "folders/data_folders.h"
 #include "recmaint/custom_fields.h"
 
 void knApplication::NewCommonCommands()

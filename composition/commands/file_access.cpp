@@ -1,19 +1,18 @@
 // Change File Access: limits a data file to a group or an operator by its security id, or allows it to all.
 
-#include "composition/commands/file_access.h"
+#include "composition/commands.h"
 
 #include "appframe/application.h"
-#include "composition/commands/builtin_tasks.h"
 #include "datafile/file_choice.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
-#include "folders/security/pick_list.h"
+#include "folders/security.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "select/file_pickers.h"
 

@@ -1,9 +1,9 @@
 #include "composition/commands/detail/standard_actions.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "appframe/task.h"
-#include "base/path.h"
+#include "base/files.h"
 #include "base/preferences.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/internal/frames.h"

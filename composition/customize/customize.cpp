@@ -2,15 +2,13 @@
 
 #include "appframe/application.h"
 #include "appframe/command.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "appframe/frame/internal/split_list.h"
-#include "appframe/frame/menus.h"
 #include "base/preferences.h"
 #include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/resources.h"
-#include "print/device/contexts.h"
-#include "print/fonts/job_fonts.h"
-#include "print/fonts/matching.h"
+#include "print/device.h"
+#include "print/fonts.h"
 #include "screen/layer.h"
 
 #include <algorithm>

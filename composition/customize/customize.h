@@ -2,7 +2,7 @@
 // preferences when they are made and write what changed when the sheet is accepted; the bars then follow.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "appframe/task.h"
 #include "base/functor.h"
 

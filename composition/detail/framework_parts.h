@@ -2,7 +2,7 @@
 // composition/framework_hooks.cpp sets.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "composition/formula_setup/formulas_task.h"
+#include "composition/formula_setup.h"
 
 #include "screen/window.h"
 

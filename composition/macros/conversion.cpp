@@ -2,14 +2,13 @@
 // the old one and takes its place in one step, so that a failure at any point leaves the old macro whole.
 // Every count and length is checked against the file before it is used.
 
+#include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
-#include "appframe/macros/macro_file.h"
-#include "base/file_utilities.h"
-#include "base/io_error.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "composition/detail/framework_parts.h"
 #include "composition/macros/detail/old_formats.h"
 #include "folders/catalogue.h"
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"

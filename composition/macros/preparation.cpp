@@ -2,22 +2,21 @@
 // then each step's own function.
 #include "composition/macros/detail/preparation.h"
 
+#include "appframe/macros.h"
 #include "appframe/macros/internal/file_access.h"
 #include "appframe/macros/internal/state.h"
-#include "appframe/macros/macro_file.h"
 #include "base/library_table.h"
+#include "composition/macros.h"
 #include "composition/macros/detail/plain_name.h"
-#include "composition/macros/replay.h"
 #include "datafile/file_choice.h"
 #include "platform/sys/text.h"
-#include "print/jobs/printer.h"
-#include "print/jobs/services.h"
+#include "print/jobs.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using kn::macros::CurrentState;
@@ -200,7 +199,7 @@ bool AskDate(const xm_window_def& macro, short step)
     const xm_step_def& asking = *xm_step_record(step);
     const short window = xw_display_panel(macro.screen_file, "MACROS", "RUNDATE", 0, nullptr, nullptr);
     std::string label = kn::Format("%s date", asking.date_name);
-    label[0] = kn::AsciiUpper(label[0]);
+    label[0] = kn::ToUpper(label[0]);
     LayOutDateWindow(window, label, sharing, static_cast<short>(sharing.size()) == xm_step_count());
     const bool confirmed = kn::ReadButton() == kn::ButtonId::Ok;
     if (confirmed) {

@@ -2,25 +2,21 @@
 // further when it is first opened. Each old task is looked up in the application's task map, and each old
 // report in its report map; what cannot be carried over is reported with all that the step held.
 
-#include "composition/macros/queue_conversion.h"
+#include "composition/macros.h"
 
-#include "appframe/macros/macro_file.h"
+#include "appframe/macros.h"
 #include "base/dates.h"
-#include "base/file_utilities.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "base/internal/library_function.h"
-#include "base/io_error.h"
-#include "base/path.h"
 #include "base/text_utilities.h"
 #include "composition/macros/detail/old_formats.h"
 #include "folders/catalogue.h"
+#include "folders/maps.h"
 #include "folders/maps/internal/map_file.h"
-#include "folders/maps/report_map.h"
-#include "folders/maps/task_map.h"
-#include "platform/sys/bytes.h"
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
-#include "print/fonts/font_spec.h"
+#include "print/fonts.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,17 +2,17 @@
 // a task; that task records into the current step, and when it ends the step is added, inserted or put
 // in place of the one that was changed.
 
+#include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
-#include "appframe/macros/macro_file.h"
 #include "appframe/task.h"
 #include "composition/detail/framework_parts.h"
-#include "composition/macros/replay.h"
+#include "composition/macros.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <string>

@@ -2,28 +2,26 @@
 // puts the working file in the macro file's place. The macro file stays open while it is the macro in the
 // window, so that nobody else writes it.
 
-#include "composition/macros_window.h"
+#include "composition/macros.h"
 
-#include "appframe/action.h"
 #include "appframe/application.h"
+#include "appframe/command.h"
+#include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
-#include "appframe/macros/macro_file.h"
-#include "base/abbreviate.h"
-#include "base/file_utilities.h"
-#include "base/io_error.h"
-#include "base/values/value_def.h"
-#include "composition/macros/replay.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text_utilities.h"
+#include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
-#include "print/files/stored_files.h"
+#include "print/files.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
-#include "screen/events.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <map>
@@ -75,9 +73,10 @@ std::string LogName()
     return log;
 }
 
+// A macro not saved yet has its log too, in the company's macro folder.
 bool LogExists()
 {
-    return !MacroName().empty() && ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributes(LogName()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void SetPrintCallbacks(xm_window_def* macro)

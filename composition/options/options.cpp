@@ -5,12 +5,12 @@
 #include "composition/options/options.h"
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "base/dates.h"
 #include "base/preferences.h"
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "composition/options/detail/option_pages.h"
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "platform/gui/resources.h"
 #include "screen/message_box.h"
 

@@ -1,7 +1,7 @@
 // The Options dialog: date format, audit settings and report defaults, and where they are kept.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "appframe/task.h"
 #include "base/functor.h"
 

@@ -1,8 +1,7 @@
 // A screen file's header (141 bytes, with the number of panels at 119) is followed by its directory, an entry
 // of 22 bytes a panel: the screen name and the panel name, 8 bytes each, then where the panel lies.
 
-#include "composition/startup/panel_exists.h"
-#include "platform/sys/bytes.h"
+#include "composition/startup.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 

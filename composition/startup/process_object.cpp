@@ -1,9 +1,9 @@
-#include "composition/startup/process_object.h"
+#include "composition/startup.h"
 
 #include "appframe/application.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/text.h"
-#include "print/files/stored_files.h"
+#include "print/files.h"
 
 void knProcessObjectTask::Start()
 {

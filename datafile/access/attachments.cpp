@@ -1,7 +1,7 @@
-#include "datafile/access/attachments.h"
+#include "datafile/access.h"
 
-#include "base/abort.h"
-#include "base/universal_name.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"

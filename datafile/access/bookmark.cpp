@@ -1,11 +1,7 @@
 #include "datafile/access/detail/bookmark.h"
 
-#include "base/abort.h"
-#include "base/values/date_value.h"
-#include "base/values/decimal_value.h"
-#include "base/values/simple_values.h"
-#include "base/values/text_values.h"
-#include "base/values/time_value.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "datafile/xio.h"
 #include "resources/messages/datafile.h"
 

@@ -1,4 +1,4 @@
-#include "datafile/access/cursor.h"
+#include "datafile/access.h"
 
 #include "base/values/internal/xval.h"
 #include "datafile/internal/hooks.h"

@@ -1,6 +1,6 @@
 #include "datafile/access/detail/file_manager.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "datafile/internal/hooks.h"
 #include "platform/sys/text.h"
 #include "resources/messages/datafile.h"

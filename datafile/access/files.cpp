@@ -1,4 +1,4 @@
-#include "datafile/access/files.h"
+#include "datafile/access.h"
 
 #include "datafile/file_choice.h"
 #include "datafile/xio.h"

@@ -1,8 +1,7 @@
-#include "datafile/access/tables.h"
+#include "datafile/access.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/values/internal/xval.h"
-#include "datafile/access/cursor.h"
 #include "datafile/xio.h"
 #include "resources/messages/datafile.h"
 

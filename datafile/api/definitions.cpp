@@ -1,9 +1,8 @@
 // The xio_ calls on the dictionary. On their way out, definitions are fitted to the company: descriptions
 // take its words for the key formats, and what does not apply in its country is hidden.
-#include "base/abbreviate.h"
 #include "base/country.h"
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/detail/dispatch.h"
 #include "datafile/internal/hooks.h"
 #include "platform/sys/text.h"

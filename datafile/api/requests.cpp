@@ -1,9 +1,9 @@
 // What the single-file layer cannot know by itself, since it comes from the company's key formats and custom
 // lists.
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/detail/values.h"
 #include "datafile/xio.h"
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 using namespace kn;
 using namespace kn::datafile;

@@ -1,6 +1,6 @@
 #include "datafile/detail/engine.h"
 
-#include "base/io_error.h"
+#include "base/errors.h"
 
 using namespace kn;
 using namespace kn::datafile;

@@ -4,7 +4,7 @@
 
 #include "datafile/dictionary.h"
 #include "datafile/knio.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/internal/control_block.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "datafile/internal/hooks.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hook.h"
 #include "datafile/status.h"
 #include "platform/sys/text.h"

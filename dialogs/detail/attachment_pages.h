@@ -1,10 +1,10 @@
 // The pages and the sheet of the attachments dialog.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "dialogs/attachments_dialog.h"
+#include "dialogs/controls.h"
 #include "dialogs/drop_target.h"
-#include "dialogs/list_ctrl.h"
 
 #include <functional>
 #include <vector>

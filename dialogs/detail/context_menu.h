@@ -1,7 +1,7 @@
 // The right-button menus of the control family.
 #pragma once
 
-#include "platform/gui/windows/menus.h"
+#include "platform/gui/windows.h"
 
 namespace kn::dialogs {
 

@@ -2,7 +2,7 @@
 // in the absolute form that the system gives it, without a trailing backslash but at a root.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 class knafDrivePath {
 public:

@@ -4,7 +4,7 @@
 // is recorded in the step being recorded or changed, and the open files go to the task by number.
 #pragma once
 
-#include "appframe/macros/records.h"
+#include "appframe/macros.h"
 #include "datafile/file_choice.h"
 #include "dialogs/internal/file_access.h"
 #include "dialogs/internal/file_info.h"

@@ -1,7 +1,7 @@
 // The small windows in which the file-access layer asks for a password or a file code.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <vector>
 

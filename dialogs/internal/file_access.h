@@ -5,7 +5,7 @@
 // record does not own the open file: the task that asked for it closes it.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <map>
 #include <utility>

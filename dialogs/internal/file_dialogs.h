@@ -10,8 +10,8 @@
 //         Open(dialog.FileName());
 #pragma once
 
-#include "platform/gui/windows/window.h"
-#include "platform/sys/cstring.h"
+#include "platform/gui/windows.h"
+#include "platform/sys/text.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // File codes count from 1. In a 16-bit mask, bit n stands for code n + 1, and 0 means any code.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "customer_file.h"
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "datafile/file_choice.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

@@ -6,11 +6,9 @@
 #include "commands.h"
 #include "resources.h"
 
-#include "appframe/frame/app_frame.h"
-#include "folders/security/allowed_options.h"
-#include "folders/security/login.h"
-#include "folders/security/operator_file.h"
-#include "platform/gui/drawing/printers.h"
+#include "appframe/frame.h"
+#include "folders/security.h"
+#include "platform/gui/drawing.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 

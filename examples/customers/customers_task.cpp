@@ -6,8 +6,8 @@
 
 #include "platform/sys/text.h"
 #include "recmaint/setup.h"
-#include "screen/events.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
 

@@ -4,7 +4,7 @@
 #include "resources.h"
 #include "commands.h"
 
-#include "platform/gui/classes/menu.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
 
 namespace ex {

@@ -4,10 +4,10 @@
 
 #include "appframe/task_manager.h"
 #include "appframe/taskfile/message.h"
-#include "platform/sys/file.h"
-#include "platform/sys/mailslots.h"
+#include "platform/sys/files.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>

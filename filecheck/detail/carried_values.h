@@ -2,7 +2,7 @@
 // rebuild tells each field whose values the new file could not hold.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "datafile/definitions.h"
 
 #include <string_view>

@@ -4,8 +4,7 @@
 
 #include "appframe/task.h"
 #include "datafile/status.h"
-#include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 #include "print/hub/hub.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // shows its progress window unless the process runs without a display.
 #pragma once
 
-#include "filecheck/event.h"
-#include "filecheck/key_update.h"
+#include "filecheck/report.h"
+#include "filecheck/upgrade.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,8 @@
 // window hands the operator's stop back through the cancel byte of its data block.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "filecheck/upgrade.h"
+#include "platform/gui/windows.h"
 #include "recmgr/internal/control_block.h"
 
 #include <cstdint>
@@ -29,18 +30,6 @@ extern uint8_t knStatusWindowCancelled;
 // The options panel opened for the install upgrade, 0 when there is none: the progress window then also
 // shows its status line on row 1.
 extern short knInstallUpgradeWindow;
-
-short knStatusWindowProc(short window, short message, short a1, short a2, short a3, short a4, short a5);
-
-// Progress of a long pass of the record manager, into the open progress window; a cancel there stops the
-// pass.
-void knStatusWindowPassProgress(ixf_control_block* cb, int32_t count, intptr_t data);
-
-// Progress of the passes of a check run, for the task manager; a terminate request stops the pass.
-void knVavoVedavuTaskProgress(ixf_control_block* cb, int32_t count, const char* text);
-void knVavoVedavuExamineProgress(ixf_control_block* cb, int32_t count, intptr_t data);
-void knVavoVedavuRecreateProgress(ixf_control_block* cb, int32_t count, intptr_t data);
-void knVavoVedavuLengthsProgress(ixf_control_block* cb, int32_t count, intptr_t data);
 
 namespace kn::check {
 

@@ -4,12 +4,12 @@
 // upgrade answers that it is incompatible (filecheck/hooks.cpp).
 #pragma once
 
-#include "filecheck/event.h"
+#include "filecheck/report.h"
 
 namespace kn::check {
 
 struct CompositionHooks {
-    // xm_convert_queue (composition/macros/queue_conversion.h): a kn::macros::QueueResult.
+    // xm_convert_queue (composition/macros.h): a kn::macros::QueueResult.
     short (*convertQueue)(const char* path, const knCkRbldSink& sink) = nullptr;
 };
 

@@ -3,8 +3,8 @@
 #include "folders/detail/control_format.h"
 
 #include "base/preferences.h"
-#include "folders/control_file.h"
-#include "platform/sys/file.h"
+#include "folders/control.h"
+#include "platform/sys/files.h"
 
 using namespace kn;
 using namespace kn::folders;

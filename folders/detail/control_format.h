@@ -1,7 +1,7 @@
 // What differs between the versions of "kn.ctl", which are told apart by their text.
 #pragma once
 
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 
 namespace kn::folders {
 

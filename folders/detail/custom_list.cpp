@@ -1,7 +1,7 @@
 // Editing the custom list of a key kind: from the control file, through the application's hooks and the
 // dialog, and back.
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "folders/control.h"
 #include "folders/detail/custom_list_dialog.h"
 #include "platform/sys/text.h"

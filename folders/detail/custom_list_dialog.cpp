@@ -1,12 +1,10 @@
 #include "folders/detail/custom_list_dialog.h"
 
-#include "appframe/frame/app_frame.h"
+#include "appframe/frame.h"
 #include "base/library_table.h"
-#include "platform/gui/classes/frame.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/keys.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>

@@ -2,8 +2,7 @@
 // editor that lies over the line being added or changed.
 #pragma once
 
-#include "appframe/dialogs/bitmap_button.h"
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "folders/custom_list.h"
 
 namespace kn::select {

@@ -1,12 +1,12 @@
 #include "folders/detail/description_rows.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "base/library_table.h"
-#include "base/path.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "folders/control.h"
 #include "folders/detail/columns.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "resources/messages/folders.h"
 

@@ -2,21 +2,20 @@
 
 #include "folders/detail/folder_search.h"
 
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "folders/control.h"
-#include "folders/control_file.h"
+#include "folders/data_folders.h"
 #include "folders/detail/control_format.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/detail/search_progress.h"
-#include "folders/folder_list.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

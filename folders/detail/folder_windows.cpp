@@ -11,9 +11,9 @@
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <array>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "folders/control.h"
-#include "folders/control_records.h"
 
 #include <string>
 #include <string_view>

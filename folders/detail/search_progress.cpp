@@ -3,10 +3,9 @@
 #include "folders/detail/search_progress.h"
 
 #include "appframe/application.h"
-#include "platform/gui/classes/status_bar.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/metrics.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/message_box.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // How far the search of one drive has come: a text and, when the frame has a status bar, a bar inside it.
 #pragma once
 
-#include "platform/gui/classes/wnd.h"
+#include "platform/gui/classes.h"
 
 namespace kn::folders {
 

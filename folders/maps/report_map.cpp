@@ -2,7 +2,7 @@
 // in capitals), and "NOEQUIV", " REQCHG" or the new name in double quotes. The first line for the report is
 // the only one read.
 
-#include "folders/maps/report_map.h"
+#include "folders/maps.h"
 
 #include "base/text_utilities.h"
 #include "folders/maps/internal/map_file.h"

@@ -2,9 +2,9 @@
 // marks, a quoted new name and a "//" comment in any order. The first line for the task is the only one
 // read, whatever it holds.
 
-#include "folders/maps/task_map.h"
+#include "folders/maps.h"
 
-#include "base/values/text_values.h"
+#include "base/values.h"
 #include "folders/maps/internal/map_file.h"
 
 #include <cctype>

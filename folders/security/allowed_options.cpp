@@ -1,9 +1,8 @@
-#include "folders/security/allowed_options.h"
+#include "folders/security.h"
 
 #include "appframe/application.h"
 #include "appframe/task.h"
 #include "folders/security/detail/application_file.h"
-#include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 
 using namespace kn;

@@ -1,8 +1,8 @@
 #include "folders/security/detail/application_file.h"
 
-#include "base/io_error.h"
-#include "base/path.h"
-#include "folders/security/scrambler.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "folders/security.h"
 #include "platform/sys/paths.h"
 #include "screen/message_box.h"
 

@@ -1,6 +1,6 @@
-#include "folders/security/entries.h"
+#include "folders/security.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/folders.h"
 
 using namespace kn;

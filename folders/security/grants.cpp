@@ -1,9 +1,7 @@
 // Giving an option to an operator or a group.
 
-#include "folders/security/allowed_options.h"
+#include "folders/security.h"
 #include "folders/security/detail/application_file.h"
-#include "folders/security/operator_file.h"
-#include "folders/security/rights.h"
 #include "platform/sys/text.h"
 
 using namespace kn;

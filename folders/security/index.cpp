@@ -1,7 +1,4 @@
-#include "folders/security/index.h"
-
-#include "folders/security/operator.h"
-#include "folders/security/scrambler.h"
+#include "folders/security.h"
 
 using namespace kn;
 

@@ -1,7 +1,6 @@
-#include "folders/security/io_buffer.h"
+#include "folders/security.h"
 
-#include "base/abort.h"
-#include "folders/security/scrambler.h"
+#include "base/errors.h"
 #include "resources/messages/folders.h"
 
 namespace {

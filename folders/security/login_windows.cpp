@@ -1,14 +1,13 @@
 // The login window, and the one in which a password is changed. Both read one field at a time.
 
-#include "base/path.h"
+#include "base/files.h"
+#include "folders/security.h"
 #include "folders/security/detail/form.h"
 #include "folders/security/detail/refusal.h"
-#include "folders/security/login.h"
-#include "folders/security/operator_file.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/text.h"
+#include "screen/input.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,9 +1,8 @@
-#include "folders/security/operator_file.h"
+#include "folders/security.h"
 
 #include "appframe/application.h"
-#include "base/abort.h"
-#include "base/io_error.h"
-#include "base/path.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "resources/messages/folders.h"
 #include "screen/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "folders/security/options.h"
+#include "folders/security.h"
 
 namespace {
 

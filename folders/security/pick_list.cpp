@@ -1,15 +1,14 @@
-#include "folders/security/pick_list.h"
+#include "folders/security.h"
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "folders/security/detail/form.h"
-#include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/internal/dialog_window.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <utility>

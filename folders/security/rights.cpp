@@ -1,11 +1,9 @@
-#include "folders/security/rights.h"
+#include "folders/security.h"
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "folders/security/allowed_options.h"
+#include "base/errors.h"
 #include "folders/security/detail/application_file.h"
-#include "folders/security/operator_file.h"
 #include "platform/sys/text.h"
 #include "resources/messages/folders.h"
 

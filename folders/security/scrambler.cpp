@@ -1,7 +1,7 @@
 // Each byte is rotated within 1..255, by an amount that depends on its position and on the scrambled
 // byte before it. Files on disk depend on these numbers.
 
-#include "folders/security/scrambler.h"
+#include "folders/security.h"
 
 #include <cstdint>
 

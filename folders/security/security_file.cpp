@@ -1,6 +1,6 @@
-#include "folders/security/security_file.h"
+#include "folders/security.h"
 
-#include "base/io_error.h"
+#include "base/errors.h"
 #include "platform/sys/internal/threads.h"
 
 using namespace kn;

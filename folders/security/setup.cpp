@@ -1,14 +1,13 @@
 // The operators' window, which is the one that Security Setup begins and ends with.
 
-#include "folders/security/setup.h"
+#include "folders/security.h"
 
 #include "appframe/application.h"
 #include "appframe/task.h"
 #include "folders/security/detail/windows.h"
-#include "folders/security/login.h"
 #include "platform/sys/text.h"
+#include "screen/input.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <memory>

@@ -6,14 +6,13 @@
 // Nothing is lost on the way: an operator file that cannot be converted whole is put back, and option
 // texts leave an application file only once the operator file holds them.
 
-#include "folders/security/upgrade.h"
+#include "folders/security.h"
 
-#include "base/io_error.h"
-#include "base/path.h"
-#include "folders/maps/task_map.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "folders/maps.h"
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
-#include "folders/security/operator_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 

@@ -1,14 +1,14 @@
 #include "formula/detail/binding.h"
 
 #include "base/internal/hooks.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/kniom.h"
 #include "datafile/marks.h"
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/opened_files.h"
 #include "formula/detail/references.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 #include "platform/sys/text.h"
 
 namespace kn::formula {

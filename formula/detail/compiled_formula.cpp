@@ -1,6 +1,6 @@
 #include "formula/internal/compiled_formula.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "formula/detail/opened_files.h"
 #include "formula/formula.h"

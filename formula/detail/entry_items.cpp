@@ -1,7 +1,7 @@
 // The names under which fields, formulas, items, notes and library functions appear in a formula's text.
 
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/formula_text.h"
 #include "formula/detail/references.h"

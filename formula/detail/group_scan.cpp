@@ -1,7 +1,7 @@
 #include "formula/detail/group_scan.h"
 
-#include "appframe/macros/records.h"
-#include "base/values/key_format.h"
+#include "appframe/macros.h"
+#include "base/values.h"
 #include "formula/detail/data_access.h"
 #include "formula/formula.h"
 #include "formula/internal/hooks.h"

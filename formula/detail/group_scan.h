@@ -1,7 +1,7 @@
 // Reads the group of records that the caller's current record belongs to, and leaves no trace of it.
 #pragma once
 
-#include "formula/accumulation.h"
+#include "formula/formula.h"
 #include "formula/internal/compiled_formula.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "formula/internal/messages.h"
 
+#include "base/errors.h"
 #include "base/internal/hooks.h"
-#include "base/io_error.h"
 #include "base/log.h"
 #include "formula/definitions.h"
 #include "screen/message_box.h"

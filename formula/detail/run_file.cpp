@@ -1,7 +1,7 @@
 #include "formula/detail/run_file.h"
 
-#include "base/abort.h"
-#include "base/file_utilities.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "resources/messages/formula.h"
 
 namespace kn::formula {

@@ -1,7 +1,7 @@
 // The temporary file of a sort: sorted runs one after the other, without a header. It goes with this object.
 #pragma once
 
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 #include <string>
 #include <vector>

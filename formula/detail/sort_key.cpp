@@ -1,7 +1,7 @@
 #include "formula/detail/sort_key.h"
 
-#include "base/abort.h"
-#include "base/values/key_format.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"

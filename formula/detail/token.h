@@ -9,7 +9,7 @@
 // The numbers of the enumerations are stored in formula files.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 #include <memory>
 #include <span>

@@ -1,6 +1,6 @@
 #include "formula/detail/value.h"
 
-#include "base/values/display.h"
+#include "base/values.h"
 #include "formula/detail/format.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"

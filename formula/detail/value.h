@@ -1,7 +1,7 @@
 // A value while a formula is evaluated. Numbers are real here: 12.5, where a data file has 1250.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 #include <cmath>
 #include <string>

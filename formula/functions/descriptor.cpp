@@ -1,6 +1,6 @@
 #include "formula/functions/detail/descriptor.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "formula/detail/data_access.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"

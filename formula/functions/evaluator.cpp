@@ -1,6 +1,6 @@
 #include "formula/functions/detail/evaluator.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "formula/detail/data_access.h"
 #include "formula/internal/compiled_formula.h"
 #include "platform/sys/text.h"

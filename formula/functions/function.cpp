@@ -1,6 +1,6 @@
 #include "formula/functions/internal/function.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/library_function.h"
 #include "formula/detail/standard_library.h"
 #include "formula/functions/detail/evaluator.h"

@@ -1,6 +1,6 @@
 #include "formula/functions/detail/validator.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "formula/detail/format.h"
 #include "resources/messages/formula.h"
 

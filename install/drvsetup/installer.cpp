@@ -1,7 +1,6 @@
 #include "install/drvsetup/installer.h"
 
 #include "platform/sys/files.h"
-#include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/registry.h"

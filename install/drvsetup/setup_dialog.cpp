@@ -1,7 +1,7 @@
 #include "install/drvsetup/setup_dialog.h"
 
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 namespace kn::install {
 namespace {

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "install/drvsetup/installer.h"
-#include "platform/gui/classes/dialog.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 
 namespace kn::install {
 

@@ -1,6 +1,6 @@
 #include "install/knsetup/catalogue_file.h"
 
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn::install {
 

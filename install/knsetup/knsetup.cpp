@@ -1,8 +1,11 @@
 #include "install/knsetup/knsetup.h"
 
 #include "install/knsetup/catalogue_file.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+
+#include <algorithm>
 
 using namespace kn;
 using namespace kn::install;
@@ -77,16 +80,35 @@ int32_t KND_RemoveFldFileEntries(const char* systemFolder, const char*, int32_t 
     return 0;
 }
 
-int32_t KND_WriteKNDIR(const char* path, const char* text)
+namespace {
+
+void AppendText(const char* path, std::string_view text)
 {
     const File file(TextOrEmpty(path), GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
-    std::ignore = file.Append(AsBytes(std::string(TextOrEmpty(text)) + "\r\n"));
+    std::ignore = file.Append(AsBytes(text));
+}
+
+} // namespace
+
+// Each directory is listed once, as a line of its own.
+int32_t KND_WriteKNDIR(const char* path, const char* text)
+{
+    const std::string folder(TextOrEmpty(text));
+    const std::string list = ReadWholeFile(TextOrEmpty(path)).value_or("");
+    if (std::ranges::any_of(SplitLines(list),
+                            [&](std::string_view line) { return EqualNoCase(line, folder); }))
+        return 0;
+    // A list edited by hand may lack its last line break, and the new line would join that one.
+    const bool lastLineOpen = !list.empty() && !list.ends_with('\n');
+    AppendText(path, (lastLineOpen ? "\r\n" : "") + folder + "\r\n");
     return 0;
 }
 
+// The drive file holds records of a fixed length, which a line break of its own would shift.
 int32_t KND_WriteKNDRV(const char* path, const char* text)
 {
-    return KND_WriteKNDIR(path, text);
+    AppendText(path, std::string(TextOrEmpty(text)) + "\r\n");
+    return 0;
 }
 
 void KND_Format_Path_Name_Text(char* text)

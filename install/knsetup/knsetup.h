@@ -14,7 +14,8 @@ int32_t KND_TgtMergeDST(const char* systemFolder, const char* unused, const char
 int32_t KND_RemoveFileEntries(const char* systemFolder, const char* application);
 int32_t KND_RemoveFldFileEntries(const char* systemFolder, const char* unused, int32_t field);
 
-// Both append a line.
+// Both append a line: to the folder list, which names each directory once (letter case aside) and whose last
+// line is ended first when it lacks its line break, and to the drive file.
 int32_t KND_WriteKNDIR(const char* path, const char* text);
 int32_t KND_WriteKNDRV(const char* path, const char* text);
 

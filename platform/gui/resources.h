@@ -8,8 +8,8 @@
 // those of a library.
 #pragma once
 
-#include "platform/gui/drawing/pictures.h"
-#include "platform/sys/libraries.h"
+#include "platform/gui/drawing.h"
+#include "platform/sys/processes.h"
 
 #include <typeindex>
 

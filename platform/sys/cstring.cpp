@@ -1,5 +1,3 @@
-#include "platform/sys/cstring.h"
-
 #include "platform/sys/text.h"
 
 #include <ostream>

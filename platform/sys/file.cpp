@@ -1,4 +1,4 @@
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/shared_file.h"

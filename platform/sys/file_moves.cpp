@@ -3,7 +3,7 @@
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/file_observer.h"
 #include "platform/sys/detail/shared_file.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sys/libraries.h"
+#include "platform/sys/processes.h"
 
 #include "platform/sys/detail/host.h"
 #include "platform/sys/detail/modules.h"

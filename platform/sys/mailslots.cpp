@@ -1,6 +1,6 @@
 // A mailslot is a datagram socket among the run-time files. Its reader holds a lock on a file beside it.
 
-#include "platform/sys/mailslots.h"
+#include "platform/sys/processes.h"
 
 #include "platform/sys/detail/dos_path.h"
 #include "platform/sys/detail/objects.h"

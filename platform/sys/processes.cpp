@@ -4,7 +4,6 @@
 #include "platform/sys/detail/modules.h"
 #include "platform/sys/detail/objects.h"
 #include "platform/sys/detail/thread_end.h"
-#include "platform/sys/libraries.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

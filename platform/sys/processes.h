@@ -1,4 +1,7 @@
-// Starting programs, and what a process knows of itself.
+// Programs: starting them and what a process knows of itself, the libraries they load by name, and the
+// mailslots through which they send each other messages.
+//
+// In this order: processes; libraries; mailslots.
 #pragma once
 
 #include "platform/sys/errors.h"
@@ -8,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+// --- Processes ---------------------------------------------------------------------------------------------
+// Starting programs, and what a process knows of itself.
+
 namespace kn {
 
 struct ProcessStart {
-    // "NAME.exe", alone or with a DOS folder; libraries.h says where it is looked for. A desktop program that
-    // is not there, such as "calc.exe", is its counterpart on the host's PATH (docs/windows.md).
+    // "NAME.exe", alone or with a DOS folder; the libraries below say where it is looked for. A desktop
+    // program that is not there, such as "calc.exe", is its counterpart on the host's PATH (docs/windows.md).
     std::string program;
     // Without argument 0. Each arrives as it is: there is no shell.
     std::vector<std::string> arguments;
@@ -53,3 +59,46 @@ void SetEnvironmentVariable(std::string_view name, std::optional<std::string_vie
 
 // The name under which the user is logged in; empty when there is none.
 std::string WNetGetUser();
+
+// --- Libraries ---------------------------------------------------------------------------------------------
+// Libraries by name, and where programs and libraries are looked for.
+//
+// "NAME.exe" is the host file "name" (or "name.exe") and "NAME.DLL" is "name.so" or "libname.so", in any
+// case. A name with a DOS folder is looked for there only. A bare name is looked for beside the running
+// program, beside the platform layer, and in the module folder; never in the current folder or by PATH.
+
+using HMODULE = struct ModuleTag*;
+
+HMODULE LoadLibrary(std::string_view name);
+bool FreeLibrary(HMODULE module);
+// A library that is loaded already, or the program itself for an empty name. Null when there is none.
+HMODULE GetModuleHandle(std::string_view name = {});
+// One of the module's own exports, never one of a library that it depends on.
+void* GetProcAddress(HMODULE module, const char* name);
+
+// "NAME.exe" or "NAME.DLL", after its DOS folder when it lies on a drive. Null means the program.
+std::string GetModuleFileName(HMODULE module = nullptr);
+
+namespace kn {
+
+// The DOS folder in which the installation keeps its programs and libraries.
+void SetModuleFolder(std::string_view folder);
+
+// The libraries beside the running program and in the module folder, without ".DLL".
+std::vector<std::string> InstalledLibraries();
+
+// The module whose code or data holds that address.
+HMODULE ModuleOf(const void* address);
+
+} // namespace kn
+
+// --- Mailslots ---------------------------------------------------------------------------------------------
+// Mailslots: one process reads whole messages that any process of this root sends to a name of the
+// form "\\.\mailslot\name". A mailslot ends with its reader's handle.
+
+// Fails with ERROR_ALREADY_EXISTS while the name has a reader.
+HANDLE CreateMailslot(std::string_view name);
+// The next message; none with ERROR_SEM_TIMEOUT when the time passes first.
+std::optional<std::string> ReadMailslot(HANDLE mailslot, DWORD milliseconds);
+// Fails with ERROR_FILE_NOT_FOUND when there is no reader, and gives up on one that stopped reading.
+bool WriteMailslot(std::string_view name, std::string_view message);

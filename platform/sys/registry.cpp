@@ -9,7 +9,7 @@
 #include "platform/sys/registry.h"
 
 #include "platform/sys/detail/shared_file.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 
 using namespace kn;

@@ -1,6 +1,6 @@
 #include "platform/sys/shell_link.h"
 
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn {
 

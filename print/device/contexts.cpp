@@ -1,8 +1,8 @@
-#include "print/device/contexts.h"
+#include "print/device.h"
 
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
-#include "print/report/layout.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
+#include "print/report.h"
 
 using namespace kn::print;
 

@@ -1,13 +1,13 @@
 // Beginning and ending documents and pages, and what goes to the printer without them.
 
-#include "print/device/device.h"
+#include "print/device.h"
 
 #include "platform/gui/drawing/internal/spooler.h"
-#include "platform/sys/file.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
+#include "platform/sys/files.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "print/messages.h"
-#include "print/report/layout.h"
+#include "print/report.h"
 #include "screen/message_box.h"
 
 using namespace kn;

@@ -1,11 +1,10 @@
 // Opening a job's printer, and learning its page.
 
-#include "print/device/device.h"
+#include "print/device.h"
 
 #include "base/log.h"
-#include "print/device/contexts.h"
-#include "print/jobs/job.h"
-#include "print/report/layout.h"
+#include "print/jobs.h"
+#include "print/report.h"
 
 using namespace kn::print;
 

@@ -1,6 +1,6 @@
-#include "print/device/printer_id.h"
+#include "print/device.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "platform/gui/classes/internal/print_dialogs.h"
 #include "print/units.h"

@@ -1,6 +1,6 @@
 // The preferred printer is kept as "device,driver,port,size" beside a device mode of that size.
 
-#include "print/device/printer_id.h"
+#include "print/device.h"
 
 #include "base/preferences.h"
 #include "print/messages.h"

@@ -1,4 +1,4 @@
-#include "print/fields/field.h"
+#include "print/fields.h"
 
 #include "platform/sys/text.h"
 #include "print/units.h"

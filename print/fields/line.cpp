@@ -1,7 +1,7 @@
-#include "print/fields/line.h"
+#include "print/fields.h"
 
-#include "base/abort.h"
-#include "print/fonts/font_spec.h"
+#include "base/errors.h"
+#include "print/fonts.h"
 #include "resources/messages/print.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Fitting a field's text into its width on a job's device.
 
-#include "print/fields/field.h"
+#include "print/fields.h"
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "platform/sys/text.h"
-#include "print/device/device.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
+#include "print/device.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "print/messages.h"
 
 using namespace kn;

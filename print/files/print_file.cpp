@@ -1,14 +1,14 @@
 // Opening, telling apart, reading and writing print files.
 
-#include "print/files/print_file.h"
+#include "print/files.h"
 
 #include "base/internal/hooks.h"
 #include "base/log.h"
-#include "folders/security/scrambler.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
+#include "folders/security.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "print/messages.h"
-#include "print/report/layout.h"
+#include "print/report.h"
 
 using namespace kn;
 using namespace kn::print;

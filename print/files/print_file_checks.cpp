@@ -1,14 +1,14 @@
 // The checks of a print file's name, made while the dialog that names it is still open: each may add the
 // type's extension, and tells the user what is wrong before it refuses.
 
-#include "print/files/print_file_choice.h"
+#include "print/files.h"
 
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "base/preferences.h"
-#include "platform/gui/classes/win_app.h"
-#include "platform/gui/windows/message_box.h"
-#include "platform/sys/file.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "screen/message_box.h"

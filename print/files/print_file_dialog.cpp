@@ -2,14 +2,14 @@
 // print files; the type chosen decides the kind of file; every name passes its check before it closes.
 
 #include "appframe/application.h"
-#include "appframe/frame/app_frame.h"
-#include "base/file_utilities.h"
+#include "appframe/frame.h"
+#include "base/files.h"
 #include "folders/control.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "print/files/print_file_choice.h"
-#include "print/jobs/services.h"
+#include "print/files.h"
+#include "print/jobs.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/window.h"

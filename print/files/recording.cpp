@@ -1,8 +1,8 @@
 // Writing the records of a recorded print file.
 
-#include "print/files/print_file.h"
+#include "print/files.h"
 
-#include "folders/security/scrambler.h"
+#include "folders/security.h"
 #include "print/files/detail/records.h"
 
 using namespace kn::print;

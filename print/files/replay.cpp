@@ -1,12 +1,11 @@
 // Playing a recorded print file on a job. Nothing in the file is trusted.
 
-#include "print/files/print_file.h"
+#include "print/files.h"
 
 #include "print/files/detail/records.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
-#include "print/report/position.h"
-#include "print/report/report.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
+#include "print/report.h"
 
 using namespace kn;
 using namespace kn::print;

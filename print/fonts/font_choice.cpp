@@ -1,11 +1,10 @@
 // Letting the user choose a font for a job.
 
-#include "print/fonts/matching.h"
+#include "print/fonts.h"
 
 #include "platform/gui/classes/internal/print_dialogs.h"
-#include "platform/gui/windows/window.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
+#include "platform/gui/windows.h"
+#include "print/jobs.h"
 #include "print/messages.h"
 
 using namespace kn::print;

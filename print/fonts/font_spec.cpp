@@ -1,8 +1,8 @@
 // Changing and naming a font spec.
 
-#include "print/fonts/font_spec.h"
+#include "print/fonts.h"
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "platform/sys/text.h"
 #include "print/units.h"
 

@@ -1,6 +1,6 @@
 // The table of unique font specs.
 
-#include "print/fonts/font_spec.h"
+#include "print/fonts.h"
 
 #include "platform/sys/text.h"
 #include "print/messages.h"

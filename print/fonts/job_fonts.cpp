@@ -1,10 +1,9 @@
-#include "print/fonts/job_fonts.h"
+#include "print/fonts.h"
 
 #include "base/preferences.h"
-#include "print/device/contexts.h"
-#include "print/fonts/matching.h"
-#include "print/jobs/job.h"
-#include "print/report/layout.h"
+#include "print/device.h"
+#include "print/jobs.h"
+#include "print/report.h"
 
 using namespace kn;
 using namespace kn::print;

@@ -1,10 +1,9 @@
 // Matching a spec on a job's printer, and making the font that is drawn with.
 
-#include "print/fonts/matching.h"
+#include "print/fonts.h"
 
-#include "print/device/contexts.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
+#include "print/device.h"
+#include "print/jobs.h"
 
 using namespace kn;
 using namespace kn::print;

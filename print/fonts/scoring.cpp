@@ -1,8 +1,8 @@
 // How well a font on offer answers a spec. Sizes here are dots.
 
-#include "print/fonts/matching.h"
+#include "print/fonts.h"
 
-#include "print/device/device.h"
+#include "print/device.h"
 
 using namespace kn;
 using namespace kn::print;

@@ -4,18 +4,16 @@
 #include "print/hub/hub.h"
 
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "platform/sys/text.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/jobs/job.h"
-#include "print/jobs/preview.h"
-#include "print/jobs/services.h"
+#include "print/jobs.h"
 #include "print/messages.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "resources/messages/print.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
@@ -24,6 +22,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kn::print::hub {
 namespace {
@@ -169,6 +169,26 @@ bool OpenUnattended(HubState& hub)
     return true;
 }
 
+// A condition or a range of the step that no longer applies would have the printout choose other records
+// than the step did. Each is told: in the log when nobody is asked, and the step does not run; while the
+// step is changed, to the user, whose OK then records the selection without it.
+bool SelectionAsRecorded(const HubState& hub)
+{
+    std::vector<std::string> lost;
+    if (hub.args.condition_set)
+        for (const std::string& condition : kn::select::StepConditionsNotTaken(hub.args.condition_set))
+            lost.push_back("Condition cannot be used:\r" + condition);
+    if (hub.args.range_set)
+        for (const std::string& range : kn::select::StepRangesNotTaken(hub.args.range_set))
+            lost.push_back("Range cannot be used:\r" + range);
+    for (const std::string& text : lost)
+        if (Unattended())
+            x_log(hub.def.task_id, text.c_str());
+        else
+            xw_wr_message(hub.window, MessageKind::Warning, text.c_str());
+    return lost.empty();
+}
+
 void RunUnattended(HubState& hub)
 {
     xm_step_def step;
@@ -178,7 +198,7 @@ void RunUnattended(HubState& hub)
         for (int d = 0; d < hub.count; ++d)
             hub.def.destinations[d]->date = step.date;
     }
-    if (hub.printers && !OpenUnattended(hub)) {
+    if (!SelectionAsRecorded(hub) || (hub.printers && !OpenUnattended(hub))) {
         x_log(hub.def.task_id, "The printout could not be started");
         if (knTask* task = TaskOf(hub.def.task_id))
             task->SetStatus(knTask::Unsuccessful);
@@ -312,6 +332,8 @@ short xh_process_hub(xh_hub_def* def)
     RegisterWindow(*hub);
     xw_refresh();
     xw_stop_wait();
+    if (xm_get_status() == knApplication::ChangingStep)
+        SelectionAsRecorded(*hub);
     if (!def->start_at_once || RecordingOrChanging())
         return hub->window;
     switch (StartPrinting(*hub)) {

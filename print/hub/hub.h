@@ -4,7 +4,7 @@
 // a report for it, and on which thread each callback runs.
 #pragma once
 
-#include "print/jobs/printer.h"
+#include "print/jobs.h"
 #include "select/lookup_list.h"
 
 #include <cstdint>

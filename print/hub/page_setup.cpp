@@ -2,9 +2,9 @@
 
 #include "print/hub/detail/page_setup.h"
 
-#include "base/formatters/number_formatter.h"
+#include "base/formatters.h"
 #include "platform/gui/resources.h"
-#include "print/jobs/job.h"
+#include "print/jobs.h"
 #include "print/units.h"
 #include "screen/window.h"
 

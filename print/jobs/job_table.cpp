@@ -1,11 +1,11 @@
 // The numbered jobs, and the locking that lets a preview's worker and the primary thread share one.
 
-#include "print/jobs/job.h"
+#include "print/jobs.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "platform/sys/internal/threads.h"
-#include "print/device/contexts.h"
+#include "print/device.h"
 #include "resources/messages/print.h"
 
 using namespace kn;

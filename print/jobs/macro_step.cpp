@@ -4,14 +4,11 @@
 // Each job is one printer record of the step. A printer or device file adds the printer's device mode as
 // an option entry of its own.
 
-#include "appframe/macros/step.h"
-#include "platform/sys/bytes.h"
+#include "appframe/macros.h"
 #include "platform/sys/text.h"
-#include "print/device/printer_id.h"
-#include "print/fonts/font_spec.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
-#include "print/jobs/services.h"
+#include "print/device.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "print/units.h"
 
 #include <cstddef>

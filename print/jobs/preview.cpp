@@ -1,14 +1,12 @@
-#include "print/jobs/preview.h"
+#include "print/jobs.h"
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "base/file_utilities.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "platform/gui/internal/display.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/job.h"
-#include "print/jobs/services.h"
+#include "print/fonts.h"
 #include "print/messages.h"
 #include "screen/window.h"
 

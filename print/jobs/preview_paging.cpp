@@ -1,8 +1,8 @@
 // The preview's paging: keys, scrolling across and down a page and on to the next, and zoom.
 
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
+#include "print/jobs.h"
 #include "print/jobs/detail/preview_window.h"
-#include "print/jobs/job.h"
 #include "screen/buttons.h"
 #include "screen/message_box.h"
 #include "screen/window.h"

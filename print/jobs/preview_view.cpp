@@ -1,9 +1,8 @@
-#include "print/jobs/preview_view.h"
+#include "print/jobs.h"
 
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/window.h"
-#include "platform/sys/file.h"
-#include "print/jobs/job.h"
+#include "platform/gui/windows.h"
+#include "platform/sys/files.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/window.h"

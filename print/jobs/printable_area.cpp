@@ -2,16 +2,15 @@
 
 #include "base/text_utilities.h"
 #include "platform/sys/text.h"
-#include "print/device/device.h"
-#include "print/jobs/job.h"
-#include "print/jobs/services.h"
+#include "print/device.h"
+#include "print/jobs.h"
 #include "print/messages.h"
-#include "print/report/layout.h"
+#include "print/report.h"
 #include "print/units.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,21 +1,19 @@
 // The life of a job: made, opened, reset and closed.
 
-#include "print/jobs/printer.h"
+#include "print/jobs.h"
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "base/preferences.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/processes.h"
-#include "print/device/contexts.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/services.h"
+#include "print/device.h"
+#include "print/fonts.h"
 #include "print/messages.h"
+#include "print/report.h"
 #include "print/report/detail/pages.h"
-#include "print/report/layout.h"
-#include "print/report/report.h"
 #include "screen/window.h"
 
 using namespace kn;

@@ -1,13 +1,13 @@
 // Taking a caller's set-up, and the preferences, into a job.
 
-#include "print/jobs/job.h"
+#include "print/jobs.h"
 
 #include "base/internal/hooks.h"
 #include "base/preferences.h"
-#include "print/fonts/job_fonts.h"
+#include "print/fonts.h"
 #include "print/messages.h"
+#include "print/report.h"
 #include "print/report/detail/pages.h"
-#include "print/report/report.h"
 
 using namespace kn;
 using namespace kn::print;

@@ -1,9 +1,9 @@
 // Putting values and texts into the current line, by columns.
 
-#include "print/report/report.h"
+#include "print/report.h"
 
-#include "base/values/display.h"
-#include "print/fonts/job_fonts.h"
+#include "base/values.h"
+#include "print/fonts.h"
 #include "print/report/detail/pages.h"
 
 using namespace kn;

@@ -7,8 +7,8 @@
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "platform/sys/text.h"
-#include "print/fonts/job_fonts.h"
-#include "print/report/layout.h"
+#include "print/fonts.h"
+#include "print/report.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "print/report/layout.h"
+#include "print/report.h"
 
-#include "print/device/contexts.h"
-#include "print/fonts/job_fonts.h"
+#include "print/device.h"
+#include "print/fonts.h"
 
 using namespace kn::print;
 

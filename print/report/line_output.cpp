@@ -1,9 +1,9 @@
 // Printing one line on whatever the job's destination is.
 
-#include "print/report/layout.h"
+#include "print/report.h"
 
 #include "appframe/application.h"
-#include "print/fonts/job_fonts.h"
+#include "print/fonts.h"
 #include "print/messages.h"
 
 using namespace kn::print;

@@ -1,6 +1,6 @@
 // The lines that a job keeps to repeat on its pages.
 
-#include "print/report/report.h"
+#include "print/report.h"
 
 #include "print/report/detail/pages.h"
 

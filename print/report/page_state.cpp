@@ -1,11 +1,10 @@
 // Asking about a job's page, and changing it.
 
-#include "print/report/report.h"
+#include "print/report.h"
 
 #include "base/preferences.h"
-#include "print/fonts/job_fonts.h"
+#include "print/fonts.h"
 #include "print/report/detail/pages.h"
-#include "print/report/layout.h"
 
 using namespace kn;
 using namespace kn::print;

@@ -2,10 +2,9 @@
 
 #include "print/report/detail/pages.h"
 
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/services.h"
-#include "print/report/layout.h"
-#include "print/report/report.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
+#include "print/report.h"
 
 using namespace kn::print;
 

@@ -1,11 +1,9 @@
-#include "print/report/position.h"
+#include "print/report.h"
 
-#include "print/device/contexts.h"
-#include "print/fonts/job_fonts.h"
-#include "print/fonts/matching.h"
-#include "print/jobs/services.h"
+#include "print/device.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "print/messages.h"
-#include "print/report/layout.h"
 
 using namespace kn::print;
 

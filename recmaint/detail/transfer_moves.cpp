@@ -3,11 +3,11 @@
 // only then deleted from the source; one that another user holds, a duplicate, or one that a removal keeps
 // stays where it is, and the pass goes on with the next record.
 #include "appframe/application.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
 #include "datafile/xio.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 #include "print/messages.h"
 #include "recmaint/detail/transfer_run.h"
 #include "screen/message_box.h"

@@ -1,9 +1,9 @@
 // What a transfer prints, and what it leaves in the target's headers: the run number and the period.
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "recmaint/detail/transfer_run.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "base/dates.h"
 #include "datafile/definitions.h"
 #include "print/hub/hub.h"
-#include "print/jobs/printer.h"
+#include "print/jobs.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // A file keeps its numbers in the byte order that its creator chose.
 #pragma once
 
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "recmgr/internal/control_block.h"
 
 #include <array>

@@ -14,7 +14,7 @@
 #include "recmgr/detail/rollback.h"
 
 #include "platform/sys/errors.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/detail/disk.h"
 #include "recmgr/detail/lock_bytes.h"
 

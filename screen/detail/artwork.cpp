@@ -1,6 +1,6 @@
 #include "screen/detail/artwork.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/window.h"
 #include "screen/drawing.h"
 

@@ -1,9 +1,9 @@
 // What a window shows besides text: coloured and inverted areas, lines and boxes, and icons.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/cell_buffer.h"
-#include "screen/panel_format.h"
+#include "screen/panels.h"
 
 namespace kn::screen {
 

@@ -2,7 +2,7 @@
 // their minimum width, then stand closer with less room beside their captions, and only then are labels
 // shortened.
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "screen/buttons.h"
 #include "screen/detail/window.h"
 

@@ -1,6 +1,6 @@
 #include "screen/detail/button_set.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "screen/detail/procedures.h"
 #include "screen/detail/window.h"

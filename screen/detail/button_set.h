@@ -1,7 +1,7 @@
 // The push buttons of one window, and the bar on which a group of windows shows them.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 
 #include <string>
 #include <vector>

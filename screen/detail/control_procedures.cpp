@@ -8,8 +8,7 @@
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
 
-#include "platform/gui/windows/controls.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 using namespace kn::screen;
 

@@ -1,7 +1,7 @@
 // The input events that the window layer hands to message functions.
 #pragma once
 
-#include "screen/events.h"
+#include "screen/input.h"
 
 namespace kn::screen {
 

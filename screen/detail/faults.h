@@ -1,7 +1,7 @@
 // How the window layer ends the program on a fatal error.
 #pragma once
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/screen.h"
 
 namespace kn::screen {

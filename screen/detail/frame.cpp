@@ -1,8 +1,8 @@
 #include "screen/detail/frame.h"
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/internal/frames.h"
-#include "platform/gui/windows/painting.h"
 #include "screen/detail/pictures.h"
 #include "screen/detail/placement.h"
 #include "screen/detail/window_table.h"

@@ -1,8 +1,7 @@
 #include "screen/detail/help.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
-#include "platform/gui/windows/menus.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"

@@ -2,7 +2,7 @@
 // half the field's, or 10000 plus a button's id.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 
 namespace kn::screen {
 

@@ -1,7 +1,7 @@
 // The keys of the window layer: how a key or character message becomes an event of the active window.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 
 namespace kn::screen {
 

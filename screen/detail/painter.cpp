@@ -1,8 +1,8 @@
 #include "screen/detail/painter.h"
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/pictures.h"
 #include "screen/drawing.h"
 

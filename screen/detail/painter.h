@@ -1,7 +1,7 @@
 // Turning cells and artwork into pixels. All of these are for use inside WM_PAINT or WM_DRAWITEM.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "screen/choices.h"
 #include "screen/detail/window.h"
 

@@ -1,7 +1,7 @@
 #include "screen/detail/pictures.h"
 
 #include "platform/gui/resources.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/faults.h"
 
 namespace kn::screen {

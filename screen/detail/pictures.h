@@ -1,8 +1,8 @@
 // Icons and mouse cursors by resource number. One that is missing is fatal.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 
 namespace kn::screen {
 

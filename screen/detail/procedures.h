@@ -1,7 +1,7 @@
 // The procedures that stand before the controls of fields and buttons.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 
 namespace kn::screen {
 

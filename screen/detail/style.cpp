@@ -1,7 +1,7 @@
 #include "screen/detail/style.h"
 
-#include "platform/gui/drawing/fonts.h"
-#include "platform/gui/windows/metrics.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/faults.h"
 #include "screen/drawing.h"
 

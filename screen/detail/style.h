@@ -1,7 +1,7 @@
 // The look of the cells: their size, and the fonts and colours behind their flags and attributes.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/geometry.h"
 
 #include <optional>

@@ -4,17 +4,15 @@
 // pointer: whoever calls out keeps a reference, and looks afterwards at what became of them.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
-#include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/window.h"
-#include "platform/sys/bytes.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
+#include "platform/sys/text.h"
 #include "screen/detail/artwork.h"
 #include "screen/detail/button_set.h"
 #include "screen/detail/faults.h"
 #include "screen/detail/fields/field_list.h"
 #include "screen/detail/style.h"
 #include "screen/input.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 namespace kn::screen {

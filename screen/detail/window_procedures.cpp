@@ -1,7 +1,6 @@
 // The procedures of the layer's own windows: they turn the platform's messages into events.
 
-#include "platform/gui/windows/controls.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/activation.h"
 #include "screen/detail/caret.h"
 #include "screen/detail/dispatch.h"

@@ -9,7 +9,7 @@
 // destroyed.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,6 @@
 // value, read part by part until OK or Cancel.
 
 #include "formula/formula.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"

@@ -2,11 +2,10 @@
 // are joined strictly from left to right. Nothing here allocates: it runs for every record a report reads.
 
 #include "base/dates.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "select/detail/condition_set.h"
 #include "select/detail/range_state.h"
 #include "select/detail/texts.h"

@@ -3,8 +3,6 @@
 
 #include "datafile/xio.h"
 #include "formula/formula.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
 #include "platform/sys/text.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"

@@ -4,11 +4,11 @@
 
 #include "select/detail/condition_windows.h"
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
+#include "formula/formula.h"
+#include "platform/sys/text.h"
 #include "screen/fields.h"
 #include "select/detail/macro_rules.h"
 #include "select/detail/texts.h"
@@ -173,8 +173,20 @@ void ConditionSet::ReadFromStep()
     for (short n = 0; n < step.num_conditions; ++n) {
         xc_cond_def condition;
         xm_get_condition(task_, &condition);
-        Put(condition); // one that no longer resolves is dropped, as it always was
+        // Without it the set would choose more records than the step did: whoever runs the step is told.
+        if (!Put(condition))
+            notTaken_.push_back(NotTakenText(condition));
     }
+}
+
+std::string ConditionSet::NotTakenText(const xc_cond_def& condition)
+{
+    ConditionEntry entry = ConditionEntry::From(condition);
+    const bool leftKnown = Resolve(entry.left);
+    const bool rightKnown = entry.right.name[0] == '\0' || Resolve(entry.right);
+    std::string text = Text(entry, false, leftKnown, rightKnown);
+    ReleaseFormulas(entry);
+    return text;
 }
 
 TypeSlot ConditionSet::Find(short file, short recordType) const
@@ -332,38 +344,46 @@ bool ConditionSet::AlphaCondition(char* text, short size, bool detail)
             Append(out, "AND ");
         else if (entry.connector == Connector::Or)
             Append(out, "OR ");
-        auto operand = [&](const xc_operand_def& o) {
-            if (o.kind == OperandKind::Field) {
-                char description[kKeyDescriptionSize]{};
-                xio_fld_def field;
-                xio_get_fld_def(o.file, o.number, &field, kFull);
-                if (o.key_section != 0)
-                    xk_description(field.key_format, o.key_section, description);
-                Append(out, o.key_section != 0 ? std::string_view(description) : TextOf(field.description));
-                if (detail) {
-                    xio_rec_def type;
-                    xio_get_rec_def(o.file, o.record_type, &type, kFull);
-                    out += Format("(%s - %s)", o.application, std::string(TextOf(type.name)).c_str());
-                }
-                return;
-            }
-            Append(out, o.name);
-            if (detail && o.kind == OperandKind::Formula)
-                Append(out, "(Formula)");
-            else if (detail && o.kind == OperandKind::Caller)
-                Append(out, "(Prompt)");
-        };
-        operand(entry.left);
-        if (entry.op >= ConditionOperator::Equal && entry.op <= ConditionOperator::NotEqual)
-            Append(out, kOperatorTexts[entry.op - 1]);
-        if (entry.right.name[0] != '\0')
-            operand(entry.right);
-        else
-            Append(out, entry.valueText);
+        out += Text(entry, detail);
     }
     if (size > 0)
         CopyText({text, static_cast<size_t>(size)}, out);
     return !out.empty();
+}
+
+std::string ConditionSet::Text(const ConditionEntry& entry, bool detail, bool leftKnown,
+                               bool rightKnown) const
+{
+    std::string out;
+    auto operand = [&](const xc_operand_def& o, bool known) {
+        if (o.kind == OperandKind::Field && known) {
+            char description[kKeyDescriptionSize]{};
+            xio_fld_def field;
+            xio_get_fld_def(o.file, o.number, &field, kFull);
+            if (o.key_section != 0)
+                xk_description(field.key_format, o.key_section, description);
+            Append(out, o.key_section != 0 ? std::string_view(description) : TextOf(field.description));
+            if (detail) {
+                xio_rec_def type;
+                xio_get_rec_def(o.file, o.record_type, &type, kFull);
+                out += Format("(%s - %s)", o.application, std::string(TextOf(type.name)).c_str());
+            }
+            return;
+        }
+        Append(out, o.name);
+        if (detail && o.kind == OperandKind::Formula)
+            Append(out, "(Formula)");
+        else if (detail && o.kind == OperandKind::Caller)
+            Append(out, "(Prompt)");
+    };
+    operand(entry.left, leftKnown);
+    if (entry.op >= ConditionOperator::Equal && entry.op <= ConditionOperator::NotEqual)
+        Append(out, kOperatorTexts[entry.op - 1]);
+    if (entry.right.name[0] != '\0')
+        operand(entry.right, rightKnown);
+    else
+        Append(out, entry.valueText);
+    return out;
 }
 
 bool ConditionSet::Uses(short file, short recordType) const

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kn::select {
@@ -86,6 +87,8 @@ public:
     bool Changed() const { return changed_; }
     void ChangeCallbacks(const xc_init_def& init);
     const std::vector<ConditionEntry>& Entries() const { return entries_; }
+    // The conditions of the macro step that could not be put, in their text form.
+    const std::vector<std::string>& NotTaken() const { return notTaken_; }
 
     bool Meets(short file, short recordType, bool skipUnlinked, bool readRelated);
 
@@ -102,6 +105,10 @@ private:
     void ListRecordTypes(const xc_init_def& init);
     bool Link(int fileSlot, int typeSlot);
     void ReadFromStep();
+    std::string NotTakenText(const xc_cond_def& condition);
+    // An operand that is not known is shown by its name.
+    std::string Text(const ConditionEntry& entry, bool detail, bool leftKnown = true,
+                     bool rightKnown = true) const;
 
     bool Resolve(xc_operand_def& operand);
     bool ResolveField(xc_operand_def& operand) const;
@@ -136,6 +143,7 @@ private:
     bool mainListed_ = false;
     bool changed_ = false;
     std::vector<ConditionEntry> entries_;
+    std::vector<std::string> notTaken_;
     size_t readPosition_ = 0;
     short atHandFile_ = 0;
     short atHandType_ = 0;

@@ -1,20 +1,16 @@
 // The value part of the Add/Change Condition window: a field of the left side's type, or the right side's
 // item, and the literal that it gives.
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
-#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/key_fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"

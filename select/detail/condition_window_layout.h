@@ -2,7 +2,7 @@
 // value type is told apart.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "select/detail/texts.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // set in its answer.
 #pragma once
 
-#include "screen/read.h"
+#include "screen/input.h"
 #include "screen/window.h"
 #include "select/detail/condition_set.h"
 

@@ -2,7 +2,7 @@
 #include "select/file_pickers.h"
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"
@@ -11,8 +11,8 @@
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/window_data.h"
 

@@ -4,8 +4,8 @@
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
 

@@ -1,9 +1,8 @@
 // Formula groups: the public formulas and those of each application, kept to the formulas whose data files
 // the list offers, and brought up to date when a formula is saved or removed.
-#include "base/abort.h"
+#include "base/errors.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "screen/window.h"

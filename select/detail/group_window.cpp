@@ -3,7 +3,7 @@
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/read.h"
+#include "screen/input.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
 

@@ -1,8 +1,8 @@
 // Groups: making them from data files, the system fields or the caller, loading their fields in two
 // steps, and taking them out again.
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

@@ -1,10 +1,8 @@
 // The Item Value window: the right side of a condition picked from the same groups as the left, of the same
 // type.
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "formula/formula.h"
-#include "formula/store.h"
-#include "platform/sys/cstring.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"

@@ -1,9 +1,9 @@
 #include "select/detail/key_block.h"
 
 #include "base/dates.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/xio.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "select/detail/texts.h"
 
 #include <algorithm>

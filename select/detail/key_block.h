@@ -1,10 +1,10 @@
 // Key blocks: the values of a key's fields, each in its storage length, one after the other. A text is
 // NUL-padded (and has no NUL at full length), a yes/no is one signed byte, a date three and a time four
 // 16-bit words, and a number an unsigned byte, a signed 16- or 32-bit integer or a double by its length.
-// Blocks are unaligned: every access goes through platform/sys/bytes.h.
+// Blocks are unaligned: every access goes through platform/sys/text.h.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,5 @@
 // The table of picker lists, and the life of one.
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/internal/handle_table.h"
 #include "datafile/xio.h"
 #include "resources/messages/select.h"

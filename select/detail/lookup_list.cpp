@@ -3,14 +3,13 @@
 
 #include "select/detail/lookup_list.h"
 
-#include "base/abort.h"
 #include "base/dates.h"
+#include "base/errors.h"
 #include "base/text_utilities.h"
-#include "base/values/display.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "select/conditions.h"
 #include "select/detail/lookup_values.h"

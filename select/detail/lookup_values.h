@@ -2,7 +2,7 @@
 // which display value counts as empty.
 #pragma once
 
-#include "base/values/display.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 #include "select/detail/texts.h"
 

@@ -1,7 +1,7 @@
 // When a set takes its contents from the current macro step, and when it gives them back.
 #pragma once
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
 

@@ -3,7 +3,6 @@
 // to the records under it. The tree is changed in place; Cancel puts back the copy taken when the window
 // opened.
 
-#include "base/abbreviate.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"

@@ -1,10 +1,10 @@
 #include "select/detail/range_set.h"
 
-#include "base/abbreviate.h"
-#include "base/abort.h"
-#include "base/values/display.h"
+#include "base/errors.h"
+#include "base/text_utilities.h"
+#include "base/values.h"
 #include "datafile/xio.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "select/detail/macro_rules.h"
 
@@ -187,7 +187,12 @@ void RangeSet::TakeFromStep()
     for (short n = 0; n < step.num_ranges; ++n) {
         xr_range_def range;
         xm_get_range(task_, &range);
-        PutRange(range);
+        // Without it the set would choose other records than the step did: whoever runs the step is told.
+        if (!PutRange(range)) {
+            char from[256]{}, to[256]{};
+            AlphaRange(range, from, to);
+            notTaken_.push_back(Format("%s to %s", from, to));
+        }
     }
 }
 

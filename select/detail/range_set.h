@@ -82,6 +82,8 @@ public:
     void GetField(const uint8_t* block, short field, x_value_def& value) const;
     void PutField(uint8_t* block, short field, const x_value_def& value) const;
     void AlphaRange(const xr_range_def& range, char* from, char* to);
+    // The ranges of the macro step that could not be put, as "from to to".
+    const std::vector<std::string>& NotTaken() const { return notTaken_; }
 
     // Ends the set's walk in the macro step of its task.
     void StoreInStep();
@@ -158,6 +160,7 @@ private:
     bool startPending_ = false;
     bool windowActive_ = false;
     bool changed_ = false;
+    std::vector<std::string> notTaken_;
     std::unique_ptr<RangeNode> root_;
     std::unique_ptr<RangeNode> saved_;
     xio_rec_def recordDefinition_{};

@@ -1,5 +1,5 @@
 // Reading a picker list as one reads a window, showing and hiding it, and its primary record.
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "datafile/xio.h"
 #include "resources/messages/select.h"
 #include "screen/buttons.h"

@@ -1,11 +1,11 @@
 // The record-source prompt: which field of the primary record finds another group's record.
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/read.h"
+#include "screen/input.h"
 #include "screen/window.h"
 #include "select/detail/picker.h"
 

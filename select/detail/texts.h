@@ -1,7 +1,7 @@
 // Texts as record selection compares and stores them.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "platform/sys/text.h"
 
 #include <span>

@@ -1,6 +1,6 @@
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "appframe/task_manager.h"
-#include "folders/security/login.h"
+#include "folders/security.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"
 #include "tests/background/probe.h"

@@ -2,10 +2,10 @@
 // program of its own without a display.
 #pragma once
 
-#include "base/path.h"
+#include "base/files.h"
 #include "base/preferences.h"
 #include "folders/control.h"
-#include "folders/security/operator_file.h"
+#include "folders/security.h"
 #include "platform/sys/registry.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"

@@ -1,6 +1,6 @@
 #include "appframe/task_manager.h"
-#include "base/path.h"
-#include "platform/sys/file.h"
+#include "base/files.h"
+#include "platform/sys/files.h"
 #include "platform/sys/mutexes.h"
 #include "tests/background/task_manager.h"
 #include "tests/support/application.h"

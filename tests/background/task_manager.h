@@ -3,8 +3,8 @@
 
 #include "appframe/taskfile/message.h"
 #include "platform/sys/internal/threads.h"
-#include "platform/sys/mailslots.h"
 #include "platform/sys/mutexes.h"
+#include "platform/sys/processes.h"
 
 #include <functional>
 #include <optional>

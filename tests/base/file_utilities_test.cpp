@@ -1,6 +1,5 @@
 #include "base/bit_fields.h"
-#include "base/file_utilities.h"
-#include "base/universal_name.h"
+#include "base/files.h"
 #include "platform/sys/registry.h"
 #include "tests/support/application.h"
 

@@ -1,5 +1,5 @@
 #include "base/preferences.h"
-#include "base/values/value_def.h"
+#include "base/values.h"
 #include "platform/sys/registry.h"
 #include "tests/support/application.h"
 

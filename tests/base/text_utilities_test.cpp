@@ -1,4 +1,3 @@
-#include "base/abbreviate.h"
 #include "base/text_utilities.h"
 #include "platform/sys/text.h"
 

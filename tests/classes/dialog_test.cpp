@@ -1,4 +1,4 @@
-#include "platform/gui/classes/property_sheet.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
 #include "tests/windows/fixture.h"
 

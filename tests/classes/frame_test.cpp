@@ -1,7 +1,4 @@
-#include "platform/gui/classes/frame.h"
-#include "platform/gui/classes/status_bar.h"
-#include "platform/gui/classes/tool_bar.h"
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
 #include "tests/windows/fixture.h"
 

@@ -1,5 +1,5 @@
-#include "appframe/action.h"
-#include "appframe/macros/step.h"
+#include "appframe/command.h"
+#include "appframe/macros.h"
 #include "base/counted_ptr.h"
 #include "base/preferences.h"
 #include "tests/support/application.h"

@@ -1,11 +1,10 @@
 #include "appframe/task_manager.h"
-#include "composition/commands/builtin_tasks.h"
+#include "composition/commands.h"
 #include "composition/commands/detail/standard_actions.h"
-#include "folders/security/operator.h"
-#include "folders/security/operator_file.h"
-#include "platform/gui/classes/tool_bar.h"
+#include "folders/security.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/mutexes.h"
-#include "print/device/printer_id.h"
+#include "print/device.h"
 #include "tests/frame/fixture.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/internal/file_block.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"

@@ -1,4 +1,4 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/detail/sections.h"
 #include "datafile/marks.h"
 #include "platform/sys/detail/faults.h"

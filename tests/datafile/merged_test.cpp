@@ -1,4 +1,4 @@
-#include "datafile/access/attachments.h"
+#include "datafile/access.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/merged_set.h"
 

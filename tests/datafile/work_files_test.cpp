@@ -1,5 +1,4 @@
 #include "datafile/internal/work_files.h"
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "tests/datafile/master_file.h"
 #include "tests/support/child.h"

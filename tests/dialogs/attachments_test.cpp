@@ -1,11 +1,8 @@
 // The attachments dialog over a real record: stamped notes, linked files, drops, locks and the modes.
 
 #include "base/preferences.h"
-#include "base/values/date_value.h"
-#include "base/values/simple_values.h"
-#include "datafile/access/attachments.h"
-#include "datafile/access/cursor.h"
-#include "datafile/access/files.h"
+#include "base/values.h"
+#include "datafile/access.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "folders/control.h"
 #include "platform/gui/classes/internal/file_dialogs.h"

@@ -1,10 +1,10 @@
 // The button that paints itself, with the pictures of the library's move buttons.
 
-#include "appframe/dialogs/bitmap_button.h"
-#include "platform/gui/drawing/pictures.h"
+#include "appframe/dialogs.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/resources.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
-#include "platform/gui/windows/painting.h"
 #include "platform/sys/text.h"
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"

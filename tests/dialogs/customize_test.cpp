@@ -3,7 +3,7 @@
 #include "appframe/frame/internal/split_list.h"
 #include "composition/customize/customize.h"
 #include "composition/customize/detail/customize_pages.h"
-#include "platform/gui/drawing/pictures.h"
+#include "platform/gui/drawing.h"
 #include "screen/layer.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"

@@ -2,8 +2,8 @@
 // owner's help.
 
 #include "dialogs/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
-#include "platform/gui/windows/queue.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/windows/fixture.h"

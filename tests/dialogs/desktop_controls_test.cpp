@@ -1,10 +1,8 @@
 // The library's edit control under a user's hands on a real X server: accented letters and a held spin arrow.
 
-#include "base/formatters/alpha_formatters.h"
-#include "base/formatters/date_formatters.h"
-#include "base/formatters/number_formatter.h"
+#include "base/formatters.h"
 #include "dialogs/controls.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/photograph.h"

@@ -1,11 +1,11 @@
 // A drag from another program, over a real X server: files come as DOS paths, and a folder refuses the drag,
 // on a plain target and on the attachment icon of a window.
 
-#include "datafile/access/attachments.h"
+#include "datafile/access.h"
 #include "dialogs/attachments_dialog.h"
 #include "dialogs/drop_target.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/drag_drop.h"
-#include "platform/gui/windows/queue.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "screen/drawing.h"

@@ -1,10 +1,10 @@
 // Drops from other programs: what a target accepts, and attaching what lands on a record's icon.
 
-#include "datafile/access/attachments.h"
+#include "datafile/access.h"
 #include "dialogs/drop_target.h"
 #include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/sys/detail/faults.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"

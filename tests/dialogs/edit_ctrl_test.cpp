@@ -1,11 +1,9 @@
 // The formatter-driven edit control, its spin buddy and the menus of the control family.
 
-#include "base/formatters/alpha_formatters.h"
-#include "base/formatters/date_formatters.h"
-#include "base/formatters/number_formatter.h"
+#include "base/formatters.h"
 #include "dialogs/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
-#include "platform/gui/windows/keys.h"
 #include "screen/input.h"
 #include "tests/support/application.h"
 #include "tests/windows/fixture.h"

@@ -1,4 +1,4 @@
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "tests/dialogs/fixture.h"
 
 #include <gmock/gmock.h>

@@ -6,7 +6,7 @@
 //   exb  Batch      fixed names after its codes Open and Closed, in C:\Books\Batches
 #pragma once
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "base/version.h"
 #include "datafile/file_choice.h"
 #include "datafile/knio.h"

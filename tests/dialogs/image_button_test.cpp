@@ -2,9 +2,9 @@
 // it only looks disabled.
 
 #include "dialogs/detail/image_button.h"
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"

@@ -1,7 +1,7 @@
 // The list control over the platform's list view: its views, sorting, numbering and stored settings.
 
 #include "base/preferences.h"
-#include "dialogs/list_ctrl.h"
+#include "dialogs/controls.h"
 #include "tests/support/photograph.h"
 #include "tests/windows/fixture.h"
 

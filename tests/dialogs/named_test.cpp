@@ -1,6 +1,5 @@
 #include "dialogs/internal/file_dialogs.h"
-#include "folders/security/login.h"
-#include "folders/security/operator_file.h"
+#include "folders/security.h"
 #include "platform/sys/files.h"
 #include "tests/dialogs/fixture.h"
 

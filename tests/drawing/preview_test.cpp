@@ -1,8 +1,8 @@
 // Pages in windows, and the dialogs of printing.
 
 #include "platform/gui/classes/internal/print_dialogs.h"
-#include "platform/gui/drawing/page.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 #include "tests/windows/fixture.h"
 
 #include <random>

@@ -3,9 +3,9 @@
 
 #include "customers_app.h"
 
-#include "platform/gui/classes/wnd.h"
-#include "platform/gui/drawing/printers.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/frames.h"
 #include "platform/sys/paths.h"
 #include "tests/support/child.h"

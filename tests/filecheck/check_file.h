@@ -3,12 +3,12 @@
 #pragma once
 
 #include "appframe/application.h"
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
-#include "filecheck/check_run.h"
-#include "folders/security/operator.h"
+#include "filecheck/check.h"
+#include "folders/security.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

@@ -1,6 +1,6 @@
 #include "datafile/dictionary.h"
-#include "filecheck/dictionary_check.h"
-#include "folders/security/scrambler.h"
+#include "filecheck/check.h"
+#include "folders/security.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "recmgr/file_format.h"

@@ -1,8 +1,7 @@
 #include "filecheck/check_task.h"
-#include "filecheck/key_update.h"
 #include "filecheck/upgrade.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/test_driver.h"
-#include "platform/gui/windows/message_box.h"
 #include "tests/filecheck/check_file.h"
 #include "tests/support/application.h"
 

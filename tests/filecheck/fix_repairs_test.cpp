@@ -1,12 +1,12 @@
 // What a fix mends on its way: a dictionary remade from the dictionary file, records whose segment chains
 // broke, and headers carried by field name into a new layout.
 
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/marks.h"
-#include "filecheck/initial_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"

@@ -1,9 +1,9 @@
 // The fix of a data file: what it keeps, what it lists, and that the original is never lost on the way.
 
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
-#include "filecheck/dictionary_check.h"
+#include "filecheck/check.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"

@@ -1,11 +1,9 @@
 // The report of a check, printed to a text file or a PDF and read back.
 #pragma once
 
-#include "filecheck/report_writer.h"
+#include "filecheck/report.h"
 #include "folders/control.h"
-#include "folders/control_records.h"
-#include "print/jobs/job.h"
-#include "print/jobs/printer.h"
+#include "print/jobs.h"
 #include "tests/filecheck/check_file.h"
 #include "tests/support/pdf.h"
 

@@ -1,4 +1,4 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "tests/filecheck/report.h"
 
 #include <gmock/gmock.h>

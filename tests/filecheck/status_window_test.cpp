@@ -1,7 +1,7 @@
 #include "datafile/status.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/upgrade.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/text.h"
 #include "tests/screen/fixture.h"

@@ -1,4 +1,4 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "folders/catalogue.h"
 #include "folders/detail/description_rows.h"
 #include "folders/field_table.h"

@@ -3,7 +3,7 @@
 #include "folders/custom_descriptions.h"
 #include "folders/detail/folder_windows.h"
 #include "folders/field_table.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/screen/fixture.h"
 

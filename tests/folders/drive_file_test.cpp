@@ -1,9 +1,8 @@
-#include "appframe/macros/step.h"
-#include "base/path.h"
-#include "folders/folder_list.h"
-#include "folders/select_folder.h"
+#include "appframe/macros.h"
+#include "base/files.h"
+#include "folders/data_folders.h"
 #include "platform/sys/detail/faults.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "tests/support/application.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "folders/installation.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"

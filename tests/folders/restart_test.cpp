@@ -1,12 +1,10 @@
 // What a data folder keeps from one run of a program to the next: each run is a process of its own.
 
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
-#include "folders/folder_list.h"
-#include "folders/folder_tasks.h"
 #include "folders/interface_setup.h"
-#include "folders/security/operator_file.h"
-#include "folders/select_folder.h"
+#include "folders/security.h"
 #include "tests/screen/fixture.h"
 
 #include <sys/stat.h>

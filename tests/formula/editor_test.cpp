@@ -1,6 +1,6 @@
 // The formula editor: where its text wraps, where the cursor goes, and what its edits leave behind.
 #include "composition/formula_setup/detail/editor.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "screen/drawing.h"
 #include "screen/layer.h"
 #include "screen/window.h"

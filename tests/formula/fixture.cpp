@@ -51,7 +51,7 @@ constexpr char kDictionary[] = R"(dictionary TS M 1.0.0 Ledger
       field STORY  Story         alpha 200 long
     record invoice number id=2
       field CUST   Customer      alpha 4 key
-      field NUMBER Number        numeric 4 key
+      field NUMBER Number        numeric 3 signed key
       field JOB    Job           alpha 5 format=16
       field AMOUNT Amount        numeric 8 decimals=2 signed
       field RATE   Discount      numeric 5 decimals=2 percent

@@ -4,9 +4,8 @@
 //     formula [notes]    [item]                [system 1]                    [ZZ 1] a library function
 #pragma once
 
-#include "formula/accumulation.h"
 #include "formula/detail/compiler/compiler.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 #include "tests/support/data_file.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/values/display.h"
+#include "base/values.h"
 #include "formula/detail/store/stored_formula.h"
 #include "tests/formula/fixture.h"
 
@@ -249,6 +249,10 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([NAME], 'ABCDE')", ""},
            {"LOOKUP([AMOUNT], [CUST], 2) + [AMOUNT]", "17.5"},
            {"LOOKUP([SINCE], 'A', 'Abel', 1234.56, 10, 0, 20, 'large', 13199)", "1999-01-31"}});
+
+    // The minus of a signed key takes none of its digits.
+    ledger->Add(kInvoice, {{"CUST", "C"}, {"NUMBER", "-999"}, {"AMOUNT", "700"}});
+    Check({{"LOOKUP([AMOUNT], 'C', -999)", "7"}, {"LOOKUP([AMOUNT], 'C', -1999)", "0"}});
 }
 
 TEST_F(Language, ResultShapes)

@@ -1,6 +1,6 @@
 #include "datafile/file_choice.h"
 #include "platform/sys/detail/faults.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "screen/message_box.h"
 #include "tests/formula/fixture.h"

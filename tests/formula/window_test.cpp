@@ -1,4 +1,4 @@
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/layer.h"
 #include "screen/panels.h"

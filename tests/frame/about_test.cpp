@@ -1,4 +1,4 @@
-#include "appframe/frame/mdi_child.h"
+#include "appframe/frame.h"
 #include "base/version_text.h"
 #include "composition/about.h"
 #include "screen/choices.h"

@@ -1,4 +1,4 @@
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "tests/support/application.h"

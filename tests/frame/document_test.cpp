@@ -1,5 +1,5 @@
 #include "appframe/document_task.h"
-#include "appframe/frame/mdi_child.h"
+#include "appframe/frame.h"
 #include "platform/gui/windows/internal/frames.h"
 #include "tests/frame/fixture.h"
 

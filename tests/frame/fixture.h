@@ -1,8 +1,8 @@
 // An application with a frame, and commands that note when they run.
 #pragma once
 
-#include "appframe/action.h"
-#include "appframe/frame/app_frame.h"
+#include "appframe/command.h"
+#include "appframe/frame.h"
 #include "base/preferences.h"
 #include "platform/gui/resources.h"
 #include "tests/support/application.h"

@@ -1,5 +1,5 @@
+#include "appframe/frame.h"
 #include "appframe/frame/internal/split_list.h"
-#include "appframe/frame/menus.h"
 #include "tests/frame/fixture.h"
 
 namespace kn::test {

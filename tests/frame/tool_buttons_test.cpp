@@ -1,5 +1,4 @@
-#include "appframe/frame/choice_tool_buttons.h"
-#include "appframe/frame/window_state.h"
+#include "appframe/frame.h"
 #include "tests/frame/fixture.h"
 
 namespace kn::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sys/libraries.h"
+#include "platform/sys/processes.h"
 
 #include <stdexcept>
 

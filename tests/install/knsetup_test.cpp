@@ -1,4 +1,5 @@
 #include "folders/catalogue.h"
+#include "folders/data_folders.h"
 #include "folders/field_table.h"
 #include "install/knsetup/knsetup.h"
 #include "platform/sys/detail/faults.h"
@@ -92,6 +93,24 @@ TEST_F(Knsetup, LargeCataloguesKeepEveryLine)
     PutFile(kMisc + "kn.fld", lines);
     Merge();
     EXPECT_EQ(Contents(kMisc + "kn.fld"), FieldLine(20, "GL", list_) + lines);
+}
+
+// A list edited by hand may lack its last line break, and an install may be run again.
+TEST_F(Knsetup, AFolderAddedToTheListIsListedOnceOnItsOwnLine)
+{
+    using Folders = std::vector<std::string>;
+    const std::string added = "\\Books\\Zo\xEB M\xFCller", inCapitals = "\\BOOKS\\ZO\xCB M\xDCLLER";
+    for (const auto& [before, listed] :
+         {std::pair<std::string, Folders>{"", {added}},
+          {"\\ACCT\\CO1\r\n", {R"(\ACCT\CO1)", added}},
+          {"\\ACCT\\CO1", {R"(\ACCT\CO1)", added}},
+          {"\\ACCT\\CO1\r\n\\ACCT\\CO2", {R"(\ACCT\CO1)", R"(\ACCT\CO2)", added}},
+          {inCapitals + "\r\n\\ACCT\\CO1", {inCapitals, R"(\ACCT\CO1)"}}}) {
+        PutFile(kMisc + "kn.dir", before);
+        for (int run = 1; run <= 2; ++run)
+            KNSETUP(KND_WriteKNDIR)((kMisc + "kn.dir").c_str(), added.c_str());
+        EXPECT_EQ(ListedFolders(), listed) << before;
+    }
 }
 
 TEST_F(Knsetup, SmallServices)

@@ -1,5 +1,5 @@
 #include "install/linkfold/linkfold.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/shell_link.h"

@@ -2,10 +2,9 @@
 // refused with their message and stay as they were.
 
 #include "appframe/macros/internal/state.h"
-#include "base/file_utilities.h"
-#include "base/path.h"
-#include "platform/sys/bytes.h"
+#include "base/files.h"
 #include "platform/sys/detail/faults.h"
+#include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
 #include "tests/windows/fixture.h"
 

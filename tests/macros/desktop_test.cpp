@@ -1,9 +1,9 @@
 // The Macros window on a desktop of its own, driven by the keyboard through the X server as a user would.
 
-#include "appframe/frame/app_frame.h"
-#include "composition/macros_window.h"
-#include "folders/security/operator_file.h"
-#include "platform/gui/windows/queue.h"
+#include "appframe/frame.h"
+#include "composition/macros.h"
+#include "folders/security.h"
+#include "platform/gui/windows.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/frame/fixture.h"

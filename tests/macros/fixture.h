@@ -1,8 +1,7 @@
 // A test application with an installed system, and the macro state of a fresh process.
 #pragma once
 
-#include "appframe/macros/macro_file.h"
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "base/messages.h"
 #include "tests/support/application.h"
 

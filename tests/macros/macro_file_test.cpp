@@ -1,5 +1,5 @@
 #include "appframe/macros/internal/state.h"
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"
 

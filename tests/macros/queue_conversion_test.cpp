@@ -2,11 +2,10 @@
 // lines of their report; damaged ones give their code and stay as they were.
 
 #include "appframe/macros/internal/state.h"
-#include "base/file_utilities.h"
-#include "base/path.h"
-#include "composition/macros/queue_conversion.h"
-#include "platform/sys/bytes.h"
+#include "base/files.h"
+#include "composition/macros.h"
 #include "platform/sys/files.h"
+#include "platform/sys/text.h"
 #include "tests/macros/fixture.h"
 #include "tests/windows/fixture.h"
 

@@ -1,7 +1,8 @@
 #include "appframe/macros/internal/state.h"
-#include "base/file_utilities.h"
-#include "composition/macros/replay.h"
-#include "folders/security/operator_file.h"
+#include "base/files.h"
+#include "composition/macros.h"
+#include "folders/security.h"
+#include "screen/drawing.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/window.h"
@@ -135,14 +136,16 @@ TEST_F(Recording, StepsAreRecordedInsertedChangedDeletedSavedAndPlayed)
 }
 
 // Steps of one application that ask for a date of the same name are asked once; another application's
-// step is asked for its own.
+// step is asked for its own. The window names the date with its first letter in capitals, accents and all.
 TEST_F(Recording, ADateGivenAtRunTimeIsAskedOnceForTheStepsThatShareIt)
 {
     new AmountTask("Invoices", 3010, played);
     const auto add = [&](const char* application) {
         xm_step_def step = NewStep("Invoices", 3010, application);
         step.ask_date = 1;
-        CopyText(step.date_name, "period end");
+        CopyText(step.date_name, "\xE9"
+                                 "ch\xE9"
+                                 "ance"); // in the code page
         step.date = {1, 1, 2020};
         xm_put_step(0, &step);
         const int32_t amount = 7;
@@ -155,9 +158,19 @@ TEST_F(Recording, ADateGivenAtRunTimeIsAskedOnceForTheStepsThatShareIt)
     add("EX");
     xpref_put_string(PrefStore::General, "General", "Date Style", "1");
     xd_read_date_format();
-    user.Type("12-31-26{F2}");
-    user.Type("1-15-27{F2}");
+    std::vector<std::string> labels;
+    for (const char* date : {"12-31-26{F2}", "1-15-27{F2}"})
+        user.Then([&, date] {
+            char label[14] = {}; // as long as the name and " date"
+            xw_get_alpha(xw_active_window(), 2, 3, sizeof label - 1, label);
+            labels.emplace_back(label);
+            user.Type(date);
+        });
     ASSERT_EQ(xm_process_macro(&macro, 0), 1);
+    const std::string label = "\xC9"
+                              "ch\xE9"
+                              "ance date";
+    EXPECT_THAT(labels, ElementsAre(label, label));
     xm_read_steps(macro.working_file, macro.offsets);
     std::vector<std::string> dates;
     for (short index = 0; index < xm_step_count(); ++index) {

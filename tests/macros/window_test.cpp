@@ -2,18 +2,18 @@
 // the macro saved, opened again, printed and deleted.
 
 #include "appframe/macros/internal/state.h"
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "composition/commands/detail/standard_actions.h"
-#include "composition/macros/replay.h"
-#include "composition/macros_window.h"
-#include "folders/security/operator_file.h"
+#include "composition/macros.h"
+#include "folders/control.h"
+#include "folders/security.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
-#include "platform/gui/drawing/printers.h"
+#include "platform/gui/drawing.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/jobs/job.h"
-#include "print/jobs/printer.h"
+#include "print/jobs.h"
 #include "screen/choices.h"
 #include "screen/layer.h"
 #include "screen/panels.h"
@@ -483,6 +483,23 @@ TEST_F(MacrosWindow, ViewLogPrintsTheMacrosLog)
     EXPECT_THAT(Contents(R"(C:\log.txt)"), HasSubstr("Step 2 Payments ended"));
     EXPECT_EQ(std::string(std::string_view(task->Name())), name);
     EXPECT_EQ(task->Status(), knTask::Running) << "the window stays open";
+}
+
+// View Log is offered as soon as a run has left the macro's log, also the log of a macro not saved yet.
+TEST_F(MacrosWindow, ViewLogIsOfferedOnceTheRunHasLeftItsLog)
+{
+    const xc_file_def macros{.kind = "MAC", .directory = R"(C:\Macros)"};
+    xc_put_file_control_def(&macros);
+    CreateFolders(R"(C:\Macros)");
+    for (auto [name, log] : {std::pair{kSaved, R"(C:\Books.log)"}, {"", R"(C:\Macros\Untitled.log)"}}) {
+        xm_set_macro_name(name);
+        xm_macros_message(window, InputEvent::Timer, 0, 0, 0, 0, 0);
+        EXPECT_FALSE(Enabled("View Log")) << log;
+        PutFile(log, "Macro terminated\r\n");
+        xm_macros_message(window, InputEvent::Timer, 0, 0, 0, 0, 0);
+        EXPECT_TRUE(Enabled("View Log")) << log;
+        DeleteFile(log);
+    }
 }
 
 } // namespace

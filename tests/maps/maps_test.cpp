@@ -1,7 +1,6 @@
-#include "base/path.h"
+#include "base/files.h"
 #include "folders/field_table.h"
-#include "folders/maps/report_map.h"
-#include "folders/maps/task_map.h"
+#include "folders/maps.h"
 #include "tests/support/root.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # usage: check_headers.sh <build folder>
 # Every header that the installation holds includes only headers that it holds too: none from a detail/ or
-# internal/ folder, and none that stays in the source tree.
+# internal/ folder, and none that stays in the source tree. And it holds no more headers than an application
+# can take in: what it needs beyond that is joined into the header of its family, or kept inside kncore.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -10,6 +11,12 @@ cmake --install "$1" --prefix "$work/prefix" >/dev/null
 include=$work/prefix/include/kncore
 test -d "$include"
 status=0
+most_headers=130
+count=$(find "$include" -name '*.h' | wc -l)
+if ((count > most_headers)); then
+    echo "the installation lays out $count headers, more than $most_headers" >&2
+    status=1
+fi
 # The headers of detail/ and internal/ are kncore's own.
 if [[ -n $(find "$include" -type d \( -name detail -o -name internal \) -print -quit) ]]; then
     echo "the installation holds a detail/ or internal/ folder" >&2

@@ -25,7 +25,7 @@ lay_out "$work/clean" \
     'base/detail/impl.h=' 'base/internal/hooks.h=' \
     'base/log.cpp=#include "base/log.h"\n#include "detail/impl.h"\n# include \\\n  "base/detail/impl.h"' \
     'screen/window.h=#include <base/log.h>\n#include "base/internal/hooks.h"\n#include "../base/log.h"' \
-    'install/setup.cpp=#include "platform/sys/file.h"' \
+    'install/setup.cpp=#include "platform/sys/files.h"' \
     'examples/app/app.h=' 'examples/app/main.cpp=#include "app.h"\n#include "screen/window.h"' \
     'tests/base/log_test.cpp=#include "base/detail/impl.h"\n#include "composition/start.h"\n#include "app.h"' \
     'bench/log_bench.cpp=#include "base/detail/impl.h"' 'build/generated.cpp=#include "tests/x.h"' \
@@ -45,7 +45,7 @@ grep -qxF "$expected" <<<"$found" || {
 # Each row: the finding that the check must print, then the files of the tree that holds it.
 cases=(
     'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=#include "screen/window.h"'
-    'recmgr/beside.cpp:2 includes base/log.h: base lies beside recmgr|recmgr/beside.cpp=#include "platform/sys/file.h"\n#include "base/log.h"'
+    'recmgr/beside.cpp:2 includes base/log.h: base lies beside recmgr|recmgr/beside.cpp=#include "platform/sys/files.h"\n#include "base/log.h"'
     'install/setup.cpp:1 includes base/log.h: install may include only platform/sys platform/gui|install/setup.cpp=#include "base/log.h"'
     'base/up.cpp:1 includes tests/support/root.h, which lies outside the library|base/up.cpp=#include "tests/support/root.h"'
     'formula/scan.cpp:1 includes ../select/ranges.h (select/ranges.h): select lies above formula|formula/scan.cpp=#include "../select/ranges.h"'
@@ -60,7 +60,7 @@ cases=(
     'base/up.c:1 includes screen/window.h: screen lies above base|base/up.c=#include "screen/window.h"'
     'base/up.ipp:1 includes screen/window.h: screen lies above base|base/up.ipp=#include "screen/window.h"'
     'reports/ has source files but no place in the order|reports/x.cpp=#include "composition/start.h"'
-    'platform/net/ has source files but no place in the order|platform/net/socket.cpp=#include "platform/sys/file.h"'
+    'platform/net/ has source files but no place in the order|platform/net/socket.cpp=#include "platform/sys/files.h"'
     'select/scan.cpp:1 includes formula/detail/compiled.h: a detail/ header of formula is that folder'\''s alone|select/scan.cpp=#include "formula/detail/compiled.h"'
     'examples/app/main.cpp:1 includes base/internal/hooks.h: an application includes only what is installed|examples/app/main.cpp=#include "base/internal/hooks.h"'
     'tools/compiler.cpp:1 includes screen/detail/fields.h: an application includes only what is installed|tools/compiler.cpp=#include "screen/detail/fields.h"'

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "folders/control.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
-#include "print/jobs/job.h"
-#include "print/report/position.h"
-#include "print/report/report.h"
+#include "print/jobs.h"
+#include "print/report.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"

@@ -1,9 +1,8 @@
 // Fonts, and the preferences for font and printer.
 
 #include "base/preferences.h"
-#include "platform/gui/windows/message_box.h"
-#include "print/fonts/job_fonts.h"
-#include "print/fonts/matching.h"
+#include "platform/gui/windows.h"
+#include "print/fonts.h"
 #include "tests/print/fixture.h"
 
 namespace kn::test {

@@ -2,13 +2,13 @@
 // played on the same destination, also while another printout holds the numbers of its jobs; the window
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
-#include "appframe/macros/step.h"
-#include "base/path.h"
-#include "platform/gui/drawing/printers.h"
+#include "appframe/macros.h"
+#include "base/files.h"
+#include "platform/gui/drawing.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"
 #include "print/hub/hub.h"
-#include "print/jobs/services.h"
+#include "print/jobs.h"
 #include "print/printer_info.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
@@ -306,6 +306,118 @@ TEST_F(Hub, ARecordedSelectionAndPageArePlayedAsChosen)
     EXPECT_EQ(xh_process_hub(&hub), 0);
     EXPECT_EQ(calls.printed, 3);
     expectPlayed("in the background");
+}
+
+// A selection recorded in a step, played after the ledger's dictionary lost the condition's field or with a
+// printout that no longer has the range's level: played without it the step would print every entry, so it
+// says what it cannot use, prints nothing and fails, in a played macro and in the background. Changing the
+// step, the user is told before the window's OK records the selection without it.
+TEST_F(Hub, AStepWhoseSelectionNoLongerAppliesPrintsNothingAndFails)
+{
+    user.AcknowledgeBoxes();
+    const auto ledger = [](const char* path, bool withAmount) {
+        InstallDictionary("tsl", Format(R"(dictionary TS L 1.0.0 Ledger
+        record entry id=1
+          field CODE   Code   alpha 6 key
+          field LINE   Line   numeric 4 key
+          field NOTE   Note   alpha 20
+          %s)",
+                                        withAmount ? "field AMOUNT Amount numeric 8 decimals=2 signed" : ""));
+        return DataFile::Create(path, "tsl");
+    };
+    const auto definition = [&](xp_setup_def* setup, short file, const char* levels) {
+        xh_hub_def hub = LedgerConditions(Definition({setup}), file);
+        hub.range_file = file;
+        CopyText(hub.range_fields, "CODE");
+        CopyText(hub.range_prompts, levels);
+        return hub;
+    };
+    const struct {
+        const char* how;
+        bool withAmount;
+        const char* levels;
+        const char* told;
+        const char* what;
+    } cases[] = {
+        {"the field gone", false, "-", "Condition cannot be used:", "AMOUNT LT 0"},
+        {"a level gone", true, "", "Range cannot be used:", "MA to MA"},
+    };
+    const struct {
+        const char* how;
+        bool background;
+        knApplication::MacroStatusType status;
+    } modes[] = {{" in a macro", false, knApplication::RunningMacro},
+                 {" in the background", true, knApplication::NoMacro},
+                 {" changing the step", false, knApplication::ChangingStep}};
+    int printed = 0, ended = 0;
+    size_t boxes = 0;
+    for (const auto& test : cases)
+        for (const auto& mode : modes) {
+            const std::string how = std::string(test.how) + mode.how;
+            {
+                const DataFile recorded = ledger(R"(C:\LEDGER.DAT)", true);
+                task->SetStatus(knTask::Running);
+                task->SetAllowBackground(true);
+                _xm_set_status(knApplication::RecordingStep);
+                xp_setup_def setup = SetupFor(Destination::DeviceFile, kPdf);
+                xh_hub_def hub = definition(&setup, recorded, "-");
+                const short window = xh_process_hub(&hub);
+                ASSERT_NE(window, 0) << how;
+                const xh_print_args& args = print::hub::StateOf(window)->args;
+                xc_cond_def below{.op = ConditionOperator::Below};
+                below.left = {.kind = OperandKind::Field, .file_type = 'L', .value_type = FieldType::Numeric};
+                CopyText(below.left.name, "AMOUNT");
+                CopyText(below.left.application, "TS");
+                CopyText(below.value_text, "0");
+                ASSERT_EQ(xc_put_condition(args.condition_set, &below), 1) << how;
+                xr_range_def lines{.level = 2};
+                xr_set_level(args.range_set, 2);
+                for (const auto& [block, line] : {std::pair{lines.from, 1.0}, {lines.to, 9.0}}) {
+                    x_value_def code{}, number{.num = line};
+                    CopyText(code.alpha, "MA");
+                    xr_put_field(args.range_set, block, recorded.Field("CODE"), &code);
+                    xr_put_field(args.range_set, block, recorded.Field("LINE"), &number);
+                }
+                ASSERT_EQ(xr_put_range(args.range_set, &lines), 1) << how;
+                user.Type("{F2}");
+                user.Settle();
+                ASSERT_EQ(calls.ended, ++ended) << how << ": recorded";
+                printed = calls.printed; // recording calls the print function, which opens nothing
+                _xm_set_status(knApplication::NoMacro);
+            }
+            DeleteFile(R"(C:\LEDGER.DAT)");
+            PutFile(knPath::Miscellaneous("kn.log"), "");
+            task->SetAllowBackground(false); // as where a step is played: it runs in place
+            xm_reset_step_options();
+            application.SetRunModes({.background = mode.background});
+            _xm_set_status(mode.status);
+            {
+                const DataFile changed = ledger(R"(C:\LEDGER.DAT)", test.withAmount);
+                xp_setup_def setup = SetupFor(Destination::Printer, "");
+                xh_hub_def hub = definition(&setup, changed, test.levels);
+                if (mode.status == knApplication::ChangingStep) {
+                    user.Type("{Esc}");
+                    EXPECT_NE(xh_process_hub(&hub), 0) << how;
+                    user.Settle();
+                    const std::vector<std::string> shown = user.BoxTexts();
+                    ASSERT_EQ(shown.size(), ++boxes) << how;
+                    EXPECT_EQ(shown.back(), std::string(test.told) + "\r" + test.what) << how;
+                } else {
+                    EXPECT_EQ(xh_process_hub(&hub), 0) << how;
+                    EXPECT_EQ(task->Status(), knTask::Unsuccessful) << how;
+                    EXPECT_THAT(Log(), testing::AllOf(HasSubstr(test.told), HasSubstr(test.what),
+                                                      HasSubstr("The printout could not be started")))
+                        << how;
+                }
+            }
+            EXPECT_EQ(calls.printed, printed) << how;
+            EXPECT_EQ(calls.ended, ++ended) << how;
+            EXPECT_FALSE(FileExists(kPdf)) << how;
+            DeleteFile(kPdf);
+            DeleteFile(R"(C:\LEDGER.DAT)");
+            application.SetRunModes({});
+            _xm_set_status(knApplication::NoMacro);
+        }
 }
 
 TEST_F(Hub, TwoDestinationsOfOneFileAreRefused)

@@ -1,10 +1,10 @@
 // A printout prepared for a background process, or recorded in a macro step, is printed later where and as
 // it was set up, whatever the set-up of the run that plays it.
 
+#include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
 #include "appframe/macros/internal/step_image.h"
-#include "appframe/macros/step.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "print/units.h"
 #include "tests/print/fixture.h"
 

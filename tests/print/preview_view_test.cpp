@@ -1,8 +1,8 @@
 // A preview's pages, painted in a window.
 
-#include "platform/gui/classes/frame.h"
-#include "platform/gui/windows/painting.h"
-#include "print/report/layout.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
+#include "print/report.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"

@@ -4,9 +4,8 @@
 #include "base/preferences.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
-#include "print/jobs/preview.h"
-#include "print/jobs/services.h"
-#include "screen/events.h"
+#include "print/jobs.h"
+#include "screen/input.h"
 #include "tests/print/fixture.h"
 #include "tests/support/photograph.h"
 

@@ -1,12 +1,12 @@
 // Naming a print file: the checks of a name, and the dialog that applies them.
 
-#include "base/file_utilities.h"
+#include "base/files.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
-#include "print/files/print_file_choice.h"
-#include "print/jobs/services.h"
+#include "print/files.h"
+#include "print/jobs.h"
 #include "tests/print/fixture.h"
 
 namespace kn::test {

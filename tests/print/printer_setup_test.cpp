@@ -2,12 +2,11 @@
 
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/paths.h"
-#include "print/fonts/font_spec.h"
-#include "print/fonts/job_fonts.h"
-#include "print/jobs/services.h"
+#include "print/fonts.h"
+#include "print/jobs.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/read.h"
+#include "screen/input.h"
 #include "tests/print/fixture.h"
 #include "tests/support/photograph.h"
 

@@ -1,15 +1,14 @@
 // Printing a file that exists already and the system log: a replayed step prints without asking, in the
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
-#include "appframe/macros/records.h"
-#include "appframe/macros/step.h"
-#include "base/path.h"
-#include "composition/commands/builtin_tasks.h"
+#include "appframe/macros.h"
+#include "base/files.h"
+#include "composition/commands.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
-#include "print/files/stored_files.h"
+#include "print/files.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/jobs/preview.h"
-#include "screen/events.h"
+#include "print/jobs.h"
+#include "screen/input.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/print/fixture.h"

@@ -28,7 +28,7 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field CODE    "Code"    alpha 6 key capitals format=40
       field NAME    "Name"    alpha 30
       field CITY    "City"    alpha 20 customizable
-      field BALANCE "Balance" numeric 8 decimals=2 signed must-be-empty
+      field BALANCE "Balance" numeric 12 decimals=2 signed commas must-be-empty
       key "name" NAME duplicates
     record "member fields" "member code" custom-fields
       field XCODE   "Code"    alpha 6 key capitals format=40

@@ -2,10 +2,10 @@
 // deleting, stepping through the file, a member that another user holds, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
-#include "base/path.h"
-#include "datafile/access/attachments.h"
-#include "folders/security/operator.h"
-#include "platform/gui/drawing/printers.h"
+#include "base/files.h"
+#include "datafile/access.h"
+#include "folders/security.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/windows/internal/drag_drop.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
@@ -436,7 +436,8 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
 {
     xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
-    AddMember(Other(), "AB1", "Abel", "250");
+    // Too wide for its column with all its commas.
+    AddMember(Other(), "AB1", "Abel", "123456789012");
     Run();
     const short selection = xw_active_window();
     ASSERT_NE(selection, 0);
@@ -466,8 +467,9 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
         for (const PdfWord& word : page.words)
             lines += word.text + " ";
-    for (const char* expected : {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull",
-                                 "AB1 Changed", "2.50", "ZZ9 Deleted", "Changes cancelled by operator"})
+    for (const char* expected :
+         {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull", "AB1 Changed",
+          "1234567,890.12", "ZZ9 Deleted", "Changes cancelled by operator"})
         EXPECT_THAT(lines, HasSubstr(expected));
 }
 

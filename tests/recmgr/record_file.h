@@ -1,7 +1,7 @@
 // A record file for tests, with text keys and data as strings.
 #pragma once
 
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "recmgr/internal/ixf.h"
 #include "tests/support/root.h"
 

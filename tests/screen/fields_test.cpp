@@ -1,8 +1,8 @@
-#include "appframe/action.h"
-#include "base/values/key_format.h"
+#include "appframe/command.h"
+#include "base/values.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows/internal/desktop.h"
-#include "screen/key_fields.h"
+#include "screen/fields.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {

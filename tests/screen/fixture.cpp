@@ -1,6 +1,6 @@
 #include "tests/screen/fixture.h"
 
-#include "platform/gui/classes/status_bar.h"
+#include "platform/gui/classes.h"
 #include "screen/detail/window_table.h"
 
 namespace kn::test {

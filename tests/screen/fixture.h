@@ -2,16 +2,16 @@
 #pragma once
 
 #include "base/preferences.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/layer.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/photograph.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/menus.h"
+#include "platform/gui/windows.h"
 #include "screen/pulldowns.h"
 #include "tests/screen/fixture.h"
 

@@ -1,5 +1,5 @@
 // A data file's password and security id, as the operator who opens it is let in by them.
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "tests/datafile/master_file.h"
 
 namespace kn::test {

@@ -1,12 +1,10 @@
 // Change File Access: a data file limited to a group is refused to the operators outside it, until Allow
 // All lifts the limit.
 
-#include "base/path.h"
-#include "composition/commands/builtin_tasks.h"
-#include "composition/commands/file_access.h"
+#include "base/files.h"
+#include "composition/commands.h"
 #include "folders/control.h"
-#include "folders/control_file.h"
-#include "folders/security/login.h"
+#include "folders/security.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/detail/faults.h"
 #include "screen/choices.h"

@@ -1,11 +1,7 @@
 // An application with securable tasks, a frame and an operator file without operators.
 #pragma once
 
-#include "folders/security/allowed_options.h"
-#include "folders/security/login.h"
-#include "folders/security/operator_file.h"
-#include "folders/security/rights.h"
-#include "folders/security/setup.h"
+#include "folders/security.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/frame/fixture.h"

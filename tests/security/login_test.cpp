@@ -1,6 +1,5 @@
-#include "folders/security/allowed_options.h"
+#include "folders/security.h"
 #include "folders/security/detail/application_file.h"
-#include "folders/security/pick_list.h"
 #include "tests/security/fixture.h"
 
 namespace kn::test {

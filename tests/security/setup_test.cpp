@@ -2,7 +2,7 @@
 #include "platform/sys/text.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
-#include "screen/read.h"
+#include "screen/input.h"
 #include "tests/security/fixture.h"
 #include "tests/support/data_file.h"
 

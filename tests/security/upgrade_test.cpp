@@ -1,7 +1,6 @@
+#include "folders/security.h"
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"
-#include "folders/security/scrambler.h"
-#include "folders/security/upgrade.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/security/fixture.h"
 #include "tests/support/application.h"

@@ -1,7 +1,7 @@
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 #include "datafile/xio.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
+#include "formula/formula.h"
+#include "platform/sys/text.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
@@ -394,6 +394,37 @@ TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackg
     Application application({.background = true});
     const short background = xc_init_conditions(&init);
     EXPECT_EQ(Scan(background), selected);
+}
+
+// What a played step cannot put is kept in the words of the Condition Selection window, operands that no
+// longer resolve by their names; the set holds the rest, as putting them one by one would.
+TEST_F(ConditionSteps, StepConditionsThatNoLongerResolveAreKeptByTheirText)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    xc_cond_def gone = Condition("HOURS", Op::Below, 1);
+    CopyText(gone.left.name, "OVERTIME");
+    xc_cond_def otherFile = Condition("HOURS", Op::Equal, 1);
+    otherFile.left.file_type = 'Q';
+    xc_cond_def rightGone = Condition("HOURS", Op::AtLeast, 1);
+    rightGone.right = Operand("HOURS");
+    CopyText(rightGone.right.name, "OVERTIME");
+    xc_cond_def kept = Condition("HOURS", Op::Equal, 1);
+    xc_cond_def missing = FormulaCondition("Nowhere", FieldType::Numeric, Op::Above, 1);
+    CopyText(missing.value_text, "1");
+    bool append = false;
+    for (const xc_cond_def* c : {&gone, &otherFile, &kept, &rightGone, &missing})
+        xm_put_condition(kTask, c, std::exchange(append, true));
+
+    _xm_set_status(knApplication::RunningMacro);
+    const xc_init_def init = JobSet(kTask);
+    const short played = xc_init_conditions(&init);
+    EXPECT_THAT(select::StepConditionsNotTaken(played),
+                ElementsAre("OVERTIME LT 1", "HOURS EQ 1", "Hours GE OVERTIME", "Nowhere GT 1"));
+    char text[300];
+    std::vector<std::string> put;
+    for (xc_reset_conditions(played); xc_get_alpha_condition(played, text, sizeof text, 0);)
+        put.push_back(text);
+    EXPECT_THAT(put, ElementsAre("Hours EQ 1"));
 }
 
 TEST_F(ConditionSteps, DamagedStepConditionsAreDroppedOrMeetAsTheyStand)

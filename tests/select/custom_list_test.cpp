@@ -1,6 +1,6 @@
 #include "folders/control.h"
 #include "folders/custom_list.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "tests/select/picker_fixture.h"
 
 namespace kn::test {

@@ -1,5 +1,5 @@
 #include "formula/picker_list.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"

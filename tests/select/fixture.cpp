@@ -1,13 +1,13 @@
 #include "tests/select/fixture.h"
 
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
 #include "formula/entry.h"
-#include "formula/store.h"
-#include "platform/sys/bytes.h"
-#include "platform/sys/file.h"
+#include "formula/formula.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
 #include "tests/support/root.h"
 
 #include <cstring>

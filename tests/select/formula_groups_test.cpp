@@ -1,5 +1,5 @@
 #include "formula/entry.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 #include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"
 

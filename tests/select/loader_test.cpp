@@ -1,6 +1,6 @@
-#include "base/abort.h"
+#include "base/errors.h"
 #include "formula/entry.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 #include "screen/buttons.h"
 #include "select/detail/picker.h"
 #include "tests/select/picker_fixture.h"

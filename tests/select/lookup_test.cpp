@@ -1,5 +1,5 @@
 #include "datafile/xio.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "platform/sys/internal/profiles.h"
 #include "platform/sys/text.h"

@@ -2,7 +2,7 @@
 
 #include "folders/control.h"
 #include "folders/field_table.h"
-#include "platform/gui/classes/status_bar.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/paths.h"
 #include "screen/buttons.h"
 #include "screen/detail/window_table.h"

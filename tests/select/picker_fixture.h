@@ -6,12 +6,12 @@
 #pragma once
 
 #include "formula/picker_list.h"
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/choices.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/layer.h"
-#include "screen/read.h"
 #include "screen/window.h"
 #include "tests/support/application.h"
 #include "tests/support/data_file.h"

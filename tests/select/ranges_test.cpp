@@ -1,6 +1,5 @@
-#include "appframe/macros/step.h"
-#include "datafile/access/cursor.h"
-#include "datafile/access/files.h"
+#include "appframe/macros.h"
+#include "datafile/access.h"
 #include "datafile/xio.h"
 #include "resources/messages/select.h"
 #include "tests/macros/fixture.h"

@@ -1,7 +1,7 @@
 // The application's frame for a test with windows.
 #pragma once
 
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "tests/support/application.h"

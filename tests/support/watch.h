@@ -1,8 +1,8 @@
 // A way to watch a process that shows a message or aborts, and what it logged.
 #pragma once
 
-#include "base/path.h"
-#include "platform/sys/file.h"
+#include "base/files.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "tests/support/child.h"

@@ -1,5 +1,4 @@
 #include "platform/sys/detail/faults.h"
-#include "platform/sys/file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/file_view.h"
 #include "platform/sys/paths.h"

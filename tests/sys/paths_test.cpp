@@ -1,4 +1,4 @@
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "tests/support/root.h"
 

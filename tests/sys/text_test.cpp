@@ -1,5 +1,4 @@
-#include "platform/sys/bytes.h"
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <gtest/gtest.h>
 

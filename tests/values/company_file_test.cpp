@@ -1,7 +1,7 @@
 // What a data file takes from the company: its key formats, its custom lists and its choice of keys.
 #include "datafile/internal/file_block.h"
-#include "folders/control_file.h"
-#include "folders/security/operator.h"
+#include "folders/control.h"
+#include "folders/security.h"
 #include "tests/support/data_file.h"
 #include "tests/values/fixture.h"
 

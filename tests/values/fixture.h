@@ -1,12 +1,11 @@
 // A company with key formats, and an edit field to type into.
 #pragma once
 
-#include "base/formatters/formatter.h"
-#include "base/path.h"
+#include "base/files.h"
+#include "base/formatters.h"
 #include "base/preferences.h"
-#include "base/values/display.h"
+#include "base/values.h"
 #include "base/values/internal/xval.h"
-#include "base/values/key_format.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
 #include "platform/sys/internal/profiles.h"

@@ -1,7 +1,7 @@
 // What runs for every cell of a report stays off the heap. The sanitizers need the allocator for themselves.
 #ifndef __SANITIZE_ADDRESS__
 
-#include "base/values/date_value.h"
+#include "base/values.h"
 #include "tests/values/fixture.h"
 
 namespace {

@@ -1,13 +1,7 @@
 // From the keyboard through the typed value and the value record to the printout, and back.
 
-#include "base/formatters/account_formatter.h"
-#include "base/formatters/alpha_formatters.h"
-#include "base/formatters/date_formatters.h"
-#include "base/formatters/number_formatter.h"
-#include "base/formatters/time_formatter.h"
-#include "base/values/decimal_value.h"
-#include "base/values/text_values.h"
-#include "base/values/time_value.h"
+#include "base/formatters.h"
+#include "base/values.h"
 #include "platform/sys/paths.h"
 #include "tests/values/fixture.h"
 

@@ -1,9 +1,5 @@
-#include "base/values/date_value.h"
-#include "base/values/decimal_value.h"
+#include "base/values.h"
 #include "base/values/internal/field_attributes.h"
-#include "base/values/simple_values.h"
-#include "base/values/text_values.h"
-#include "base/values/time_value.h"
 #include "tests/support/application.h"
 #include "tests/values/fixture.h"
 

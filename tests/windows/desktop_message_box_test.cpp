@@ -1,6 +1,6 @@
 // A message box on a real desktop, under the window manager's title bar.
 
-#include "platform/gui/windows/message_box.h"
+#include "platform/gui/windows.h"
 #include "tests/support/desktop.h"
 #include "tests/windows/fixture.h"
 

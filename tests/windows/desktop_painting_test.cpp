@@ -1,8 +1,8 @@
 // What the screen shows of windows that lie over another window of the program, read from the screen itself:
 // a picture that Qt takes of a window sees what it painted, not whether that reached the screen.
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
-#include "platform/gui/windows/message_box.h"
 #include "tests/support/desktop.h"
 #include "tests/windows/fixture.h"
 

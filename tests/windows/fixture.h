@@ -1,10 +1,9 @@
 // Windows whose procedure is a lambda of the test.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/test_driver.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
-#include "platform/gui/windows/queue.h"
 
 #include <gmock/gmock.h>
 #include <map>

@@ -1,5 +1,5 @@
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "tests/windows/fixture.h"
 
 using Painting = WindowTest;

@@ -1,5 +1,5 @@
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/frames.h"
-#include "platform/gui/windows/menus.h"
 #include "platform/sys/text.h"
 #include "tests/windows/fixture.h"
 

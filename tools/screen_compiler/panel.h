@@ -1,8 +1,8 @@
 // One panel, collected from its statements and turned into its bytes.
 #pragma once
 
-#include "platform/sys/bytes.h"
-#include "screen/panel_format.h"
+#include "platform/sys/text.h"
+#include "screen/panels.h"
 #include "tools/screen_compiler/drawing.h"
 
 namespace kn::screen::compiler {

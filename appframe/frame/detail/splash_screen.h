@@ -2,8 +2,8 @@
 // deletes itself, unless the application has done so.
 #pragma once
 
-#include "platform/gui/classes/wnd.h"
-#include "platform/sys/cstring.h"
+#include "platform/gui/classes.h"
+#include "platform/sys/text.h"
 
 class knSplashScreen : public CWnd {
 public:

@@ -1,7 +1,7 @@
 // The form in which preferences hold lists.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // What the macro layer holds. There is one for the process.
 #pragma once
 
-#include "appframe/macros/step.h"
-#include "platform/sys/bytes.h"
+#include "appframe/macros.h"
 #include "platform/sys/files.h"
+#include "platform/sys/text.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 // Texts that are made of parts between separators, such as dates and times, and selections in them.
 #pragma once
 
-#include "base/formatters/formatter.h"
+#include "base/formatters.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #include "base/values/detail/key_layout.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "platform/sys/text.h"
 
 namespace kn {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/internal/hooks.h"
+#include "base/values.h"
 #include "base/values/detail/fixed_text.h"
-#include "base/values/key_format.h"
 #include "resources/messages/base.h"
 
 #include <array>

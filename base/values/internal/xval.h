@@ -1,7 +1,7 @@
 // The bridge between typed values and the value record.
 #pragma once
 
-#include "base/values/value_def.h"
+#include "base/values.h"
 
 #include <cstdint>
 #include <memory>

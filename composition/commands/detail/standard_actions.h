@@ -2,7 +2,7 @@
 // their own: the window that can carry them out binds their callbacks while it is active.
 #pragma once
 
-#include "appframe/action.h"
+#include "appframe/command.h"
 
 class knPrintAction : public knAction {
 public:

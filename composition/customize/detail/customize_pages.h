@@ -1,10 +1,10 @@
 // The pages of the Customize dialog.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "dialogs/controls.h"
 #include "platform/gui/classes/internal/check_list_box.h"
-#include "print/fonts/font_spec.h"
+#include "print/fonts.h"
 
 #include <memory>
 #include <string>

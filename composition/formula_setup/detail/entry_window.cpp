@@ -1,7 +1,7 @@
 #include "composition/formula_setup/detail/entry_window.h"
 
 #include "appframe/application.h"
-#include "base/abort.h"
+#include "base/errors.h"
 #include "base/text_utilities.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
@@ -10,7 +10,6 @@
 #include "formula/functions/internal/function.h"
 #include "formula/internal/compiled_formula.h"
 #include "formula/internal/messages.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 #include "resources/messages/formula.h"
 #include "screen/buttons.h"

@@ -3,8 +3,8 @@
 // and tells its owner window what happens through messages 401 to 408.
 #pragma once
 
+#include "composition/formula_setup.h"
 #include "composition/formula_setup/detail/editor.h"
-#include "composition/formula_setup/setup.h"
 #include "formula/picker_list.h"
 
 #include <optional>

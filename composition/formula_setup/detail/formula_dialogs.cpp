@@ -1,18 +1,18 @@
 // Naming a new formula, copying one into a group, and deleting one, from the Formula Setup window.
 
-#include "base/io_error.h"
-#include "base/values/value_def.h"
+#include "base/errors.h"
+#include "base/values.h"
 #include "composition/formula_setup/detail/setup_window.h"
+#include "formula/formula.h"
 #include "formula/internal/compiled_formula.h"
 #include "formula/internal/messages.h"
-#include "formula/store.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <algorithm>

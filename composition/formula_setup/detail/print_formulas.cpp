@@ -2,15 +2,15 @@
 // that group, each formula as its name and then its text in lines of 70 columns. Both go through the print
 // hub: Print shows its window, the quick print starts at once on the default printer.
 
-#include "appframe/action.h"
 #include "appframe/application.h"
+#include "appframe/command.h"
 #include "composition/formula_setup/detail/setup_window.h"
 #include "folders/catalogue.h"
 #include "formula/entry.h"
-#include "formula/store.h"
+#include "formula/formula.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
-#include "print/report/report.h"
+#include "print/report.h"
 #include "screen/window.h"
 
 #include <algorithm>

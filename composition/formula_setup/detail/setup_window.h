@@ -3,8 +3,8 @@
 // shows in its place while a formula is written.
 #pragma once
 
+#include "composition/formula_setup.h"
 #include "composition/formula_setup/detail/entry_window.h"
-#include "composition/formula_setup/setup.h"
 #include "formula/formula.h"
 #include "print/hub/hub.h"
 

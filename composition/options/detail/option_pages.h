@@ -2,8 +2,8 @@
 // also when it was never shown.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
-#include "base/formatters/number_formatter.h"
+#include "appframe/dialogs.h"
+#include "base/formatters.h"
 #include "dialogs/controls.h"
 
 #include <array>

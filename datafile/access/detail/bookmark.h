@@ -1,7 +1,7 @@
 // A cursor's position and record, to return to or to compare with.
 #pragma once
 
-#include "datafile/access/cursor.h"
+#include "datafile/access.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/functor.h"
-#include "datafile/access/files.h"
+#include "datafile/access.h"
 
 #include <memory>
 #include <vector>

@@ -5,16 +5,15 @@
 // never touched; program files are brought up to date. Prints the company folder, which the example then
 // opens.
 
-#include "base/path.h"
+#include "base/files.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
-#include "folders/control_records.h"
 #include "folders/installation.h"
-#include "folders/security/operator_file.h"
-#include "platform/gui/drawing/printers.h"
+#include "folders/security.h"
+#include "platform/gui/drawing.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "print/device/printer_id.h"
+#include "print/device.h"
 
 #include <filesystem>
 #include <fstream>

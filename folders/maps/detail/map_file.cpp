@@ -1,8 +1,8 @@
 #include "folders/maps/internal/map_file.h"
 
-#include "base/path.h"
+#include "base/files.h"
 #include "folders/catalogue.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn::maps {
 

@@ -2,7 +2,7 @@
 // the previous generation correspond to the current ones. Both kinds of map read them through this.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <functional>
 

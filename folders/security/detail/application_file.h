@@ -2,7 +2,7 @@
 // without entries is not kept, so a missing one grants nothing.
 #pragma once
 
-#include "folders/security/security_file.h"
+#include "folders/security.h"
 
 class SecFile : public SecurityFile {
 public:

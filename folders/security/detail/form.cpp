@@ -1,7 +1,7 @@
 #include "folders/security/detail/form.h"
 
 #include "platform/sys/text.h"
-#include "screen/read.h"
+#include "screen/input.h"
 
 namespace kn::security {
 

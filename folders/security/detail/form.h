@@ -1,7 +1,7 @@
 // A window's fields and buttons, in the terms in which the security windows use them.
 #pragma once
 
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/fields.h"
 #include "screen/message_box.h"

@@ -1,9 +1,8 @@
 #include "folders/security/detail/old_files.h"
 
-#include "base/io_error.h"
-#include "folders/security/io_buffer.h"
-#include "folders/security/scrambler.h"
-#include "platform/sys/file.h"
+#include "base/errors.h"
+#include "folders/security.h"
+#include "platform/sys/files.h"
 #include "platform/sys/internal/threads.h"
 
 namespace kn::security::old {

@@ -13,8 +13,7 @@
 // Option bit b of a row is bit b % 32 of its 32-bit word b / 32. Numbers are little-endian.
 #pragma once
 
-#include "platform/sys/bytes.h"
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <array>
 #include <optional>

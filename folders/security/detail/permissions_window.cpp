@@ -1,16 +1,15 @@
 // The permissions of one operator or group: a check box for each securable task, in a list that scrolls.
 
 #include "appframe/application.h"
+#include "folders/security.h"
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/securable_task.h"
 #include "folders/security/detail/windows.h"
-#include "folders/security/pick_list.h"
-#include "folders/security/rights.h"
 #include "platform/sys/text.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/internal/dialog_window.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "folders/security/detail/application_file.h"
 #include "screen/choices.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/panels.h"
-#include "screen/read.h"
 #include "screen/window.h"
 
 namespace kn::security {

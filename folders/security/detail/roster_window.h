@@ -2,8 +2,8 @@
 // box; for a new entry, a field for its name takes the box's place. Edits are saved when the user moves on.
 #pragma once
 
+#include "folders/security.h"
 #include "folders/security/detail/form.h"
-#include "folders/security/operator_file.h"
 
 namespace kn::security {
 

@@ -2,10 +2,8 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "folders/security/allowed_options.h"
-#include "folders/security/rights.h"
-#include "platform/gui/classes/menu.h"
-#include "platform/gui/classes/wnd.h"
+#include "folders/security.h"
+#include "platform/gui/classes.h"
 #include "platform/sys/text.h"
 
 #include <algorithm>

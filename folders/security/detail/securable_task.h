@@ -1,7 +1,7 @@
 // What can be permitted in the running application, as the lines of an outline.
 #pragma once
 
-#include "folders/security/options.h"
+#include "folders/security.h"
 
 namespace kn::security {
 

@@ -1,6 +1,6 @@
 #include "formula/detail/compiler/library_shapes.h"
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "resources/messages/formula.h"
 
 namespace kn::formula {

@@ -1,7 +1,7 @@
 // Calls of the built-in functions. Arguments are evaluated from the left, and only when they are needed.
 
 #include "base/text_utilities.h"
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/evaluator/computations.h"
 #include "formula/detail/evaluator/evaluation.h"

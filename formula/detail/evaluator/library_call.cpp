@@ -1,6 +1,6 @@
 // Calls of library functions, which take and give typed values.
 
-#include "base/abort.h"
+#include "base/errors.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/functions/detail/evaluator.h"
 #include "formula/functions/internal/function.h"

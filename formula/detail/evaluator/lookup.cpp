@@ -23,8 +23,11 @@ std::optional<x_value_def> KeyFor(short file, short field, const Value& key)
         fits = record.num != 0;
     } else if (key.type == FieldType::Numeric) {
         record.num = Stored(key.number, definition.decimals);
+        // The key of a signed field has a place for its sign, beside the field's digits.
+        const bool signPlace = definition.type == FieldType::Numeric && definition.is_signed;
         const int digits = definition.type == FieldType::Numeric ? definition.length : kMaxDigits;
-        fits = std::isfinite(record.num) && std::ssize(FixedText(record.num, 0)) <= digits;
+        fits = std::isfinite(record.num) &&
+               std::ssize(FixedText(signPlace ? std::abs(record.num) : record.num, 0)) <= digits;
     }
     return fits ? std::optional(record) : std::nullopt;
 }

@@ -1,8 +1,8 @@
 // The values that a formula reads: constants, fields, notes, system values and application items.
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "folders/control.h"
-#include "folders/security/operator.h"
+#include "folders/security.h"
 #include "formula/detail/data_access.h"
 #include "formula/detail/evaluator/evaluation.h"
 #include "formula/entry.h"

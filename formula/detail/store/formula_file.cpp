@@ -1,8 +1,8 @@
 #include "formula/detail/store/formula_file.h"
 
-#include "base/path.h"
+#include "base/files.h"
+#include "formula/formula.h"
 #include "formula/internal/messages.h"
-#include "formula/store.h"
 #include "platform/sys/files.h"
 #include "screen/message_box.h"
 

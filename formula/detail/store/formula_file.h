@@ -7,7 +7,7 @@
 #pragma once
 
 #include "formula/detail/store/stored_formula.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 
 namespace kn::formula {
 

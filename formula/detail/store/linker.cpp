@@ -1,7 +1,7 @@
 #include "formula/detail/store/linker.h"
 
+#include "formula/formula.h"
 #include "formula/functions/internal/function.h"
-#include "formula/store.h"
 
 namespace kn::formula {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formula/internal/compiled_formula.h"
-#include "platform/sys/bytes.h"
+#include "platform/sys/text.h"
 
 #include <functional>
 

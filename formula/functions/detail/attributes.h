@@ -1,12 +1,8 @@
 // An argument as the compiler sees it: its shape, and whether it is a data field or a constant.
 #pragma once
 
-#include "base/values/date_value.h"
-#include "base/values/decimal_value.h"
+#include "base/values.h"
 #include "base/values/internal/field_attributes.h"
-#include "base/values/simple_values.h"
-#include "base/values/text_values.h"
-#include "base/values/time_value.h"
 
 namespace kn {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formula/definitions.h"
-#include "platform/sys/cstring.h"
+#include "platform/sys/text.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // The computation of a library function: the engine hands it the arguments, and takes its result.
 #pragma once
 
-#include "datafile/access/files.h"
+#include "datafile/access.h"
 #include "formula/functions/detail/attributes.h"
 
 #include <vector>

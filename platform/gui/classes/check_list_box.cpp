@@ -1,9 +1,8 @@
 #include "platform/gui/classes/internal/check_list_box.h"
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/keys.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/classes/command_target.h"
+#include "platform/gui/classes.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
-#include "platform/gui/classes/data_exchange.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/win_app.h"
-#include "platform/gui/classes/wnd.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
-#include "platform/gui/windows/window.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/gui/classes/dialog.h"
+#include "platform/gui/classes.h"
 
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/internal/dialog_keys.h"

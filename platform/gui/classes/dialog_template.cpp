@@ -1,6 +1,6 @@
-#include "platform/gui/classes/dialog_template.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/resources.h"
 
 #include <algorithm>

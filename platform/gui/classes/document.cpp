@@ -1,4 +1,4 @@
-#include "platform/gui/classes/document.h"
+#include "platform/gui/classes.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "platform/gui/classes/internal/file_dialogs.h"
 
-#include "platform/gui/classes/dialog.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

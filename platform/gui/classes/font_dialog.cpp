@@ -1,9 +1,9 @@
 // The font dialog: face, size, colour and styles, with a sample drawn as a page would draw it.
-#include "platform/gui/classes/dialog.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/classes/internal/print_dialogs.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/drawing/page.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "platform/gui/classes/frame.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/status_bar.h"
-#include "platform/gui/classes/win_app.h"
 #include "platform/gui/resources.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/internal/frames.h"
-#include "platform/gui/windows/painting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gui/classes/menu.h"
+#include "platform/gui/classes.h"
 
 #include "platform/gui/resources.h"
 

@@ -1,5 +1,5 @@
 // The dialogs of a printer's properties and of Print Setup: printer, paper, orientation and copies.
-#include "platform/gui/classes/dialog.h"
+#include "platform/gui/classes.h"
 #include "platform/gui/classes/internal/print_dialogs.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/gui/classes/spin_button.h"
+#include "platform/gui/classes.h"
 
 #include "platform/gui/drawing/internal/context.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 namespace {
 

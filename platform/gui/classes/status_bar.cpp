@@ -1,6 +1,5 @@
-#include "platform/gui/classes/status_bar.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/frame.h"
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/windows/detail/frame_window.h"

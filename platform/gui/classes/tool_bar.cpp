@@ -1,7 +1,5 @@
-#include "platform/gui/classes/tool_bar.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/frame.h"
-#include "platform/gui/classes/win_app.h"
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/frame_window.h"
 #include "platform/gui/windows/detail/pump.h"

@@ -1,6 +1,5 @@
-#include "platform/gui/classes/win_app.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/wnd.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/registry.h"
 

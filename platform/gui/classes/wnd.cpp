@@ -1,7 +1,6 @@
-#include "platform/gui/classes/wnd.h"
+#include "platform/gui/classes.h"
 
-#include "platform/gui/classes/win_app.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/objects.h"
-#include "platform/gui/windows/metrics.h"
+#include "platform/gui/windows.h"
 
 #include <QApplication>
 #include <QPainter>

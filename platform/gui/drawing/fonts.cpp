@@ -1,11 +1,10 @@
 // Fonts and pictures: made once, and kept.
 
-#include "platform/gui/drawing/fonts.h"
+#include "platform/gui/drawing.h"
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/objects.h"
-#include "platform/gui/drawing/pictures.h"
-#include "platform/gui/windows/metrics.h"
+#include "platform/gui/windows.h"
 
 #include <deque>
 #include <map>

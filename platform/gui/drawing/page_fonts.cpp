@@ -1,8 +1,7 @@
-#include "platform/gui/drawing/page_fonts.h"
+#include "platform/gui/drawing.h"
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/page_font.h"
-#include "platform/gui/drawing/printers.h"
 #include "platform/sys/text.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/printers.h"
+#include "platform/gui/drawing.h"
 
 #include "platform/gui/detail/qt_application.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/page_player.h"
-#include "platform/sys/file.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 

@@ -1,7 +1,7 @@
 // What every kind of window does with a message that nobody else took.
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/queue.h"
 
 namespace kn::gui {
 namespace {

@@ -1,8 +1,7 @@
 #include "platform/gui/windows/internal/desktop.h"
 
 #include "platform/gui/detail/qt_application.h"
-#include "platform/gui/windows/message_box.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"

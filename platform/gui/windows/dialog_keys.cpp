@@ -1,8 +1,7 @@
 #include "platform/gui/windows/internal/dialog_keys.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/mnemonics.h"
-#include "platform/gui/windows/window.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "platform/gui/windows/internal/drag_drop.h"
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/message_box.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

@@ -1,8 +1,8 @@
 // What the desktop knows of a file: the icon and the name of its kind, as the host's file types give them.
 
 #include "platform/gui/detail/qt_application.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/detail/objects.h"
-#include "platform/gui/drawing/pictures.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

@@ -1,11 +1,10 @@
 #include "platform/gui/windows/internal/frames.h"
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/frame_window.h"
 #include "platform/gui/windows/detail/pane.h"
 #include "platform/gui/windows/detail/window_kinds.h"
-#include "platform/gui/windows/menus.h"
-#include "platform/gui/windows/message_box.h"
 
 #include <QLayout>
 #include <QMainWindow>

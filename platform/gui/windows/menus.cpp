@@ -1,6 +1,6 @@
 // Menus are plain lists. Qt's menus are filled from them each time that they open.
 
-#include "platform/gui/windows/menus.h"
+#include "platform/gui/windows.h"
 
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/frame_window.h"

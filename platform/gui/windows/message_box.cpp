@@ -1,4 +1,4 @@
-#include "platform/gui/windows/message_box.h"
+#include "platform/gui/windows.h"
 
 #include "platform/gui/internal/display.h"
 #include "platform/gui/windows/detail/driver_hooks.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/windows/detail/look.h"

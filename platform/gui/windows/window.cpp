@@ -1,9 +1,9 @@
 // A window's attributes, family, place and visibility.
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/look.h"
 #include "platform/gui/windows/detail/window_kinds.h"
-#include "platform/gui/windows/queue.h"
 
 #include <QApplication>
 

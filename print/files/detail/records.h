@@ -1,7 +1,7 @@
 // The records of a recorded print file, as its writer and its replay share them.
 #pragma once
 
-#include "print/fields/field.h"
+#include "print/fields.h"
 
 namespace kn::print {
 

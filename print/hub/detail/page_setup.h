@@ -1,7 +1,7 @@
 // The Page Setup dialog of the print hub: a job's margins in inches, its cover page and its headings.
 #pragma once
 
-#include "appframe/dialogs/dialog.h"
+#include "appframe/dialogs.h"
 #include "dialogs/controls.h"
 
 #include <array>

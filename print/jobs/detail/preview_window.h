@@ -2,7 +2,7 @@
 // the window that works on it. Everything here runs on the primary thread.
 #pragma once
 
-#include "print/jobs/job.h"
+#include "print/jobs.h"
 #include "screen/window.h"
 
 namespace kn::print::detail {

@@ -1,7 +1,7 @@
 // What the pages of a report of columns are made of.
 #pragma once
 
-#include "print/jobs/job.h"
+#include "print/jobs.h"
 
 namespace kn::print {
 

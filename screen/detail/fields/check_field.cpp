@@ -1,7 +1,6 @@
 #include "screen/detail/fields/check_field.h"
 
-#include "platform/gui/windows/controls.h"
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/frame.h"
 #include "screen/detail/procedures.h"

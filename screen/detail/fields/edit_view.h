@@ -2,7 +2,7 @@
 // 0 in the layer's text, where a line break is one CR.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 
 namespace kn::screen {
 

@@ -4,7 +4,7 @@
 #include "screen/detail/fields/entry_field.h"
 #include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/window_table.h"
-#include "screen/field_size.h"
+#include "screen/fields.h"
 #include "screen/internal/hooks.h"
 #include "screen/message_box.h"
 

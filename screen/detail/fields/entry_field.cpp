@@ -2,8 +2,8 @@
 
 #include "screen/detail/fields/entry_field.h"
 
-#include "base/values/key_format.h"
-#include "platform/gui/windows/painting.h"
+#include "base/values.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/fields/field_text.h"

@@ -1,7 +1,7 @@
 // A field: its definition, its text, and the controls that show it. Each type derives from this.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/cell_buffer.h"
 #include "screen/detail/event.h"
 #include "screen/fields.h"

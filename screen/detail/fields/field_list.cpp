@@ -1,11 +1,11 @@
 #include "screen/detail/fields/field_list.h"
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "screen/detail/fields/reveal.h"
 #include "screen/detail/panel_art.h"
 #include "screen/detail/window_table.h"
+#include "screen/fields.h"
 #include "screen/internal/hooks.h"
-#include "screen/key_fields.h"
 
 namespace kn::screen {
 

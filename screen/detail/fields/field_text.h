@@ -2,7 +2,7 @@
 // The texts here have no trailing blanks.
 #pragma once
 
-#include "screen/field_size.h"
+#include "screen/fields.h"
 
 #include <string>
 #include <string_view>

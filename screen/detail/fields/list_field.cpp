@@ -1,6 +1,6 @@
 #include "screen/detail/fields/list_field.h"
 
-#include "platform/gui/windows/painting.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/fields/field_text.h"
 #include "screen/detail/procedures.h"

@@ -1,7 +1,7 @@
 // A list box. Its first items are the lines that stand in the field's cells.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "screen/choices.h"
 #include "screen/detail/fields/field.h"
 #include "screen/detail/fields/type_ahead.h"

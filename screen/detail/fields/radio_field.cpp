@@ -1,6 +1,6 @@
 #include "screen/detail/fields/radio_field.h"
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "screen/detail/dispatch.h"
 #include "screen/detail/procedures.h"
 #include "screen/detail/window.h"

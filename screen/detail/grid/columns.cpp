@@ -1,8 +1,8 @@
 // The columns of a grid, and the fields that they own.
 
 #include "screen/detail/grid/grid.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 //
 // The first column of a window starts in cell 2, and one cell with a separator follows each column.
 
-#include "base/abbreviate.h"
+#include "base/text_utilities.h"
 #include "platform/sys/text.h"
 #include "screen/detail/grid/grid.h"
 #include "screen/drawing.h"

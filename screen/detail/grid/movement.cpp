@@ -2,8 +2,8 @@
 
 #include "screen/detail/grid/grid.h"
 #include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/message_box.h"
-#include "screen/read.h"
 
 #include <algorithm>
 #include <utility>

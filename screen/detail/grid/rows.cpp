@@ -1,9 +1,9 @@
 // The rows of a grid: filling, emptying and scrolling them.
 
-#include "base/values/key_format.h"
+#include "base/values.h"
 #include "screen/detail/grid/grid.h"
 #include "screen/drawing.h"
-#include "screen/key_fields.h"
+#include "screen/fields.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 // Every call is told in the report, as "library STAGE NUMBER TYPE".
 #include "datafile/xio.h"
 #include "filecheck/upgrade.h"
-#include "screen/events.h"
+#include "screen/input.h"
 #include "screen/window.h"
 
 #include <cstdlib>

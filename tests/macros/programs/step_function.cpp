@@ -1,6 +1,6 @@
 // Step functions that the macros of the tests name, loaded by name as an application's library would be.
 
-#include "appframe/macros/step.h"
+#include "appframe/macros.h"
 
 #include <string>
 

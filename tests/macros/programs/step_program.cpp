@@ -3,11 +3,11 @@
 
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/abort.h"
-#include "folders/security/login.h"
+#include "base/errors.h"
+#include "folders/security.h"
 #include "platform/sys/files.h"
-#include "platform/sys/mailslots.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // with them.
 #pragma once
 
-#include "platform/gui/classes/wnd.h"
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // the caller's hook decides, and may refuse the choice, which keeps the dialog open.
 #pragma once
 
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 
 #include <functional>
 #include <string>

@@ -2,8 +2,7 @@
 // answers false.
 #pragma once
 
-#include "platform/gui/drawing/page_fonts.h"
-#include "platform/gui/drawing/printers.h"
+#include "platform/gui/drawing.h"
 
 // Paper, orientation and copies.
 bool PrinterProperties(const Printer& printer, DEVMODE& mode);

@@ -1,7 +1,7 @@
 // What the handles of the drawing layer lead to.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/geometry.h"
 
 #include <QFont>

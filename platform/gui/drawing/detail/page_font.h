@@ -2,7 +2,7 @@
 // them.
 #pragma once
 
-#include "platform/gui/drawing/page_fonts.h"
+#include "platform/gui/drawing.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "platform/gui/drawing/detail/page_player.h"
 
 #include "platform/gui/detail/qt_application.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/drawing/detail/page_font.h"
-#include "platform/gui/drawing/printers.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The records of a page, and drawing them. Each is its tag, then the structure of that name.
 #pragma once
 
-#include "platform/gui/drawing/page.h"
+#include "platform/gui/drawing.h"
 
 #include <QRawFont>
 #include <map>

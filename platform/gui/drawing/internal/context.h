@@ -1,7 +1,7 @@
 // Drawing on a device context. Each call is given all that it needs; a context keeps only its colours.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
+#include "platform/gui/drawing.h"
 #include "platform/gui/geometry.h"
 
 #include <string_view>
@@ -35,7 +35,7 @@ void DrawCheckMark(HDC context, const RECT& rect, COLORREF colour);
 void TextOut(HDC context, POINT corner, std::string_view text, HFONT font, COLORREF colour);
 // Stretched to the rectangle.
 void DrawPicture(HDC context, const RECT& rect, HBITMAP picture);
-// At its own size, leaving what is there wherever the mask (pictures.h) is white.
+// At its own size, leaving what is there wherever the mask (Pictures in platform/gui/drawing.h) is white.
 void DrawMaskedPicture(HDC context, POINT corner, HBITMAP picture, HBITMAP mask);
 
 // What the owner of the context would draw text with.

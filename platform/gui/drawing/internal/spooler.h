@@ -2,8 +2,7 @@
 // abort one is to drop its pages. A failure answers false and sets the last error. Any thread may print.
 #pragma once
 
-#include "platform/gui/drawing/page.h"
-#include "platform/gui/drawing/printers.h"
+#include "platform/gui/drawing.h"
 
 struct DOCINFO {
     std::string title;

@@ -2,10 +2,10 @@
 // over one model that asks the parent for each text as it is drawn.
 
 #include "platform/gui/drawing/detail/objects.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/control.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_kinds.h"
-#include "platform/gui/windows/keys.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

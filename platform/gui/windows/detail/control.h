@@ -2,7 +2,7 @@
 // procedure hands it.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/window_object.h"
 #include "platform/gui/windows/internal/dialog_keys.h"
 #include "platform/sys/text.h"

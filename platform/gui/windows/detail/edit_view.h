@@ -1,7 +1,7 @@
 // Qt's two text widgets behind one face, which speaks code page 1252 and counts CR LF as two.
 #pragma once
 
-#include "platform/gui/windows/controls.h"
+#include "platform/gui/windows.h"
 
 #include <memory>
 

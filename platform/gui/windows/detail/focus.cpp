@@ -1,7 +1,7 @@
 #include "platform/gui/windows/detail/focus.h"
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/queue.h"
 
 #include <QApplication>
 #include <ranges>

@@ -2,10 +2,10 @@
 
 #include "platform/gui/windows/detail/input.h"
 
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/message_box.h"
 
 #include <QApplication>
 #include <deque>

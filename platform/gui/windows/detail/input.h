@@ -1,7 +1,7 @@
 // Keys and mouse actions as they wait in the queue. Only when one is fetched is it decided who gets it.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // Between Qt's keys and virtual keys.
 
 #include "platform/gui/detail/qt_application.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/pump.h"
-#include "platform/gui/windows/message_box.h"
 #include "platform/sys/text.h"
 
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 
 #include "platform/gui/detail/qt_application.h"
 #include "platform/gui/drawing/detail/objects.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/input.h"
-#include "platform/gui/windows/metrics.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

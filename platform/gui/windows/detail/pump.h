@@ -5,7 +5,7 @@
 // prepare a menu.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 
 namespace kn::gui {
 

@@ -2,11 +2,11 @@
 // the focus or tried a shortcut, and notes what the user and the window manager do to windows.
 
 #include "platform/gui/internal/display.h"
+#include "platform/gui/windows.h"
 #include "platform/gui/windows/detail/focus.h"
 #include "platform/gui/windows/detail/input.h"
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
-#include "platform/gui/windows/message_box.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -6,9 +6,7 @@
 //     RunTheDialog();
 #pragma once
 
-#include "platform/gui/windows/keys.h"
-#include "platform/gui/windows/message_box.h"
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 
 #include <deque>
 #include <functional>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/gui/detail/qt_application.h"
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 
 #include <QWidget>
 #include <atomic>

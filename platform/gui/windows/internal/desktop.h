@@ -1,8 +1,8 @@
 // What the desktop does for a program: the clipboard, opening documents, and help.
 #pragma once
 
-#include "platform/gui/drawing/handles.h"
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/types.h"
 
 #include <optional>

@@ -1,8 +1,7 @@
 // The keyboard of a dialog: Tab, arrows within a group, mnemonics, Enter and Esc.
 #pragma once
 
-#include "platform/gui/windows/message_box.h"
-#include "platform/gui/windows/queue.h"
+#include "platform/gui/windows.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // which names no file.
 #pragma once
 
-#include "platform/gui/windows/messages.h"
+#include "platform/gui/windows.h"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,7 @@
 // maximises and restores it, and BringWindowToTop activates it.
 #pragma once
 
-#include "platform/gui/windows/queue.h"
-#include "platform/gui/windows/window.h"
+#include "platform/gui/windows.h"
 
 // Whatever the style says, it has a caption with all its boxes and may be sized. The scroll-bar styles go
 // to the document area.
