@@ -8,7 +8,7 @@
 #include "appframe/task.h"
 #include "appframe/task_manager.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/internal/threads.h"
 #include "screen/window.h"

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 
 #include "base/errors.h"
 #include "base/internal/hooks.h"

@@ -1,8 +1,8 @@
 #include "base/library_table.h"
 
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/internal/handle_table.h"
+#include "base/path.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "resources/messages/base.h"

@@ -1,8 +1,8 @@
 #include "base/log.h"
 
 #include "base/dates.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "platform/sys/files.h"
 

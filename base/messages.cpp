@@ -1,6 +1,6 @@
 #include "base/messages.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/gui/resources.h"
 #include "platform/sys/files.h"
 

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 
 #include "base/preferences.h"
 #include "platform/sys/paths.h"

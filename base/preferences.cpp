@@ -1,6 +1,6 @@
 #include "base/preferences.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "base/values.h"
 #include "platform/sys/internal/profiles.h"
 #include "platform/sys/paths.h"

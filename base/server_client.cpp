@@ -1,6 +1,6 @@
 #include "base/server_client.h"
 
-#include "base/files.h"
+#include "base/path.h"
 
 bool _KNServerEnabled()
 {

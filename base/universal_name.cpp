@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,7 +1,7 @@
 // The dialogs' file dialog against listing a folder, and their own controls against the platform doing
 // the least it can.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "bench/measure.h"
 #include "dialogs/controls.h"
 #include "platform/gui/classes/internal/file_dialogs.h"

@@ -5,7 +5,7 @@
 // its dictionary with a field more against the same copy: the upgrade examines the file, and copies as much.
 // The activation of the file's town key against the same copy: the key update copies the file, empties the
 // customers of the copy and writes them back, with their notes and links.
-#include "base/files.h"
+#include "base/path.h"
 #include "bench/customers.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"

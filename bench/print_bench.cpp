@@ -3,7 +3,7 @@
 // system log printed in its columns, against the same lines put field by field.
 
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "bench/measure.h"
 #include "platform/gui/drawing/detail/objects.h"
 #include "platform/gui/internal/display.h"

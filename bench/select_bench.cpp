@@ -3,7 +3,7 @@
 // no record costs an allocation. A group of the pick lists loads only what its window shows, whatever the
 // size of its record type; and the loader costs about what reading the dictionaries does.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "bench/measure.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"

@@ -2,8 +2,8 @@
 
 #include "appframe/application.h"
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/internal/library_function.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "base/version.h"
 #include "platform/gui/drawing/internal/context.h"

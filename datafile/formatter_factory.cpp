@@ -3,6 +3,7 @@
 #include "base/formatters.h"
 #include "base/values.h"
 #include "datafile/access.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 
 namespace {
@@ -17,9 +18,8 @@ kncFormatter* ForAlpha(const xio_fld_def& field)
 
 kncFormatter* ForNumber(const xio_fld_def& field)
 {
-    constexpr int kCommasFlag = 2;
     const uint32_t style = (field.decimals > 0 ? knNumFormatter::kAllDecimals : 0) |
-                           (field.numeric_flags[kCommasFlag] ? 0 : knNumFormatter::kNoCommas);
+                           (kn::mark::Commas(field) ? 0 : knNumFormatter::kNoCommas);
     auto* formatter = new knNumFormatter(field.length - field.decimals, field.decimals, style);
     if (CString text; !field.is_signed)
         formatter->SetLowerLimit(text, 0, knNumFormatter::GreaterOrEqual);

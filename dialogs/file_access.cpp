@@ -1,7 +1,7 @@
 #include "dialogs/internal/file_access.h"
 
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "dialogs/detail/run_state.h"
 #include "dialogs/internal/file_dialogs.h"

@@ -1,6 +1,6 @@
 #include "appframe/application.h"
 #include "base/dates.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "dialogs/detail/attachment_pages.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/resources.h"

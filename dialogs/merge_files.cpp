@@ -4,7 +4,7 @@
 #include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
 #include "dialogs/detail/run_state.h"

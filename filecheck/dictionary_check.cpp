@@ -213,8 +213,8 @@ bool knDictCkRbld::CheckHeaders(ByteView bytes)
         const knio_head_entry header = DecodeHeaderEntry(entry);
         if (!SoundText(entry, 0, 26) || header.first_field != running ||
             !Within(header.field_count, 1, control_.fields) || !Within(header.length, 1, kMaxRecordLength) ||
-            !IsFlag(header.word_32) || !IsFlag(header.hidden) || !Within(header.display_mode, 0, 3) ||
-            !Within(header.word_38, 0, 2) || !IsFlag(header.header_word) || !IsFlag(header.word_44))
+            !IsFlag(mark::Audited(header)) || !IsFlag(header.hidden) || !Within(header.display_mode, 0, 3) ||
+            !Within(header.word_38, 0, 2) || !IsFlag(mark::CustomFields(header)) || !IsFlag(header.word_44))
             return false;
         running += header.field_count;
         headers_.push_back(header);
@@ -234,14 +234,16 @@ bool knDictCkRbld::CheckRecordTypes(ByteView bytes)
         const bool userDefined = mark::CustomFields(type) == 1;
         if (!SoundText(entry, 0, 26) || !SoundText(entry, 26, 26) ||
             !Within(type.words_56[0], 0, keyFields) || !Within(type.words_56[1], 0, keyFields) ||
-            !IsFlag(type.words_56[2]) || !IsFlag(type.words_56[3]) || !IsFlag(type.word_64) ||
-            !IsFlag(type.hidden) || !Within(type.display_mode, 0, 15) || !Within(type.word_70, 0, 3) ||
+            !IsFlag(mark::KeepsNotes(type)) || !IsFlag(mark::Audited(type)) ||
+            !IsFlag(mark::HasAttachments(type)) || !IsFlag(type.hidden) ||
+            !Within(type.display_mode, 0, 15) || !Within(type.word_70, 0, 3) ||
             !IsFlag(mark::CustomFields(type)) || type.first_field != running ||
             !Within(type.field_count, 1, control_.fields) || !Within(keyFields, 1, control_.fields) ||
             keyFields < type.words_56[0] || keyFields < type.words_56[1] ||
-            type.word_84 != type.field_count - keyFields || (type.word_84 < 1 && !userDefined) ||
-            !Within(type.length, 1, kMaxRecordLength) || !Within(type.key_length, 1, type.length) ||
-            type.data_length != type.length - type.key_length || (type.data_length <= 0 && !userDefined))
+            mark::DataFieldCount(type) != type.field_count - keyFields ||
+            (mark::DataFieldCount(type) < 1 && !userDefined) || !Within(type.length, 1, kMaxRecordLength) ||
+            !Within(type.key_length, 1, type.length) || type.data_length != type.length - type.key_length ||
+            (type.data_length <= 0 && !userDefined))
             return false;
         running += type.field_count;
         records_.push_back(type);

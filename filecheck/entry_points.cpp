@@ -2,9 +2,9 @@
 // upgrade's dictionaries.
 #include "appframe/application.h"
 #include "appframe/macros.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/version_text.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

@@ -8,7 +8,7 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"

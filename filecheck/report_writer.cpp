@@ -5,9 +5,9 @@
 
 #include "appframe/application.h"
 #include "base/dates.h"
-#include "base/files.h"
 #include "base/internal/library_function.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/version_text.h"
 #include "datafile/definitions.h"
 #include "datafile/status.h"

@@ -1,8 +1,8 @@
 #include "filecheck/detail/status_window.h"
 
 #include "appframe/application.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/rebuild.h"
 #include "platform/gui/windows.h"

@@ -2,8 +2,8 @@
 // field by field by name, with their notes and links, and the application's library called for each.
 #include "appframe/application.h"
 #include "base/dates.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"

@@ -1,7 +1,7 @@
 // The new file of an upgrade, with the settings of the old one; the application's library that takes part;
 // and the question before a file goes back to an older version.
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"
 #include "datafile/status.h"

@@ -1,6 +1,6 @@
 #include "filecheck/detail/upgrade_paths.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

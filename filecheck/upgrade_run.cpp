@@ -2,7 +2,7 @@
 // new file in its place.
 #include "filecheck/detail/upgrade_run.h"
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"
 #include "datafile/knio.h"

@@ -3,8 +3,8 @@
 // of files that the install upgrade carries between.
 #include "filecheck/detail/user_fields.h"
 #include "appframe/application.h"
-#include "base/files.h"
 #include "base/internal/library_function.h"
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"

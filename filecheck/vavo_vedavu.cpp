@@ -5,8 +5,8 @@
 #include "appframe/application.h"
 #include "appframe/task.h"
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/values.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -19,6 +19,7 @@
 #include "filecheck/report.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/internal/threads.h"
@@ -62,18 +63,6 @@ std::string UpperFirst(std::string text)
 std::string CapitalFirst(std::string text)
 {
     return UpperFirst(Lower(std::move(text)));
-}
-
-std::vector<x_kn_nam_info> Catalogue()
-{
-    std::vector<x_kn_nam_info> entries(60);
-    short count = xa_get_kn_nam(static_cast<short>(entries.size()), entries.data(), "");
-    if (count > static_cast<short>(entries.size())) {
-        entries.resize(static_cast<size_t>(count));
-        count = xa_get_kn_nam(count, entries.data(), "");
-    }
-    entries.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(entries.size()))));
-    return entries;
 }
 
 // The folder of a type's location in the control file, ready for a name; and whether files are named.
@@ -443,7 +432,7 @@ void knVavoVedavuFolderFiles(knVavoVedavuState& state)
     };
     const knApplication* application = KNGetApplication();
     const std::string abbreviation = application ? std::string(application->Abbr()) : std::string();
-    for (const x_kn_nam_info& entry : Catalogue()) {
+    for (const x_kn_nam_info& entry : FileTypes()) {
         const std::string id(TextOf(entry.id));
         if (CompareNoCase(id, "vls") > 0)
             addVl();

@@ -4,14 +4,15 @@
 #include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "filecheck/check_task.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/report.h"
 #include "filecheck/upgrade.h"
 #include "folders/catalogue.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/text.h"
 #include "print/hub/hub.h"
 #include "print/jobs.h"
@@ -386,15 +387,7 @@ void knVavoVedavuFileTypes(knVavoVedavuState& state)
 {
     state.fileTypes.clear();
     std::string last;
-    std::vector<x_kn_nam_info> entries(60);
-    short count = xa_get_kn_nam(static_cast<short>(entries.size()), entries.data(), "");
-    if (count > static_cast<short>(entries.size())) {
-        entries.resize(static_cast<size_t>(count));
-        count = xa_get_kn_nam(count, entries.data(), "");
-    }
-    entries.resize(
-        static_cast<size_t>(std::max<short>(0, std::min<short>(count, static_cast<short>(entries.size())))));
-    for (const x_kn_nam_info& entry : entries) {
+    for (const x_kn_nam_info& entry : FileTypes()) {
         if (entry.no_dct)
             continue;
         const std::string id(TextOf(entry.id));

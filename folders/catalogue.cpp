@@ -1,11 +1,13 @@
 #include "folders/catalogue.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/detail/columns.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/files.h"
 #include "resources/messages/folders.h"
 
+#include <algorithm>
 #include <climits>
 
 using namespace kn;
@@ -176,6 +178,20 @@ short xa_get_kn_nam(short n, x_kn_nam_info* items, const char* code)
         "kn.nam", ParseFileType, n, items, start.size() == kIdLength,
         [&](const x_kn_nam_info& entry) { return TextOf(entry.id).starts_with(start); },
         [](const x_kn_nam_info& entry) { return TextOf(entry.id); });
+}
+
+std::vector<x_kn_nam_info> kn::FileTypes()
+{
+    // Room that most installations' types fit in, so that the catalogue is read once.
+    constexpr short kFirstRoom = 60;
+    std::vector<x_kn_nam_info> types(kFirstRoom);
+    short count = xa_get_kn_nam(kFirstRoom, types.data(), nullptr);
+    if (count > kFirstRoom) {
+        types.resize(static_cast<size_t>(count));
+        count = xa_get_kn_nam(count, types.data(), nullptr);
+    }
+    types.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(types.size()))));
+    return types;
 }
 
 short xa_appl_installed(const char* code)

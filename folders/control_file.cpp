@@ -1,6 +1,6 @@
 #include "folders/control.h"
 
-#include "base/files.h"
+#include "base/path.h"
 
 using namespace kn;
 

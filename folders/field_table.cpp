@@ -1,7 +1,7 @@
 #include "folders/field_table.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/detail/columns.h"
 #include "platform/sys/files.h"
 #include "resources/messages/folders.h"

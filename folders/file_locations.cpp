@@ -1,6 +1,6 @@
 // File Locations: a directory for each kind of file, in a page of rows that moves over the whole table.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "datafile/access.h"
 #include "folders/catalogue.h"

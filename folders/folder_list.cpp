@@ -4,7 +4,7 @@
 
 #include "appframe/application.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,13 +1,16 @@
 #include "folders/installation.h"
 
-#include "base/files.h"
+#include "base/path.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/processes.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,22 @@ std::string CopyMedium(const fs::path& medium)
     return failed ? "cannot read the medium " + medium.string() : "";
 }
 
+// The library answers nothing of a catalogue that it could not write, so the lines are looked for in it.
+std::string MissingCatalogueLines(std::string_view name)
+{
+    for (const char* extension : {".apl", ".nam", ".fld"}) {
+        const std::string source = JoinPath(std::string(knPath::Install()), std::string(name) + extension);
+        const std::string catalogue(knPath::Miscellaneous(std::string("kn") + extension));
+        const std::string added = ReadWholeFile(source).value_or("");
+        const std::string lines = ReadWholeFile(catalogue).value_or("");
+        const std::vector<std::string_view> merged = SplitLines(lines);
+        for (const std::string_view line : SplitLines(added))
+            if (!Trim(line).empty() && std::ranges::find(merged, line) == merged.end())
+                return "cannot merge " + source + " into " + catalogue;
+    }
+    return "";
+}
+
 std::string MergeCatalogues(std::string_view name)
 {
     using MergeFiles = int32_t (*)(const char* system, const char* source, const char* name);
@@ -78,7 +97,7 @@ std::string MergeCatalogues(std::string_view name)
               std::string(name).c_str());
     if (setup)
         FreeLibrary(setup);
-    return merge ? "" : "KNSETUP.DLL cannot be loaded";
+    return merge ? MissingCatalogueLines(name) : "KNSETUP.DLL cannot be loaded";
 }
 
 } // namespace

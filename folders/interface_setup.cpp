@@ -4,7 +4,7 @@
 
 #include "appframe/application.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"

@@ -3,7 +3,7 @@
 #include "folders/data_folders.h"
 
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/control.h"
 #include "folders/detail/folder_windows.h"
 #include "platform/sys/paths.h"

@@ -2,9 +2,9 @@
 
 #include "base/country.h"
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/internal/handle_table.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 #include "screen/buttons.h"
 #include "screen/detail/frame.h"

@@ -4,7 +4,7 @@
 
 #include "appframe/macros/internal/state.h"
 #include "appframe/macros/internal/step_image.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 
 using kn::macros::CurrentState;

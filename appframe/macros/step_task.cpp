@@ -5,7 +5,7 @@
 #include "appframe/internal/hooks.h"
 #include "appframe/macros/internal/state.h"
 #include "appframe/task.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/text.h"
 
 using kn::macros::CurrentState;

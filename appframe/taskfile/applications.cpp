@@ -3,8 +3,8 @@
 
 #include "appframe/application.h"
 #include "appframe/task_manager.h"
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "base/semaphore.h"
 #include "platform/gui/windows.h"

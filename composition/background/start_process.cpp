@@ -6,7 +6,7 @@
 #include "appframe/frame.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/server_client.h"
 #include "composition/background/detail/command_line.h"
 #include "composition/detail/framework_parts.h"

@@ -3,7 +3,7 @@
 #include "appframe/application.h"
 #include "appframe/frame.h"
 #include "appframe/task.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "platform/gui/windows/internal/frames.h"

@@ -5,7 +5,7 @@
 #include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/detail/framework_parts.h"
 #include "composition/macros/detail/old_formats.h"
 #include "folders/catalogue.h"

@@ -7,7 +7,7 @@
 #include "appframe/macros/internal/step_image.h"
 #include "appframe/task.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/server_client.h"
 #include "composition/macros.h"
 #include "composition/macros/detail/plain_name.h"

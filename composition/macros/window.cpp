@@ -9,7 +9,7 @@
 #include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "dialogs/internal/file_dialogs.h"

@@ -1,7 +1,7 @@
 #include "datafile/access.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/hooks.h"
 #include "datafile/kniom.h"
 #include "datafile/xio.h"

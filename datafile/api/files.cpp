@@ -1,7 +1,7 @@
 // The layer's start and end, and what opening a file asks beyond the file itself: its version, its password
 // and the operator's rights.
-#include "base/files.h"
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "base/semaphore.h"
 #include "datafile/detail/dispatch.h"
 #include "datafile/internal/hooks.h"

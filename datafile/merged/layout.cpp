@@ -1,5 +1,7 @@
 #include "datafile/merged/detail/layout.h"
 
+#include "datafile/marks.h"
+
 #include <algorithm>
 
 namespace kn::datafile {
@@ -41,7 +43,8 @@ short MergedLayout::AddMember(short file, std::span<const short> recordTypes)
         xio_rec_def type{};
         if (const short status = knio_get_rec_def(file, number, &type, kBrief))
             return status;
-        if (!members_.empty() && type.class_word != First().types[member.types.size()].definition.class_word)
+        if (!members_.empty() &&
+            mark::Identifier(type) != mark::Identifier(First().types[member.types.size()].definition))
             return Status::NotAvailable;
         member.types.push_back({number, type});
     }

@@ -6,7 +6,7 @@
 #include "customer_file.h"
 
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/values.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"

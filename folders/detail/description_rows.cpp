@@ -1,8 +1,8 @@
 #include "folders/detail/description_rows.h"
 
 #include "base/errors.h"
-#include "base/files.h"
 #include "base/library_table.h"
+#include "base/path.h"
 #include "base/values.h"
 #include "folders/control.h"
 #include "folders/detail/columns.h"

@@ -2,7 +2,7 @@
 
 #include "folders/detail/folder_search.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/control_format.h"

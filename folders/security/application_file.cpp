@@ -1,7 +1,7 @@
 #include "folders/security/detail/application_file.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/security.h"
 #include "platform/sys/paths.h"
 #include "screen/message_box.h"

@@ -1,6 +1,6 @@
 // The login window, and the one in which a password is changed. Both read one field at a time.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/security.h"
 #include "folders/security/detail/form.h"
 #include "folders/security/detail/refusal.h"

@@ -2,7 +2,7 @@
 
 #include "appframe/application.h"
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "resources/messages/folders.h"
 #include "screen/message_box.h"
 

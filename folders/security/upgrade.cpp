@@ -9,7 +9,7 @@
 #include "folders/security.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/maps.h"
 #include "folders/security/detail/application_file.h"
 #include "folders/security/detail/old_files.h"

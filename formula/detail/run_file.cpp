@@ -1,7 +1,7 @@
 #include "formula/detail/run_file.h"
 
 #include "base/errors.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "resources/messages/formula.h"
 
 namespace kn::formula {

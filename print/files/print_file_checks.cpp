@@ -3,8 +3,8 @@
 
 #include "print/files.h"
 
-#include "base/files.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/windows.h"

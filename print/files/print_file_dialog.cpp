@@ -3,7 +3,7 @@
 
 #include "appframe/application.h"
 #include "appframe/frame.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/control.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/sys/paths.h"

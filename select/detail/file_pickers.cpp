@@ -2,11 +2,12 @@
 #include "select/file_pickers.h"
 #include "appframe/application.h"
 #include "appframe/task.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"
 #include "folders/control.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/text.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr short kPickerHelp = 9800;
 constexpr short kList = 1;
 constexpr short kMinimumWidth = 12;
-constexpr short kCatalogueRoom = 60;
 
 std::map<short, std::unique_ptr<PickWindowData>>& Registry()
 {
@@ -334,14 +334,7 @@ bool TypeHasFiles(const std::string& id)
 
 void FillTypes(PickState& state, short window, bool withFiles)
 {
-    std::vector<x_kn_nam_info> entries(kCatalogueRoom);
-    short count = xa_get_kn_nam(kCatalogueRoom, entries.data(), nullptr);
-    if (count > kCatalogueRoom) {
-        entries.resize(static_cast<size_t>(count));
-        count = xa_get_kn_nam(count, entries.data(), nullptr);
-    }
-    entries.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(entries.size()))));
-    for (const x_kn_nam_info& entry : entries) {
+    for (const x_kn_nam_info& entry : FileTypes()) {
         if (entry.no_dct)
             continue;
         const std::string id = ToUpper(TextOf(entry.id));

@@ -7,6 +7,7 @@
 #include "base/text_utilities.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
+#include "folders/internal/file_types.h"
 #include "platform/sys/text.h"
 #include "select/detail/picker.h"
 
@@ -16,25 +17,11 @@ namespace kn::select {
 
 namespace {
 
-constexpr short kFirstRoom = 60;
-
 std::atomic<int> stopRequests{0};
 
 bool Stopping()
 {
     return stopRequests.load() > 0;
-}
-
-std::vector<x_kn_nam_info> Catalogue()
-{
-    std::vector<x_kn_nam_info> entries(kFirstRoom);
-    short count = xa_get_kn_nam(kFirstRoom, entries.data(), nullptr);
-    if (count > kFirstRoom) {
-        entries.resize(static_cast<size_t>(count));
-        count = xa_get_kn_nam(count, entries.data(), nullptr);
-    }
-    entries.resize(static_cast<size_t>(std::clamp<short>(count, 0, static_cast<short>(entries.size()))));
-    return entries;
 }
 
 std::string SourceText(std::string_view code, const char* description)
@@ -120,7 +107,7 @@ void AddDictionary(PickerList& list, const x_kn_nam_info& entry, short file)
 
 void Load(PickerList& list)
 {
-    const std::vector<x_kn_nam_info> entries = Catalogue();
+    const std::vector<x_kn_nam_info> entries = FileTypes();
     for (const x_kn_nam_info& entry : entries) {
         if (Stopping())
             break;

@@ -2,7 +2,7 @@
 // program of its own without a display.
 #pragma once
 
-#include "base/files.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "folders/control.h"
 #include "folders/security.h"

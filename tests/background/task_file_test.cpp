@@ -1,5 +1,5 @@
 #include "appframe/task_manager.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mutexes.h"
 #include "tests/background/task_manager.h"

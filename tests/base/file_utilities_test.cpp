@@ -1,5 +1,5 @@
 #include "base/bit_fields.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/registry.h"
 #include "tests/support/application.h"
 

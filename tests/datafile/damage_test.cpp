@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/file_block.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
@@ -447,6 +447,27 @@ TEST_F(Damage, CorruptedDictionariesGiveAStatus)
             UseEverything(open.file);
     }
     EXPECT_GT(refused, 30);
+}
+
+// A file cut short, as by an interrupted copy, opens; the first record past the cut answers damage, not
+// the end of the file, and the check finds it.
+TEST_F(Damage, AFileCutShortAnswersDamageAtTheFirstRecordPastTheCut)
+{
+    constexpr int kCustomers = 120;
+    AddCustomers(kCustomers);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    PutFile(kPath, sound.substr(0, sound.size() / 2));
+    file = DataFile::Open(kPath);
+    short status = xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
+    int read = 0;
+    for (; status == Status::Ok; status = xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock))
+        ++read;
+    EXPECT_EQ(status, Status::Corrupt);
+    EXPECT_LT(read, kCustomers);
+    EXPECT_EQ(file.Read(kCustomer, Customer(kCustomers)), Status::Corrupt);
+    file.Close();
+    EXPECT_EQ(Check(), Status::Corrupt);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/detail/sections.h"
 #include "datafile/marks.h"
 #include "platform/sys/detail/faults.h"

@@ -1,6 +1,6 @@
 #include "appframe/macros.h"
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/macros.h"
 #include "dialogs/detail/merge_files.h"
 #include "folders/security.h"

@@ -6,7 +6,7 @@
 #include "tests/examples/fixture.h"
 
 #include "appframe/task_manager.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "datafile/xio.h"
 #include "folders/security.h"

@@ -5,7 +5,7 @@
 #include "customers_app.h"
 #include "tests/examples/fixture.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"

@@ -5,7 +5,7 @@
 #include "tests/examples/fixture.h"
 
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/access.h"
 #include "datafile/xio.h"
 #include "filecheck/check.h"

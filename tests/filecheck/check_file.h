@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appframe/application.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"

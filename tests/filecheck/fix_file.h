@@ -1,7 +1,7 @@
 // A fix of the test's data file, and what a user keeps in it, to hold the fixed file against.
 #pragma once
 
-#include "base/files.h"
+#include "base/path.h"
 #include "filecheck/rebuild.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"

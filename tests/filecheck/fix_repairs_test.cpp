@@ -1,7 +1,7 @@
 // What a fix mends on its way: a dictionary remade from the dictionary file, records whose segment chains
 // broke, and headers carried by field name into a new layout.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/dictionary.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/work_files.h"

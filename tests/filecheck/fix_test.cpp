@@ -1,6 +1,6 @@
 // The fix of a data file: what it keeps, what it lists, and that the original is never lost on the way.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/check.h"

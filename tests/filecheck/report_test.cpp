@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "tests/filecheck/report.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // keeps in a file as texts, to compare before and after.
 #pragma once
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/marks.h"
 #include "filecheck/upgrade.h"
 #include "platform/sys/files.h"

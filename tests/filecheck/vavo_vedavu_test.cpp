@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "base/values.h"
 #include "filecheck/rebuild.h"
 #include "filecheck/upgrade.h"

@@ -1,7 +1,8 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/catalogue.h"
 #include "folders/detail/description_rows.h"
 #include "folders/field_table.h"
+#include "folders/internal/file_types.h"
 #include "tests/support/application.h"
 #include "tests/support/root.h"
 
@@ -48,6 +49,19 @@ TEST(Catalogue, AFileTypeHasANameOrFileCodes)
     EXPECT_STREQ(types[1].file_code_names[4], "five six");
     ASSERT_EQ(xa_get_kn_nam(1, types, "APM"), 1);
     EXPECT_STREQ(types[0].name, "");
+}
+
+TEST(Catalogue, AllFileTypesAreReadHoweverManyThereAre)
+{
+    std::string lines;
+    constexpr int kTypes = 70; // more than a first guess at the room holds
+    for (int type = 0; type < kTypes; ++type)
+        lines += Format("%c%c%c Type\n", 'a' + type / 26, 'a' + type % 26, 'm');
+    PutCatalogue("kn.nam", lines);
+    const std::vector<x_kn_nam_info> types = FileTypes();
+    ASSERT_EQ(types.size(), size_t{kTypes});
+    EXPECT_STREQ(types.front().id, "aam");
+    EXPECT_STREQ(types.back().id, "crm");
 }
 
 TEST(FieldTable, IsReadUpToTheFirstEmptyLine)

@@ -1,5 +1,5 @@
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/data_folders.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/installation.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/registry.h"
@@ -68,6 +68,19 @@ TEST(Installation, KeepsTheRegisteredSystemFolderAndSaysWhatFailed)
     EXPECT_EQ(Contents(R"(D:\Books\dict\sup.dct)"), "dictionary");
     EXPECT_THAT(InstallMedium((medium.folder / "missing").string()),
                 testing::HasSubstr("cannot read the medium"));
+}
+
+// The library that merges the lines answers nothing of a catalogue that it could not write.
+TEST(Installation, SaysSoWhenACatalogueKeepsNoneOfTheMediumsLines)
+{
+    Medium medium;
+    medium.Put("wininst/SU.apl", "SU Suppliers\r\n");
+    medium.Put("wininst/SU.nam", "sup Suppliers\r\n");
+    InstallMedium(medium.folder);
+    fs::create_directories(HostPathOf(knPath::Miscellaneous("kn.nam")));
+
+    EXPECT_THAT(InstallMedium(medium.folder, "SU"), testing::HasSubstr("kn.nam"));
+    EXPECT_EQ(Contents(knPath::Miscellaneous("kn.apl")), "SU Suppliers\r\n");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "formula/sort.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/knio.h"
 #include "formula/internal/compiled_formula.h"
 #include "platform/sys/paths.h"

@@ -2,7 +2,7 @@
 // refused with their message and stay as they were.
 
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/text.h"
 #include "tests/macros/fixture.h"

@@ -1,5 +1,5 @@
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "resources/messages/macros.h"
 #include "tests/macros/fixture.h"
 

@@ -2,7 +2,7 @@
 // lines of their report; damaged ones give their code and stay as they were.
 
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/macros.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"

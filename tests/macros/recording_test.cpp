@@ -1,5 +1,5 @@
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/macros.h"
 #include "folders/security.h"
 #include "screen/drawing.h"

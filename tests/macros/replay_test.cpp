@@ -1,5 +1,5 @@
-#include "base/files.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "composition/macros.h"
 #include "folders/control.h"
 #include "folders/security.h"

@@ -2,7 +2,7 @@
 // the macro saved, opened again, printed and deleted.
 
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/commands/detail/standard_actions.h"
 #include "composition/macros.h"
 #include "folders/control.h"

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/field_table.h"
 #include "folders/maps.h"
 #include "tests/support/root.h"

@@ -4,10 +4,11 @@
 # written here and nowhere else: a folder includes only folders of lower rows, and none of its own row but
 # itself; a header under a detail/ is its folder's alone. What a lower layer asks of a higher one goes
 # through a hook that the lower layer declares. An include is followed however it is written: quoted or in
-# angle brackets, from the top of the tree or from the including file's folder, continued over lines, in
-# any source file. Prints each include against the order with its file and line, one that names no file
-# (a macro), a folder with sources that has no place in the order, each circle among the folders in the
-# order that closes it, and the number of headers that an installation lays out. Exits 1 on a finding.
+# angle brackets, from the top of the tree or from the including file's folder, continued over lines, after
+# a comment, as include_next or import or with %: for #, in any source file; one inside a comment is none.
+# Prints each include against the order with its file and line, one that names no file (a macro), a folder
+# with sources that has no place in the order, each circle among the folders in the order that closes it,
+# and the number of headers that an installation lays out. Exits 1 on a finding.
 set -euo pipefail
 cd "$1"
 
@@ -79,8 +80,44 @@ scan() {
         return result
     }
     function report(text) { print text }
+    # The text with its comments taken out as the compiler does, each /* */ for a space; in_comment says
+    # whether a comment runs on from the line before. Quoted texts are kept whole, so that "/*" in one
+    # opens nothing.
+    function uncommented(text, out, at, size, two, quote, end_) {
+        if (!in_comment && !index(text, "/*")) return text
+        out = ""
+        size = length(text)
+        at = 1
+        while (at <= size) {
+            if (in_comment) {
+                end_ = index(substr(text, at), "*/")
+                if (!end_) return out
+                at += end_ + 1
+                in_comment = 0
+                out = out " "
+                continue
+            }
+            two = substr(text, at, 2)
+            if (two == "//") return out
+            if (two == "/*") { in_comment = 1; at += 2; continue }
+            quote = substr(text, at, 1)
+            out = out quote
+            at++
+            if (quote != "\"" && quote != "\047") continue
+            while (at <= size && substr(text, at, 1) != quote) {
+                if (substr(text, at, 1) == "\\") { out = out substr(text, at, 1); at++ }
+                out = out substr(text, at, 1)
+                at++
+            }
+            if (at <= size) { out = out quote; at++ }
+        }
+        return out
+    }
     function lies_under(path, part) { return index("/" path, "/" part "/") > 0 }
     BEGIN {
+        # An include however the compiler takes one: "%:" stands for "#", and include_next and import
+        # include too.
+        directive = "^[ \t]*(#|%:)[ \t]*(include_next|include|import)"
         count = split(rows, row_texts, ";")
         for (index_ = 1; index_ <= count; index_++) {
             folders = split(row_texts[index_], row, " ")
@@ -113,18 +150,20 @@ scan() {
         }
         line = 0
         joined = ""
+        in_comment = 0
         while ((getline text < path) > 0) {
             line++
             if (joined == "") start = line
             if (text ~ /\\$/) { joined = joined substr(text, 1, length(text) - 1); continue }
-            joined = joined text
-            if (joined ~ /^[ \t]*#[ \t]*include([ \t<"]|$)/) check(path, from, start, joined)
+            joined = uncommented(joined text)
+            if (joined ~ (directive "([ \t<\"]|$)")) check(path, from, start, joined)
             joined = ""
         }
         close(path)
     }
     function check(path, from, line, text, kind, closing, written, resolved, candidate, to, where) {
-        sub(/^[ \t]*#[ \t]*include[ \t]*/, "", text)
+        sub(directive, "", text)
+        sub(/^[ \t]*/, "", text)
         kind = substr(text, 1, 1)
         if (kind != "\"" && kind != "<") sub(/[ \t]*(\/[\/*].*)?$/, "", text)
         closing = kind == "<" ? ">" : "\""
@@ -199,7 +238,9 @@ installed=0
 for row in "${rows[@]}"; do
     for folder in $row; do
         [[ -d $folder ]] || continue
-        count=$(find "$folder" -name '*.h' -not -path '*/detail/*' -not -path '*/internal/*' | wc -l)
+        # A header made at configuration time is installed as well.
+        count=$(find "$folder" \( -name '*.h' -o -name '*.h.in' \) -not -path '*/detail/*' -not -path '*/internal/*' |
+            wc -l)
         installed=$((installed + count))
     done
 done

@@ -22,20 +22,20 @@ lay_out() {
 
 lay_out "$work/clean" \
     'base/log.h=#include <vector>\n#include "resources/messages/base.h"' \
-    'base/detail/impl.h=' 'base/internal/hooks.h=' \
+    'base/detail/impl.h=' 'base/internal/hooks.h=' 'base/version.h.in=' \
     'base/log.cpp=#include "base/log.h"\n#include "detail/impl.h"\n# include \\\n  "base/detail/impl.h"' \
     'screen/window.h=#include <base/log.h>\n#include "base/internal/hooks.h"\n#include "../base/log.h"' \
     'install/setup.cpp=#include "platform/sys/files.h"' \
     'examples/app/app.h=' 'examples/app/main.cpp=#include "app.h"\n#include "screen/window.h"' \
     'tests/base/log_test.cpp=#include "base/detail/impl.h"\n#include "composition/start.h"\n#include "app.h"' \
     'bench/log_bench.cpp=#include "base/detail/impl.h"' 'build/generated.cpp=#include "tests/x.h"' \
-    'docs/snippet.cpp=#include KN_H'
+    'docs/snippet.cpp=#include KN_H' 'base/old.cpp=/* once:\n#include "screen/window.h"\n*/\n#include "base/log.h"'
 if ! found=$("$check" "$work/clean"); then
     echo "the check found a fault in a tree that keeps the order:" >&2
     echo "$found" >&2
     exit 1
 fi
-expected="0 findings against the order, 0 circles; 2 installed headers"
+expected="0 findings against the order, 0 circles; 3 installed headers"
 grep -qxF "$expected" <<<"$found" || {
     echo "missing: $expected" >&2
     echo "$found" >&2
@@ -59,6 +59,13 @@ cases=(
     'base/up.cc:1 includes screen/window.h: screen lies above base|base/up.cc=#include "screen/window.h"'
     'base/up.c:1 includes screen/window.h: screen lies above base|base/up.c=#include "screen/window.h"'
     'base/up.ipp:1 includes screen/window.h: screen lies above base|base/up.ipp=#include "screen/window.h"'
+    'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=/* a window */ #include "screen/window.h"'
+    'base/up.cpp:2 includes screen/window.h: screen lies above base|base/up.cpp=/* of\n   a window */ #include "screen/window.h"'
+    'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=# /* a window */ include "screen/window.h"'
+    'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=%:include "screen/window.h"'
+    'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=#import "screen/window.h"'
+    'base/up.cpp:1 includes screen/window.h: screen lies above base|base/up.cpp=#include_next "screen/window.h"'
+    'base/up.cpp:3 includes screen/window.h: screen lies above base|base/up.cpp=const char* open = "/*";\n// a window, not /* a comment\n#include "screen/window.h"'
     'reports/ has source files but no place in the order|reports/x.cpp=#include "composition/start.h"'
     'platform/net/ has source files but no place in the order|platform/net/socket.cpp=#include "platform/sys/files.h"'
     'select/scan.cpp:1 includes formula/detail/compiled.h: a detail/ header of formula is that folder'\''s alone|select/scan.cpp=#include "formula/detail/compiled.h"'

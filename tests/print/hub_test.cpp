@@ -3,7 +3,7 @@
 // refuses two equal destinations; Page Setup shows and keeps the margins in inches.
 
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/gui/drawing.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"

@@ -1,6 +1,6 @@
 // Naming a print file: the checks of a name, and the dialog that applies them.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/files.h"

@@ -2,7 +2,7 @@
 // log's six columns; a file is never printed onto itself; a named file that cannot be opened ends the task.
 
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/commands.h"
 #include "platform/gui/classes/internal/file_dialogs.h"
 #include "print/files.h"

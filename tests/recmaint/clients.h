@@ -2,7 +2,7 @@
 // field table names "client".
 #pragma once
 
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/field_table.h"
 #include "tests/support/root.h"
 

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"

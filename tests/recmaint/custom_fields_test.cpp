@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "base/text_utilities.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"

@@ -2,7 +2,7 @@
 // deleting, stepping through the file, a member that another user holds, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/access.h"
 #include "folders/security.h"
 #include "platform/gui/drawing.h"

@@ -4,7 +4,7 @@
 #include "recmaint/transfer.h"
 
 #include "appframe/macros/internal/state.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "datafile/status.h"
 #include "folders/control.h"

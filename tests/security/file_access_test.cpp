@@ -1,7 +1,7 @@
 // Change File Access: a data file limited to a group is refused to the operators outside it, until Allow
 // All lifts the limit.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "composition/commands.h"
 #include "folders/control.h"
 #include "folders/security.h"

@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/security.h"
 #include "folders/security/detail/application_file.h"
 #include "platform/sys/detail/faults.h"

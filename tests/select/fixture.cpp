@@ -1,6 +1,6 @@
 #include "tests/select/fixture.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/field_table.h"

@@ -1,5 +1,5 @@
 #include "appframe/macros.h"
-#include "base/files.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "composition/startup.h"
 #include "composition/startup/detail/command_line.h"

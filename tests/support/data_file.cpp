@@ -1,6 +1,6 @@
 #include "tests/support/data_file.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/detail/values.h"
 #include "platform/sys/text.h"
 #include "tests/support/root.h"

@@ -1,7 +1,7 @@
 // A way to watch a process that shows a message or aborts, and what it logged.
 #pragma once
 
-#include "base/files.h"
+#include "base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"

@@ -1,8 +1,8 @@
 // A company with key formats, and an edit field to type into.
 #pragma once
 
-#include "base/files.h"
 #include "base/formatters.h"
+#include "base/path.h"
 #include "base/preferences.h"
 #include "base/values.h"
 #include "base/values/internal/xval.h"

@@ -5,6 +5,7 @@
 #include "composition/formula_setup.h"
 #include "datafile/xio.h"
 #include "folders/catalogue.h"
+#include "folders/internal/file_types.h"
 #include "formula/formula.h"
 #include "formula/internal/compiled_formula.h"
 #include "formula/internal/messages.h"
@@ -63,14 +64,7 @@ void SetupWindow::CollectApplicationFiles()
     std::string code =
         TextOf(setup_.application).empty() ? RunningAbbreviation() : std::string(TextOf(setup_.application));
     code = ToUpper(code.substr(0, 3));
-    std::vector<x_kn_nam_info> catalogue(60);
-    short count = xa_get_kn_nam(60, catalogue.data(), nullptr);
-    if (count > 60) {
-        catalogue.resize(static_cast<size_t>(count));
-        count = xa_get_kn_nam(count, catalogue.data(), nullptr);
-    }
-    for (short i = 0; i < std::min<short>(count, static_cast<short>(catalogue.size())); ++i) {
-        const x_kn_nam_info& type = catalogue[static_cast<size_t>(i)];
+    for (const x_kn_nam_info& type : FileTypes()) {
         const std::string id(TextOf(type.id));
         if (type.no_dct || code.size() < 2 || ToUpper(id.substr(0, 2)) != code.substr(0, 2))
             continue;

@@ -5,7 +5,7 @@
 // never touched; program files are brought up to date. Prints the company folder, which the example then
 // opens.
 
-#include "base/files.h"
+#include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/installation.h"

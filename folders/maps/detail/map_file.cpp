@@ -1,6 +1,6 @@
 #include "folders/maps/internal/map_file.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "folders/catalogue.h"
 #include "platform/sys/files.h"
 

@@ -1,6 +1,6 @@
 #include "formula/detail/store/formula_file.h"
 
-#include "base/files.h"
+#include "base/path.h"
 #include "formula/formula.h"
 #include "formula/internal/messages.h"
 #include "platform/sys/files.h"
