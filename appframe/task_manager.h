@@ -2,7 +2,7 @@
 //
 // The task manager "durozov" keeps the shared task file "kn.tsk" in the Windows folder: a 6-byte header,
 // the version "5.0", and then records of 74 bytes, of which one of zeros is free. It reads the messages
-// of appframe/taskfile/message.h from its mailslot.
+// of appframe/taskfile.h from its mailslot.
 #pragma once
 
 #include "base/dates.h"

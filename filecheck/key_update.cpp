@@ -27,7 +27,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "recmgr/internal/ixf.h"
 #include "resources/messages/datafile.h"
 #include "screen/window.h"

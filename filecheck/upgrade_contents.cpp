@@ -4,6 +4,7 @@
 #include "base/dates.h"
 #include "base/internal/hooks.h"
 #include "base/path.h"
+#include "datafile/internal/fitted_numbers.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -30,6 +31,13 @@ constexpr size_t kTaskTextWidth = 50;
 bool IsAlphaText(short type)
 {
     return type == FieldType::Alpha;
+}
+
+std::string FieldName(short file, short field)
+{
+    xio_fld_def definition{};
+    knio_get_fld_def(file, field, &definition, kBrief);
+    return std::string(TextOf(definition.name));
 }
 
 // A value read from an old field, made fit for the new field of the same name.
@@ -135,9 +143,13 @@ short UpgradeRun::Headers()
                 status = knio_get_field(oldFile_, 0, match, &value);
             if (status == Status::Ok) {
                 Convert(from, to, value);
-                status = knio_put_field(newFile_, 0, field, &value);
+                status = PutConverted(field, value, to);
             }
         }
+        for (const auto& fitted : std::exchange(fitted_, {}))
+            if (status == Status::Ok && sink_.IsSet())
+                Line(Format("       %s header: %s value cut to fit '.dct' file", definition.name,
+                            FieldName(newFile_, fitted.first).c_str()));
         if (status == Status::Ok && call_)
             status = CallLibrary(knUpgradeDllCall::Stage::Header, header);
         knio_free_header(oldFile_, header);
@@ -205,15 +217,27 @@ short UpgradeRun::MoveRecordByName(short type)
             status = knio_get_field(oldFile_, 0, match, &value);
         if (status == Status::Ok) {
             Convert(source, target, value);
-            status = knio_put_field(newFile_, 0, field, &value);
+            status = PutConverted(field, value, target);
         }
     }
     return status;
 }
 
+short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_def& to)
+{
+    if (datafile::FitNumber(to.type, to.length, to.storage, value.num, datafile::Fit::Digits))
+        ++fitted_[field];
+    return knio_put_field(newFile_, 0, field, &value);
+}
+
 short UpgradeRun::CopyRecord(short type)
 {
     short status = moving_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
+    if (!moving_ && status == Status::Ok) {
+        datafile::FitMovedToDigits(newFile_, type);
+        for (const short field : datafile::FieldsFittedInMove(newFile_))
+            ++fitted_[field];
+    }
     if (status == Status::Ok && call_)
         status = CallLibrary(knUpgradeDllCall::Stage::Record, type);
     short failedKey = 0;
@@ -353,11 +377,15 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
         knio_unsave_record(oldFile_, saved);
 
     const char* noun = count == 1 ? "record" : "records";
+    const std::map<short, long> fitted = std::exchange(fitted_, {});
     if (sink_.IsSet() && !TerminateRequested()) {
         if (status == Status::AtEnd) {
             if (count > 0 || !definition.hidden)
                 Line(Format("%6d %s %s successfully %s", count, description.c_str(), noun,
                             mode_ == RunMode::Compact ? "compacted" : "upgraded"));
+            for (const auto& [field, cut] : fitted)
+                Line(Format("%6ld %s %s: %s value cut to fit '.dct' file", cut, description.c_str(),
+                            cut == 1 ? "record" : "records", FieldName(newFile_, field).c_str()));
         } else if (!cancelled) {
             Line(Format("   %s failed after %d %s %s. No changes made to file.",
                         mode_ == RunMode::Compact ? "Compact" : "Upgrade", count, description.c_str(), noun));

@@ -10,7 +10,7 @@
 #include "filecheck/upgrade.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "screen/window.h"
 
 #include <memory>

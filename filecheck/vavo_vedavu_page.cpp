@@ -14,7 +14,7 @@
 #include "folders/catalogue.h"
 #include "folders/internal/file_types.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"

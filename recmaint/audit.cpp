@@ -6,7 +6,7 @@
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/report.h"
 #include "recmaint/detail/operations.h"
 #include "screen/window.h"

@@ -254,9 +254,14 @@ bool CustomFieldWindow::Validate()
     return false;
 }
 
+// Only what the user changed: a field may show less than the file holds (a two-digit year, a time without its
+// seconds), and its text read back would lose the rest. A choice stands as shown, its number brought within
+// the items.
 void CustomFieldWindow::Store()
 {
-    ForEachShownField(window, [&](short index, const xw_field_def&) {
+    ForEachShownField(window, [&](short index, const xw_field_def& shown) {
+        if (!shown.changed && shown.type != FieldType::Combo)
+            return;
         x_value_def value{};
         xw_get_field(window, index, &value);
         xio_put_field(file, 0, static_cast<short>(First() + index - 1), &value);

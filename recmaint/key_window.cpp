@@ -112,8 +112,12 @@ void FindNameKey(Program& program)
     }
 }
 
+// Where browsing stopped: at the file's beginning or end, or at a failed read, which the data-file error
+// report tells.
 void TellBrowseEnd(Program& program, short status)
 {
+    if (status != Status::AtStart && status != Status::AtEnd && status != Status::NotFound)
+        return xio_io_error(program.file, status);
     const std::string text =
         Format(status == Status::AtStart ? "First %s" : "Last %s", program.RecordDescription(false).c_str());
     knApplication* application = KNGetApplication();

@@ -450,6 +450,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
             xk_set_field(def.key_format, def.key_part, i, window);
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
         if ((emptyList || shown.type == FieldType::Combo) && IsChoice(def.type)) {
+            // The record holds the item's number, and the field its place: they are one only in the
+            // dictionary's order.
+            if (shown.sorted) {
+                shown.sorted = 0;
+                xw_chg_field(window, i, &shown);
+            }
             if (shown.type == FieldType::Combo)
                 while (xw_num_combo_items(window, i) > 0)
                     xw_del_combo(window, i, 1);

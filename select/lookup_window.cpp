@@ -599,7 +599,8 @@ short xl_list_records(const xl_record_def* view)
     const bool listed = state.list.Apply(true);
     xw_stop_wait();
     if (!listed) {
-        NothingToList(state);
+        if (state.list.Failure() == 0)
+            NothingToList(state);
         state.cancelled = true;
         EndList(state);
         if (state.ranges && state.modal)

@@ -1,4 +1,4 @@
-#include "appframe/taskfile/message.h"
+#include "appframe/taskfile.h"
 
 namespace kn::taskfile {
 

@@ -1,4 +1,4 @@
-#include "composition/customize/customize.h"
+#include "composition/customize.h"
 
 #include "appframe/application.h"
 #include "appframe/command.h"

@@ -10,7 +10,7 @@
 #include "composition/macros.h"
 #include "datafile/xio.h"
 #include "print/fonts.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
 #include "screen/message_box.h"

@@ -2,7 +2,7 @@
 // defaults in the store that "Preferences Storage" chooses, and that choice and the security display in
 // "kn.ini" of the system folder.
 
-#include "composition/options/options.h"
+#include "composition/options.h"
 
 #include "appframe/application.h"
 #include "appframe/frame.h"

@@ -71,6 +71,7 @@ struct knio_file_block : kn::datafile::Definitions {
     kn::Bytes fullFields; // the section of full field entries that was read last
     int fullFieldsSection = 0;
     short lastFieldFound = 0;
+    std::vector<short> fittedInMove; // the fields whose numbers the last move into this file had to fit
 };
 
 // With `need_engine`, a dictionary opened alone gives DictionaryOnly.

@@ -1,9 +1,12 @@
 // The work on a file's buffers that needs no disk: fields, defaults, and moving a record to another type.
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/values.h"
+#include "datafile/internal/fitted_numbers.h"
 #include "datafile/marks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace kn;
 using namespace kn::datafile;
@@ -142,6 +145,8 @@ short MoveFields(knio_file_block& from, short fromType, knio_file_block& to, sho
         if (const short status = GetValue(from.control, from.Field(match), record.data(), value))
             return status;
         Convert(from.Field(match), field, value);
+        if (FitNumber(field.type, field.length, field.storage, value.num, Fit::Storage))
+            to.fittedInMove.push_back(static_cast<short>(number));
         if (const short status = PutValue(to.control, field, to.recordBuffers[toType].data(), value))
             return status;
     }
@@ -152,6 +157,7 @@ short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, sho
 {
     const knio_rec_entry& source = from.RecordType(fromType);
     const knio_rec_entry& target = to.RecordType(toType);
+    to.fittedInMove.clear();
     if (TextOf(from.control.application) != TextOf(to.control.application))
         return Status::UnrelatedRecords;
     if (from.control.file_type != to.control.file_type) {
@@ -167,6 +173,60 @@ short MoveRecord(knio_file_block& from, short fromType, knio_file_block& to, sho
 }
 
 } // namespace
+
+bool kn::datafile::FitNumber(short type, short length, short storage, double& number, Fit fit)
+{
+    if (type != FieldType::Numeric && type != FieldType::SocialSecurity && !IsChoice(type))
+        return false;
+    double lowest = 0, highest = 0;
+    switch (storage) {
+    case 1: highest = std::numeric_limits<uint8_t>::max(); break;
+    case 2:
+        lowest = std::numeric_limits<int16_t>::min();
+        highest = std::numeric_limits<int16_t>::max();
+        break;
+    case 4:
+        lowest = std::numeric_limits<int32_t>::min();
+        highest = std::numeric_limits<int32_t>::max();
+        break;
+    default: return false; // a floating-point number holds any of them
+    }
+    // What the bytes hold goes in as it is, as it always did, even past the digits.
+    if (std::trunc(number) >= lowest && std::trunc(number) <= highest)
+        return false;
+    if (fit == Fit::Digits && type == FieldType::Numeric && length >= 1) {
+        const double digits = std::pow(10, length) - 1;
+        lowest = std::max(lowest, -digits);
+        highest = std::min(highest, digits);
+    }
+    number = std::clamp(number, lowest, highest);
+    return true;
+}
+
+void kn::datafile::FitMovedToDigits(short file, short recordType)
+{
+    WithRecordType(file, recordType, [&](knio_file_block& block) -> short {
+        uint8_t* record = block.recordBuffers[recordType].data();
+        for (const short number : block.fittedInMove) {
+            const knio_fld_entry& field = block.Field(number);
+            x_value_def value{};
+            if (field.type != FieldType::Numeric || field.length < 1 ||
+                GetValue(block.control, field, record, value) != Status::Ok)
+                continue;
+            const double digits = std::pow(10, field.length) - 1;
+            value.num = std::clamp(value.num, field.storage == 1 ? 0 : -digits, digits);
+            PutValue(block.control, field, record, value);
+        }
+        return Status::Ok;
+    });
+}
+
+const std::vector<short>& kn::datafile::FieldsFittedInMove(short file)
+{
+    static const std::vector<short> none;
+    knio_file_block* block = file >= 1 && file <= kMaxOpenFiles ? Slot(file).get() : nullptr;
+    return block ? block->fittedInMove : none;
+}
 
 short knio_get_field(short file, short owner, short field, x_value_def* value, short* short_form)
 {

@@ -12,8 +12,9 @@
 #include "datafile/xio.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
+#include "platform/gui/windows.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
 #include "screen/buttons.h"
@@ -112,30 +113,36 @@ bool ToPreview(short job)
     return page.kind == kn::print::Destination::Preview;
 }
 
-// Reads the customers that the ranges and conditions choose, in code order.
+// Reads the customers that the ranges and conditions choose, in code order. Answers the status of the read
+// that ended it: the end of the file, or the failure that cut the list short.
 template <class Each>
-void ForEachChosen(const CustomerFile& customers, const xh_print_args& args, short job, Each each)
+short ForEachChosen(const CustomerFile& customers, const xh_print_args& args, short job, Each each)
 {
     const auto printing = [&] { return xp_status(job) == kn::print::JobStatus::Ok; };
     const auto chosen = [&] {
         return args.condition_set == 0 ||
                xc_meets_conditions(args.condition_set, customers, kCustomer, 0, 0, 0);
     };
+    short status = kn::Status::AtEnd;
     if (args.range_set == 0) {
-        for (short status = xio_rd_first(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
+        for (status = xio_rd_first(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
              status == kn::Status::Ok && printing();
              status = xio_rd_next(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock))
             if (chosen())
                 each();
-        return;
+        return status;
     }
     xr_reset_ranges(args.range_set);
-    while (printing() && xr_next_range(args.range_set))
-        for (short status = xio_rd_ge(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
+    while (printing() && xr_next_range(args.range_set)) {
+        for (status = xio_rd_ge(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock);
              status == kn::Status::Ok && printing() && xr_in_ranges(args.range_set);
              status = xio_rd_next(customers, kCustomer, kn::kPrimaryKey, kn::kNoLock))
             if (chosen())
                 each();
+        if (status != kn::Status::Ok && status != kn::Status::AtEnd)
+            return status;
+    }
+    return kn::Status::AtEnd;
 }
 
 void PrintList(const CustomerFile& customers, const xh_print_args& args)
@@ -150,7 +157,7 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
     // The total is that of the customers listed.
     const xf_accum_def chosen{.conditions = args.condition_set, .ranges = args.range_set};
     x_value_def sum{};
-    ForEachChosen(customers, args, job, [&] {
+    const short ended = ForEachChosen(customers, args, job, [&] {
         if (accumulation) {
             xf_accum_multiple(accumulation, &chosen);
             xf_eval_formula(total, nullptr, nullptr, nullptr, &sum, 1);
@@ -162,9 +169,16 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
         if (reports)
             x_update_task(task, customers.Text("CODE").c_str());
     });
-    // Without its formula the list has no total, rather than a wrong one.
-    if (accumulation) {
+    // A list cut short by a failed read says so, and has no total rather than that of the customers it
+    // reached; so has a list without its formula.
+    const bool whole = ended == kn::Status::Ok || ended == kn::Status::AtEnd;
+    if (!whole && reports)
+        xio_io_error(customers, ended);
+    else if (!whole)
+        PostCall([ended] { xio_io_error(0, ended); });
+    if (accumulation)
         xf_term_multiple_accum(accumulation);
+    if (accumulation && whole) {
         xp_wr_line(job, 1, false, false);
         PutText(job, kColumns[1].column, "Total", kn::print::PrintFlag::Bold);
         PutAmount(job, sum.num, kn::print::PrintFlag::Bold);

@@ -3,7 +3,7 @@
 // "durozov.log" in the Windows folder, and ends when the last application of the family has ended.
 
 #include "appframe/task_manager.h"
-#include "appframe/taskfile/message.h"
+#include "appframe/taskfile.h"
 #include "platform/sys/files.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/paths.h"

@@ -5,7 +5,7 @@
 #include "appframe/task.h"
 #include "datafile/status.h"
 #include "platform/gui/windows.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 
 #include <cstdint>
 #include <optional>

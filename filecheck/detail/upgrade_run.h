@@ -10,6 +10,7 @@
 #include "filecheck/upgrade.h"
 #include "platform/sys/types.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,8 @@ private:
     short RefuseShorterDictionary();
     void MoveModule();
     short MoveRecordByName(short type);
+    // Stores a converted value; a number that the new field cannot hold goes in fitted, and is noted.
+    short PutConverted(short field, x_value_def& value, const xio_fld_def& to);
     short CloseOld();
     short RemoveNew();
     knUpgradeDllCall MakeCall();
@@ -81,7 +84,8 @@ private:
     bool moving_ = false; // the file moves to the module that took over its own
     kndllFunction1wRet<knUpgradeDllCall*, short> library_;
     std::unique_ptr<knUpgradeDllCall> call_;
-    bool ended_ = false; // the run's closing line or event is sent
+    bool ended_ = false;           // the run's closing line or event is sent
+    std::map<short, long> fitted_; // by field of the new file: how many of its values had to be fitted
 };
 
 // While it lives, the running application opens files of any data version; the version it had comes back.

@@ -18,7 +18,7 @@
 #include "platform/sys/processes.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
 #include "screen/input.h"

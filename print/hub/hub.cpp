@@ -1,7 +1,7 @@
 // The run of a printout: its selection sets and jobs are made; then either the hub window lets the user
 // choose and start, or an unattended run prints at once by what the macro step holds.
 
-#include "print/hub/hub.h"
+#include "print/hub.h"
 
 #include "appframe/application.h"
 #include "appframe/macros.h"

@@ -6,6 +6,7 @@
 #include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
+#include "datafile/internal/fitted_numbers.h"
 #include "datafile/xio.h"
 #include "platform/gui/windows.h"
 #include "print/messages.h"
@@ -145,6 +146,8 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
 TransferRun::Outcome TransferRun::WriteToTarget()
 {
     xio_move_record(source_, recordType_, target_, recordType_);
+    datafile::FitMovedToDigits(target_, recordType_);
+    const std::vector<short> fitted = datafile::FieldsFittedInMove(target_);
     if (runNumber_ > 0) {
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.
@@ -170,7 +173,10 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         status = xio_wr_record(target_, recordType_, nullptr);
     }
     switch (status) {
-    case Status::Ok: return Outcome::Moved;
+    case Status::Ok:
+        if (!fitted.empty())
+            PrintFitted(job_, fitted);
+        return Outcome::Moved;
     case Status::DuplicateKey: PrintDuplicate(job_); return Outcome::Kept;
     case Status::NoRoom: diskFull_ = true; return Outcome::Kept;
     default: ReportStatus(target_, status); return Outcome::Stop;

@@ -60,6 +60,27 @@ void TransferRun::PrintLine(short job, const std::string& a, const std::string& 
 void TransferRun::PrintDuplicate(short job)
 {
     PrintLine(job, "Duplicate", description_, ":", "", false);
+    PrintKey(job);
+    std::string capitalized = description_;
+    if (!capitalized.empty())
+        capitalized[0] = ToUpper(capitalized[0]);
+    PrintLine(job, " **", capitalized, " not transferred **", "", false);
+}
+
+void TransferRun::PrintFitted(short job, const std::vector<short>& fields)
+{
+    PrintLine(job, "Transferred", description_, ":", "", false);
+    PrintKey(job);
+    for (const short field : fields) {
+        xio_fld_def definition{};
+        xio_get_fld_def(target_, field, &definition, kBrief);
+        PrintLine(job, " **", std::string(TextOf(definition.name)), " value cut to fit **", "", false);
+    }
+}
+
+// The record's key fields as the target holds them, a line each.
+void TransferRun::PrintKey(short job)
+{
     for (const KeyField& key : keyFields_) {
         xp_field_def label{.column = kKeyColumn};
         x_value_def value{};
@@ -71,10 +92,6 @@ void TransferRun::PrintDuplicate(short job)
         xp_put_field(job, &shown, &value);
         xp_wr_line(job, 1, 0, 0);
     }
-    std::string capitalized = description_;
-    if (!capitalized.empty())
-        capitalized[0] = ToUpper(capitalized[0]);
-    PrintLine(job, " **", capitalized, " not transferred **", "", false);
 }
 
 bool TransferRun::SourceIsEmpty(bool& typeIsEmpty) const

@@ -4,7 +4,7 @@
 
 #include "base/dates.h"
 #include "datafile/definitions.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/jobs.h"
 
 #include <cstdint>
@@ -81,6 +81,9 @@ private:
     void PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
                    const std::string& d, bool centred, short advance = 2);
     void PrintDuplicate(short job);
+    // A record written with numbers that its fields in the target could not hold, brought to the nearest.
+    void PrintFitted(short job, const std::vector<short>& fields);
+    void PrintKey(short job);
     // On whichever thread the print function runs, the user hears it on the primary thread.
     void Warn(const std::string& text) const;
     void ReportStatus(short file, short status) const;

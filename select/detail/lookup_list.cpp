@@ -8,6 +8,7 @@
 #include "base/text_utilities.h"
 #include "base/values.h"
 #include "datafile/marks.h"
+#include "datafile/status.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "resources/messages/select.h"
@@ -59,7 +60,16 @@ short LookupList::AddView(const xl_record_def& view)
 short LookupList::Read(short (*read)(short, short, short, short))
 {
     ++reads_;
-    return read(file_, recordType_, key_, kNoLock);
+    const short status = read(file_, recordType_, key_, kNoLock);
+    // A damaged file ends the list where the damage lies, and the user is told so that a short list is not
+    // taken for the whole file.
+    const bool end = status == Status::Ok || status == Status::AtStart || status == Status::AtEnd ||
+                     status == Status::NotFound;
+    if (!end && failure_ == 0) {
+        failure_ = status;
+        xio_io_error(file_, status);
+    }
+    return status;
 }
 
 bool LookupList::Apply(bool startingView)

@@ -85,6 +85,8 @@ public:
     const std::string& Typed() const { return typed_; }
     // Reads since the list was made: no move reads more than a page.
     long Reads() const { return reads_; }
+    // The first read that failed other than at an end of the file, told to the user as it came; 0 for none.
+    short Failure() const { return failure_; }
 
     // Moves. Each answers false, and changes nothing, when it cannot move.
     bool Down();
@@ -218,6 +220,7 @@ private:
 
     short callerSnapshot_ = 0;
     long reads_ = 0;
+    short failure_ = 0;
 };
 
 } // namespace kn::select

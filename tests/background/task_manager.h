@@ -1,7 +1,7 @@
 // Plays the task manager's part for a test: holds its mutex and reads its mailslot.
 #pragma once
 
-#include "appframe/taskfile/message.h"
+#include "appframe/taskfile.h"
 #include "platform/sys/internal/threads.h"
 #include "platform/sys/mutexes.h"
 #include "platform/sys/processes.h"

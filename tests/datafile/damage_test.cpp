@@ -1,4 +1,5 @@
 #include "base/path.h"
+#include "datafile/access.h"
 #include "datafile/internal/file_block.h"
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
@@ -466,6 +467,16 @@ TEST_F(Damage, AFileCutShortAnswersDamageAtTheFirstRecordPastTheCut)
     EXPECT_EQ(status, Status::Corrupt);
     EXPECT_LT(read, kCustomers);
     EXPECT_EQ(file.Read(kCustomer, Customer(kCustomers)), Status::Corrupt);
+    {
+        knioDataFileReference data{file};
+        knioCursor cursor{data, kCustomer};
+        int fetched = 0;
+        knioStatus::Status fetch = cursor.FetchFirst();
+        for (; fetch == knioStatus::Ok; fetch = cursor.FetchNext())
+            ++fetched;
+        EXPECT_EQ(fetch, knioStatus::Corrupt) << "a cursor's walk is not taken for the whole file either";
+        EXPECT_EQ(fetched, read);
+    }
     file.Close();
     EXPECT_EQ(Check(), Status::Corrupt);
 }

@@ -1,7 +1,7 @@
 // The Customize dialog over a frame with a menu, commands, a tool bar and a status bar.
 
 #include "appframe/frame/internal/split_list.h"
-#include "composition/customize/customize.h"
+#include "composition/customize.h"
 #include "composition/customize/detail/customize_pages.h"
 #include "platform/gui/drawing.h"
 #include "screen/layer.h"

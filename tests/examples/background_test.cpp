@@ -313,6 +313,47 @@ TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
     EXPECT_THAT(Log(), Not(HasSubstr("Start Customers")));
 }
 
+// A customer file cut short, as by an interrupted copy, still opens: the background process logs the
+// damage where its reading stops, prints no total, and the list ends unsuccessful.
+TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator();
+    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
+                 kTemporaryFolder);
+    CreateFolders(kTemporaryFolder);
+    xio_initialize();
+    SetCurrentDirectory(kCompany);
+    {
+        const ex::CustomerFile customers;
+        ASSERT_TRUE(customers);
+        for (int number = 1; number <= 200; ++number)
+            AddCustomer(customers, Format("C%04d", number).c_str(), "Customer", 100);
+    }
+    xio_terminate();
+    SetCurrentDirectory("C:\\");
+    const std::string path = JoinPath(kCompany, ex::kCustomerFileName);
+    const std::string whole = Contents(path);
+    PutFile(path, whole.substr(0, whole.size() / 2));
+    const FakeTaskManager manager;
+
+    const Ran parent = HandOverTheList();
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    std::optional<Message> message;
+    DWORD process = 0;
+    while ((message = manager.Next()) && message->Type() != MessageType::TaskEnded)
+        process = message->Type() == MessageType::TaskStarted ? message->ProcessId() : process;
+    ASSERT_TRUE(message) << "the task manager hears nothing more";
+    EXPECT_EQ(message->Value(), TaskEnd::Unsuccessful);
+    for (int tries = 0; tries < 6000 && xt_process_active(process); ++tries)
+        Sleep(10);
+    EXPECT_THAT(Log(), HasSubstr("Corrupt data"));
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    for (const auto& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        EXPECT_THAT(Lines(page), Not(Contains(HasSubstr("Total"))));
+}
+
 // A list that cannot be handed over fails, and says so after the reason.
 TEST(InTheBackground, AListWhoseFileCannotBeOpenedFails)
 {

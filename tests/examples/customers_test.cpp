@@ -294,6 +294,40 @@ TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)
     EXPECT_EQ(this->list->Status(), knTask::Idle);
 }
 
+// A customer file cut short, as by an interrupted copy, still opens: the list tells of the damage where its
+// reading stops, and prints no total of the customers it reached.
+TEST_F(Customers, AListOfAFileCutShortTellsOfTheDamageAndHasNoTotal)
+{
+    constexpr int kCustomers = 200;
+    {
+        const ex::CustomerFile file;
+        for (int number = 1; number <= kCustomers; ++number) {
+            xio_init_record(file, ex::kCustomer);
+            x_value_def value{};
+            CopyText(value.alpha, Format("C%04d", number));
+            xio_put_field(file, 0, file.Field("CODE"), &value);
+            value = {.num = 100};
+            xio_put_field(file, 0, file.Field("BALANCE"), &value);
+            ASSERT_EQ(xio_wr_record(file, ex::kCustomer, nullptr), Status::Ok);
+        }
+    }
+    const std::string path = JoinPath(kCompany, ex::kCustomerFileName);
+    const std::string sound = Contents(path);
+    PutFile(path, sound.substr(0, sound.size() / 2));
+    user.Type("{Space}{F2}{F2}");
+    Run(ex::kCustomerListId);
+
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::vector<std::string> lines;
+    for (const auto& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        std::ranges::copy(Lines(page), std::back_inserter(lines));
+    EXPECT_THAT(lines, testing::Contains("C0001 1.00"));
+    EXPECT_THAT(lines, testing::Not(testing::Contains(Format("C%04d 1.00", kCustomers))));
+    EXPECT_THAT(lines, testing::Not(testing::Contains(HasSubstr("Total"))));
+    EXPECT_THAT(Shown(), testing::Contains(HasSubstr("Corrupt data.")));
+}
+
 TEST_F(Customers, TheListIsNotPrintedWhenItsWindowIsCancelled)
 {
     user.Type("{Esc}");

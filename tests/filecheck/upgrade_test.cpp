@@ -11,6 +11,7 @@
 #include "tests/screen/fixture.h"
 #include "tests/support/child.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <limits>
@@ -132,6 +133,46 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
     EXPECT_THAT(lines, Contains("     1 Invoice record successfully upgraded"));
     EXPECT_THAT(lines, Contains("     0 Spare records successfully upgraded"))
         << "an empty type is no failure";
+}
+
+// A number that a narrower field of the new dictionary cannot hold goes in as the nearest that the field
+// holds, never as what its bytes would make of it, and the report says which fields took such values.
+TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"NEXT", "500"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        for (const auto& [code, balance] : {std::pair{"C0002", "999900"}, std::pair{"C0005", "-5000000"}}) {
+            ASSERT_EQ(file.Read(kCustomer, {{"CODE", code}, {"BRANCH", "1"}}, kPrimaryKey, kLock),
+                      Status::Ok);
+            file.Put({{"BALANCE", balance}});
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+    }
+    std::string narrower = Replace(OldDictionary(), "K 5.0.10", "K 5.1.2");
+    narrower = Replace(narrower, "numeric 12 decimals=2 signed commas", "numeric 4 decimals=2 signed commas");
+    InstallDictionary("tsk", Replace(narrower, "numeric 6 initial=100", "numeric 2 initial=10"));
+    const FileModel before = ModelOf();
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+
+    FileModel expected = before;
+    expected["file"]["version"] = "5.1.2";
+    for (auto& [key, row] : expected) {
+        if (row.contains("BALANCE")) {
+            std::string& balance = row["BALANCE"];
+            const long number = std::stol(balance.substr(0, balance.find('|')));
+            balance = std::to_string(std::clamp(number, -9999L, 9999L)) + balance.substr(balance.find('|'));
+        }
+    }
+    std::string& next = expected["header"]["NEXT"];
+    next = "99" + next.substr(next.find('|'));
+    EXPECT_EQ(ModelOf(), expected);
+    const auto lines = Lines();
+    EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
+    EXPECT_THAT(lines, Contains("     2 Customer records: BALANCE value cut to fit '.dct' file"));
+    EXPECT_THAT(lines, Contains("    30 Customer records successfully upgraded"));
 }
 
 // A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it

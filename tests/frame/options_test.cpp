@@ -1,8 +1,8 @@
 // The Options dialog over a frame: where each key goes, a change of place, and the date style at once.
 
 #include "base/dates.h"
+#include "composition/options.h"
 #include "composition/options/detail/option_pages.h"
-#include "composition/options/options.h"
 #include "tests/frame/fixture.h"
 #include "tests/support/photograph.h"
 

@@ -385,6 +385,36 @@ TEST_F(CustomRecord, OkStoresTheTypedValuesIntoTheBufferAndTellsTheOwner)
     EXPECT_EQ(data->Get("ORATING"), "2");
 }
 
+// A two-digit year or a time without seconds shows less than the file holds: a value the user did not touch
+// goes back as it was.
+TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    std::vector<std::string> names;
+    for (const auto& [type, width] : {std::pair(FieldType::Date, 8), std::pair(FieldType::Time, 5)}) {
+        xio_fld_def shown{};
+        CopyText(shown.description, type == FieldType::Date ? "Born" : "Called");
+        shown.type = type;
+        shown.display_length = static_cast<short>(width);
+        xio_fld_def added{};
+        xio_get_fld_def(*dictionary, custom::AddDefinition(target, shown, {}), &added, kBrief);
+        names.emplace_back(TextOf(added.name));
+    }
+    dictionary.reset();
+    data->Read(kExtras, {{"XCODE", "ACME"}});
+    const std::string &born = names[0], &called = names[1];
+    data->Put({{born, "1949-01-05"}, {called, "13:05:30"}});
+
+    Open();
+    user.Type("new{Tab}{Alt+o}");
+    user.Settle();
+    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    EXPECT_EQ(data->Get("XNOTE"), "new");
+    EXPECT_EQ(data->Get(born), "1949-01-05");
+    EXPECT_EQ(data->Get(called), "13:05:30");
+}
+
 TEST_F(CustomRecord, CancelLeavesTheBufferAsItWas)
 {
     Open();

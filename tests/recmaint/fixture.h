@@ -42,7 +42,11 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
     record "subscription" "subscription"
       field SCODE   "Member"  alpha 6 key capitals format=40
       field SYEAR   "Year"    alpha 4 key
-      field AMOUNT  "Amount"  numeric 8 decimals=2)";
+      field AMOUNT  "Amount"  numeric 8 decimals=2
+      field PAIDBY  "Paid by" combo
+        item T Transfer
+        item C Cash
+        item K Card)";
 
 class Maintenance : public Screens {
 protected:

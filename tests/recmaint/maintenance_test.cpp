@@ -111,6 +111,30 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
+// In a file cut short, as by an interrupted copy, Next meets the damage where the reading stops: it says so,
+// and does not call the member before it the last.
+TEST_F(Maintenance, NextInAFileCutShortTellsOfTheDamageRatherThanOfTheLastMember)
+{
+    constexpr int kMembers = 200;
+    {
+        const DataFile file = Other();
+        for (int number = 1; number <= kMembers; ++number)
+            AddMember(file, Format("M%04d", number).c_str(), "Member");
+    }
+    const std::string whole = ReadWholeFile(kMembersFile).value();
+    PutFile(kMembersFile, whole.substr(0, whole.size() / 2));
+    user.AcknowledgeBoxes();
+    Run();
+    std::string keys = "m{Alt+N}";
+    for (int step = 1; step < kMembers; ++step)
+        keys += "{Alt+N}";
+    user.Type(keys);
+    user.Settle();
+    const std::string ends = StatusText() + "|" + testing::PrintToString(user.BoxTexts());
+    EXPECT_THAT(ends, HasSubstr("Corrupt data"));
+    EXPECT_THAT(ends, testing::Not(HasSubstr("Last member")));
+}
+
 // Members of the same name follow one another by name in the order they were added: each is shown once.
 TEST_F(Maintenance, NextAndPreviousByNameStepOverMembersOfTheSameNameOneByOne)
 {
@@ -624,6 +648,31 @@ TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsForma
     user.Settle();
     const DataFile file = Other();
     EXPECT_EQ(file.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
+}
+
+// A choice in a box that its panel sorts is the item of its own text, on the screen and in the file: the box
+// keeps the dictionary's order.
+TEST_F(Maintenance, ASortedChoiceShowsAndStoresTheItemOfItsText)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        ASSERT_EQ(file.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2026"}, {"PAIDBY", "1"}}),
+                  Status::Ok);
+    }
+    definition.record_type = kSubscription;
+    Run();
+    user.Type("aa1{Enter}2026{Enter}");
+    user.Settle();
+    const short page = xw_active_window();
+    x_value_def shown{};
+    xw_get_field(page, 2, &shown);
+    EXPECT_STREQ(shown.alpha, "Transfer");
+    user.Type("{Enter}c{F2}");
+    user.Settle();
+    const DataFile file = Other();
+    ASSERT_EQ(file.Read(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2026"}}), Status::Ok);
+    EXPECT_EQ(file.Get("PAIDBY"), "2") << "Cash, the first with that letter";
 }
 
 TEST_F(Maintenance, TheCloseBoxGivesUpTheRecordAndEndsTheProgram)

@@ -13,8 +13,8 @@
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "print/hub.h"
 #include "print/hub/detail/hub_state.h"
-#include "print/hub/hub.h"
 #include "print/jobs.h"
 #include "screen/window.h"
 #include "select/ranges.h"
@@ -307,6 +307,39 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
 }
 
+// A target of an older version whose field is narrower takes a number that it cannot hold as the nearest that
+// the field holds, never as what its bytes would make of it, and the report names the record and the field.
+TEST_F(Transfer, ANumberTooLargeForTheTargetsFieldIsFittedAndReported)
+{
+    const auto plainOrders = [](const char* version, const char* amount) {
+        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order"
+            record "order" "order code" id=1
+              field CODE "Code" alpha 6 key
+              field AMOUNT "Amount" numeric %s decimals=2 signed)",
+                                        version, amount));
+    };
+    plainOrders("1.2.3", "4");
+    DataFile::Create(kPlainTarget, "exn");
+    plainOrders("1.2.3", "8");
+    {
+        const DataFile source = DataFile::Create(kPlainSource, "exn");
+        for (const auto& [code, amount] :
+             {std::pair{"A1", "1250"}, std::pair{"B2", "999900"}, std::pair{"C3", "-5000000"}})
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}}), Status::Ok);
+    }
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    const DataFile target = DataFile::Open(kPlainTarget);
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT"}), ElementsAre("A1 1250", "B2 9999", "C3 -9999"));
+    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
+                                      "Transferred order:", "Code C3", "** AMOUNT value cut to fit **",
+                                      "All orders have been transferred from",
+                                      "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                      "C:\\BOOKS\\SOURCE.EXN has been deleted."));
+}
+
 // A record's sequence number is drawn as it is stamped: one that stays in the source as a duplicate keeps its
 // number from the records after it.
 TEST_F(Transfer, ARecordThatCannotGoLeavesAGapInTheSequence)
@@ -357,6 +390,37 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
     EXPECT_THAT(Report(), ElementsAre("All orders have been transferred from",
                                       "C:\\BOOKS\\SOURCE.EXD to C:\\BOOKS\\TARGET.EXD",
                                       "C:\\BOOKS\\SOURCE.EXD has been deleted."));
+}
+
+// A source cut short, as by an interrupted copy, still opens: the run moves what it can, tells of the
+// failure that stops it, and keeps the source with the records it did not move, none of them doubled.
+TEST_F(Transfer, ASourceCutShortIsReportedAndKeptWithWhatWasNotMoved)
+{
+    constexpr int kOrders = 300;
+    {
+        const DataFile source = DataFile::Create(kDatedSource, "exd");
+        for (int number = 1; number <= kOrders; ++number)
+            ASSERT_EQ(source.Add(kOrder, {{"CODE", Format("O%04d", number)}}), Status::Ok);
+        PutHeader(source, 1, {{"PEDATE", "1998-12-31"}});
+        const DataFile target = DataFile::Create(kDatedTarget, "exd");
+        PutHeader(target, 1, {{"PEDATE", "1998-12-31"}});
+    }
+    const std::string whole = Contents(kDatedSource);
+    PutFile(kDatedSource, whole.substr(0, whole.size() / 2));
+    const size_t shown = Messages().size();
+    const short hub = Start("exd", TransferKind::Transfer, {kDatedSource, kDatedTarget});
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    EXPECT_THAT(MessagesSince(shown), ElementsAre(testing::HasSubstr(R"(C:\Books\SOURCE.EXD)")));
+    ASSERT_TRUE(FileExists(kDatedSource));
+    const std::vector<std::string> moved = Records(DataFile::Open(kDatedTarget), kOrder, {"CODE"});
+    EXPECT_LT(moved.size(), size_t{kOrders});
+    const DataFile source = DataFile::Open(kDatedSource);
+    for (const std::string& code : moved)
+        EXPECT_NE(source.Read(kOrder, {{"CODE", code}}), Status::Ok) << code << " is in both files";
+    EXPECT_THAT(Report(),
+                testing::Contains(std::to_string(moved.size()) + " orders have been transferred from"));
 }
 
 // A key of one field gives the ranges the field after it as their second field. A target without a run

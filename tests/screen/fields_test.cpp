@@ -174,6 +174,35 @@ TEST_F(Fields, TheEditActionsWorkOnTheActiveField)
     EXPECT_EQ(std::pair(field, position), (std::pair<short, short>(2, 3)));
 }
 
+// What does not fit is not pasted, and the user hears so, as when typing past the end.
+TEST_F(Fields, APasteCutAtTheFieldsWidthBeeps)
+{
+    auto* paste = new knAction("Paste", 2030);
+    const short window = Display("ask");
+    const xw_field_def field{.row = 3, .column = 3, .width = 10};
+    xw_ins_field(window, 1, &field);
+    const struct {
+        const char *before, *pasted, *after;
+        int beeps;
+    } cases[] = {
+        {"", "Smith & Co", "Smith & Co", 0},
+        {"", "GB123456789012", "GB12345678", 1},
+        {"GB", "123456789012", "GB12345678", 1},
+        {"GB12345678", "9", "GB12345678", 1},
+    };
+    for (const auto [before, pasted, after, beeps] : cases) {
+        PutText(window, 1, before);
+        xw_set_active_field(window, 1);
+        user.Settle();
+        xw_move_entry_cursor(window, 1, INT16_MAX);
+        SetClipboardText(pasted);
+        const int heard = user.Beeps();
+        paste->Invoke();
+        EXPECT_EQ(TextOfField(window, 1), after) << pasted;
+        EXPECT_EQ(user.Beeps() - heard, beeps) << pasted;
+    }
+}
+
 TEST_F(Fields, TypingSurvivesAGetAndChangesToOtherFields)
 {
     const short window = Display("text");

@@ -384,6 +384,23 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     EXPECT_EQ(Get("NAME"), "Name DANE");
 }
 
+// A file cut short, as by an interrupted copy, still opens: a list that reads into the damage says so,
+// once, rather than ending there as if the file did.
+TEST_F(Lookup, AListThatMeetsTheDamageOfAFileCutShortSaysSo)
+{
+    constexpr char kPath[] = R"(C:\jobs.tsl)";
+    file.reset();
+    const std::string whole = Contents(kPath);
+    PutFile(kPath, whole.substr(0, whole.size() / 2));
+    file = DataFile::Open(kPath);
+    Hold(1);
+    xl_record_def view = View("PNUMBER");
+    user.AcknowledgeBoxes();
+    user.Type("{End}{End}{Enter}");
+    xl_list_records(&view);
+    EXPECT_THAT(user.BoxTexts(), testing::ElementsAre(testing::StartsWith("Corrupt data.")));
+}
+
 TEST_F(Lookup, NothingToListIsSaidAndAnswersZero)
 {
     xl_record_def view{.file = *file, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S1"};

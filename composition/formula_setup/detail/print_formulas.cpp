@@ -9,7 +9,7 @@
 #include "formula/entry.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 #include "print/report.h"
 #include "screen/window.h"
 

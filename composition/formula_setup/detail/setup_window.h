@@ -6,7 +6,7 @@
 #include "composition/formula_setup.h"
 #include "composition/formula_setup/detail/entry_window.h"
 #include "formula/formula.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 
 #include <map>
 #include <memory>

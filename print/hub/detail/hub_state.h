@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/dates.h"
-#include "print/hub/hub.h"
+#include "print/hub.h"
 
 #include <array>
 #include <string>

@@ -281,11 +281,13 @@ void EntryField::Paste()
         return;
     std::erase_if(*text, [this](char c) { return c == '\n' || c == '\0' || (c == '\r' && !HasLines()); });
     const EditSelection range = Selection();
-    text->resize(
-        std::min<size_t>(text->size(), std::max(CapacityOf(def_) - Length() + range.end - range.start, 0)));
-    if (text->empty())
+    const size_t room = std::max(CapacityOf(def_) - Length() + range.end - range.start, 0);
+    // What does not fit is dropped, as a key typed past the end would be, and heard so.
+    const bool cut = text->size() > room;
+    text->resize(std::min(text->size(), room));
+    if (cut || text->empty())
         xw_beep();
-    else if (Replace(range, *text))
+    if (!text->empty() && Replace(range, *text))
         ReportAction();
 }
 
