@@ -21,6 +21,12 @@ knApplication* KNGetApplication()
     return dynamic_cast<knApplication*>(AfxGetApp());
 }
 
+std::string kn::ApplicationName()
+{
+    const knApplication* application = KNGetApplication();
+    return application ? std::string(application->Name()) : std::string();
+}
+
 knTask* kn::TaskOf(unsigned short id)
 {
     const knApplication* application = KNGetApplication();

@@ -7,6 +7,7 @@
 #include "platform/gui/classes.h"
 
 #include <map>
+#include <string>
 
 class knAction;
 class knAppFrame;
@@ -197,6 +198,8 @@ knApplication* KNGetApplication();
 
 namespace kn {
 
+// The running application's name; empty without an application object.
+std::string ApplicationName();
 // The running application's task of that id; null without an application object or such a task.
 knTask* TaskOf(unsigned short id);
 // Whether the running application was asked to stop; never without an application object.

@@ -38,11 +38,14 @@ constexpr auto& LowerCaseAllowed(Field auto& field) { return field.option_1; }
 constexpr auto& BlankKeyAllowed(Field auto& field)  { return field.option_2; }
 constexpr auto& Stamped(Field auto& field)          { return field.option_3; }
 
-// Numeric fields. Their other three numeric_flags are the applications' own.
-constexpr auto& Percent(Field auto& field)  { return field.numeric_flag_14; }
-constexpr auto& Commas(Field auto& field)   { return field.numeric_flags[2]; } // full
-constexpr auto& ShowZero(Field auto& field) { return field.numeric_flag_13; }  // full
-constexpr auto& NoZero(Field auto& field)   { return field.numeric_display; }  // full
+// Numeric fields. Their other numeric_flags are display flags of the applications' own; formulas carry the
+// second and the fourth along with Commas.
+constexpr auto& Percent(Field auto& field)           { return field.numeric_flag_14; }
+constexpr auto& SecondDisplayFlag(Field auto& field) { return field.numeric_flags[1]; } // full
+constexpr auto& Commas(Field auto& field)            { return field.numeric_flags[2]; } // full
+constexpr auto& FourthDisplayFlag(Field auto& field) { return field.numeric_flags[3]; } // full
+constexpr auto& ShowZero(Field auto& field)          { return field.numeric_flag_13; }  // full
+constexpr auto& NoZero(Field auto& field)            { return field.numeric_display; }  // full
 
 constexpr auto& NameFormat(Field auto& field) { return field.alpha_flag; }       // the alpha option
 constexpr auto& TimeOption(Field auto& field) { return field.numeric_flags[1]; } // full

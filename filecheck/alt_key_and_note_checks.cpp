@@ -2,6 +2,7 @@
 // owner; a note's text must be printable.
 #include "datafile/internal/file_block.h"
 #include "filecheck/check.h"
+#include "filecheck/detail/walk.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 
@@ -16,8 +17,6 @@ using namespace kn::recmgr;
 
 namespace {
 
-constexpr int kMaxKeyText = 100;
-constexpr int kProgressEvery = 10;
 constexpr int kMaxOwnerKey = 101;
 constexpr int kNoteLineWidth = 100;
 constexpr int kMaxTextErrors = 5;

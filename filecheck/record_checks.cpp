@@ -6,6 +6,7 @@
 #include "datafile/internal/file_block.h"
 #include "datafile/marks.h"
 #include "filecheck/detail/alt_key.h"
+#include "filecheck/detail/walk.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
 
@@ -21,8 +22,6 @@ using namespace kn::recmgr;
 
 namespace {
 
-constexpr int kMaxKeyText = 100;
-constexpr int kProgressEvery = 10;
 constexpr short kBadKey = Status::ControlRecordUnreadable; // the layer's status of a key it cannot build
 
 ixf_control_block* EngineOf(knCkRbldFile& file)

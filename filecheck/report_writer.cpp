@@ -36,6 +36,8 @@ constexpr short kSkip = 100;
 // Type sizes in points: the body, the title, the list of values and the tables and text lines.
 constexpr short kBodySize = 10;
 constexpr short kTitlePoints = 12;
+// The page's title is centred right of the middle, by this part of the print width.
+constexpr int kTitleShiftDivisor = 40;
 constexpr short kValueListSize = 9;
 constexpr short kTableSize = 8;
 // The most characters of a part of a line: the company, the progress text and the title that leads it,
@@ -436,7 +438,8 @@ void knCkRbldEventHandler::PrintPageHeader()
         xpf_pl_insert_field(header_, field_);
     };
     add(headerCompany_, 0, FieldFormat::Left);
-    add(title_, static_cast<uint16_t>(printWidth_ / 2 + printWidth_ / 40), FieldFormat::Centred);
+    add(title_, static_cast<uint16_t>(printWidth_ / 2 + printWidth_ / kTitleShiftDivisor),
+        FieldFormat::Centred);
     x_date_type today{};
     xd_get_date(&today);
     char date[40] = {};

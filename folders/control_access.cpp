@@ -22,11 +22,6 @@ constexpr char kConvertedName[] = "new.ctl";
 
 HandleTable<File> openFiles(SHRT_MAX);
 
-void Warn(const char* text)
-{
-    xw_wr_message(0, MessageKind::Warning, text);
-}
-
 File Open(std::string_view path, short mode, DWORD disposition)
 {
     return mode == ControlFileMode::Write ? File(path, kReadWrite, FILE_SHARE_READ, disposition)
@@ -54,7 +49,7 @@ void ReportRefusal(Status status)
     switch (status) {
     case Status::CannotOpenForReading: break;
     case Status::CannotOpenForWriting:
-        Warn("The file that contains application settings\ris in use by another task or workstation.");
+        ShowWarning("The file that contains application settings\ris in use by another task or workstation.");
         break;
     case Status::HeaderReadFailed: kn::Fatal(Fault::ControlHeaderUnreadable); break;
     case Status::Newer: kn::Fatal(Fault::NewerVersion); break;
@@ -69,16 +64,16 @@ bool ReadInto(knControlFile& settings, const File& file)
     if (status == Status::ReadFailed)
         x_io_error("control file");
     else if (status != Status::Ok)
-        Warn(KNLoadString("kn.err", Fault::ControlFileDamaged) + ".");
+        ShowWarning(KNLoadString("kn.err", Fault::ControlFileDamaged) + ".");
     return status == Status::Ok;
 }
 
 void ReportFailedWrite()
 {
     if (x_io_status() == IoStatus::DiskFull)
-        Warn("An error was encountered when attempting to change\rthe file that contains application "
-             "settings.\r\r"
-             "Make sure that the drive containing your data has sufficient disk space");
+        ShowWarning("An error was encountered when attempting to change\rthe file that contains application "
+                    "settings.\r\r"
+                    "Make sure that the drive containing your data has sufficient disk space");
     else
         x_io_error("");
 }

@@ -213,10 +213,7 @@ bool MayGiveUp(Program& program)
 {
     if (!program.changed)
         return true;
-    const std::string question = program.newRecord
-                                     ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
-                                     : std::string("Cancel changes?");
-    if (xw_wr_message(program.keyWindow, MessageKind::NoYes, question.c_str()) == Answer::Yes)
+    if (xw_wr_message(program.keyWindow, MessageKind::NoYes, CancelQuestion(program).c_str()) == Answer::Yes)
         return true;
     xw_set_active_field(program.keyWindow, NameField(program));
     return false;
@@ -485,17 +482,8 @@ void GiveUpOnKeyWindow(Program& program)
         xw_put_field(program.keyWindow, name, &back);
         xw_wr_fields(program.keyWindow, name, name);
     }
-    Cancelled(program, program.newRecord ? "Addition" : "Changes");
-    if (program.newRecord)
-        xio_del_record(program.file, program.record);
-    else if (program.kind == Kind::File)
-        xio_unlock_record(program.file, program.record);
-    UnlockCustomRecord(program);
-    if (program.kind == Kind::Record) {
-        program.endButton = Button::Cancel;
-        EndProgram(program);
+    if (GiveUpRecord(program))
         return;
-    }
     RemoveIcon(program);
     if (program.newRecord)
         program.browsePosition = false;

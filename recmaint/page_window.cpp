@@ -322,14 +322,32 @@ bool Save(Program& program)
     return true;
 }
 
+std::string CancelQuestion(const Program& program)
+{
+    return program.newRecord ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
+                             : std::string("Cancel changes?");
+}
+
+bool GiveUpRecord(Program& program)
+{
+    Cancelled(program, program.newRecord ? "Addition" : "Changes");
+    if (program.newRecord)
+        xio_del_record(program.file, program.record);
+    else if (program.kind == Kind::File)
+        xio_unlock_record(program.file, program.record);
+    UnlockCustomRecord(program);
+    if (program.kind != Kind::Record)
+        return false;
+    program.endButton = Button::Cancel;
+    EndProgram(program);
+    return true;
+}
+
 void Cancel(Program& program)
 {
     const short window = program.pageWindow;
     if (program.changed && !program.closePending) {
-        const std::string question = program.newRecord
-                                         ? Format("Cancel this %s?", program.RecordDescription(false).c_str())
-                                         : std::string("Cancel changes?");
-        if (xw_wr_message(window, MessageKind::NoYes, question.c_str()) != Answer::Yes) {
+        if (xw_wr_message(window, MessageKind::NoYes, CancelQuestion(program).c_str()) != Answer::Yes) {
             ActivateTarget(program, window, std::max<short>(program.eventField, 1));
             return;
         }
@@ -361,18 +379,8 @@ void Cancel(Program& program)
         EndProgram(program);
         return;
     }
-    Cancelled(program, program.newRecord ? "Addition" : "Changes");
-    if (program.newRecord)
-        xio_del_record(program.file, program.record);
-    else
-        xio_unlock_record(program.file, program.record);
-    UnlockCustomRecord(program);
-    if (program.kind == Kind::Record) {
-        program.endButton = Button::Cancel;
-        EndProgram(program);
-        return;
-    }
-    EnterKeyEntry(program);
+    if (!GiveUpRecord(program))
+        EnterKeyEntry(program);
 }
 
 void Delete(Program& program)

@@ -206,7 +206,12 @@ short FrameMessage(short window, short message, short a1, short a2, short a3, sh
             program->afterTab = true;
             HideCustomPage(*program);
             xw_show_window(program->pageWindow);
-            xw_set_active_window(program->pageWindow);
+            // Hiding the custom page makes the page window active only incidentally, which draws nothing:
+            // the page is drawn here then.
+            if (xw_active_window() == program->pageWindow)
+                StartPageEditing(*program);
+            else
+                xw_set_active_window(program->pageWindow);
             return 0;
         }
         if (active == program->pageWindow && xw_active_field(active) == 0) {

@@ -148,6 +148,11 @@ short xw_wr_message(short window, short kind, const char* text)
     return xw_message_box(window, kind, text, ApplicationName().c_str());
 }
 
+void kn::ShowWarning(const char* text)
+{
+    xw_wr_message(0, MessageKind::Warning, text);
+}
+
 void xw_beep()
 {
     if (!InTestMode() && !base::InBackground())

@@ -24,6 +24,9 @@ struct Answer {
     enum : short { None = 0, Yes = 1, No = 2, Ok = 3, Cancel = 4, Retry = 5 };
 };
 
+// A warning over the active window, under the application's name.
+void ShowWarning(const char* text);
+
 } // namespace kn
 
 // A carriage return breaks the line, and "%n" or "%n.m" stands for the description of a key format. In a

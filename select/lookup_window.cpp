@@ -134,7 +134,8 @@ void Draw(ListWindow& state)
     }
     xw_wind_def definition;
     xw_get_window_def(window, &definition);
-    definition.vertical_position = list.AtLeastAPage() ? state.list.RelativePosition() : short{-1};
+    definition.vertical_position =
+        list.AtLeastAPage() ? state.list.RelativePosition() : LookupList::kNoPosition;
     xw_chg_window(window, &definition);
 }
 

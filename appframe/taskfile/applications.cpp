@@ -29,12 +29,6 @@ struct Held {
 
 Held held;
 
-std::string ApplicationName()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? std::string(application->Name()) : "";
-}
-
 // What the last run left behind when it ended without its clean-up.
 void DeleteTemporaryFiles()
 {
@@ -79,7 +73,7 @@ void xt_start_appl()
     held.family = x_open_sem(kFamily, kShared);
     if (!held.family) {
         held.family = x_create_sem(kFamily, kShared);
-        const std::string name = ApplicationName();
+        const std::string name = kn::ApplicationName();
         if (!background) {
             if (name != "Install" && name != "Submit Issue")
                 xt_start_application("durozov", "Background Tasks", true);

@@ -28,11 +28,6 @@ namespace {
 
 constexpr size_t kLongestAbbreviation = 3;
 
-void Warn(const char* text)
-{
-    xw_wr_message(0, kn::MessageKind::Warning, text);
-}
-
 bool OfThisApplication(const xm_step_def& step)
 {
     const knApplication* application = KNGetApplication();
@@ -50,12 +45,12 @@ void PlayHere(xm_window_def& macro)
         xm_get_step(0, &step);
         bool failed = false;
         if (step.status == kn::macros::kNeedsChange) {
-            Warn("Macro step needs to be changed.");
+            kn::ShowWarning("Macro step needs to be changed.");
         } else if (!OfThisApplication(step)) {
             xm_free_step_data();
             continue;
         } else if (knTask* task = xm_find_step_task(); !task) {
-            Warn("Macro step not found.");
+            kn::ShowWarning("Macro step not found.");
             failed = true;
         } else {
             step.status = knTask::Running;
@@ -65,14 +60,14 @@ void PlayHere(xm_window_def& macro)
                 task->Start();
                 xw_stop_wait();
             } else {
-                Warn("Macro step not allowed for this operator.");
+                kn::ShowWarning("Macro step not allowed for this operator.");
                 failed = true;
             }
         }
         xm_get_step(0, &step);
         xm_free_step_data();
         if ((failed || step.status != knTask::Running) && step.terminate_on_failure) {
-            Warn("Macro terminated.");
+            kn::ShowWarning("Macro terminated.");
             break;
         }
     }
@@ -204,5 +199,5 @@ void xm_chain_macro(const char* copy, short startStep, short interactive)
     DeleteFile(copy);
     if (startStep != 0)
         kn::Fatal(kn::macros::Fault::CannotChain);
-    Warn(("Cannot start macro.\r" + failure).c_str());
+    kn::ShowWarning(("Cannot start macro.\r" + failure).c_str());
 }

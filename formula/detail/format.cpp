@@ -38,7 +38,8 @@ Shape ShapeOf(const xio_fld_def& field)
         .nameFormat = mark::NameFormat(field) != 0,
         .isSigned = field.is_signed != 0,
         .percent = mark::Percent(field) != 0,
-        .numericFlags = {field.numeric_flags[1] != 0, mark::Commas(field) != 0, field.numeric_flags[3] != 0},
+        .numericFlags = {mark::SecondDisplayFlag(field) != 0, mark::Commas(field) != 0,
+                         mark::FourthDisplayFlag(field) != 0},
         .monthYear = field.month_year != 0,
         .elapsed = field.elapsed != 0,
     };

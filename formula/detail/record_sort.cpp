@@ -13,6 +13,8 @@ namespace {
 // These two decide which duplicates a unique sort drops.
 constexpr size_t kMostBytesHeld = 100'000;
 constexpr size_t kBytesPerNode = 42;
+// Member file numbers go up to 50.
+constexpr size_t kMemberWidth = 2;
 
 } // namespace
 
@@ -24,6 +26,7 @@ RecordSort::RecordSort(short handle, const xs_init_def& definition)
     xio_check_critical_error(definition_.file, knio_get_rec_entry(&block, OwnRecordType(), &type));
     for (int place = 0; place < type->key_field_count; ++place)
         primaryWidth_ += knio_key_text_width(block.Field(type->first_field + place));
+    headWidth_ = primaryWidth_ + (IsMergedSet(definition_.file) ? kMemberWidth : 0);
     bytesPerRecord_ = type->length + key_.Length() + kBytesPerNode;
 }
 
@@ -35,7 +38,7 @@ short RecordSort::OwnRecordType() const
 
 int RecordSort::Compare(std::string_view a, std::string_view b) const
 {
-    return key_.Compare(a.substr(primaryWidth_), b.substr(primaryWidth_));
+    return key_.Compare(a.substr(headWidth_), b.substr(headWidth_));
 }
 
 // Of equal keys, the one from the earlier run comes first.
@@ -63,6 +66,8 @@ void RecordSort::Write()
     if (!IsMergedSet(definition_.file))
         node.record = block.recordBuffers[definition_.record_type];
     node.entry.resize(primaryWidth_, ' ');
+    if (IsMergedSet(definition_.file))
+        node.entry += Format("%0*d", static_cast<int>(kMemberWidth), kniom_current_file(definition_.file));
     node.entry += key_.Build(handle_, definition_);
     if (!definition_.unique || !tree_.contains(node))
         tree_.insert(std::move(node));
@@ -87,7 +92,7 @@ void RecordSort::StartReading()
     position_.started = true;
     position_.node = tree_.begin();
     for (const RunFile::Run& run : runs_.Runs()) {
-        Head head{std::string(primaryWidth_ + key_.Length(), ' '), run};
+        Head head{std::string(headWidth_ + key_.Length(), ' '), run};
         runs_.Take(head.rest, head.entry);
         position_.heap.push_back(std::move(head));
     }
@@ -136,12 +141,28 @@ short RecordSort::ReadNode(const Node& node, short lock) const
 short RecordSort::ReadEntry(std::string_view entry, short lock) const
 {
     const std::string_view primary = TrimRight(entry.substr(0, primaryWidth_), " ");
-    if (IsMergedSet(definition_.file)) {
-        kniom_put_key_values(definition_.file, definition_.record_type, primary);
-        return xio_rd_record(definition_.file, definition_.record_type, kPrimaryKey, lock);
-    }
+    if (IsMergedSet(definition_.file))
+        return ReadFromMember(primary, ParseInt(entry.substr(primaryWidth_, kMemberWidth)), lock);
     const knioGuard guard;
     return knio_rd_by_key_text(definition_.file, definition_.record_type, primary, lock);
+}
+
+// Members of a set may each hold a record of the key. A read by the key stands on the first of them, and the
+// others follow it in member order, so the set steps on to the one that was sorted; only that one is locked.
+short RecordSort::ReadFromMember(std::string_view primary, short member, short lock) const
+{
+    const short set = definition_.file;
+    const short type = definition_.record_type;
+    kniom_put_key_values(set, type, primary);
+    short status = xio_rd_record(set, type, kPrimaryKey, kNoLock);
+    while (status == Status::Ok && kniom_current_file(set) != member) {
+        status = xio_rd_next(set, type, kPrimaryKey, kNoLock);
+        if (status == Status::AtEnd ||
+            (status == Status::Ok &&
+             TrimRight(knio_build_record_key(&BlockOf(set), OwnRecordType()), " ") != primary))
+            return Status::NotFound;
+    }
+    return status == Status::Ok && lock ? xio_rd_current(set, type, kPrimaryKey, lock) : status;
 }
 
 void RecordSort::Save()

@@ -1,7 +1,8 @@
 // An external merge sort. Records gather in a tree, which is written out as a run whenever it has grown too
 // big; reading merges the runs and the tree through a heap.
 //
-// An entry is the text of a record's primary key, padded to its full width, and then its sort key.
+// An entry is the text of a record's primary key, padded to its full width, then, of a merged set, the file
+// number of the member that holds the record, and then its sort key.
 #pragma once
 
 #include "formula/detail/run_file.h"
@@ -57,11 +58,13 @@ private:
     std::string TakeFromRuns();
     short ReadNode(const Node& node, short lock) const;
     short ReadEntry(std::string_view entry, short lock) const;
+    short ReadFromMember(std::string_view primary, short member, short lock) const;
 
     short handle_;
     xs_init_def definition_;
     SortKey key_;
     size_t primaryWidth_ = 0;
+    size_t headWidth_ = 0; // the primary key and the member
     size_t bytesPerRecord_ = 0;
     size_t bytesHeld_ = 0;
     int64_t written_ = 0;

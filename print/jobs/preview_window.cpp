@@ -38,12 +38,6 @@ constexpr short kButtonWidth = 22;
 constexpr int kPageBorder = 1; // pixels
 constexpr char kPreferenceKey[] = "PrintPreview";
 
-std::string ApplicationName()
-{
-    const knApplication* application = KNGetApplication();
-    return application ? std::string(application->Name()) : std::string("kncore");
-}
-
 // The largest frame that the base window holds, in cells.
 SIZE LargestFrame()
 {

@@ -212,7 +212,11 @@ int RemoveSegments(ixf_control_block& cb, Path& path)
 int DeleteRecordEntries(ixf_control_block& cb, Path& path)
 {
     MakeCursorsStale(cb, path.tree);
-    return NoteIfTorn(cb, AsTransferFailure(cb, RemoveSegments(cb, path)));
+    const int result = RemoveSegments(cb, path);
+    // Damage met on the way, as a neighbour past the end of a file cut short, is told as a search tells it:
+    // the system's last error would be about something else.
+    const bool damage = result == kDamagedTree || result == kDamagedFreeChain;
+    return NoteIfTorn(cb, damage ? result : AsTransferFailure(cb, result));
 }
 
 } // namespace kn::recmgr

@@ -161,10 +161,11 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
     field.column = static_cast<short>(kValueFirstColumn + std::max(0, (kValueColumns - field.width) / 2));
     if (field.type == FieldType::Radio)
         for (size_t n = 0; n < items.size(); ++n)
-            xw_wr_string(window, static_cast<short>(kValueRow + n), static_cast<short>(field.column + 2),
-                         TextKind::Left, 0, 0, items[n].c_str());
+            xw_wr_string(window, static_cast<short>(kValueRow + n),
+                         static_cast<short>(field.column + kRadioIndent), TextKind::Left, 0, 0,
+                         items[n].c_str());
     if (field.type == FieldType::Radio)
-        field.column = static_cast<short>(field.column + 2);
+        field.column = static_cast<short>(field.column + kRadioIndent);
     field.row = kValueRow;
     xw_ins_field(window, kValueField, &field);
     if (field.type == FieldType::List)

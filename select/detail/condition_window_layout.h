@@ -38,6 +38,8 @@ inline constexpr short kLeastKeyListWidth = 12;
 inline constexpr short kLeastFormulaWidth = 8;
 inline constexpr short kLeastChoiceWidth = 4;
 inline constexpr short kChoiceMarkWidth = 3;
+// Radio buttons and their texts stand this far right of where the value's field is centred.
+inline constexpr short kRadioIndent = 2;
 // The buttons under the value, in half cells: two side by side, or one in the middle.
 inline constexpr short kValueButtonRow = 21;
 inline constexpr short kValueButtonHeight = 3;

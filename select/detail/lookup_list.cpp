@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
@@ -280,7 +281,9 @@ void LookupList::PutBackCallerRecord()
     if (callerSnapshot_ == 0)
         return;
     xio_restore_record(file_, callerSnapshot_, 1, 1);
-    xio_lock_record(file_, recordType_);
+    // The records of a merged set take no locks, so its caller holds none to be given back.
+    if (!IsMergedSet(file_))
+        xio_lock_record(file_, recordType_);
     fileAt_ = At::Elsewhere;
 }
 

@@ -98,6 +98,10 @@ public:
     bool Home(bool farthest);
     bool End(bool farthest);
     void Select(int line) { current_line_ = std::clamp(line, 0, static_cast<int>(page_.size()) - 1); }
+    // Where the current line stands in the key, 0 to 100, for the scroll bar, and a jump there. A merged set
+    // cannot say where a record stands among all of its members' records: its list's bar shows no position,
+    // and a jump along it leaves the page where it is.
+    static constexpr short kNoPosition = -1;
     void JumpTo(short percent);
     short RelativePosition();
     // The data file on the current line's record.

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/text_utilities.h"
 #include "base/values.h"
+#include "datafile/kniom.h"
 #include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
@@ -162,6 +163,8 @@ bool LookupList::End(bool farthest)
 
 void LookupList::JumpTo(short percent)
 {
+    if (IsMergedSet(file_))
+        return;
     ++reads_;
     if (xio_set_relative_position(file_, recordType_, key_, std::clamp<short>(percent, 0, 100)) ==
         Status::Ok) {
@@ -177,6 +180,8 @@ void LookupList::JumpTo(short percent)
 
 short LookupList::RelativePosition()
 {
+    if (IsMergedSet(file_))
+        return kNoPosition;
     if (!page_.empty())
         PositionAt(page_[current_line_]);
     fileAt_ = At::Elsewhere;

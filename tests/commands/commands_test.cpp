@@ -56,8 +56,10 @@ TEST_F(Commands, TheMapFollowsTheLivesOfCommands)
     {
         const CWinApp plain;
         EXPECT_EQ(KNGetApplication(), nullptr);
+        EXPECT_EQ(kn::ApplicationName(), "");
     }
     Application application;
+    EXPECT_EQ(kn::ApplicationName(), std::string(application.Name()));
     EXPECT_TRUE(application.PrimaryThread());
     std::thread([] { EXPECT_FALSE(KNGetApplication()->PrimaryThread()); }).join();
 

@@ -481,5 +481,42 @@ TEST_F(Damage, AFileCutShortAnswersDamageAtTheFirstRecordPastTheCut)
     EXPECT_EQ(Check(), Status::Corrupt);
 }
 
+// Deleting the last record of a leaf takes the leaf out of the tree, which reads its neighbour. Past the cut,
+// that is damage, whatever the system last failed at. Each cut, from the spare blocks at the end up to the
+// first leaf, is walked in key order, reading and deleting.
+TEST_F(Damage, ADeleteThatMeetsTheCutAnswersDamageRatherThanAStaleError)
+{
+    constexpr int kRecords = 120;
+    const auto extra = [](int number) { return Row{{"XCODE", Format("B%05d", number)}}; };
+    for (int number = 1; number <= kRecords; ++number)
+        ASSERT_EQ(file.Add(kExtras, extra(number)), Status::Ok);
+    file.Close();
+    const std::string sound = Contents(kPath);
+    int deletesThatMetIt = 0;
+    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
+        PutFile(kPath, sound.substr(0, sound.size() - cut));
+        file = DataFile::Open(kPath);
+        short status = file.Read(kExtras, extra(1), kPrimaryKey, kLock);
+        if (status != Status::Ok) {
+            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
+            break;
+        }
+        xio_start_writes(file);
+        for (int number = 2; status == Status::Ok; ++number) {
+            ASSERT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
+            if ((status = xio_del_record(file, kExtras)) != Status::Ok)
+                ++deletesThatMetIt;
+            else if (number <= kRecords)
+                status = file.Read(kExtras, extra(number), kPrimaryKey, kLock);
+            else
+                break;
+        }
+        xio_end_writes(file);
+        file.Close();
+        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt)) << cut / 1024 << " blocks cut";
+    }
+    EXPECT_GT(deletesThatMetIt, 0);
+}
+
 } // namespace
 } // namespace kn::test

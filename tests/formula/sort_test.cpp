@@ -12,6 +12,7 @@
 #include <array>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace kn::test {
@@ -217,6 +218,47 @@ TEST_F(Sort, AUniqueSortReportsADeletedRecordAndEndsItself)
     for (const short status : {Status::NotFound, Status::Ok, Status::Ok, Status::AtEnd})
         EXPECT_EQ(xs_rd_sort(sort, kNoLock), status);
     EXPECT_EXIT(xs_rd_sort(sort, kNoLock), ends, "not open");
+    xs_term_sort(sort);
+}
+
+// Two members of a set may each hold a record of one primary key: the sort hands back each member's own.
+TEST_F(Sort, MembersOfASetThatShareAPrimaryKeyGiveEachTheirOwnRecord)
+{
+    for (const int count : {2, 4'000}) {
+        std::ranges::for_each(files, xio_start_writes);
+        for (int id = 1; id <= count / 2; ++id)
+            for (const int member : {0, 1})
+                files[member].Add(kPerson, {{"ID", std::to_string(id)},
+                                            {"NAME", member == 0 ? "B" : "A"},
+                                            {"AMOUNT", std::to_string(id % 7)}});
+        std::ranges::for_each(files, xio_end_writes);
+        const MergedFiles set({{kPaths[0], {kPerson}}, {kPaths[1], {kPerson}}});
+        const short sort = Build(By(set, {{kName, false}, {kAmount, false}}));
+        std::map<std::pair<std::string, int>, int> seen;
+        std::string names;
+        while (xs_rd_sort(sort, kNoLock) == Status::Ok) {
+            x_value_def value{};
+            xio_get_field(set, 0, kName, &value);
+            ++seen[{value.alpha, Number(set, kId)}];
+            if (names.empty() || names.back() != value.alpha[0])
+                names += value.alpha;
+        }
+        EXPECT_EQ(std::ssize(seen), count) << count;
+        EXPECT_TRUE(std::ranges::all_of(seen, [](const auto& each) { return each.second == 1; })) << count;
+        EXPECT_EQ(names, "AB") << count;
+        xs_term_all_sorts();
+    }
+
+    // One that went meanwhile is missing, and does not bring the other member's record in its place.
+    const MergedFiles set({{kPaths[0], {kPerson}}, {kPaths[1], {kPerson}}});
+    const short sort = Build(By(set, {{kName, false}}));
+    files[1].Read(kPerson, {{"ID", "1"}}, kPrimaryKey, kLock);
+    ASSERT_EQ(xio_del_record(files[1], kPerson), Status::Ok);
+    EXPECT_EQ(xs_rd_sort(sort, kLock), Status::NotFound);
+    EXPECT_EQ(xs_rd_sort(sort, kLock), Status::Ok);
+    x_value_def name{};
+    xio_get_field(set, 0, kName, &name);
+    EXPECT_EQ(std::pair(Number(set, kId), std::string(name.alpha)), std::pair(2, std::string("A")));
     xs_term_sort(sort);
 }
 

@@ -894,6 +894,29 @@ TEST_F(Maintenance, TheCustomFieldsPageWritesItsRecordHeldWithItsLockAndDeletesI
     EXPECT_EQ(Held("AB1"), "Abel");
 }
 
+// A data page chosen by its tab after the custom-fields page shows its fields with the record's values, and
+// takes what is typed into them.
+TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
+{
+    AddMember(Other(), "AB1", "Abel", "1250");
+    Run();
+    const recmaint::Program& program = *recmaint::Program::Of(xw_active_window());
+    user.Type("ab1{Enter}{Enter}");                      // on City
+    user.Then([&] { ClickCell(program.frame, 4, 14); }); // the tab "Custom Fields"
+    user.Then([&] { ClickCell(program.frame, 4, 3); });  // back on the first tab
+    user.Settle();
+    EXPECT_EQ(program.page, 1);
+    ASSERT_EQ(xw_num_fields(program.pageWindow), 2) << "City and Balance";
+    x_value_def balance{};
+    xw_get_field(program.pageWindow, 2, &balance);
+    EXPECT_EQ(balance.num, 1250);
+    user.Then([&] { ClickCell(program.pageWindow, 1, 14); });
+    user.Type("Leeds{F2}");
+    user.Settle();
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
+}
+
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
 // is not shown, and the Save of the member writes nothing into it.
 TEST_F(Maintenance, TheCustomFieldsRecordIsLetGoWithoutAChangeAndNotWrittenWhenHeldElsewhere)

@@ -393,7 +393,7 @@ TEST_F(Transfer, AnEmptiedSourceIsDeletedAndTheTargetTakesItsPeriod)
 }
 
 // A source cut short, as by an interrupted copy, still opens: the run moves what it can, tells of the
-// failure that stops it, and keeps the source with the records it did not move, none of them doubled.
+// damage that stops it, and keeps the source with the records it did not move, none of them doubled.
 TEST_F(Transfer, ASourceCutShortIsReportedAndKeptWithWhatWasNotMoved)
 {
     constexpr int kOrders = 300;
@@ -412,7 +412,8 @@ TEST_F(Transfer, ASourceCutShortIsReportedAndKeptWithWhatWasNotMoved)
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
 
-    EXPECT_THAT(MessagesSince(shown), ElementsAre(testing::HasSubstr(R"(C:\Books\SOURCE.EXD)")));
+    EXPECT_THAT(MessagesSince(shown), ElementsAre("Corrupt data.\r"
+                                                  R"(C:\Books\SOURCE.EXD)"));
     ASSERT_TRUE(FileExists(kDatedSource));
     const std::vector<std::string> moved = Records(DataFile::Open(kDatedTarget), kOrder, {"CODE"});
     EXPECT_LT(moved.size(), size_t{kOrders});

@@ -12,6 +12,7 @@
 #include "tests/macros/fixture.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
+#include "tests/support/merged_set.h"
 #include "tests/support/photograph.h"
 
 #include <gmock/gmock.h>
@@ -320,6 +321,63 @@ TEST_F(Lookup, AModelessListReportsItsChoiceAndItsEnd)
     EXPECT_LT(halfWay, kPeople - 10) << heard[1];
     EXPECT_EQ(heard[2], "end 7");
     EXPECT_EQ(Person(), 9) << "ended without a choice, it puts the caller's record back";
+}
+
+TEST_F(Lookup, AListOverAMergedSetWorksWithoutPositionsAndLocks)
+{
+    constexpr int kLater = 12; // people of a second book, numbered on from the first's
+    {
+        const DataFile later = DataFile::Create(R"(C:\later.tsl)", "tsl");
+        xio_start_writes(later);
+        for (int n = kPeople + 1; n <= kPeople + kLater; ++n)
+            later.Add(kPerson, {{"PNUMBER", std::to_string(n)}, {"PNAME", NameOf(n)}});
+        xio_end_writes(later);
+    }
+    const MergedFiles set({{R"(C:\jobs.tsl)", {kPerson}}, {R"(C:\later.tsl)", {kPerson}}});
+    ASSERT_EQ(xio_rd_first(set, kPerson, 0, kNoLock), Status::Ok);
+    static std::vector<int> chosen;
+    chosen.clear();
+    static short book;
+    book = set;
+    xl_record_def view = View("PNUMBER");
+    view.file = set;
+    view.modal = 0;
+    view.ok = [](intptr_t, short) {
+        x_value_def number{};
+        xio_get_field(book, 0, xio_num(book, 0, 0, "PNUMBER"), &number);
+        chosen.push_back(static_cast<int>(number.num));
+    };
+    const short window = xl_list_records(&view);
+    ASSERT_GT(window, 0);
+    // The set cannot say where a record stands among all of its members' records, so the bar shows no
+    // position; a page along it moves by a page, and a jump along it moves nothing.
+    const auto scrollBar = [window](short event, short value) {
+        xw_wind_def shown;
+        xw_get_window_def(window, &shown);
+        EXPECT_LT(shown.vertical_position, 0);
+        xw_send_message(window, event, 1, 0, value);
+    };
+    user.Type("{PgDn}");
+    user.Then([&] {
+        scrollBar(InputEvent::VerticalScroll, KeyCode::PageDown);
+        user.Type("{Enter}{Down}");
+        user.Then([&] {
+            scrollBar(InputEvent::VerticalThumb, 50);
+            user.Type("{Enter}{End}{End}{Enter}{Esc}");
+        });
+    });
+    xw_process_modal_window();
+    EXPECT_EQ(chosen, (std::vector<int>{15, 16, kPeople + kLater}));
+
+    // Nor can a record of the set be locked: a list that keeps the caller's record puts it back unlocked.
+    ASSERT_EQ(xio_rd_first(set, kPerson, 0, kNoLock), Status::Ok);
+    view.modal = 1;
+    view.keep_record = 1;
+    user.Type("{PgDn}{Down}{Enter}");
+    EXPECT_EQ(xl_list_records(&view), 1);
+    chosen.clear();
+    view.ok(0, 0);
+    EXPECT_EQ(chosen, std::vector<int>{9});
 }
 
 TEST_F(Lookup, ABrowsingListScrollsAndItsExitButtonCancels)

@@ -187,13 +187,9 @@ void SetupWindow::Copy()
     const short group = CurrentGroup();
     if (GroupIsEmpty(group))
         return;
-    short current = 0, item = 0;
-    xle_get_active_list(list_, &current, &item);
-    xle_item_def chosen{};
-    xle_get_item_def(list_, group, std::max<short>(item, 1), &chosen);
+    const ChosenItem chosen = Chosen(group);
     const bool designSource = GroupKindOf(group) == SetupGroupKind::Design;
-    const std::string sourceName = ItemText(list_, group, std::max<short>(item, 1));
-    const short source = designSource ? chosen.number : LoadWithFiles(sourceName.c_str());
+    const short source = designSource ? chosen.handle : LoadWithFiles(chosen.name.c_str());
     if (source == 0) {
         xf_error(0);
         return;
@@ -218,7 +214,7 @@ void SetupWindow::Copy()
     const short panel = xw_display_panel(screenFile_, "FORM", "COPY", task_, OnNameField, this);
     const bool onlyCurrent = targets.size() == 1 && targets.front() == group;
     const std::string rest = onlyCurrent ? " to" : " from " + GroupName(group) + " to";
-    const std::string line = "Copy " + sourceName + rest;
+    const std::string line = "Copy " + chosen.name + rest;
     xw_wind_def definition;
     xw_get_window_def(panel, &definition);
     const short lineWidth = static_cast<short>(xw_string_length(0, line.c_str()) / 2 + 2);
@@ -394,26 +390,22 @@ void SetupWindow::Delete()
     const short group = CurrentGroup();
     if (GroupIsEmpty(group))
         return;
-    short current = 0, item = 0;
-    xle_get_active_list(list_, &current, &item);
-    item = std::max<short>(item, 1);
-    xle_item_def chosen{};
-    xle_get_item_def(list_, group, item, &chosen);
-    const std::string name = ItemText(list_, group, item);
+    const ChosenItem chosen = Chosen(group);
+    const std::string& name = chosen.name;
     designGroup_ = GroupKindOf(group) == SetupGroupKind::Design;
     currentGroup_ = group;
     if (Tell(window_, MessageKind::NoYes, "Delete " + name + "?") == Answer::Yes) {
-        const short formula = designGroup_ ? chosen.number : LoadWithFiles(name.c_str());
+        const short formula = designGroup_ ? chosen.handle : LoadWithFiles(name.c_str());
         if (formula == 0) {
             xf_error(0);
         } else if (!Ask(EntryNotice::MayDelete, group, formula, 0)) {
             if (!designGroup_)
                 FreeWithFiles(formula);
         } else if (designGroup_) {
-            xle_del_item(list_, group, item);
+            xle_del_item(list_, group, chosen.position);
         } else if (xf_delete_formula(name.c_str())) {
             FreeWithFiles(formula);
-            xle_del_item(list_, group, item);
+            xle_del_item(list_, group, chosen.position);
             xle_formula_changed(EntryNotice::MayDelete, 0, name.c_str());
         } else {
             xf_error(0);

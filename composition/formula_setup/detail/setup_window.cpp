@@ -268,6 +268,16 @@ bool SetupWindow::GroupIsEmpty(short group) const
     return item.kind == PickerItemKind::Item && item.number == kPlaceholder;
 }
 
+SetupWindow::ChosenItem SetupWindow::Chosen(short group) const
+{
+    short current = 0, item = 0;
+    xle_get_active_list(list_, &current, &item);
+    item = std::max<short>(item, 1);
+    xle_item_def chosen{};
+    xle_get_item_def(list_, group, item, &chosen);
+    return {item, ItemText(list_, group, item), chosen.number};
+}
+
 // Loading a formula with the data files it needs
 
 xf_put_file_def& SetupWindow::OfferedFiles(short formula)
@@ -479,14 +489,9 @@ void SetupWindow::Change()
     const short group = CurrentGroup();
     if (GroupIsEmpty(group))
         return;
-    short current = 0, item = 0;
-    xle_get_active_list(list_, &current, &item);
-    xle_item_def chosen{};
-    xle_get_item_def(list_, group, std::max<short>(item, 1), &chosen);
+    const ChosenItem chosen = Chosen(group);
     designGroup_ = GroupKindOf(group) == SetupGroupKind::Design;
-    const short formula = designGroup_
-                              ? chosen.number
-                              : LoadWithFiles(ItemText(list_, group, std::max<short>(item, 1)).c_str());
+    const short formula = designGroup_ ? chosen.handle : LoadWithFiles(chosen.name.c_str());
     const short status = formula ? xf_status(formula) : xf_last_status();
     if (formula == 0 || status == FormulaStatus::PartMissing ||
         status == FormulaStatus::InvalidAccumulation || status == FormulaStatus::FilesNotBound) {

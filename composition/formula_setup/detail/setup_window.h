@@ -40,6 +40,14 @@ public:
     std::string GroupName(short group) const;
     short CurrentGroup() const;
     bool GroupIsEmpty(short group) const;
+    // The chosen item of a group, its first while none is chosen: its place in the group, its name, and the
+    // handle of the formula that the item of a design group holds.
+    struct ChosenItem {
+        short position = 0;
+        std::string name;
+        short handle = 0;
+    };
+    ChosenItem Chosen(short group) const;
 
     // The data files that the setup offers to a formula.
     xf_put_file_def& OfferedFiles(short formula);
