@@ -14,9 +14,12 @@ struct ReadCall {
     int index;
     std::span<uint8_t> buffer;
     bool keepsLock = false;
+    Source fromFile; // where the read has no use for the pool, it reads beside it
 
-    ReadCall(ixf_control_block* block, int indexNumber, void* data, int length)
-        : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0)
+    ReadCall(ixf_control_block* block, int indexNumber, void* data, int length,
+             Source source = Source::FileLending)
+        : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0),
+          fromFile(source)
     {}
 
     int Bracketed(auto move)
@@ -24,7 +27,7 @@ struct ReadCall {
         return InReadBracket(cb, [&] {
             if (const int result = keepsLock ? kOk : ReleaseOwnLock(cb, index))
                 return result;
-            return MoveAndRead(cb.cursors[index], Source::File, move);
+            return MoveAndRead(cb.cursors[index], fromFile, move);
         });
     }
 
@@ -42,6 +45,7 @@ struct ReadCall {
             return result;
         if (departed.kept)
             place = departed.place;
+        fromFile = Source::File; // the leaf reached goes to the pool in any case, for the calls to come
         return InReadBracket(cb, [&] {
             const int result = Bracketed(move);
             if (result >= kOk)
@@ -145,7 +149,7 @@ int ixf_prev(ixf_control_block* cb, int index, void* buffer, int length)
 int ixf_read_current(ixf_control_block* cb, int index, void* buffer, int length)
 {
     return OnIndex(cb, index, [&] {
-        ReadCall call(cb, index, buffer, length);
+        ReadCall call(cb, index, buffer, length, Source::File);
         call.keepsLock = true;
         return call.ReadingAhead(&Node::next, [](Cursor& cursor) { return cursor.Current(); });
     });

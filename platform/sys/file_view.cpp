@@ -85,6 +85,15 @@ bool FileView::Covers(int64_t offset, size_t size) const
     return offset >= 0 && offset <= size_ && static_cast<int64_t>(size) <= size_ - offset;
 }
 
+void FileView::Prefetch(int64_t offset, size_t size) const
+{
+    constexpr size_t kCacheLine = 64;
+    if (!Covers(offset, size))
+        return;
+    for (size_t at = 0; at < size; at += kCacheLine)
+        __builtin_prefetch(base_ + offset + at);
+}
+
 bool FileView::Read(int64_t offset, void* buffer, size_t size) const
 {
     if (!Covers(offset, size) || FaultAt(DiskOperation::Read))

@@ -46,6 +46,7 @@ int BufferPool::Free()
     if (std::ranges::any_of(Buffers(),
                             [&](const Buffer& one) { return size_ > 0 ? !!one.owner : one.dirty; }))
         return kFailed;
+    Forget();
     capacity_ = 0;
     buffers_.reset();
     nodes_.reset();
@@ -61,16 +62,46 @@ const Node* BufferPool::Peek(const ixf_control_block& cb, int32_t block)
     return buffer ? &NodeOf(*buffer) : nullptr;
 }
 
-const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer)
+bool BufferPool::Holds(const ixf_control_block& cb, int32_t block) const
 {
-    if (build != builds_ || capacity_ == 0 || buffer < 0 || static_cast<size_t>(buffer) >= capacity_)
+    if (capacity_ == 0)
+        return false;
+    for (const Buffer* buffer = Bucket(&cb, block); buffer; buffer = buffer->sameHash) {
+        if (buffer->block == block && buffer->owner == &cb)
+            return true;
+    }
+    return false;
+}
+
+BufferPool::Place BufferPool::PlaceOf(const Node* node) const
+{
+    if (node == &lent_)
+        return {lendings_, kLentBuffer};
+    const std::less<const Node*> before;
+    const bool held = !before(node, nodes_.get()) && before(node, nodes_.get() + capacity_);
+    return {builds_, held ? static_cast<int32_t>(node - nodes_.get()) : kNoBlock};
+}
+
+const Node* BufferPool::Recall(const ixf_control_block& cb, int32_t block, Place place)
+{
+    if (place.buffer == kLentBuffer)
+        return lentOwner_ == &cb && lentBlock_ == block && place.build == lendings_ ? &lent_ : nullptr;
+    if (place.build != builds_ || capacity_ == 0 || place.buffer < 0 ||
+        static_cast<size_t>(place.buffer) >= capacity_)
         return nullptr;
-    Buffer& held = buffers_[buffer];
+    Buffer& held = buffers_[place.buffer];
     if (held.owner != &cb || held.block != block)
         return nullptr;
     held.passedOver = 0;
     MoveBehind(held, ring_);
     return &NodeOf(held);
+}
+
+void BufferPool::Lent(const ixf_control_block& cb, int32_t block)
+{
+    lentOwner_ = &cb;
+    lentBlock_ = block;
+    ++lendings_;
 }
 
 int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
@@ -117,6 +148,7 @@ int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
     if (const int result = Build())
         return result;
     cb.header_dirty = true;
+    Forget();
     Buffer* buffer = Find(cb, block);
     if (!buffer) {
         buffer = &ChooseVictim();
@@ -170,6 +202,7 @@ int BufferPool::WriteBack(ixf_control_block& cb)
 
 void BufferPool::Drop(const ixf_control_block& cb)
 {
+    Forget();
     std::erase_if(splitOff_, [&](const Buffer* buffer) { return buffer->owner == &cb; });
     for (Buffer& buffer : Buffers()) {
         if (buffer.owner == &cb) {
@@ -183,6 +216,11 @@ BufferPool::Buffer*& BufferPool::Bucket(const ixf_control_block* owner, int32_t 
 {
     const size_t hash = reinterpret_cast<uintptr_t>(owner) / alignof(ixf_control_block) + block;
     return buckets_[hash & (buckets_.size() - 1)];
+}
+
+BufferPool::Buffer* BufferPool::Bucket(const ixf_control_block* owner, int32_t block) const
+{
+    return const_cast<BufferPool*>(this)->Bucket(owner, block);
 }
 
 // What is found becomes the newest.

@@ -19,13 +19,34 @@ public:
 
     // Null when it is not here.
     const Node* Peek(const ixf_control_block& cb, int32_t block);
-    // Where a node that the pool handed out lies, to find it again without a search: which build of the
-    // pool, and which buffer.
-    uint32_t BuildNumber() const { return builds_; }
-    int32_t BufferOf(const Node* node) const { return static_cast<int32_t>(node - nodes_.get()); }
-    // The node in that buffer of that build, if it still holds that block of the file; it becomes the
+    // The same question, leaving the order of replacement alone.
+    bool Holds(const ixf_control_block& cb, int32_t block) const;
+    // Whether the pool has to let a file's block go for the next one it takes; whether that is a branch node.
+    bool GivesUpBlockNext() const { return capacity_ != 0 && ring_.newer->owner; }
+    bool GivesUpBranchNext() const { return GivesUpBlockNext() && ring_.newer->isBranch; }
+    // Where a node that the pool handed out or lent lies, to find it again without a search: which build
+    // of the pool, and which buffer, or which lending.
+    struct Place {
+        uint32_t build;
+        int32_t buffer;
+    };
+    Place PlaceOf(const Node* node) const;
+    // The node in that place, if it still holds that block of the file; one of the pool becomes the
     // newest, as a found one does.
-    const Node* Recall(const ixf_control_block& cb, int32_t block, uint32_t build, int32_t buffer);
+    const Node* Recall(const ixf_control_block& cb, int32_t block, Place place);
+
+    // The buffer beside the pool in which a read call reads a node alone (Source::FileLending). It holds
+    // one node at a time, for all files, and what it holds stands until it is filled again or any block of
+    // any file is changed, stored or dropped.
+    Node& LendingBuffer()
+    {
+        Forget();
+        return lent_;
+    }
+    // After the buffer was filled with that block.
+    void Lent(const ixf_control_block& cb, int32_t block);
+    // A block of the file may have changed.
+    void Forget() { lentOwner_ = nullptr; }
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
     // The same, for an image of the block that the caller has read from the file.
     int Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node);
@@ -58,6 +79,7 @@ private:
     std::span<Buffer> Buffers() { return {buffers_.get(), capacity_}; }
     Node& NodeOf(const Buffer& buffer) { return nodes_[&buffer - buffers_.get()]; }
     Buffer*& Bucket(const ixf_control_block* owner, int32_t block);
+    Buffer* Bucket(const ixf_control_block* owner, int32_t block) const;
     Buffer* Find(const ixf_control_block& cb, int32_t block);
     int Take(ixf_control_block& cb, int32_t block, const Node*& node, auto fill);
     Buffer& ChooseVictim();
@@ -69,8 +91,14 @@ private:
     int WriteAlone(Buffer& buffer);
     bool WritesAtOnce(const ixf_control_block& cb, const Node& node) const;
 
+    static constexpr int32_t kLentBuffer = -2;
+
     int size_ = kDefaultSize;
     uint32_t builds_ = 0;
+    Node lent_;
+    const ixf_control_block* lentOwner_ = nullptr;
+    int32_t lentBlock_ = kNoBlock;
+    uint32_t lendings_ = 0;
     size_t capacity_ = 0;
     std::unique_ptr<Buffer[]> buffers_;
     std::unique_ptr<Node[]> nodes_;

@@ -96,6 +96,15 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
         sizes.delivered = static_cast<int>(Here().Body().size() - keyLength_);
         return kOk;
     }
+    if (const Entry entry = Here();
+        entry.SegmentByte() == kLastSegment && entry.Body().size() >= keyLength_) {
+        // Most records lie in one entry.
+        const ByteView data = entry.Body().subspan(keyLength_);
+        const size_t fitting = std::min(data.size(), buffer.size());
+        std::memcpy(buffer.data(), data.data(), fitting);
+        sizes = {static_cast<int>(fitting), static_cast<int>(data.size())};
+        return kOk;
+    }
     bool inSequence = true;
     for (int expected = 0; expected < kMaxSegments; ++expected) {
         const Entry entry = Here();
@@ -139,7 +148,7 @@ int Cursor::Descend(const SortKey& target)
 // A step within the leaf that the last call stood in finds it where it was in the pool, while it is there.
 int Cursor::Resume()
 {
-    const Node* kept = Pool().Recall(cb_, place_.leaf_block, place_.leaf_pool, place_.leaf_buffer);
+    const Node* kept = Pool().Recall(cb_, place_.leaf_block, {place_.leaf_pool, place_.leaf_buffer});
     if (kept && kept->IsSound() && kept->IsLeaf()) {
         leaf_ = kept;
         block_ = place_.leaf_block;
@@ -151,12 +160,21 @@ int Cursor::Resume()
     return slot_ < leaf_->count ? kOk : kDamagedTree;
 }
 
+// A walk that crosses into a leaf will likely cross out of it too: the leaf beyond, where the pool lacks it,
+// is on its way from memory while the walk reads this one.
 int Cursor::Cross(int32_t block, int direction)
 {
     if (block == kNoBlock)
         return kNotFound;
     leavesCrossed_ += direction;
-    return std::abs(leavesCrossed_) <= LongestChain(cb_) ? Enter(block) : kDamagedTree;
+    if (std::abs(leavesCrossed_) > LongestChain(cb_))
+        return kDamagedTree;
+    if (const int result = Enter(block))
+        return result;
+    const int32_t beyond = direction == kForward ? leaf_->next : leaf_->prev;
+    if (beyond != kNoBlock && cb_.view && !Pool().Holds(cb_, beyond))
+        HintBlock(cb_, beyond);
+    return kOk;
 }
 
 int Cursor::SkipToEntry()
@@ -233,8 +251,9 @@ int Cursor::Arrive(int result, int direction)
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
     place_.entry_slot = slot_;
     place_.leaf_block = block_;
-    place_.leaf_pool = Pool().BuildNumber();
-    place_.leaf_buffer = Pool().BufferOf(leaf_);
+    const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
+    place_.leaf_pool = inPool.build;
+    place_.leaf_buffer = inPool.buffer;
     place_.found_index = index_;
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;

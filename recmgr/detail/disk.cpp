@@ -2,6 +2,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/internal/file_view.h"
+#include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/lock_bytes.h"
 #include "recmgr/detail/rollback.h"
 
@@ -64,6 +65,7 @@ int ReadBytes(const ixf_control_block& cb, int64_t offset, void* buffer, size_t 
 
 int WriteBytes(const ixf_control_block& cb, int64_t offset, const void* data, size_t size)
 {
+    Pool().Forget();
     return WriteFileAt(cb.handle, offset, data, size) ? kOk : kWriteFailed;
 }
 
@@ -98,6 +100,12 @@ int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node)
         return result;
     node.Decode(IsSwapped(cb));
     return kOk;
+}
+
+void HintBlock(const ixf_control_block& cb, int32_t block)
+{
+    if (cb.view && block >= 0)
+        cb.view->Prefetch(OffsetOfBlock(block), kBlockSize);
 }
 
 int BlockRun::Read(const ixf_control_block& cb, int32_t first, int32_t count)

@@ -47,6 +47,8 @@ inline int64_t OffsetOfBlock(int32_t block)
     return (int64_t{block} + 1) * kBlockSize;
 }
 int ReadBlock(const ixf_control_block& cb, int32_t block, Node& node);
+// Brings a block of a mapped file into the processor's cache for a read to come; without a map, nothing.
+void HintBlock(const ixf_control_block& cb, int32_t block);
 int WriteBlock(ixf_control_block& cb, int32_t block, const Node& node);
 
 // Neighbouring blocks, read in one call.

@@ -78,8 +78,10 @@ public:
     ByteView CallersKey(const void* key) const;
     int Compare(ByteView a, ByteView b) const
     {
-        return type_ == kTextKey && !NamesLocale(cb_) ? CompareBytewise(a, b) : CompareOther(a, b);
+        return ComparesBytes() ? CompareBytewise(a, b) : CompareOther(a, b);
     }
+    // Whether keys are texts in the order of their bytes, as most are.
+    bool ComparesBytes() const { return type_ == kTextKey && !NamesLocale(cb_); }
     // Turns a whole key from one byte order into the other.
     void Reverse(std::span<uint8_t> key) const;
 

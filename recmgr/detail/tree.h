@@ -12,7 +12,12 @@ namespace kn::recmgr {
 // What a search that may only look into the pool answers when that is not enough. Callers never see it.
 inline constexpr int kNotCached = -303;
 
-enum class Source { File, PoolOnly };
+// Where a walk takes its nodes from. A find lands on a leaf that it seldom comes back to before the pool
+// would let it go, so `FileLending` reads a leaf that the pool lacks, where the pool has no free buffer,
+// into a buffer of its own: it costs no other block its place, and is valid until the next such read. So
+// does a branch node where the pool would give up another branch node for it: on a tree whose branches
+// outgrow the pool, those that it holds then stay. Only a call that reads, inside a bracket, may ask for it.
+enum class Source { File, PoolOnly, FileLending };
 
 enum class Bias {
     BeforeFirst = -1, // of the index, whatever the key

@@ -49,12 +49,15 @@ std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
     return length;
 }
 
-int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
+namespace {
+
+// The slot of the first entry for which `before` is false.
+int LowerBound(const Node& node, auto before)
 {
     int low = 0;
     for (int high = node.count; low < high;) {
         const int middle = (low + high) / 2;
-        if (CompareEntry(rules, node[middle], target) < 0)
+        if (before(node[middle]))
             low = middle + 1;
         else
             high = middle;
@@ -62,13 +65,44 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
     return low;
 }
 
+} // namespace
+
+int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
+{
+    // A find compares a dozen entries a node: where keys are texts in the order of their bytes, the rules
+    // are asked that once.
+    if (target.bias != Bias::None || !rules.ComparesBytes())
+        return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
+    return LowerBound(node, [&](Entry entry) {
+        if (entry.Index() != target.index)
+            return entry.Index() < target.index;
+        if (const int order = CompareBytewise(entry.Body(), target.key))
+            return order < 0;
+        if (entry.Number() != target.number)
+            return entry.Number() < target.number;
+        return entry.Segment() < target.segment;
+    });
+}
+
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)
 {
+    int result = kOk;
     if (source == Source::PoolOnly) {
         node = Pool().Peek(cb, block);
         if (!node)
             return kNotCached;
-    } else if (const int result = Pool().Fetch(cb, block, node)) {
+    } else if (source == Source::FileLending &&
+               (level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()) &&
+               !Pool().Holds(cb, block)) {
+        Node& lent = Pool().LendingBuffer();
+        result = ReadBlock(cb, block, lent);
+        if (result == kOk)
+            Pool().Lent(cb, block);
+        node = &lent;
+    } else {
+        result = Pool().Fetch(cb, block, node);
+    }
+    if (result != kOk) {
         // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
         if (result == kFailed)
             return AsTransferFailure(cb, result);

@@ -64,8 +64,8 @@ struct ixf_cursor {
     int32_t leaf_block;
     int32_t found_index;    // the index itself on a record, more beyond its last, less before its first
     int32_t leaves_crossed; // since the last search, to the right less to the left: exposes a circular chain
-    int32_t leaf_buffer;    // where in the block pool the leaf was found, while it is still there
-    uint32_t leaf_pool;     // and which build of the pool that was
+    int32_t leaf_buffer;    // where in the block pool the leaf was found or lent, while it is still there
+    uint32_t leaf_pool;     // and which build of the pool, or which lending, that was
     bool deleted;
     bool stale; // leaf and slot may be out of date: the place must be found again by key
 
