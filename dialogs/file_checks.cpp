@@ -157,11 +157,6 @@ bool knafNamedSourceError::CheckFolder(knfdlgDialog& dialog, const CString& path
     return true;
 }
 
-knafNamedDestError::knafNamedDestError(short task, short mayCreate, knafFileAccess& file,
-                                       const knafFileInfo& type, const knafFileAccess& source)
-    : knafUserDefinedError(task, mayCreate, file, type), source_(source)
-{}
-
 short knafNamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 {
     if (!CheckFileCode(dialog, path) || !CheckSame(dialog, path))
@@ -182,11 +177,6 @@ bool knafNamedDestError::CheckFileCode(knfdlgDialog& dialog, const CString& path
         file_.FileCodeMask = xio_file_code(source_.FilePath);
     return knafUserDefinedError::CheckFileCode(dialog, path);
 }
-
-knafPrenamedDestError::knafPrenamedDestError(short task, short mayCreate, knafFileAccess& file,
-                                             const knafFileInfo& type, const knafFileAccess& source)
-    : knafUserDefinedError(task, mayCreate, file, type), source_(source)
-{}
 
 short knafPrenamedDestError::Handle(knfdlgDialog& dialog, const CString& path)
 {

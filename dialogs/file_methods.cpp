@@ -240,32 +240,44 @@ short knafBackgroundFileMethods::Execute()
     return status_;
 }
 
-// Named by the user
+// Asked for
 
-knafNamedFileMethods::knafNamedFileMethods(const xio_ask_def& request, const knafFileInfo& type)
+knafAskedFileMethods::knafAskedFileMethods(const xio_ask_def& request, const knafFileInfo& type)
     : knafFileMethods(request.task, type), request_(request)
-{
-    SetFromRequest(request_);
-    if (ChangingStep()) {
-        xm_get_file(task_, &firstRecord_, request_.file_id);
-        if (firstRecord_.companion > 0)
-            xm_get_file(task_, &secondRecord_, 0);
-    }
-}
+{}
 
-knafNamedFileMethods::~knafNamedFileMethods()
+knafAskedFileMethods::~knafAskedFileMethods()
 {
     RecordSelection();
 }
 
-short knafNamedFileMethods::FileCount() const
+void knafAskedFileMethods::ReadStepFiles()
+{
+    if (!ChangingStep())
+        return;
+    xm_get_file(task_, &firstRecord_, request_.file_id);
+    // The companion is the entry after the first, not the first again.
+    if (firstRecord_.companion > 0)
+        xm_get_file(task_, &secondRecord_, 0);
+}
+
+short knafAskedFileMethods::FileCount() const
 {
     return request_.mode == AskFor::SourceAndDestination ? 2 : 1;
 }
 
-short knafNamedFileMethods::FileCode(short kind) const
+short knafAskedFileMethods::FileCode(short kind) const
 {
     return kind == knafFileKind::Destination ? request_.second_file_code : request_.file_code;
+}
+
+// Named by the user
+
+knafNamedFileMethods::knafNamedFileMethods(const xio_ask_def& request, const knafFileInfo& type)
+    : knafAskedFileMethods(request, type)
+{
+    SetFromRequest(request_);
+    ReadStepFiles();
 }
 
 short knafNamedFileMethods::ChooseOne()
@@ -297,30 +309,10 @@ short knafNamedFileMethods::Execute()
 // Named after their codes
 
 knafPrenamedFileMethods::knafPrenamedFileMethods(const xio_ask_def& request, const knafFileInfo& type)
-    : knafFileMethods(request.task, type), request_(request)
+    : knafAskedFileMethods(request, type)
 {
-    if (ChangingStep()) {
-        xm_get_file(task_, &firstRecord_, request_.file_id);
-        // The companion is the entry after the first, not the first again.
-        if (firstRecord_.companion > 0)
-            xm_get_file(task_, &secondRecord_, 0);
-    }
+    ReadStepFiles();
     SetFromRequest(request_);
-}
-
-knafPrenamedFileMethods::~knafPrenamedFileMethods()
-{
-    RecordSelection();
-}
-
-short knafPrenamedFileMethods::FileCount() const
-{
-    return request_.mode == AskFor::SourceAndDestination ? 2 : 1;
-}
-
-short knafPrenamedFileMethods::FileCode(short kind) const
-{
-    return kind == knafFileKind::Destination ? request_.second_file_code : request_.file_code;
 }
 
 short knafPrenamedFileMethods::OpenFirst()

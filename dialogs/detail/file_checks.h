@@ -58,30 +58,34 @@ public:
     bool CheckFolder(knfdlgDialog& dialog, const CString& path) override;
 };
 
-// Another file than the source, of the source's code when the request names none.
-class knafNamedDestError : public knafUserDefinedError {
+// A destination, checked against the source that was chosen before it.
+class knafDestinationError : public knafUserDefinedError {
 public:
-    knafNamedDestError(short task, short mayCreate, knafFileAccess& file, const knafFileInfo& type,
-                       const knafFileAccess& source);
-    short Handle(knfdlgDialog& dialog, const CString& path) override;
-    bool CheckSame(knfdlgDialog& dialog, const CString& path) override;
-    bool CheckFileCode(knfdlgDialog& dialog, const CString& path) override;
+    knafDestinationError(short task, short mayCreate, knafFileAccess& file, const knafFileInfo& type,
+                         const knafFileAccess& source)
+        : knafUserDefinedError(task, mayCreate, file, type), source_(source)
+    {}
 
-private:
+protected:
     const knafFileAccess& source_;
 };
 
-// The source's name in another folder.
-class knafPrenamedDestError : public knafUserDefinedError {
+// Another file than the source, of the source's code when the request names none.
+class knafNamedDestError : public knafDestinationError {
 public:
-    knafPrenamedDestError(short task, short mayCreate, knafFileAccess& file, const knafFileInfo& type,
-                          const knafFileAccess& source);
+    using knafDestinationError::knafDestinationError;
+    short Handle(knfdlgDialog& dialog, const CString& path) override;
+    bool CheckSame(knfdlgDialog& dialog, const CString& path) override;
+    bool CheckFileCode(knfdlgDialog& dialog, const CString& path) override;
+};
+
+// The source's name in another folder.
+class knafPrenamedDestError : public knafDestinationError {
+public:
+    using knafDestinationError::knafDestinationError;
     short Handle(knfdlgDialog& dialog, const CString& path) override;
     bool CheckSame(knfdlgDialog& dialog, const CString& path) override;
     bool CheckFolder(knfdlgDialog& dialog, const CString& path) override;
-
-private:
-    const knafFileAccess& source_;
 };
 
 class knafInitDialogHandler : public knfdlgEventHandler {

@@ -78,43 +78,46 @@ public:
     void RecordSelection() override {}
 };
 
-// The user names each file.
-class knafNamedFileMethods : public knafFileMethods {
+// A task's request met by asking: the user names each file, or each file code has its fixed name.
+class knafAskedFileMethods : public knafFileMethods {
 public:
-    knafNamedFileMethods(const xio_ask_def& request, const knafFileInfo& type);
-    ~knafNamedFileMethods() override;
+    knafAskedFileMethods(const xio_ask_def& request, const knafFileInfo& type);
+    ~knafAskedFileMethods() override;
 
-    short Execute() override;
     short FileCount() const override;
     bool MayCreate() const override { return request_.may_create == 1; }
     bool CallerReports() const override { return request_.caller_reports == 1; }
     short MacroFileNumber() const override { return request_.file_id; }
     short FileCode(short kind) const override;
 
-private:
-    short ChooseOne();
+protected:
+    // While a step is changed, the files that it recorded.
+    void ReadStepFiles();
 
     xio_ask_def request_;
 };
 
-// Each file code has its file of a fixed name in the type's data folder.
-class knafPrenamedFileMethods : public knafFileMethods {
+// The user names each file.
+class knafNamedFileMethods : public knafAskedFileMethods {
 public:
-    knafPrenamedFileMethods(const xio_ask_def& request, const knafFileInfo& type);
-    ~knafPrenamedFileMethods() override;
+    knafNamedFileMethods(const xio_ask_def& request, const knafFileInfo& type);
 
     short Execute() override;
-    short FileCount() const override;
-    bool MayCreate() const override { return request_.may_create == 1; }
-    bool CallerReports() const override { return request_.caller_reports == 1; }
-    short MacroFileNumber() const override { return request_.file_id; }
-    short FileCode(short kind) const override;
+
+private:
+    short ChooseOne();
+};
+
+// Each file code has its file of a fixed name in the type's data folder.
+class knafPrenamedFileMethods : public knafAskedFileMethods {
+public:
+    knafPrenamedFileMethods(const xio_ask_def& request, const knafFileInfo& type);
+
+    short Execute() override;
 
 private:
     short OpenFirst();
     short OpenSecond();
-
-    xio_ask_def request_;
 };
 
 // Checks the files of a macro step that is converted, asking where the step asks, and records them anew.

@@ -7,13 +7,38 @@
 #include "tests/datafile/master_file.h"
 #include "tests/support/child.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <random>
 
 namespace kn::test {
 namespace {
 
-using Damage = MasterFile;
+class Damage : public MasterFile {
+protected:
+    // Writes the sound file back cut by one more block each time, from the spare blocks at the end up to the
+    // first cut that no longer opens (which must answer damage), and hands each cut, open and between
+    // xio_start_writes and xio_end_writes, to `work`. The status `work` ends on is one of `allowed`.
+    void OnEachCut(const std::string& sound, const std::function<short()>& work,
+                   std::initializer_list<short> allowed)
+    {
+        for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
+            PutFile(kPath, sound.substr(0, sound.size() - cut));
+            short status = TryOpen();
+            if (status != Status::Ok) {
+                EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
+                return;
+            }
+            file = DataFile::Open(kPath);
+            xio_start_writes(file);
+            status = work();
+            xio_end_writes(file);
+            file.Close();
+            EXPECT_THAT(status, testing::AnyOfArray(std::vector<short>(allowed)))
+                << cut / 1024 << " blocks cut";
+        }
+    }
+};
 
 TEST_F(Damage, AWriterKilledAtAnyWriteLeavesAFileThatOpensAsBeforeOrAfter)
 {
@@ -493,28 +518,21 @@ TEST_F(Damage, ADeleteThatMeetsTheCutAnswersDamageRatherThanAStaleError)
     file.Close();
     const std::string sound = Contents(kPath);
     int deletesThatMetIt = 0;
-    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
-        PutFile(kPath, sound.substr(0, sound.size() - cut));
-        file = DataFile::Open(kPath);
-        short status = file.Read(kExtras, extra(1), kPrimaryKey, kLock);
-        if (status != Status::Ok) {
-            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
-            break;
-        }
-        xio_start_writes(file);
-        for (int number = 2; status == Status::Ok; ++number) {
-            ASSERT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
-            if ((status = xio_del_record(file, kExtras)) != Status::Ok)
-                ++deletesThatMetIt;
-            else if (number <= kRecords)
-                status = file.Read(kExtras, extra(number), kPrimaryKey, kLock);
-            else
-                break;
-        }
-        xio_end_writes(file);
-        file.Close();
-        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt)) << cut / 1024 << " blocks cut";
-    }
+    OnEachCut(sound,
+              [&] {
+                  short status = file.Read(kExtras, extra(1), kPrimaryKey, kLock);
+                  for (int number = 2; status == Status::Ok; ++number) {
+                      EXPECT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
+                      if ((status = xio_del_record(file, kExtras)) != Status::Ok)
+                          ++deletesThatMetIt;
+                      else if (number <= kRecords)
+                          status = file.Read(kExtras, extra(number), kPrimaryKey, kLock);
+                      else
+                          break;
+                  }
+                  return status;
+              },
+              {Status::Ok, Status::Corrupt});
     EXPECT_GT(deletesThatMetIt, 0);
 }
 
@@ -536,25 +554,17 @@ TEST_F(Damage, AnAddThatMeetsTheCutAnswersDamageRatherThanAStaleError)
     file.Close();
     const std::string sound = Contents(kPath);
     int addsThatMetIt = 0;
-    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
-        PutFile(kPath, sound.substr(0, sound.size() - cut));
-        short status = TryOpen();
-        if (status != Status::Ok) {
-            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
-            break;
-        }
-        file = DataFile::Open(kPath);
-        xio_start_writes(file);
-        for (int number = kRecords / 2 + 1; status == Status::Ok && number <= kRecords; ++number) {
-            ASSERT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
-            status = file.Add(kExtras, extra(number));
-        }
-        xio_end_writes(file);
-        file.Close();
-        addsThatMetIt += status != Status::Ok;
-        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt, Status::IoError))
-            << cut / 1024 << " blocks cut";
-    }
+    OnEachCut(sound,
+              [&] {
+                  short status = Status::Ok;
+                  for (int number = kRecords / 2 + 1; status == Status::Ok && number <= kRecords; ++number) {
+                      EXPECT_EQ(TryOpen("", R"(C:\MISSING.TSM)"), Status::FileNotFound);
+                      status = file.Add(kExtras, extra(number));
+                  }
+                  addsThatMetIt += status != Status::Ok;
+                  return status;
+              },
+              {Status::Ok, Status::Corrupt, Status::IoError});
     EXPECT_GT(addsThatMetIt, 0);
 }
 
@@ -567,25 +577,18 @@ TEST_F(Damage, ARecordGrownInAFileCutShortLosesNoOtherToNotFound)
     file.Close();
     const std::string sound = Contents(kPath);
     int changesThatMetIt = 0;
-    for (size_t cut = 1024; cut < sound.size(); cut += 1024) {
-        PutFile(kPath, sound.substr(0, sound.size() - cut));
-        short status = TryOpen();
-        if (status != Status::Ok) {
-            EXPECT_EQ(status, Status::Corrupt) << cut / 1024 << " blocks cut";
-            break;
-        }
-        file = DataFile::Open(kPath);
-        xio_start_writes(file);
-        for (int number = 1; status == Status::Ok && number <= kCustomers; ++number) {
-            if ((status = file.Read(kCustomer, Customer(number), kPrimaryKey, kLock)) != Status::Ok)
-                break;
-            file.Put({{"REMARKS", std::string(600, 'r')}});
-            changesThatMetIt += (status = knio_rep_record(file, kCustomer, nullptr)) != Status::Ok;
-        }
-        xio_end_writes(file);
-        file.Close();
-        EXPECT_THAT(status, testing::AnyOf(Status::Ok, Status::Corrupt)) << cut / 1024 << " blocks cut";
-    }
+    OnEachCut(sound,
+              [&] {
+                  short status = Status::Ok;
+                  for (int number = 1; status == Status::Ok && number <= kCustomers; ++number) {
+                      if ((status = file.Read(kCustomer, Customer(number), kPrimaryKey, kLock)) != Status::Ok)
+                          break;
+                      file.Put({{"REMARKS", std::string(600, 'r')}});
+                      changesThatMetIt += (status = knio_rep_record(file, kCustomer, nullptr)) != Status::Ok;
+                  }
+                  return status;
+              },
+              {Status::Ok, Status::Corrupt});
     EXPECT_GT(changesThatMetIt, 0);
 }
 

@@ -147,7 +147,9 @@ Ran HandOverTheList(std::string_view password = kPassword, std::string_view name
     return {code, Contents(kPrinted), Contents(kShown)};
 }
 
-TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
+// The example installed, with an operator who may print the list, a temporary folder of its own, and the
+// company's folder current, as a background list needs them.
+void SetUpWithAnOperator()
 {
     ASSERT_EQ(RunSetup().first, 0);
     AddOperator();
@@ -156,6 +158,11 @@ TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
     CreateFolders(kTemporaryFolder);
     xio_initialize();
     SetCurrentDirectory(kCompany);
+}
+
+TEST(InTheBackground, TheCustomerListIsPrintedByAChildThatLogsInThroughItsPipe)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpWithAnOperator());
     xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
     {
         const ex::CustomerFile customers;
@@ -317,13 +324,7 @@ TEST(InTheBackground, WithoutADisplayTheProgramSaysItNeedsOneAndEnds)
 // damage where its reading stops, prints no total, and the list ends unsuccessful.
 TEST(InTheBackground, AListOfAFileCutShortEndsUnsuccessfulAndLogsTheDamage)
 {
-    ASSERT_EQ(RunSetup().first, 0);
-    AddOperator();
-    RegSetString(HKEY_LOCAL_MACHINE, R"(Software\Wendmarrow\General)", "Temporary File Directory",
-                 kTemporaryFolder);
-    CreateFolders(kTemporaryFolder);
-    xio_initialize();
-    SetCurrentDirectory(kCompany);
+    ASSERT_NO_FATAL_FAILURE(SetUpWithAnOperator());
     {
         const ex::CustomerFile customers;
         ASSERT_TRUE(customers);
