@@ -115,9 +115,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             }
         } else {
             field.type = definition.type;
-            field.width = definition.type == FieldType::Alpha || definition.type == FieldType::Phone
-                              ? definition.length
-                              : std::max<short>(definition.length, 1);
+            field.width = std::max<short>(definition.length, 1);
             field.decimals = definition.decimals;
             field.is_signed = definition.is_signed;
             field.month_year = definition.month_year;
@@ -130,6 +128,9 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
                 field.width = kTimeWidth;
             else if (definition.type == FieldType::YesNo)
                 field.width = kYesNoWidth;
+            // A phone or social security number has no length of its own, only the width it is shown in.
+            else if (definition.type == FieldType::Phone || definition.type == FieldType::SocialSecurity)
+                field.width = std::max<short>(definition.display_length, 1);
             if (definition.type == FieldType::Date || definition.type == FieldType::Time)
                 field.initial_value = clear ? '1' : '\0';
         }

@@ -360,6 +360,55 @@ TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserTyp
     EXPECT_EQ(Scan(), Filter([&] { return Get("CUST") == "CARR" || Get("CUST") == "ZED"; }));
 }
 
+// A value typed for a field of the customer is what the condition selects by, and Change shows it again.
+TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
+{
+    file->Add(kCustomer, {{"CODE", "PHIL"}, {"PHONE", "555-1234"}});
+    file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
+    const struct {
+        const char* field; // keys from the customer's first field
+        const char* typed;
+        const char* text;
+        const char* again; // what Change shows
+        std::function<bool()> selects;
+    } cases[] = {
+        {"{Down}{Down}", "-2.5", "Balance EQ -2.50", "-2.50", [&] { return Number("BALANCE") == -250; }},
+        {"{Down}{Down}{Down}{Down}{Down}", "5551234", "Phone EQ \"555-1234\"", "555-1234",
+         [&] { return Get("PHONE") == "555-1234"; }},
+    };
+    for (const auto& each : cases) {
+        xc_term_conditions(set);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+        user.Type("{Alt+I}");
+        user.Then([&] { user.Type("{Down}{Enter}"); });
+        user.Then([&] { user.Type(std::string("{Home}") + each.field + "{Tab}{Tab}"); });
+        user.Then([&] {
+            user.Type(each.typed);
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_THAT(Texts(), ElementsAre(each.text)) << each.typed;
+        const std::vector<std::string> selected = Scan();
+        EXPECT_EQ(selected, Filter(each.selects)) << each.typed;
+        EXPECT_FALSE(selected.empty()) << each.typed;
+
+        std::string shown;
+        user.Type("{Enter}");
+        user.Then([&] {
+            x_value_def value{};
+            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+            shown = value.alpha;
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_EQ(shown, each.again);
+        EXPECT_EQ(Scan(), selected) << each.typed;
+    }
+}
+
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
 TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
 {
