@@ -203,7 +203,8 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             working_.rightItem ? working_.rightItem : static_cast<short>(Load<double>(working_.value));
         value.num = std::clamp<short>(item, 1, std::max<short>(choices, 1));
     } else if (IsText(type)) {
-        CopyText(value.alpha, TrimLeft(TextOf(working_.value), " "));
+        // A key's text is right-justified as stored; other blanks were typed and count.
+        CopyText(value.alpha, keyKind_ ? TrimLeft(TextOf(working_.value), " ") : TextOf(working_.value));
         if (keyKind_)
             xk_format_field(keyKind_, keyPart_, value.alpha);
     } else if (type == FieldType::YesNo) {

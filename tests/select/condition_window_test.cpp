@@ -360,10 +360,11 @@ TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserTyp
     EXPECT_EQ(Scan(), Filter([&] { return Get("CUST") == "CARR" || Get("CUST") == "ZED"; }));
 }
 
-// A value typed for a field of the customer is what the condition selects by, and Change shows it again.
+// A value typed for a field of the customer is what the condition selects by, and Change shows it again as
+// it was typed: OK there changes nothing.
 TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
 {
-    file->Add(kCustomer, {{"CODE", "PHIL"}, {"PHONE", "555-1234"}});
+    file->Add(kCustomer, {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"PHONE", "555-1234"}});
     file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
     const struct {
         const char* field; // keys from the customer's first field
@@ -373,6 +374,8 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
         std::function<bool()> selects;
     } cases[] = {
         {"{Down}{Down}", "-2.5", "Balance EQ -2.50", "-2.50", [&] { return Number("BALANCE") == -250; }},
+        {"{Down}", " Name PHIL", "Name EQ \"Name PHIL\"", " Name PHIL",
+         [&] { return Get("NAME") == " Name PHIL"; }},
         {"{Down}{Down}{Down}{Down}{Down}", "5551234", "Phone EQ \"555-1234\"", "555-1234",
          [&] { return Get("PHONE") == "555-1234"; }},
     };
