@@ -124,9 +124,11 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
                                                  (definition.is_signed ? 1 : 0));
             else if (definition.type == FieldType::Date)
                 field.width = kDateWidth;
-            else if (definition.type == FieldType::Time)
-                field.width = kTimeWidth;
-            else if (definition.type == FieldType::YesNo)
+            else if (definition.type == FieldType::Time) {
+                // As the field is shown: with seconds or without, and an elapsed time past 23 hours.
+                field.width = definition.display_length == kShortTimeWidth ? kShortTimeWidth : kTimeWidth;
+                field.elapsed_time = definition.elapsed;
+            } else if (definition.type == FieldType::YesNo)
                 field.width = kYesNoWidth;
             // A phone or social security number has no length of its own, only the width it is shown in.
             else if (definition.type == FieldType::Phone || definition.type == FieldType::SocialSecurity)

@@ -364,7 +364,8 @@ TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserTyp
 // it was typed: OK there changes nothing.
 TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
 {
-    file->Add(kCustomer, {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"PHONE", "555-1234"}});
+    file->Add(kCustomer,
+              {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"PHONE", "555-1234"}, {"CALLED", "9:30"}});
     file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
     const struct {
         const char* field; // keys from the customer's first field
@@ -378,6 +379,12 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
          [&] { return Get("NAME") == " Name PHIL"; }},
         {"{Down}{Down}{Down}{Down}{Down}", "5551234", "Phone EQ \"555-1234\"", "555-1234",
          [&] { return Get("PHONE") == "555-1234"; }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}", "0930", "Called EQ 09:30:00", "9:30:00",
+         [&] {
+             x_value_def called{};
+             xio_get_field(*file, 0, Field("CALLED"), &called);
+             return called.time == x_time_type{9, 30, 0, 0};
+         }},
     };
     for (const auto& each : cases) {
         xc_term_conditions(set);
