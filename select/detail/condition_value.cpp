@@ -2,6 +2,7 @@
 // item, and the literal that it gives.
 
 #include "base/values.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
@@ -123,7 +124,10 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
                 field.width = static_cast<short>(definition.length + (definition.decimals ? 1 : 0) +
                                                  (definition.is_signed ? 1 : 0));
             else if (definition.type == FieldType::Date)
-                field.width = kDateWidth;
+                // A month with its year, or a month and day without one, as the field holds it.
+                field.width = definition.month_year                               ? kMonthYearWidth
+                              : mark::DateStyle(definition) == mark::kMonthAndDay ? kMonthDayWidth
+                                                                                  : kDateWidth;
             else if (definition.type == FieldType::Time) {
                 // As the field is shown: with seconds or without, and an elapsed time past 23 hours.
                 field.width = definition.display_length == kShortTimeWidth ? kShortTimeWidth : kTimeWidth;

@@ -364,8 +364,11 @@ TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserTyp
 // it was typed: OK there changes nothing.
 TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
 {
-    file->Add(kCustomer,
-              {{"CODE", "PHIL"}, {"NAME", " Name PHIL"}, {"PHONE", "555-1234"}, {"CALLED", "9:30"}});
+    file->Add(kCustomer, {{"CODE", "PHIL"},
+                          {"NAME", " Name PHIL"},
+                          {"PHONE", "555-1234"},
+                          {"CALLED", "9:30"},
+                          {"PERIOD", "2005-12-00"}});
     file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
     const struct {
         const char* field; // keys from the customer's first field
@@ -384,6 +387,12 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
              x_value_def called{};
              xio_get_field(*file, 0, Field("CALLED"), &called);
              return called.time == x_time_type{9, 30, 0, 0};
+         }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "12/2005", "Period EQ 12/2005", "12/2005",
+         [&] {
+             x_value_def period{};
+             xio_get_field(*file, 0, Field("PERIOD"), &period);
+             return period.date.month == 12 && period.date.year == 2005;
          }},
     };
     for (const auto& each : cases) {
