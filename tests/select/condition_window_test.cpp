@@ -368,7 +368,8 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
                           {"NAME", " Name PHIL"},
                           {"PHONE", "555-1234"},
                           {"CALLED", "9:30"},
-                          {"PERIOD", "2005-12-00"}});
+                          {"PERIOD", "2005-12-00"},
+                          {"TAXID", "123456789"}});
     file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
     const struct {
         const char* field; // keys from the customer's first field
@@ -394,6 +395,8 @@ TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
              xio_get_field(*file, 0, Field("PERIOD"), &period);
              return period.date.month == 12 && period.date.year == 2005;
          }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "123456789", "Tax id EQ 123-45-6789",
+         "123-45-6789", [&] { return Number("TAXID") == 123456789; }},
     };
     for (const auto& each : cases) {
         xc_term_conditions(set);
