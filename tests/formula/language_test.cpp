@@ -160,7 +160,10 @@ TEST_F(Language, TextFunctions)
     Check({{"FORMAT(1234.50, '9,999.99')", "1,234.50"},
            {"FORMAT(123, '9-99')", "1-23"},
            {"FORMAT(5, '$9')", "$5"},
-           {"FORMAT(0.50, '9.99')", "50"},
+           // An amount below 1 keeps its point and the zero before it.
+           {"FORMAT(0.50, '9.99')", "0.50"},
+           {"FORMAT(ROUND(0 - 0.05, 2), '9,999.99')", "0.05-"},
+           {"FORMAT(0, '9.99')", "0"},
            {"FORMAT([AMOUNT], '9.99')", "12.50-"},
            {"JOIN('a'..'c', 5.00, [AMOUNT], yes)", "abc5.00-12.50Yes"},
            {"JOIN([SINCE], '/', [OPENS])", "1-31-99/8:30:00"},
