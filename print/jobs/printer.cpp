@@ -2,6 +2,7 @@
 
 #include "print/jobs.h"
 
+#include "appframe/application.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
@@ -158,6 +159,10 @@ bool Close(xp_job_def& job)
         xp_record_printer(job);
     if (!recording)
         Finish(job);
+    // A printout that could not be written is no success, though its report went on to the end.
+    if (job.status == JobStatus::Failed && taskStatus == knTask::Running)
+        if (knTask* running = TaskOf(job.task))
+            running->SetStatus(knTask::Unsuccessful);
     job.done_with_hub = !job.preview.keep_hub;
     // A worker leaves the job to the primary thread, which is still showing it.
     return !job.ToPreview() ||
