@@ -3,7 +3,6 @@
 #include "appframe/macros.h"
 #include "base/values.h"
 #include "formula/detail/data_access.h"
-#include "formula/detail/value.h"
 #include "formula/formula.h"
 #include "formula/internal/hooks.h"
 #include "formula/sort.h"
@@ -87,19 +86,11 @@ short ReadNextRange(const Level& level, short ranges)
                                             : short{Status::AtEnd};
 }
 
-// The fields that the group does not watch start from their smallest values: a signed number lies below
-// zero, where a cleared buffer would start the group after its records.
+// The group starts at its first record, whose fields after the watched ones may lie below zero.
 void PutGroupStart(const Level& level)
 {
     xio_clr_record(level.file, level.record);
-    const xio_rec_def record = RecordDef(level.file, level.record);
-    for (short field = record.first_field; field < record.first_field + record.field_count; ++field) {
-        const xio_fld_def definition = FieldDef(level.file, field);
-        if (definition.type != FieldType::Numeric || !definition.is_signed)
-            continue;
-        const x_value_def smallest{.num = 1 - PowerOfTen(definition.length)};
-        xio_put_field(level.file, level.record, field, &smallest);
-    }
+    PutSmallestNumbers(level.file, level.record);
     for (const Level::Watched& watched : level.watched)
         if (watched.field != 0)
             xio_put_field(level.file, level.record, watched.field, &watched.remembered);

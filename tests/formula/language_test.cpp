@@ -253,9 +253,12 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([AMOUNT], [CUST], 2) + [AMOUNT]", "17.5"},
            {"LOOKUP([SINCE], 'A', 'Abel', 1234.56, 10, 0, 20, 'large', 13199)", "1999-01-31"}});
 
-    // The minus of a signed key takes none of its digits.
+    // The minus of a signed key takes none of its digits; without the number the first invoice is found,
+    // below zero as it is.
     ledger->Add(kInvoice, {{"CUST", "C"}, {"NUMBER", "-999"}, {"AMOUNT", "700"}});
-    Check({{"LOOKUP([AMOUNT], 'C', -999)", "7"}, {"LOOKUP([AMOUNT], 'C', -1999)", "0"}});
+    Check({{"LOOKUP([AMOUNT], 'C', -999)", "7"},
+           {"LOOKUP([AMOUNT], 'C', -1999)", "0"},
+           {"LOOKUP([AMOUNT], 'C')", "7"}});
 }
 
 TEST_F(Language, ResultShapes)
