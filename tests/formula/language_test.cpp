@@ -222,6 +222,10 @@ TEST_F(Language, DateFunctions)
            {"TIMEDIFF(10199, 800, 10299, 173015)", "33:30:15"},
            {"TIMEDIFF(10160, 0, 10260, 0)", "9999:59:59"},
            {"TIMEDIFF(10180, 0, 10199, 0)", "9999:59:59"},
+           // As a text, a time of more hours than two digits hold keeps all its digits.
+           {"JOIN(TIMEDIFF(10199, 800, 10299, 173015))", "33:30:15"},
+           {"JOIN(TIMEDIFF(10199, 0, 11099, 130))", "217:30:00"},
+           {"JOIN(TIMEDIFF(10180, 0, 10199, 0))", "9999:59:59"},
            {"month([SINCE]) * 100 + Day([SINCE])", "131"},
            {"Year(123199)", "1999"},
            {"Day([NEVER])", "0"}});
