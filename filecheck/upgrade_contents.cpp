@@ -5,6 +5,7 @@
 #include "base/internal/hooks.h"
 #include "base/path.h"
 #include "datafile/internal/fitted_numbers.h"
+#include "datafile/internal/one_line_text.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
@@ -51,7 +52,7 @@ void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
         value.text = value.alpha;
     } else if (IsAlphaText(from.type) && IsAlphaText(to.type) && from.long_text && !to.long_text) {
         const size_t length = std::min<size_t>(std::max<short>(to.length, 0), kAlphaLength);
-        CopyText(std::span(value.alpha, length + 1), TextOrEmpty(value.text));
+        CopyText(std::span(value.alpha, length + 1), datafile::OnOneLine(TextOrEmpty(value.text)));
         value.text = nullptr;
     }
 }

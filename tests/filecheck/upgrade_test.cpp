@@ -135,6 +135,52 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         << "an empty type is no failure";
 }
 
+// A long text that goes into a field of one line, by an upgrade or by a fix into the newer dictionary, keeps
+// its words: its line breaks become blanks, which the field holds, and the file then checks clean.
+TEST_F(Upgrade, ALongTextGoesIntoAFieldOfOneLineWithItsWords)
+{
+    // The header's town a long text, as the customers' remarks are, before the upgrade.
+    InstallDictionary("tsk", Replace(OldDictionary(), "\"Town\"    alpha 12", "\"Town\"    alpha 200 long"));
+    DeleteFile(kPath);
+    MakeFile();
+    InstallDictionary("tsk", NewDictionary());
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"TOWN", "K\xf6ln\rRhein"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        ASSERT_EQ(file.Read(kCustomer, {{"CODE", "C0003"}, {"BRANCH", "-1"}}, kPrimaryKey, kLock),
+                  Status::Ok);
+        file.Put({{"REMARKS", "Caf\xe9\rcr\xe8me M\xfcller"}});
+        ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    const std::string filled = Contents(kPath);
+    const std::string dictionary = knPath::Dictionaries("tsk").str() + ".dct";
+    const auto fix = [&] {
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dictionary.c_str(), check::kFixMode);
+        return run.Run() ? +Status::Ok : +Status::Corrupt;
+    };
+    for (const auto& [what, run] : std::initializer_list<std::pair<const char*, std::function<short()>>>{
+             {"upgrade", [&] { return RunUpgrade(RunMode::Reported); }}, {"fix", fix}}) {
+        SCOPED_TRACE(what);
+        PutBack(filled);
+        recorder.seen.clear();
+        ASSERT_EQ(run(), Status::Ok);
+        const FileModel after = ModelOf();
+        EXPECT_EQ(after.at("1.003").at("REMARKS"), "Caf\xe9 cr\xe8me M\xfcller");
+        EXPECT_EQ(after.at("header").at("TOWN"), "K\xf6ln Rhein");
+        if (std::string_view(what) == "fix") {
+            EXPECT_THAT(Lines(), Contains("    29 customer records: REMARKS value cut to fit '.dct' file"))
+                << "the others' remarks are longer than the field";
+        }
+        Recorder again;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        for (const Seen& seen : again.seen)
+            EXPECT_NE(seen.kind, EventKind::FieldInvalid) << seen;
+    }
+}
+
 // A number that a narrower field of the new dictionary cannot hold goes in as the nearest that the field
 // holds, never as what its bytes would make of it, and the report says which fields took such values.
 TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)
