@@ -284,6 +284,9 @@ TEST_F(Damage, IsReportedByKindAndPhase)
              file.Write(kTaxNumberIndex, "100000005", 0, file.Read(kTaxNumberIndex, "100000006", 0));
          },
          {{Phase::Records, 50, "tax number", ""}}},
+        {"two records of one value of a unique key",
+         [] { ChangeCustomer("C0006", [](short file) { Put(file, "SSN", {.num = 100000005}); }); },
+         {{Phase::Records, 50, "tax number", ""}}},
         {"a numbered alternate-key entry under another value",
          [] {
              EngineFile file(kPath);
