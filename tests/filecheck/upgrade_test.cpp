@@ -139,11 +139,13 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
 // its words: its line breaks become blanks, which the field holds, and the file then checks clean.
 TEST_F(Upgrade, ALongTextGoesIntoAFieldOfOneLineWithItsWords)
 {
-    // The header's town a long text, as the customers' remarks are, before the upgrade.
+    // The header's town a long text, as the customers' remarks are, before the upgrade; its company is cut
+    // by the newer dictionary.
     InstallDictionary("tsk", Replace(OldDictionary(), "\"Town\"    alpha 12", "\"Town\"    alpha 200 long"));
     DeleteFile(kPath);
     MakeFile();
-    InstallDictionary("tsk", NewDictionary());
+    InstallDictionary("tsk",
+                      Replace(NewDictionary(), "alpha 20 initial=\"Acme Ltd\"", "alpha 3 initial=Acm"));
     {
         DataFile file = DataFile::Open(kPath, Share::Exclusive);
         ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
@@ -161,8 +163,17 @@ TEST_F(Upgrade, ALongTextGoesIntoAFieldOfOneLineWithItsWords)
                         dictionary.c_str(), check::kFixMode);
         return run.Run() ? +Status::Ok : +Status::Corrupt;
     };
-    for (const auto& [what, run] : std::initializer_list<std::pair<const char*, std::function<short()>>>{
-             {"upgrade", [&] { return RunUpgrade(RunMode::Reported); }}, {"fix", fix}}) {
+    // Each says that the company and the other customers' remarks, longer than their fields, were cut.
+    const struct {
+        const char* what;
+        std::function<short()> run;
+        const char* cut;
+    } runs[] = {
+        {"upgrade", [&] { return RunUpgrade(RunMode::Reported); },
+         "    29 Customer records: REMARKS value cut to fit '.dct' file"},
+        {"fix", fix, "    29 customer records: REMARKS value cut to fit '.dct' file"},
+    };
+    for (const auto& [what, run, cut] : runs) {
         SCOPED_TRACE(what);
         PutBack(filled);
         recorder.seen.clear();
@@ -170,10 +181,10 @@ TEST_F(Upgrade, ALongTextGoesIntoAFieldOfOneLineWithItsWords)
         const FileModel after = ModelOf();
         EXPECT_EQ(after.at("1.003").at("REMARKS"), "Caf\xe9 cr\xe8me M\xfcller");
         EXPECT_EQ(after.at("header").at("TOWN"), "K\xf6ln Rhein");
-        if (std::string_view(what) == "fix") {
-            EXPECT_THAT(Lines(), Contains("    29 customer records: REMARKS value cut to fit '.dct' file"))
-                << "the others' remarks are longer than the field";
-        }
+        EXPECT_THAT(Lines(), Contains(cut));
+        EXPECT_THAT(Lines(),
+                    Contains(testing::HasSubstr("settings header: COMPANY value cut to fit '.dct' file")));
+        EXPECT_THAT(Lines(), Not(Contains(testing::HasSubstr("TOWN"))));
         Recorder again;
         EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
         for (const Seen& seen : again.seen)
