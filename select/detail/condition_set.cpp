@@ -173,10 +173,17 @@ void ConditionSet::ReadFromStep()
     for (short n = 0; n < step.num_conditions; ++n) {
         xc_cond_def condition;
         xm_get_condition(task_, &condition);
-        // Without it the set would choose more records than the step did: whoever runs the step is told.
-        if (!Put(condition))
-            notTaken_.push_back(NotTakenText(condition));
+        PutFromStep(condition);
     }
+}
+
+bool ConditionSet::PutFromStep(xc_cond_def condition)
+{
+    // Without it the set would choose more records than the step did: whoever runs the step is told.
+    if (Put(condition))
+        return true;
+    notTaken_.push_back(NotTakenText(condition));
+    return false;
 }
 
 std::string ConditionSet::NotTakenText(const xc_cond_def& condition)
@@ -229,6 +236,7 @@ FieldFacts ConditionSet::FactsOf(const xc_operand_def& operand) const
     facts.keyFormat = field.uses_key_format;
     facts.keyKind = field.key_format;
     facts.ownPart = field.key_part;
+    facts.decimals = field.decimals;
     if (facts.keyFormat) {
         facts.width = xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
         facts.multiSection = xk_multi_section(field.key_format);

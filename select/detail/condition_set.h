@@ -26,7 +26,8 @@ struct FieldFacts {
     short ownPart = 0; // the part that the field holds
     short width = 0;   // of the section compared, 0 when not a sectioned key
     bool multiSection = false;
-    int fileSlot = -1; // of the field's record type in the set's lists
+    short decimals = 0; // of a number, whose value counts units of its last decimal place
+    int fileSlot = -1;  // of the field's record type in the set's lists
     int typeSlot = -1;
 };
 
@@ -87,6 +88,8 @@ public:
     bool Changed() const { return changed_; }
     void ChangeCallbacks(const xc_init_def& init);
     const std::vector<ConditionEntry>& Entries() const { return entries_; }
+    // A condition of a macro step: one that cannot be put is kept among those not taken.
+    bool PutFromStep(xc_cond_def condition);
     // The conditions of the macro step that could not be put, in their text form.
     const std::vector<std::string>& NotTaken() const { return notTaken_; }
 
