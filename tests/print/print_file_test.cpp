@@ -44,6 +44,23 @@ TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
     EXPECT_THAT(Contents(kText), HasSubstr(std::string(349, 'x') + "\r\n"));
 }
 
+// Pages recorded out of a longer report keep their numbers when the file is printed again.
+TEST_F(PrintFile, OfARangeReplaysAsThosePagesOfTheWhole)
+{
+    PrintLedger(Open(Destination::TextFile, kText), 250);
+    const std::string text = Contents(kText);
+    const std::vector<std::string_view> whole = Split(text, '\f');
+    ASSERT_EQ(whole.size(), 5u);
+
+    const short job = Open(Destination::PrintFile, kRecorded);
+    LockedJob(job)->from_page = 2;
+    LockedJob(job)->to_page = 3;
+    PrintLedger(job, 250);
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    const std::string replayed = Contents(kText);
+    EXPECT_THAT(Split(replayed, '\f'), ElementsAre(whole[1], whole[2]));
+}
+
 TEST_F(PrintFile, IsToldFromOtherFilesByItsFirstBytes)
 {
     PrintLedger(Open(Destination::PrintFile, kRecorded), 1);
