@@ -254,9 +254,12 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
             mark::NameFormat(there) = mark::NameFormat(definition);
             break;
         case FieldType::Numeric:
-            // Numbers are stored in units of their last decimal: stored records keep theirs until Upgrade
-            // Files carries their values over.
-            if (!HoldsRecords(target.dataFile, target.recordType))
+            // Numbers are stored in units of their last decimal: a file that holds records keeps its
+            // decimals, and the width they need, until Upgrade Files carries the values over.
+            if (there.decimals != definition.decimals && HoldsRecords(target.dataFile, target.recordType))
+                there.display_length =
+                    NumericWidth(there.length, there.decimals, mark::Commas(definition), there.is_signed);
+            else
                 there.decimals = definition.decimals;
             there.numeric_flags[0] = definition.numeric_flags[0];
             there.numeric_flags[3] = definition.numeric_flags[3];

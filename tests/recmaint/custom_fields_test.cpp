@@ -371,9 +371,11 @@ TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
     for (const short decimals : {1, 4, 0}) {
         xio_fld_def changed = Field(*dictionary, "NCREDIT");
         changed.decimals = decimals;
+        changed.display_length = custom::NumericWidth(9, decimals, false, true);
         ASSERT_TRUE(custom::ChangeDefinition(target, limit, changed, {}, {}));
         EXPECT_EQ(records(), before) << decimals << " decimals";
         EXPECT_EQ(Field(*dictionary, "NCREDIT").decimals, decimals);
+        EXPECT_EQ(Field(*data, "NCREDIT").display_length, numeric.display_length) << "room for the point";
     }
     xio_fld_def renamed = Field(*dictionary, "XNOTE");
     CopyText(renamed.description, "Contact");
