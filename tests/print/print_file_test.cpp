@@ -63,6 +63,13 @@ TEST_F(PrintFile, OfARangeHoldsThosePagesOfTheWhole)
         const std::string range = Contents(kText);
         EXPECT_THAT(Split(range, '\f'), ElementsAre(whole[1], whole[2])) << kind;
     }
+
+    const short port = Open(Destination::TextFile, R"(C:\LPT1.TXT)");
+    LockedJob(port)->from_page = 2;
+    LockedJob(port)->to_page = 3;
+    PrintLedger(port, 250);
+    EXPECT_EQ(Contents(R"(C:\LPT1.TXT)"), std::string(whole[1]) + '\f' + std::string(whole[2]) + '\f')
+        << "a printer port still ejects the last page";
 }
 
 TEST_F(PrintFile, IsToldFromOtherFilesByItsFirstBytes)
