@@ -130,6 +130,7 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
 int Cursor::Enter(int32_t block)
 {
     block_ = block;
+    leafKept_ = false;
     return FetchBlock(cb_, block, 0, leaf_, source_);
 }
 
@@ -142,6 +143,7 @@ int Cursor::Descend(const SortKey& target)
     leaf_ = path.leaf;
     block_ = path.blocks[0];
     slot_ = path.slots[0];
+    leafKept_ = false;
     return kOk;
 }
 
@@ -152,6 +154,7 @@ int Cursor::Resume()
     if (kept && kept->IsSound() && kept->IsLeaf()) {
         leaf_ = kept;
         block_ = place_.leaf_block;
+        leafKept_ = true;
     } else if (const int result = Enter(place_.leaf_block)) {
         return result;
     }
@@ -250,10 +253,12 @@ int Cursor::Arrive(int result, int direction)
     place_.number = entry.Number();
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
     place_.entry_slot = slot_;
-    place_.leaf_block = block_;
-    const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
-    place_.leaf_pool = inPool.build;
-    place_.leaf_buffer = inPool.buffer;
+    if (!leafKept_) {
+        place_.leaf_block = block_;
+        const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
+        place_.leaf_pool = inPool.build;
+        place_.leaf_buffer = inPool.buffer;
+    }
     place_.found_index = index_;
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;

@@ -85,6 +85,8 @@ private:
     int slot_ = 0;
     int32_t leavesCrossed_ = 0;
     size_t keyLength_ = 0;
+    // The leaf is the one the index stood in at the call's start, in the same place in the pool.
+    bool leafKept_ = false;
     Departure* const departed_;
 };
 
