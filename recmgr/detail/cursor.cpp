@@ -53,7 +53,7 @@ int Cursor::Next()
         const bool endsRecord = Here().EndsRecord();
         const int result = StepForward();
         if (result != kOk || endsRecord || Here().Segment() <= segment || !OfPlacedRecord(Here()))
-            return Arrive(result, kForward);
+            return Settle(result, kForward);
     }
 }
 
@@ -89,20 +89,11 @@ int Cursor::MoveTo(int32_t block, int slot)
     return Arrive(BackToFirstSegment(SkipToEntry()), kForward);
 }
 
-int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
+int Cursor::ReadSegments(std::span<uint8_t> buffer, ReadSizes& sizes)
 {
     sizes = {};
     if (buffer.empty()) {
         sizes.delivered = static_cast<int>(Here().Body().size() - keyLength_);
-        return kOk;
-    }
-    if (const Entry entry = Here();
-        entry.SegmentByte() == kLastSegment && entry.Body().size() >= keyLength_) {
-        // Most records lie in one entry.
-        const ByteView data = entry.Body().subspan(keyLength_);
-        const size_t fitting = std::min(data.size(), buffer.size());
-        std::memcpy(buffer.data(), data.data(), fitting);
-        sizes = {static_cast<int>(fitting), static_cast<int>(data.size())};
         return kOk;
     }
     bool inSequence = true;
@@ -148,7 +139,7 @@ int Cursor::Descend(const SortKey& target)
 }
 
 // A step within the leaf that the last call stood in finds it where it was in the pool, while it is there.
-int Cursor::Resume()
+[[gnu::always_inline]] inline int Cursor::Resume()
 {
     const Node* kept = Pool().Recall(cb_, place_.leaf_block, {place_.leaf_pool, place_.leaf_buffer});
     if (kept && kept->IsSound() && kept->IsLeaf()) {
@@ -234,6 +225,12 @@ bool Cursor::OfPlacedRecord(Entry entry) const
 
 // Makes the outcome of a walk the index's place: on the entry reached, or past that end of the index.
 int Cursor::Arrive(int result, int direction)
+{
+    return Settle(result, direction);
+}
+
+// Written out where the step to the next record ends, which most calls make.
+[[gnu::always_inline]] inline int Cursor::Settle(int result, int direction)
 {
     if (result == kNotFound || (result == kOk && Here().Index() != index_)) {
         place_ = kUnusedCursor;

@@ -52,9 +52,22 @@ public:
 
     // The rest is for after a move that has reached a record.
 
-    ByteView Key() const { return {place_.key, keyLength_}; }
+    // As the leaf holds it: a copy taken from the index's own would wait for the writing of that one.
+    ByteView Key() const { return Here().Body().first(keyLength_); }
     // Ends the cursor's use.
-    int Read(std::span<uint8_t> buffer, ReadSizes& sizes);
+    int Read(std::span<uint8_t> buffer, ReadSizes& sizes)
+    {
+        // Most records lie in one entry.
+        if (const Entry entry = Here();
+            !buffer.empty() && entry.SegmentByte() == kLastSegment && entry.Body().size() >= keyLength_) {
+            const ByteView data = entry.Body().subspan(keyLength_);
+            const size_t fitting = std::min(data.size(), buffer.size());
+            std::memcpy(buffer.data(), data.data(), fitting);
+            sizes = {static_cast<int>(fitting), static_cast<int>(data.size())};
+            return kOk;
+        }
+        return ReadSegments(buffer, sizes);
+    }
 
 private:
     Entry Here() const { return (*leaf_)[slot_]; }
@@ -68,11 +81,13 @@ private:
     int StepForward();
     int StepBack();
     int BackToFirstSegment(int result);
+    int ReadSegments(std::span<uint8_t> buffer, ReadSizes& sizes);
     // Whether two entries are segments of one record: the same index, key and number.
     bool SameRecord(Entry one, Entry other) const;
     // Whether the entry is a segment of the record that the index stands on.
     bool OfPlacedRecord(Entry entry) const;
     int Arrive(int result, int direction);
+    int Settle(int result, int direction);
 
     ixf_control_block& cb_;
     const KeyRules rules_;

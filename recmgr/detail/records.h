@@ -36,7 +36,15 @@ int UpdateRecord(ixf_control_block& cb, ixf_cursor& place, const RecordName& nam
 int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name);
 
 // Sets the control block's `key` and `number` for the caller.
-void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number);
+inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
+{
+    std::memcpy(cb.found_entry, key.data(), key.size());
+    if (IsSwapped(cb))
+        KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
+    cb.index = index;
+    cb.key = cb.found_entry;
+    cb.number = number;
+}
 void ClearFound(ixf_control_block& cb, int index);
 
 } // namespace kn::recmgr
