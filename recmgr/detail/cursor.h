@@ -5,7 +5,10 @@
 // anything but kNotFound leaves the index where it was.
 #pragma once
 
+#include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/tree.h"
+
+#include <optional>
 
 namespace kn::recmgr {
 
@@ -107,5 +110,45 @@ private:
 
 // Sets an index on a record that is yet to be found by key.
 void PlaceByKey(ixf_cursor& place, const SortKey& record);
+
+// The step of Cursor::Next that most steps of a scan take: to the next entry of the leaf that the index
+// stands in, which the pool still holds where it did, when that entry is a record of the index in one
+// entry. It answers that entry and the length of its key, and changes nothing; none where the step goes
+// further, to another leaf, or meets anything else.
+struct NextInLeaf {
+    const Node* leaf = nullptr;
+    int slot = 0;
+    size_t keyLength = 0;
+
+    Entry Here() const { return (*leaf)[slot]; }
+};
+inline std::optional<NextInLeaf> FindNextInLeaf(ixf_control_block& cb, int index)
+{
+    const ixf_cursor& place = cb.cursors[index];
+    if (place.found_index != index || place.stale)
+        return std::nullopt;
+    const Node* leaf = Pool().Recall(cb, place.leaf_block, {place.leaf_pool, place.leaf_buffer});
+    const int slot = place.entry_slot + 1;
+    if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot < 0 || slot >= leaf->count ||
+        !(*leaf)[place.entry_slot].EndsRecord())
+        return std::nullopt;
+    const Entry entry = (*leaf)[slot];
+    const size_t keyLength = KeyRules(cb, index).Length(entry.Body());
+    if (entry.Index() != index || entry.SegmentByte() != kLastSegment ||
+        keyLength > std::min(entry.Body().size(), sizeof place.key))
+        return std::nullopt;
+    return NextInLeaf{leaf, slot, keyLength};
+}
+
+// Sets the index on it.
+inline void StandOn(ixf_cursor& place, const NextInLeaf& next)
+{
+    const Entry entry = next.Here();
+    std::memcpy(place.key, entry.Body().data(), next.keyLength);
+    place.number = entry.Number();
+    place.segment = static_cast<uint8_t>(entry.SegmentByte());
+    place.entry_slot = next.slot;
+    place.deleted = false;
+}
 
 } // namespace kn::recmgr
