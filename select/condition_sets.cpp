@@ -37,6 +37,11 @@ std::vector<std::string> kn::select::StepConditionsNotTaken(short conditions)
     return Checked(conditions).NotTaken();
 }
 
+bool kn::select::PutStepCondition(short conditions, const xc_cond_def& condition)
+{
+    return Checked(conditions).PutFromStep(condition);
+}
+
 short xc_init_conditions(const xc_init_def* init)
 {
     const short handle = Sets().NextFree();

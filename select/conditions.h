@@ -98,5 +98,8 @@ namespace kn::select {
 // window shows them, fields the set no longer knows by their names. A run without them would choose more
 // records than the step did.
 std::vector<std::string> StepConditionsNotTaken(short conditions);
+// Puts a condition that a macro step holds, as the set does with those of its own step: one that cannot be
+// put is kept among those not taken. False then.
+bool PutStepCondition(short conditions, const xc_cond_def& condition);
 
 } // namespace kn::select

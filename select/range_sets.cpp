@@ -60,6 +60,11 @@ std::vector<std::string> kn::select::StepRangesNotTaken(short ranges)
     return Checked(ranges).NotTaken();
 }
 
+bool kn::select::PutStepRange(short ranges, const xr_range_def& range)
+{
+    return Checked(ranges).PutFromStep(range);
+}
+
 short xr_init_ranges(const xr_setup_def* setup)
 {
     const short handle = Sets().NextFree();

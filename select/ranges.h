@@ -108,5 +108,8 @@ namespace kn::select {
 // "from to to" in the texts of xr_get_alpha_range. A run without them would choose other records than the
 // step did.
 std::vector<std::string> StepRangesNotTaken(short ranges);
+// Puts a range that a macro step holds, as the set does with those of its own step: one that cannot be put
+// is kept among those not taken. False then.
+bool PutStepRange(short ranges, const xr_range_def& range);
 
 } // namespace kn::select

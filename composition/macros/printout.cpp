@@ -19,6 +19,8 @@
 #include "select/ranges.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,7 @@ private:
     void Selections(const xm_step_def& step, const kn::macros::StepData& data);
     void Ranges(const xm_step_def& step, const kn::macros::StepData& data, const StepDictionaries& files);
     void Conditions(const xm_step_def& step, const kn::macros::StepData& data, const StepDictionaries& files);
+    void NoLongerApplying(const char* kind, const std::vector<std::string>& lost);
     void PrintOptions(const xm_print_def& printer, size_t count);
     void AdditionalOptions(const xm_step_def& step, const kn::macros::StepData& data);
 
@@ -184,7 +187,8 @@ void ContentsPrinter::Ranges(const xm_step_def& step, const kn::macros::StepData
         setup.other_files[other] = files[step.range_other_files[other]];
     const short ranges = xr_init_ranges(&setup);
     for (const xr_range_def& range : data.ranges)
-        xr_put_range(ranges, &range);
+        kn::select::PutStepRange(ranges, range);
+    const std::vector<std::string> lost = kn::select::StepRangesNotTaken(ranges);
     if (xr_ranges_selected(ranges)) {
         Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
         Put(7, "From", kColumnFont);
@@ -196,9 +200,10 @@ void ContentsPrinter::Ranges(const xm_step_def& step, const kn::macros::StepData
             Put(7, from);
             Text(40, to, 1);
         }
-    } else {
+    } else if (lost.empty()) {
         Text(4, "No ranges selected", 2);
     }
+    NoLongerApplying("Ranges", lost);
     xr_term_ranges(ranges);
 }
 
@@ -215,17 +220,30 @@ void ContentsPrinter::Conditions(const xm_step_def& step, const kn::macros::Step
         init.files[other] = files[step.condition_other_files[other]];
     std::memcpy(init.record_types, step.condition_definitions, sizeof init.record_types);
     const short conditions = xc_init_conditions(&init);
-    for (xc_cond_def condition : data.conditions)
-        xc_put_condition(conditions, &condition);
+    for (const xc_cond_def& condition : data.conditions)
+        kn::select::PutStepCondition(conditions, condition);
+    const std::vector<std::string> lost = kn::select::StepConditionsNotTaken(conditions);
     if (xc_conditions_exist(conditions, 0, 0)) {
         Text(4, "Conditions selected:", 2);
         xc_reset_conditions(conditions);
         for (char text[256] = {}; xc_get_alpha_condition(conditions, text, sizeof text, 0);)
             Text(7, text, 1);
-    } else {
+    } else if (lost.empty()) {
         Text(4, "No conditions selected", 2);
     }
+    NoLongerApplying("Conditions", lost);
     xc_term_conditions(conditions);
+}
+
+// What the step holds but can no longer use, by the text it was recorded with. Left out, it would show a step
+// that chooses more records than it was recorded to, where a replay of the step prints nothing.
+void ContentsPrinter::NoLongerApplying(const char* kind, const std::vector<std::string>& lost)
+{
+    if (lost.empty())
+        return;
+    Text(4, kn::Format("%s that no longer apply:", kind), 2);
+    for (const std::string& text : lost)
+        Text(7, text, 1);
 }
 
 std::string Margin(const char* side, short value)

@@ -1,5 +1,6 @@
 // The xio_ calls on headers, records and fields.
 #include "datafile/detail/dispatch.h"
+#include "datafile/detail/record_fields.h"
 #include "datafile/internal/file_block.h"
 #include "datafile/internal/hooks.h"
 #include "platform/sys/internal/clock.h"
@@ -111,7 +112,8 @@ void xio_put_field(short file, short owner, short field, const x_value_def* valu
 short xio_get_field(short file, short owner, short field, x_value_def* value)
 {
     short shortForm = 0;
-    Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
+    if (!GetPlainRecordField(file, owner, field, *value, shortForm))
+        Unguarded(knio_get_field, kniom_get_field, file, owner, field, value, &shortForm);
     return shortForm;
 }
 

@@ -1,6 +1,5 @@
 // The work on a file's buffers that needs no disk: fields, defaults, and moving a record to another type.
-#include "datafile/detail/file_table.h"
-#include "datafile/detail/values.h"
+#include "datafile/detail/record_fields.h"
 #include "datafile/internal/fitted_numbers.h"
 #include "datafile/marks.h"
 
@@ -41,29 +40,6 @@ short WithFieldBuffer(short file, short owner, short number, auto work)
             return field.owner_kind == OwnerKind::Record ? Status::BadRecordType : Status::BadHeaderNumber;
         return work(block.control, field, buffer->data());
     });
-}
-
-// A scan asks for several fields of every record that it reads, mostly of the record's own type: such a
-// field is found with the checks alone. Any other, and every mistake, is left to the general lookup.
-struct RecordField {
-    knio_file_block* block = nullptr;
-    const knio_fld_entry* field = nullptr;
-    uint8_t* record = nullptr;
-};
-
-RecordField FindRecordField(short file, short owner, short number)
-{
-    knio_file_block* block = file >= 1 && file <= kMaxOpenFiles ? Slot(file).get() : nullptr;
-    if (!block || block->path.empty() || !block->HasField(number))
-        return {};
-    const knio_fld_entry& field = block->Field(number);
-    const short type = owner != 0 ? owner : field.owner;
-    if (field.owner_kind != OwnerKind::Record || !block->HasRecordType(type))
-        return {};
-    Bytes& buffer = block->recordBuffers[type];
-    if (field.offset + field.storage > std::ssize(buffer))
-        return {};
-    return {block, &field, buffer.data()};
 }
 
 short ShortForm(const knio_fld_entry& field, const x_value_def& value)

@@ -190,8 +190,10 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
 {
     ixf_control_block* cb = block.engine.get();
     const int length = block.RecordType(recordType).length;
-    int result;
-    {
+    int result = kOk;
+    // Within a leaf that read-ahead brought, a step forward is taken without switching it on.
+    if (move != Move::Next || block.skipReadAhead ||
+        !ixf_next_in_leaf(cb, index, block.stored.data(), length)) {
         const ReadAhead ahead(block, ReadAheadFor(length, move));
         result = move == Move::Next ? ixf_next(cb, index, block.stored.data(), length)
                                     : ixf_prev(cb, index, block.stored.data(), length);

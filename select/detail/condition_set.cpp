@@ -173,10 +173,17 @@ void ConditionSet::ReadFromStep()
     for (short n = 0; n < step.num_conditions; ++n) {
         xc_cond_def condition;
         xm_get_condition(task_, &condition);
-        // Without it the set would choose more records than the step did: whoever runs the step is told.
-        if (!Put(condition))
-            notTaken_.push_back(NotTakenText(condition));
+        PutFromStep(condition);
     }
+}
+
+bool ConditionSet::PutFromStep(xc_cond_def condition)
+{
+    // Without it the set would choose more records than the step did: whoever runs the step is told.
+    if (Put(condition))
+        return true;
+    notTaken_.push_back(NotTakenText(condition));
+    return false;
 }
 
 std::string ConditionSet::NotTakenText(const xc_cond_def& condition)

@@ -87,6 +87,8 @@ public:
     bool Changed() const { return changed_; }
     void ChangeCallbacks(const xc_init_def& init);
     const std::vector<ConditionEntry>& Entries() const { return entries_; }
+    // A condition of a macro step: one that cannot be put is kept among those not taken.
+    bool PutFromStep(xc_cond_def condition);
     // The conditions of the macro step that could not be put, in their text form.
     const std::vector<std::string>& NotTaken() const { return notTaken_; }
 

@@ -187,13 +187,19 @@ void RangeSet::TakeFromStep()
     for (short n = 0; n < step.num_ranges; ++n) {
         xr_range_def range;
         xm_get_range(task_, &range);
-        // Without it the set would choose other records than the step did: whoever runs the step is told.
-        if (!PutRange(range)) {
-            char from[256]{}, to[256]{};
-            AlphaRange(range, from, to);
-            notTaken_.push_back(Format("%s to %s", from, to));
-        }
+        PutFromStep(range);
     }
+}
+
+bool RangeSet::PutFromStep(const xr_range_def& range)
+{
+    // Without it the set would choose other records than the step did: whoever runs the step is told.
+    if (PutRange(range))
+        return true;
+    char from[256]{}, to[256]{};
+    AlphaRange(range, from, to);
+    notTaken_.push_back(Format("%s to %s", from, to));
+    return false;
 }
 
 short RangeSet::Columns() const

@@ -82,6 +82,8 @@ public:
     void GetField(const uint8_t* block, short field, x_value_def& value) const;
     void PutField(uint8_t* block, short field, const x_value_def& value) const;
     void AlphaRange(const xr_range_def& range, char* from, char* to);
+    // A range of a macro step: one that cannot be put is kept among those not taken.
+    bool PutFromStep(const xr_range_def& range);
     // The ranges of the macro step that could not be put, as "from to to".
     const std::vector<std::string>& NotTaken() const { return notTaken_; }
 

@@ -18,6 +18,7 @@
 #include "screen/layer.h"
 #include "screen/panels.h"
 #include "screen/window.h"
+#include "select/conditions.h"
 #include "select/ranges.h"
 #include "tests/frame/fixture.h"
 #include "tests/macros/fixture.h"
@@ -457,6 +458,84 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
         EXPECT_THAT(text, HasSubstr(expected));
     // The step recorded no conditions: it has no block for them.
     EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
+}
+
+// A condition or a range of a step that no longer applies is listed by its text as one that no longer
+// applies, where the printout would otherwise leave it out, or say that the step selects nothing.
+TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
+{
+    InstallDictionary("ztc", R"(dictionary ZT C 5.0.10 Customers
+        record customer cu id=1
+          field ID   Id   numeric 6 key
+          field NAME Name alpha 20)");
+    xc_cond_def named{.op = ConditionOperator::Equal};
+    named.left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::Alpha};
+    CopyText(named.left.name, "NAME");
+    CopyText(named.left.application, "ZT");
+    CopyText(named.value, "Abel");
+    CopyText(named.value_text, "\"Abel\"");
+    xc_cond_def gone{.op = ConditionOperator::Below};
+    gone.left = {.kind = OperandKind::Field, .file_type = 'C', .value_type = FieldType::Numeric};
+    CopyText(gone.left.name, "BALANCE");
+    CopyText(gone.left.application, "ZT");
+    CopyText(gone.value_text, "0");
+    xr_range_def codes{.level = 1}, lost{.level = 2};
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("ztc");
+        xr_setup_def setup{.task_id = 3030, .file = dictionary, .key_fields = "ID"};
+        const short ranges = xr_init_ranges(&setup);
+        for (const auto& [block, id] :
+             {std::pair{codes.from, 100.0}, {codes.to, 250.0}, {lost.from, 300.0}, {lost.to, 400.0}}) {
+            x_value_def value{.num = id};
+            xr_put_field(ranges, block, 1, &value);
+        }
+        xr_term_ranges(ranges);
+    }
+    const struct {
+        std::vector<const xc_cond_def*> conditions;
+        std::vector<const xr_range_def*> ranges;
+    } steps[] = {{{&named, &gone}, {&codes, &lost}}, {{&gone}, {&lost}}};
+    for (const auto& [conditions, ranges] : steps) {
+        xm_step_def step = NewStep("Statements", 3030);
+        xm_file_def entry{};
+        CopyText(entry.type, "ztc");
+        CopyText(entry.description, "customer");
+        xm_put_file(0, 1, &entry);
+        step.condition_file = step.range_file = 1;
+        step.condition_record = step.range_record = 1;
+        CopyText(step.range_fields, "ID");
+        xm_put_step(0, &step);
+        bool append = false;
+        for (const xc_cond_def* condition : conditions)
+            xm_put_condition(0, condition, std::exchange(append, true));
+        append = false;
+        for (const xr_range_def* range : ranges)
+            xm_put_range(0, range, std::exchange(append, true));
+        xm_append_step(Macro().working_file, Macro().offsets);
+        xm_free_step_data();
+    }
+
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
+    CopyText(setup.file_name, R"(C:\macro.pdf)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    std::string text;
+    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    const std::string first =
+        text.substr(0, text.find("Example Statements", text.find("Example Statements") + 1));
+    const std::string second = text.substr(first.size());
+    for (const char* expected :
+         {"Ranges selected (ID): From 100 To 250 Ranges that no longer apply: 300 to 400",
+          "Conditions selected: Name EQ \"Abel\" Conditions that no longer apply: BALANCE LT 0"})
+        EXPECT_THAT(first, HasSubstr(expected));
+    for (const char* expected :
+         {"Ranges that no longer apply: 300 to 400", "Conditions that no longer apply: BALANCE LT 0"})
+        EXPECT_THAT(second, HasSubstr(expected));
+    EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("No ranges"))));
 }
 
 // View Log prints the macro's log through the common print run, named after the log; the window's task

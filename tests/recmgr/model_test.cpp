@@ -40,6 +40,7 @@ struct Setting {
     int byteOrder;
     int pool;
     bool ownTrees;
+    bool shared; // steps forward as a scan of the data-file layer takes them: in the leaf, or read ahead
 };
 
 class Model : public testing::TestWithParam<Setting> {
@@ -60,11 +61,25 @@ protected:
         ASSERT_EQ(file_.Data(), expected->second);
     }
 
+    int Next(int index)
+    {
+        if (!GetParam().shared)
+            return file_.Move(ixf_next, index);
+        if (ixf_next_in_leaf(&file_, index, file_.buffer, sizeof file_.buffer)) {
+            ++stepsInLeaf_;
+            return file_.result;
+        }
+        ixf_read_ahead_on(&file_, 3);
+        const int result = file_.Move(ixf_next, index);
+        ixf_read_ahead_off(&file_);
+        return result;
+    }
+
     void ExpectNeighbour(int index, Name name)
     {
         Index& records = model_[index];
         if (Random(2))
-            return ExpectAt(file_.Move(ixf_next, index), index, records.upper_bound(name));
+            return ExpectAt(Next(index), index, records.upper_bound(name));
         const auto place = records.lower_bound(name);
         ExpectAt(file_.Move(ixf_prev, index), index,
                  place == records.begin() ? records.end() : std::prev(place));
@@ -122,7 +137,7 @@ protected:
             int result = file_.Move(ixf_first, index);
             for (auto place = model_[index].begin(); place != model_[index].end(); ++place) {
                 ASSERT_NO_FATAL_FAILURE(ExpectAt(result, index, place));
-                result = file_.Move(ixf_next, index);
+                result = Next(index);
             }
             ASSERT_EQ(result, kNotFound);
             standing_[index].reset();
@@ -133,11 +148,13 @@ protected:
     RecordFile file_;
     Index model_[3];
     std::optional<Name> standing_[3];
+    int stepsInLeaf_ = 0;
 };
 
 TEST_P(Model, AgreesWhileTheTreesGrowAndShrink)
 {
-    const auto [type, byteOrder, pool, ownTrees] = GetParam();
+    const auto [type, byteOrder, pool, ownTrees, shared] = GetParam();
+    const char share = shared ? kShared : kExclusive;
     const auto* descriptors = type == kCompoundKey ? kSegments : nullptr;
     const ixf_key_spec table[] = {{1, uint8_t(type), descriptors}, {2, uint8_t(type), descriptors}, {}};
     ASSERT_EQ(ixf_set_num_buffers(pool), kOk);
@@ -145,13 +162,17 @@ TEST_P(Model, AgreesWhileTheTreesGrowAndShrink)
     ixf_set_commit_mode(&file_, kCommitDeferred);
     // Index 1 stays in tree 0, whose block 0 so comes onto the free chain for the other tree to meet.
     ASSERT_EQ(ownTrees ? ixf_add_index(&file_, 2, 2) : kOk, kOk);
+    if (shared) {
+        ASSERT_EQ(ixf_close(&file_), kOk);
+        ASSERT_EQ(ixf_open(&file_, kPath, share, kUpdateAccess, table), kOk);
+    }
 
     for (int round = 0; round < 2; ++round) {
         for (int step = 0; step < 4000; ++step)
             ASSERT_NO_FATAL_FAILURE(Step()) << step;
         EXPECT_GE(file_.height0, 3);
         ASSERT_EQ(ixf_close(&file_), kOk);
-        ASSERT_EQ(ixf_open(&file_, kPath, kExclusive, kUpdateAccess, table), kOk);
+        ASSERT_EQ(ixf_open(&file_, kPath, share, kUpdateAccess, table), kOk);
         ixf_set_commit_mode(&file_, kCommitDeferred);
         ASSERT_NO_FATAL_FAILURE(ExpectAll());
         file_.reclaim_on_delete = 1;
@@ -166,6 +187,7 @@ TEST_P(Model, AgreesWhileTheTreesGrowAndShrink)
         }
         EXPECT_NE(file_.free_head, kNoBlock);
     }
+    EXPECT_EQ(stepsInLeaf_ > 0, shared);
 }
 
 std::vector<Setting> Settings()
@@ -174,7 +196,8 @@ std::vector<Setting> Settings()
     for (const int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16}) {
         for (const int byteOrder : {kLeastSignificantFirst, kMostSignificantFirst}) {
             const size_t n = settings.size();
-            settings.push_back({type, byteOrder, std::array{0, 1, 50}[n % 3], n % 4 == 0 || n % 4 == 3});
+            settings.push_back(
+                {type, byteOrder, std::array{0, 1, 50}[n % 3], n % 4 == 0 || n % 4 == 3, n % 5 == 1});
         }
     }
     return settings;
