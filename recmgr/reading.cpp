@@ -34,20 +34,7 @@ struct ReadCall {
         const std::optional<NextInLeaf> next = FindNextInLeaf(cb, index);
         if (!next)
             return false;
-        StandOn(cb.cursors[index], *next);
-        const ByteView body = next->Here().Body();
-        ReportRecord(cb, index, body.first(next->keyLength), cb.cursors[index].number);
-        const ByteView data = body.subspan(next->keyLength);
-        if (buffer.empty()) {
-            // A read of no data tells the length of the entry's.
-            cb.length = static_cast<int32_t>(data.size());
-            cb.record_size = 0;
-            return true;
-        }
-        const size_t fitting = std::min(data.size(), buffer.size());
-        std::memcpy(buffer.data(), data.data(), fitting);
-        cb.length = static_cast<int32_t>(fitting);
-        cb.record_size = static_cast<int32_t>(data.size());
+        TakeNextInLeaf(cb, index, *next, buffer);
         return true;
     }
 

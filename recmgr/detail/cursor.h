@@ -113,8 +113,9 @@ void PlaceByKey(ixf_cursor& place, const SortKey& record);
 
 // The step of Cursor::Next that most steps of a scan take: to the next entry of the leaf that the index
 // stands in, which the pool still holds where it did, when that entry is a record of the index in one
-// entry. It answers that entry and the length of its key, and changes nothing; none where the step goes
-// further, to another leaf, or meets anything else.
+// entry (a segment 0 that is also the last: whatever the index stood on ends before it). It answers that
+// entry and the length of its key, and changes nothing; none where the step goes further, to another
+// leaf, or meets anything else.
 struct NextInLeaf {
     const Node* leaf = nullptr;
     int slot = 0;
@@ -122,15 +123,14 @@ struct NextInLeaf {
 
     Entry Here() const { return (*leaf)[slot]; }
 };
-inline std::optional<NextInLeaf> FindNextInLeaf(ixf_control_block& cb, int index)
+[[gnu::always_inline]] inline std::optional<NextInLeaf> FindNextInLeaf(ixf_control_block& cb, int index)
 {
     const ixf_cursor& place = cb.cursors[index];
     if (place.found_index != index || place.stale)
         return std::nullopt;
     const Node* leaf = Pool().Recall(cb, place.leaf_block, {place.leaf_pool, place.leaf_buffer});
     const int slot = place.entry_slot + 1;
-    if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot < 0 || slot >= leaf->count ||
-        !(*leaf)[place.entry_slot].EndsRecord())
+    if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot < 0 || slot >= leaf->count)
         return std::nullopt;
     const Entry entry = (*leaf)[slot];
     const size_t keyLength = KeyRules(cb, index).Length(entry.Body());
