@@ -31,11 +31,16 @@ struct ReadCall {
             return false;
         if (cb.read_depth == 0)
             cb.pending_error = cb.stop_code = kOk;
-        const std::optional<NextInLeaf> next = FindNextInLeaf(cb, index);
-        if (!next)
-            return false;
-        TakeNextInLeaf(cb, index, *next, buffer);
-        return true;
+        if (const std::optional<NextInLeaf> next = FindNextInLeaf(cb, index)) {
+            TakeNextInLeaf(cb, index, *next, buffer);
+            return true;
+        }
+        if (const std::optional<NextInLeaf> next = FindNextAcross(cb, index)) {
+            CrossInto(cb.cursors[index], *next);
+            TakeNextInLeaf(cb, index, *next, buffer);
+            return true;
+        }
+        return false;
     }
 
     int Bracketed(auto move)

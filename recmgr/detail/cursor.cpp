@@ -154,8 +154,18 @@ int Cursor::Descend(const SortKey& target)
     return slot_ < leaf_->count ? kOk : kDamagedTree;
 }
 
+namespace {
+
 // A walk that crosses into a leaf will likely cross out of it too: the leaf beyond, where the pool lacks it,
 // is on its way from memory while the walk reads this one.
+void BringNear(const ixf_control_block& cb, int32_t beyond)
+{
+    if (beyond != kNoBlock && cb.view && !Pool().Holds(cb, beyond))
+        HintBlock(cb, beyond);
+}
+
+} // namespace
+
 int Cursor::Cross(int32_t block, int direction)
 {
     if (block == kNoBlock)
@@ -165,9 +175,7 @@ int Cursor::Cross(int32_t block, int direction)
         return kDamagedTree;
     if (const int result = Enter(block))
         return result;
-    const int32_t beyond = direction == kForward ? leaf_->next : leaf_->prev;
-    if (beyond != kNoBlock && cb_.view && !Pool().Holds(cb_, beyond))
-        HintBlock(cb_, beyond);
+    BringNear(cb_, direction == kForward ? leaf_->next : leaf_->prev);
     return kOk;
 }
 
@@ -229,7 +237,7 @@ int Cursor::Arrive(int result, int direction)
     return Settle(result, direction);
 }
 
-// Written out where the step to the next record ends, which most calls make.
+// Written out in the cursor's own step to the next record.
 [[gnu::always_inline]] inline int Cursor::Settle(int result, int direction)
 {
     if (result == kNotFound || (result == kOk && Here().Index() != index_)) {
@@ -260,6 +268,36 @@ int Cursor::Arrive(int result, int direction)
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;
     return kOk;
+}
+
+std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index)
+{
+    const ixf_cursor& place = cb.cursors[index];
+    if (place.found_index != index || place.stale)
+        return std::nullopt;
+    const Node* leaf = Pool().Recall(cb, place.leaf_block, {place.leaf_pool, place.leaf_buffer});
+    if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot + 1 != leaf->count ||
+        leaf->next == kNoBlock || std::abs(place.leaves_crossed + kForward) > LongestChain(cb))
+        return std::nullopt;
+    // The leaf may take the buffer of the one it follows.
+    const int32_t block = leaf->next;
+    const Node* next = nullptr;
+    if (FetchBlock(cb, block, 0, next, Source::FileLending) != kOk || next->count == 0)
+        return std::nullopt;
+    BringNear(cb, next->next);
+    std::optional<NextInLeaf> found = RecordAt(cb, index, next, 0);
+    if (found)
+        found->block = block;
+    return found;
+}
+
+void CrossInto(ixf_cursor& place, const NextInLeaf& next)
+{
+    place.leaf_block = next.block;
+    const BufferPool::Place inPool = Pool().PlaceOf(next.leaf);
+    place.leaf_pool = inPool.build;
+    place.leaf_buffer = inPool.buffer;
+    place.leaves_crossed += kForward;
 }
 
 void PlaceByKey(ixf_cursor& place, const SortKey& record)

@@ -111,18 +111,33 @@ private:
 // Sets an index on a record that is yet to be found by key.
 void PlaceByKey(ixf_cursor& place, const SortKey& record);
 
-// The step of Cursor::Next that most steps of a scan take: to the next entry of the leaf that the index
-// stands in, which the pool still holds where it did, when that entry is a record of the index in one
-// entry (a segment 0 that is also the last: whatever the index stood on ends before it). It answers that
-// entry and the length of its key, and changes nothing; none where the step goes further, to another
-// leaf, or meets anything else.
+// A record that a step of Cursor::Next reaches, found without the cursor: the leaf, the slot and the length
+// of the key.
 struct NextInLeaf {
     const Node* leaf = nullptr;
     int slot = 0;
     size_t keyLength = 0;
+    int32_t block = kNoBlock; // of the leaf, where the step crosses into it
 
     Entry Here() const { return (*leaf)[slot]; }
 };
+
+// The record in that slot, where it is one of the index in one entry: a segment 0 that is also the last,
+// so that whatever the index stood on ends before it.
+[[gnu::always_inline]] inline std::optional<NextInLeaf> RecordAt(ixf_control_block& cb, int index,
+                                                                 const Node* leaf, int slot)
+{
+    const Entry entry = (*leaf)[slot];
+    const size_t keyLength = KeyRules(cb, index).Length(entry.Body());
+    if (entry.Index() != index || entry.SegmentByte() != kLastSegment ||
+        keyLength > std::min(entry.Body().size(), sizeof ixf_cursor::key))
+        return std::nullopt;
+    return NextInLeaf{leaf, slot, keyLength};
+}
+
+// The step that most steps of a scan take: to the next entry of the leaf that the index stands in, which
+// the pool still holds where it did, when that entry is such a record. It changes nothing; none where the
+// step goes further or meets anything else.
 [[gnu::always_inline]] inline std::optional<NextInLeaf> FindNextInLeaf(ixf_control_block& cb, int index)
 {
     const ixf_cursor& place = cb.cursors[index];
@@ -132,15 +147,18 @@ struct NextInLeaf {
     const int slot = place.entry_slot + 1;
     if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot < 0 || slot >= leaf->count)
         return std::nullopt;
-    const Entry entry = (*leaf)[slot];
-    const size_t keyLength = KeyRules(cb, index).Length(entry.Body());
-    if (entry.Index() != index || entry.SegmentByte() != kLastSegment ||
-        keyLength > std::min(entry.Body().size(), sizeof place.key))
-        return std::nullopt;
-    return NextInLeaf{leaf, slot, keyLength};
+    return RecordAt(cb, index, leaf, slot);
 }
 
-// Sets the index on it.
+// The same step where the index stands on the last entry of its leaf, to the first entry of the next one,
+// for a caller that may read the file (inside a bracket, or holding the file alone): the leaf is read and
+// the one beyond it brought near, as a walk of the cursor does. It changes nothing but what the pool and
+// the buffer beside it hold.
+std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index);
+// Moves the index into that leaf, before it stands on the entry.
+void CrossInto(ixf_cursor& place, const NextInLeaf& next);
+
+// Sets the index on the record found.
 inline void StandOn(ixf_cursor& place, const NextInLeaf& next)
 {
     const Entry entry = next.Here();

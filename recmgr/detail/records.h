@@ -45,6 +45,7 @@ inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t
     cb.key = cb.found_entry;
     cb.number = number;
 }
+
 void ClearFound(ixf_control_block& cb, int index);
 
 // Takes that step as one through the cursor takes it: the index stands on the record, whose key and number
