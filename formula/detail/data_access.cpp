@@ -1,6 +1,7 @@
 #include "formula/detail/data_access.h"
 
 #include "datafile/marks.h"
+#include "formula/detail/value.h"
 #include "platform/sys/text.h"
 
 namespace kn::formula {
@@ -30,6 +31,19 @@ std::string FileCode(short file)
     xio_file_def definition{};
     xio_get_def(file, &definition);
     return std::string(TextOf(definition.application).substr(0, 2)) + definition.file_type;
+}
+
+void PutSmallestNumbers(short file, short record)
+{
+    const xio_rec_def definition = RecordDef(file, record);
+    for (short field = definition.first_field; field < definition.first_field + definition.field_count;
+         ++field) {
+        const xio_fld_def number = FieldDef(file, field);
+        if (number.type != FieldType::Numeric || !number.is_signed)
+            continue;
+        const x_value_def smallest{.num = 1 - PowerOfTen(number.length)};
+        xio_put_field(file, record, field, &smallest);
+    }
 }
 
 std::vector<short> LookupFields(short file, short record)

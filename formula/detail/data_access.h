@@ -16,6 +16,9 @@ std::string FileCode(short file);
 
 // The fields that the keys of a LOOKUP stand for: those of the record that are not hidden.
 std::vector<short> LookupFields(short file, short record);
+// Puts the smallest value into each signed number of the record's buffer, so that a read at or after the
+// fields given afterwards starts below zero in the fields after them, where a cleared buffer starts at zero.
+void PutSmallestNumbers(short file, short record);
 
 struct ChoiceItem {
     short number = 0;

@@ -86,13 +86,20 @@ short ReadNextRange(const Level& level, short ranges)
                                             : short{Status::AtEnd};
 }
 
+// The group starts at its first record, whose fields after the watched ones may lie below zero.
+void PutGroupStart(const Level& level)
+{
+    xio_clr_record(level.file, level.record);
+    PutSmallestNumbers(level.file, level.record);
+    for (const Level::Watched& watched : level.watched)
+        if (watched.field != 0)
+            xio_put_field(level.file, level.record, watched.field, &watched.remembered);
+}
+
 short ReadFirst(const Level& level, short ranges)
 {
     if (!level.watched.empty()) {
-        xio_clr_record(level.file, level.record);
-        for (const Level::Watched& watched : level.watched)
-            if (watched.field != 0)
-                xio_put_field(level.file, level.record, watched.field, &watched.remembered);
+        PutGroupStart(level);
         return xio_rd_ge(level.file, level.record, level.key, kNoLock);
     }
     if (ranges == 0)

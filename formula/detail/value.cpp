@@ -5,6 +5,7 @@
 #include "formula/formula.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kn::formula {
@@ -56,8 +57,14 @@ std::string DisplayText(const Value& value, short decimals, bool isSigned)
     ToRecord(value, record);
     switch (value.type) {
     case FieldType::YesNo: return value.IsYes() ? "Yes" : "No";
-    case FieldType::Date:
-    case FieldType::Time: break;
+    case FieldType::Date: break;
+    case FieldType::Time: {
+        // An elapsed time may have more hours than two digits hold, and keeps them all with its seconds.
+        constexpr short kMinutesAndSeconds = 6;
+        const auto hours = static_cast<short>(std::to_string(std::max<int>(value.time.hour, 0)).size());
+        field.width = std::max<short>(kDateOrTimeWidth, static_cast<short>(hours + kMinutesAndSeconds));
+        break;
+    }
     case FieldType::Numeric:
         field.width = kNumberWidth;
         field.decimals = decimals;

@@ -65,15 +65,23 @@ bool IsSigned(xp_print_file_head_def header)
     return TextOf(header.signature) == kSignature;
 }
 
+// Text is code page 1252, as text output writes it, so that a printout of names such as "Müller" reads as
+// text again. A PDF marks itself as binary with such letters on its second line, and stays a device file.
 bool StartsWithText(const File& file)
 {
     constexpr std::string_view kTextControls = "\n\t\v\b\r\f\a\x1A";
+    constexpr std::string_view kUnassigned = "\x81\x8D\x8F\x90\x9D";
+    constexpr std::string_view kPdfSignature = "%PDF-";
     char start[kReadSize];
     size_t count = 0;
-    return ReadFileAt(file.Handle(), 0, start, sizeof start, &count) &&
-           std::all_of(start, start + count, [&](char c) {
-               return (c >= ' ' && c <= '~') || kTextControls.find(c) != kTextControls.npos;
-           });
+    if (!ReadFileAt(file.Handle(), 0, start, sizeof start, &count))
+        return false;
+    const std::string_view read(start, count);
+    return !read.starts_with(kPdfSignature) && std::ranges::all_of(read, [&](char c) {
+        const bool upper = static_cast<unsigned char>(c) >= 0x80;
+        return (c >= ' ' && c <= '~') || (upper && kUnassigned.find(c) == kUnassigned.npos) ||
+               kTextControls.find(c) != kTextControls.npos;
+    });
 }
 
 bool OpenToRead(xp_print_file_def& record, const char* name)

@@ -2,6 +2,7 @@
 
 #include "print/jobs.h"
 
+#include "appframe/application.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
 #include "base/internal/hooks.h"
@@ -156,8 +157,14 @@ bool Close(xp_job_def& job)
 
     if (!job.opened_directly && taskStatus == knTask::Running && (task->AllowBackground() || recording))
         xp_record_printer(job);
+    // A destination that was never opened printed nothing, and its failure was the user's to mend.
+    const bool opened = job.print_file || job.page_state != PageState::NoDocument;
     if (!recording)
         Finish(job);
+    // A printout that could not be written is no success, though its report went on to the end.
+    if (opened && job.status == JobStatus::Failed && taskStatus == knTask::Running)
+        if (knTask* running = TaskOf(job.task))
+            running->SetStatus(knTask::Unsuccessful);
     job.done_with_hub = !job.preview.keep_hub;
     // A worker leaves the job to the primary thread, which is still showing it.
     return !job.ToPreview() ||

@@ -10,6 +10,8 @@
 #include "select/detail/range_state.h"
 #include "select/detail/texts.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace kn::select {
@@ -74,6 +76,32 @@ bool Compare(short type, short op, const x_value_def& a, const x_value_def& b)
     return false;
 }
 
+// The decimals of a field or a formula; -1 for a caller's operand, whose scale is the caller's.
+short DecimalsOf(const xc_operand_def& operand, const FieldFacts& facts)
+{
+    if (operand.kind == OperandKind::Field)
+        return facts.decimals;
+    if (operand.kind != OperandKind::Formula || operand.number <= 0)
+        return -1;
+    xf_formula_def definition;
+    xf_get_formula_def(operand.number, &definition);
+    return definition.decimals;
+}
+
+// Numbers travel in units of their last decimal place: of two operands with other decimals, the coarser is
+// brought to the finer one's units, which keeps the comparison exact. A literal is held in the units of the
+// left side already.
+void ToOneScale(const ConditionEntry& entry, x_value_def& left, x_value_def& right)
+{
+    if (entry.right.name[0] == '\0')
+        return;
+    const short a = DecimalsOf(entry.left, entry.leftFacts);
+    const short b = DecimalsOf(entry.right, entry.rightFacts);
+    if (a < 0 || b < 0 || a == b)
+        return;
+    (a < b ? left : right).num *= std::pow(10.0, std::abs(a - b));
+}
+
 void ReadRelatedRecord(short file, short recordType, short, void* set)
 {
     static_cast<ConditionSet*>(set)->ReadRelated(file, recordType);
@@ -111,6 +139,8 @@ bool ConditionSet::Meets(short file, short recordType, bool skipUnlinked, bool r
             x_value_def right{};
             Evaluate(entry, entry.left, entry.right, left);
             Evaluate(entry, entry.right, entry.left, right);
+            if (IsNumber(entry.left.value_type))
+                ToOneScale(entry, left, right);
             groupSeen |= entry.group != 0;
             met = Compare(entry.left.value_type, entry.op, left, right);
         }

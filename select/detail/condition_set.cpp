@@ -236,6 +236,7 @@ FieldFacts ConditionSet::FactsOf(const xc_operand_def& operand) const
     facts.keyFormat = field.uses_key_format;
     facts.keyKind = field.key_format;
     facts.ownPart = field.key_part;
+    facts.decimals = field.decimals;
     if (facts.keyFormat) {
         facts.width = xk_width(field.key_format, operand.key_section ? operand.key_section : field.key_part);
         facts.multiSection = xk_multi_section(field.key_format);

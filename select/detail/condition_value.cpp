@@ -2,6 +2,7 @@
 // item, and the literal that it gives.
 
 #include "base/values.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "formula/formula.h"
 #include "platform/sys/text.h"
@@ -115,9 +116,7 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             }
         } else {
             field.type = definition.type;
-            field.width = definition.type == FieldType::Alpha || definition.type == FieldType::Phone
-                              ? definition.length
-                              : std::max<short>(definition.length, 1);
+            field.width = std::max<short>(definition.length, 1);
             field.decimals = definition.decimals;
             field.is_signed = definition.is_signed;
             field.month_year = definition.month_year;
@@ -125,11 +124,19 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
                 field.width = static_cast<short>(definition.length + (definition.decimals ? 1 : 0) +
                                                  (definition.is_signed ? 1 : 0));
             else if (definition.type == FieldType::Date)
-                field.width = kDateWidth;
-            else if (definition.type == FieldType::Time)
-                field.width = kTimeWidth;
-            else if (definition.type == FieldType::YesNo)
+                // A month with its year, or a month and day without one, as the field holds it.
+                field.width = definition.month_year                               ? kMonthYearWidth
+                              : mark::DateStyle(definition) == mark::kMonthAndDay ? kMonthDayWidth
+                                                                                  : kDateWidth;
+            else if (definition.type == FieldType::Time) {
+                // As the field is shown: with seconds or without, and an elapsed time past 23 hours.
+                field.width = definition.display_length == kShortTimeWidth ? kShortTimeWidth : kTimeWidth;
+                field.elapsed_time = definition.elapsed;
+            } else if (definition.type == FieldType::YesNo)
                 field.width = kYesNoWidth;
+            // A phone or social security number has no length of its own, only the width it is shown in.
+            else if (definition.type == FieldType::Phone || definition.type == FieldType::SocialSecurity)
+                field.width = std::max<short>(definition.display_length, 1);
             if (definition.type == FieldType::Date || definition.type == FieldType::Time)
                 field.initial_value = clear ? '1' : '\0';
         }
@@ -202,7 +209,8 @@ void ConditionWindows::BuildValue(bool clear, bool entered)
             working_.rightItem ? working_.rightItem : static_cast<short>(Load<double>(working_.value));
         value.num = std::clamp<short>(item, 1, std::max<short>(choices, 1));
     } else if (IsText(type)) {
-        CopyText(value.alpha, TrimLeft(TextOf(working_.value), " "));
+        // A key's text is right-justified as stored; other blanks were typed and count.
+        CopyText(value.alpha, keyKind_ ? TrimLeft(TextOf(working_.value), " ") : TextOf(working_.value));
         if (keyKind_)
             xk_format_field(keyKind_, keyPart_, value.alpha);
     } else if (type == FieldType::YesNo) {

@@ -28,10 +28,14 @@ inline constexpr short kMostChoices = 50;
 // The rows that the value part clears before it builds its field again.
 inline constexpr short kValueFirstRow = 7;
 inline constexpr short kValueLastRow = 16;
-// The widths of a value's field: as a typed field shows a date, a time or yes/no; a field of no known
-// length; the least for a key's own list, for a formula, and for a choice, whose items get room for the mark.
+// The widths of a value's field: as a typed field shows a date, a month of a year, a day of a month, a time
+// with seconds or without, or yes/no; a field of no known length; the least for a key's own list, for a
+// formula, and for a choice, whose items get room for the mark.
 inline constexpr short kDateWidth = 10;
-inline constexpr short kTimeWidth = 11;
+inline constexpr short kMonthYearWidth = 7;
+inline constexpr short kMonthDayWidth = 5;
+inline constexpr short kTimeWidth = 8;
+inline constexpr short kShortTimeWidth = 5;
 inline constexpr short kYesNoWidth = 3;
 inline constexpr short kPlainValueWidth = 20;
 inline constexpr short kLeastKeyListWidth = 12;

@@ -148,6 +148,15 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation);
 }
 
+// A group starts at the smallest value of the key fields after its break, negative numbers among them.
+TEST_F(Accumulation, AGroupHoldsTheRecordsThatLieBelowZeroInTheRestOfItsKey)
+{
+    ledger->Add(kInvoice, {{"CUST", "B"}, {"NUMBER", "-7"}, {"AMOUNT", "250"}});
+    Define("Owed", "ASUM([CUST], [AMOUNT])");
+    EXPECT_THAT(ReportByKey({Load("Owed")}, kPrimaryKey),
+                ElementsAre("1:17.5", "2:17.5", "3:17.5", "-7:7.5", "4:7.5", "5:100"));
+}
+
 TEST_F(Accumulation, OnlySelectedRecordsCount)
 {
     Define("Selected", "JOIN(ASUM(, [AMOUNT]), ' ', ACOUNT([CUST], [JOB]))");

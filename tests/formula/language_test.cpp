@@ -160,7 +160,10 @@ TEST_F(Language, TextFunctions)
     Check({{"FORMAT(1234.50, '9,999.99')", "1,234.50"},
            {"FORMAT(123, '9-99')", "1-23"},
            {"FORMAT(5, '$9')", "$5"},
-           {"FORMAT(0.50, '9.99')", "50"},
+           // An amount below 1 keeps its point and the zero before it.
+           {"FORMAT(0.50, '9.99')", "0.50"},
+           {"FORMAT(ROUND(0 - 0.05, 2), '9,999.99')", "0.05-"},
+           {"FORMAT(0, '9.99')", "0"},
            {"FORMAT([AMOUNT], '9.99')", "12.50-"},
            {"JOIN('a'..'c', 5.00, [AMOUNT], yes)", "abc5.00-12.50Yes"},
            {"JOIN([SINCE], '/', [OPENS])", "1-31-99/8:30:00"},
@@ -219,6 +222,10 @@ TEST_F(Language, DateFunctions)
            {"TIMEDIFF(10199, 800, 10299, 173015)", "33:30:15"},
            {"TIMEDIFF(10160, 0, 10260, 0)", "9999:59:59"},
            {"TIMEDIFF(10180, 0, 10199, 0)", "9999:59:59"},
+           // As a text, a time of more hours than two digits hold keeps all its digits.
+           {"JOIN(TIMEDIFF(10199, 800, 10299, 173015))", "33:30:15"},
+           {"JOIN(TIMEDIFF(10199, 0, 11099, 130))", "217:30:00"},
+           {"JOIN(TIMEDIFF(10180, 0, 10199, 0))", "9999:59:59"},
            {"month([SINCE]) * 100 + Day([SINCE])", "131"},
            {"Year(123199)", "1999"},
            {"Day([NEVER])", "0"}});
@@ -250,9 +257,12 @@ TEST_F(Language, ChoosingFunctions)
            {"LOOKUP([AMOUNT], [CUST], 2) + [AMOUNT]", "17.5"},
            {"LOOKUP([SINCE], 'A', 'Abel', 1234.56, 10, 0, 20, 'large', 13199)", "1999-01-31"}});
 
-    // The minus of a signed key takes none of its digits.
+    // The minus of a signed key takes none of its digits; without the number the first invoice is found,
+    // below zero as it is.
     ledger->Add(kInvoice, {{"CUST", "C"}, {"NUMBER", "-999"}, {"AMOUNT", "700"}});
-    Check({{"LOOKUP([AMOUNT], 'C', -999)", "7"}, {"LOOKUP([AMOUNT], 'C', -1999)", "0"}});
+    Check({{"LOOKUP([AMOUNT], 'C', -999)", "7"},
+           {"LOOKUP([AMOUNT], 'C', -1999)", "0"},
+           {"LOOKUP([AMOUNT], 'C')", "7"}});
 }
 
 TEST_F(Language, ResultShapes)

@@ -5,6 +5,7 @@
 #include "appframe/macros.h"
 #include "base/path.h"
 #include "platform/gui/drawing.h"
+#include "platform/sys/detail/faults.h"
 #include "print/hub.h"
 #include "print/hub/detail/hub_state.h"
 #include "print/hub/detail/page_setup.h"
@@ -150,6 +151,22 @@ TEST_F(Hub, AnUnattendedRunWhoseDestinationFailsPrintsNothingAndFails)
     EXPECT_THAT(Log(), HasSubstr("could not be started"));
     for (short job = 1; job <= 3; ++job)
         EXPECT_FALSE(xp_job_exists(job)) << job;
+}
+
+// Nor may a printout that could not be written: the disk fills while the run prints.
+TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
+{
+    Record(1, Destination::TextFile, kText);
+    _xm_set_status(knApplication::RunningMacro);
+    xp_setup_def setup = SetupFor(Destination::Printer, "");
+    xh_hub_def hub = Definition({&setup});
+    {
+        const ScopedFault full(DiskOperation::Write, 1, FaultEffect::FailFromOn);
+        EXPECT_EQ(xh_process_hub(&hub), 0);
+    }
+    EXPECT_EQ(calls.printed, 1);
+    EXPECT_EQ(Contents(kText), "");
+    EXPECT_EQ(task->Status(), knTask::Unsuccessful);
 }
 
 // A file to be named when the step runs cannot be named in the background.

@@ -57,7 +57,11 @@ TEST_F(PrintFile, IsToldFromOtherFilesByItsFirstBytes)
         {withVersion("2.2"), 0},
         {"", Destination::TextFile},
         {std::string(200, '\t') + "\xE9", Destination::TextFile},
-        {"Caf\xE9", Destination::DeviceFile},
+        // Text output is code page 1252; a PDF marks itself binary with such letters, and some bytes are
+        // none.
+        {"M\xFCller, Caf\xE9\r\n", Destination::TextFile},
+        {"Caf\x81", Destination::DeviceFile},
+        {"%PDF-1.7\r%\xE2\xE3\xCF\xD3\r\n1 0 obj", Destination::DeviceFile},
         {Contents(kPdf), Destination::DeviceFile},
     };
     xp_print_file_def file;

@@ -145,6 +145,13 @@ TEST_F(StoredFiles, AStoredTextPrintoutKeepsItsPagesAndTheirFirstLines)
         PutFile(kMay, std::string("Entry1\r\n") + ending);
         EXPECT_EQ(printBack().size(), 1u) << ending[1];
     }
+
+    // Text output is code page 1252: its accented letters are text too.
+    PutFile(kMay, "M\xFCller\r\nCaf\xE9 Zo\xEB\r\n");
+    const auto accented = printBack();
+    ASSERT_EQ(accented.size(), 1u);
+    EXPECT_NO_THROW(accented[0].Word("M\xFCller"));
+    EXPECT_NO_THROW(accented[0].Word("Zo\xEB"));
 }
 
 // An entry of the older form has name, folder and path, and the file tells its kind.

@@ -360,6 +360,77 @@ TEST_F(ConditionWindow, AKeyWithAListOfItsOwnOffersItAndEnterValueLetsTheUserTyp
     EXPECT_EQ(Scan(), Filter([&] { return Get("CUST") == "CARR" || Get("CUST") == "ZED"; }));
 }
 
+// A value typed for a field of the customer is what the condition selects by, and Change shows it again as
+// it was typed: OK there changes nothing.
+TEST_F(ConditionWindow, ATypedValueSelectsByWhatWasTypedAndChangeShowsItAgain)
+{
+    file->Add(kCustomer, {{"CODE", "PHIL"},
+                          {"NAME", " Name PHIL"},
+                          {"PHONE", "555-1234"},
+                          {"CALLED", "9:30"},
+                          {"PERIOD", "2005-12-00"},
+                          {"TAXID", "123456789"}});
+    file->Add(kJob, {{"CUST", "PHIL"}, {"JOB", "1"}, {"TITLE", "Pjob"}});
+    const struct {
+        const char* field; // keys from the customer's first field
+        const char* typed;
+        const char* text;
+        const char* again; // what Change shows
+        std::function<bool()> selects;
+    } cases[] = {
+        {"{Down}{Down}", "-2.5", "Balance EQ -2.50", "-2.50", [&] { return Number("BALANCE") == -250; }},
+        {"{Down}", " Name PHIL", "Name EQ \"Name PHIL\"", " Name PHIL",
+         [&] { return Get("NAME") == " Name PHIL"; }},
+        {"{Down}{Down}{Down}{Down}{Down}", "5551234", "Phone EQ \"555-1234\"", "555-1234",
+         [&] { return Get("PHONE") == "555-1234"; }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}", "0930", "Called EQ 09:30:00", "9:30:00",
+         [&] {
+             x_value_def called{};
+             xio_get_field(*file, 0, Field("CALLED"), &called);
+             return called.time == x_time_type{9, 30, 0, 0};
+         }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "12/2005", "Period EQ 12/2005", "12/2005",
+         [&] {
+             x_value_def period{};
+             xio_get_field(*file, 0, Field("PERIOD"), &period);
+             return period.date.month == 12 && period.date.year == 2005;
+         }},
+        {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "123456789", "Tax id EQ 123-45-6789",
+         "123-45-6789", [&] { return Number("TAXID") == 123456789; }},
+    };
+    for (const auto& each : cases) {
+        xc_term_conditions(set);
+        const xc_init_def init = JobSet();
+        set = xc_init_conditions(&init);
+        user.Type("{Alt+I}");
+        user.Then([&] { user.Type("{Down}{Enter}"); });
+        user.Then([&] { user.Type(std::string("{Home}") + each.field + "{Tab}{Tab}"); });
+        user.Then([&] {
+            user.Type(each.typed);
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_THAT(Texts(), ElementsAre(each.text)) << each.typed;
+        const std::vector<std::string> selected = Scan();
+        EXPECT_EQ(selected, Filter(each.selects)) << each.typed;
+        EXPECT_FALSE(selected.empty()) << each.typed;
+
+        std::string shown;
+        user.Type("{Enter}");
+        user.Then([&] {
+            x_value_def value{};
+            xw_get_field(select::FindConditionSet(set)->Windows()->EditWindow(), 3, &value);
+            shown = value.alpha;
+            user.Type("{F2}");
+        });
+        user.Then([&] { user.Type("{F2}"); });
+        Select();
+        EXPECT_EQ(shown, each.again);
+        EXPECT_EQ(Scan(), selected) << each.typed;
+    }
+}
+
 // A condition whose operand the windows do not offer shows as an error, and is stored after a warning.
 TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStoredAfterTheWarning)
 {

@@ -58,6 +58,13 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
         condition.group = 1;
         return condition;
     };
+    auto versus = [&](const char* left, short op, const xc_operand_def& right) {
+        return xc_cond_def{.left = Operand(left), .right = right, .op = op};
+    };
+    xc_operand_def seven{
+        .kind = OperandKind::Formula, .sub_kind = FormulaOrigin::Public, .value_type = FieldType::Numeric};
+    CopyText(seven.name, "Seven");
+    const auto balance = [&] { return Number("BALANCE") / 100; }; // it has two decimals
     const struct {
         const char* what;
         std::vector<xc_cond_def> conditions;
@@ -89,6 +96,12 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
         {"a literal is justified as the key of digits that it is compared with",
          {TextCondition("CUST", Op::Equal, "12")},
          [&] { return Get("CUST") == "12"; }},
+        {"numbers of other decimals compare by their values: a field",
+         {versus("BALANCE", Op::Above, Operand("HOURS")), versus("HOURS", Op::Below, Operand("BALANCE"))},
+         [&] { return balance() > Number("HOURS"); }},
+        {"numbers of other decimals compare by their values: a formula",
+         {versus("BALANCE", Op::Below, seven)},
+         [&] { return balance() < 7; }},
         {"a customer that is missing reads as empty",
          {Condition("BALANCE", Op::Equal, 0), TextCondition("NAME", Op::Equal, "", Connector::And)},
          [&] { return Get("CUST") == "GHOST" || Get("CUST") == "12"; }},

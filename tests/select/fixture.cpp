@@ -25,6 +25,9 @@ constexpr char kDictionary[] = R"(dictionary TS L 1.0.0 "Job book"
       field ACTIVE  Active    yes-no
       field SINCE   Since     date
       field PHONE   Phone     phone
+      field CALLED  Called    time
+      field PERIOD  Period    date month-year
+      field TAXID   "Tax id"  ssn
       field REGION  Region    radio
         item N North
         item S South

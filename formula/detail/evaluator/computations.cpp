@@ -90,6 +90,10 @@ std::string Pictured(double number, int decimals, std::string_view picture)
 {
     const double units = Stored(number, decimals);
     std::string text = FixedText(std::abs(units), 0);
+    // An amount below 1 still has a digit for each decimal and one before them, so that the picture's point
+    // lands in front of its decimals.
+    if (decimals > 0 && std::ssize(text) <= decimals)
+        text.insert(0, decimals + 1 - text.size(), '0');
     for (size_t unplaced = text.size(); unplaced > 0 && !picture.empty(); picture.remove_suffix(1)) {
         if (IsDigit(picture.back()))
             --unplaced;

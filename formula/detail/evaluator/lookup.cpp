@@ -61,8 +61,12 @@ bool Find(short file, short record, std::span<const Value> keys)
     if (keys.size() == fields.size())
         return xio_rd_record(file, record, kPrimaryKey, kNoLock) == Status::Ok;
 
-    // After a miss the buffer holds the keys again, for the data callback.
+    // After a miss the buffer holds the keys again, for the data callback. The first record of those keys
+    // may lie below zero in the fields after them.
     KeptRecord sought(file, record, false);
+    PutSmallestNumbers(file, record);
+    for (size_t i = 0; i < keys.size(); ++i)
+        xio_put_field(file, record, fields[i], &stored[i]);
     if (xio_rd_ge(file, record, kPrimaryKey, kNoLock) != Status::Ok)
         return false;
     for (size_t i = 0; i < keys.size(); ++i)
