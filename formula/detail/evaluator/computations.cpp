@@ -3,6 +3,7 @@
 #include "formula/detail/format.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <random>
 
 namespace kn::formula {
@@ -91,9 +92,10 @@ std::string Pictured(double number, int decimals, std::string_view picture)
     const double units = Stored(number, decimals);
     std::string text = FixedText(std::abs(units), 0);
     // An amount below 1 still has a digit for each decimal and one before them, so that the picture's point
-    // lands in front of its decimals.
-    if (decimals > 0 && std::ssize(text) <= decimals)
-        text.insert(0, decimals + 1 - text.size(), '0');
+    // lands in front of its decimals; as far as the picture has digits for them, so that ".99" reads .50.
+    const auto wanted = std::min<std::ptrdiff_t>(decimals + 1, std::ranges::count_if(picture, IsDigit));
+    if (decimals > 0 && std::ssize(text) < wanted)
+        text.insert(0, static_cast<size_t>(wanted) - text.size(), '0');
     for (size_t unplaced = text.size(); unplaced > 0 && !picture.empty(); picture.remove_suffix(1)) {
         if (IsDigit(picture.back()))
             --unplaced;
