@@ -2,6 +2,7 @@
 // owner; a note's text must be printable.
 #include "datafile/internal/file_block.h"
 #include "filecheck/check.h"
+#include "filecheck/detail/alt_key.h"
 #include "filecheck/detail/walk.h"
 #include "platform/sys/text.h"
 #include "recmgr/internal/ixf.h"
@@ -118,7 +119,13 @@ int knAltKeyCk::CheckKey(short key)
             int32_t stored = 0;
             if (good)
                 std::memcpy(&stored, record.data() + entry->serial_offset, kSerialSize);
-            good = good && stored == number;
+            // The record is the entry's own by its number; its fields must make the entry too. (A record of
+            // a unique key's entry is the record check's to judge, which finds its own entry by its fields.)
+            std::string made;
+            good = good && stored == number &&
+                   (!KeyApplies(block, key, entry->record_type) ||
+                    (BuildsAltKey(block, key, entry->record_type, made) &&
+                     made == cb->cursors[index].KeyText()));
         }
         if (good)
             continue;

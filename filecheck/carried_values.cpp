@@ -1,4 +1,5 @@
 #include "filecheck/detail/carried_values.h"
+#include "datafile/internal/one_line_text.h"
 #include "platform/sys/text.h"
 
 #include <cstdlib>
@@ -45,8 +46,12 @@ bool IsEmptyValue(const xio_fld_def& field, const x_value_def& value)
 bool CarriedWhole(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
                   const x_value_def& carried)
 {
-    if (IsTextField(from.type) && IsTextField(to.type))
-        return TextOfValue(from, old) == TextOfValue(to, carried);
+    if (IsTextField(from.type) && IsTextField(to.type)) {
+        const bool ontoOneLine =
+            from.type == FieldType::Alpha && from.long_text && !(to.type == FieldType::Alpha && to.long_text);
+        return (ontoOneLine ? datafile::OnOneLine(TextOfValue(from, old))
+                            : std::string(TextOfValue(from, old))) == TextOfValue(to, carried);
+    }
     if (from.type != to.type)
         return false;
     switch (from.type) {

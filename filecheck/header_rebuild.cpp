@@ -5,6 +5,7 @@
 // keeps its defaults whole. A value that the new header has no field for, or holds only in part, is told.
 
 #include "datafile/internal/file_block.h"
+#include "datafile/internal/one_line_text.h"
 #include "filecheck/check.h"
 #include "filecheck/detail/carried_values.h"
 #include "filecheck/rebuild.h"
@@ -31,8 +32,8 @@ void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
     } else if (from.type == FieldType::Alpha && to.type == FieldType::Alpha && from.long_text &&
                !to.long_text) {
         const size_t most = static_cast<size_t>(std::clamp<short>(to.length, 0, kAlphaLength));
-        const std::string_view text = TextOrEmpty(value.text);
-        CopyText(std::span(value.alpha, kAlphaLength + 1), text.substr(0, most));
+        const std::string text = datafile::OnOneLine(TextOrEmpty(value.text));
+        CopyText(std::span(value.alpha, kAlphaLength + 1), std::string_view(text).substr(0, most));
         value.text = nullptr;
     }
 }

@@ -467,8 +467,11 @@ int knRecordCkRbld::CheckAltKeys(short type, bool& sound, bool report)
                 std::memcpy(&number, record.data() + entry.serial_offset, kSerialSize);
         }
         if (!entry.duplicates || number != 0) {
-            const int found = ixf_find(cb, block.KeyIndex(key), text.c_str(), number, nullptr, 0);
-            if (found == kOk)
+            // The entry must lead back to this record: one that leads to another gives that record to a find.
+            char owner[kMaxKeyText + 1] = {};
+            const int found = ixf_find(cb, block.KeyIndex(key), text.c_str(), number, owner, kMaxKeyText);
+            if (found == kOk &&
+                std::string_view(owner, strnlen(owner, std::clamp(cb->length, 0, kMaxKeyText))) == keyText_)
                 continue;
             if (ReadFailed(found))
                 return ReportStatusHere(knio_map_engine_status(found));

@@ -5,10 +5,12 @@
 #include "base/internal/hooks.h"
 #include "base/path.h"
 #include "datafile/internal/fitted_numbers.h"
+#include "datafile/internal/one_line_text.h"
 #include "datafile/knio.h"
 #include "datafile/marks.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "filecheck/detail/carried_values.h"
 #include "filecheck/detail/status_window.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
@@ -51,7 +53,7 @@ void Convert(const xio_fld_def& from, const xio_fld_def& to, x_value_def& value)
         value.text = value.alpha;
     } else if (IsAlphaText(from.type) && IsAlphaText(to.type) && from.long_text && !to.long_text) {
         const size_t length = std::min<size_t>(std::max<short>(to.length, 0), kAlphaLength);
-        CopyText(std::span(value.alpha, length + 1), TextOrEmpty(value.text));
+        CopyText(std::span(value.alpha, length + 1), datafile::OnOneLine(TextOrEmpty(value.text)));
         value.text = nullptr;
     }
 }
@@ -142,8 +144,14 @@ short UpgradeRun::Headers()
             if (status == Status::Ok)
                 status = knio_get_field(oldFile_, 0, match, &value);
             if (status == Status::Ok) {
+                const x_value_def old = value;
                 Convert(from, to, value);
                 status = PutConverted(field, value, to);
+                x_value_def carried{};
+                if (status == Status::Ok && IsTextField(from.type) && IsTextField(to.type) &&
+                    knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
+                    !CarriedWhole(from, old, to, carried))
+                    ++fitted_[field];
             }
         }
         for (const auto& fitted : std::exchange(fitted_, {}))
@@ -230,6 +238,41 @@ short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_de
     return knio_put_field(newFile_, 0, field, &value);
 }
 
+short UpgradeRun::FindShortenedTexts(short type)
+{
+    shortened_.clear();
+    xio_rec_def definition{};
+    short status = knio_get_rec_def(newFile_, type, &definition, kBrief);
+    for (short field = definition.first_field;
+         status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
+        Shortened text{.newField = field};
+        status = knio_get_fld_def(newFile_, field, &text.to, kBrief);
+        if (status != Status::Ok || !IsTextField(text.to.type) ||
+            knio_num(oldFile_, OwnerKind::Record, type, text.to.name, &text.oldField) != Status::Ok ||
+            text.oldField == 0)
+            continue;
+        status = knio_get_fld_def(oldFile_, text.oldField, &text.from, kBrief);
+        if (status == Status::Ok && IsTextField(text.from.type) &&
+            ((text.from.long_text && !text.to.long_text) || text.to.length < text.from.length))
+            shortened_.push_back(text);
+    }
+    return status;
+}
+
+short UpgradeRun::NoteCutTexts(short type)
+{
+    for (const Shortened& text : shortened_) {
+        x_value_def old{}, carried{};
+        if (const short status = knio_get_field(oldFile_, type, text.oldField, &old))
+            return status;
+        if (const short status = knio_get_field(newFile_, type, text.newField, &carried))
+            return status;
+        if (!CarriedWhole(text.from, old, text.to, carried))
+            ++fitted_[text.newField];
+    }
+    return Status::Ok;
+}
+
 short UpgradeRun::CopyRecord(short type)
 {
     short status = moving_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
@@ -238,6 +281,8 @@ short UpgradeRun::CopyRecord(short type)
         for (const short field : datafile::FieldsFittedInMove(newFile_))
             ++fitted_[field];
     }
+    if (status == Status::Ok)
+        status = NoteCutTexts(type);
     if (status == Status::Ok && call_)
         status = CallLibrary(knUpgradeDllCall::Stage::Record, type);
     short failedKey = 0;
@@ -316,6 +361,8 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
         status = Status::AtEnd;
     if (const short initialised = knio_init_record(newFile_, type))
         status = initialised;
+    if (const short found = FindShortenedTexts(type))
+        status = found;
     if (hasRecords && HasWindow() && !Cancelled())
         Progress(Format("%s records (%d of %d)...", description.c_str(), ++ordinal, types), 0, true);
     const bool background = InBackground();

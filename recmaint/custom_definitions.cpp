@@ -65,6 +65,11 @@ short AddItems(short file, short field, const std::vector<std::string>& items, s
     return Status::Ok;
 }
 
+bool HoldsRecords(short file, short recordType)
+{
+    return xio_rd_first(file, recordType, kPrimaryKey, kNoLock) != Status::AtStart;
+}
+
 } // namespace
 
 xio_rec_def RecordDef(short file, short recordType)
@@ -249,7 +254,13 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
             mark::NameFormat(there) = mark::NameFormat(definition);
             break;
         case FieldType::Numeric:
-            there.decimals = definition.decimals;
+            // Numbers are stored in units of their last decimal: a file that holds records keeps its
+            // decimals, and the width they need, until Upgrade Files carries the values over.
+            if (there.decimals != definition.decimals && HoldsRecords(target.dataFile, target.recordType))
+                there.display_length =
+                    NumericWidth(there.length, there.decimals, mark::Commas(definition), there.is_signed);
+            else
+                there.decimals = definition.decimals;
             there.numeric_flags[0] = definition.numeric_flags[0];
             there.numeric_flags[3] = definition.numeric_flags[3];
             mark::Commas(there) = mark::Commas(definition);

@@ -1,6 +1,7 @@
 // The work on a file's buffers that needs no disk: fields, defaults, and moving a record to another type.
 #include "datafile/detail/record_fields.h"
 #include "datafile/internal/fitted_numbers.h"
+#include "datafile/internal/one_line_text.h"
 #include "datafile/marks.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ void Convert(const knio_fld_entry& from, const knio_fld_entry& to, x_value_def& 
     } else if (to.long_text && !from.long_text) {
         value.text = value.alpha;
     } else if (from.long_text && !to.long_text) {
-        CopyText(std::span(value.alpha, kAlphaLength + 1), value.text);
+        CopyText(std::span(value.alpha, kAlphaLength + 1), OnOneLine(TextOrEmpty(value.text)));
     }
 }
 

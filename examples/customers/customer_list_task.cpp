@@ -38,6 +38,9 @@ struct Column {
 constexpr Column kColumns[] = {{"CODE", "Code", 1}, {"NAME", "Name", 11}, {"CITY", "City", 43}};
 constexpr short kBalanceColumn = 65;
 constexpr short kBalanceWidth = 14;
+// The total ends where the balances do, and has room for a thousand times the widest of them: a narrower
+// field would give up its highest commas.
+constexpr short kTotalWidth = kBalanceWidth + 4;
 
 void PutText(short job, short column, const std::string& text, short flags = 0)
 {
@@ -47,11 +50,11 @@ void PutText(short job, short column, const std::string& text, short flags = 0)
     xp_put_field(job, &field, &value);
 }
 
-void PutAmount(short job, double units, short flags = 0)
+void PutAmount(short job, double units, short width, short flags = 0)
 {
     xp_field_def field{.type = kn::FieldType::Numeric,
-                       .column = kBalanceColumn,
-                       .width = kBalanceWidth,
+                       .column = static_cast<short>(kBalanceColumn + kBalanceWidth - width),
+                       .width = width,
                        .decimals = 2,
                        .sign = 1,
                        .commas = 1,
@@ -164,7 +167,7 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
         }
         for (const Column& column : kColumns)
             PutText(job, column.column, customers.Text(column.field));
-        PutAmount(job, customers.Number("BALANCE"));
+        PutAmount(job, customers.Number("BALANCE"), kBalanceWidth);
         xp_wr_line(job, 1, true, false);
         if (reports)
             x_update_task(task, customers.Text("CODE").c_str());
@@ -181,7 +184,7 @@ void PrintList(const CustomerFile& customers, const xh_print_args& args)
     if (accumulation && whole) {
         xp_wr_line(job, 1, false, false);
         PutText(job, kColumns[1].column, "Total", kn::print::PrintFlag::Bold);
-        PutAmount(job, sum.num, kn::print::PrintFlag::Bold);
+        PutAmount(job, sum.num, kTotalWidth, kn::print::PrintFlag::Bold);
         xp_wr_line(job, 1, false, false);
     }
     if (total)

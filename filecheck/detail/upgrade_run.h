@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kn::check {
 
@@ -52,6 +53,10 @@ public:
 private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
+    // The text fields of the record type that hold less than the old file's of their names.
+    short FindShortenedTexts(short type);
+    // Notes in fitted each text field of the record just moved that did not take its old text whole.
+    short NoteCutTexts(short type);
     short CheckWalkEnd(short type, int count, short saved);
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
@@ -85,7 +90,14 @@ private:
     kndllFunction1wRet<knUpgradeDllCall*, short> library_;
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false;           // the run's closing line or event is sent
-    std::map<short, long> fitted_; // by field of the new file: how many of its values had to be fitted
+    std::map<short, long> fitted_; // by field of the new file: how many of its values had to be fitted or cut
+    struct Shortened {
+        short oldField;
+        short newField;
+        xio_fld_def from;
+        xio_fld_def to;
+    };
+    std::vector<Shortened> shortened_; // of the record type being carried
 };
 
 // While it lives, the running application opens files of any data version; the version it had comes back.

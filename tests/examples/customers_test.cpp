@@ -235,6 +235,19 @@ TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
     EXPECT_TRUE(FileExists(knPath::Formulas("EX.frm")));
 }
 
+// Two of the widest balances add up to more digits than one has: the total still prints with every comma.
+TEST_F(Customers, TheTotalOfTheWidestBalancesPrintsWhole)
+{
+    user.Type(
+        "ac1{Enter}Abel Ltd{Enter}{Tab}99999999.99{F2}ba2{Enter}Baker{Enter}{Tab}12345678.9{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    user.Type("{Space}{F2}{F2}");
+    Run(ex::kCustomerListId);
+
+    EXPECT_THAT(Printout(), testing::IsSupersetOf({"AC1 Abel Ltd 99,999,999.99", "BA2 Baker 12,345,678.90",
+                                                   "Total 112,345,678.89"}));
+}
+
 // Through the hub: a range of codes and a condition on the balance, the report date, and a cover page that
 // tells them.
 TEST_F(Customers, TheListPrintsTheChosenCustomersAfterACoverPage)

@@ -91,6 +91,7 @@ Entry FirstEntry(EngineFile& file, int index)
 }
 
 constexpr int kTaxNumberIndex = datafile::kHeaderIndex + kInvoice + 1;
+constexpr int kTagIndex = kTaxNumberIndex + 2;
 
 // Changes the first node of the customers' tree that `wanted` picks, in the file itself.
 void ChangeNode(const std::function<bool(NodeAt node)>& wanted,
@@ -241,7 +242,10 @@ TEST_F(Damage, IsReportedByKindAndPhase)
           {Phase::Records, 41, "Unprintable characters found", ""},
           {Phase::Records, 41, "Social security number invalid", ""},
           {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
-          {Phase::Records, 41, "Radio/List/Combo field out of range", ""}}},
+          {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
+          // The numbered entries of the keys made of the changed fields still lead to the record.
+          {Phase::AlternateKeys, 61, "", ""},
+          {Phase::AlternateKeys, 61, "", ""}}},
         {"a questionable value",
          [] {
              xio_open_def open{.share = Share::Exclusive};
@@ -272,6 +276,24 @@ TEST_F(Damage, IsReportedByKindAndPhase)
          {{Phase::Records, 50, "tax number", ""}}},
         {"an alternate-key entry added",
          [] { EngineFile(kPath).Write(kTaxNumberIndex, "999999999", 0, "C7777   0"); },
+         {{Phase::AlternateKeys, 61, "", ""}}},
+        // Entries that lead to a record whose fields do not make them: a find by them gives another record.
+        {"an alternate-key entry that leads to another record",
+         [] {
+             EngineFile file(kPath);
+             file.Write(kTaxNumberIndex, "100000005", 0, file.Read(kTaxNumberIndex, "100000006", 0));
+         },
+         {{Phase::Records, 50, "tax number", ""}}},
+        {"two records of one value of a unique key",
+         [] { ChangeCustomer("C0006", [](short file) { Put(file, "SSN", {.num = 100000005}); }); },
+         {{Phase::Records, 50, "tax number", ""}}},
+        {"a numbered alternate-key entry under another value",
+         [] {
+             EngineFile file(kPath);
+             Entry entry = FirstEntry(file, kTagIndex);
+             entry.key[0] = 'X';
+             file.Write(kTagIndex, entry.key, entry.number, entry.data);
+         },
          {{Phase::AlternateKeys, 61, "", ""}}},
         {"an orphan note",
          [] { EngineFile(kPath).Write(datafile::kAttachmentIndex, "C7777   0", kCustomer, "lost"); },

@@ -135,6 +135,63 @@ TEST_F(Upgrade, CarriesEverythingBothDictionariesHoldAndReportsIt)
         << "an empty type is no failure";
 }
 
+// A long text that goes into a field of one line, by an upgrade or by a fix into the newer dictionary, keeps
+// its words: its line breaks become blanks, which the field holds, and the file then checks clean.
+TEST_F(Upgrade, ALongTextGoesIntoAFieldOfOneLineWithItsWords)
+{
+    // The header's town a long text, as the customers' remarks are, before the upgrade; its company is cut
+    // by the newer dictionary.
+    InstallDictionary("tsk", Replace(OldDictionary(), "\"Town\"    alpha 12", "\"Town\"    alpha 200 long"));
+    DeleteFile(kPath);
+    MakeFile();
+    InstallDictionary("tsk",
+                      Replace(NewDictionary(), "alpha 20 initial=\"Acme Ltd\"", "alpha 3 initial=Acm"));
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        ASSERT_EQ(xio_rd_header(file, 1, kLock), Status::Ok);
+        file.Put({{"TOWN", "K\xf6ln\rRhein"}});
+        ASSERT_EQ(xio_wr_header(file, 1), Status::Ok);
+        ASSERT_EQ(file.Read(kCustomer, {{"CODE", "C0003"}, {"BRANCH", "-1"}}, kPrimaryKey, kLock),
+                  Status::Ok);
+        file.Put({{"REMARKS", "Caf\xe9\rcr\xe8me M\xfcller"}});
+        ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+    }
+    const std::string filled = Contents(kPath);
+    const std::string dictionary = knPath::Dictionaries("tsk").str() + ".dct";
+    const auto fix = [&] {
+        knCkRbldRun run(sink, xio_request_callback, xio_expand_description, nullptr, {}, nullptr, kPath,
+                        dictionary.c_str(), check::kFixMode);
+        return run.Run() ? +Status::Ok : +Status::Corrupt;
+    };
+    // Each says that the company and the other customers' remarks, longer than their fields, were cut.
+    const struct {
+        const char* what;
+        std::function<short()> run;
+        const char* cut;
+    } runs[] = {
+        {"upgrade", [&] { return RunUpgrade(RunMode::Reported); },
+         "    29 Customer records: REMARKS value cut to fit '.dct' file"},
+        {"fix", fix, "    29 customer records: REMARKS value cut to fit '.dct' file"},
+    };
+    for (const auto& [what, run, cut] : runs) {
+        SCOPED_TRACE(what);
+        PutBack(filled);
+        recorder.seen.clear();
+        ASSERT_EQ(run(), Status::Ok);
+        const FileModel after = ModelOf();
+        EXPECT_EQ(after.at("1.003").at("REMARKS"), "Caf\xe9 cr\xe8me M\xfcller");
+        EXPECT_EQ(after.at("header").at("TOWN"), "K\xf6ln Rhein");
+        EXPECT_THAT(Lines(), Contains(cut));
+        EXPECT_THAT(Lines(),
+                    Contains(testing::HasSubstr("settings header: COMPANY value cut to fit '.dct' file")));
+        EXPECT_THAT(Lines(), Not(Contains(testing::HasSubstr("TOWN"))));
+        Recorder again;
+        EXPECT_TRUE(RunCheck(knCkRbldSink(&again, &Recorder::Handle)));
+        for (const Seen& seen : again.seen)
+            EXPECT_NE(seen.kind, EventKind::FieldInvalid) << seen;
+    }
+}
+
 // A number that a narrower field of the new dictionary cannot hold goes in as the nearest that the field
 // holds, never as what its bytes would make of it, and the report says which fields took such values.
 TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)

@@ -26,12 +26,15 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace kn::test {
 namespace {
 
 using namespace kn::recmaint;
 
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 
 constexpr short kClient = 1;
@@ -321,6 +324,73 @@ TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
             return (Described(file) == expected ? 0 : 1) + (Described(master) == expected ? 0 : 2);
         }).Wait();
     EXPECT_EQ(answer, 0) << "1: the data file differs, 2: the dictionary";
+}
+
+// Fields added, changed and deleted over a file that holds records: every record keeps every value it had,
+// each number what it showed, and a field added later starts empty. A number is stored in units of its last
+// decimal, so the data file keeps its decimals until Upgrade Files carries the values over.
+TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
+{
+    xio_fld_def numeric{};
+    CopyText(numeric.description, "Credit limit");
+    numeric.type = FieldType::Numeric;
+    numeric.length = 9;
+    numeric.decimals = 2;
+    numeric.is_signed = 1;
+    numeric.display_length = custom::NumericWidth(9, 2, false, true);
+    xio_fld_def date{};
+    CopyText(date.description, "Last visit");
+    date.type = FieldType::Date;
+    date.display_length = 10;
+    const short limit = custom::AddDefinition(target, numeric, {});
+    ASSERT_GT(limit, 0);
+    ASSERT_GT(custom::AddDefinition(target, date, {}), 0);
+    ASSERT_EQ(
+        data->Add(kExtras,
+                  {{"XCODE", "ACME"}, {"XNOTE", "Müller"}, {"NCREDIT", "123456"}, {"DLASTVI", "1999-12-31"}}),
+        0);
+    ASSERT_EQ(data->Add(kExtras,
+                        {{"XCODE", "ZOE"}, {"XNOTE", "Zoë"}, {"NCREDIT", "-5"}, {"DLASTVI", "2000-01-01"}}),
+              0);
+    const auto records = [&] {
+        std::vector<std::string> shown;
+        for (short status = xio_rd_first(*data, kExtras, kPrimaryKey, kNoLock); status == 0;
+             status = xio_rd_next(*data, kExtras, kPrimaryKey, kNoLock)) {
+            std::string line;
+            for (const auto& [name, value] : data->Record(kExtras))
+                line += name + "=" + value + " ";
+            shown.push_back(line + Format("%.*f", Field(*data, "NCREDIT").decimals,
+                                          std::stod(data->Get("NCREDIT")) /
+                                              std::pow(10, Field(*data, "NCREDIT").decimals)));
+        }
+        return shown;
+    };
+    const std::vector<std::string> before = records();
+    ASSERT_THAT(before, ElementsAre(EndsWith(" 1234.56"), EndsWith(" -0.05")));
+
+    for (const short decimals : {1, 4, 0}) {
+        xio_fld_def changed = Field(*dictionary, "NCREDIT");
+        changed.decimals = decimals;
+        changed.display_length = custom::NumericWidth(9, decimals, false, true);
+        ASSERT_TRUE(custom::ChangeDefinition(target, limit, changed, {}, {}));
+        EXPECT_EQ(records(), before) << decimals << " decimals";
+        EXPECT_EQ(Field(*dictionary, "NCREDIT").decimals, decimals);
+        EXPECT_EQ(Field(*data, "NCREDIT").display_length, numeric.display_length) << "room for the point";
+    }
+    xio_fld_def renamed = Field(*dictionary, "XNOTE");
+    CopyText(renamed.description, "Contact");
+    ASSERT_TRUE(custom::ChangeDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "XNOTE"),
+                                         renamed, {}, {}));
+    ASSERT_TRUE(
+        custom::DeleteDefinition(target, xio_num(*dictionary, OwnerKind::Record, kExtras, "DLASTVI")));
+    EXPECT_EQ(records(), before);
+    ASSERT_GT(custom::AddDefinition(target, Alpha("Web site", 60), {}), 0);
+    ASSERT_GT(custom::AddDefinition(target, numeric, {}), 0);
+    EXPECT_THAT(
+        records(),
+        ElementsAre(
+            "AWEBSIT= DLASTVI=1999-12-31 NCREDI1=0 NCREDIT=123456 XCODE=ACME XNOTE=Müller XOWNER= 1234.56",
+            "AWEBSIT= DLASTVI=2000-01-01 NCREDI1=0 NCREDIT=-5 XCODE=ZOE XNOTE=Zoë XOWNER= -0.05"));
 }
 
 // The custom values of one client in a window of their own.
