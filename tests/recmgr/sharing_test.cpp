@@ -191,12 +191,18 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
     if (std::get<1>(GetParam())) {
         ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
     }
+    // Reading ahead, a step within the leaf is taken as a listing takes it.
+    const auto step = [&] {
+        if (std::get<1>(GetParam()) && ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer))
+            return reader.result;
+        return reader.Move(ixf_next);
+    };
     int scans = 0;
     for (bool writing = true; writing; ++scans) {
         writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
         std::string last;
         int moved = reader.Move(ixf_first);
-        for (; moved == kOk; moved = reader.Move(ixf_next)) {
+        for (; moved == kOk; moved = step()) {
             const std::string key = reader.KeyText();
             ASSERT_LT(last, key) << "scan " << scans;
             ASSERT_TRUE(IsWhole(key, reader.Data())) << key << " in scan " << scans;
