@@ -1,6 +1,7 @@
 // The calls that move an index and read the record reached.
 #include "recmgr/detail/buffer_pool.h"
 #include "recmgr/detail/call.h"
+#include "recmgr/detail/header.h"
 #include "recmgr/detail/records.h"
 
 using namespace kn;
@@ -21,6 +22,26 @@ struct ReadCall {
         : cb(*block), index(indexNumber), buffer(static_cast<uint8_t*>(data), data ? std::max(length, 0) : 0),
           fromFile(source)
     {}
+
+    // A step that stays in the leaf, where a bracket would do no more than count itself, is taken at once:
+    // whether it was. When not, nothing has changed but what the bracket's start would have cleared.
+    bool StepsInLeaf()
+    {
+        if (!BracketOnlyCounts() || cb.index_lock[index])
+            return false;
+        if (cb.read_depth == 0)
+            cb.pending_error = cb.stop_code = kOk;
+        if (const std::optional<NextInLeaf> next = FindNextInLeaf(cb, index)) {
+            TakeNextInLeaf(cb, index, *next, buffer);
+            return true;
+        }
+        if (const std::optional<NextInLeaf> next = FindNextAcross(cb, index)) {
+            CrossInto(cb.cursors[index], *next);
+            TakeNextInLeaf(cb, index, *next, buffer);
+            return true;
+        }
+        return false;
+    }
 
     int Bracketed(auto move)
     {
@@ -55,6 +76,14 @@ struct ReadCall {
     }
 
 private:
+    // Inside another bracket, or with the file to itself and its change counter known, the opener has
+    // nothing to catch up with and nobody to exclude.
+    bool BracketOnlyCounts() const
+    {
+        return cb.read_depth > 0 || cb.update_depth > 0 ||
+               (!IsShared(cb) && cb.change_count != kUnknownChangeCount);
+    }
+
     int MoveAndRead(ixf_cursor& place, Source source, auto move, Departure* departed = nullptr)
     {
         Cursor cursor(cb, index, place, source, departed);
@@ -131,9 +160,10 @@ int ixf_last(ixf_control_block* cb, int index, void* buffer, int length)
 int ixf_next(ixf_control_block* cb, int index, void* buffer, int length)
 {
     return OnIndex(cb, index, [&] {
-        return ReadCall(cb, index, buffer, length).ReadingAhead(&Node::next, [](Cursor& cursor) {
-            return cursor.Next();
-        });
+        ReadCall call(cb, index, buffer, length);
+        if (call.StepsInLeaf())
+            return cb->pending_error;
+        return call.ReadingAhead(&Node::next, [](Cursor& cursor) { return cursor.Next(); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "base/internal/hooks.h"
 #include "base/log.h"
 #include "folders/security.h"
+#include "platform/sys/text.h"
 #include "print/fonts.h"
 #include "print/jobs.h"
 #include "print/messages.h"
@@ -70,7 +71,6 @@ bool IsSigned(xp_print_file_head_def header)
 bool StartsWithText(const File& file)
 {
     constexpr std::string_view kTextControls = "\n\t\v\b\r\f\a\x1A";
-    constexpr std::string_view kUnassigned = "\x81\x8D\x8F\x90\x9D";
     constexpr std::string_view kPdfSignature = "%PDF-";
     char start[kReadSize];
     size_t count = 0;
@@ -78,9 +78,7 @@ bool StartsWithText(const File& file)
         return false;
     const std::string_view read(start, count);
     return !read.starts_with(kPdfSignature) && std::ranges::all_of(read, [&](char c) {
-        const bool upper = static_cast<unsigned char>(c) >= 0x80;
-        return (c >= ' ' && c <= '~') || (upper && kUnassigned.find(c) == kUnassigned.npos) ||
-               kTextControls.find(c) != kTextControls.npos;
+        return IsPrintable(c) || kTextControls.find(c) != kTextControls.npos;
     });
 }
 

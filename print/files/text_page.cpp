@@ -57,6 +57,12 @@ bool WritePage(xp_job_def& job, bool formFeed)
     return xp_pf_write_text(file, formFeed && !filled && !(job.options & PrintOption::FullPages) ? "\f" : "");
 }
 
+// The last page of a report, or the last asked for, ends the file; a printer port still ejects it.
+bool EndsWithFormFeed(const xp_job_def& job)
+{
+    return xp_is_lpt_port(job.file_name);
+}
+
 } // namespace
 
 void xp_text_page_start(xp_job_def& job)
@@ -112,7 +118,7 @@ void xp_text_page_end(xp_job_def& job, short form_feed)
     if (job.Records())
         CheckWritten(job, xp_last_page_of_range(job) || xp_pf_put_new_page(job.print_file.get()));
     else if (!job.text_page.lines.empty())
-        CheckWritten(job, WritePage(job, form_feed));
+        CheckWritten(job, WritePage(job, xp_last_page_of_range(job) ? EndsWithFormFeed(job) : form_feed));
 }
 
 void xp_text_end(xp_job_def& job)
@@ -120,7 +126,7 @@ void xp_text_end(xp_job_def& job)
     if (!job.print_file)
         return;
     if (!job.text_page.lines.empty())
-        xp_text_page_end(job, xp_is_lpt_port(job.file_name));
+        xp_text_page_end(job, EndsWithFormFeed(job));
     job.text_page = {};
     CheckWritten(job, xp_close_print_file(job.print_file.get()));
     job.print_file.reset();

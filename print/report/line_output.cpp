@@ -6,6 +6,9 @@
 #include "print/fonts.h"
 #include "print/messages.h"
 
+#include <algorithm>
+#include <ranges>
+
 using namespace kn::print;
 
 namespace {
@@ -112,6 +115,23 @@ bool DrawLine(xp_job_def& job, const xp_print_line& line, int height)
     return true;
 }
 
+// A recorded page keeps the number it has in the whole report, whichever page it becomes when the file is
+// printed again: a range of pages would otherwise be numbered from 1.
+void RecordLine(xp_job_def& job, const xp_print_line& line)
+{
+    const auto numbered = [](const xp_field_desc& field) { return field.format & FieldFormat::PageNumber; };
+    if (std::ranges::none_of(line.fields, numbered))
+        return CheckWritten(job, xp_pf_put_print_line(job.print_file.get(), &line));
+    xp_print_line copy = line;
+    for (xp_field_desc& field : copy.fields | std::views::filter(numbered)) {
+        xpf_place_def place;
+        xpf_fd_place(&field, job, true, &place);
+        field.text = place.replacement;
+        field.format &= ~(FieldFormat::PageNumber | FieldFormat::Abbreviate);
+    }
+    CheckWritten(job, xp_pf_put_print_line(job.print_file.get(), &copy));
+}
+
 } // namespace
 
 bool kn::print::PrintLine(xp_job_def& job, const xp_print_line& line)
@@ -132,7 +152,7 @@ bool kn::print::PrintLine(xp_job_def& job, const xp_print_line& line)
         return true;
 
     if (job.Records())
-        CheckWritten(job, xp_pf_put_print_line(job.print_file.get(), &line));
+        RecordLine(job, line);
     else if (job.ToFile())
         xp_text_put_line(job, line);
     else if (job.device)

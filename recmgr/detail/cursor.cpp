@@ -53,7 +53,7 @@ int Cursor::Next()
         const bool endsRecord = Here().EndsRecord();
         const int result = StepForward();
         if (result != kOk || endsRecord || Here().Segment() <= segment || !OfPlacedRecord(Here()))
-            return Arrive(result, kForward);
+            return Settle(result, kForward);
     }
 }
 
@@ -89,20 +89,11 @@ int Cursor::MoveTo(int32_t block, int slot)
     return Arrive(BackToFirstSegment(SkipToEntry()), kForward);
 }
 
-int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
+int Cursor::ReadSegments(std::span<uint8_t> buffer, ReadSizes& sizes)
 {
     sizes = {};
     if (buffer.empty()) {
         sizes.delivered = static_cast<int>(Here().Body().size() - keyLength_);
-        return kOk;
-    }
-    if (const Entry entry = Here();
-        entry.SegmentByte() == kLastSegment && entry.Body().size() >= keyLength_) {
-        // Most records lie in one entry.
-        const ByteView data = entry.Body().subspan(keyLength_);
-        const size_t fitting = std::min(data.size(), buffer.size());
-        std::memcpy(buffer.data(), data.data(), fitting);
-        sizes = {static_cast<int>(fitting), static_cast<int>(data.size())};
         return kOk;
     }
     bool inSequence = true;
@@ -130,6 +121,7 @@ int Cursor::Read(std::span<uint8_t> buffer, ReadSizes& sizes)
 int Cursor::Enter(int32_t block)
 {
     block_ = block;
+    leafKept_ = false;
     return FetchBlock(cb_, block, 0, leaf_, source_);
 }
 
@@ -142,16 +134,18 @@ int Cursor::Descend(const SortKey& target)
     leaf_ = path.leaf;
     block_ = path.blocks[0];
     slot_ = path.slots[0];
+    leafKept_ = false;
     return kOk;
 }
 
 // A step within the leaf that the last call stood in finds it where it was in the pool, while it is there.
-int Cursor::Resume()
+[[gnu::always_inline]] inline int Cursor::Resume()
 {
     const Node* kept = Pool().Recall(cb_, place_.leaf_block, {place_.leaf_pool, place_.leaf_buffer});
     if (kept && kept->IsSound() && kept->IsLeaf()) {
         leaf_ = kept;
         block_ = place_.leaf_block;
+        leafKept_ = true;
     } else if (const int result = Enter(place_.leaf_block)) {
         return result;
     }
@@ -160,8 +154,18 @@ int Cursor::Resume()
     return slot_ < leaf_->count ? kOk : kDamagedTree;
 }
 
+namespace {
+
 // A walk that crosses into a leaf will likely cross out of it too: the leaf beyond, where the pool lacks it,
 // is on its way from memory while the walk reads this one.
+void BringNear(const ixf_control_block& cb, int32_t beyond)
+{
+    if (beyond != kNoBlock && cb.view && !Pool().Holds(cb, beyond))
+        HintBlock(cb, beyond);
+}
+
+} // namespace
+
 int Cursor::Cross(int32_t block, int direction)
 {
     if (block == kNoBlock)
@@ -171,9 +175,7 @@ int Cursor::Cross(int32_t block, int direction)
         return kDamagedTree;
     if (const int result = Enter(block))
         return result;
-    const int32_t beyond = direction == kForward ? leaf_->next : leaf_->prev;
-    if (beyond != kNoBlock && cb_.view && !Pool().Holds(cb_, beyond))
-        HintBlock(cb_, beyond);
+    BringNear(cb_, direction == kForward ? leaf_->next : leaf_->prev);
     return kOk;
 }
 
@@ -232,6 +234,12 @@ bool Cursor::OfPlacedRecord(Entry entry) const
 // Makes the outcome of a walk the index's place: on the entry reached, or past that end of the index.
 int Cursor::Arrive(int result, int direction)
 {
+    return Settle(result, direction);
+}
+
+// Written out in the cursor's own step to the next record.
+[[gnu::always_inline]] inline int Cursor::Settle(int result, int direction)
+{
     if (result == kNotFound || (result == kOk && Here().Index() != index_)) {
         place_ = kUnusedCursor;
         place_.found_index = index_ + direction;
@@ -250,14 +258,46 @@ int Cursor::Arrive(int result, int direction)
     place_.number = entry.Number();
     place_.segment = static_cast<uint8_t>(entry.SegmentByte());
     place_.entry_slot = slot_;
-    place_.leaf_block = block_;
-    const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
-    place_.leaf_pool = inPool.build;
-    place_.leaf_buffer = inPool.buffer;
+    if (!leafKept_) {
+        place_.leaf_block = block_;
+        const BufferPool::Place inPool = Pool().PlaceOf(leaf_);
+        place_.leaf_pool = inPool.build;
+        place_.leaf_buffer = inPool.buffer;
+    }
     place_.found_index = index_;
     place_.leaves_crossed = leavesCrossed_;
     place_.deleted = place_.stale = false;
     return kOk;
+}
+
+std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index)
+{
+    const ixf_cursor& place = cb.cursors[index];
+    if (place.found_index != index || place.stale)
+        return std::nullopt;
+    const Node* leaf = Pool().Recall(cb, place.leaf_block, {place.leaf_pool, place.leaf_buffer});
+    if (!leaf || !leaf->IsSound() || !leaf->IsLeaf() || place.entry_slot + 1 != leaf->count ||
+        leaf->next == kNoBlock || std::abs(place.leaves_crossed + kForward) > LongestChain(cb))
+        return std::nullopt;
+    // The leaf may take the buffer of the one it follows.
+    const int32_t block = leaf->next;
+    const Node* next = nullptr;
+    if (FetchBlock(cb, block, 0, next, Source::FileLending) != kOk || next->count == 0)
+        return std::nullopt;
+    BringNear(cb, next->next);
+    std::optional<NextInLeaf> found = RecordAt(cb, index, next, 0);
+    if (found)
+        found->block = block;
+    return found;
+}
+
+void CrossInto(ixf_cursor& place, const NextInLeaf& next)
+{
+    place.leaf_block = next.block;
+    const BufferPool::Place inPool = Pool().PlaceOf(next.leaf);
+    place.leaf_pool = inPool.build;
+    place.leaf_buffer = inPool.buffer;
+    place.leaves_crossed += kForward;
 }
 
 void PlaceByKey(ixf_cursor& place, const SortKey& record)

@@ -172,16 +172,6 @@ int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name
     return result;
 }
 
-void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
-{
-    std::memcpy(cb.found_entry, key.data(), key.size());
-    if (IsSwapped(cb))
-        KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
-    cb.index = index;
-    cb.key = cb.found_entry;
-    cb.number = number;
-}
-
 void ClearFound(ixf_control_block& cb, int index)
 {
     std::ranges::fill(cb.found_entry, 0);

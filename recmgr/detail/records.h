@@ -36,7 +36,38 @@ int UpdateRecord(ixf_control_block& cb, ixf_cursor& place, const RecordName& nam
 int DeleteByKey(ixf_control_block& cb, ixf_cursor& place, const RecordName& name);
 
 // Sets the control block's `key` and `number` for the caller.
-void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number);
+inline void ReportRecord(ixf_control_block& cb, int index, ByteView key, int32_t number)
+{
+    std::memcpy(cb.found_entry, key.data(), key.size());
+    if (IsSwapped(cb))
+        KeyRules(cb, index).Reverse({cb.found_entry, key.size()});
+    cb.index = index;
+    cb.key = cb.found_entry;
+    cb.number = number;
+}
+
 void ClearFound(ixf_control_block& cb, int index);
+
+// Takes that step as one through the cursor takes it: the index stands on the record, whose key and number
+// are reported and whose data are read. Written out where it is taken.
+[[gnu::always_inline]] inline void TakeNextInLeaf(ixf_control_block& cb, int index, const NextInLeaf& next,
+                                                  std::span<uint8_t> buffer)
+{
+    ixf_cursor& place = cb.cursors[index];
+    StandOn(place, next);
+    const ByteView body = next.Here().Body();
+    ReportRecord(cb, index, body.first(next.keyLength), place.number);
+    const ByteView data = body.subspan(next.keyLength);
+    if (buffer.empty()) {
+        // A read of no data tells the length of the entry's.
+        cb.length = static_cast<int32_t>(data.size());
+        cb.record_size = 0;
+        return;
+    }
+    const size_t fitting = std::min(data.size(), buffer.size());
+    std::memcpy(buffer.data(), data.data(), fitting);
+    cb.length = static_cast<int32_t>(fitting);
+    cb.record_size = static_cast<int32_t>(data.size());
+}
 
 } // namespace kn::recmgr

@@ -164,6 +164,11 @@ TEST_F(Language, TextFunctions)
            {"FORMAT(0.50, '9.99')", "0.50"},
            {"FORMAT(ROUND(0 - 0.05, 2), '9,999.99')", "0.05-"},
            {"FORMAT(0, '9.99')", "0"},
+           // The zero goes only before a point that the picture has among its digits.
+           {"FORMAT(0.50, '.99')", ".50"},
+           {"FORMAT(0.5, '$9')", "$5"},
+           {"FORMAT(0.05, '9999')", "5"},
+           {"FORMAT(0.50, '9,999')", "50"},
            {"FORMAT([AMOUNT], '9.99')", "12.50-"},
            {"JOIN('a'..'c', 5.00, [AMOUNT], yes)", "abc5.00-12.50Yes"},
            {"JOIN([SINCE], '/', [OPENS])", "1-31-99/8:30:00"},

@@ -169,6 +169,19 @@ TEST_F(Hub, AnUnattendedRunWhoseFileCannotBeWrittenFails)
     EXPECT_EQ(task->Status(), knTask::Unsuccessful);
 }
 
+// A file choice that the user cancels opens nothing, and its printout is no failure of the task.
+TEST_F(Hub, AFileChoiceCancelledLeavesTheTaskAsItWas)
+{
+    xp_setup_def setup = SetupFor(Destination::TextFile, "");
+    setup.task = kListTask;
+    user.Then(
+        [this] { user.Click(GetDlgItem(gui::TestDriver::Find("Print File Selection - Ledger"), IDCANCEL)); });
+    xp_init_printer(&setup);
+    EXPECT_EQ(xp_open_printer(&setup), 0);
+    xp_cls_printer(setup.job);
+    EXPECT_EQ(task->Status(), knTask::Running);
+}
+
 // A file to be named when the step runs cannot be named in the background.
 TEST_F(Hub, AFileNamedAtRunTimeFailsCleanlyInTheBackground)
 {

@@ -44,6 +44,34 @@ TEST_F(PrintFile, HasItsHeaderAndRecordsAtTheirOffsets)
     EXPECT_THAT(Contents(kText), HasSubstr(std::string(349, 'x') + "\r\n"));
 }
 
+// Pages out of a longer report keep their numbers, and the last of them ends the file, whether they were
+// written as text or recorded and printed again.
+TEST_F(PrintFile, OfARangeHoldsThosePagesOfTheWhole)
+{
+    PrintLedger(Open(Destination::TextFile, kText), 250);
+    const std::string text = Contents(kText);
+    const std::vector<std::string_view> whole = Split(text, '\f');
+    ASSERT_EQ(whole.size(), 5u);
+
+    for (const short kind : {Destination::TextFile, Destination::PrintFile}) {
+        const short job = Open(kind, kind == Destination::TextFile ? kText : kRecorded);
+        LockedJob(job)->from_page = 2;
+        LockedJob(job)->to_page = 3;
+        PrintLedger(job, 250);
+        if (kind == Destination::PrintFile)
+            Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+        const std::string range = Contents(kText);
+        EXPECT_THAT(Split(range, '\f'), ElementsAre(whole[1], whole[2])) << kind;
+    }
+
+    const short port = Open(Destination::TextFile, R"(C:\LPT1.TXT)");
+    LockedJob(port)->from_page = 2;
+    LockedJob(port)->to_page = 3;
+    PrintLedger(port, 250);
+    EXPECT_EQ(Contents(R"(C:\LPT1.TXT)"), std::string(whole[1]) + '\f' + std::string(whole[2]) + '\f')
+        << "a printer port still ejects the last page";
+}
+
 TEST_F(PrintFile, IsToldFromOtherFilesByItsFirstBytes)
 {
     PrintLedger(Open(Destination::PrintFile, kRecorded), 1);

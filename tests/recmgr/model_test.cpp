@@ -63,6 +63,13 @@ protected:
 
     int Next(int index)
     {
+        if (Random(4) == 0) {
+            // Inside a bracket of the caller's, as the data-file layer wraps its calls.
+            EXPECT_EQ(ixf_begin_read(&file_), kOk);
+            const int result = file_.Move(ixf_next, index);
+            EXPECT_EQ(ixf_end_read(&file_), kOk);
+            return result;
+        }
         if (!GetParam().shared)
             return file_.Move(ixf_next, index);
         if (ixf_next_in_leaf(&file_, index, file_.buffer, sizeof file_.buffer)) {

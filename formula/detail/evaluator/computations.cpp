@@ -3,6 +3,7 @@
 #include "formula/detail/format.h"
 #include "platform/sys/text.h"
 
+#include <algorithm>
 #include <random>
 
 namespace kn::formula {
@@ -90,10 +91,14 @@ std::string Pictured(double number, int decimals, std::string_view picture)
 {
     const double units = Stored(number, decimals);
     std::string text = FixedText(std::abs(units), 0);
-    // An amount below 1 still has a digit for each decimal and one before them, so that the picture's point
-    // lands in front of its decimals.
-    if (decimals > 0 && std::ssize(text) <= decimals)
-        text.insert(0, decimals + 1 - text.size(), '0');
+    // An amount below 1 keeps the zero in front of a point that the picture has among its digits and within
+    // the amount's decimals, so that 0.50 in 9.99 reads 0.50; a picture such as ".99" or "9999" has no place
+    // for it.
+    const auto point = std::find_if_not(picture.rbegin(), picture.rend(), IsDigit);
+    const auto after = point - picture.rbegin();
+    if (point != picture.rend() && after <= decimals && std::any_of(point, picture.rend(), IsDigit) &&
+        std::ssize(text) <= after)
+        text.insert(0, static_cast<size_t>(after + 1) - text.size(), '0');
     for (size_t unplaced = text.size(); unplaced > 0 && !picture.empty(); picture.remove_suffix(1)) {
         if (IsDigit(picture.back()))
             --unplaced;
