@@ -1,5 +1,7 @@
 // The calls one by one: the bytes that they leave, their limits and their refusals.
+#include "platform/sys/detail/faults.h"
 #include "tests/recmgr/record_file.h"
+#include "tests/support/record_image.h"
 
 using namespace kn;
 using namespace std::string_literals;
@@ -163,11 +165,13 @@ TEST(Position, IsCloseInADeepTreeAndLandsOnWholeRecords)
 
 // A step goes on in the leaf where the last one stood. In a pool too small for two files, by the next step
 // that leaf's buffer often holds the same block of the other file, whose records lie alike.
-class SmallPool : public testing::TestWithParam<int> {};
+// Records of one entry are stepped to without a bracket, those of several through the cursor.
+class SmallPool : public testing::TestWithParam<std::tuple<int, size_t>> {};
 
 TEST_P(SmallPool, FilesTakingTurnsEachReadTheirOwn)
 {
-    ASSERT_EQ(ixf_set_num_buffers(GetParam()), kOk);
+    const auto [buffers, length] = GetParam();
+    ASSERT_EQ(ixf_set_num_buffers(buffers), kOk);
     constexpr char kOther[] = "other.dat";
     Records other;
     {
@@ -175,10 +179,11 @@ TEST_P(SmallPool, FilesTakingTurnsEachReadTheirOwn)
         ASSERT_EQ(ixf_create_default(&file, kOther), kOk);
         ixf_add_index(&file, 1, 1);
         for (int n = 0; n < 60; ++n)
-            file.Add(KeyOf(2 * n), other[KeyOf(2 * n)] = std::string(200, static_cast<char>('A' + n % 26)));
+            file.Add(KeyOf(2 * n),
+                     other[KeyOf(2 * n)] = std::string(length, static_cast<char>('A' + n % 26)));
         ASSERT_EQ(ixf_close(&file), kOk);
     }
-    const Records records = MakeFile(60, 200);
+    const Records records = MakeFile(60, length);
     RecordFile one, two;
     ASSERT_EQ(one.Open(kExclusive, kReadAccess), kOk);
     ASSERT_EQ(two.Open(kExclusive, kReadAccess, kOther), kOk);
@@ -198,7 +203,64 @@ TEST_P(SmallPool, FilesTakingTurnsEachReadTheirOwn)
     EXPECT_EQ(seenInOther, other);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reading, SmallPool, testing::Values(0, 2));
+INSTANTIATE_TEST_SUITE_P(Reading, SmallPool,
+                         testing::Combine(testing::Values(0, 2), testing::Values(size_t{40}, size_t{200})));
+
+// A write of another index that fails at any write or flush of the disk, in every commit mode, on a file
+// held alone or shared, leaves the index that stands on a record stepping to the record that follows it in
+// the file as it now is: the step that takes no bracket of its own sees no more of the failed change than
+// a find does.
+class AfterAFailedWrite : public testing::TestWithParam<std::tuple<int, char>> {};
+
+TEST_P(AfterAFailedWrite, AStepGoesToTheRecordThatFollows)
+{
+    const auto [mode, share] = GetParam();
+    ASSERT_EQ(ixf_set_num_buffers(3), kOk);
+    MakeFile(60, 40);
+    {
+        RecordFile file;
+        ASSERT_EQ(file.Open(), kOk);
+        ASSERT_EQ(ixf_add_index(&file, 2, 2), kOk);
+        ASSERT_EQ(ixf_close(&file), kOk);
+    }
+    const std::string image = test::Contents(kPath);
+    for (const auto& [operation, effect] : {std::pair{DiskOperation::Write, FaultEffect::FailOnce},
+                                            {DiskOperation::Write, FaultEffect::FailFromOn},
+                                            {DiskOperation::Flush, FaultEffect::FailOnce}}) {
+        for (int n = 1, struck = true; struck; ++n) {
+            test::PutFile(kPath, image);
+            RecordFile file;
+            ASSERT_EQ(file.Open(share), kOk);
+            ASSERT_EQ(ixf_set_commit_mode(&file, mode), kOk);
+            // Changed leaves of the index stepped on wait in the pool, where the mode lets them.
+            for (int key = 0; key < 120; key += 8)
+                ASSERT_EQ(file.Write(KeyOf(key), std::string(30, '*')), kOk);
+            ASSERT_EQ(file.Find(KeyOf(40)), kOk);
+            {
+                const ScopedFault fault(operation, n, effect);
+                for (int key = 0; key < 4; ++key)
+                    ixf_write(&file, 2, KeyOf(key).c_str(), 0, std::string(600, '#').data(), 600);
+                struck = fault.Struck();
+            }
+            const bool bracketed = share == kShared;
+            ASSERT_TRUE(!bracketed || ixf_begin_read(&file) == kOk);
+            const int stepped = file.Move(ixf_next);
+            const std::string key = stepped == kOk ? file.KeyText() : "", data = file.Data();
+            ASSERT_TRUE(!bracketed || ixf_end_read(&file) == kOk);
+            const int found = ixf_find(&file, 1, KeyOf(41).c_str(), 0, file.buffer, sizeof file.buffer);
+            ASSERT_EQ(stepped, found == kGreaterKey ? kOk : found) << n;
+            if (stepped == kOk) {
+                EXPECT_EQ(key, file.KeyText()) << n;
+                EXPECT_EQ(data, file.Data()) << n;
+            }
+            if (ixf_close(&file) != kOk)
+                ixf_close_shared_handle(&file);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, AfterAFailedWrite,
+                         testing::Combine(testing::Range(0, 5), testing::Values(kExclusive, kShared)));
 
 TEST(Trees, ADroppedTreeGivesAllItsBlocksBack)
 {

@@ -3,7 +3,9 @@
 #include "tests/recmgr/record_file.h"
 #include "tests/support/child.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace kn;
 
@@ -189,12 +191,18 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
     if (std::get<1>(GetParam())) {
         ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
     }
+    // Reading ahead, a step within the leaf is taken as a listing takes it.
+    const auto step = [&] {
+        if (std::get<1>(GetParam()) && ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer))
+            return reader.result;
+        return reader.Move(ixf_next);
+    };
     int scans = 0;
     for (bool writing = true; writing; ++scans) {
         writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
         std::string last;
         int moved = reader.Move(ixf_first);
-        for (; moved == kOk; moved = reader.Move(ixf_next)) {
+        for (; moved == kOk; moved = step()) {
             const std::string key = reader.KeyText();
             ASSERT_LT(last, key) << "scan " << scans;
             ASSERT_TRUE(IsWhole(key, reader.Data())) << key << " in scan " << scans;
@@ -213,6 +221,104 @@ INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Combine(testing::Bool
                              return std::string(std::get<0>(info.param) ? "Plain" : "Mapped") +
                                     (std::get<1>(info.param) ? "ReadingAhead" : "");
                          });
+
+// Inside a bracket of the reader's own, nobody writes: a scan forward, which steps within a leaf and from
+// leaf to leaf without a bracket of its own, meets the same records, whole, as a scan back does.
+TEST(Sharing, AScanInsideTheReadersBracketSeesOneStateOfTheFile)
+{
+    constexpr int kKeys = 150, kCalls = 400;
+    RecordFile made;
+    ASSERT_EQ(ixf_create_default(&made, kPath), kOk);
+    ixf_set_commit_mode(&made, kCommitDeferred);
+    for (int n = 0; n < kKeys; n += 2)
+        ASSERT_EQ(made.Add(KeyOf(n), VersionOf(n, 0)), kOk);
+    ASSERT_EQ(ixf_close(&made), kOk);
+
+    const test::Event started;
+    std::vector<test::Child> writers;
+    for (const int mode : {kCommitHeader, kCommitGuarded}) {
+        writers.emplace_back([&, mode] {
+            RecordFile file;
+            if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
+                return 1;
+            started.Set();
+            std::mt19937 random(mode);
+            for (int call = 1; call <= kCalls; ++call) {
+                const int n = static_cast<int>(random() % kKeys);
+                const std::string key = KeyOf(n);
+                const int found = file.Find(key);
+                if (found < kNotFound)
+                    return 2;
+                const int result = found != kOk    ? file.Add(key, VersionOf(n, 1000 * mode + call))
+                                   : call % 3 == 0 ? ixf_delete(&file, 1, key.c_str(), 0)
+                                                   : file.Write(key, VersionOf(n, 1000 * mode + call));
+                if (result != kOk && result != kDuplicate)
+                    return 3;
+            }
+            return -ixf_close(&file);
+        });
+    }
+    started.Wait();
+    started.Wait();
+
+    RecordFile reader;
+    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    int scans = 0;
+    for (bool writing = true; writing; ++scans) {
+        writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
+        ASSERT_EQ(ixf_begin_read(&reader), kOk);
+        std::vector<std::pair<std::string, std::string>> forward, back;
+        int moved = reader.Move(ixf_first);
+        for (; moved == kOk; moved = reader.Move(ixf_next))
+            forward.emplace_back(reader.KeyText(), reader.Data());
+        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
+        for (moved = reader.Move(ixf_last); moved == kOk; moved = reader.Move(ixf_prev))
+            back.emplace_back(reader.KeyText(), reader.Data());
+        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
+        ASSERT_EQ(ixf_end_read(&reader), kOk);
+        std::ranges::reverse(back);
+        ASSERT_EQ(forward, back) << "scan " << scans;
+        for (size_t n = 0; n < forward.size(); ++n) {
+            ASSERT_TRUE(n == 0 || forward[n - 1].first < forward[n].first) << "scan " << scans;
+            ASSERT_TRUE(IsWhole(forward[n].first, forward[n].second)) << forward[n].first;
+        }
+    }
+    for (test::Child& writer : writers)
+        EXPECT_EQ(writer.Wait(), 0);
+    EXPECT_GT(scans, 1);
+}
+
+// An opener that has the file to itself steps without brackets; once it has let the file go and another
+// user has changed it, the same control block opened again steps through what that user left.
+TEST(Sharing, AnExclusiveOpenerSeesWhatAnotherChangedWhileItWasClosed)
+{
+    Records records = MakeFile(300, 40);
+    RecordFile file;
+    ASSERT_EQ(file.Open(), kOk);
+    ASSERT_EQ(file.All(), records);
+    ASSERT_EQ(file.Find(KeyOf(100)), kOk);
+    ASSERT_EQ(ixf_close(&file), kOk);
+    const auto changed = [&](int n) { return std::string(40 - n % 20, static_cast<char>('A' + n % 26)); };
+    ASSERT_EQ(test::Child([&] {
+                  RecordFile other;
+                  if (other.Open() != kOk)
+                      return 1;
+                  for (int n = 0; n < 240; n += 6) {
+                      if (ixf_delete(&other, 1, KeyOf(n).c_str(), 0) != kOk ||
+                          other.Add(KeyOf(n + 1), changed(n)) != kOk ||
+                          other.Write(KeyOf(n + 2), changed(n)) != kOk)
+                          return 2;
+                  }
+                  return -ixf_close(&other);
+              }).Wait(),
+              0);
+    for (int n = 0; n < 240; n += 6) {
+        records.erase(KeyOf(n));
+        records[KeyOf(n + 1)] = records[KeyOf(n + 2)] = changed(n);
+    }
+    ASSERT_EQ(file.Open(), kOk);
+    EXPECT_EQ(file.All(), records);
+}
 
 // Leaves added in key order lie together in the file. Where each read is a call of the system, a scan that
 // reads ahead takes several of them in one call.
