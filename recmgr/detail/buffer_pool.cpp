@@ -107,8 +107,11 @@ void BufferPool::Lent(const ixf_control_block& cb, int32_t block)
 int BufferPool::Fetch(ixf_control_block& cb, int32_t block, const Node*& node)
 {
     node = Peek(cb, block);
-    if (node)
-        return kOk;
+    return node ? kOk : FetchAbsent(cb, block, node);
+}
+
+int BufferPool::FetchAbsent(ixf_control_block& cb, int32_t block, const Node*& node)
+{
     return Take(cb, block, node, [&](Node& into) { return ReadBlock(cb, block, into); });
 }
 

@@ -48,6 +48,8 @@ public:
     // A block of the file may have changed.
     void Forget() { lentOwner_ = nullptr; }
     int Fetch(ixf_control_block& cb, int32_t block, const Node*& node);
+    // The same, for a block that Peek has just not found.
+    int FetchAbsent(ixf_control_block& cb, int32_t block, const Node*& node);
     // The same, for an image of the block that the caller has read from the file.
     int Admit(ixf_control_block& cb, int32_t block, const BlockImage& image, const Node*& node);
     // Writes it now or later, as the file's commit mode says.

@@ -65,6 +65,23 @@ int LowerBound(const Node& node, auto before)
     return low;
 }
 
+// The pool is asked once: a block that it holds is found, and one that it would have to give up another
+// for is read beside it.
+int FetchOrLend(ixf_control_block& cb, int32_t block, int level, const Node*& node)
+{
+    node = Pool().Peek(cb, block);
+    if (node)
+        return kOk;
+    if (!(level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()))
+        return Pool().FetchAbsent(cb, block, node);
+    Node& lent = Pool().LendingBuffer();
+    const int result = ReadBlock(cb, block, lent);
+    if (result == kOk)
+        Pool().Lent(cb, block);
+    node = &lent;
+    return result;
+}
+
 } // namespace
 
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
@@ -91,16 +108,8 @@ int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& nod
         node = Pool().Peek(cb, block);
         if (!node)
             return kNotCached;
-    } else if (source == Source::FileLending &&
-               (level == 0 ? Pool().GivesUpBlockNext() : Pool().GivesUpBranchNext()) &&
-               !Pool().Holds(cb, block)) {
-        Node& lent = Pool().LendingBuffer();
-        result = ReadBlock(cb, block, lent);
-        if (result == kOk)
-            Pool().Lent(cb, block);
-        node = &lent;
     } else {
-        result = Pool().Fetch(cb, block, node);
+        result = source == Source::File ? Pool().Fetch(cb, block, node) : FetchOrLend(cb, block, level, node);
     }
     if (result != kOk) {
         // A failing disk says nothing about the tree, and a repair throws away what it takes for damaged.
