@@ -65,7 +65,7 @@ int RestoreForReader(ixf_control_block& cb)
         return kLockFailed;
     const auto helper = std::make_unique<ixf_control_block>();
     if (ixf_open(helper.get(), cb.path_name, cb.share, kUpdateAccess, nullptr) == kOk)
-        ixf_close(helper.get());
+        CloseForGood(*helper);
     bool marked = false;
     if (WaitWriterFree(cb) != kOk || SetBracketLock(cb, BracketLock::OwnReaderByte) != kOk ||
         Synchronise(cb, marked) != kOk || marked) {

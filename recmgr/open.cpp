@@ -232,7 +232,7 @@ int ixf_open(ixf_control_block* cb, const char* path, char share, int access, co
     if (opened == kUpdateInterrupted && access != kUpdateAccess) {
         const auto helper = std::make_unique<ixf_control_block>();
         if (ixf_open(helper.get(), path, share, kUpdateAccess, nullptr) == kOk &&
-            ixf_close(helper.get()) == kOk)
+            CloseForGood(*helper) == kOk)
             opened = OpenAndBegin(*cb, path, share, access, Checks::All);
     }
     if (opened != kOk)

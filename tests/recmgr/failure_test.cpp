@@ -127,6 +127,64 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, Interrupted,
                                           testing::Range(0, 5), testing::Values(kExclusive, kShared),
                                           testing::Values(3, 50)));
 
+// A reader that finds a change cut short, as it opens or on a read once it is in, has an updating opener of
+// its own put the file back. Whatever of that fails, the reader leaves no handle of it behind: once the
+// reader is closed, the file can be had alone again.
+TEST(Restoring, AReaderLeavesNoHandleOfItsHelperBehindWhenTheRestoreFails)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress; ++n) {
+        test::PutFile(kPath, image);
+        ASSERT_EQ(test::Child([&] {
+                      RecordFile file;
+                      file.Open(kShared);
+                      const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
+                      return file.Write(KeyOf(12), std::string(1500, '#'));
+                  }).Wait(),
+                  test::Child::kKilled);
+    }
+    const std::string marked = test::Contents(kPath);
+    const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
+    std::ifstream kept(rollback, std::ios::binary);
+    const std::string rollbackImage((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(rollbackImage.empty());
+    const auto markFile = [&] {
+        test::PutFile(kPath, marked);
+        std::ofstream(rollback, std::ios::binary) << rollbackImage;
+    };
+    for (const bool inAlready : {false, true}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << (inAlready ? "in already" : "opening") << ", write " << n);
+            test::PutFile(kPath, image);
+            std::filesystem::remove(rollback);
+            bool struck = false;
+            {
+                RecordFile reader;
+                if (inAlready) {
+                    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+                    markFile();
+                } else {
+                    markFile();
+                }
+                {
+                    const ScopedFault fault(DiskOperation::Write, n);
+                    if (inAlready)
+                        reader.Find(KeyOf(2));
+                    else
+                        reader.Open(kShared, kReadAccess);
+                    struck = fault.Struck();
+                }
+                ixf_close(&reader);
+            }
+            RecordFile alone;
+            EXPECT_EQ(alone.Open(kExclusive, kReadAccess), kOk);
+            if (!struck)
+                break;
+        }
+    }
+}
+
 // A writer killed in the middle of writing back leaves the update word set and a rollback file beside it.
 TEST(Restoring, TheNextOpenerPutsBackWhatItCanAndRefusesTheRest)
 {
