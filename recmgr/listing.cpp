@@ -1,6 +1,7 @@
 // The step of a listing: most of a scan's steps go to the next entry of the leaf it stands in, which the pool
-// still holds, and that entry is a whole record. Such a step is taken here at once, as the read-ahead path
-// of `ixf_next` would take it; every other step is left to that call.
+// still holds, or to the first of the next leaf, which read-ahead brought into the pool; and that entry is a
+// whole record. Such a step is taken here at once, as the read-ahead path of `ixf_next` would take it; every
+// other step is left to that call.
 #include "recmgr/detail/call.h"
 #include "recmgr/detail/records.h"
 
@@ -21,9 +22,13 @@ bool ixf_next_in_leaf(ixf_control_block* cb, int index, void* buffer, int length
 {
     if (!IsOpen(cb) || index < 1 || index > kLastIndex || !StepsOutsideBrackets(*cb, index))
         return false;
-    const std::optional<NextInLeaf> next = FindNextInLeaf(*cb, index);
-    if (!next)
-        return false;
+    std::optional<NextInLeaf> next = FindNextInLeaf(*cb, index);
+    if (!next) {
+        // The leaf beyond is one that read-ahead brought into the pool, or the step is left to the call.
+        if (!(next = FindNextAcross(*cb, index, Source::PoolOnly)))
+            return false;
+        CrossInto(cb->cursors[index], *next);
+    }
     const size_t room = buffer ? static_cast<size_t>(std::max(length, 0)) : 0;
     TakeNextInLeaf(*cb, index, *next, {static_cast<uint8_t*>(buffer), room});
     cb->result = kOk;

@@ -191,7 +191,7 @@ short Step(knio_file_block& block, short recordType, int index, Move move)
     ixf_control_block* cb = block.engine.get();
     const int length = block.RecordType(recordType).length;
     int result = kOk;
-    // Within a leaf that read-ahead brought, a step forward is taken without switching it on.
+    // Within the leaves that read-ahead brought, a step forward is taken without switching it on.
     if (move != Move::Next || block.skipReadAhead ||
         !ixf_next_in_leaf(cb, index, block.stored.data(), length)) {
         const ReadAhead ahead(block, ReadAheadFor(length, move));

@@ -270,7 +270,7 @@ int Cursor::Arrive(int result, int direction)
     return kOk;
 }
 
-std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index)
+std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index, Source source)
 {
     const ixf_cursor& place = cb.cursors[index];
     if (place.found_index != index || place.stale)
@@ -282,7 +282,7 @@ std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index)
     // The leaf may take the buffer of the one it follows.
     const int32_t block = leaf->next;
     const Node* next = nullptr;
-    if (FetchBlock(cb, block, 0, next, Source::FileLending) != kOk || next->count == 0)
+    if (FetchBlock(cb, block, 0, next, source) != kOk || next->count == 0)
         return std::nullopt;
     BringNear(cb, next->next);
     std::optional<NextInLeaf> found = RecordAt(cb, index, next, 0);

@@ -150,11 +150,13 @@ struct NextInLeaf {
     return RecordAt(cb, index, leaf, slot);
 }
 
-// The same step where the index stands on the last entry of its leaf, to the first entry of the next one,
-// for a caller that may read the file (inside a bracket, or holding the file alone): the leaf is read and
-// the one beyond it brought near, as a walk of the cursor does. It changes nothing but what the pool and
-// the buffer beside it hold.
-std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index);
+// The same step where the index stands on the last entry of its leaf, to the first entry of the next one:
+// the leaf is read and the one beyond it brought near, as a walk of the cursor does. A caller that may read
+// the file (inside a bracket, or holding the file alone) reads it from there where the pool lacks it; the
+// read-ahead path takes it from the pool or not at all. It changes nothing but what the pool and the buffer
+// beside it hold.
+std::optional<NextInLeaf> FindNextAcross(ixf_control_block& cb, int index,
+                                         Source source = Source::FileLending);
 // Moves the index into that leaf, before it stands on the entry.
 void CrossInto(ixf_cursor& place, const NextInLeaf& next);
 

@@ -104,7 +104,8 @@ int ixf_free_buffers();
 int ixf_read_ahead_on(ixf_control_block* cb, int count);
 int ixf_read_ahead_off(ixf_control_block* cb);
 // The step of `ixf_next` with read-ahead on, where the next record is the next entry of the leaf in the
-// pool: whether it was taken. When not, nothing has changed, and `ixf_next` takes the step.
+// pool, or the first of the next leaf while the pool holds that one: whether it was taken. When not,
+// nothing has changed, and `ixf_next` takes the step.
 bool ixf_next_in_leaf(ixf_control_block* cb, int index, void* buffer, int length);
 
 // Trees. An index lives in tree 0 until, still empty, it is given another.
