@@ -7,7 +7,6 @@
 #include "print/messages.h"
 
 #include <algorithm>
-#include <ranges>
 
 using namespace kn::print;
 
@@ -123,7 +122,10 @@ void RecordLine(xp_job_def& job, const xp_print_line& line)
     if (std::ranges::none_of(line.fields, numbered))
         return CheckWritten(job, xp_pf_put_print_line(job.print_file.get(), &line));
     xp_print_line copy = line;
-    for (xp_field_desc& field : copy.fields | std::views::filter(numbered)) {
+    // A filtered view would not do: changing a field so that it fails the filter is not allowed through one.
+    for (xp_field_desc& field : copy.fields) {
+        if (!numbered(field))
+            continue;
         xpf_place_def place;
         xpf_fd_place(&field, job, true, &place);
         field.text = place.replacement;
