@@ -136,29 +136,19 @@ bool IsWhole(const std::string& key, const std::string& data)
     return data.size() >= 9 && data == VersionOf(n, version);
 }
 
-// The reader sees the file through its map, or with plain reads as on a network drive; it reads ahead, as a
-// listing does, or not.
-class ScanWhileWriting : public testing::TestWithParam<std::tuple<bool, bool>> {
-protected:
-    void SetUp() override { ixf_set_plain_reads(std::get<0>(GetParam())); }
-    void TearDown() override { ixf_set_plain_reads(false); }
-};
-
-// Two writers add, replace and delete records of several segments, one in the default commit mode and one
-// in the guarded one, while a reader scans the file again and again: each scan meets every key at most
-// once and in order, and every record whole.
-TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
+// Makes the file with the even keys below `keys`, then starts two writers that add, replace and delete
+// records of several segments, one in the default commit mode and one in the guarded one; back once both
+// have the file open.
+void StartWriters(int keys, int calls, std::vector<test::Child>& writers)
 {
-    constexpr int kKeys = 150, kCalls = 600;
     RecordFile made;
     ASSERT_EQ(ixf_create_default(&made, kPath), kOk);
     ixf_set_commit_mode(&made, kCommitDeferred);
-    for (int n = 0; n < kKeys; n += 2)
+    for (int n = 0; n < keys; n += 2)
         ASSERT_EQ(made.Add(KeyOf(n), VersionOf(n, 0)), kOk);
     ASSERT_EQ(ixf_close(&made), kOk);
 
     const test::Event started;
-    std::vector<test::Child> writers;
     for (const int mode : {kCommitHeader, kCommitGuarded}) {
         writers.emplace_back([&, mode] {
             RecordFile file;
@@ -166,8 +156,8 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
                 return 1;
             started.Set();
             std::mt19937 random(mode);
-            for (int call = 1; call <= kCalls; ++call) {
-                const int n = static_cast<int>(random() % kKeys);
+            for (int call = 1; call <= calls; ++call) {
+                const int n = static_cast<int>(random() % keys);
                 const std::string key = KeyOf(n);
                 const int version = 1000 * mode + call;
                 const int found = file.Find(key);
@@ -185,6 +175,24 @@ TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
     }
     started.Wait();
     started.Wait();
+}
+
+// The reader sees the file through its map, or with plain reads as on a network drive; it reads ahead, as a
+// listing does, or not.
+class ScanWhileWriting : public testing::TestWithParam<std::tuple<bool, bool>> {
+protected:
+    void SetUp() override { ixf_set_plain_reads(std::get<0>(GetParam())); }
+    void TearDown() override { ixf_set_plain_reads(false); }
+};
+
+// Two writers add, replace and delete records of several segments, one in the default commit mode and one
+// in the guarded one, while a reader scans the file again and again: each scan meets every key at most
+// once and in order, and every record whole.
+TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
+{
+    constexpr int kKeys = 150, kCalls = 600;
+    std::vector<test::Child> writers;
+    ASSERT_NO_FATAL_FAILURE(StartWriters(kKeys, kCalls, writers));
 
     RecordFile reader;
     ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
@@ -227,39 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Combine(testing::Bool
 TEST(Sharing, AScanInsideTheReadersBracketSeesOneStateOfTheFile)
 {
     constexpr int kKeys = 150, kCalls = 400;
-    RecordFile made;
-    ASSERT_EQ(ixf_create_default(&made, kPath), kOk);
-    ixf_set_commit_mode(&made, kCommitDeferred);
-    for (int n = 0; n < kKeys; n += 2)
-        ASSERT_EQ(made.Add(KeyOf(n), VersionOf(n, 0)), kOk);
-    ASSERT_EQ(ixf_close(&made), kOk);
-
-    const test::Event started;
     std::vector<test::Child> writers;
-    for (const int mode : {kCommitHeader, kCommitGuarded}) {
-        writers.emplace_back([&, mode] {
-            RecordFile file;
-            if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
-                return 1;
-            started.Set();
-            std::mt19937 random(mode);
-            for (int call = 1; call <= kCalls; ++call) {
-                const int n = static_cast<int>(random() % kKeys);
-                const std::string key = KeyOf(n);
-                const int found = file.Find(key);
-                if (found < kNotFound)
-                    return 2;
-                const int result = found != kOk    ? file.Add(key, VersionOf(n, 1000 * mode + call))
-                                   : call % 3 == 0 ? ixf_delete(&file, 1, key.c_str(), 0)
-                                                   : file.Write(key, VersionOf(n, 1000 * mode + call));
-                if (result != kOk && result != kDuplicate)
-                    return 3;
-            }
-            return -ixf_close(&file);
-        });
-    }
-    started.Wait();
-    started.Wait();
+    ASSERT_NO_FATAL_FAILURE(StartWriters(kKeys, kCalls, writers));
 
     RecordFile reader;
     ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
