@@ -3,6 +3,7 @@
 // In this order: context help; dialogs and property sheets; bitmap buttons.
 #pragma once
 
+#include "base/functor.h"
 #include "platform/gui/classes.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/windows.h"
@@ -158,6 +159,22 @@ protected:
 
 private:
     bool AnyPageModified() const;
+};
+
+// A sheet that owns its pages: it deletes each that is a knPropertyPage, also those that an application's
+// callback added after the sheet's own.
+class knOwningPropertySheet : public knPropertySheet {
+public:
+    using knPropertySheet::knPropertySheet;
+    ~knOwningPropertySheet() override;
+
+protected:
+    // Once the sheet's own pages are in, an application adds pages of its own.
+    void AddApplicationPages(const CBFunctor1<knPropertySheet*>& created)
+    {
+        if (created.IsSet())
+            created(this);
+    }
 };
 
 // --- Bitmap buttons ----------------------------------------------------------------------------------------

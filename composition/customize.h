@@ -20,11 +20,10 @@ private:
     CBFunctor1<knPropertySheet*> created_;
 };
 
-// Deletes each of its pages that is a knPropertyPage, also those that the callback added.
-class knCustomizeDlg : public knPropertySheet {
+// The general page, the tool bar's and the status bar's, then an application's own.
+class knCustomizeDlg : public knOwningPropertySheet {
 public:
     static constexpr unsigned short kHelpId = 9600;
 
     knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created);
-    ~knCustomizeDlg() override;
 };

@@ -17,14 +17,12 @@ private:
     CBFunctor1<knPropertySheet*> created_;
 };
 
-// After a change of location every page writes all of its values, to the new place. Deletes each of its
-// pages that is a knPropertyPage, also those that the callback added.
-class knOptionsDlg : public knPropertySheet {
+// After a change of location every page writes all of its values, to the new place.
+class knOptionsDlg : public knOwningPropertySheet {
 public:
     static constexpr unsigned short kHelpId = 9610;
 
     knOptionsDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created);
-    ~knOptionsDlg() override;
 
 protected:
     void OnApply() override;

@@ -44,6 +44,12 @@ knPropertyPage::knPropertyPage(UINT templateId) : knNotingChanges(templateId)
     HandleCommand(ID_HELP, [this] { HelpHandler().OnHelp(); });
 }
 
+knOwningPropertySheet::~knOwningPropertySheet()
+{
+    for (CPropertyPage* page : Pages())
+        delete dynamic_cast<knPropertyPage*>(page);
+}
+
 knPropertySheet::knPropertySheet(const CString& caption, CWnd* owner, int firstPage, unsigned short helpId)
     : knWithHelp(caption, owner, firstPage)
 {

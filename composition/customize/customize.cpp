@@ -384,7 +384,7 @@ BOOL CustomizeStatusBarPage::OnApply()
 // The sheet and its task.
 
 knCustomizeDlg::knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created)
-    : knPropertySheet("Customize", parent, 0, kHelpId)
+    : knOwningPropertySheet("Customize", parent, 0, kHelpId)
 {
     auto* general = new CustomizeGeneralPage;
     auto* toolBar = new CustomizeToolbarPage;
@@ -392,14 +392,7 @@ knCustomizeDlg::knCustomizeDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>&
     CustomizeToolbarPage::changed = false;
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{general, toolBar, statusBar})
         AddPage(page);
-    if (created.IsSet())
-        created(this);
-}
-
-knCustomizeDlg::~knCustomizeDlg()
-{
-    for (CPropertyPage* page : Pages())
-        delete dynamic_cast<knPropertyPage*>(page);
+    AddApplicationPages(created);
 }
 
 void knCustomizeTask::Start()

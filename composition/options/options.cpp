@@ -281,19 +281,12 @@ BOOL OptionsLocationPage::OnApply()
 // The sheet.
 
 knOptionsDlg::knOptionsDlg(CWnd* parent, const CBFunctor1<knPropertySheet*>& created)
-    : knPropertySheet("Options", parent, 0, kHelpId)
+    : knOwningPropertySheet("Options", parent, 0, kHelpId)
 {
     AddPage(new OptionsGeneralPage);
     AddPage(new OptionsReportsPage);
     AddPage(new OptionsLocationPage);
-    if (created.IsSet())
-        created(this);
-}
-
-knOptionsDlg::~knOptionsDlg()
-{
-    for (CPropertyPage* page : Pages())
-        delete dynamic_cast<knPropertyPage*>(page);
+    AddApplicationPages(created);
 }
 
 void knOptionsDlg::OnApply()
