@@ -88,6 +88,19 @@ protected:
         d.display_length = std::min(length, custom::kMaxShownAlpha);
         return d;
     }
+    // Nine signed digits, two of them decimals.
+    static xio_fld_def CreditLimit(bool commas)
+    {
+        xio_fld_def d{};
+        CopyText(d.description, "Credit limit");
+        d.type = FieldType::Numeric;
+        d.length = 9;
+        d.decimals = 2;
+        d.is_signed = 1;
+        mark::Commas(d) = commas;
+        d.display_length = custom::NumericWidth(9, 2, commas, true);
+        return d;
+    }
     static xio_fld_def Choice(const char* description, short items)
     {
         xio_fld_def d{};
@@ -124,14 +137,7 @@ protected:
 
 TEST_F(CustomFields, AnAddGoesToTheDictionaryAndTheDataFileWithItsItems)
 {
-    xio_fld_def numeric{};
-    CopyText(numeric.description, "Credit limit");
-    numeric.type = FieldType::Numeric;
-    numeric.length = 9;
-    numeric.decimals = 2;
-    numeric.is_signed = 1;
-    mark::Commas(numeric) = 1;
-    numeric.display_length = custom::NumericWidth(9, 2, true, true);
+    const xio_fld_def numeric = CreditLimit(true);
     const short before = target.dictionaryLength;
 
     EXPECT_GT(custom::AddDefinition(target, Alpha("Web site", 60), {}), 0);
@@ -331,13 +337,7 @@ TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
 // decimal, so the data file keeps its decimals until Upgrade Files carries the values over.
 TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
 {
-    xio_fld_def numeric{};
-    CopyText(numeric.description, "Credit limit");
-    numeric.type = FieldType::Numeric;
-    numeric.length = 9;
-    numeric.decimals = 2;
-    numeric.is_signed = 1;
-    numeric.display_length = custom::NumericWidth(9, 2, false, true);
+    xio_fld_def numeric = CreditLimit(false);
     xio_fld_def date{};
     CopyText(date.description, "Last visit");
     date.type = FieldType::Date;

@@ -127,15 +127,13 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, Interrupted,
                                           testing::Range(0, 5), testing::Values(kExclusive, kShared),
                                           testing::Values(3, 50)));
 
-// A reader that finds a change cut short, as it opens or on a read once it is in, has an updating opener of
-// its own put the file back. Whatever of that fails, the reader leaves no handle of it behind: once the
-// reader is closed, the file can be had alone again.
-TEST(Restoring, AReaderLeavesNoHandleOfItsHelperBehindWhenTheRestoreFails)
+// A writer of a long record killed at its first, second, ... write until one leaves the change cut short;
+// each try starts again from the image where one is given.
+void CutAChangeShort(const std::string* image = nullptr)
 {
-    const Records records = MakeFile(20, 300);
-    const std::string image = test::Contents(kPath);
     for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress; ++n) {
-        test::PutFile(kPath, image);
+        if (image)
+            test::PutFile(kPath, *image);
         ASSERT_EQ(test::Child([&] {
                       RecordFile file;
                       file.Open(kShared);
@@ -144,6 +142,16 @@ TEST(Restoring, AReaderLeavesNoHandleOfItsHelperBehindWhenTheRestoreFails)
                   }).Wait(),
                   test::Child::kKilled);
     }
+}
+
+// A reader that finds a change cut short, as it opens or on a read once it is in, has an updating opener of
+// its own put the file back. Whatever of that fails, the reader leaves no handle of it behind: once the
+// reader is closed, the file can be had alone again.
+TEST(Restoring, AReaderLeavesNoHandleOfItsHelperBehindWhenTheRestoreFails)
+{
+    const Records records = MakeFile(20, 300);
+    const std::string image = test::Contents(kPath);
+    ASSERT_NO_FATAL_FAILURE(CutAChangeShort(&image));
     const std::string marked = test::Contents(kPath);
     const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
     std::ifstream kept(rollback, std::ios::binary);
@@ -314,15 +322,7 @@ TEST(Restoring, PlaysARollbackFileOntoNoOtherFile)
 {
     MakeFile(20, 300);
     const std::string rollback = HostPathOf(kPath) + "\xE2\x88\xB6rollback";
-    for (int n = 1; Load<uint16_t>(&test::Contents(kPath)[kUpdateWordOffset]) != kUpdateInProgress; ++n) {
-        ASSERT_EQ(test::Child([&] {
-                      RecordFile file;
-                      file.Open(kShared);
-                      const ScopedFault fault(DiskOperation::Write, n, FaultEffect::Kill);
-                      return file.Write(KeyOf(12), std::string(1500, '#'));
-                  }).Wait(),
-                  test::Child::kKilled);
-    }
+    ASSERT_NO_FATAL_FAILURE(CutAChangeShort());
     // The same bytes, but another file, as a copy put in its place would be.
     const std::string marked = test::Contents(kPath);
     const std::string other = HostPathOf(kPath) + ".new";
