@@ -274,6 +274,22 @@ TEST_F(SecuritySetup, TheLibrarysRightToUpgradeFilesIsShownGivenAndTaken)
     EXPECT_FALSE(allowed()) << "an unchecked menu takes it along";
 }
 
+// A sub-task is no command of its own, so that the application allows it from either set: the window shows it
+// as allowed wherever it was granted, and takes it from both.
+TEST_F(SecuritySetup, ASubTaskGrantedAsACommonOptionIsShownAndTaken)
+{
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    ASSERT_EQ(xs_secure_option("EX", "CLERK", kInvoices), Grant::Done);
+    ASSERT_EQ(xs_secure_option(nullptr, "CLERK", kVoid), Grant::Done);
+    StartAsBoss();
+    // Tasks (Invoices, Void an invoice, Payments), Reports (Aged List), Tools (Upgrade Files, Back Up).
+    Do("{Down}{Alt+S}");
+    EXPECT_EQ(Marks(xw_active_window()), "xxx......");
+    Do("{Down}{Down}{Space}{Alt+X}{Alt+X}");
+    ASSERT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
+    EXPECT_THAT(Allowed(), ElementsAre(kInvoices, kAbout));
+}
+
 TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)
 {
     AddReports();
