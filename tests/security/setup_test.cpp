@@ -182,6 +182,22 @@ TEST_F(SecuritySetup, MembersKeepTheirWholeIds)
     EXPECT_TRUE(Stored("ACCOUNTSCLERK1").groups.empty());
 }
 
+// Letters of the code page are letters: typed into an id or a password, none of them is dropped.
+TEST_F(SecuritySetup, AccentedIdsAndPasswordsAreKeptWhole)
+{
+    StartAsBoss();
+    Do("{Alt+A}m\xFCller{Tab}{Tab}M\xFCller1{Alt+X}");
+    EXPECT_EQ(user.Beeps(), 0);
+    EXPECT_FALSE(LogIn("m\xFCller{Tab}Mller1{Enter}{Esc}"));
+    ASSERT_TRUE(LogIn("m\xFCller{Tab}M\xFCller1{Enter}"));
+    EXPECT_STREQ(CurrentOperator().id, "M\xDCLLER");
+
+    EXPECT_TRUE(LogIn("m\xFCller{Tab}{Alt+C}M\xFCller1{Enter}Zo\xEB{Enter}Zo\xEB{Enter}"));
+    EXPECT_EQ(LastBox(), "New password implemented.");
+    EXPECT_FALSE(LogIn("m\xFCller{Tab}Zo{Enter}{Esc}"));
+    EXPECT_TRUE(LogIn("m\xFCller{Tab}Zo\xEB{Enter}"));
+}
+
 TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
 {
     AddOperator("CLERK", AccessLevel::ByGroups);
