@@ -69,6 +69,22 @@ std::optional<int> DecimalsOfUnits(std::string_view text, double units)
     return std::nullopt;
 }
 
+// The kinds of value that compare alike.
+short ComparedAs(short type)
+{
+    if (IsText(type))
+        return FieldType::Alpha;
+    return type >= FieldType::SocialSecurity && type <= FieldType::Combo ? short{FieldType::Numeric} : type;
+}
+
+// A field is compared as the kind of value it held when the condition was made: one that now holds another
+// kind, as after a new dictionary made a number of a text, would be compared as nothing it holds.
+bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts)
+{
+    return operand.kind != OperandKind::Field || operand.name[0] == '\0' ||
+           ComparedAs(operand.value_type) == ComparedAs(facts.type);
+}
+
 // A literal number is held in units of its field's last decimal. One recorded before the field took other
 // decimals (and Upgrade Files carried the stored values over) is brought to the units the field has now, so
 // that "Balance GT 100.00" still means 100.
@@ -231,8 +247,14 @@ bool ConditionSet::PutFromStep(xc_cond_def condition)
 {
     // Without it the set would choose more records than the step did: whoever runs the step is told.
     if (Put(condition)) {
-        InUnitsOfTheField(entries_.back());
-        return true;
+        ConditionEntry& put = entries_.back();
+        if (HoldsWhatWasRecorded(put.left, put.leftFacts) &&
+            HoldsWhatWasRecorded(put.right, put.rightFacts)) {
+            InUnitsOfTheField(put);
+            return true;
+        }
+        ReleaseFormulas(put);
+        entries_.pop_back();
     }
     notTaken_.push_back(NotTakenText(condition));
     return false;

@@ -412,7 +412,8 @@ TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackg
 }
 
 // What a played step cannot put is kept in the words of the Condition Selection window, operands that no
-// longer resolve by their names; the set holds the rest, as putting them one by one would.
+// longer resolve by their names, and so is a field that now holds another kind of value; the set holds the
+// rest, as putting them one by one would.
 TEST_F(ConditionSteps, StepConditionsThatNoLongerResolveAreKeptByTheirText)
 {
     _xm_set_status(knApplication::RecordingStep);
@@ -426,15 +427,18 @@ TEST_F(ConditionSteps, StepConditionsThatNoLongerResolveAreKeptByTheirText)
     xc_cond_def kept = Condition("HOURS", Op::Equal, 1);
     xc_cond_def missing = FormulaCondition("Nowhere", FieldType::Numeric, Op::Above, 1);
     CopyText(missing.value_text, "1");
+    xc_cond_def retyped = Condition("HOURS", Op::Equal, 1); // recorded when the title was a number
+    CopyText(retyped.left.name, "TITLE");
     bool append = false;
-    for (const xc_cond_def* c : {&gone, &otherFile, &kept, &rightGone, &missing})
+    for (const xc_cond_def* c : {&gone, &otherFile, &kept, &rightGone, &missing, &retyped})
         xm_put_condition(kTask, c, std::exchange(append, true));
 
     _xm_set_status(knApplication::RunningMacro);
     const xc_init_def init = JobSet(kTask);
     const short played = xc_init_conditions(&init);
-    EXPECT_THAT(select::StepConditionsNotTaken(played),
-                ElementsAre("OVERTIME LT 1", "HOURS EQ 1", "Hours GE OVERTIME", "Nowhere GT 1"));
+    EXPECT_THAT(
+        select::StepConditionsNotTaken(played),
+        ElementsAre("OVERTIME LT 1", "HOURS EQ 1", "Hours GE OVERTIME", "Nowhere GT 1", "Title EQ 1"));
     char text[300];
     std::vector<std::string> put;
     for (xc_reset_conditions(played); xc_get_alpha_condition(played, text, sizeof text, 0);)
