@@ -54,9 +54,11 @@ short Release(knio_file_block& block, const Kind& kind)
         return DeletePlaceholder(cb, attachment);
     if (attachment.locked && StandsOn(cb, kAttachmentIndex, attachment.key, attachment.number)) {
         // Left in the file, it would turn up on the next record that is added with that key.
-        if (OwnerGone(cb, attachment.key, attachment.number))
-            return InUpdate(
+        if (OwnerGone(cb, attachment.key, attachment.number)) {
+            const short deleted = InUpdate(
                 cb, [&] { return DeleteEntry(cb, kAttachmentIndex, attachment.key, attachment.number); });
+            return deleted == Status::NotFound ? +Status::Ok : deleted;
+        }
         ixf_unlock_record(cb, kAttachmentIndex);
     }
     return Status::Ok;
