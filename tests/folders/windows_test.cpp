@@ -1,3 +1,4 @@
+#include "base/dates.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
@@ -137,6 +138,24 @@ TEST_F(FolderWindows, NewFolderCanBeRetriedAfterAFailedWriteAndTakesOverSettings
     xc_file_def copied{.kind = "MAC"};
     EXPECT_TRUE(xc_get_file_control_def(&copied));
     EXPECT_EQ(Contents(R"(C:\BOOKS\NEW\knwin.ini)"), "[General]\r\n");
+}
+
+// A new folder is the open one at once, with its own settings as the next start reads them: a date style that
+// only the old folder's settings chose is not carried into it.
+TEST_F(FolderWindows, ANewFolderWithoutTheOldSettingsShowsDatesInItsOwnStyle)
+{
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile("knwin.ini", "[General]\r\nDate Style=3\r\n");
+    xd_read_date_format();
+    const short oldStyle = xd_date_format();
+    Keys("New{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Space}{F2}");
+    (new knNewFolderTask)->Start();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BOOKS\NEW)");
+    ASSERT_FALSE(FileExists("knwin.ini"));
+    const short shown = xd_date_format();
+    xd_read_date_format();
+    EXPECT_NE(xd_date_format(), oldStyle);
+    EXPECT_EQ(shown, xd_date_format());
 }
 
 TEST_F(FolderWindows, EachStationKeepsItsOwnDrives)
