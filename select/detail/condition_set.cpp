@@ -43,8 +43,8 @@ double Rescaled(double units, int from, int to)
 }
 
 // The decimals in whose units a literal number is held, read from its value text: "1.50" held as 150 is in
-// units of two decimals, held as 1500 in units of three. None for a text without a point, which tells nothing
-// of them, or one that is not the number.
+// units of two decimals, held as 1500 in units of three, and "5" held as 5 in units of none. None for zero,
+// which is the same in all, or a text that is not the number. A negative number may be shown in parentheses.
 std::optional<int> DecimalsOfUnits(std::string_view text, double units)
 {
     std::string digits;
@@ -55,13 +55,14 @@ std::optional<int> DecimalsOfUnits(std::string_view text, double units)
             after += after >= 0 ? 1 : 0;
         } else if (c == '.' && after < 0) {
             after = 0;
-        } else if (c != ',' && c != '-' && c != '+' && c != ' ') {
+        } else if (c != ',' && c != '-' && c != '+' && c != '(' && c != ')' && c != ' ') {
             return std::nullopt;
         }
     }
     constexpr int kMostDigits = 15;
-    if (after <= 0 || digits.size() > kMostDigits || units == 0)
+    if (digits.empty() || digits.size() > kMostDigits || units == 0)
         return std::nullopt;
+    after = std::max(after, 0);
     const double written = std::stod(digits);
     for (int decimals = 0; decimals <= kMostDigits; ++decimals)
         if (std::abs(Rescaled(written, after, decimals) - std::abs(units)) <= std::abs(units) * 1e-12)
