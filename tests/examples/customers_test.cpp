@@ -57,6 +57,8 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_EQ(operators.OperatorCount(), 0);
     operators.Close();
     EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "EX Customers\n");
+    // Listed as New Data Folder lists a folder, so that Open Data Folder offers it beside those made later.
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
     char name[34] = {};
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));
     EXPECT_STREQ(name, "Acme Trading");
@@ -85,6 +87,7 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_EQ(RunSetup().first, 0);
     EXPECT_EQ(Contents(System(R"(security\kn.opr)")), "operators");
     EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "UJ Issues\r\nEX Customers, as renamed\r\n");
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));
     EXPECT_STREQ(name, "Acme and Sons");
 }

@@ -1,3 +1,4 @@
+#include "base/dates.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
@@ -139,6 +140,24 @@ TEST_F(FolderWindows, NewFolderCanBeRetriedAfterAFailedWriteAndTakesOverSettings
     EXPECT_EQ(Contents(R"(C:\BOOKS\NEW\knwin.ini)"), "[General]\r\n");
 }
 
+// A new folder is the open one at once, with its own settings as the next start reads them: a date style that
+// only the old folder's settings chose is not carried into it.
+TEST_F(FolderWindows, ANewFolderWithoutTheOldSettingsShowsDatesInItsOwnStyle)
+{
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile("knwin.ini", "[General]\r\nDate Style=3\r\n");
+    xd_read_date_format();
+    const short oldStyle = xd_date_format();
+    Keys("New{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Space}{F2}");
+    (new knNewFolderTask)->Start();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BOOKS\NEW)");
+    ASSERT_FALSE(FileExists("knwin.ini"));
+    const short shown = xd_date_format();
+    xd_read_date_format();
+    EXPECT_NE(xd_date_format(), oldStyle);
+    EXPECT_EQ(shown, xd_date_format());
+}
+
 TEST_F(FolderWindows, EachStationKeepsItsOwnDrives)
 {
     const std::string other = "Other\0.........."s + "\x08\0\0\0"s;
@@ -169,6 +188,44 @@ TEST_F(FolderWindows, SettingsAreSavedOnlyByOkAndByOneWriter)
     xc_cls_control_file(other);
     ASSERT_EQ(user.Boxes().size(), 1u);
     EXPECT_THAT(user.Boxes()[0].text, testing::HasSubstr("in use by another"));
+}
+
+// What another application stored, each text as long as its field, keeps every character when only the city
+// changes here.
+TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    xc_control_def company{.folder_setting = 2, .batch_totals = 0, .application_settings = "FY 0229 P13"};
+    CopyText(company.name, "M\xFCller & S\xF6hne Zo\xEB Handels GmbH 2");
+    CopyText(company.address_1, "Stra\xDF"
+                                "e des 17. Juni 135, Hof link");
+    CopyText(company.address_2, "c/o \xC9mile Ren\xE9"
+                                "e Fran\xE7ois, Haus 12");
+    CopyText(company.city, "Z\xFCrich-Oerlikon");
+    CopyText(company.state, "Z\xDCRI");
+    CopyText(company.zip, "CH-8050-01");
+    CopyText(company.phone, "+41 44 12345678");
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    xc_put_control_def(&company);
+    xc_wr_control_file(file);
+    xc_cls_control_file(file);
+
+    Enter(4, "Winterthur", "{F2}");
+    (new knFolderSettingsTask)->Start();
+    Restart();
+    xc_control_def stored;
+    xc_get_control_def(&stored);
+    CopyText(company.city, "Winterthur");
+    for (const auto& [name, kept, wanted] : {std::tuple{"name", stored.name, company.name},
+                                             {"address 1", stored.address_1, company.address_1},
+                                             {"address 2", stored.address_2, company.address_2},
+                                             {"city", stored.city, company.city},
+                                             {"state", stored.state, company.state},
+                                             {"zip", stored.zip, company.zip},
+                                             {"phone", stored.phone, company.phone}})
+        EXPECT_STREQ(kept, wanted) << name;
+    EXPECT_EQ(stored.folder_setting, 2);
+    EXPECT_STREQ(stored.application_settings, "FY 0229 P13");
 }
 
 TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)

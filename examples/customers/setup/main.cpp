@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/installation.h"
 #include "folders/security.h"
 #include "platform/gui/drawing.h"
@@ -74,6 +75,8 @@ void MakeCompanyFolder()
 {
     Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
           std::string("cannot make ") + kCompanyFolder);
+    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
+    x_add_current_folder();
     if (kn::FileExists("kn.ctl"))
         return;
     xc_init_control_file();
