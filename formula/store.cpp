@@ -147,7 +147,9 @@ short xf_duplicate_formula(short formula, const char* name)
     Linker(*copy).LinkAll(*copy, &original);
     if (!LacksPart(*copy) && !AssignLevels(*copy))
         copy->status = FormulaStatus::InvalidAccumulation;
-    return Register(std::move(copy)).handle;
+    const short handle = Register(std::move(copy)).handle;
+    ShareOpenedFiles(formula, handle);
+    return handle;
 }
 
 void xf_put_local_formulas(short formula, xf_local_fn find, void* user)

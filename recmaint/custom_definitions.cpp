@@ -256,10 +256,11 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
         case FieldType::Numeric:
             // Numbers are stored in units of their last decimal: a file that holds records keeps its
             // decimals, and the width they need, until Upgrade Files carries the values over.
-            if (there.decimals != definition.decimals && HoldsRecords(target.dataFile, target.recordType))
+            if (there.decimals != definition.decimals && HoldsRecords(target.dataFile, target.recordType)) {
                 there.display_length =
                     NumericWidth(there.length, there.decimals, mark::Commas(definition), there.is_signed);
-            else
+                target.awaitsUpgrade = true;
+            } else
                 there.decimals = definition.decimals;
             there.numeric_flags[0] = definition.numeric_flags[0];
             there.numeric_flags[3] = definition.numeric_flags[3];
@@ -285,6 +286,22 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
         return false;
     }
     return true;
+}
+
+std::string UpgradeReminder(const Target& target, std::string_view of, bool prenamed, short folders)
+{
+    const std::string type(of);
+    if (target.dataFile != 0 && !target.awaitsUpgrade)
+        return folders > 1 ? "Custom Fields have been updated for the\r" + type +
+                                 " file in the current data folder.\r\rTo update " + type +
+                                 " files in other data\rfolders, use Upgrade Files in KN-Main."
+                           : "";
+    // The current folder's file still holds its records as they were.
+    if (target.awaitsUpgrade || folders > 1)
+        return "To update Custom Fields for\r" + type + " files in " +
+               (prenamed && !target.awaitsUpgrade ? "other " : "all ") +
+               "data folders,\ruse Upgrade Files in KN-Main.";
+    return "";
 }
 
 bool DeleteDefinition(const Target& target, short field)

@@ -262,14 +262,8 @@ void knCustomFieldsTask::EditFields(const CString& fileType, short recordType, c
     xw_set_active_window(state.window);
     xw_process_modal_window();
 
-    if (state.definitionsChanged && x_num_folders() > 1) {
-        const std::string text = state.target.dataFile != 0
-                                     ? "Custom Fields have been updated for the\r" + of +
-                                           " file in the current data folder.\r\rTo update " + of +
-                                           " files in other data\rfolders, use Upgrade Files in KN-Main."
-                                     : "To update Custom Fields for\r" + of + " files in " +
-                                           (info.IsPrenamed() ? "other " : "all ") +
-                                           "data folders,\ruse Upgrade Files in KN-Main.";
-        xw_wr_message(0, MessageKind::Information, text.c_str());
-    }
+    if (const std::string reminder =
+            custom::UpgradeReminder(state.target, of, info.IsPrenamed(), x_num_folders());
+        state.definitionsChanged && !reminder.empty())
+        xw_wr_message(0, MessageKind::Information, reminder.c_str());
 }

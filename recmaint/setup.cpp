@@ -222,6 +222,11 @@ void StartRecords(Program& program, short job)
     const Program::Entry entry(&program);
     program.frame = xw_display_panel(program.screenFile, program.screen.c_str(), panel.c_str(), program.task,
                                      FrameMessage, &program);
+    // A search of the step that lost a condition would have Previous, Next and List show members that the
+    // step did not choose: the user is told, as the print hub tells of a printout's selection.
+    if (program.conditions != 0)
+        for (const std::string& lost : select::StepConditionsNotTaken(program.conditions))
+            xw_wr_message(0, MessageKind::Warning, ("Condition cannot be used:\r" + lost).c_str());
 }
 
 void CloseFile(Program& program, short window)

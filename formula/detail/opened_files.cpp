@@ -46,6 +46,13 @@ short OpenFileForFormula(short task, std::string_view fileCode, short formula)
     return ask.file;
 }
 
+void ShareOpenedFiles(short original, short copy)
+{
+    for (OpenedFile& each : opened)
+        if (each.formulas.contains(original))
+            each.formulas.insert(copy);
+}
+
 void ReleaseOpenedFiles(short formula)
 {
     for (OpenedFile& each : opened)

@@ -27,6 +27,8 @@ struct Target {
     short recordType = 0;
     short dictionaryLength = 0; // bytes of the record type's fields
     short dataFileLength = 0;
+    // A change that the data file's stored records take only through Upgrade Files.
+    bool awaitsUpgrade = false;
 };
 
 // The record type's definition, read in full, and its first custom field.
@@ -65,6 +67,11 @@ short ChangeDescription(short file, short field, std::string_view description, c
 std::vector<short> FieldsToAdopt(const Target& target);
 // Copies them from the data file into the dictionary. Answers false when the run must end.
 bool Adopt(Target& target, const std::vector<short>& fields);
+
+// What the user is told once definitions were changed: which data files Upgrade Files still has to bring up
+// to date, with `folders` folders in the list. Empty when nothing is left to it. `of` names the type ("EX
+// Grant"); a type of fixed name leaves the current folder's file out when its file was not there to change.
+std::string UpgradeReminder(const Target& target, std::string_view of, bool prenamed, short folders);
 
 // Tells the user that the file is in use, or passes the status to the layer's report.
 void ReportWrite(short file, short status, const char* verb);

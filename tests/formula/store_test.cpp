@@ -102,7 +102,7 @@ TEST_F(Store, ARecordOfTheSameKindInAnotherFileWillDo)
     EXPECT_EQ(Format("%s %d", reference.file_code, reference.number), "TSH 1");
 }
 
-TEST_F(Store, AFileThatWasAskedForClosesWithItsLastFormula)
+TEST_F(Store, AFileThatWasAskedForClosesWithItsLastFormulaOrCopy)
 {
     OpenLedger();
     Define("Amount", "[AMOUNT]");
@@ -112,9 +112,16 @@ TEST_F(Store, AFileThatWasAskedForClosesWithItsLastFormula)
     ASSERT_EQ(xf_status(second), FormulaStatus::Ok);
     xf_group_def reference;
     xf_get_group_def(first, 1, &reference);
+    // A copy reads the file through the same number, so the file stays open for it too.
+    const short copy = xf_copy_formula(first);
+    xf_group_def copied;
+    xf_get_group_def(copy, 1, &copied);
+    ASSERT_EQ(copied.file, reference.file);
     xf_free_formula(first);
     EXPECT_TRUE(xio_file_open(reference.file));
     xf_free_formula(second);
+    EXPECT_TRUE(xio_file_open(reference.file)) << "the copy still reads it";
+    xf_free_formula(copy);
     EXPECT_FALSE(xio_file_open(reference.file));
 }
 

@@ -393,6 +393,39 @@ TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
             "AWEBSIT= DLASTVI=2000-01-01 NCREDI1=0 NCREDIT=-5 XCODE=ZOE XNOTE=Zoë XOWNER= -0.05"));
 }
 
+// What the user is told after the changes: a file whose records keep their decimals until Upgrade Files is
+// not said to be updated, also where the folder list holds only the current folder.
+TEST_F(CustomFields, TheClosingMessageSendsTheUserToUpgradeFilesWhereStoredValuesWait)
+{
+    const short limit = custom::AddDefinition(target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    const std::string updated =
+        "Custom Fields have been updated for the\rTS Client file in the current data "
+        "folder.\r\rTo update TS Client files in other data\rfolders, use Upgrade Files "
+        "in KN-Main.";
+    const std::string all = "To update Custom Fields for\rTS Client files in all data folders,\ruse Upgrade "
+                            "Files in KN-Main.";
+    const struct {
+        bool holdsRecords;
+        short folders;
+        short decimals;
+        const std::string& told;
+    } cases[]{{false, 2, 3, updated}, {false, 1, 1, ""}, {true, 2, 4, all}, {true, 1, 0, all}};
+    bool stored = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holdsRecords << " " << c.folders);
+        if (c.holdsRecords && !std::exchange(stored, true)) {
+            ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ACME"}, {"NCREDIT", "123456"}}), 0);
+        }
+        custom::Target changing = target;
+        xio_fld_def changed = Field(*dictionary, "NCREDIT");
+        changed.decimals = c.decimals;
+        changed.display_length = custom::NumericWidth(9, changed.decimals, false, true);
+        ASSERT_TRUE(custom::ChangeDefinition(changing, limit, changed, {}, {}));
+        EXPECT_EQ(custom::UpgradeReminder(changing, "TS Client", true, c.folders), c.told);
+    }
+}
+
 // The custom values of one client in a window of their own.
 class CustomRecord : public CustomFields {
 protected:

@@ -2,6 +2,10 @@
 // deleting, stepping through the file, a member that another user holds, and the ends of the program.
 #include "tests/recmaint/fixture.h"
 
+#include "select/conditions.h"
+#include "tests/macros/fixture.h"
+
+#include "appframe/macros/internal/state.h"
 #include "base/path.h"
 #include "datafile/access.h"
 #include "folders/security.h"
@@ -109,6 +113,51 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     user.Type("zz{Alt+P}");
     user.Settle();
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
+}
+
+// A played step's search for members whose balance is above 1.00 and whose amount owing is below 0, played
+// after the dictionary lost the amount owing: the program says what it cannot use, since Next then finds
+// every member of that balance.
+TEST_F(Maintenance, APlayedSearchThatLostAConditionSaysSoBeforeItBrowses)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel", "50");
+        AddMember(file, "BB2", "Baker", "500");
+    }
+    NewStep("Members", kMembersTask);
+    _xm_set_status(knApplication::RecordingStep);
+    Run();
+    // The end of the recording hands the step to the Macros window, which this test has not: it is kept here.
+    const macros::State recorded = macros::CurrentState();
+    user.Type("{Alt+S}");
+    user.Settle();
+    macros::CurrentState() = recorded;
+    const auto condition = [](const char* field, short op, double value, const char* text) {
+        xc_cond_def c{.op = op};
+        c.left = {.kind = OperandKind::Field, .file_type = 'R', .value_type = FieldType::Numeric};
+        CopyText(c.left.name, field);
+        CopyText(c.left.application, "TS");
+        c.right.value_type = FieldType::Numeric;
+        Store<double>(c.value, value);
+        CopyText(c.value_text, text);
+        return c;
+    };
+    const xc_cond_def balance = condition("BALANCE", ConditionOperator::Above, 100, "1.00");
+    const xc_cond_def owing = condition("OWING", ConditionOperator::Below, 0, "0.00");
+    xm_put_condition(kMembersTask, &balance, 0);
+    xm_put_condition(kMembersTask, &owing, 1);
+    macros::CurrentState().currentFile = 0; // played from its first entries
+    macros::CurrentState().handedOut = {};
+    _xm_set_status(knApplication::RunningMacro);
+    user.AcknowledgeBoxes();
+    Run();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Condition cannot be used:\rOWING LT 0.00"));
+    const short key = xw_active_window();
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_EQ(TextOfField(key, 1), "BB2");
+    _xm_set_status(knApplication::NoMacro);
 }
 
 // In a file cut short, as by an interrupted copy, Next meets the damage where the reading stops: it says so,

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace kn::test {
 namespace {
 
@@ -410,7 +412,8 @@ TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackg
 }
 
 // What a played step cannot put is kept in the words of the Condition Selection window, operands that no
-// longer resolve by their names; the set holds the rest, as putting them one by one would.
+// longer resolve by their names, and so is a field that now holds another kind of value; the set holds the
+// rest, as putting them one by one would.
 TEST_F(ConditionSteps, StepConditionsThatNoLongerResolveAreKeptByTheirText)
 {
     _xm_set_status(knApplication::RecordingStep);
@@ -424,20 +427,65 @@ TEST_F(ConditionSteps, StepConditionsThatNoLongerResolveAreKeptByTheirText)
     xc_cond_def kept = Condition("HOURS", Op::Equal, 1);
     xc_cond_def missing = FormulaCondition("Nowhere", FieldType::Numeric, Op::Above, 1);
     CopyText(missing.value_text, "1");
+    xc_cond_def retyped = Condition("HOURS", Op::Equal, 1); // recorded when the title was a number
+    CopyText(retyped.left.name, "TITLE");
     bool append = false;
-    for (const xc_cond_def* c : {&gone, &otherFile, &kept, &rightGone, &missing})
+    for (const xc_cond_def* c : {&gone, &otherFile, &kept, &rightGone, &missing, &retyped})
         xm_put_condition(kTask, c, std::exchange(append, true));
 
     _xm_set_status(knApplication::RunningMacro);
     const xc_init_def init = JobSet(kTask);
     const short played = xc_init_conditions(&init);
-    EXPECT_THAT(select::StepConditionsNotTaken(played),
-                ElementsAre("OVERTIME LT 1", "HOURS EQ 1", "Hours GE OVERTIME", "Nowhere GT 1"));
+    EXPECT_THAT(
+        select::StepConditionsNotTaken(played),
+        ElementsAre("OVERTIME LT 1", "HOURS EQ 1", "Hours GE OVERTIME", "Nowhere GT 1", "Title EQ 1"));
     char text[300];
     std::vector<std::string> put;
     for (xc_reset_conditions(played); xc_get_alpha_condition(played, text, sizeof text, 0);)
         put.push_back(text);
     EXPECT_THAT(put, ElementsAre("Hours EQ 1"));
+}
+
+// A step recorded on a balance of two decimals, played after the balance took three and then one (its stored
+// values carried over, as Upgrade Files does): its literals keep the values that the user typed.
+TEST_F(ConditionSteps, AStepConditionOnANumberKeepsItsValueWhenTheFieldTakesOtherDecimals)
+{
+    _xm_set_status(knApplication::RecordingStep);
+    const xc_init_def init = JobSet(kTask);
+    const short recorded = xc_init_conditions(&init);
+    xc_cond_def above = Condition("BALANCE", Op::Above, 150);
+    CopyText(above.value_text, "1.50");
+    xc_cond_def below = Condition("BALANCE", Op::Below, -500, Connector::Or);
+    CopyText(below.value_text, "5.00-");
+    for (xc_cond_def* c : {&above, &below})
+        ASSERT_EQ(xc_put_condition(recorded, c), 1);
+    xc_term_conditions(recorded);
+
+    _xm_set_status(knApplication::RunningMacro);
+    for (const short decimals : {2, 3, 1}) {
+        xio_fld_def balance;
+        xio_get_fld_def(*file, Field("BALANCE"), &balance, kFull);
+        const double factor = std::pow(10.0, decimals - balance.decimals);
+        balance.decimals = decimals;
+        ASSERT_EQ(xio_chg_field_def(*file, Field("BALANCE"), &balance), Status::Ok);
+        for (short status = xio_rd_first(*file, kCustomer, 0, kLock); status == Status::Ok;
+             status = xio_rd_next(*file, kCustomer, 0, kLock)) {
+            x_value_def value{};
+            xio_get_field(*file, 0, Field("BALANCE"), &value);
+            value.num = std::round(value.num * factor);
+            xio_put_field(*file, 0, Field("BALANCE"), &value);
+            ASSERT_EQ(xio_rep_record(*file, kCustomer, nullptr), Status::Ok);
+        }
+        const short played = xc_init_conditions(&init);
+        EXPECT_EQ(Scan(played), Filter([&] {
+                      const double value = Number("BALANCE") / std::pow(10.0, decimals);
+                      return value > 1.5 || value < -5;
+                  }))
+            << decimals << " decimals";
+        _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
+        xc_term_conditions(played);
+        _xm_set_status(knApplication::RunningMacro);
+    }
 }
 
 TEST_F(ConditionSteps, DamagedStepConditionsAreDroppedOrMeetAsTheyStand)
