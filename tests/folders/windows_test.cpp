@@ -228,6 +228,34 @@ TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
     EXPECT_STREQ(stored.application_settings, "FY 0229 P13");
 }
 
+// A folder setting that another application of the family wrote, and that this window has no item for, shows
+// as the first item and stays stored until the user picks another.
+TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChosen)
+{
+    constexpr const char* kToAlternate = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Right}{Tab}{F2}";
+    for (const auto& [written, keys, kept] :
+         {std::tuple{short{3}, "{F2}", short{3}}, {0, "{F2}", 0}, {3, kToAlternate, 2}}) {
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = written};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        short shown = 0;
+        user.Then([&, keys] {
+            shown = xw_get_field(xw_active_window(), 8, nullptr);
+            user.Type(keys);
+        });
+        (new knFolderSettingsTask)->Start();
+        Restart();
+        xc_control_def stored;
+        xc_get_control_def(&stored);
+        EXPECT_EQ(shown, 1) << written;
+        EXPECT_EQ(stored.folder_setting, kept) << written << " " << keys;
+        DeleteFile("kn.ctl");
+    }
+}
+
 TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
 {
     MakeCompany(R"(C:\ACME)", "Acme");
