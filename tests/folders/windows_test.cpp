@@ -190,11 +190,9 @@ TEST_F(FolderWindows, SettingsAreSavedOnlyByOkAndByOneWriter)
     EXPECT_THAT(user.Boxes()[0].text, testing::HasSubstr("in use by another"));
 }
 
-// What another application stored, each text as long as its field, keeps every character when only the city
-// changes here.
-TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
+// A company whose every text is as long as the record holds it.
+xc_control_def LongestCompany()
 {
-    MakeCompany(R"(C:\ACME)", "Acme");
     xc_control_def company{.folder_setting = 2, .batch_totals = 0, .application_settings = "FY 0229 P13"};
     CopyText(company.name, "M\xFCller & S\xF6hne Zo\xEB Handels GmbH 2");
     CopyText(company.address_1, "Stra\xDF"
@@ -205,6 +203,27 @@ TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
     CopyText(company.state, "Z\xDCRI");
     CopyText(company.zip, "CH-8050-01");
     CopyText(company.phone, "+41 44 12345678");
+    return company;
+}
+
+void ExpectSameTexts(const xc_control_def& stored, const xc_control_def& wanted)
+{
+    for (const auto& [name, kept, text] : {std::tuple{"name", stored.name, wanted.name},
+                                           {"address 1", stored.address_1, wanted.address_1},
+                                           {"address 2", stored.address_2, wanted.address_2},
+                                           {"city", stored.city, wanted.city},
+                                           {"state", stored.state, wanted.state},
+                                           {"zip", stored.zip, wanted.zip},
+                                           {"phone", stored.phone, wanted.phone}})
+        EXPECT_STREQ(kept, text) << name;
+}
+
+// What another application stored, each text as long as its field, keeps every character when only the city
+// changes here.
+TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    xc_control_def company = LongestCompany();
     const short file = xc_open_control_file(ControlFileMode::Write);
     xc_put_control_def(&company);
     xc_wr_control_file(file);
@@ -216,16 +235,31 @@ TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
     xc_control_def stored;
     xc_get_control_def(&stored);
     CopyText(company.city, "Winterthur");
-    for (const auto& [name, kept, wanted] : {std::tuple{"name", stored.name, company.name},
-                                             {"address 1", stored.address_1, company.address_1},
-                                             {"address 2", stored.address_2, company.address_2},
-                                             {"city", stored.city, company.city},
-                                             {"state", stored.state, company.state},
-                                             {"zip", stored.zip, company.zip},
-                                             {"phone", stored.phone, company.phone}})
-        EXPECT_STREQ(kept, wanted) << name;
+    ExpectSameTexts(stored, company);
     EXPECT_EQ(stored.folder_setting, 2);
     EXPECT_STREQ(stored.application_settings, "FY 0229 P13");
+}
+
+// Typed into a new folder, each text as long as the record holds goes whole into its control file.
+TEST_F(FolderWindows, ANewFolderTakesTheLongestTextsOfTheCompany)
+{
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    const xc_control_def company = LongestCompany();
+    user.Then([&] {
+        const short window = xw_active_window();
+        short field = kCompanyNameField;
+        for (const char* text : {company.name, company.address_1, company.address_2, company.city,
+                                 company.state, company.zip, company.phone})
+            PutText(window, field++, text);
+        PutText(window, field, R"(C:\BOOKS\NEW)");
+        user.Type("{F2}");
+    });
+    (new knNewFolderTask)->Start();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BOOKS\NEW)");
+    Restart();
+    xc_control_def stored;
+    xc_get_control_def(&stored);
+    ExpectSameTexts(stored, company);
 }
 
 TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
