@@ -1,4 +1,6 @@
 #include "base/dates.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/knio.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
@@ -7,6 +9,7 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/screen/fixture.h"
+#include "tests/support/data_file.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -156,6 +159,38 @@ TEST_F(FolderWindows, ANewFolderWithoutTheOldSettingsShowsDatesInItsOwnStyle)
     xd_read_date_format();
     EXPECT_NE(xd_date_format(), oldStyle);
     EXPECT_EQ(shown, xd_date_format());
+}
+
+// Whether another folder is opened or made, a file that stays open reads its dictionary again from the folder
+// that is open now.
+TEST_F(FolderWindows, AnotherFolderOpenedOrMadeReadsTheDictionariesAgain)
+{
+    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 Tasks
+    record "task" code
+      field CODE Code alpha 4 key
+      field NAME Name alpha 9)");
+    MakeCompany(R"(C:\BOOKS\OTHER)", "Other");
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\BOOKS\\OLD\r\n\\BOOKS\\OTHER\r\n");
+    DataFile::Create(R"(C:\BOOKS\OLD\TASKS.TSK)", "tsk").Close();
+    const std::pair<const char*, knFolderTask*> ways[] = {{"{Down}{Enter}", new knOpenFolderTask},
+                                                          {"New{Tab}{F2}", new knNewFolderTask}};
+    for (const auto& [keys, task] : ways) {
+        SCOPED_TRACE(task->Name());
+        ASSERT_TRUE(SetCurrentDirectory(R"(C:\BOOKS\OLD)"));
+        Restart();
+        xio_open_def open{};
+        CopyText(open.path, R"(C:\BOOKS\OLD\TASKS.TSK)");
+        ASSERT_EQ(knio_open_file(&open, 1, 0, nullptr, nullptr), Status::Ok);
+        knio_file_block* block = nullptr;
+        ASSERT_EQ(knio_get_file(open.file, 0, 0, &block), Status::Ok);
+        ASSERT_TRUE(block->keepDefinitions);
+        Keys(keys);
+        task->Start();
+        EXPECT_NE(GetCurrentDirectory(), R"(C:\BOOKS\OLD)");
+        EXPECT_FALSE(block->keepDefinitions);
+        xio_cls_file(open.file);
+    }
 }
 
 TEST_F(FolderWindows, EachStationKeepsItsOwnDrives)
