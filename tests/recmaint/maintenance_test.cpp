@@ -1,9 +1,7 @@
 // The maintenance program over a members file, driven from the keyboard: adding by code, saving, cancelling,
-// deleting, stepping through the file, a member that another user holds, and the ends of the program.
+// deleting, stepping through the file, a member that another user holds, a played search that lost a
+// condition, and the ends of the program.
 #include "tests/recmaint/fixture.h"
-
-#include "select/conditions.h"
-#include "tests/macros/fixture.h"
 
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
@@ -18,6 +16,8 @@
 #include "recmaint/detail/program.h"
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
+#include "select/conditions.h"
+#include "tests/macros/fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
