@@ -476,7 +476,13 @@ void GiveUpOnKeyWindow(Program& program)
     const short name = NameField(program);
     if (!MayGiveUp(program))
         return;
-    if (xw_panel_changed(program.keyWindow)) {
+    if (program.changed) {
+        // What the pages and the name were given is gone with the changes; the remembered name may be one of
+        // them, taken when the user came back from a page. The screen is cleared as Cancel clears it.
+        BlankPage(program);
+        xw_init_fields(program.keyWindow, name, name);
+        xw_wr_fields(program.keyWindow, name, name);
+    } else if (xw_panel_changed(program.keyWindow)) {
         x_value_def back{};
         CopyText(back.alpha, program.nameText);
         xw_put_field(program.keyWindow, name, &back);

@@ -84,6 +84,38 @@ TEST_F(Maintenance, CancellingAnAdditionDeletesItAndCancellingChangesKeepsTheFil
     EXPECT_EQ(user.BoxTexts().back(), "Cancel changes?");
 }
 
+// Changes given up from the record's name, back there from the page by a click, leave none of their values on
+// the screen: the key stays, as after Cancel, and the next member shown is read from the file.
+TEST_F(Maintenance, ChangesGivenUpFromTheNameLeaveNoneOfTheirValuesOnTheScreen)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program* program = recmaint::Program::Of(key);
+    ASSERT_NE(program, nullptr);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a click on the code", [&] { ClickCell(key, 2, 12); }},
+        {"Home", [&] { user.Type("{Home}"); }},
+        {"Shift+Tab", [&] { user.Type("{Shift+Tab}"); }},
+    };
+    for (const auto& [way, giveUp] : ways) {
+        user.Type("{Ctrl+A}ab1{Enter}{Ctrl+A}Bert{Enter}York");
+        user.Settle();
+        ClickCell(key, 3, 12); // back on the name
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 2), "Bert") << way;
+        user.AnswerBox(IDYES); // Cancel changes?
+        giveUp();
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "AB1") << way;
+        EXPECT_EQ(TextOfField(key, 2), "") << way;
+        EXPECT_EQ(TextOfField(program->pageWindow, 1), "") << way;
+        EXPECT_TRUE(Lockable("AB1")) << way;
+        EXPECT_EQ(Held("AB1") + "/" + Held("AB1", "CITY"), "Abel/") << way;
+    }
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel changes?", "Cancel changes?", "Cancel changes?"));
+}
+
 TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
 {
     {
