@@ -805,12 +805,21 @@ bool FindOrAdd(Program& program, Reached reached)
         } else {
             xio_io_error(program.file, status);
         }
-        if (program.mode == Mode::Pages)
+        if (program.mode == Mode::Pages) {
             xw_set_active_window(program.pageWindow);
-        else if (program.kind == Kind::Record)
+        } else if (program.kind == Kind::Record) {
             EndProgram(program);
-        else
+        } else {
+            if (reached == Reached::ByKey) {
+                // Beside the key typed, what a record shown before left there would pass for this one's.
+                for (short later = static_cast<short>(KeysOnScreen(program) + 1);
+                     later <= program.keyWindowFields; ++later)
+                    xw_init_fields(program.keyWindow, later, later);
+                xw_wr_panel(program.keyWindow);
+                BlankPage(program);
+            }
             EnterKeyEntry(program);
+        }
         return false;
     }
     program.keyIndex = 0;
