@@ -555,6 +555,31 @@ TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
     EXPECT_EQ(told, 2u) << log;
 }
 
+// A report whose cover page came first has it once, however far past its end the pages asked for lie.
+TEST(Jobs, InTheBackgroundARangePastTheLastPageKeepsOneCoverPage)
+{
+    struct Ledger : Printing {
+        using Printing::PrintLedger;
+    };
+    InstallSystem();
+    const Application application({.background = true});
+    xp_setup_def setup{.options = PrintOption::Given | PrintOption::CoverPage, .kind = Destination::TextFile};
+    CopyText(setup.file_name, kText);
+    const short job = xp_open_printer(&setup);
+    {
+        const LockedJob locked(job);
+        locked->opened_directly = false;
+        locked->from_page = 7;
+        locked->to_page = 9;
+    }
+    Ledger::PrintLedger(job, 250);
+    const std::string text = Contents(kText);
+    const size_t cover = text.find("Pages 7 to 9 selected");
+    ASSERT_NE(cover, std::string::npos);
+    EXPECT_EQ(text.find("Pages 7 to 9 selected", cover + 1), std::string::npos) << text;
+    EXPECT_THAT(text.substr(cover), HasSubstr("Nothing to print for this report."));
+}
+
 TEST(Jobs, EndTheProgramWhenMisused)
 {
     InstallSystem();
