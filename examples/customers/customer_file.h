@@ -9,6 +9,10 @@ inline constexpr short kCustomer = 1; // the record type
 inline constexpr char kCustomerFileType[] = "exc";
 inline constexpr char kCustomerFileName[] = "STANDARD.EXC";
 
+// Makes the customer file in the current folder unless it is there, and answers whether it is there then. The
+// user has been told when it cannot be made.
+bool MakeCustomerFile();
+
 class CustomerFile {
 public:
     // The file in the current folder. The user has been told when it cannot be opened.

@@ -15,6 +15,8 @@ public:
     CustomersApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // A new company keeps its customers in a file of its own folder, where the file choice looks.
+    bool NewDataFolder() override;
 
 private:
     bool HandOverList();
