@@ -104,8 +104,8 @@ public:
     static constexpr short kNoPosition = -1;
     void JumpTo(short percent);
     short RelativePosition();
-    // The data file on the current line's record.
-    void GotoCurrent();
+    // The data file on the current line's record; false when that is no longer in the file as it was listed.
+    bool GotoCurrent();
     // Where the page stands, to go back to after a refused move.
     struct Place {
         std::deque<PageLine> page;

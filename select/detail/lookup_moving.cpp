@@ -188,16 +188,23 @@ short LookupList::RelativePosition()
     return xio_get_relative_position(file_, recordType_, key_);
 }
 
-void LookupList::GotoCurrent()
+bool LookupList::GotoCurrent()
 {
     if (page_.empty())
-        return;
-    PositionAt(page_[current_line_]);
+        return false;
+    const PageLine& line = page_[current_line_];
+    PositionAt(line);
     fileAt_ = At::Elsewhere;
+    // A line of a group is taken up by any record of the group; a line of one record only by that record.
+    const int shown = display_ + displayCount_;
+    const bool onePerLine = shown == static_cast<int>(keyFields_.size());
+    const bool found = RecordMatches(line.key, 0, shown) &&
+                       (!onePerLine || RecordHoldsBlock(file_, primaryFields_, line.primary));
     // Every key of the file stands on the record, so that a read by another key takes it up from there.
     if (primaryFields_.empty())
         if (const short saved = xio_save_record(file_, recordType_))
             xio_restore_record(file_, saved, 1, 0);
+    return found;
 }
 
 bool LookupList::NeighbourKey(bool after, uint8_t* key)

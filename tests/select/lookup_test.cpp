@@ -143,6 +143,28 @@ TEST_F(Lookup, CancelPutsTheCallersRecordBack)
     }
 }
 
+// Another workstation deletes the person on the highlighted line while the list shows it: Enter must not
+// hand back the person after it in its place. The list shows the file as it is now and stays open.
+TEST_F(Lookup, EnterOnAPersonDeletedMeanwhileChoosesNobodyElse)
+{
+    for (const auto& [display, key, deleted] :
+         {std::tuple{"PNUMBER", short{0}, 778}, {"PNAME", kByPersonName, 787}}) {
+        Hold(777);
+        xl_record_def view = View(display, key);
+        user.Type("{Down}");
+        user.Then([&] {
+            const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+            ASSERT_EQ(other.Read(kPerson, {{"PNUMBER", std::to_string(deleted)}}, 0, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(other, kPerson), Status::Ok);
+            user.Type("{Enter}");
+        });
+        user.Then([&] { user.Type("{Up}{Enter}"); });
+        EXPECT_EQ(xl_list_records(&view), 1) << display;
+        EXPECT_EQ(Person(), 777) << display;
+        file->Add(kPerson, {{"PNUMBER", std::to_string(deleted)}, {"PNAME", NameOf(deleted)}, {"KIND", "1"}});
+    }
+}
+
 TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
 {
     WriteProfileString("intl", "iDate", "0");
