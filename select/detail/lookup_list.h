@@ -176,7 +176,8 @@ private:
     PageLine MakeLine();
     std::string LineText();
     std::string ColumnText(const ListColumn& column, int index);
-    void PositionAt(const PageLine& line);
+    enum class Landing { OnLine, Past, AtEnd };
+    Landing PositionAt(const PageLine& line);
     bool PositionAtOwnEntry(const PageLine& line);
     bool Forward();
     bool Backward();

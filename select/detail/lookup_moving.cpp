@@ -26,9 +26,13 @@ using namespace lookup;
 
 bool LookupList::Forward()
 {
-    if (fileAt_ != At::Back)
-        PositionAt(page_.back());
-    if (!NextValid()) {
+    const Landing landing = fileAt_ != At::Back ? PositionAt(page_.back()) : Landing::OnLine;
+    // Past the place of a record deleted since it was listed, the next one is in hand already.
+    const bool listed = landing == Landing::Past ? Listable() || (!outside_ && NextValid())
+                                                 : landing == Landing::OnLine && NextValid();
+    if (listed && landing == Landing::Past)
+        Remember();
+    if (!listed) {
         fileAt_ = At::Elsewhere;
         return false;
     }
@@ -193,13 +197,8 @@ bool LookupList::GotoCurrent()
     if (page_.empty())
         return false;
     const PageLine& line = page_[current_line_];
-    PositionAt(line);
+    const bool found = PositionAt(line) == Landing::OnLine;
     fileAt_ = At::Elsewhere;
-    // A line of a group is taken up by any record of the group; a line of one record only by that record.
-    const int shown = display_ + displayCount_;
-    const bool onePerLine = shown == static_cast<int>(keyFields_.size());
-    const bool found = RecordMatches(line.key, 0, shown) &&
-                       (!onePerLine || RecordHoldsBlock(file_, primaryFields_, line.primary));
     // Every key of the file stands on the record, so that a read by another key takes it up from there.
     if (primaryFields_.empty())
         if (const short saved = xio_save_record(file_, recordType_))

@@ -165,6 +165,23 @@ TEST_F(Lookup, EnterOnAPersonDeletedMeanwhileChoosesNobodyElse)
     }
 }
 
+// The person on the last line is deleted elsewhere after the list last read past it: Down lists the person
+// after the deleted one, and skips nobody.
+TEST_F(Lookup, DownPastAPersonDeletedMeanwhileSkipsNobody)
+{
+    Hold(777);
+    xl_record_def view = View("PNUMBER");
+    user.Type("{Up}{End}");
+    user.Then([&] {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        ASSERT_EQ(other.Read(kPerson, {{"PNUMBER", "782"}}, 0, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(other, kPerson), Status::Ok);
+        user.Type("{Down}{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 783) << "776 to 782 on the page, 782 gone";
+}
+
 TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
 {
     WriteProfileString("intl", "iDate", "0");
