@@ -204,8 +204,7 @@ void Open(ListWindow& state)
 void NothingToList(const ListWindow& state)
 {
     std::string text = Format("No %s available.", state.list.Title().c_str());
-    for (size_t n = 1; n < text.size(); ++n)
-        text[n] = AsciiLower(text[n]);
+    text = text.substr(0, 1) + ToLower(text.substr(1));
     xw_wr_message(0, MessageKind::Warning, text.c_str());
 }
 

@@ -555,6 +555,37 @@ TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
     EXPECT_EQ(told, 2u) << log;
 }
 
+// A report whose cover page came first has it once, however far past its end the pages asked for lie.
+TEST(Jobs, InTheBackgroundARangePastTheLastPageKeepsOneCoverPage)
+{
+    struct Ledger : Printing {
+        using Printing::PrintLedger;
+    };
+    InstallSystem();
+    const Application application({.background = true});
+    for (const short kind : {Destination::TextFile, Destination::DeviceFile}) {
+        xp_setup_def setup{.options = PrintOption::Given | PrintOption::CoverPage, .kind = kind};
+        CopyText(setup.file_name, kind == Destination::TextFile ? kText : kPdf);
+        const short job = xp_open_printer(&setup);
+        {
+            const LockedJob locked(job);
+            locked->opened_directly = false;
+            locked->from_page = 7;
+            locked->to_page = 9;
+        }
+        Ledger::PrintLedger(job, 250);
+    }
+    const std::string text = Contents(kText);
+    const size_t cover = text.find("Pages 7 to 9 selected");
+    ASSERT_NE(cover, std::string::npos);
+    EXPECT_EQ(text.find("Pages 7 to 9 selected", cover + 1), std::string::npos) << text;
+    EXPECT_THAT(text.substr(cover), HasSubstr("Nothing to print for this report."));
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NO_THROW(pages.at(0).Word("Pages"));
+    EXPECT_NO_THROW(pages.at(1).Word("Nothing"));
+}
+
 TEST(Jobs, EndTheProgramWhenMisused)
 {
     InstallSystem();

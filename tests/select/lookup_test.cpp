@@ -549,6 +549,12 @@ TEST_F(Lookup, NothingToListIsSaidAndAnswersZero)
     EXPECT_EQ(xl_list_records(&view), 0);
     EXPECT_THAT(user.BoxTexts(), testing::ElementsAre("No one list available."))
         << "titled by its first display field, having a key of several";
+    // Accented capitals are in lower case after the first letter too.
+    view.title = "\xC9"
+                 "CRITURES \xC0 FAIRE";
+    EXPECT_EQ(xl_list_records(&view), 0);
+    EXPECT_EQ(user.BoxTexts().back(), "No \xE9"
+                                      "critures \xE0 faire available.");
 }
 
 std::string FatalOf(const std::function<void()>& body)
