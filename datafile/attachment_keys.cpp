@@ -12,8 +12,7 @@ namespace {
 
 int HasOwner(ixf_control_block* target, const ixf_untold_entry* entry, intptr_t)
 {
-    const int32_t type =
-        entry->number > kLinksNumberOffset ? entry->number - kLinksNumberOffset : entry->number;
+    const int32_t type = OwnerRecordType(entry->number);
     if (entry->index != kAttachmentIndex || type < 1 || type > kMaxRecordTypesAndKeys)
         return 0;
     const auto* key = reinterpret_cast<const char*>(entry->key);

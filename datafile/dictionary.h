@@ -78,6 +78,11 @@ inline constexpr char kSectionKey[] = "";
 inline constexpr char kHeaderKey[] = "0";
 // A note has its record type as its number, and a list of links that much more.
 inline constexpr int kLinksNumberOffset = 49;
+// The record type whose record owns the note or the list of links of this number.
+inline constexpr int32_t OwnerRecordType(int32_t number)
+{
+    return number > kLinksNumberOffset ? number - kLinksNumberOffset : number;
+}
 
 // The numbers of the records in the dictionary index.
 inline constexpr int kControlSection = 0;

@@ -7,18 +7,11 @@
 #include "platform/sys/text.h"
 #include "screen/message_box.h"
 
-#include <cctype>
-
 namespace kn::recmaint::custom {
 
 namespace {
 
 constexpr char kTypeLetters[] = "ANCDTPSRLO"; // by field type
-
-bool IsLetterOrDigit(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-}
 
 xio_fld_def FieldDef(short file, short field)
 {
@@ -122,9 +115,9 @@ std::string MakeFieldName(const Target& target, std::string_view description, sh
         ToUpper(std::string(1, kTypeLetters[std::clamp<int>(type, 0, 9)]) + std::string(description));
     int others = 0;
     for (const char c : name)
-        others += !IsLetterOrDigit(c);
+        others += !IsAlnum(c);
     name = Abbreviated(name, 7 + others, kFixedPitchFont);
-    std::erase_if(name, [](char c) { return !IsLetterOrDigit(c); });
+    std::erase_if(name, [](char c) { return !IsAlnum(c); });
     name.resize(std::min<size_t>(name.size(), 7));
     if (NameFree(target, name))
         return name;

@@ -68,8 +68,8 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
                       "You have exceeded the default width for this custom field.\rDo you want to change the "
                       "width permanently?") != Answer::Yes)
         return false;
-    const short control = xc_open_control_file(1);
-    if (control < 0)
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    if (control == kControlFileNotOpen)
         return false;
     xc_section_def section{};
     xc_get_section_def(def.key_format, def.key_part, &section);

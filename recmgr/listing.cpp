@@ -3,6 +3,7 @@
 // whole record. Such a step is taken here at once, as the read-ahead path of `ixf_next` would take it; every
 // other step is left to that call.
 #include "recmgr/detail/call.h"
+#include "recmgr/detail/header.h"
 #include "recmgr/detail/records.h"
 
 using namespace kn;
@@ -10,10 +11,12 @@ using namespace kn::recmgr;
 
 namespace {
 
-// The read-ahead path of a step runs outside brackets, and only where the index holds no record lock.
+// The read-ahead path of a step runs outside brackets, only where the index holds no record lock, and only
+// while nobody has changed the file since the pool took its blocks.
 bool StepsOutsideBrackets(const ixf_control_block& cb, int index)
 {
-    return IsShared(cb) && cb.read_depth == 0 && cb.update_depth == 0 && !cb.index_lock[index];
+    return IsShared(cb) && cb.read_depth == 0 && cb.update_depth == 0 && !cb.index_lock[index] &&
+           PoolIsCurrent(cb);
 }
 
 } // namespace

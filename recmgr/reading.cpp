@@ -52,22 +52,26 @@ struct ReadCall {
         });
     }
 
-    // With read-ahead on, the pool answers if it can. If not, the leaves that follow along the link are
-    // fetched too, for the calls to come. That only saves anything where a bracket costs locks.
+    // With read-ahead on, the pool answers if it can: outside a bracket where the map tells that nobody has
+    // changed the file since the pool took its blocks, else inside one, which catches up first. Where the
+    // pool cannot answer, the leaves that follow along the link are fetched too, for the calls to come.
+    // That only saves anything where a bracket costs locks.
     int ReadingAhead(int32_t Node::*link, auto move)
     {
         if (!cb.read_ahead || !IsShared(cb) || cb.read_depth > 0 || cb.update_depth > 0 ||
             (cb.index_lock[index] && !keepsLock))
             return Bracketed(move);
-        // A try that the pool cannot answer leaves the index where it stood.
-        ixf_cursor& place = cb.cursors[index];
-        Departure departed;
-        if (const int result = MoveAndRead(place, Source::PoolOnly, move, &departed); result != kNotCached)
-            return result;
-        if (departed.kept)
-            place = departed.place;
+        const bool triedPool = PoolIsCurrent(cb);
+        if (triedPool) {
+            if (const int result = FromPool(move); result != kNotCached)
+                return result;
+        }
         fromFile = Source::File; // the leaf reached goes to the pool in any case, for the calls to come
         return InReadBracket(cb, [&] {
+            if (!triedPool) {
+                if (const int result = FromPool(move); result != kNotCached)
+                    return result;
+            }
             const int result = Bracketed(move);
             if (result >= kOk)
                 Prefetch(link);
@@ -82,6 +86,17 @@ private:
     {
         return cb.read_depth > 0 || cb.update_depth > 0 ||
                (!IsShared(cb) && cb.change_count != kUnknownChangeCount);
+    }
+
+    // A try that the pool cannot answer leaves the index where it stood.
+    int FromPool(auto move)
+    {
+        ixf_cursor& place = cb.cursors[index];
+        Departure departed;
+        const int result = MoveAndRead(place, Source::PoolOnly, move, &departed);
+        if (result == kNotCached && departed.kept)
+            place = departed.place;
+        return result;
     }
 
     int MoveAndRead(ixf_cursor& place, Source source, auto move, Departure* departed = nullptr)

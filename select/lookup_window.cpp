@@ -204,8 +204,7 @@ void Open(ListWindow& state)
 void NothingToList(const ListWindow& state)
 {
     std::string text = Format("No %s available.", state.list.Title().c_str());
-    for (size_t n = 1; n < text.size(); ++n)
-        text[n] = AsciiLower(text[n]);
+    text = text.substr(0, 1) + ToLower(text.substr(1));
     xw_wr_message(0, MessageKind::Warning, text.c_str());
 }
 
@@ -231,7 +230,21 @@ void Close(short window)
 
 void Choose(ListWindow& state)
 {
-    state.list.GotoCurrent();
+    // Another workstation may have deleted or changed the line's record since it was listed: what stands in
+    // its place now is not what the user chose. The list shows the file as it is, and a list left with
+    // nothing ends as cancelled.
+    if (!state.list.GotoCurrent()) {
+        xw_beep();
+        if (!state.modal) {
+            xw_send_message(state.window, WindowMessage::Activated);
+        } else if (state.list.Refill()) {
+            Draw(state);
+        } else {
+            NothingToList(state);
+            state.done = state.cancelled = true;
+        }
+        return;
+    }
     if (state.modal) {
         state.done = true;
         return;

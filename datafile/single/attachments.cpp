@@ -39,8 +39,7 @@ short DeletePlaceholder(ixf_control_block* cb, const Attachment& attachment)
 // text: the record's delete could not take it along then.
 bool OwnerGone(ixf_control_block* cb, const std::string& key, int32_t number)
 {
-    const int32_t recordType = number > kLinksNumberOffset ? number - kLinksNumberOffset : number;
-    const int index = Definitions::RecordIndex(recordType);
+    const int index = Definitions::RecordIndex(OwnerRecordType(number));
     const KeptPlace place(cb, index);
     const int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
     return found == kNotFound || found == kGreaterKey;

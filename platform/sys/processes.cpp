@@ -171,7 +171,7 @@ std::string kn::ReadStandardInputLine()
         line += c;
     if (line.ends_with('\r'))
         line.pop_back();
-    return line;
+    return FromUtf8(line);
 }
 
 HANDLE kn::StartHostProgram(const std::vector<std::string>& arguments)
@@ -205,7 +205,7 @@ HANDLE StartStandIn(const ProcessStart& start)
         std::vector<std::string> arguments{std::string(host)};
         for (const std::string& argument : start.arguments)
             arguments.push_back(ToUtf8(argument));
-        const HANDLE process = Spawn(std::move(arguments), start.standardInput, start.detached,
+        const HANDLE process = Spawn(std::move(arguments), ToUtf8(start.standardInput), start.detached,
                                      start.detached ? Output::None : Output::Shared);
         if (process != INVALID_HANDLE_VALUE)
             return process;
@@ -224,7 +224,7 @@ HANDLE CreateProcess(const ProcessStart& start)
     for (const std::string& argument : start.arguments)
         arguments.push_back(ToUtf8(argument));
     // A detached program has no console: what it writes reaches nobody's terminal or file.
-    return Spawn(std::move(arguments), start.standardInput, start.detached,
+    return Spawn(std::move(arguments), ToUtf8(start.standardInput), start.detached,
                  start.detached ? Output::None : Output::Shared);
 }
 

@@ -22,7 +22,8 @@ struct ProcessStart {
     std::string program;
     // Without argument 0. Each arrives as it is: there is no shell.
     std::vector<std::string> arguments;
-    // Handed over through a pipe that only the child has; at most 4096 bytes.
+    // Handed over through a pipe that only the child has, in UTF-8 as the arguments are; at most 4096 bytes
+    // once in UTF-8.
     std::string standardInput;
     // In a session of its own, so that it outlives the terminal, and with no console: its standard output
     // and error go nowhere.
@@ -32,7 +33,8 @@ struct ProcessStart {
 // The arguments of this process, argument 0 as "NAME.exe".
 const std::vector<std::string>& ProcessArguments();
 
-// One line of standard input without its end. Empty at the end of input, and when it is a terminal.
+// One line of standard input without its end, read as UTF-8 as a terminal types it. Empty at the end of
+// input, and when it is a terminal.
 std::string ReadStandardInputLine();
 
 // Starts a program of the host, found by its PATH, such as the desktop's opener or the spooler.

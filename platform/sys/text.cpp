@@ -132,9 +132,10 @@ char ToLower(char c)
 
 bool IsCodePageAlnum(char c)
 {
-    // The one letter of the code page that has no other case.
-    constexpr char kSharpS = '\xDF';
-    return IsAlnum(c) || ToUpper(c) != ToLower(c) || c == kSharpS;
+    // The letters of the code page that have no other case: f with hook, the ordinal indicators, micro and
+    // sharp s.
+    constexpr std::string_view kCaseless = "\x83\xAA\xB5\xBA\xDF";
+    return IsAlnum(c) || ToUpper(c) != ToLower(c) || kCaseless.find(c) != kCaseless.npos;
 }
 
 std::string ToUpper(std::string_view text)

@@ -67,11 +67,12 @@ constexpr bool IsPrintable(char c)
 
 // Case over the whole code page, accented letters included. Keys on disk depend on it: it never changes.
 char ToUpper(char c);
-// A letter or a digit of the code page, accented letters included.
-bool IsCodePageAlnum(char c);
 char ToLower(char c);
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
+
+// A letter or a digit of the code page, accented letters and those without another case included.
+bool IsCodePageAlnum(char c);
 
 // Compares the lower-case forms as unsigned bytes.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -116,30 +116,36 @@ void PrintThatThereIsNothing(xp_job_def& job)
     xp_wr_line(job.number, 1, false, false);
 }
 
+// Pages asked for past the report's last page: the report printed, but none of it was written.
+bool NoneInRange(const xp_job_def& job)
+{
+    return job.from_page > 0 && job.to_page > 0 && job.page_number < job.from_page &&
+           job.page_state != PageState::NoDocument;
+}
+
 void FinishLastPage(xp_job_def& job)
 {
+    const bool noneInRange = NoneInRange(job);
     if (job.ToPreview()) {
-        const bool printed =
-            job.Ok() ? job.page_state != PageState::NoDocument : job.status == JobStatus::PastLastPage;
-        if (job.page_number > 0 && job.Ok())
+        const bool printed = job.Ok() ? job.page_state != PageState::NoDocument && !noneInRange
+                                      : job.status == JobStatus::PastLastPage;
+        if (job.page_number > 0 && job.Ok() && !noneInRange)
             FinishPage(job);
         else if (!printed && job.preview.window != 0 && !job.preview.closing)
             xw_post_message(job.preview.window, PreviewEvent::RunEnded);
         return;
     }
     const bool opened = job.print_file || job.device;
-    // Pages asked for past the report's last page: none of what it printed was written.
-    const bool noneInRange = job.from_page > 0 && job.to_page > 0 && job.page_number < job.from_page &&
-                             job.page_state != PageState::NoDocument;
     if (opened && (job.page_state == PageState::NoDocument || noneInRange) && base::InBackground() &&
         !job.opened_directly) {
         if (noneInRange) {
-            // The page in hand ends unwritten; the cover page tells the pages asked for, and the notice
-            // follows on a page of its own.
+            // The page in hand ends unwritten; the cover page tells the pages asked for, unless the report
+            // began with it, and the notice follows on a page of its own.
             job.page_number = 0;
             job.page_state = PageState::NewPageDue;
             job.due_page_in_range = false;
-            xp_cover_page(job, false);
+            if (!job.cover_page)
+                xp_cover_page(job, false);
             job.from_page = job.to_page = 0;
         }
         PrintThatThereIsNothing(job);

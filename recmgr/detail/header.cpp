@@ -19,7 +19,7 @@ constexpr Signature kSignature[] = {{4, 'V'},  {16, 'A'}, {20, 'L'}, {24, 'I'},
 // The layout, for both directions: numbers follow the file's byte order, and tables are plain bytes.
 void ForEachField(ixf_header& header, auto number, auto table)
 {
-    number(0, header.change_count);
+    number(kChangeCountOffset, header.change_count);
     table(kByteOrderOffset, std::span(header.byte_order));
     number(12, header.root0);
     number(28, header.height0);

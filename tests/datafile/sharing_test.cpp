@@ -111,6 +111,42 @@ TEST_F(Sharing, ReadersSeeOnlyWholeRecordsWhileOthersWrite)
     EXPECT_EQ(Scan(kCustomer, kByTaxNumber, "CODE").size(), 200u);
 }
 
+// Reads without a lock, by key and stepping through the file, show what another process saved since this
+// one last read there.
+TEST_F(Sharing, AnUnlockedReadSeesWhatAnotherProcessSaved)
+{
+    AddCustomers(50);
+    file.Close();
+    const auto rename = [](int number, const std::string& name) {
+        const DataFile own = DataFile::Open(kPath);
+        if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
+            return int{status};
+        own.Put({{"NAME", name}});
+        return int{xio_rep_record(own, kCustomer, nullptr)};
+    };
+    const Event go, renamed;
+    Child other([&] {
+        go.Wait();
+        if (const int status = rename(1, "Renamed"))
+            return status;
+        renamed.Set();
+        go.Wait();
+        return rename(2, "Renamed too");
+    });
+    file = DataFile::Open(kPath);
+    ASSERT_EQ(file.Read(kCustomer, Customer(1)), Status::Ok);
+    EXPECT_EQ(file.Get("NAME"), "");
+    go.Set();
+    renamed.Wait();
+    ASSERT_EQ(file.Read(kCustomer, Customer(1)), Status::Ok);
+    EXPECT_EQ(file.Get("NAME"), "Renamed");
+    go.Set();
+    ASSERT_EQ(other.Wait(), 0);
+    ASSERT_EQ(xio_rd_next(file, kCustomer, kPrimaryKey, kNoLock), Status::Ok);
+    EXPECT_EQ(file.Get("CODE"), "C0002");
+    EXPECT_EQ(file.Get("NAME"), "Renamed too");
+}
+
 // Eight processes add through the data-file layer while a ninth, which adds and deletes records of its own,
 // is killed again and again: no answered add is lost, and the file opens for everyone after every kill.
 TEST_F(Sharing, EightWritersLoseNothingWhileANinthIsKilledAgainAndAgain)

@@ -43,11 +43,11 @@ constexpr char kOperator[] = "ANN";
 constexpr char kPassword[] = "s3cret";
 constexpr std::string_view kTemporaryFolder = R"(C:\Program Files\Wendmarrow\temp)";
 
-void AddOperator()
+void AddOperator(const char* id = kOperator, const char* password = kPassword)
 {
     OprFile operators;
-    SecurityOperator ann(kOperator);
-    ann.SetPassword(kPassword);
+    SecurityOperator ann(id);
+    ann.SetPassword(password);
     ann.SetLevel(AccessLevel::Unrestricted);
     ASSERT_TRUE(operators.Open(OprFile::Update, true));
     ASSERT_TRUE(operators.WriteOperator(ann));
@@ -276,6 +276,19 @@ TEST(InTheBackground, TheListComesOutAsPrintSetupSaysEveryTime)
             EXPECT_NEAR(pages[0].height, 595, 1) << printout.name;
         }
     }
+}
+
+// A terminal types in UTF-8, on the command line and on standard input alike; the child that the list is
+// handed to logs in through its pipe with the same password.
+TEST(InTheBackground, AnAccentedOperatorLogsInFromTheTerminalAndInTheChild)
+{
+    ASSERT_EQ(RunSetup().first, 0);
+    AddOperator("M\xDCLLER", "Zo\xEB");
+    const FakeTaskManager manager;
+    const Ran parent = HandOverTheList(ToUtf8("Zo\xEB"), ToUtf8("m\xFCller"));
+    ASSERT_EQ(parent.exitCode, 0) << parent.shown;
+    AwaitTheEnd(manager);
+    EXPECT_THAT(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")), testing::SizeIs(1));
 }
 
 TEST(InTheBackground, NothingIsHandedOverForAWrongPassword)

@@ -1736,6 +1736,40 @@ TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
     }
 }
 
+// What is left of a file cut short still judges the dictionary file: one that lays its records out
+// otherwise, or lacks a record type or a key that the file has, stops the fix with the original as it was.
+TEST_F(FixRepairs, AFileCutShortStillRefusesADictionaryFileThatItsRecordsDoNotFit)
+{
+    const std::string source = TskSource();
+    const std::string sound = Contents(kPath);
+    const std::string noInvoices = source.substr(0, source.find("record \"invoice\""));
+    const std::string phoneKey = "  key \"phone\" PHONE BALANCE duplicates\n";
+    const std::string taxKey = "  key \"tax number\" SSN\n";
+    const struct {
+        const char* what;
+        std::string dictionary;
+    } cases[] = {
+        {"a longer name", Edited(source, {{"\"Name\"    alpha 30", "\"Name\"    alpha 32"}})},
+        {"no invoices", noInvoices},
+        {"no invoices nor their keys", Edited(noInvoices, {{phoneKey, ""}})},
+        {"the keys in another order", Edited(source, {{taxKey, ""}, {phoneKey, phoneKey + taxKey}})},
+    };
+    for (const int percent : {30, 40}) {
+        const size_t blocks = sound.size() / recmgr::kBlockSize * percent / 100;
+        const std::string cut = sound.substr(0, blocks * recmgr::kBlockSize);
+        for (const auto& [what, dictionary] : cases) {
+            SCOPED_TRACE(Format("%s, cut to %d%%", what, percent));
+            PutBack(cut);
+            InstallDictionary("tsk", dictionary);
+            recorder.seen.clear();
+            EXPECT_FALSE(RunFix()) << Dump();
+            EXPECT_TRUE(Contents(kPath) == cut);
+            EXPECT_THAT(LeftBehind(), testing::IsEmpty());
+        }
+    }
+    InstallDictionary("tsk", source);
+}
+
 // A leaf lost with a customer in one segment in it, whose notes and links lie elsewhere: the report warns
 // that records may have been lost and names the customer, by its alternate keys and by the note and the
 // links that it left without their record.

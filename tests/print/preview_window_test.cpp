@@ -208,6 +208,38 @@ TEST_F(PreviewWindow, ShowsPageOneWhileTheRestPrintsAndWalksFiveHundredPages)
     EXPECT_THAT(*kept, HasSubstr(Format(",%d,%d,", after.columns, after.rows)));
 }
 
+// Pages asked for past the report's last page leave the preview nothing to show: it says so and ends, as
+// it does for a report that printed nothing, where pages from inside the report on show from the first.
+TEST_F(PreviewWindow, ARangePastTheLastPageSaysThereIsNothingToPrint)
+{
+    for (const auto& [from, to, shown] : {std::tuple{4, 9, 2}, {7, 9, 0}}) {
+        ended = 0;
+        printed = {};
+        job = Open(SetupFor(Destination::Preview, ""));
+        ASSERT_NE(job, 0);
+        {
+            const LockedJob locked(job);
+            locked->from_page = static_cast<short>(from);
+            locked->to_page = static_cast<short>(to);
+        }
+        Start(5);
+        printed.get_future().wait();
+        user.Settle();
+        if (shown == 0) {
+            EXPECT_THAT(Messages(), ElementsAre("Nothing to print.")) << from;
+            EXPECT_EQ(ended, 1) << from;
+            EXPECT_FALSE(xp_job_exists(job)) << from;
+            continue;
+        }
+        ASSERT_TRUE(IsWindowVisible(_xw_get_hwnd(Frame()))) << from;
+        EXPECT_EQ(Pages().size(), static_cast<size_t>(shown)) << from;
+        Press("Close");
+        user.Settle();
+        EXPECT_THAT(Messages(), testing::IsEmpty()) << from;
+        EXPECT_EQ(ended, 1) << from;
+    }
+}
+
 TEST_F(PreviewWindow, ClosingMidRunStopsTheWorkerAndLeavesNoPageFile)
 {
     const size_t filesBefore = FilesIn(R"(C:\Out)");

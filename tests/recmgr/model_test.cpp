@@ -1,5 +1,6 @@
 // Random work on a file, held against a std::map.
 #include "tests/recmgr/record_file.h"
+#include "tests/support/child.h"
 
 #include <random>
 
@@ -100,6 +101,29 @@ protected:
         standing_[index] = exists ? std::optional(name) : std::nullopt;
     }
 
+    // Another process rewrites the record after the one the index stands on, which the next step then
+    // reaches: it shows the new data, however the step is taken.
+    void ChangeElsewhere(int index, Name stood, const std::string& data)
+    {
+        Index& records = model_[index];
+        const auto next = records.upper_bound(stood);
+        if (next == records.end())
+            return;
+        const std::string key = MakeKey(GetParam().type, next->first.first);
+        ASSERT_EQ(kn::test::Child([&] {
+                      RecordFile other;
+                      if (ixf_open(&other, kPath, kShared, kUpdateAccess, table_) != kOk)
+                          return 1;
+                      const int written = ixf_write(&other, index, key.data(), next->first.second,
+                                                    data.data(), static_cast<int>(data.size()));
+                      return written != kOk ? 2 : -ixf_close(&other);
+                  }).Wait(),
+                  0);
+        next->second = data;
+        ExpectAt(Next(index), index, next);
+        standing_[index] = next->first;
+    }
+
     void Step()
     {
         const int index = 1 + Random(2);
@@ -120,6 +144,8 @@ protected:
         };
         file_.reclaim_on_delete = Random(8) != 0;
         const std::optional<Name> stood = std::exchange(standing_[index], std::nullopt);
+        if (GetParam().shared && stood && Random(30) == 0)
+            return ChangeElsewhere(index, *stood, data);
         switch (Random(7)) {
         case 0:
         case 1: return write(ixf_add, !exists);
@@ -153,6 +179,7 @@ protected:
 
     std::mt19937 random_{static_cast<unsigned>(GetParam().type)};
     RecordFile file_;
+    const ixf_key_spec* table_ = nullptr;
     Index model_[3];
     std::optional<Name> standing_[3];
     int stepsInLeaf_ = 0;
@@ -164,6 +191,7 @@ TEST_P(Model, AgreesWhileTheTreesGrowAndShrink)
     const char share = shared ? kShared : kExclusive;
     const auto* descriptors = type == kCompoundKey ? kSegments : nullptr;
     const ixf_key_spec table[] = {{1, uint8_t(type), descriptors}, {2, uint8_t(type), descriptors}, {}};
+    table_ = table;
     ASSERT_EQ(ixf_set_num_buffers(pool), kOk);
     ASSERT_EQ(ixf_create(&file_, kPath, kExclusive, byteOrder, table), kOk);
     ixf_set_commit_mode(&file_, kCommitDeferred);

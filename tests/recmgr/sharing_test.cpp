@@ -298,7 +298,8 @@ TEST(Sharing, AnExclusiveOpenerSeesWhatAnotherChangedWhileItWasClosed)
 }
 
 // Leaves added in key order lie together in the file. Where each read is a call of the system, a scan that
-// reads ahead takes several of them in one call.
+// reads ahead takes several of them in one call. Without a map, each step is bracketed, and the bracket's
+// start reads the change count: one read of the header for each of the scan's calls, beside those.
 TEST(Sharing, ReadingAheadOnPlainReadsTakesNeighbouringLeavesInOneCall)
 {
     const Records records = MakeFile(200, 300);
@@ -308,8 +309,9 @@ TEST(Sharing, ReadingAheadOnPlainReadsTakesNeighbouringLeavesInOneCall)
     ASSERT_EQ(ixf_read_ahead_on(&file, 8), kOk);
     const ScopedFault counting(DiskOperation::Read, INT_MAX);
     EXPECT_EQ(file.All(), records);
+    const int calls = static_cast<int>(records.size()) + 1;
     const int leaves = file.blocks_used;
-    EXPECT_LT(counting.Count(), leaves / 2) << leaves << " blocks";
+    EXPECT_LT(counting.Count() - calls, leaves / 2) << leaves << " blocks";
     ixf_set_plain_reads(false);
 }
 
@@ -386,7 +388,9 @@ TEST(Sharing, SlotsAndDenyWriteLimitWhoGetsIn)
     EXPECT_EQ(late.Open(kShared, kReadAccess), kOk);
 }
 
-TEST(Sharing, ReadAheadAnswersFromThePoolWhileItCan)
+// Reading ahead, the pool answers without reading the file while nobody has changed it, and gives way to
+// the file as soon as somebody has.
+TEST(Sharing, ReadAheadAnswersFromThePoolUntilTheFileChanges)
 {
     const Records records = MakeFile(100, 300);
     RecordFile reader, writer;
@@ -395,12 +399,84 @@ TEST(Sharing, ReadAheadAnswersFromThePoolWhileItCan)
     ixf_read_ahead_on(&reader, 3);
     EXPECT_EQ(reader.All(), records);
     reader.Find(KeyOf(0));
+    {
+        const ScopedFault counting(DiskOperation::Read, INT_MAX);
+        EXPECT_EQ(reader.Find(KeyOf(0)), kOk);
+        EXPECT_EQ(reader.Move(ixf_next), kOk);
+        EXPECT_EQ(counting.Count(), 0);
+    }
     writer.Write(KeyOf(0), "new");
     reader.Find(KeyOf(0));
-    EXPECT_EQ(reader.Data(), records.at(KeyOf(0)));
-    ixf_read_ahead_off(&reader);
-    reader.Find(KeyOf(0));
     EXPECT_EQ(reader.Data(), "new");
+}
+
+// The record of index 1 that comes first in its second leaf.
+int FirstOfSecondLeaf()
+{
+    RecordFile file;
+    EXPECT_EQ(file.Open(kExclusive, kReadAccess), kOk);
+    const int32_t first = file.Move(ixf_first) == kOk ? file.cursors[1].leaf_block : kNoBlock;
+    int n = 0;
+    while (file.cursors[1].leaf_block == first && file.Move(ixf_next) == kOk)
+        n += 2;
+    EXPECT_EQ(ixf_close(&file), kOk);
+    return n;
+}
+
+// A reader without locks, reading ahead as a listing does, stands on a record while another process
+// changes one; the next read that reaches that record shows the change, wherever the pool would have
+// answered.
+TEST(Sharing, AReadWithoutALockSeesWhatAnotherProcessChanged)
+{
+    MakeFile(100, 300);
+    const int second = FirstOfSecondLeaf();
+    ASSERT_GT(second, 2);
+    const auto stepInLeaf = [](ixf_control_block* cb, int index, void* buffer, int length) {
+        return ixf_next_in_leaf(cb, index, buffer, length) ? cb->result : ixf_next(cb, index, buffer, length);
+    };
+    const auto findAgain = [](ixf_control_block* cb, int index, void* buffer, int length) {
+        return ixf_find(cb, index, cb->cursors[index].key, cb->cursors[index].number, buffer, length);
+    };
+    struct Case {
+        const char* name;
+        int standing;
+        int changed;
+        int (*read)(ixf_control_block*, int, void*, int);
+    };
+    const Case cases[] = {
+        {"find", 10, 10, findAgain},
+        {"next in the leaf", 0, 2, ixf_next},
+        {"a listing's step in the leaf", 0, 2, stepInLeaf},
+        {"next into a leaf read ahead", second - 2, second, ixf_next},
+        {"a listing's step into a leaf read ahead", second - 2, second, stepInLeaf},
+        {"previous", 4, 2, ixf_prev},
+        {"read current", 4, 4, ixf_read_current},
+    };
+    char mark = 'A';
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string changed = KeyOf(test.changed);
+        const std::string data(300, mark++); // what no case before wrote
+        const test::Event go;
+        test::Child other([&] {
+            go.Wait();
+            RecordFile file;
+            if (file.Open(kShared) != kOk || file.Write(changed, data) != kOk)
+                return 1;
+            return -ixf_close(&file);
+        });
+        RecordFile reader;
+        ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+        ASSERT_EQ(ixf_read_ahead_on(&reader, 3), kOk);
+        ASSERT_EQ(reader.Find(KeyOf(0)), kOk);
+        ASSERT_EQ(reader.Find(KeyOf(test.standing)), kOk);
+        go.Set();
+        ASSERT_EQ(other.Wait(), 0);
+        EXPECT_EQ(reader.Move(test.read), kOk);
+        EXPECT_EQ(reader.KeyText(), changed);
+        EXPECT_EQ(reader.Data(), data);
+        ASSERT_EQ(ixf_close(&reader), kOk);
+    }
 }
 
 } // namespace

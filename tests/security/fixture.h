@@ -42,7 +42,7 @@ inline short StartWith(std::vector<const char*> arguments)
 inline short StartAs(const char* id, const char* password = "pw")
 {
     const std::string input = std::string(R"(C:\password of )") + id;
-    PutFile(input, std::string(password) + "\n");
+    PutFile(input, ToUtf8(password) + "\n");
     if (!std::freopen(HostPathOf(input).c_str(), "r", stdin))
         return 0;
     return StartWith({"chain", "step", id});

@@ -318,11 +318,14 @@ TEST(Processes, AChildGetsItsArgumentsInputAndFoldersButNoHandle)
     WaitForSingleObject(gate, INFINITE);
     File held("held", kReadWrite, kShareNone, CREATE_NEW);
 
-    const HANDLE child =
-        CreateProcess({"SYSPROBE.EXE", {"two words", "", "$(x); '\xE9"}, "secret\r\nmore", true});
+    const HANDLE child = CreateProcess({"SYSPROBE.EXE",
+                                        {"two words", "", "$(x); '\xE9"},
+                                        "s\xE9"
+                                        "cret\r\nmore",
+                                        true});
     ASSERT_NE(child, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ReadMailslot(reports, 60'000),
-              "<sysprobe.exe><two words><><$(x); '\xE9> secret D:\\ C:\\My Books");
+    EXPECT_EQ(ReadMailslot(reports, 60'000), "<sysprobe.exe><two words><><$(x); '\xE9> s\xE9"
+                                             "cret D:\\ C:\\My Books");
     held.Close();
     EXPECT_TRUE(DeleteFile("held"));
     EXPECT_EQ(GetExitCodeProcess(child), std::nullopt);

@@ -16,6 +16,20 @@ TEST(Text, EveryByteSurvivesTheWayToTheHostAndBack)
     EXPECT_EQ(ToUpper("caf\xE9 \xF7\xDF\xFF"), "CAF\xC9 \xF7\xDF\x9F");
 }
 
+// Those of the code page: the accented ones, and those that have no other case.
+TEST(Text, LettersAndDigitsAreThoseOfTheCodePage)
+{
+    std::string expected = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                           "\x83\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+    for (int code = 0xC0; code <= 0xFF; ++code)
+        if (code != 0xD7 && code != 0xF7) // the signs of multiplication and division
+            expected += static_cast<char>(code);
+    for (int code = 1; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        EXPECT_EQ(IsCodePageAlnum(c), expected.find(c) != expected.npos) << std::hex << code;
+    }
+}
+
 TEST(Text, LongMeans32BitsAndFormatsCannotStore)
 {
     struct Case {

@@ -28,6 +28,15 @@ public:
     // Asks the processor to bring what it covers of those bytes into its cache, for a read soon after: a
     // block of a large file is rarely there, and a scan knows the next one well before it reads it.
     void Prefetch(int64_t offset, size_t size) const;
+    // The aligned word there, in one load and without a system call, so that whatever another process
+    // writes there meanwhile shows whole or not at all. False for what it does not cover.
+    bool LoadWord(int64_t offset, uint32_t& word) const
+    {
+        if (offset < 0 || offset > size_ - static_cast<int64_t>(sizeof word))
+            return false;
+        word = __atomic_load_n(reinterpret_cast<const uint32_t*>(base_ + offset), __ATOMIC_ACQUIRE);
+        return true;
+    }
 
 private:
     FileView(int descriptor) : descriptor_(descriptor) {}
