@@ -331,31 +331,42 @@ bool SuccessorTakesOver(const std::string& type)
 } // namespace
 
 // The company's folder for the retired type serves the successor's too; the new file is made from the
-// successor's dictionary, and stored under its extension.
-void UpgradeRun::MoveModule()
+// successor's dictionary, and stored under its extension. The successor's files are looked for where the
+// stored control file puts them, so a folder that cannot be stored there leaves the file to its old module.
+short UpgradeRun::MoveModule()
 {
     const std::string successor = std::string(kSuccessorModule) + type_.substr(2);
     xc_file_def location{};
     CopyText(location.kind, ToLower(type_));
     if (xc_get_file_control_def(&location)) {
         const short control = xc_open_control_file(ControlFileMode::Write);
-        if (control != kControlFileNotOpen) {
+        bool kept = control != kControlFileNotOpen;
+        if (kept) {
             CopyText(location.kind, ToLower(successor));
             xc_put_file_control_def(&location);
-            xc_wr_control_file(control);
+            kept = xc_wr_control_file(control) != 0;
+            if (!kept)
+                xc_rd_control_file(control);
             xc_cls_control_file(control);
+        }
+        if (!kept) {
+            Send(Phase::None, EventKind::IoError);
+            FailureEnd();
+            return Status::IoError;
         }
     }
     moving_ = true;
     type_ = successor;
     target_.replace(target_.size() - 3, 2, ToLower(kSuccessorModule));
+    return Status::Ok;
 }
 
 short UpgradeRun::OpenOld()
 {
     target_ = path_;
     if (mode_ != RunMode::Compact && SuccessorTakesOver(type_))
-        MoveModule();
+        if (const short moved = MoveModule(); moved != Status::Ok)
+            return moved;
     xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, path_);
     short status;

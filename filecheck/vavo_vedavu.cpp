@@ -91,7 +91,10 @@ void CopyLocation(const std::string& from, const std::string& to)
         return;
     CopyText(location.kind, Upper(to));
     xc_put_file_control_def(&location);
-    xc_wr_control_file(control);
+    // A location the file could not take is dropped from the copy as well, so that this run and the next
+    // start of the application look for the new type's files in the same place.
+    if (xc_wr_control_file(control) == 0)
+        xc_rd_control_file(control);
     xc_cls_control_file(control);
 }
 

@@ -60,7 +60,8 @@ private:
     short CheckWalkEnd(short type, int count, short saved);
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
-    void MoveModule();
+    // Fails, with the move not made, when the control file cannot keep the successor's folder.
+    short MoveModule();
     short MoveRecordByName(short type);
     // Stores a converted value; a number that the new field cannot hold goes in fitted, and is noted.
     short PutConverted(short field, x_value_def& value, const xio_fld_def& to);

@@ -2,11 +2,13 @@
 
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
+#include "folders/control.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/filecheck/upgrade_file.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace kn::test {
 namespace {
@@ -263,6 +265,86 @@ TEST_F(Library, AFileOfARetiredModuleMovesToItsSuccessor)
                 EXPECT_TRUE(Contents(R"(C:\BOOKS.UYI)") == retiredFile) << int(operation) << " " << n;
                 EXPECT_FALSE(knFileExists(R"(C:\books.uji)")) << int(operation) << " " << n;
             }
+        }
+    }
+}
+
+// The successor's files are looked for where the control file keeps its location: a move that the control
+// file cannot keep (read only, held by another workstation, a failed write) is not made, and says so.
+TEST_F(Library, AMoveTheControlFileCannotKeepIsNotMade)
+{
+    InstallDictionary("uyi", Replace(OldDictionary(), "dictionary TS K 5.0.10", "dictionary UY I 5.0.10"));
+    InstallDictionary("uji", Replace(NewDictionary(), "dictionary TS K 5.1.2", "dictionary UJ I 5.1.2"));
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Successor\n");
+    constexpr const char* kRetired = R"(C:\OLD\ISSUE.UYI)";
+    constexpr const char* kMoved = R"(C:\OLD\issue.uji)";
+    CreateDirectory(R"(C:\OLD)");
+    {
+        DataFile file = DataFile::Create(kRetired, "UYI");
+        ASSERT_EQ(file.Add(kCustomer, {{"CODE", "A1"}, {"NAME", "Alpha"}, {"SSN", "1"}}), Status::Ok);
+    }
+    const std::string retiredFile = Contents(kRetired);
+    const auto start = [&] {
+        DeleteFile(kMoved);
+        PutFile(kRetired, retiredFile);
+        xc_init_control_file();
+        xc_file_def location{.kind = "UYI"};
+        CopyText(location.directory, R"(\OLD)");
+        xc_put_file_control_def(&location);
+        const short control = xc_create_control_file(ControlFileMode::Write);
+        ASSERT_EQ(xc_wr_control_file(control), 1);
+        xc_cls_control_file(control);
+        recorder.seen.clear();
+    };
+    // Where this process and the next start look for the successor's files.
+    const auto successorFolder = [] {
+        xc_file_def location{.kind = "UJI"};
+        xc_get_file_control_def(&location);
+        return std::string(location.directory);
+    };
+    const auto stored = [&] {
+        const short control = xc_open_control_file(ControlFileMode::Read);
+        xc_cls_control_file(control);
+        return control < 0 ? std::string("(none)") : successorFolder();
+    };
+    const auto look = [&](short status, const std::string& trace) {
+        SCOPED_TRACE(trace);
+        const std::string seen = successorFolder();
+        EXPECT_EQ(seen, stored()) << "the copy holds what the file holds";
+        EXPECT_THAT(WorkFiles(R"(C:\OLD\)"), IsEmpty());
+        if (status == Status::Ok) {
+            EXPECT_EQ(seen, R"(\OLD\)");
+            EXPECT_FALSE(knFileExists(kRetired));
+            EXPECT_EQ(ModelOf(kMoved).at("1.001").at("NAME"), "Alpha");
+        } else {
+            EXPECT_TRUE(Contents(kRetired) == retiredFile);
+            EXPECT_FALSE(knFileExists(kMoved));
+            EXPECT_FALSE(knFileExists(R"(C:\issue.uji)"));
+            EXPECT_THAT(WorkFiles(), IsEmpty());
+        }
+    };
+
+    start();
+    const std::string controlFile = HostPathOf(GetFullPathName("kn.ctl"));
+    ASSERT_EQ(chmod(controlFile.c_str(), 0444), 0);
+    const short readOnly = RunUpgrade(RunMode::Reported, kRetired);
+    ASSERT_EQ(chmod(controlFile.c_str(), 0644), 0);
+    EXPECT_EQ(readOnly, Status::IoError);
+    EXPECT_TRUE(recorder.Has(EventKind::IoError)) << testing::PrintToString(recorder.seen);
+    look(readOnly, "read-only control file");
+
+    for (int n = 1;; ++n) {
+        start();
+        const auto [status, struck] = UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce,
+                                                 [&] { return RunUpgrade(RunMode::Reported, kRetired); });
+        look(status, "write " + std::to_string(n));
+        if (n == 1) {
+            EXPECT_EQ(status, Status::IoError) << "the control file's write comes first";
+            EXPECT_TRUE(recorder.Has(EventKind::IoError)) << testing::PrintToString(recorder.seen);
+        }
+        if (!struck) {
+            EXPECT_EQ(status, Status::Ok);
+            break;
         }
     }
 }

@@ -568,6 +568,70 @@ record "item" "item" id=1
     EXPECT_FALSE(knZvFileNeedsConversion("zvm"));
 }
 
+// A location that the control file could not take is dropped from the copy too: the list and the run go
+// by what the next start of the application finds, and the files stay listed.
+TEST_F(VavoVedavu, ALocationTheControlFileCouldNotTakeIsNotKept)
+{
+    InstallDictionary("zvm", R"(dictionary ZV M 3.0.10 "Old master"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("uyi", R"(dictionary UY I 3.0.10 "Old issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    InstallDictionary("uji", R"(dictionary UJ I 5.0.10 "Issues"
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\n");
+    PutFile(knPath::Miscellaneous("kn.nam"), "uji Issues issue\nuyi Oldissues issue\n"
+                                             "wxm Widgets master\nzvm Zeds master\n");
+    CreateDirectory(R"(C:\OLD)");
+    DataFile::Create(R"(C:\OLD\master.zvm)", "ZVM");
+    DataFile::Create(R"(C:\OLD\issue.uyi)", "UYI");
+    const auto folderOf = [](const char* kind) {
+        xc_file_def location{};
+        CopyText(location.kind, kind);
+        xc_get_file_control_def(&location);
+        return std::string(location.directory);
+    };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        xc_init_control_file();
+        for (const char* kind : {"ZVM", "UYI"}) {
+            xc_file_def location{};
+            CopyText(location.kind, kind);
+            CopyText(location.directory, R"(\OLD)");
+            xc_put_file_control_def(&location);
+        }
+        const short made = xc_create_control_file(ControlFileMode::Write);
+        ASSERT_EQ(xc_wr_control_file(made), 1);
+        xc_cls_control_file(made);
+        const auto [listed, struck] = UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] {
+            knVavoVedavuFolderFiles(state);
+            std::vector<std::string> lines;
+            for (const knVavoVedavuItem& item : state.folderFiles)
+                lines.push_back(item.text + "|" + item.key);
+            return lines;
+        });
+        EXPECT_THAT(listed, testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Master file|master.zvm"));
+        const std::string copied[] = {folderOf("WXM"), folderOf("UJI")};
+        const short control = xc_open_control_file(ControlFileMode::Read);
+        xc_cls_control_file(control);
+        EXPECT_EQ(copied[0], folderOf("WXM")) << "the copy holds what the file holds";
+        EXPECT_EQ(copied[1], folderOf("UJI")) << "the copy holds what the file holds";
+        if (!struck) {
+            EXPECT_EQ(folderOf("WXM"), R"(\OLD\)");
+            EXPECT_EQ(folderOf("UJI"), R"(\OLD\)");
+            break;
+        }
+    }
+}
+
 // A run tests the sectioned keys of every record: a cost code too short is reported, as a warning.
 TEST_F(VavoVedavu, RunFindsABadSectionedKey)
 {

@@ -518,17 +518,14 @@ TEST(Jobs, InTheBackgroundPrintThatThereIsNothingToPrint)
     EXPECT_THAT(Log(), HasSubstr("No information to print"));
 }
 
-// Pages asked for past the last page of the report leave nothing printed, and the printout says so, as
-// that of a report that printed nothing does.
-TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
+// A five-page ledger printed in the background to a text file and a PDF, pages 7 to 9 asked for.
+void PrintPagesPastTheEnd(uint32_t options)
 {
     struct Ledger : Printing {
         using Printing::PrintLedger;
     };
-    InstallSystem();
-    const Application application({.background = true});
     for (const short kind : {Destination::TextFile, Destination::DeviceFile}) {
-        xp_setup_def setup{.kind = kind};
+        xp_setup_def setup{.options = options, .kind = kind};
         CopyText(setup.file_name, kind == Destination::TextFile ? kText : kPdf);
         const short job = xp_open_printer(&setup);
         {
@@ -537,8 +534,17 @@ TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
             locked->from_page = 7;
             locked->to_page = 9;
         }
-        Ledger::PrintLedger(job, 250); // five pages
+        Ledger::PrintLedger(job, 250);
     }
+}
+
+// Pages asked for past the last page of the report leave nothing printed, and the printout says so, as
+// that of a report that printed nothing does.
+TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
+{
+    InstallSystem();
+    const Application application({.background = true});
+    PrintPagesPastTheEnd(0);
     // The cover page tells the pages asked for, and the notice follows on a page of its own.
     const std::string text = Contents(kText);
     EXPECT_THAT(text, HasSubstr("Pages 7 to 9 selected"));
@@ -558,23 +564,9 @@ TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
 // A report whose cover page came first has it once, however far past its end the pages asked for lie.
 TEST(Jobs, InTheBackgroundARangePastTheLastPageKeepsOneCoverPage)
 {
-    struct Ledger : Printing {
-        using Printing::PrintLedger;
-    };
     InstallSystem();
     const Application application({.background = true});
-    for (const short kind : {Destination::TextFile, Destination::DeviceFile}) {
-        xp_setup_def setup{.options = PrintOption::Given | PrintOption::CoverPage, .kind = kind};
-        CopyText(setup.file_name, kind == Destination::TextFile ? kText : kPdf);
-        const short job = xp_open_printer(&setup);
-        {
-            const LockedJob locked(job);
-            locked->opened_directly = false;
-            locked->from_page = 7;
-            locked->to_page = 9;
-        }
-        Ledger::PrintLedger(job, 250);
-    }
+    PrintPagesPastTheEnd(PrintOption::Given | PrintOption::CoverPage);
     const std::string text = Contents(kText);
     const size_t cover = text.find("Pages 7 to 9 selected");
     ASSERT_NE(cover, std::string::npos);
