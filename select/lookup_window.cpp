@@ -230,7 +230,21 @@ void Close(short window)
 
 void Choose(ListWindow& state)
 {
-    state.list.GotoCurrent();
+    // Another workstation may have deleted or changed the line's record since it was listed: what stands in
+    // its place now is not what the user chose. The list shows the file as it is, and a list left with
+    // nothing ends as cancelled.
+    if (!state.list.GotoCurrent()) {
+        xw_beep();
+        if (!state.modal) {
+            xw_send_message(state.window, WindowMessage::Activated);
+        } else if (state.list.Refill()) {
+            Draw(state);
+        } else {
+            NothingToList(state);
+            state.done = state.cancelled = true;
+        }
+        return;
+    }
     if (state.modal) {
         state.done = true;
         return;

@@ -299,18 +299,28 @@ void LookupList::FillPage(bool backFill)
             ++current_line_;
 }
 
-// The file on a line's record, and that record the last one listed.
-void LookupList::PositionAt(const PageLine& line)
+// The file on a line's record, and that record the last one listed. A record that another workstation has
+// deleted or changed since it was listed leaves the file on the record after its place, when there is one.
+LookupList::Landing LookupList::PositionAt(const PageLine& line)
 {
     xio_clr_record(file_, recordType_);
+    Landing landing = Landing::OnLine;
     if (!PositionAtOwnEntry(line)) {
         xio_clr_record(file_, recordType_);
         for (const KeyField& field : keyFields_)
             select::PutField(file_, field, line.key);
-        Read(xio_rd_ge);
+        // A line of a group is taken up by any record of the group; a line of one record only by that record.
+        const int shown = display_ + displayCount_;
+        const bool onePerLine = shown == static_cast<int>(keyFields_.size());
+        if (Read(xio_rd_ge) != Status::Ok)
+            landing = Landing::AtEnd;
+        else if (!RecordMatches(line.key, 0, shown) ||
+                 (onePerLine && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
+            landing = Landing::Past;
     }
     std::memcpy(lastListed_, line.key, kKeyBlockSize);
     anyListed_ = true;
+    return landing;
 }
 
 // A search by the alternate key would land on the first of the records that share the line's values: the

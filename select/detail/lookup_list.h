@@ -104,8 +104,8 @@ public:
     static constexpr short kNoPosition = -1;
     void JumpTo(short percent);
     short RelativePosition();
-    // The data file on the current line's record.
-    void GotoCurrent();
+    // The data file on the current line's record; false when that is no longer in the file as it was listed.
+    bool GotoCurrent();
     // Where the page stands, to go back to after a refused move.
     struct Place {
         std::deque<PageLine> page;
@@ -176,7 +176,8 @@ private:
     PageLine MakeLine();
     std::string LineText();
     std::string ColumnText(const ListColumn& column, int index);
-    void PositionAt(const PageLine& line);
+    enum class Landing { OnLine, Past, AtEnd };
+    Landing PositionAt(const PageLine& line);
     bool PositionAtOwnEntry(const PageLine& line);
     bool Forward();
     bool Backward();

@@ -26,9 +26,13 @@ using namespace lookup;
 
 bool LookupList::Forward()
 {
-    if (fileAt_ != At::Back)
-        PositionAt(page_.back());
-    if (!NextValid()) {
+    const Landing landing = fileAt_ != At::Back ? PositionAt(page_.back()) : Landing::OnLine;
+    // Past the place of a record deleted since it was listed, the next one is in hand already.
+    const bool listed = landing == Landing::Past ? Listable() || (!outside_ && NextValid())
+                                                 : landing == Landing::OnLine && NextValid();
+    if (listed && landing == Landing::Past)
+        Remember();
+    if (!listed) {
         fileAt_ = At::Elsewhere;
         return false;
     }
@@ -188,16 +192,18 @@ short LookupList::RelativePosition()
     return xio_get_relative_position(file_, recordType_, key_);
 }
 
-void LookupList::GotoCurrent()
+bool LookupList::GotoCurrent()
 {
     if (page_.empty())
-        return;
-    PositionAt(page_[current_line_]);
+        return false;
+    const PageLine& line = page_[current_line_];
+    const bool found = PositionAt(line) == Landing::OnLine;
     fileAt_ = At::Elsewhere;
     // Every key of the file stands on the record, so that a read by another key takes it up from there.
     if (primaryFields_.empty())
         if (const short saved = xio_save_record(file_, recordType_))
             xio_restore_record(file_, saved, 1, 0);
+    return found;
 }
 
 bool LookupList::NeighbourKey(bool after, uint8_t* key)

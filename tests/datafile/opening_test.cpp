@@ -4,6 +4,7 @@
 #include "platform/sys/detail/faults.h"
 #include "platform/sys/paths.h"
 #include "tests/datafile/master_file.h"
+#include "tests/support/child.h"
 #include "tests/support/watch.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,37 @@ TEST_F(Opening, KeptDefinitionsServeOnlyTheirOwnDictionary)
     EXPECT_EQ(file, 2) << "the first slot keeps the definitions";
     knio_free_cached_dictionaries();
     EXPECT_EQ(DataFile::OpenDictionary("tsm"), 1);
+}
+
+// Another workstation changes the dictionary and makes the company's file anew from it, as Upgrade Files
+// does, while this program keeps what it read of the file before.
+TEST_F(Opening, KeptDefinitionsGiveWayToAFileMadeFromAChangedDictionary)
+{
+    file.Close();
+    const RunningApplication application("TS", "5.0.10", "5");
+    ASSERT_EQ(TryOpen(), Status::Ok);
+    Child other([] {
+        {
+            const DataFile dictionary = DataFile::OpenDictionary("tsm", false);
+            const short balance = dictionary.Field("BALANCE");
+            xio_fld_def field;
+            xio_get_fld_def(dictionary, balance, &field, kFull);
+            field.decimals = 0;
+            CopyText(field.description, "Credit");
+            if (xio_chg_field_def(dictionary, balance, &field) != Status::Ok)
+                return 1;
+        }
+        ::DeleteFile(kPath);
+        DataFile::Create(kPath, "tsm");
+        return 0;
+    });
+    ASSERT_EQ(other.Wait(), 0);
+
+    const DataFile reopened = DataFile::Open(kPath);
+    xio_fld_def balance;
+    xio_get_fld_def(reopened, reopened.Field("BALANCE"), &balance, kFull);
+    EXPECT_EQ(balance.decimals, 0);
+    EXPECT_STREQ(balance.description, "Credit");
 }
 
 TEST_F(Opening, FailuresHaveTheirStatusAndCostNoFile)

@@ -101,6 +101,14 @@ protected:
             });
     }
 
+    // As another workstation does.
+    static void DeleteElsewhere(int person)
+    {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        ASSERT_EQ(other.Read(kPerson, {{"PNUMBER", std::to_string(person)}}, 0, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(other, kPerson), Status::Ok);
+    }
+
     // The middle of a cell of the active window.
     void ClickCell(short row, short column) { user.Click(_xw_get_hwnd(0), Middle(row, column)); }
     static POINT Middle(short row, short column)
@@ -141,6 +149,63 @@ TEST_F(Lookup, CancelPutsTheCallersRecordBack)
         EXPECT_EQ(Person(), 777) << cancel;
         EXPECT_EQ(Get("PNAME"), NameOf(777)) << cancel;
     }
+}
+
+// Another workstation deletes the person on the highlighted line while the list shows it: Enter must not
+// hand back the person after it in its place. The list shows the file as it is now and stays open.
+TEST_F(Lookup, EnterOnAPersonDeletedMeanwhileChoosesNobodyElse)
+{
+    for (const auto& [display, key, deleted] :
+         {std::tuple{"PNUMBER", short{0}, 778}, {"PNAME", kByPersonName, 787}}) {
+        Hold(777);
+        xl_record_def view = View(display, key);
+        user.Type("{Down}");
+        user.Then([&] {
+            DeleteElsewhere(deleted);
+            user.Type("{Enter}");
+        });
+        user.Then([&] { user.Type("{Up}{Enter}"); });
+        EXPECT_EQ(xl_list_records(&view), 1) << display;
+        EXPECT_EQ(Person(), 777) << display;
+        file->Add(kPerson, {{"PNUMBER", std::to_string(deleted)}, {"PNAME", NameOf(deleted)}, {"KIND", "1"}});
+    }
+
+    // A list that stays open reports only a person chosen where it was shown.
+    static std::vector<int> chosen;
+    static short book;
+    book = *file;
+    Hold(777);
+    xl_record_def view = View("PNUMBER");
+    view.modal = 0;
+    view.ok = [](intptr_t, short) {
+        x_value_def person{};
+        xio_get_field(book, 0, xio_num(book, 0, 0, "PNUMBER"), &person);
+        chosen.push_back(static_cast<int>(person.num));
+    };
+    ASSERT_GT(xl_list_records(&view), 0);
+    user.Type("{Down}");
+    user.Then([&] {
+        DeleteElsewhere(778);
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{Up}{Enter}{Esc}"); });
+    xw_process_modal_window();
+    EXPECT_THAT(chosen, testing::ElementsAre(777));
+}
+
+// The person on the last line is deleted elsewhere after the list last read past it: Down lists the person
+// after the deleted one, and skips nobody.
+TEST_F(Lookup, DownPastAPersonDeletedMeanwhileSkipsNobody)
+{
+    Hold(777);
+    xl_record_def view = View("PNUMBER");
+    user.Type("{Up}{End}");
+    user.Then([&] {
+        DeleteElsewhere(782);
+        user.Type("{Down}{Enter}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 1);
+    EXPECT_EQ(Person(), 783) << "776 to 782 on the page, 782 gone";
 }
 
 TEST_F(Lookup, TypingFindsNumbersDatesNamesPhonesAndChoices)
