@@ -111,10 +111,10 @@ short UpgradeRun::Headers()
     if (Reporting()) {
         Line(Format("   Upgrading from version %s to version %s", TextOf(oldDef_.version).data(),
                     TextOf(newDef_.version).data()));
-        if (moving_) {
+        if (move_) {
             target_ = CapitalFirst(target_);
             std::string from = ToUpper(target_);
-            from.replace(from.size() - 3, 2, "UY"); // the old module's letters
+            from.replace(from.size() - 3, 2, move_->retired);
             Line(Format("   Changing file name from %s", from.c_str()));
             Line(Format("      to %s", ToUpper(target_).c_str()));
         }
@@ -275,8 +275,8 @@ short UpgradeRun::NoteCutTexts(short type)
 
 short UpgradeRun::CopyRecord(short type)
 {
-    short status = moving_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
-    if (!moving_ && status == Status::Ok) {
+    short status = move_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
+    if (!move_ && status == Status::Ok) {
         datafile::FitMovedToDigits(newFile_, type);
         for (const short field : datafile::FieldsFittedInMove(newFile_))
             ++fitted_[field];

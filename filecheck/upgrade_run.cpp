@@ -316,57 +316,113 @@ short UpgradeRun::Precheck()
 
 namespace {
 
-constexpr std::string_view kRetiredModule = "UY";
-constexpr std::string_view kSuccessorModule = "UJ";
-
 // Whether the module that took over the type's files is installed, with its dictionary for the type.
-bool SuccessorTakesOver(const std::string& type)
+bool UjTakesOver(const std::string&, const std::string& type)
 {
-    if (!type.starts_with(kRetiredModule) || !xa_appl_installed(std::string(kSuccessorModule).c_str()))
+    if (!xa_appl_installed("UJ"))
         return false;
-    const std::string successor = std::string(kSuccessorModule) + type.substr(2);
-    return knFileExists(knPath::Dictionaries(ToLower(successor)).str() + ".dct");
+    return knFileExists(knPath::Dictionaries(ToLower("UJ" + type.substr(2))).str() + ".dct");
+}
+
+bool WxTakesOver(const std::string& path, const std::string&)
+{
+    return knZvFileNeedsConversion(path.c_str());
+}
+
+constexpr std::array kModuleMoves = {
+    ModuleMove{.retired = "UY",
+               .successor = "UJ",
+               .takesOver = UjTakesOver,
+               .sharesLocation = true,
+               .keySettingsType = 0,
+               .beforeVersionFour = false},
+    ModuleMove{.retired = "ZV",
+               .successor = "WX",
+               .takesOver = WxTakesOver,
+               .sharesLocation = false,
+               .keySettingsType = 'T',
+               .beforeVersionFour = true},
+};
+
+const ModuleMove* MoveOf(const std::string& path, const std::string& type)
+{
+    for (const ModuleMove& move : kModuleMoves)
+        if (type.starts_with(move.retired) && move.takesOver(path, type))
+            return &move;
+    return nullptr;
 }
 
 } // namespace
 
-// The company's folder for the retired type serves the successor's too; the new file is made from the
-// successor's dictionary, and stored under its extension. The successor's files are looked for where the
-// stored control file puts them, so a folder that cannot be stored there leaves the file to its old module.
-short UpgradeRun::MoveModule()
+short UpgradeRun::ChangeControlFile(const std::function<void()>& change)
 {
-    const std::string successor = std::string(kSuccessorModule) + type_.substr(2);
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    bool kept = control != kControlFileNotOpen;
+    if (kept) {
+        change();
+        kept = xc_wr_control_file(control) != 0;
+        if (!kept)
+            xc_rd_control_file(control);
+        xc_cls_control_file(control);
+    }
+    if (kept)
+        return Status::Ok;
+    Send(Phase::None, EventKind::IoError);
+    FailureEnd();
+    return Status::IoError;
+}
+
+// The company's folder for the retired type serves the successor's too. The successor's files are looked
+// for where the stored control file puts them, so a folder that cannot be stored there leaves the file to
+// its old module.
+short UpgradeRun::ShareLocation()
+{
     xc_file_def location{};
     CopyText(location.kind, ToLower(type_));
-    if (xc_get_file_control_def(&location)) {
-        const short control = xc_open_control_file(ControlFileMode::Write);
-        bool kept = control != kControlFileNotOpen;
-        if (kept) {
-            CopyText(location.kind, ToLower(successor));
-            xc_put_file_control_def(&location);
-            kept = xc_wr_control_file(control) != 0;
-            if (!kept)
-                xc_rd_control_file(control);
-            xc_cls_control_file(control);
-        }
-        if (!kept) {
-            Send(Phase::None, EventKind::IoError);
-            FailureEnd();
-            return Status::IoError;
-        }
+    if (!xc_get_file_control_def(&location))
+        return Status::Ok;
+    const std::string successor = std::string(move_->successor) + type_.substr(2);
+    return ChangeControlFile([&] {
+        CopyText(location.kind, ToLower(successor));
+        xc_put_file_control_def(&location);
+    });
+}
+
+// The successor's files of the type are built with the alternate keys that the company uses for it, which
+// are the old file's; a move whose keys the control file cannot keep is not made.
+short UpgradeRun::MoveModule()
+{
+    if (move_->keySettingsType != 0 && type_[2] == move_->keySettingsType) {
+        const short status = ChangeControlFile([&] {
+            for (short key = 1; key <= oldDef_.keys; ++key) {
+                xio_key_def definition{};
+                if (knio_get_key_def(oldFile_, key, &definition, kBrief) != Status::Ok)
+                    continue;
+                if (definition.inactive)
+                    xc_deactivate_alt_key(type_.c_str(), key);
+                else
+                    xc_activate_alt_key(type_.c_str(), key);
+            }
+        });
+        if (status != Status::Ok)
+            return status;
     }
-    moving_ = true;
-    type_ = successor;
-    target_.replace(target_.size() - 3, 2, ToLower(kSuccessorModule));
+    target_.replace(target_.size() - 3, 2, ToLower(move_->successor));
     return Status::Ok;
 }
 
 short UpgradeRun::OpenOld()
 {
     target_ = path_;
-    if (mode_ != RunMode::Compact && SuccessorTakesOver(type_))
-        if (const short moved = MoveModule(); moved != Status::Ok)
-            return moved;
+    if (mode_ != RunMode::Compact)
+        move_ = MoveOf(path_, type_);
+    if (move_ && move_->sharesLocation)
+        if (const short shared = ShareLocation(); shared != Status::Ok) {
+            move_ = nullptr;
+            return shared;
+        }
+    if (move_)
+        type_ = std::string(move_->successor) + type_.substr(2);
     xio_open_def open{.read_only = 1, .share = Share::Exclusive};
     CopyText(open.path, path_);
     short status;
@@ -381,11 +437,18 @@ short UpgradeRun::OpenOld()
             CloseOld();
             Application()->Terminate();
         }
-        if (status == Status::Ok && TooOld(oldDef_)) {
+        if (status == Status::Ok && !(move_ && move_->beforeVersionFour) && TooOld(oldDef_)) {
             status = kTooOld;
             if (mode_ == RunMode::Window)
                 xw_wr_message(0, MessageKind::Warning,
                               "You must upgrade to 4.x before upgrading to the current version.");
+        }
+    }
+    // A terminate request has closed the old file already: the run then stops without the move.
+    if (status == Status::Ok && move_ && oldFile_ != 0) {
+        if (const short moved = MoveModule(); moved != Status::Ok) {
+            CloseOld();
+            return moved;
         }
     }
     if (status != Status::Ok) {
@@ -466,7 +529,7 @@ short UpgradeRun::Replace()
         CloseOld();
         return status;
     }
-    if (moving_) {
+    if (move_) {
         // The new file goes under the successor's name, which it never takes from another file; only then
         // does the old one go.
         if (const short oldClosed = CloseOld(); oldClosed != Status::Ok) {

@@ -476,7 +476,13 @@ void GiveUpOnKeyWindow(Program& program)
     const short name = NameField(program);
     if (!MayGiveUp(program))
         return;
-    if (xw_panel_changed(program.keyWindow)) {
+    if (program.changed) {
+        // What the pages and the name were given is gone with the changes; the remembered name may be one of
+        // them, taken when the user came back from a page. The screen is cleared as Cancel clears it.
+        BlankPage(program);
+        xw_init_fields(program.keyWindow, name, name);
+        xw_wr_fields(program.keyWindow, name, name);
+    } else if (xw_panel_changed(program.keyWindow)) {
         x_value_def back{};
         CopyText(back.alpha, program.nameText);
         xw_put_field(program.keyWindow, name, &back);
@@ -799,12 +805,21 @@ bool FindOrAdd(Program& program, Reached reached)
         } else {
             xio_io_error(program.file, status);
         }
-        if (program.mode == Mode::Pages)
+        if (program.mode == Mode::Pages) {
             xw_set_active_window(program.pageWindow);
-        else if (program.kind == Kind::Record)
+        } else if (program.kind == Kind::Record) {
             EndProgram(program);
-        else
+        } else {
+            if (reached == Reached::ByKey) {
+                // Beside the key typed, what a record shown before left there would pass for this one's.
+                for (short later = static_cast<short>(KeysOnScreen(program) + 1);
+                     later <= program.keyWindowFields; ++later)
+                    xw_init_fields(program.keyWindow, later, later);
+                xw_wr_panel(program.keyWindow);
+                BlankPage(program);
+            }
             EnterKeyEntry(program);
+        }
         return false;
     }
     program.keyIndex = 0;

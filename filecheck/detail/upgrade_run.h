@@ -10,14 +10,34 @@
 #include "filecheck/upgrade.h"
 #include "platform/sys/types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kn::check {
 
 class StatusWindow;
+
+// A module that took over the files of a retired one, and what moving a file from one to the other needs.
+// The new file is made of the successor's dictionary and stored under its extension.
+struct ModuleMove {
+    std::string_view retired; // the module codes, in capitals
+    std::string_view successor;
+    // Whether the successor takes over this file of the retired module.
+    bool (*takesOver)(const std::string& path, const std::string& type);
+    // The successor's files lie where the retired one's did: the move gives its type the same location.
+    // Where it is false, the file choice has already done so.
+    bool sharesLocation;
+    // The file-type letter whose files are built with the alternate keys that the company switched on for
+    // their type: the old file's keys become the company's settings for the successor's type. 0 for none.
+    char keySettingsType;
+    // The retired module's files that move are from before version 4, which the successor's dictionary
+    // takes as they are: they never had a version 4 of their own to go through first.
+    bool beforeVersionFour;
+};
 
 class UpgradeRun {
 public:
@@ -61,7 +81,12 @@ private:
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
     // Fails, with the move not made, when the control file cannot keep the successor's folder.
+    short ShareLocation();
+    // The move's part once the old file is open; fails, with the move not made, when the control file
+    // cannot keep the old file's keys for the successor's type.
     short MoveModule();
+    // Fails when the control file cannot be opened for update or written; the copy then drops the change.
+    short ChangeControlFile(const std::function<void()>& change);
     short MoveRecordByName(short type);
     // Stores a converted value; a number that the new field cannot hold goes in fitted, and is noted.
     short PutConverted(short field, x_value_def& value, const xio_fld_def& to);
@@ -85,9 +110,9 @@ private:
     short newFile_ = 0;
     xio_file_def oldDef_{};
     xio_file_def newDef_{};
-    std::string newPath_; // the work file, while it is ours to remove
-    std::string target_;  // the name the new file takes: the old one's, or the new module's
-    bool moving_ = false; // the file moves to the module that took over its own
+    std::string newPath_;              // the work file, while it is ours to remove
+    std::string target_;               // the name the new file takes: the old one's, or the new module's
+    const ModuleMove* move_ = nullptr; // the file moves to the module that took over its own
     kndllFunction1wRet<knUpgradeDllCall*, short> library_;
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false;           // the run's closing line or event is sent

@@ -1,5 +1,6 @@
 // The application libraries that take part in an upgrade, and the files that an upgrade puts away.
 
+#include "appframe/application.h"
 #include "filecheck/detail/upgrade_paths.h"
 #include "filecheck/detail/upgrade_run.h"
 #include "folders/control.h"
@@ -7,6 +8,7 @@
 #include "tests/filecheck/upgrade_file.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -347,6 +349,185 @@ TEST_F(Library, AMoveTheControlFileCannotKeepIsNotMade)
             break;
         }
     }
+}
+
+// The checks' file, filled, as a file of module ZV of the type letter, and the successor's dictionary, which
+// holds what the old one holds.
+class ZvFile : public Library {
+protected:
+    static constexpr const char* kFolder = R"(C:\OLD\)";
+
+    static std::string Dictionary(std::string_view module, char letter, std::string_view version)
+    {
+        return Replace(
+            OldDictionary(), "dictionary TS K 5.0.10",
+            Format("dictionary %s %c %s", std::string(module).c_str(), letter, std::string(version).c_str()));
+    }
+
+    // The old file's path; the WX dictionary of its type is installed.
+    std::string Make(const char* name, char letter)
+    {
+        InstallDictionary("tsk", Dictionary("ZV", letter, "3.0.10"));
+        DeleteFile(kPath);
+        MakeFile();
+        const std::string type = Format("%c", AsciiLower(letter));
+        InstallDictionary("wx" + type, Dictionary("WX", letter, "5.1.2"));
+        CreateDirectory(R"(C:\OLD)");
+        const std::string path = std::string(kFolder) + name + ".ZV" + ToUpper(type);
+        PutFile(path, Contents(kPath));
+        DeleteFile(kPath);
+        return path;
+    }
+
+    static void StoreControlFile(const std::function<void()>& change = [] {})
+    {
+        xc_init_control_file();
+        change();
+        const short control = xc_create_control_file(ControlFileMode::Write);
+        ASSERT_EQ(xc_wr_control_file(control), 1);
+        xc_cls_control_file(control);
+    }
+
+    static short KeyNumber(const std::string& path, const std::string& name)
+    {
+        const OpenFile file(path.c_str());
+        for (short key = 1; key <= file.Definition().keys; ++key) {
+            xio_key_def definition{};
+            if (knio_get_key_def(file, key, &definition, kFull) == Status::Ok && definition.name == name)
+                return key;
+        }
+        ADD_FAILURE() << name;
+        return 0;
+    }
+
+    // What the stored control file says of the type's key.
+    static bool StoredKeyActive(const char* type, short key)
+    {
+        const short control = xc_open_control_file(ControlFileMode::Read);
+        xc_cls_control_file(control);
+        return xc_alt_key_active(type, key) != 0;
+    }
+
+    // Everything the file keeps but the version of its dictionary.
+    static FileModel Carried(const std::string& path)
+    {
+        FileModel model = ModelOf(path.c_str());
+        model["file"].erase("version");
+        return model;
+    }
+};
+
+// A master or time file of the old ZV module goes to WX under its extension, every record as it was, and
+// a time file's keys are the company's settings for the WX type, with which the new file is built.
+TEST_F(ZvFile, MovesToWxWithItsRecordsAndKeys)
+{
+    const struct {
+        const char* name;
+        char letter;
+    } cases[] = {{"MASTER", 'M'}, {"CURRENT", 'T'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string old = Make(c.name, c.letter);
+        const std::string moved = std::string(kFolder) + ToLower(c.name) + ".wx" + AsciiLower(c.letter);
+        const std::string wxType = std::string("WX") + c.letter;
+        const short off = KeyNumber(old, "change");
+        const short on = KeyNumber(old, "state");
+        // Settings the company had for the WX type, which the old file's keys replace.
+        StoreControlFile([&] {
+            xc_activate_alt_key(wxType.c_str(), off);
+            xc_deactivate_alt_key(wxType.c_str(), on);
+        });
+        const FileModel before = Carried(old);
+        recorder.seen.clear();
+        ASSERT_EQ(RunUpgrade(RunMode::Reported, old.c_str()), Status::Ok) << testing::PrintToString(Lines());
+        EXPECT_FALSE(knFileExists(old));
+        EXPECT_EQ(Carried(moved), before);
+        EXPECT_EQ(ModelOf(moved.c_str())["file"]["version"], "5.1.2");
+        EXPECT_THAT(Lines(), Contains("   Changing file name from " + old));
+        EXPECT_THAT(Lines(), Contains("      to " + ToUpper(moved)));
+        EXPECT_THAT(WorkFiles(kFolder), IsEmpty());
+        const Row keys = KeysOf(moved.c_str());
+        if (c.letter == 'T') {
+            EXPECT_FALSE(StoredKeyActive(wxType.c_str(), off));
+            EXPECT_TRUE(StoredKeyActive(wxType.c_str(), on));
+            EXPECT_EQ(keys.at("change"), "off");
+        } else {
+            EXPECT_TRUE(StoredKeyActive(wxType.c_str(), off)) << "a master file's keys are not settings";
+            EXPECT_EQ(keys.at("change"), "on");
+        }
+        DeleteFile(moved);
+    }
+}
+
+// Where WX does not take the file over, it is upgraded where it is, under its own type.
+TEST_F(ZvFile, StaysUnderZvWhereWxDoesNotTakeItOver)
+{
+    // An application of the old file's generation, which upgrades its own files.
+    knApplication current("Example", "EX", knVersion("3.9.0"), knVersion(""));
+    InstallDictionary("zvm", Dictionary("ZV", 'M', "3.1.0"));
+    const struct {
+        const char* why;
+        const char* counterpart;
+        const char* installed;
+    } cases[] = {{"its WX counterpart exists", "someone's", ""},
+                 {"the new ZV module", nullptr, "ZV Pendlow\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string old = Make("MASTER", 'M');
+        const std::string wx = std::string(kFolder) + "master.wxm";
+        DeleteFile(wx);
+        if (c.counterpart)
+            PutFile(wx, c.counterpart);
+        PutFile(knPath::Miscellaneous("kn.apl"), c.installed);
+        StoreControlFile();
+        const FileModel before = Carried(old);
+        recorder.seen.clear();
+        ASSERT_EQ(RunUpgrade(RunMode::Reported, old.c_str()), Status::Ok) << testing::PrintToString(Lines());
+        EXPECT_EQ(Carried(old), before);
+        EXPECT_EQ(ModelOf(old.c_str())["file"]["version"], "3.1.0");
+        if (c.counterpart)
+            EXPECT_EQ(Contents(wx), c.counterpart);
+        else
+            EXPECT_FALSE(knFileExists(wx));
+        EXPECT_TRUE(std::ranges::none_of(
+            Lines(), [](const std::string& line) { return line.starts_with("   Changing file name"); }));
+        DeleteFile(wx);
+    }
+}
+
+// A time file whose keys the control file cannot keep (read only, or a failed write) stays a ZV file.
+TEST_F(ZvFile, AMoveWhoseKeysTheControlFileCannotKeepIsNotMade)
+{
+    const std::string old = Make("CURRENT", 'T');
+    const std::string retired = Contents(old);
+    const std::string moved = std::string(kFolder) + "current.wxt";
+    const short off = KeyNumber(old, "change");
+    const auto look = [&](short status, const char* trace) {
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(status, Status::IoError);
+        EXPECT_TRUE(recorder.Has(EventKind::IoError)) << testing::PrintToString(recorder.seen);
+        EXPECT_TRUE(Contents(old) == retired);
+        EXPECT_FALSE(knFileExists(moved));
+        EXPECT_THAT(WorkFiles(kFolder), IsEmpty());
+        EXPECT_TRUE(xc_alt_key_active("WXT", off)) << "the copy holds what the file holds";
+    };
+    const auto start = [&] {
+        StoreControlFile([&] { xc_activate_alt_key("WXT", off); });
+        recorder.seen.clear();
+    };
+
+    start();
+    const std::string controlFile = HostPathOf(GetFullPathName("kn.ctl"));
+    ASSERT_EQ(chmod(controlFile.c_str(), 0444), 0);
+    const short readOnly = RunUpgrade(RunMode::Reported, old.c_str());
+    ASSERT_EQ(chmod(controlFile.c_str(), 0644), 0);
+    look(readOnly, "read-only control file");
+
+    start();
+    const auto [status, struck] = UnderFault(DiskOperation::Write, 1, FaultEffect::FailOnce,
+                                             [&] { return RunUpgrade(RunMode::Reported, old.c_str()); });
+    EXPECT_TRUE(struck);
+    look(status, "failed write");
 }
 
 } // namespace

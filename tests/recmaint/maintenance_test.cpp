@@ -84,6 +84,69 @@ TEST_F(Maintenance, CancellingAnAdditionDeletesItAndCancellingChangesKeepsTheFil
     EXPECT_EQ(user.BoxTexts().back(), "Cancel changes?");
 }
 
+// Changes given up from the record's name, back there from the page by a click, leave none of their values on
+// the screen: the key stays, as after Cancel, and the next member shown is read from the file.
+TEST_F(Maintenance, ChangesGivenUpFromTheNameLeaveNoneOfTheirValuesOnTheScreen)
+{
+    AddMember(Other(), "AB1", "Abel");
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program* program = recmaint::Program::Of(key);
+    ASSERT_NE(program, nullptr);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a click on the code", [&] { ClickCell(key, 2, 12); }},
+        {"Home", [&] { user.Type("{Home}"); }},
+        {"Shift+Tab", [&] { user.Type("{Shift+Tab}"); }},
+    };
+    for (const auto& [way, giveUp] : ways) {
+        user.Type("{Ctrl+A}ab1{Enter}{Ctrl+A}Bert{Enter}York");
+        user.Settle();
+        ClickCell(key, 3, 12); // back on the name
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 2), "Bert") << way;
+        user.AnswerBox(IDYES); // Cancel changes?
+        giveUp();
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "AB1") << way;
+        EXPECT_EQ(TextOfField(key, 2), "") << way;
+        EXPECT_EQ(TextOfField(program->pageWindow, 1), "") << way;
+        EXPECT_TRUE(Lockable("AB1")) << way;
+        EXPECT_EQ(Held("AB1") + "/" + Held("AB1", "CITY"), "Abel/") << way;
+    }
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel changes?", "Cancel changes?", "Cancel changes?"));
+}
+
+// A code typed whose member cannot be had, in use elsewhere or not there while nothing may be added, leaves
+// nothing of the member shown before beside it.
+TEST_F(Maintenance, ACodeWhoseMemberCannotBeHadShowsNoOtherMembersValues)
+{
+    AddMember(Other(), "AB1", "Abel");
+    AddMember(Other(), "BB2", "Bea");
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+    for (const auto& [code, additions, told] :
+         {std::tuple{"BB2", 0, "Member record in use."}, {"ZZ9", 1, "Member record not found."}}) {
+        definition.no_additions = static_cast<short>(additions);
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program* program = recmaint::Program::Of(key);
+        ASSERT_NE(program, nullptr);
+        user.Type("ab1{Enter}{Enter}York{F2}{Ctrl+A}ab1{Enter}{Home}");
+        user.Settle();
+        ASSERT_EQ(TextOfField(program->pageWindow, 1), "York") << "the member given up stays shown";
+        user.Then([&] { user.Type("{Esc}"); }); // Cancel, or OK
+        user.Type(std::string("{Ctrl+A}") + code + "{Enter}");
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().back(), told);
+        EXPECT_EQ(TextOfField(key, 1), code) << told;
+        EXPECT_EQ(TextOfField(key, 2), "") << told;
+        EXPECT_EQ(TextOfField(program->pageWindow, 1), "") << told;
+        user.Type("{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
 TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
 {
     {

@@ -479,4 +479,61 @@ TEST(Sharing, AReadWithoutALockSeesWhatAnotherProcessChanged)
     }
 }
 
+// A writer is killed at each of its writes in turn, in the middle of changing records that a reader reading
+// ahead holds in its pool, until one run gets through. Each time, the reader's next find and scan without
+// locks show one whole state: the one before the change or, where the kill came after its end, the one
+// after it.
+TEST(Sharing, AReadWithoutALockAfterAWriterWasKilledShowsOneWholeState)
+{
+    MakeFile(100, 300);
+    constexpr int kFirst = 40, kEnd = 50;
+    for (const int mode : {kCommitDeferred, kCommitHeader, kCommitGuarded}) {
+        bool through = false;
+        for (int n = 1; !through && n < 600; n += 1 + n / 20) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", killed at write " << n);
+            RecordFile reader;
+            ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+            ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
+            const Records before = reader.All();
+            ASSERT_EQ(reader.Find(KeyOf(kFirst + 2)), kOk);
+            const std::string data(1200, static_cast<char>('a' + n % 26));
+            test::Child writer([&] {
+                RecordFile file;
+                if (file.Open(kShared) != kOk || ixf_set_commit_mode(&file, mode) != kOk)
+                    return 1;
+                const ScopedFault kill(DiskOperation::Write, n, FaultEffect::Kill);
+                if (ixf_begin_update(&file) != kOk)
+                    return 2;
+                for (int k = kFirst; k < kEnd; k += 2) {
+                    if (file.Write(KeyOf(k), data) != kOk)
+                        return 3;
+                }
+                return ixf_end_update(&file) != kOk ? 4 : -ixf_close(&file);
+            });
+            const int status = writer.Wait();
+            ASSERT_TRUE(status == 0 || status == test::Child::kKilled) << status;
+            through = status == 0;
+
+            Records after = before;
+            for (int k = kFirst; k < kEnd; k += 2)
+                after[KeyOf(k)] = data;
+            ASSERT_EQ(reader.Find(KeyOf(kFirst + 2)), kOk);
+            const std::string found = reader.Data();
+            Records seen;
+            int moved = reader.Move(ixf_first);
+            while (moved == kOk) {
+                seen[reader.KeyText()] = reader.Data();
+                const bool inLeaf = ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer);
+                moved = inLeaf ? reader.result : reader.Move(ixf_next);
+            }
+            ASSERT_EQ(moved, kNotFound);
+            const bool changed = seen == after;
+            EXPECT_TRUE(changed || (seen == before && !through));
+            EXPECT_EQ(found, changed ? data : before.at(KeyOf(kFirst + 2)));
+            ASSERT_EQ(ixf_close(&reader), kOk);
+        }
+        EXPECT_TRUE(through);
+    }
+}
+
 } // namespace
