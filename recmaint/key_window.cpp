@@ -219,11 +219,24 @@ bool MayGiveUp(Program& program)
     return false;
 }
 
+// What the pages and the name were given is gone with the changes; the remembered name may be one of them,
+// taken when the user came back from a page. The screen is cleared as Cancel clears it, so that no record
+// reached afterwards, or none at all, is shown beside them.
+void ClearGivenUpChanges(Program& program)
+{
+    const short name = NameField(program);
+    BlankPage(program);
+    xw_init_fields(program.keyWindow, name, name);
+    xw_wr_fields(program.keyWindow, name, name);
+}
+
 // Lets go of the record on the key window, to step or list from it by its name.
 void LeaveForBrowsing(Program& program)
 {
-    if (program.changed)
+    if (program.changed) {
         Cancelled(program, program.newRecord ? "Addition" : "Changes");
+        ClearGivenUpChanges(program);
+    }
     if (program.newRecord) {
         xio_del_record(program.file, program.record);
         program.newRecord = false;
@@ -477,11 +490,7 @@ void GiveUpOnKeyWindow(Program& program)
     if (!MayGiveUp(program))
         return;
     if (program.changed) {
-        // What the pages and the name were given is gone with the changes; the remembered name may be one of
-        // them, taken when the user came back from a page. The screen is cleared as Cancel clears it.
-        BlankPage(program);
-        xw_init_fields(program.keyWindow, name, name);
-        xw_wr_fields(program.keyWindow, name, name);
+        ClearGivenUpChanges(program);
     } else if (xw_panel_changed(program.keyWindow)) {
         x_value_def back{};
         CopyText(back.alpha, program.nameText);

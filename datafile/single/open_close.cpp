@@ -18,7 +18,7 @@ char ShareLetter(short share)
     return share == Share::Shared ? kShared : share == Share::Exclusive ? kExclusive : kDenyWrite;
 }
 
-// A changed ".dct" keeps its stamp, so the stamp alone does not tell.
+// A ".dct" changed by an older version kept its stamp: the counts still tell a field or key added to it.
 bool SameDictionary(const ControlRecord& a, const ControlRecord& b)
 {
     const auto identity = [](const ControlRecord& control) {

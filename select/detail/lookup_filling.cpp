@@ -309,13 +309,14 @@ LookupList::Landing LookupList::PositionAt(const PageLine& line)
         xio_clr_record(file_, recordType_);
         for (const KeyField& field : keyFields_)
             select::PutField(file_, field, line.key);
-        // A line of a group is taken up by any record of the group; a line of one record only by that record.
-        const int shown = display_ + displayCount_;
-        const bool onePerLine = shown == static_cast<int>(keyFields_.size());
+        // A line of a group is taken up by any record of the group; a line of one record only by that record,
+        // which may show the same values as the next.
+        const int compared =
+            eachLineOneRecord_ ? static_cast<int>(keyFields_.size()) : display_ + displayCount_;
         if (Read(xio_rd_ge) != Status::Ok)
             landing = Landing::AtEnd;
-        else if (!RecordMatches(line.key, 0, shown) ||
-                 (onePerLine && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
+        else if (!RecordMatches(line.key, 0, compared) ||
+                 (eachLineOneRecord_ && !RecordHoldsBlock(file_, primaryFields_, line.primary)))
             landing = Landing::Past;
     }
     std::memcpy(lastListed_, line.key, kKeyBlockSize);

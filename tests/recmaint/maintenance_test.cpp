@@ -155,6 +155,34 @@ TEST_F(Maintenance, ACodeWhoseMemberCannotBeHadShowsNoOtherMembersValues)
     }
 }
 
+// Changes given up to step on by name leave none of their values on the screen, also when the member reached
+// is held elsewhere and the user stops there.
+TEST_F(Maintenance, ChangesGivenUpForAMemberInUseLeaveNoneOfTheirValuesOnTheScreen)
+{
+    AddMember(Other(), "AB1", "Abel");
+    AddMember(Other(), "BB2", "Bea");
+    DataFile other = Other();
+    ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+    Run();
+    const short key = xw_active_window();
+    const recmaint::Program* program = recmaint::Program::Of(key);
+    ASSERT_NE(program, nullptr);
+    user.Type("ab1{Enter}{Ctrl+A}Bert{Enter}York");
+    user.Settle();
+    ClickCell(key, 3, 12); // back on the name
+    user.Settle();
+    ASSERT_EQ(TextOfField(key, 2), "Bert");
+    user.AnswerBox(IDYES);                  // Cancel changes?
+    user.Then([&] { user.Type("{Esc}"); }); // Cancel, to the member in use
+    user.Type("{Alt+N}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(), ElementsAre("Cancel changes?", "Member record in use."));
+    EXPECT_NE(TextOfField(key, 2), "Bert");
+    EXPECT_NE(TextOfField(program->pageWindow, 1), "York");
+    EXPECT_TRUE(Lockable("AB1"));
+    EXPECT_EQ(Held("AB1") + "/" + Held("AB1", "CITY"), "Abel/");
+}
+
 TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
 {
     {

@@ -193,6 +193,31 @@ TEST_F(Lookup, EnterOnAPersonDeletedMeanwhileChoosesNobodyElse)
     EXPECT_THAT(chosen, testing::ElementsAre(777));
 }
 
+// Within the first key field in hand every record has its line, and two lines may show the same values: Enter
+// on one whose record was deleted elsewhere must not hand back its twin.
+TEST_F(Lookup, EnterOnALineDeletedMeanwhileChoosesNotItsTwin)
+{
+    const auto six = [](const char* third) {
+        return Row{{"S1", "A"}, {"S2", "B"}, {"S3", third}, {"S4", "D"}, {"S5", "E"}, {"S6", "F"}};
+    };
+    for (const char* third : {"X", "Y"})
+        file->Add(kSix, six(third));
+    xl_record_def view{.file = *file, .record_type = kSix, .lines = 6, .modal = 1, .display_fields = "S2"};
+    file->Read(kSix, six("X"));
+    const int beeps = user.Beeps();
+    user.Then([&] {
+        const DataFile other = DataFile::Open(R"(C:\jobs.tsl)");
+        ASSERT_EQ(other.Read(kSix, six("X"), 0, kLock), Status::Ok);
+        ASSERT_EQ(xio_del_record(other, kSix), Status::Ok);
+        user.Type("{Enter}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(user.Beeps(), beeps + 1);
+        user.Type("{Esc}");
+    });
+    EXPECT_EQ(xl_list_records(&view), 0) << Get("S3");
+}
+
 // The person on the last line is deleted elsewhere after the list last read past it: Down lists the person
 // after the deleted one, and skips nobody.
 TEST_F(Lookup, DownPastAPersonDeletedMeanwhileSkipsNobody)
