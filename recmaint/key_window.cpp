@@ -802,6 +802,15 @@ bool FindOrAdd(Program& program, Reached reached)
         if (status == Status::Ok)
             break;
         program.keyIndex = 0;
+        if (reached == Reached::ByKey && program.mode != Mode::Pages && program.kind != Kind::Record) {
+            // Beside the key typed, what a record shown before left there would pass for this one's, also
+            // while the message below is up.
+            for (short later = static_cast<short>(KeysOnScreen(program) + 1);
+                 later <= program.keyWindowFields; ++later)
+                xw_init_fields(program.keyWindow, later, later);
+            xw_wr_panel(program.keyWindow);
+            BlankPage(program);
+        }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());
         } else if (status == Status::NotFound && program.def.no_additions) {
@@ -819,14 +828,6 @@ bool FindOrAdd(Program& program, Reached reached)
         } else if (program.kind == Kind::Record) {
             EndProgram(program);
         } else {
-            if (reached == Reached::ByKey) {
-                // Beside the key typed, what a record shown before left there would pass for this one's.
-                for (short later = static_cast<short>(KeysOnScreen(program) + 1);
-                     later <= program.keyWindowFields; ++later)
-                    xw_init_fields(program.keyWindow, later, later);
-                xw_wr_panel(program.keyWindow);
-                BlankPage(program);
-            }
             EnterKeyEntry(program);
         }
         return false;

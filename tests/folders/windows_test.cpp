@@ -280,6 +280,7 @@ TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
 TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChosen)
 {
     constexpr const char* kToAlternate = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Right}{Tab}{F2}";
+    knTask* const task = new knFolderSettingsTask;
     for (const auto& [written, keys, kept] :
          {std::tuple{short{3}, "{F2}", short{3}}, {0, "{F2}", 0}, {3, kToAlternate, 2}}) {
         MakeCompany(R"(C:\ACME)", "Acme");
@@ -293,7 +294,7 @@ TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChose
             shown = xw_get_field(xw_active_window(), 8, nullptr);
             user.Type(keys);
         });
-        (new knFolderSettingsTask)->Start();
+        task->Start();
         Restart();
         xc_control_def stored;
         xc_get_control_def(&stored);

@@ -134,10 +134,18 @@ TEST_F(Maintenance, ACodeWhoseMemberCannotBeHadShowsNoOtherMembersValues)
         user.Type("ab1{Enter}{Enter}York{F2}{Ctrl+A}ab1{Enter}{Home}");
         user.Settle();
         ASSERT_EQ(TextOfField(program->pageWindow, 1), "York") << "the member given up stays shown";
-        user.Then([&] { user.Type("{Esc}"); }); // Cancel, or OK
+        // Nor while the message is up, which may stay there as long as the user looks at it.
+        std::string nameAsked, pageAsked;
+        user.Then([&] {
+            nameAsked = TextOfField(key, 2);
+            pageAsked = TextOfField(program->pageWindow, 1);
+            user.Type("{Esc}"); // Cancel, or OK
+        });
         user.Type(std::string("{Ctrl+A}") + code + "{Enter}");
         user.Settle();
         EXPECT_EQ(user.BoxTexts().back(), told);
+        EXPECT_EQ(nameAsked, "") << told;
+        EXPECT_EQ(pageAsked, "") << told;
         EXPECT_EQ(TextOfField(key, 1), code) << told;
         EXPECT_EQ(TextOfField(key, 2), "") << told;
         EXPECT_EQ(TextOfField(program->pageWindow, 1), "") << told;
