@@ -125,7 +125,10 @@ TEST_F(Printing, APageOutlivesTheThreadThatDrewItAndGoesToANamedFileInLandscapeC
 TEST_F(Printing, PrintoutsGetFreshHarmlessNamesAndAFullDiskLeavesNoPartOfOne)
 {
     const RecordedPage page[] = {PageSaying("one")};
-    for (const char* title : {"..\\A/R: 100%s", "..\\A/R: 100%s", ""})
+    // The letters of the code page stay, those without another case too.
+    for (const char* title : {"..\\A/R: 100%s", "..\\A/R: 100%s", "",
+                              "Stra\xDF"
+                              "e N\xBA 5"})
         EXPECT_TRUE(PrintPages(pdf, {}, {title}, page));
     EXPECT_TRUE(PrintRaw(pdf, {"Align"}, "** **\r"));
     EXPECT_TRUE(PrintRaw(pdf, {"Align", "out.dev"}, "\x1B old"));
@@ -138,7 +141,9 @@ TEST_F(Printing, PrintoutsGetFreshHarmlessNamesAndAFullDiskLeavesNoPartOfOne)
     }
     EXPECT_EQ(Contents("out.dev"), "\x1B old");
     EXPECT_THAT(FilesIn(kPrintoutsFolder),
-                ElementsAre("A R  100 s 1.pdf", "A R  100 s 2.pdf", "Align 1.dev", "Printout 1.pdf"));
+                ElementsAre("A R  100 s 1.pdf", "A R  100 s 2.pdf", "Align 1.dev", "Printout 1.pdf",
+                            "Stra\xDF"
+                            "e N\xBA 5 1.pdf"));
 }
 
 // The PDFs of the books are the company's: nobody else may enter the folder, whatever the umask.

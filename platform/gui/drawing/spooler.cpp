@@ -68,7 +68,7 @@ bool SavePrintout(std::string_view title, std::string_view bytes)
 {
     std::string name(title.substr(0, kLongestName));
     std::ranges::replace_if(
-        name, [](char c) { return !kn::IsAlnum(c) && kn::ToUpper(c) == kn::ToLower(c); }, ' ');
+        name, [](char c) { return !kn::IsCodePageAlnum(c); }, ' ');
     const std::string stem =
         kn::JoinPath(kPrintoutsFolder, kn::Trim(name).empty() ? "Printout" : kn::Trim(name));
     // Where the PDFs of the books lie.
