@@ -103,6 +103,40 @@ protected:
         return report.Close();
     }
 
+    // A dictionary of one record type of items, for a module's file of the given version and description.
+    static void InstallItemDictionary(const char* type, const char* header)
+    {
+        InstallDictionary(type, std::string("dictionary ") + header + R"(
+record "item" "item" id=1
+  field CODE "Code" alpha 6 key
+  field NAME "Name" alpha 20
+)");
+    }
+
+    // A new control file whose files of these kinds lie in C:\OLD.
+    static void MakeOldLocations(std::initializer_list<const char*> kinds)
+    {
+        for (const char* kind : kinds) {
+            xc_file_def location{};
+            CopyText(location.kind, kind);
+            CopyText(location.directory, R"(\OLD)");
+            xc_put_file_control_def(&location);
+        }
+        const short control = xc_create_control_file(ControlFileMode::Write);
+        ASSERT_EQ(xc_wr_control_file(control), 1);
+        xc_cls_control_file(control);
+    }
+
+    // The folder's files as the list shows them, each with its key.
+    std::vector<std::string> ListedFolderFiles()
+    {
+        knVavoVedavuFolderFiles(state);
+        std::vector<std::string> lines;
+        for (const knVavoVedavuItem& item : state.folderFiles)
+            lines.push_back(item.text + "|" + item.key);
+        return lines;
+    }
+
     knVavoVedavuState state;
 };
 
@@ -498,44 +532,18 @@ TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
 // hands its location to its new type.
 TEST_F(VavoVedavu, OldModuleFilesAreListedUnderTheirNewOnes)
 {
-    InstallDictionary("zvm", R"(dictionary ZV M 3.0.10 "Old master"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
-    InstallDictionary("zvt", R"(dictionary ZV T 5.0.10 "New time"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
-    InstallDictionary("uyi", R"(dictionary UY I 3.0.10 "Old issues"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
+    InstallItemDictionary("zvm", R"(ZV M 3.0.10 "Old master")");
+    InstallItemDictionary("zvt", R"(ZV T 5.0.10 "New time")");
+    InstallItemDictionary("uyi", R"(UY I 3.0.10 "Old issues")");
     CreateDirectory(R"(C:\OLD)");
-    for (const char* type : {"ZVM", "ZVT", "UYI"}) {
-        xc_file_def location{};
-        CopyText(location.kind, type);
-        CopyText(location.directory, R"(\OLD)");
-        xc_put_file_control_def(&location);
-    }
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    ASSERT_EQ(xc_wr_control_file(control), 1);
-    xc_cls_control_file(control);
+    MakeOldLocations({"ZVM", "ZVT", "UYI"});
     DataFile::Create(R"(C:\OLD\master.zvm)", "ZVM");
     DataFile::Create(R"(C:\OLD\current.zvt)", "ZVT");
     DataFile::Create(R"(C:\OLD\issue.uyi)", "UYI");
     PutFile(knPath::Miscellaneous("kn.nam"), "uji Issues issue\nuyi Oldissues issue\n"
                                              "wxm Widgets master\nwxt Times current history\n"
                                              "zvm Zeds master\nzvt Zedtimes current history\n");
-    const auto listed = [this] {
-        knVavoVedavuFolderFiles(state);
-        std::vector<std::string> lines;
-        for (const knVavoVedavuItem& item : state.folderFiles)
-            lines.push_back(item.text + "|" + item.key);
-        return lines;
-    };
+    const auto listed = [this] { return ListedFolderFiles(); };
     EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
                                                "ZV  Current Zedtimes file|current.zvt"))
         << "UJ not installed; a time file of version 5 stays under ZV";
@@ -547,11 +555,7 @@ record "item" "item" id=1
     EXPECT_THAT(listed(), testing::ElementsAre("UY  Oldissues file|issue.uyi", "WX  Master file|master.zvm",
                                                "ZV  Current Zedtimes file|current.zvt"))
         << "UJ without its dictionary";
-    InstallDictionary("uji", R"(dictionary UJ I 5.0.10 "Issues"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
+    InstallItemDictionary("uji", R"(UJ I 5.0.10 "Issues")");
     EXPECT_THAT(listed(), testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Master file|master.zvm",
                                                "ZV  Current Zedtimes file|current.zvt"));
     xc_file_def uj{.kind = "UJI"};
@@ -572,21 +576,9 @@ record "item" "item" id=1
 // by what the next start of the application finds, and the files stay listed.
 TEST_F(VavoVedavu, ALocationTheControlFileCouldNotTakeIsNotKept)
 {
-    InstallDictionary("zvm", R"(dictionary ZV M 3.0.10 "Old master"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
-    InstallDictionary("uyi", R"(dictionary UY I 3.0.10 "Old issues"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
-    InstallDictionary("uji", R"(dictionary UJ I 5.0.10 "Issues"
-record "item" "item" id=1
-  field CODE "Code" alpha 6 key
-  field NAME "Name" alpha 20
-)");
+    InstallItemDictionary("zvm", R"(ZV M 3.0.10 "Old master")");
+    InstallItemDictionary("uyi", R"(UY I 3.0.10 "Old issues")");
+    InstallItemDictionary("uji", R"(UJ I 5.0.10 "Issues")");
     PutFile(knPath::Miscellaneous("kn.apl"), "UJ Jobs\n");
     PutFile(knPath::Miscellaneous("kn.nam"), "uji Issues issue\nuyi Oldissues issue\n"
                                              "wxm Widgets master\nzvm Zeds master\n");
@@ -602,22 +594,9 @@ record "item" "item" id=1
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         xc_init_control_file();
-        for (const char* kind : {"ZVM", "UYI"}) {
-            xc_file_def location{};
-            CopyText(location.kind, kind);
-            CopyText(location.directory, R"(\OLD)");
-            xc_put_file_control_def(&location);
-        }
-        const short made = xc_create_control_file(ControlFileMode::Write);
-        ASSERT_EQ(xc_wr_control_file(made), 1);
-        xc_cls_control_file(made);
-        const auto [listed, struck] = UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] {
-            knVavoVedavuFolderFiles(state);
-            std::vector<std::string> lines;
-            for (const knVavoVedavuItem& item : state.folderFiles)
-                lines.push_back(item.text + "|" + item.key);
-            return lines;
-        });
+        MakeOldLocations({"ZVM", "UYI"});
+        const auto [listed, struck] =
+            UnderFault(DiskOperation::Write, n, FaultEffect::FailOnce, [&] { return ListedFolderFiles(); });
         EXPECT_THAT(listed, testing::ElementsAre("UJ  Issue file|issue.uyi", "WX  Master file|master.zvm"));
         const std::string copied[] = {folderOf("WXM"), folderOf("UJI")};
         const short control = xc_open_control_file(ControlFileMode::Read);

@@ -86,6 +86,14 @@ protected:
         ASSERT_EQ(file.Add(kMember, {{"CODE", code}, {"NAME", name}, {"BALANCE", balance}}), Status::Ok);
     }
 
+    // Abel and Bea in the file, and Bea held by the other user who has `other` open.
+    static void AddAbelAndHoldBea(const DataFile& other)
+    {
+        AddMember(other, "AB1", "Abel");
+        AddMember(other, "BB2", "Bea");
+        ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+    }
+
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")
     {

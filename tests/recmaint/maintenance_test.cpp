@@ -120,10 +120,8 @@ TEST_F(Maintenance, ChangesGivenUpFromTheNameLeaveNoneOfTheirValuesOnTheScreen)
 // nothing of the member shown before beside it.
 TEST_F(Maintenance, ACodeWhoseMemberCannotBeHadShowsNoOtherMembersValues)
 {
-    AddMember(Other(), "AB1", "Abel");
-    AddMember(Other(), "BB2", "Bea");
-    DataFile other = Other();
-    ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+    const DataFile other = Other();
+    ASSERT_NO_FATAL_FAILURE(AddAbelAndHoldBea(other));
     for (const auto& [code, additions, told] :
          {std::tuple{"BB2", 0, "Member record in use."}, {"ZZ9", 1, "Member record not found."}}) {
         definition.no_additions = static_cast<short>(additions);
@@ -159,10 +157,8 @@ TEST_F(Maintenance, ACodeWhoseMemberCannotBeHadShowsNoOtherMembersValues)
 // is held elsewhere and the user stops there.
 TEST_F(Maintenance, ChangesGivenUpForAMemberInUseLeaveNoneOfTheirValuesOnTheScreen)
 {
-    AddMember(Other(), "AB1", "Abel");
-    AddMember(Other(), "BB2", "Bea");
-    DataFile other = Other();
-    ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
+    const DataFile other = Other();
+    ASSERT_NO_FATAL_FAILURE(AddAbelAndHoldBea(other));
     Run();
     const short key = xw_active_window();
     const recmaint::Program* program = recmaint::Program::Of(key);

@@ -4,6 +4,7 @@
 #include "tests/support/child.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -177,6 +178,22 @@ void StartWriters(int keys, int calls, std::vector<test::Child>& writers)
     started.Wait();
 }
 
+// Opens the reader on the file of two writers and scans it again and again, until they have ended.
+void ScanWhileTheyWrite(int keys, int calls, RecordFile& reader, const std::function<void(int scan)>& scan)
+{
+    std::vector<test::Child> writers;
+    ASSERT_NO_FATAL_FAILURE(StartWriters(keys, calls, writers));
+    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
+    int scans = 0;
+    for (bool writing = true; writing && !testing::Test::HasFatalFailure(); ++scans) {
+        writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
+        scan(scans);
+    }
+    for (test::Child& writer : writers)
+        EXPECT_EQ(writer.Wait(), 0);
+    EXPECT_GT(scans, 1);
+}
+
 // The reader sees the file through its map, or with plain reads as on a network drive; it reads ahead, as a
 // listing does, or not.
 class ScanWhileWriting : public testing::TestWithParam<std::tuple<bool, bool>> {
@@ -191,36 +208,28 @@ protected:
 TEST_P(ScanWhileWriting, TheReaderSeesEachRecordWholeAndEachKeyOnce)
 {
     constexpr int kKeys = 150, kCalls = 600;
-    std::vector<test::Child> writers;
-    ASSERT_NO_FATAL_FAILURE(StartWriters(kKeys, kCalls, writers));
-
+    const bool readingAhead = std::get<1>(GetParam());
     RecordFile reader;
-    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
-    if (std::get<1>(GetParam())) {
-        ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
-    }
     // Reading ahead, a step within the leaf is taken as a listing takes it.
     const auto step = [&] {
-        if (std::get<1>(GetParam()) && ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer))
+        if (readingAhead && ixf_next_in_leaf(&reader, 1, reader.buffer, sizeof reader.buffer))
             return reader.result;
         return reader.Move(ixf_next);
     };
-    int scans = 0;
-    for (bool writing = true; writing; ++scans) {
-        writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
+    ScanWhileTheyWrite(kKeys, kCalls, reader, [&](int scan) {
+        if (scan == 0 && readingAhead) {
+            ASSERT_EQ(ixf_read_ahead_on(&reader, 8), kOk);
+        }
         std::string last;
         int moved = reader.Move(ixf_first);
         for (; moved == kOk; moved = step()) {
             const std::string key = reader.KeyText();
-            ASSERT_LT(last, key) << "scan " << scans;
-            ASSERT_TRUE(IsWhole(key, reader.Data())) << key << " in scan " << scans;
+            ASSERT_LT(last, key) << "scan " << scan;
+            ASSERT_TRUE(IsWhole(key, reader.Data())) << key << " in scan " << scan;
             last = key;
         }
-        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
-    }
-    for (test::Child& writer : writers)
-        EXPECT_EQ(writer.Wait(), 0);
-    EXPECT_GT(scans, 1);
+        ASSERT_EQ(moved, kNotFound) << "scan " << scan;
+    });
     EXPECT_EQ(ixf_check_file_quiet(&reader), kOk);
 }
 
@@ -235,34 +244,25 @@ INSTANTIATE_TEST_SUITE_P(Reads, ScanWhileWriting, testing::Combine(testing::Bool
 TEST(Sharing, AScanInsideTheReadersBracketSeesOneStateOfTheFile)
 {
     constexpr int kKeys = 150, kCalls = 400;
-    std::vector<test::Child> writers;
-    ASSERT_NO_FATAL_FAILURE(StartWriters(kKeys, kCalls, writers));
-
     RecordFile reader;
-    ASSERT_EQ(reader.Open(kShared, kReadAccess), kOk);
-    int scans = 0;
-    for (bool writing = true; writing; ++scans) {
-        writing = !std::ranges::all_of(writers, &test::Child::HasEnded);
+    ScanWhileTheyWrite(kKeys, kCalls, reader, [&](int scan) {
         ASSERT_EQ(ixf_begin_read(&reader), kOk);
         std::vector<std::pair<std::string, std::string>> forward, back;
         int moved = reader.Move(ixf_first);
         for (; moved == kOk; moved = reader.Move(ixf_next))
             forward.emplace_back(reader.KeyText(), reader.Data());
-        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
+        ASSERT_EQ(moved, kNotFound) << "scan " << scan;
         for (moved = reader.Move(ixf_last); moved == kOk; moved = reader.Move(ixf_prev))
             back.emplace_back(reader.KeyText(), reader.Data());
-        ASSERT_EQ(moved, kNotFound) << "scan " << scans;
+        ASSERT_EQ(moved, kNotFound) << "scan " << scan;
         ASSERT_EQ(ixf_end_read(&reader), kOk);
         std::ranges::reverse(back);
-        ASSERT_EQ(forward, back) << "scan " << scans;
+        ASSERT_EQ(forward, back) << "scan " << scan;
         for (size_t n = 0; n < forward.size(); ++n) {
-            ASSERT_TRUE(n == 0 || forward[n - 1].first < forward[n].first) << "scan " << scans;
+            ASSERT_TRUE(n == 0 || forward[n - 1].first < forward[n].first) << "scan " << scan;
             ASSERT_TRUE(IsWhole(forward[n].first, forward[n].second)) << forward[n].first;
         }
-    }
-    for (test::Child& writer : writers)
-        EXPECT_EQ(writer.Wait(), 0);
-    EXPECT_GT(scans, 1);
+    });
 }
 
 // An opener that has the file to itself steps without brackets; once it has let the file go and another
