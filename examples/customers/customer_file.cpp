@@ -4,9 +4,26 @@
 #include "datafile/file_choice.h"
 #include "datafile/status.h"
 #include "datafile/xio.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 namespace ex {
+
+bool MakeCustomerFile()
+{
+    if (kn::FileExists(kCustomerFileName))
+        return true;
+    xio_create_def create{};
+    kn::CopyText(create.path, kCustomerFileName);
+    kn::CopyText(create.dictionary, kCustomerFileType);
+    const short status = xio_create_file(&create);
+    if (status != kn::Status::Ok) {
+        xio_io_error(0, status);
+        return false;
+    }
+    xio_cls_file(create.file);
+    return true;
+}
 
 CustomerFile::CustomerFile()
 {

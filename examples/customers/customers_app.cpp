@@ -4,6 +4,7 @@
 #include "customers_app.h"
 
 #include "commands.h"
+#include "customer_file.h"
 #include "resources.h"
 
 #include "appframe/frame.h"
@@ -84,6 +85,11 @@ int CustomersApp::ExitInstance()
 {
     const int code = knApplication::ExitInstance();
     return handOverFailed_ ? 1 : code;
+}
+
+bool CustomersApp::NewDataFolder()
+{
+    return MakeCustomerFile();
 }
 
 bool CustomersApp::HandOverList()

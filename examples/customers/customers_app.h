@@ -15,6 +15,8 @@ public:
     CustomersApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // A company folder made by New Data Folder gets its own customer file.
+    bool NewDataFolder() override;
 
 private:
     bool HandOverList();

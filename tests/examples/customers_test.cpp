@@ -63,12 +63,13 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     // Printouts looks for print files where the PDFs go.
     SetCurrentDirectory(kCompany);
     xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
-    for (auto [kind, folder] : {std::pair{"exc", R"(C:\Acme\)"}, {"PRN", R"(C:\Printouts\)"}}) {
-        xc_file_def location{};
-        CopyText(location.kind, kind);
-        EXPECT_TRUE(xc_get_file_control_def(&location)) << kind;
-        EXPECT_STREQ(location.directory, folder) << kind;
-    }
+    xc_file_def location{};
+    CopyText(location.kind, "PRN");
+    EXPECT_TRUE(xc_get_file_control_def(&location));
+    EXPECT_STREQ(location.directory, R"(C:\Printouts\)");
+    // Customer files lie in the company folder that is current, whichever that is.
+    CopyText(location.kind, "exc");
+    EXPECT_FALSE(xc_get_file_control_def(&location));
     EXPECT_TRUE(FolderExists(kPrintoutsFolder));
     SetCurrentDirectory("C:\\");
 
@@ -339,6 +340,32 @@ TEST_F(Customers, AListOfAFileCutShortTellsOfTheDamageAndHasNoTotal)
     EXPECT_THAT(lines, testing::Not(testing::Contains(Format("C%04d 1.00", kCustomers))));
     EXPECT_THAT(lines, testing::Not(testing::Contains(HasSubstr("Total"))));
     EXPECT_THAT(Shown(), testing::Contains(HasSubstr("Corrupt data.")));
+}
+
+// New Data Folder carries the current company's file locations over: each company still keeps its customers
+// in its own folder, in a file that the new folder gets at once.
+TEST_F(Customers, ANewDataFolderKeepsCustomersOfItsOwn)
+{
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    // As the New Data Folder window makes it, with the settings of the current folder.
+    constexpr char kBakery[] = R"(C:\Bakery)";
+    ASSERT_TRUE(CreateFolders(kBakery) && SetCurrentDirectory(kBakery));
+    const short control = xc_create_control_file(ControlFileMode::Write);
+    const xc_control_def bakery{"B\xe4"
+                                "ckerei M\xfcller & S\xf6hne"};
+    xc_put_control_def(&bakery);
+    ASSERT_TRUE(xc_wr_control_file(control));
+    xc_cls_control_file(control);
+    ASSERT_TRUE(application.NewDataFolder());
+    ASSERT_TRUE(FileExists(R"(C:\Bakery\STANDARD.EXC)"));
+
+    user.Type("bm1{Enter}Brot{Enter}Passau{Enter}99{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    EXPECT_THAT(Stored(), ElementsAre("BM1 Brot Passau 9900"));
+    EXPECT_THAT(Shown(), IsEmpty());
+    SetCurrentDirectory(kCompany);
+    EXPECT_THAT(Stored(), ElementsAre("AC1 Abel Ltd Leeds 123450"));
 }
 
 TEST_F(Customers, TheListIsNotPrintedWhenItsWindowIsCancelled)

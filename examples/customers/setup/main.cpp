@@ -113,11 +113,11 @@ void MakePrintoutsFolder()
     EnterLocation("prn", kPrintoutsFolder);
 }
 
-// The customer file, and where files of its type lie. The maintenance program opens it through the file
-// choice, which asks nothing once it is there.
+// The customer file. The maintenance program opens it through the file choice, which asks nothing once it is
+// there. Files of its type have no location of their own: they lie in whichever company folder is current, so
+// that a folder made by New Data Folder, which carries the current one's locations over, keeps its own.
 void MakeCustomerFile()
 {
-    EnterLocation("exc", kCompanyFolder);
     if (kn::FileExists(kCustomerFile))
         return;
     xio_initialize();
