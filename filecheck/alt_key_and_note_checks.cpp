@@ -74,7 +74,6 @@ int knAltKeyCk::CheckAll()
 int knAltKeyCk::CheckKey(short key)
 {
     knio_file_block& block = *file_.FileBlock();
-    ixf_control_block* cb = block.engine.get();
     const knio_key_entry* entry = nullptr;
     const knio_rec_entry* type = nullptr;
     xio_key_def definition{};
@@ -89,51 +88,72 @@ int knAltKeyCk::CheckKey(short key)
     const std::string title =
         description.empty() ? Format("Alt key %d", key) : Format("%s key", description.c_str());
 
+    // The entries of a unique key whose records the record check found making them need no reading: only
+    // when the index holds more than those does one of them lead to a record of another value.
+    int32_t entries = 0;
+    int answer = WalkKey(key, *entry, *type, title, !entry->duplicates, entries);
+    if (answer == Answer::GoOn && !entry->duplicates && entries > file_.OwnEntries(key))
+        answer = WalkKey(key, *entry, *type, title, false, entries);
+    if (answer != kAstray)
+        return answer;
+    event_.SetKind(EventKind::AltKeyCorrupt);
+    event_.SetText2(description.empty() ? Format("alternate key %d", key) : description);
+    answer = Send(sink_, event_);
+    event_.SetText2({});
+    return answer; // the rest of this key's index is not looked at
+}
+
+// Walks the key's index; answers 0, the sink's answer, or kAstray at the first entry that leads to no record
+// or, unless `ownersOnly`, to a record whose fields do not make it.
+int knAltKeyCk::WalkKey(short key, const knio_key_entry& entry, const knio_rec_entry& type,
+                        const std::string& title, bool ownersOnly, int32_t& entries)
+{
+    knio_file_block& block = *file_.FileBlock();
+    ixf_control_block* cb = block.engine.get();
     const int index = block.KeyIndex(key);
-    const int recordIndex = Definitions::RecordIndex(entry->record_type);
+    const int recordIndex = Definitions::RecordIndex(entry.record_type);
+    const bool applies = KeyApplies(block, key, entry.record_type);
     char owner[kMaxKeyText + 1] = {};
     Progress progress;
+    entries = 0;
     int result = ixf_first(cb, index, owner, kMaxKeyText);
     for (; result == kOk; result = ixf_next(cb, index, owner, kMaxKeyText)) {
         owner[std::clamp(cb->length, 0, kMaxKeyText)] = '\0';
         if (const int answer = progress.Tick(event_, sink_, title, cb, index))
             return answer;
+        ++entries;
         const int32_t number = cb->cursors[index].number;
-        bool good = number == 0 || entry->duplicates;
-        if (good) {
-            const int found = ixf_find(cb, recordIndex, owner, 0, nullptr, 0);
-            if (ReadFailed(found))
-                return Failed(knio_map_engine_status(found), event_, sink_);
-            good = found == kOk;
-        }
-        if (good && entry->duplicates) {
-            Bytes& record = block.recordBuffers[entry->record_type];
-            const int read = ixf_read_current(cb, recordIndex, block.stored.data(), type->length);
-            if (ReadFailed(read))
-                return Failed(knio_map_engine_status(read), event_, sink_);
-            good =
-                read == kOk &&
-                knio_expand_record(ByteView(block.stored).first(std::min<size_t>(cb->length, type->length)),
-                                   record) == Status::Ok &&
-                entry->serial_offset >= 0 && entry->serial_offset + kSerialSize <= std::ssize(record);
-            int32_t stored = 0;
-            if (good)
-                std::memcpy(&stored, record.data() + entry->serial_offset, kSerialSize);
-            // The record is the entry's own by its number; its fields must make the entry too. (A record of
-            // a unique key's entry is the record check's to judge, which finds its own entry by its fields.)
-            std::string made;
-            good = good && stored == number &&
-                   (!KeyApplies(block, key, entry->record_type) ||
-                    (BuildsAltKey(block, key, entry->record_type, made) &&
-                     made == cb->cursors[index].KeyText()));
-        }
-        if (good)
+        if (number != 0 && !entry.duplicates)
+            return kAstray;
+        const int found = ixf_find(cb, recordIndex, owner, 0, nullptr, 0);
+        if (ReadFailed(found))
+            return Failed(knio_map_engine_status(found), event_, sink_);
+        if (found != kOk)
+            return kAstray;
+        if (ownersOnly)
             continue;
-        event_.SetKind(EventKind::AltKeyCorrupt);
-        event_.SetText2(description.empty() ? Format("alternate key %d", key) : description);
-        const int answer = Send(sink_, event_);
-        event_.SetText2({});
-        return answer; // the rest of this key's index is not looked at
+        Bytes& record = block.recordBuffers[entry.record_type];
+        const int read = ixf_read_current(cb, recordIndex, block.stored.data(), type.length);
+        if (ReadFailed(read))
+            return Failed(knio_map_engine_status(read), event_, sink_);
+        bool good =
+            read == kOk &&
+            knio_expand_record(ByteView(block.stored).first(std::min<size_t>(cb->length, type.length)),
+                               record) == Status::Ok;
+        // A numbered entry is its record's own by the number the record holds.
+        if (good && entry.duplicates) {
+            int32_t stored = 0;
+            good = entry.serial_offset >= 0 && entry.serial_offset + kSerialSize <= std::ssize(record);
+            if (good)
+                std::memcpy(&stored, record.data() + entry.serial_offset, kSerialSize);
+            good = good && stored == number;
+        }
+        // Its fields must make the entry too.
+        std::string made;
+        good = good && (!applies || (BuildsAltKey(block, key, entry.record_type, made) &&
+                                     made == cb->cursors[index].KeyText()));
+        if (!good)
+            return kAstray;
     }
     return result == kNotFound ? +Answer::GoOn : Failed(knio_map_engine_status(result), event_, sink_);
 }

@@ -132,6 +132,20 @@ public:
     std::string Describe(const char* description, short size) const;
     kn::check::DescriptionFn Describer() const { return describe_; }
 
+    // How many entries of each unique alternate key the record check found leading back to the record whose
+    // fields make them. When a key's index holds no more entries than that, none of them leads astray.
+    void ClearOwnEntries() { ownEntries_.clear(); }
+    void CountOwnEntry(short key)
+    {
+        if (ownEntries_.size() <= static_cast<size_t>(key))
+            ownEntries_.resize(key + 1);
+        ++ownEntries_[key];
+    }
+    int32_t OwnEntries(short key) const
+    {
+        return static_cast<size_t>(key) < ownEntries_.size() ? ownEntries_[key] : 0;
+    }
+
 private:
     bool ValidateText(const knio_fld_entry& field, x_value_def& value, const knFieldCheckOptions& options,
                       knCkRbldEvent& event, x_value_def* corrected, short& replace);
@@ -149,6 +163,7 @@ private:
     short status_ = 0;
     knio_file_block* block_ = nullptr;
     const char* path_ = nullptr;
+    std::vector<int32_t> ownEntries_;
 };
 
 // Turns a data-layer status into a problem event, sends it and answers the sink's answer.
@@ -549,8 +564,13 @@ public:
     bool Check();
 
 private:
+    // An answer of no sink: an entry leads astray.
+    static constexpr int kAstray = -1;
+
     int CheckAll();
     int CheckKey(short key);
+    int WalkKey(short key, const knio_key_entry& entry, const knio_rec_entry& type, const std::string& title,
+                bool ownersOnly, int32_t& entries);
 
     knCkRbldFile& file_;
     knCkRbldEvent event_{kn::check::Phase::AlternateKeys, 0, {}, {}, 0, 0, 0, 1};

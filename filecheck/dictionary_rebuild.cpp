@@ -238,12 +238,19 @@ bool ValuesFit(knCkRbldFile& checker, const knio_file_block& block, short type, 
     return true;
 }
 
-// Whether an alternate key's entry holds the primary key of a record of its type.
-bool KeyEntryFits(const knio_file_block& block, ixf_control_block* copy, short key, const char* data,
-                  int32_t length)
+enum class KeyEntry { Fits, Misfits, Lost };
+
+// Whether an alternate key's entry holds the primary key of a record of its type. One that holds a key that
+// no record of the type has tells nothing of the layout: its record went with the damage, and the record
+// rebuild names it.
+KeyEntry JudgeKeyEntry(const knio_file_block& block, ixf_control_block* copy, short key, const char* data,
+                       int32_t length)
 {
-    return length >= 1 && data[length - 1] == '\0' && std::strlen(data) == size_t(length - 1) &&
-           Found(ixf_find(copy, Definitions::RecordIndex(block.Key(key).record_type), data, 0, nullptr, 0));
+    if (length < 1 || data[length - 1] != '\0' || std::strlen(data) != size_t(length - 1))
+        return KeyEntry::Misfits;
+    const int found =
+        ixf_find(copy, Definitions::RecordIndex(block.Key(key).record_type), data, 0, nullptr, 0);
+    return Found(found) ? KeyEntry::Fits : found == kNotFound ? KeyEntry::Lost : KeyEntry::Misfits;
 }
 
 } // namespace
@@ -278,10 +285,13 @@ bool knDictCkRbld::StoredRecordsFit(short file, knio_file_block& block, bool own
         int misread = 0;
         int result = ixf_first(cb_, block.KeyIndex(key), data, sizeof data - 1);
         for (; Found(result) && sampled < kSampled;
-             result = ixf_next(cb_, block.KeyIndex(key), data, sizeof data - 1), ++sampled) {
+             result = ixf_next(cb_, block.KeyIndex(key), data, sizeof data - 1)) {
             const int32_t length = std::clamp(cb_->length, 0, int32_t(sizeof data - 1));
             data[length] = '\0';
-            misread += !KeyEntryFits(block, cb_, key, data, cb_->record_size == length ? length : 0);
+            const KeyEntry entry =
+                JudgeKeyEntry(block, cb_, key, data, cb_->record_size == length ? length : 0);
+            sampled += entry != KeyEntry::Lost;
+            misread += entry == KeyEntry::Misfits;
         }
         if (ScanFailed(result))
             return failed(result);

@@ -254,9 +254,15 @@ short KeyUpdate::TypeGroup(std::vector<knKeyChange>& group, bool mayBeNamed, con
             xio_file_def definition{};
             xio_get_def(file, &definition);
             const auto code = static_cast<uint16_t>(definition.file_code);
+            // The group holds a change for each file-code name; a file of several codes takes each key once,
+            // or its report would count the records again.
             std::vector<knKeyChange> own;
             for (const knKeyChange& change : group)
-                if (code == 0 || (change.fileCodeIndex < 16 && (code & (1U << change.fileCodeIndex)) != 0))
+                if ((code == 0 ||
+                     (change.fileCodeIndex < 16 && (code & (1U << change.fileCodeIndex)) != 0)) &&
+                    std::ranges::none_of(own, [&](const knKeyChange& taken) {
+                        return taken.key == change.key && taken.activate == change.activate;
+                    }))
                     own.push_back(change);
             if (own.empty()) {
                 xio_cls_file(file);

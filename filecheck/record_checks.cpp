@@ -64,6 +64,7 @@ int knRecordCkRbld::ReportStatusHere(short status)
 int knRecordCkRbld::CheckAll()
 {
     const knio_file_block& block = *file_.FileBlock();
+    file_.ClearOwnEntries();
     for (short type = 1; type <= block.control.record_types; ++type)
         if (const int answer = CheckType(type))
             return answer;
@@ -471,8 +472,11 @@ int knRecordCkRbld::CheckAltKeys(short type, bool& sound, bool report)
             char owner[kMaxKeyText + 1] = {};
             const int found = ixf_find(cb, block.KeyIndex(key), text.c_str(), number, owner, kMaxKeyText);
             if (found == kOk &&
-                std::string_view(owner, strnlen(owner, std::clamp(cb->length, 0, kMaxKeyText))) == keyText_)
+                std::string_view(owner, strnlen(owner, std::clamp(cb->length, 0, kMaxKeyText))) == keyText_) {
+                if (!entry.duplicates)
+                    file_.CountOwnEntry(key);
                 continue;
+            }
             if (ReadFailed(found))
                 return ReportStatusHere(knio_map_engine_status(found));
         }

@@ -38,7 +38,9 @@ constexpr short kListColumns = 17;
 struct Column {
     enum : short { Label = 2, Description = 20, Width = 36, Right = 39, Capitals = 41, List = 43 };
 };
-constexpr short kDescriptionLength = 15, kListWidth = 15, kListLines = 6;
+constexpr short kDescriptionWidth = 15, kListWidth = 15, kListLines = 6;
+// As long as a company's description may be, which other applications may store: the line scrolls.
+constexpr short kDescriptionLength = sizeof(xc_section_def::description) - 1;
 // Of the frame: the heading over the custom lists.
 constexpr short kHeadingRow = 2, kListHeadingColumn = 51;
 enum Button : short { kFormat = 11, kCustomList = 12 };
@@ -103,7 +105,7 @@ private:
         row.fields.description = AppendField({.type = FieldType::Alpha,
                                               .row = line,
                                               .column = Column::Description,
-                                              .width = kDescriptionLength,
+                                              .width = kDescriptionWidth,
                                               .text_length = kDescriptionLength});
         PutFieldText(list_, row.fields.description, row.current.description);
         if (row.mayWiden)

@@ -22,8 +22,16 @@ namespace {
 
 enum Field : short { kFolderSetting = 8, kBatchTotals };
 enum BatchTotalsItem : short { kUsed = 1, kNotUsed };
+enum FolderSettingItem : short { kStandard = 1, kAlternate };
 constexpr short kBatchButton = ButtonId::FirstFree;
 constexpr short kDiscardQuestion = 1;
+
+// Other applications of the family share the control file and may store a setting that has no item here; it
+// shows as the standard item.
+short FolderSettingItemOf(short setting)
+{
+    return setting >= kStandard && setting <= kAlternate ? setting : short{kStandard};
+}
 
 // An application that keeps batch control totals, with its own entry among the interfaces.
 struct BatchKeeper {
@@ -75,7 +83,8 @@ public:
         xc_control_def company;
         xc_get_control_def(&company);
         PutCompanyFields(window_, company);
-        PutFieldChoice(window_, kFolderSetting, company.folder_setting);
+        shownFolderSetting_ = FolderSettingItemOf(company.folder_setting);
+        PutFieldChoice(window_, kFolderSetting, shownFolderSetting_);
         PutFieldChoice(window_, kBatchTotals, company.batch_totals && !keepers_.empty() ? kUsed : kNotUsed);
         EnableField(window_, kBatchTotals, !keepers_.empty());
         UpdateBatchButton();
@@ -143,7 +152,10 @@ private:
         xc_control_def company;
         xc_get_control_def(&company);
         GetCompanyFields(window_, company);
-        company.folder_setting = xw_get_field(window_, kFolderSetting, nullptr);
+        // What another application stored stays unless the user chose another item.
+        if (const short chosen = xw_get_field(window_, kFolderSetting, nullptr);
+            chosen != shownFolderSetting_)
+            company.folder_setting = chosen;
         company.batch_totals = UsesBatchTotals();
         xc_put_control_def(&company);
         if (UsesBatchTotals() && keepersChanged_)
@@ -160,6 +172,7 @@ private:
     short task_;
     short controlFile_;
     short window_ = 0;
+    short shownFolderSetting_ = kStandard;
     std::vector<BatchKeeper> keepers_ = BatchKeepers();
     bool keepersChanged_ = false;
 };

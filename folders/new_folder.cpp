@@ -119,6 +119,7 @@ private:
 
         const bool written = WriteFirstControlFile();
         if (written && KNGetApplication()->NewDataFolder()) {
+            TakeUpOpenFolder();
             ShowCompanyInTitle();
             x_add_current_folder();
             x_save_drive_record();

@@ -3,12 +3,8 @@
 #include "folders/data_folders.h"
 
 #include "appframe/application.h"
-#include "appframe/frame.h"
-#include "base/dates.h"
 #include "base/errors.h"
 #include "base/log.h"
-#include "datafile/internal/file_block.h"
-#include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/detail/folder_search.h"
 #include "folders/detail/folder_windows.h"
@@ -39,14 +35,6 @@ std::string ItemText(const std::string& company, const std::string& folder)
     constexpr size_t kPathWidth = 35;
     const std::string path = folder.size() > kPathWidth ? folder.substr(0, kPathWidth - 2) + ".." : folder;
     return Format("%-33s\t%s", company.c_str(), path.c_str());
-}
-
-// So that they are read again from the new folder.
-void FreeOpenDictionaries()
-{
-    for (short file = 1; file <= kMaxOpenFiles; ++file)
-        if (knio_file_block* block = nullptr; xio_file_open(file) && knio_get_file(file, 0, 0, &block) == 0)
-            knio_free_dictionary(block);
 }
 
 class Selection {
@@ -177,10 +165,7 @@ private:
         const knControlFile settings = *xc_get_control_object();
         if (SetCurrentDirectory(folders_[item - 1]) && LoadControlFile() &&
             application.OpenDataFolder(true)) {
-            FreeOpenDictionaries();
-            xd_read_date_format();
-            if (auto* const frame = dynamic_cast<knAppFrame*>(application.m_pMainWnd))
-                frame->StatusBar().Update();
+            TakeUpOpenFolder();
             return true;
         }
         SetCurrentDirectory(previous_);

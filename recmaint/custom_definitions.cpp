@@ -201,6 +201,7 @@ short AddDefinition(Target& target, xio_fld_def definition, const std::vector<st
         }
         if (status != Status::Ok) {
             ReportWrite(target.dataFile, status, "added");
+            target.awaitsUpgrade = true;
             return static_cast<short>(-field);
         }
     }
@@ -283,6 +284,7 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
     }
     if (status != Status::Ok) {
         ReportWrite(target.dataFile, status, "changed");
+        target.awaitsUpgrade = true;
         return false;
     }
     return true;
@@ -304,7 +306,7 @@ std::string UpgradeReminder(const Target& target, std::string_view of, bool pren
     return "";
 }
 
-bool DeleteDefinition(const Target& target, short field)
+bool DeleteDefinition(Target& target, short field)
 {
     xio_fld_def definition = FieldDef(target.dictionary, field);
     definition.hidden = 1;
@@ -320,7 +322,9 @@ bool DeleteDefinition(const Target& target, short field)
         xio_fld_def there = FieldDef(target.dataFile, copy);
         there.hidden = 1;
         mark::OptionFlags(there) = 0;
-        ReportWrite(target.dataFile, xio_chg_field_def(target.dataFile, copy, &there), "changed");
+        const short status = xio_chg_field_def(target.dataFile, copy, &there);
+        ReportWrite(target.dataFile, status, "changed");
+        target.awaitsUpgrade |= status != Status::Ok;
     }
     return true;
 }

@@ -495,8 +495,9 @@ bool CustomFieldWindow::EditorOk()
     if (changeMode) {
         done = custom::ChangeDefinition(target, self, d, items, earlierItems);
         xw_stop_wait();
+        // A change that only the data file refused is in the dictionary, as such an add is.
+        definitionsChanged = definitionsChanged || done || target.awaitsUpgrade;
         if (done) {
-            definitionsChanged = true;
             CloseEditor();
             ChangeField(eventField, editing, items);
         }

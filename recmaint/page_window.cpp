@@ -76,6 +76,9 @@ bool WidenKeyFormat(Program&, short window, short i, const xio_fld_def& def, con
     section.width = static_cast<short>(text.size());
     xc_put_section_def(def.key_format, def.key_part, &section);
     const bool written = xc_wr_control_file(control) != 0;
+    // A width that the file does not hold must not pass the next value as if it did.
+    if (!written)
+        xc_rd_control_file(control);
     xc_cls_control_file(control);
     if (written)
         xk_set_field(def.key_format, def.key_part, i, window);

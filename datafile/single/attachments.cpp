@@ -3,6 +3,7 @@
 #include "datafile/detail/attachments.h"
 
 #include "datafile/detail/file_table.h"
+#include "datafile/dictionary.h"
 
 using namespace kn;
 using namespace kn::datafile;
@@ -34,14 +35,32 @@ short DeletePlaceholder(ixf_control_block* cb, const Attachment& attachment)
     });
 }
 
+// Whether the record that a text is filed under has been deleted, by another user while this one held the
+// text: the record's delete could not take it along then.
+bool OwnerGone(ixf_control_block* cb, const std::string& key, int32_t number)
+{
+    const int32_t recordType = number > kLinksNumberOffset ? number - kLinksNumberOffset : number;
+    const int index = Definitions::RecordIndex(recordType);
+    const KeptPlace place(cb, index);
+    const int found = ixf_find(cb, index, key.c_str(), 0, nullptr, 0);
+    return found == kNotFound || found == kGreaterKey;
+}
+
 short Release(knio_file_block& block, const Kind& kind)
 {
     ixf_control_block* cb = block.engine.get();
     const Attachment attachment = std::exchange(block.*kind.buffer, {});
     if (attachment.created)
         return DeletePlaceholder(cb, attachment);
-    if (attachment.locked && StandsOn(cb, kAttachmentIndex, attachment.key, attachment.number))
+    if (attachment.locked && StandsOn(cb, kAttachmentIndex, attachment.key, attachment.number)) {
+        // Left in the file, it would turn up on the next record that is added with that key.
+        if (OwnerGone(cb, attachment.key, attachment.number)) {
+            const short deleted = InUpdate(
+                cb, [&] { return DeleteEntry(cb, kAttachmentIndex, attachment.key, attachment.number); });
+            return deleted == Status::NotFound ? +Status::Ok : deleted;
+        }
         ixf_unlock_record(cb, kAttachmentIndex);
+    }
     return Status::Ok;
 }
 
@@ -138,6 +157,11 @@ private:
         }
         if (text.empty())
             return DeleteEntry(cb_, kAttachmentIndex, key_, number_);
+        if (OwnerGone(cb_, key_, number_)) {
+            buffer_.locked = buffer_.created = false;
+            const short deleted = DeleteEntry(cb_, kAttachmentIndex, key_, number_);
+            return deleted == Status::Ok ? +Status::NotFound : deleted;
+        }
         return buffer_.putting ? StatusOf(ixf_rewrite_current(cb_, kAttachmentIndex, text.data(), length))
                                : +Status::Ok;
     }

@@ -9,8 +9,8 @@ inline constexpr short kCustomer = 1; // the record type
 inline constexpr char kCustomerFileType[] = "exc";
 inline constexpr char kCustomerFileName[] = "STANDARD.EXC";
 
-// Makes the empty customer file of the current folder where it has none, as a new company folder needs; false
-// once the user has been told why it could not be made.
+// Makes the customer file in the current folder unless it is there, and answers whether it is there then. The
+// user has been told when it cannot be made.
 bool MakeCustomerFile();
 
 class CustomerFile {

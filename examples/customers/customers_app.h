@@ -15,7 +15,7 @@ public:
     CustomersApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
-    // A company folder made by New Data Folder gets its own customer file.
+    // A new company keeps its customers in a file of its own folder, where the file choice looks.
     bool NewDataFolder() override;
 
 private:

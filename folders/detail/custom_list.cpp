@@ -42,7 +42,9 @@ void xcl_edit_custom_list(short kind, const char* application)
     cl_cListContainer_to_string(list, edited);
     if (edited.str() != stored.str()) {
         xc_put_custom_list(kind, edited);
-        xc_wr_control_file(control);
+        // A list that the file does not hold must not show as the company's.
+        if (!xc_wr_control_file(control))
+            xc_rd_control_file(control);
     }
     xc_cls_control_file(control);
 }

@@ -3,7 +3,11 @@
 #include "folders/detail/folder_windows.h"
 
 #include "appframe/application.h"
+#include "appframe/frame.h"
 #include "appframe/task.h"
+#include "base/dates.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/xio.h"
 #include "folders/control.h"
 #include "folders/detail/control_format.h"
 #include "platform/sys/files.h"
@@ -156,6 +160,16 @@ bool LoadControlFile()
     const short file = xc_open_control_file(ControlFileMode::Read);
     xc_cls_control_file(file);
     return file != kControlFileNotOpen;
+}
+
+void TakeUpOpenFolder()
+{
+    for (short file = 1; file <= kMaxOpenFiles; ++file)
+        if (knio_file_block* block = nullptr; xio_file_open(file) && knio_get_file(file, 0, 0, &block) == 0)
+            knio_free_dictionary(block);
+    xd_read_date_format();
+    if (auto* const frame = dynamic_cast<knAppFrame*>(KNGetApplication()->m_pMainWnd))
+        frame->StatusBar().Update();
 }
 
 bool WriteFirstControlFile()

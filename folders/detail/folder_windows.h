@@ -50,5 +50,8 @@ bool HoldsControlFile(std::string_view folder);
 bool LoadControlFile();
 // Makes the copy the control file of the current folder, which must have none. A failure leaves none.
 bool WriteFirstControlFile();
+// Once another folder is the open one: reads from it what was read from the one before, the dictionaries of
+// the open files and the date style, and shows it in the status bar.
+void TakeUpOpenFolder();
 
 } // namespace kn::folders

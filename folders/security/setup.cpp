@@ -163,7 +163,7 @@ private:
         }
     }
 
-    bool IsGoodPassword() const { return std::ranges::all_of(Text(Password).str(), IsAlnum); }
+    bool IsGoodPassword() const { return std::ranges::all_of(Text(Password).str(), IsCodePageAlnum); }
 
     // A stored password may have characters that a new one may not.
     void SetPasswordTouched(bool touched)

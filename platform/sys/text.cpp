@@ -130,6 +130,13 @@ char ToLower(char c)
     return static_cast<char>(kCase.lower[static_cast<uint8_t>(c)]);
 }
 
+bool IsCodePageAlnum(char c)
+{
+    // The one letter of the code page that has no other case.
+    constexpr char kSharpS = '\xDF';
+    return IsAlnum(c) || ToUpper(c) != ToLower(c) || c == kSharpS;
+}
+
 std::string ToUpper(std::string_view text)
 {
     std::string result(text);

@@ -67,6 +67,8 @@ constexpr bool IsPrintable(char c)
 
 // Case over the whole code page, accented letters included. Keys on disk depend on it: it never changes.
 char ToUpper(char c);
+// A letter or a digit of the code page, accented letters included.
+bool IsCodePageAlnum(char c);
 char ToLower(char c);
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);

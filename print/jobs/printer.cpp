@@ -128,8 +128,22 @@ void FinishLastPage(xp_job_def& job)
         return;
     }
     const bool opened = job.print_file || job.device;
-    if (opened && job.page_state == PageState::NoDocument && base::InBackground() && !job.opened_directly)
+    // Pages asked for past the report's last page: none of what it printed was written.
+    const bool noneInRange = job.from_page > 0 && job.to_page > 0 && job.page_number < job.from_page &&
+                             job.page_state != PageState::NoDocument;
+    if (opened && (job.page_state == PageState::NoDocument || noneInRange) && base::InBackground() &&
+        !job.opened_directly) {
+        if (noneInRange) {
+            // The page in hand ends unwritten; the cover page tells the pages asked for, and the notice
+            // follows on a page of its own.
+            job.page_number = 0;
+            job.page_state = PageState::NewPageDue;
+            job.due_page_in_range = false;
+            xp_cover_page(job, false);
+            job.from_page = job.to_page = 0;
+        }
         PrintThatThereIsNothing(job);
+    }
     // A page that a reset has finished is not finished twice.
     if (job.page_state == PageState::Open)
         FinishPage(job);

@@ -27,7 +27,8 @@ struct Target {
     short recordType = 0;
     short dictionaryLength = 0; // bytes of the record type's fields
     short dataFileLength = 0;
-    // A change that the data file's stored records take only through Upgrade Files.
+    // The data file did not take every change, as one that refused a write or whose stored records keep their
+    // decimals: Upgrade Files brings it up to date.
     bool awaitsUpgrade = false;
 };
 
@@ -59,7 +60,7 @@ short AddDefinition(Target& target, xio_fld_def definition, const std::vector<st
 bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
                       const std::vector<std::string>& items, const std::vector<std::string>& before);
 // Hides the field in both files. False when the dictionary refused, which was reported.
-bool DeleteDefinition(const Target& target, short field);
+bool DeleteDefinition(Target& target, short field);
 // Renames a field's description in a file. Answers the status, after reporting a failure.
 short ChangeDescription(short file, short field, std::string_view description, const char* verb);
 

@@ -3,6 +3,7 @@
 #include "select/detail/condition_set.h"
 
 #include "select/detail/condition_windows.h"
+#include "select/detail/step_conditions.h"
 
 #include "base/values.h"
 #include "datafile/marks.h"
@@ -14,9 +15,7 @@
 #include "select/detail/texts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace kn::select {
 namespace {
@@ -33,70 +32,6 @@ int CountOf(const std::array<short, N>& list)
 void Append(std::string& text, std::string_view more)
 {
     text.append(more);
-}
-
-// A number scaled to other decimals: multiplied or divided by a power of ten, which keeps it exact.
-double Rescaled(double units, int from, int to)
-{
-    const double scale = std::pow(10.0, std::abs(to - from));
-    return to > from ? units * scale : units / scale;
-}
-
-// The decimals in whose units a literal number is held, read from its value text: "1.50" held as 150 is in
-// units of two decimals, held as 1500 in units of three. None for a text without a point, which tells nothing
-// of them, or one that is not the number.
-std::optional<int> DecimalsOfUnits(std::string_view text, double units)
-{
-    std::string digits;
-    int after = -1;
-    for (const char c : text) {
-        if (IsDigit(c)) {
-            digits += c;
-            after += after >= 0 ? 1 : 0;
-        } else if (c == '.' && after < 0) {
-            after = 0;
-        } else if (c != ',' && c != '-' && c != '+' && c != ' ') {
-            return std::nullopt;
-        }
-    }
-    constexpr int kMostDigits = 15;
-    if (after <= 0 || digits.size() > kMostDigits || units == 0)
-        return std::nullopt;
-    const double written = std::stod(digits);
-    for (int decimals = 0; decimals <= kMostDigits; ++decimals)
-        if (std::abs(Rescaled(written, after, decimals) - std::abs(units)) <= std::abs(units) * 1e-12)
-            return decimals;
-    return std::nullopt;
-}
-
-// The kinds of value that compare alike.
-short ComparedAs(short type)
-{
-    if (IsText(type))
-        return FieldType::Alpha;
-    return type >= FieldType::SocialSecurity && type <= FieldType::Combo ? short{FieldType::Numeric} : type;
-}
-
-// A field is compared as the kind of value it held when the condition was made: one that now holds another
-// kind, as after a new dictionary made a number of a text, would be compared as nothing it holds.
-bool HoldsWhatWasRecorded(const xc_operand_def& operand, const FieldFacts& facts)
-{
-    return operand.kind != OperandKind::Field || operand.name[0] == '\0' ||
-           ComparedAs(operand.value_type) == ComparedAs(facts.type);
-}
-
-// A literal number is held in units of its field's last decimal. One recorded before the field took other
-// decimals (and Upgrade Files carried the stored values over) is brought to the units the field has now, so
-// that "Balance GT 100.00" still means 100.
-void InUnitsOfTheField(ConditionEntry& entry)
-{
-    if (entry.left.kind != OperandKind::Field || entry.right.name[0] != '\0' ||
-        entry.left.value_type != FieldType::Numeric || entry.leftFacts.type != FieldType::Numeric)
-        return;
-    const double units = Load<double>(entry.value);
-    const std::optional<int> held = DecimalsOfUnits(TextOf(entry.valueText), units);
-    if (held && *held != entry.leftFacts.decimals)
-        Store<double>(entry.value, Rescaled(units, *held, entry.leftFacts.decimals));
 }
 
 } // namespace

@@ -28,6 +28,22 @@ namespace {
 constexpr int kMatchScore = 20;
 constexpr int kNoScore = -9999;
 
+// Letters are those of the whole code page, accented ones included, and have its case.
+bool IsLetter(char c)
+{
+    return ToUpper(c) != ToLower(c);
+}
+
+bool IsLetterOrDigit(char c)
+{
+    return IsLetter(c) || IsDigit(c);
+}
+
+bool SameLetter(char a, char b)
+{
+    return ToLower(a) == ToLower(b);
+}
+
 } // namespace
 
 std::string LookupList::DisplayedText() const
@@ -62,11 +78,11 @@ bool LookupList::Matches(const std::string& typed) const
         return shown.starts_with(typed);
     size_t s = 0;
     for (const char c : typed) {
-        if (!IsAlnum(c))
+        if (!IsLetterOrDigit(c))
             continue;
-        while (s < shown.size() && !IsAlnum(shown[s]))
+        while (s < shown.size() && !IsLetterOrDigit(shown[s]))
             ++s;
-        if (s == shown.size() || AsciiLower(shown[s]) != AsciiLower(c))
+        if (s == shown.size() || !SameLetter(shown[s], c))
             return false;
         ++s;
     }
@@ -160,7 +176,7 @@ bool LookupList::ValueFromTyped(const std::string& typed, x_value_def& value) co
         return false;
     }
     std::string text = typed;
-    const bool letterFirst = IsAlpha(typed[0]);
+    const bool letterFirst = IsLetter(typed[0]);
     const bool ignoreFill = letterFirst && (!field.uses_key_format || !xk_multi_section(field.key_format));
     if (fillLength_ > 0 && !ignoreFill && static_cast<int>(text.size()) < fillLength_)
         text.resize(fillLength_, '0');
@@ -203,9 +219,9 @@ bool LookupList::DirectSearch(const std::string& typed)
             std::string attempt = typed;
             if (switched) {
                 char& last = attempt.back();
-                if (!IsAlpha(last))
+                if (!IsLetter(last))
                     continue;
-                last = IsUpper(last) ? AsciiLower(last) : AsciiUpper(last);
+                last = ToUpper(last) == last ? ToLower(last) : ToUpper(last);
             }
             x_value_def value{};
             if (!ValueFromTyped(attempt, value))
@@ -236,7 +252,7 @@ bool LookupList::FitSearch()
     const std::string candidate = typed_;
     for (bool found = FirstValid(true); found; found = NextValid()) {
         const std::string text = DisplayedText();
-        if (text.empty() || AsciiLower(text[0]) != AsciiLower(typed_[0]))
+        if (text.empty() || !SameLetter(text[0], typed_[0]))
             break;
         const int score = x_fit_score(candidate.c_str(), text.c_str(), 1);
         if (score > best) {
@@ -285,7 +301,7 @@ bool LookupList::TypeCharacter(char character)
             char description[kItemTextSize]{};
             xio_get_item_alpha(file_, shown.field, item, nullptr, description);
             const int score = x_fit_score(typed_.c_str(), description, 1);
-            if (AsciiLower(description[0]) == AsciiLower(typed_[0]) && score > best) {
+            if (SameLetter(description[0], typed_[0]) && score > best) {
                 best = score;
                 bestText = description;
             }
@@ -293,7 +309,7 @@ bool LookupList::TypeCharacter(char character)
         if (!bestText.empty())
             typed_ = bestText.substr(0, std::max(typed_.size(), size_t{1}));
     }
-    const bool fill = fillLength_ > 0 && !(IsAlpha(typed_[0]) &&
+    const bool fill = fillLength_ > 0 && !(IsLetter(typed_[0]) &&
                                            (!field.uses_key_format || !xk_multi_section(field.key_format)));
     const bool direct = typed_.size() == 1 || fill || strict_ || field.type != FieldType::Alpha;
     const bool found = direct ? DirectSearch(typed_) : FitSearch();

@@ -96,6 +96,7 @@ TEST_F(Attachments, AHeldNoteKeepsOthersOutAndLeavesNothingBehind)
     ASSERT_EQ(xio_rd_notes(other, kCustomer, kLock), Status::Ok);
     EXPECT_EQ(xio_rd_notes(file, kCustomer, kLock), Status::InUse);
     const DataFile source = DataFile::Create(R"(C:\source.tsm)", "tsm");
+    source.Add(kCustomer, Customer(1));
     WriteNote(source, "moved");
     EXPECT_EQ(xio_move_notes(source, file, kCustomer), Status::InUse);
     other.Close();
@@ -109,6 +110,42 @@ TEST_F(Attachments, AHeldNoteKeepsOthersOutAndLeavesNothingBehind)
     EXPECT_EQ(xio_wr_file_links(file, kCustomer), Status::Ok);
     EXPECT_EQ(Note(file), "none");
     EXPECT_THAT(Links(file), ElementsAre("kept"));
+}
+
+// Another user deletes the record while this one holds its note or links: what this one then writes or lets
+// go of must not wait in the file for the next record of that key.
+TEST_F(Attachments, WhatIsHeldWhileItsRecordIsDeletedGoesWithIt)
+{
+    struct Kind {
+        short (*read)(short, short, short);
+        void (*put)(short, const char*);
+        short (*write)(short, short);
+        short (*free)(short);
+    };
+    const Kind kinds[] = {{xio_rd_notes, xio_put_notes, xio_wr_notes, xio_free_notes},
+                          {xio_rd_file_links, xio_put_file_links, xio_wr_file_links, xio_free_file_links}};
+    for (const Kind& kind : kinds) {
+        for (const bool written : {true, false}) {
+            file.Read(kCustomer, Customer(1));
+            ASSERT_EQ(kind.read(file, kCustomer, kLock), Status::Ok);
+            kind.put(file, "old");
+            ASSERT_EQ(kind.write(file, kCustomer), Status::Ok);
+            DataFile other = DataFile::Open(kPath);
+            other.Read(kCustomer, Customer(1));
+            ASSERT_EQ(kind.read(other, kCustomer, kLock), Status::Ok);
+            ASSERT_EQ(xio_del_record(file, kCustomer), Status::Ok);
+            if (written) {
+                kind.put(other, "written after");
+                EXPECT_EQ(kind.write(other, kCustomer), Status::NotFound);
+            } else {
+                EXPECT_EQ(kind.free(other), Status::Ok);
+            }
+            other.Close();
+            ASSERT_EQ(xio_wr_record(file, kCustomer, nullptr), Status::Ok);
+            EXPECT_EQ(Note(file), "none") << written;
+            EXPECT_THAT(Links(file), testing::IsEmpty()) << written;
+        }
+    }
 }
 
 } // namespace

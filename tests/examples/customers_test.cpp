@@ -7,7 +7,9 @@
 
 #include "base/path.h"
 #include "datafile/xio.h"
+#include "dialogs/internal/file_info.h"
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/field_table.h"
 #include "folders/security.h"
 #include "platform/gui/classes.h"
@@ -57,19 +59,21 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_EQ(operators.OperatorCount(), 0);
     operators.Close();
     EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "EX Customers\n");
+    // Listed as New Data Folder lists a folder, so that Open Data Folder offers it beside those made later.
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
     char name[34] = {};
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));
     EXPECT_STREQ(name, "Acme Trading");
-    // Printouts looks for print files where the PDFs go.
+    // Printouts looks for print files where the PDFs go; the customer file lies in the folder that is open.
     SetCurrentDirectory(kCompany);
     xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
-    xc_file_def location{};
-    CopyText(location.kind, "PRN");
-    EXPECT_TRUE(xc_get_file_control_def(&location));
-    EXPECT_STREQ(location.directory, R"(C:\Printouts\)");
-    // Customer files lie in the company folder that is current, whichever that is.
-    CopyText(location.kind, "exc");
-    EXPECT_FALSE(xc_get_file_control_def(&location));
+    for (auto [kind, folder] : {std::pair{"exc", ""}, {"PRN", R"(C:\Printouts\)"}}) {
+        xc_file_def location{};
+        CopyText(location.kind, kind);
+        EXPECT_EQ(xc_get_file_control_def(&location), *folder != 0) << kind;
+        EXPECT_STREQ(location.directory, folder) << kind;
+    }
+    EXPECT_TRUE(FileExists(R"(C:\Acme\STANDARD.EXC)"));
     EXPECT_TRUE(FolderExists(kPrintoutsFolder));
     SetCurrentDirectory("C:\\");
 
@@ -86,8 +90,43 @@ TEST(SetUp, MakesTheInstallationOnceAndKeepsWhatIsThere)
     EXPECT_EQ(RunSetup().first, 0);
     EXPECT_EQ(Contents(System(R"(security\kn.opr)")), "operators");
     EXPECT_EQ(Contents(System(R"(misc\kn.apl)")), "UJ Issues\r\nEX Customers, as renamed\r\n");
+    EXPECT_EQ(Contents(System(R"(misc\kn.dir)")), "\\Acme\r\n");
     ASSERT_TRUE(xc_get_company_name(kControlFile, name));
     EXPECT_STREQ(name, "Acme and Sons");
+}
+
+// Earlier set-ups pinned the customer file to the company folder, which New Data Folder would carry over to
+// the next company: set-up takes that entry away, and keeps one that names another folder.
+TEST(SetUp, LeavesTheCustomerFileToTheOpenFolderUnlessAnotherWasChosen)
+{
+    struct Case {
+        const char* stored;
+        const char* kept;
+        const char* folder; // where the example looks for the file
+    };
+    for (const auto& [stored, kept, folder] :
+         {Case{R"(C:\Acme\)", "", R"(C:\ACME\)"},
+          {R"(c:\ACME)", "", R"(C:\ACME\)"},
+          {R"(C:\Acme\Books\)", R"(C:\Acme\Books\)", R"(C:\ACME\BOOKS\)"}}) {
+        ASSERT_EQ(RunSetup().first, 0);
+        SetCurrentDirectory(kCompany);
+        const short control = xc_open_control_file(ControlFileMode::Write);
+        xc_file_def location{.kind = "exc"};
+        CopyText(location.directory, stored);
+        xc_put_file_control_def(&location);
+        ASSERT_TRUE(xc_wr_control_file(control));
+        xc_cls_control_file(control);
+        const std::string customers = Contents(R"(C:\Acme\STANDARD.EXC)");
+
+        EXPECT_EQ(RunSetup().first, 0) << stored;
+        xc_cls_control_file(xc_open_control_file(ControlFileMode::Read));
+        xc_file_def found{.kind = "exc"};
+        EXPECT_EQ(xc_get_file_control_def(&found), *kept != 0) << stored;
+        EXPECT_STREQ(found.directory, kept) << stored;
+        EXPECT_EQ(knafFileInfo(ex::kCustomerFileType).Directory(), folder) << stored;
+        EXPECT_EQ(Contents(R"(C:\Acme\STANDARD.EXC)"), customers) << stored;
+        SetCurrentDirectory("C:\\");
+    }
 }
 
 // A missing operator file where there were operators must not switch security off: the set-up makes one only
@@ -221,6 +260,26 @@ TEST_F(Customers, AreAddedFoundAndChangedWithTheKeyboard)
     EXPECT_EQ(customers->Status(), knTask::Idle);
 }
 
+// A new company that takes over Acme's settings keeps its customers in a file of its own folder.
+TEST_F(Customers, ANewCompanyWithTheSettingsCarriedOverKeepsItsOwnCustomers)
+{
+    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+    user.Type("Beta Books{Tab}{F2}");
+    (new knNewFolderTask)->Start();
+    user.Settle();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BETA BOOKS)");
+    user.Type("be1{Enter}Bell{Enter}Bath{Enter}5{F2}{Alt+S}");
+    Run(ex::kCustomersId);
+
+    EXPECT_THAT(Shown(), IsEmpty());
+    SetCurrentDirectory(kCompany);
+    EXPECT_THAT(Stored(), ElementsAre("AC1 Abel Ltd Leeds 123450"));
+    SetCurrentDirectory(R"(C:\BETA BOOKS)");
+    ASSERT_TRUE(FileExists(ex::kCustomerFileName));
+    EXPECT_THAT(Stored(), ElementsAre("BE1 Bell Bath 500"));
+}
+
 TEST_F(Customers, AreListedWithTheTotalOfTheirBalances)
 {
     user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}ba2{Enter}Baker{Enter}{Tab}-34.5{F2}{Alt+S}");
@@ -340,32 +399,6 @@ TEST_F(Customers, AListOfAFileCutShortTellsOfTheDamageAndHasNoTotal)
     EXPECT_THAT(lines, testing::Not(testing::Contains(Format("C%04d 1.00", kCustomers))));
     EXPECT_THAT(lines, testing::Not(testing::Contains(HasSubstr("Total"))));
     EXPECT_THAT(Shown(), testing::Contains(HasSubstr("Corrupt data.")));
-}
-
-// New Data Folder carries the current company's file locations over: each company still keeps its customers
-// in its own folder, in a file that the new folder gets at once.
-TEST_F(Customers, ANewDataFolderKeepsCustomersOfItsOwn)
-{
-    user.Type("ac1{Enter}Abel Ltd{Enter}Leeds{Enter}1234.5{F2}{Alt+S}");
-    Run(ex::kCustomersId);
-    // As the New Data Folder window makes it, with the settings of the current folder.
-    constexpr char kBakery[] = R"(C:\Bakery)";
-    ASSERT_TRUE(CreateFolders(kBakery) && SetCurrentDirectory(kBakery));
-    const short control = xc_create_control_file(ControlFileMode::Write);
-    const xc_control_def bakery{"B\xe4"
-                                "ckerei M\xfcller & S\xf6hne"};
-    xc_put_control_def(&bakery);
-    ASSERT_TRUE(xc_wr_control_file(control));
-    xc_cls_control_file(control);
-    ASSERT_TRUE(application.NewDataFolder());
-    ASSERT_TRUE(FileExists(R"(C:\Bakery\STANDARD.EXC)"));
-
-    user.Type("bm1{Enter}Brot{Enter}Passau{Enter}99{F2}{Alt+S}");
-    Run(ex::kCustomersId);
-    EXPECT_THAT(Stored(), ElementsAre("BM1 Brot Passau 9900"));
-    EXPECT_THAT(Shown(), IsEmpty());
-    SetCurrentDirectory(kCompany);
-    EXPECT_THAT(Stored(), ElementsAre("AC1 Abel Ltd Leeds 123450"));
 }
 
 TEST_F(Customers, TheListIsNotPrintedWhenItsWindowIsCancelled)

@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenedWindow{"CustomFields", {"alt+t", "u"}, nullptr, {}, "Custom", false},
         OpenedWindow{"Options", {"alt+t", "o"}, nullptr, {}, "Options", false},
         OpenedWindow{"NewDataFolder", {"alt+f", "n"}, nullptr, {}, "New Data Folder", false},
-        OpenedWindow{"OpenDataFolder", {"alt+f", "o"}, nullptr, {}, "Find Data Folders", false},
+        OpenedWindow{"OpenDataFolder", {"alt+f", "o"}, nullptr, {}, "Open Data Folder", false},
         OpenedWindow{"GeneralFolderSettings", {"alt+f", "g"}, nullptr, {}, "General Folder Settings", false},
         OpenedWindow{"PrintSetup", {"alt+f", "u"}, nullptr, {}, "Print Setup", false},
         OpenedWindow{"Printouts", {"alt+f", "r"}, nullptr, {}, "Print File Selection", false}),
@@ -1689,7 +1689,7 @@ TEST_F(OnADesktop, PrintoutsLooksForPrintFilesWhereThePrintoutsGo)
     PutFile(JoinPath(kPrintoutsFolder, "note.txt"), "Call Abel on Monday\r\n");
     Example example(desktop);
     desktop.Press({"alt+f", "o"}); // Open Data Folder's letter, and only its
-    desktop.AwaitActive("Find Data Folders");
+    desktop.AwaitActive("Open Data Folder");
     ShootActiveWindow("open-folder");
     desktop.Press({"Escape"});
     desktop.AwaitActive(kFrame);

@@ -243,7 +243,8 @@ TEST_F(Damage, IsReportedByKindAndPhase)
           {Phase::Records, 41, "Social security number invalid", ""},
           {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
           {Phase::Records, 41, "Radio/List/Combo field out of range", ""},
-          // The numbered entries of the keys made of the changed fields still lead to the record.
+          // The entries of the keys made of the changed fields still lead to the record.
+          {Phase::AlternateKeys, 61, "", ""},
           {Phase::AlternateKeys, 61, "", ""},
           {Phase::AlternateKeys, 61, "", ""}}},
         {"a questionable value",
@@ -283,10 +284,17 @@ TEST_F(Damage, IsReportedByKindAndPhase)
              EngineFile file(kPath);
              file.Write(kTaxNumberIndex, "100000005", 0, file.Read(kTaxNumberIndex, "100000006", 0));
          },
-         {{Phase::Records, 50, "tax number", ""}}},
+         {{Phase::Records, 50, "tax number", ""}, {Phase::AlternateKeys, 61, "", ""}}},
+        {"an alternate-key entry of a value no record has that leads to a record",
+         [] {
+             EngineFile file(kPath);
+             file.Write(kTaxNumberIndex, "999999999", 0, file.Read(kTaxNumberIndex, "100000006", 0));
+         },
+         {{Phase::AlternateKeys, 61, "", ""}}},
+        // The record's old entry still leads to it.
         {"two records of one value of a unique key",
          [] { ChangeCustomer("C0006", [](short file) { Put(file, "SSN", {.num = 100000005}); }); },
-         {{Phase::Records, 50, "tax number", ""}}},
+         {{Phase::Records, 50, "tax number", ""}, {Phase::AlternateKeys, 61, "", ""}}},
         {"a numbered alternate-key entry under another value",
          [] {
              EngineFile file(kPath);

@@ -1712,6 +1712,30 @@ TEST_F(FixRepairs, ALostDictionaryIsTakenFromADictionaryFileOnlyWhereTheRecordsF
     InstallDictionary("tsk", source);
 }
 
+// A file cut short keeps its dictionary from the dictionary file and what is left of its records: the
+// entries of alternate keys whose records went with the cut tell nothing of whether the dictionary fits.
+TEST_F(FixRepairs, AFileCutShortKeepsWhatIsLeftOfItsRecords)
+{
+    const std::string sound = Contents(kPath);
+    const Records records = ReadRecords();
+    for (const int percent : {30, 40}) {
+        SCOPED_TRACE(percent);
+        const size_t blocks = sound.size() / recmgr::kBlockSize * percent / 100;
+        PutBack(sound.substr(0, blocks * recmgr::kBlockSize));
+        recorder.seen.clear();
+        ASSERT_TRUE(RunFix()) << Dump();
+        EXPECT_EQ(Count({Phase::DictionaryRebuild,
+                         EventKind::DictionaryRebuilt,
+                         "Dictionary Successfully Recovered",
+                         {}}),
+                  1)
+            << Dump();
+        const Records kept = ReadRecords();
+        EXPECT_FALSE(kept.empty());
+        EXPECT_TRUE(std::ranges::includes(records, kept));
+    }
+}
+
 // A leaf lost with a customer in one segment in it, whose notes and links lie elsewhere: the report warns
 // that records may have been lost and names the customer, by its alternate keys and by the note and the
 // links that it left without their record.

@@ -250,6 +250,47 @@ TEST_F(KeyFile, ChangesThatNameNoFileAreReportedAndTheRestMade)
                               "   Keys updated successfully"}));
 }
 
+// Changes by type reach the files where the company keeps the type. Of a type whose files have fixed names,
+// the file-code names chosen; of one whose files may be named, every file of its folder, once for each key
+// whatever file codes it holds.
+TEST_F(KeyFile, ChangesByTypeReachTheFilesOfTheTypesFolder)
+{
+    xio_cls_file(std::exchange(file, 0));
+    PutFile(knPath::Miscellaneous("kn.nam"), "tsk Check books history\n");
+    const auto locate = [](const char* folder, short mayBeNamed) {
+        xc_file_def location{.kind = "TSK", .may_be_named = mayBeNamed};
+        CopyText(location.directory, folder);
+        xc_put_file_control_def(&location);
+    };
+    const auto switched = [&](const std::string& path) { return !ActiveIn(path.c_str(), phone); };
+
+    // The file codes of the file are 1 and 2: books and history.
+    const std::string history = R"(C:\history.tsk)";
+    PutFile(history, original);
+    locate(R"(C:\)", 0);
+    ASSERT_EQ(Update({{"tsk", 2, phone, 0}}), Status::Ok);
+    EXPECT_FALSE(switched(kPath));
+    EXPECT_TRUE(switched(history));
+    EXPECT_THAT(Lines(), ElementsAre(R"(Updating keys for C:\HISTORY.TSK)",
+                                     "    30 phone keys successfully deactivated",
+                                     "   Keys updated successfully", " "));
+
+    recorder.seen.clear();
+    const std::string folder = "C:\\D\xFC"
+                               "rer GmbH",
+                      named = folder + "\\Zo\xEB 2024.tsk";
+    ASSERT_TRUE(CreateFolders(folder));
+    PutFile(named, original);
+    locate(folder.c_str(), 1);
+    ASSERT_EQ(Update({{"tsk", 0, phone, 0}}), Status::Ok);
+    EXPECT_TRUE(switched(named));
+    EXPECT_THAT(Lines(), ElementsAre("Updating keys for " + ToUpper(named),
+                                     "    30 phone keys successfully deactivated",
+                                     "   Keys updated successfully", " "));
+    EXPECT_EQ(xc_alt_key_active("TSK", phone), 0);
+    EXPECT_THAT(WorkFiles(folder + "\\"), IsEmpty());
+}
+
 // Killed or out of room at any write, flush or rename, the data file's name holds the old file or the
 // updated one, whole; only a kill leaves its work file behind.
 TEST_F(KeyFile, KilledOrFullAnywhereLeavesTheOldOrTheNewFile)

@@ -157,6 +157,25 @@ TEST_F(CustomDescriptions, ChangesAreStoredAndTheDefaultsRemoveThem)
     EXPECT_EQ(application.asked, (std::vector<std::string>{"descriptions", "descriptions"}));
 }
 
+// A company's description may be longer than its line shows, as another application may have stored it; a
+// change of the width alone keeps all of it.
+TEST_F(CustomDescriptions, ALongerDescriptionIsKeptWhenOnlyTheWidthChanges)
+{
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    xc_section_def area{.width = 15};
+    CopyText(area.description, "Verkaufsgebiet Z\xFCrich-Ost");
+    xc_put_section_def(20, 0, &area);
+    ASSERT_TRUE(xc_wr_control_file(file));
+    xc_cls_control_file(file);
+
+    Open();
+    Retype(Field::RegionWidth, "12");
+    Finish("{F2}");
+    const xc_section_def stored = Stored(20);
+    EXPECT_STREQ(stored.description, "Verkaufsgebiet Z\xFCrich-Ost");
+    EXPECT_EQ(+stored.width, 12);
+}
+
 TEST_F(CustomDescriptions, TheListIsChosenInItsLineEditedAndSetBack)
 {
     // The item chosen in the line becomes the list's default.

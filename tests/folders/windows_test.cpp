@@ -1,3 +1,6 @@
+#include "base/dates.h"
+#include "datafile/internal/file_block.h"
+#include "datafile/knio.h"
 #include "folders/control.h"
 #include "folders/data_folders.h"
 #include "folders/detail/folder_windows.h"
@@ -6,6 +9,7 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/detail/faults.h"
 #include "tests/screen/fixture.h"
+#include "tests/support/data_file.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -139,6 +143,56 @@ TEST_F(FolderWindows, NewFolderCanBeRetriedAfterAFailedWriteAndTakesOverSettings
     EXPECT_EQ(Contents(R"(C:\BOOKS\NEW\knwin.ini)"), "[General]\r\n");
 }
 
+// A new folder is the open one at once, with its own settings as the next start reads them: a date style that
+// only the old folder's settings chose is not carried into it.
+TEST_F(FolderWindows, ANewFolderWithoutTheOldSettingsShowsDatesInItsOwnStyle)
+{
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile("knwin.ini", "[General]\r\nDate Style=3\r\n");
+    xd_read_date_format();
+    const short oldStyle = xd_date_format();
+    Keys("New{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Space}{F2}");
+    (new knNewFolderTask)->Start();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BOOKS\NEW)");
+    ASSERT_FALSE(FileExists("knwin.ini"));
+    const short shown = xd_date_format();
+    xd_read_date_format();
+    EXPECT_NE(xd_date_format(), oldStyle);
+    EXPECT_EQ(shown, xd_date_format());
+}
+
+// Whether another folder is opened or made, a file that stays open reads its dictionary again from the folder
+// that is open now.
+TEST_F(FolderWindows, AnotherFolderOpenedOrMadeReadsTheDictionariesAgain)
+{
+    InstallDictionary("tsk", R"(dictionary TS K 1.0.0 Tasks
+    record "task" code
+      field CODE Code alpha 4 key
+      field NAME Name alpha 9)");
+    MakeCompany(R"(C:\BOOKS\OTHER)", "Other");
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\BOOKS\\OLD\r\n\\BOOKS\\OTHER\r\n");
+    DataFile::Create(R"(C:\BOOKS\OLD\TASKS.TSK)", "tsk").Close();
+    const std::pair<const char*, knFolderTask*> ways[] = {{"{Down}{Enter}", new knOpenFolderTask},
+                                                          {"New{Tab}{F2}", new knNewFolderTask}};
+    for (const auto& [keys, task] : ways) {
+        SCOPED_TRACE(task->Name());
+        ASSERT_TRUE(SetCurrentDirectory(R"(C:\BOOKS\OLD)"));
+        Restart();
+        xio_open_def open{};
+        CopyText(open.path, R"(C:\BOOKS\OLD\TASKS.TSK)");
+        ASSERT_EQ(knio_open_file(&open, 1, 0, nullptr, nullptr), Status::Ok);
+        knio_file_block* block = nullptr;
+        ASSERT_EQ(knio_get_file(open.file, 0, 0, &block), Status::Ok);
+        ASSERT_TRUE(block->keepDefinitions);
+        Keys(keys);
+        task->Start();
+        EXPECT_NE(GetCurrentDirectory(), R"(C:\BOOKS\OLD)");
+        EXPECT_FALSE(block->keepDefinitions);
+        xio_cls_file(open.file);
+    }
+}
+
 TEST_F(FolderWindows, EachStationKeepsItsOwnDrives)
 {
     const std::string other = "Other\0.........."s + "\x08\0\0\0"s;
@@ -169,6 +223,106 @@ TEST_F(FolderWindows, SettingsAreSavedOnlyByOkAndByOneWriter)
     xc_cls_control_file(other);
     ASSERT_EQ(user.Boxes().size(), 1u);
     EXPECT_THAT(user.Boxes()[0].text, testing::HasSubstr("in use by another"));
+}
+
+// A company whose every text is as long as the record holds it.
+xc_control_def LongestCompany()
+{
+    xc_control_def company{.folder_setting = 2, .batch_totals = 0, .application_settings = "FY 0229 P13"};
+    CopyText(company.name, "M\xFCller & S\xF6hne Zo\xEB Handels GmbH 2");
+    CopyText(company.address_1, "Stra\xDF"
+                                "e des 17. Juni 135, Hof link");
+    CopyText(company.address_2, "c/o \xC9mile Ren\xE9"
+                                "e Fran\xE7ois, Haus 12");
+    CopyText(company.city, "Z\xFCrich-Oerlikon");
+    CopyText(company.state, "Z\xDCRI");
+    CopyText(company.zip, "CH-8050-01");
+    CopyText(company.phone, "+41 44 12345678");
+    return company;
+}
+
+void ExpectSameTexts(const xc_control_def& stored, const xc_control_def& wanted)
+{
+    for (const auto& [name, kept, text] : {std::tuple{"name", stored.name, wanted.name},
+                                           {"address 1", stored.address_1, wanted.address_1},
+                                           {"address 2", stored.address_2, wanted.address_2},
+                                           {"city", stored.city, wanted.city},
+                                           {"state", stored.state, wanted.state},
+                                           {"zip", stored.zip, wanted.zip},
+                                           {"phone", stored.phone, wanted.phone}})
+        EXPECT_STREQ(kept, text) << name;
+}
+
+// What another application stored, each text as long as its field, keeps every character when only the city
+// changes here.
+TEST_F(FolderWindows, SettingsKeepTheLongestTextsOfTheCompany)
+{
+    MakeCompany(R"(C:\ACME)", "Acme");
+    xc_control_def company = LongestCompany();
+    const short file = xc_open_control_file(ControlFileMode::Write);
+    xc_put_control_def(&company);
+    xc_wr_control_file(file);
+    xc_cls_control_file(file);
+
+    Enter(4, "Winterthur", "{F2}");
+    (new knFolderSettingsTask)->Start();
+    Restart();
+    xc_control_def stored;
+    xc_get_control_def(&stored);
+    CopyText(company.city, "Winterthur");
+    ExpectSameTexts(stored, company);
+    EXPECT_EQ(stored.folder_setting, 2);
+    EXPECT_STREQ(stored.application_settings, "FY 0229 P13");
+}
+
+// A folder setting that another application of the family wrote, and that this window has no item for, shows
+// as the first item and stays stored until the user picks another.
+TEST_F(FolderWindows, SettingsKeepAFolderSettingWithoutAnItemUntilAnotherIsChosen)
+{
+    constexpr const char* kToAlternate = "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Right}{Tab}{F2}";
+    for (const auto& [written, keys, kept] :
+         {std::tuple{short{3}, "{F2}", short{3}}, {0, "{F2}", 0}, {3, kToAlternate, 2}}) {
+        MakeCompany(R"(C:\ACME)", "Acme");
+        const short file = xc_open_control_file(ControlFileMode::Write);
+        const xc_control_def company{.name = "Acme", .folder_setting = written};
+        xc_put_control_def(&company);
+        xc_wr_control_file(file);
+        xc_cls_control_file(file);
+        short shown = 0;
+        user.Then([&, keys] {
+            shown = xw_get_field(xw_active_window(), 8, nullptr);
+            user.Type(keys);
+        });
+        (new knFolderSettingsTask)->Start();
+        Restart();
+        xc_control_def stored;
+        xc_get_control_def(&stored);
+        EXPECT_EQ(shown, 1) << written;
+        EXPECT_EQ(stored.folder_setting, kept) << written << " " << keys;
+        DeleteFile("kn.ctl");
+    }
+}
+
+// Typed into a new folder, each text as long as the record holds goes whole into its control file.
+TEST_F(FolderWindows, ANewFolderTakesTheLongestTextsOfTheCompany)
+{
+    MakeCompany(R"(C:\BOOKS\OLD)", "Old");
+    const xc_control_def company = LongestCompany();
+    user.Then([&] {
+        const short window = xw_active_window();
+        short field = kCompanyNameField;
+        for (const char* text : {company.name, company.address_1, company.address_2, company.city,
+                                 company.state, company.zip, company.phone})
+            PutText(window, field++, text);
+        PutText(window, field, R"(C:\BOOKS\NEW)");
+        user.Type("{F2}");
+    });
+    (new knNewFolderTask)->Start();
+    ASSERT_EQ(GetCurrentDirectory(), R"(C:\BOOKS\NEW)");
+    Restart();
+    xc_control_def stored;
+    xc_get_control_def(&stored);
+    ExpectSameTexts(stored, company);
 }
 
 TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)

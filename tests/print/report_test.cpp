@@ -518,6 +518,43 @@ TEST(Jobs, InTheBackgroundPrintThatThereIsNothingToPrint)
     EXPECT_THAT(Log(), HasSubstr("No information to print"));
 }
 
+// Pages asked for past the last page of the report leave nothing printed, and the printout says so, as
+// that of a report that printed nothing does.
+TEST(Jobs, InTheBackgroundPrintThatARangePastTheLastPageHoldsNothing)
+{
+    struct Ledger : Printing {
+        using Printing::PrintLedger;
+    };
+    InstallSystem();
+    const Application application({.background = true});
+    for (const short kind : {Destination::TextFile, Destination::DeviceFile}) {
+        xp_setup_def setup{.kind = kind};
+        CopyText(setup.file_name, kind == Destination::TextFile ? kText : kPdf);
+        const short job = xp_open_printer(&setup);
+        {
+            const LockedJob locked(job);
+            locked->opened_directly = false;
+            locked->from_page = 7;
+            locked->to_page = 9;
+        }
+        Ledger::PrintLedger(job, 250); // five pages
+    }
+    // The cover page tells the pages asked for, and the notice follows on a page of its own.
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr("Pages 7 to 9 selected"));
+    EXPECT_THAT(text.substr(text.find('\f')), HasSubstr("Nothing to print for this report."));
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NO_THROW(pages.at(0).Word("Pages"));
+    EXPECT_NO_THROW(pages.at(1).Word("Nothing"));
+    const std::string log = Log();
+    size_t told = 0;
+    for (size_t at = log.find("No information to print"); at != std::string::npos;
+         at = log.find("No information to print", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << log;
+}
+
 TEST(Jobs, EndTheProgramWhenMisused)
 {
     InstallSystem();

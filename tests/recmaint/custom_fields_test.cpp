@@ -871,6 +871,57 @@ TEST_F(Definitions, AFileInUseElsewhereRefusesTheFieldAfterTheDictionaryTookIt)
     EXPECT_TRUE(state.definitionsChanged);
 }
 
+// A change that the data file refuses after the dictionary took it counts as made, as such an add does, so
+// that the closing message is not left out.
+TEST_F(Definitions, AChangeThatTheDataFileRefusesAfterTheDictionaryTookItCountsAsMade)
+{
+    const DataFile other = DataFile::Open(kPath);
+    state.eventField = static_cast<short>(custom::CustomFieldCount(state.type));
+    state.OpenEditor(true);
+    xw_set_active_window(state.editorWindow);
+    xw_set_active_field(state.editorWindow, 1);
+    user.Type("Home page{Tab}");
+    user.Settle();
+    xw_send_message(state.editorWindow, InputEvent::Button, 0, 0, ButtonId::Ok);
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre("File is being used by another task or workstation.\rField cannot be changed."));
+    EXPECT_NE(state.editorWindow, 0);
+    EXPECT_TRUE(state.definitionsChanged);
+    EXPECT_TRUE(state.target.awaitsUpgrade);
+}
+
+// A data file that refused a change after the dictionary took it is left to Upgrade Files, as one whose
+// records keep their decimals: the closing message does not call it updated, also with a single folder.
+TEST_F(Definitions, AFileThatRefusedAChangeIsLeftToUpgradeFiles)
+{
+    const short limit = custom::AddDefinition(state.target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    const DataFile other = DataFile::Open(kPath);
+    const struct {
+        const char* change;
+        std::function<void(custom::Target&)> refused;
+    } cases[]{
+        {"add", [](custom::Target& t) { custom::AddDefinition(t, Alpha("Web site", 40), {}); }},
+        {"change",
+         [&](custom::Target& t) {
+             xio_fld_def renamed = Field(*dictionary, "NCREDIT");
+             CopyText(renamed.description, "Credit cap");
+             custom::ChangeDefinition(t, limit, renamed, {}, {});
+         }},
+        {"delete", [&](custom::Target& t) { custom::DeleteDefinition(t, limit); }},
+    };
+    for (const auto& c : cases) {
+        custom::Target changing = state.target;
+        c.refused(changing);
+        EXPECT_EQ(custom::UpgradeReminder(changing, "TS Client", true, 1),
+                  "To update Custom Fields for\rTS Client files in all data folders,\ruse Upgrade Files in "
+                  "KN-Main.")
+            << c.change;
+    }
+    EXPECT_THAT(user.BoxTexts(), ElementsAre(HasSubstr("cannot be added"), HasSubstr("cannot be changed"),
+                                             HasSubstr("cannot be changed")));
+}
+
 TEST_F(Definitions, AdoptionStopsAtTheRecordLimitAndKeepsWhatItAdded)
 {
     for (const char* name : {"AONE", "ATWO"}) {

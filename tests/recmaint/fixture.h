@@ -24,6 +24,7 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
     header "settings" audit
       field COMPANY "Company" alpha 20 customizable
       field NEXT    "Next number" numeric 6
+      field REGION  "Region"  alpha 6 format=40
     record "member" "member code" id=1 notes attachments audit
       field CODE    "Code"    alpha 6 key capitals format=40
       field NAME    "Name"    alpha 30

@@ -1,12 +1,11 @@
 // The maintenance program over a members file, driven from the keyboard: adding by code, saving, cancelling,
-// deleting, stepping through the file, a member that another user holds, and the ends of the program.
+// deleting, stepping through the file, a member that another user holds, a played search that lost a
+// condition, and the ends of the program.
 #include "tests/recmaint/fixture.h"
-
-#include "select/conditions.h"
-#include "tests/macros/fixture.h"
 
 #include "appframe/macros/internal/state.h"
 #include "base/path.h"
+#include "base/values.h"
 #include "datafile/access.h"
 #include "folders/security.h"
 #include "platform/gui/drawing.h"
@@ -17,6 +16,8 @@
 #include "recmaint/detail/program.h"
 #include "screen/detail/window_table.h"
 #include "screen/layer.h"
+#include "select/conditions.h"
+#include "tests/macros/fixture.h"
 #include "tests/support/application.h"
 #include "tests/support/pdf.h"
 
@@ -504,6 +505,41 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
     EXPECT_THAT(user.BoxTexts(), ElementsAre("Settings information in use."));
     EXPECT_FALSE(Running());
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
+}
+
+// A value longer than its format may widen the format, but only as far as the company's file takes it: when
+// the file cannot be written, the format stays as the file has it and the value is asked about again. The
+// format narrowed while the window was open, as Custom Descriptions may do.
+TEST_F(Maintenance, AWiderFormatThatCannotBeStoredIsNotTaken)
+{
+    constexpr short kMemberCode = 40, kNarrow = 4;
+    definition.header = 1;
+    definition.record_type = 0;
+    Run();
+    const short control = xc_open_control_file(ControlFileMode::Write);
+    xc_section_def narrow{.width = kNarrow};
+    CopyText(narrow.description, "Member code");
+    xc_put_section_def(kMemberCode, 0, &narrow);
+    ASSERT_TRUE(xc_wr_control_file(control));
+    xc_cls_control_file(control);
+
+    user.Type("Acme{Enter}12{Enter}");
+    user.Settle();
+    user.AnswerBox(IDYES);
+    user.AcknowledgeBoxes();
+    {
+        const ScopedFault full(DiskOperation::Write, 1);
+        user.Type("north{Enter}");
+        user.Settle();
+        ASSERT_TRUE(full.Struck());
+    }
+    EXPECT_EQ(xk_width(kMemberCode, 0), kNarrow);
+    user.AnswerBox(IDNO);
+    user.Type("{Enter}");
+    user.Settle();
+    EXPECT_THAT(user.BoxTexts(),
+                ElementsAre(HasSubstr("exceeded the default width"), HasSubstr("application settings"),
+                            HasSubstr("exceeded the default width")));
 }
 
 TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)

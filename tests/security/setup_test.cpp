@@ -182,6 +182,22 @@ TEST_F(SecuritySetup, MembersKeepTheirWholeIds)
     EXPECT_TRUE(Stored("ACCOUNTSCLERK1").groups.empty());
 }
 
+// Letters of the code page are letters: typed into an id or a password, none of them is dropped.
+TEST_F(SecuritySetup, AccentedIdsAndPasswordsAreKeptWhole)
+{
+    StartAsBoss();
+    Do("{Alt+A}m\xFCller{Tab}{Tab}M\xFCller1{Alt+X}");
+    EXPECT_EQ(user.Beeps(), 0);
+    EXPECT_FALSE(LogIn("m\xFCller{Tab}Mller1{Enter}{Esc}"));
+    ASSERT_TRUE(LogIn("m\xFCller{Tab}M\xFCller1{Enter}"));
+    EXPECT_STREQ(CurrentOperator().id, "M\xDCLLER");
+
+    EXPECT_TRUE(LogIn("m\xFCller{Tab}{Alt+C}M\xFCller1{Enter}Zo\xEB{Enter}Zo\xEB{Enter}"));
+    EXPECT_EQ(LastBox(), "New password implemented.");
+    EXPECT_FALSE(LogIn("m\xFCller{Tab}Zo{Enter}{Esc}"));
+    EXPECT_TRUE(LogIn("m\xFCller{Tab}Zo\xEB{Enter}"));
+}
+
 TEST_F(SecuritySetup, EditsAreUndoneDroppedOrSavedAsTheUserSays)
 {
     AddOperator("CLERK", AccessLevel::ByGroups);
@@ -272,6 +288,22 @@ TEST_F(SecuritySetup, TheLibrarysRightToUpgradeFilesIsShownGivenAndTaken)
     EXPECT_EQ(marks(), "......xx.");
     Do("{Down}{Down}{Space}{Alt+X}{Alt+X}");
     EXPECT_FALSE(allowed()) << "an unchecked menu takes it along";
+}
+
+// A sub-task is no command of its own, so that the application allows it from either set: the window shows it
+// as allowed wherever it was granted, and takes it from both.
+TEST_F(SecuritySetup, ASubTaskGrantedAsACommonOptionIsShownAndTaken)
+{
+    AddOperator("CLERK", AccessLevel::ByOwnOptions);
+    ASSERT_EQ(xs_secure_option("EX", "CLERK", kInvoices), Grant::Done);
+    ASSERT_EQ(xs_secure_option(nullptr, "CLERK", kVoid), Grant::Done);
+    StartAsBoss();
+    // Tasks (Invoices, Void an invoice, Payments), Reports (Aged List), Tools (Upgrade Files, Back Up).
+    Do("{Down}{Alt+S}");
+    EXPECT_EQ(Marks(xw_active_window()), "xxx......");
+    Do("{Down}{Down}{Space}{Alt+X}{Alt+X}");
+    ASSERT_TRUE(LogIn("clerk{Tab}pw{Enter}"));
+    EXPECT_THAT(Allowed(), ElementsAre(kInvoices, kAbout));
 }
 
 TEST_F(SecuritySetup, ViewingShowsWhatTheGroupsAllowAndScrollsWithTheUser)

@@ -381,6 +381,24 @@ protected:
     ~ConditionSteps() override { _xm_set_status(knApplication::NoMacro); }
 
     static constexpr unsigned short kTask = 4100;
+
+    // Gives a number field other decimals and carries its stored values over, as Upgrade Files does.
+    void CarryToDecimals(short recordType, const char* name, short decimals)
+    {
+        xio_fld_def definition;
+        xio_get_fld_def(*file, Field(name), &definition, kFull);
+        const double factor = std::pow(10.0, decimals - definition.decimals);
+        definition.decimals = decimals;
+        ASSERT_EQ(xio_chg_field_def(*file, Field(name), &definition), Status::Ok);
+        for (short status = xio_rd_first(*file, recordType, 0, kLock); status == Status::Ok;
+             status = xio_rd_next(*file, recordType, 0, kLock)) {
+            x_value_def value{};
+            xio_get_field(*file, 0, Field(name), &value);
+            value.num = std::round(value.num * factor);
+            xio_put_field(*file, 0, Field(name), &value);
+            ASSERT_EQ(xio_rep_record(*file, recordType, nullptr), Status::Ok);
+        }
+    }
 };
 
 TEST_F(ConditionSteps, ARecordedStepSelectsTheSameRecordsWhenPlayedAndInTheBackground)
@@ -463,19 +481,7 @@ TEST_F(ConditionSteps, AStepConditionOnANumberKeepsItsValueWhenTheFieldTakesOthe
 
     _xm_set_status(knApplication::RunningMacro);
     for (const short decimals : {2, 3, 1}) {
-        xio_fld_def balance;
-        xio_get_fld_def(*file, Field("BALANCE"), &balance, kFull);
-        const double factor = std::pow(10.0, decimals - balance.decimals);
-        balance.decimals = decimals;
-        ASSERT_EQ(xio_chg_field_def(*file, Field("BALANCE"), &balance), Status::Ok);
-        for (short status = xio_rd_first(*file, kCustomer, 0, kLock); status == Status::Ok;
-             status = xio_rd_next(*file, kCustomer, 0, kLock)) {
-            x_value_def value{};
-            xio_get_field(*file, 0, Field("BALANCE"), &value);
-            value.num = std::round(value.num * factor);
-            xio_put_field(*file, 0, Field("BALANCE"), &value);
-            ASSERT_EQ(xio_rep_record(*file, kCustomer, nullptr), Status::Ok);
-        }
+        CarryToDecimals(kCustomer, "BALANCE", decimals);
         const short played = xc_init_conditions(&init);
         EXPECT_EQ(Scan(played), Filter([&] {
                       const double value = Number("BALANCE") / std::pow(10.0, decimals);
@@ -485,6 +491,42 @@ TEST_F(ConditionSteps, AStepConditionOnANumberKeepsItsValueWhenTheFieldTakesOthe
         _xm_set_status(knApplication::ChangingStep); // as the step is changed, and recorded again
         xc_term_conditions(played);
         _xm_set_status(knApplication::RunningMacro);
+    }
+}
+
+// The value text tells the decimals also where it has no point, as a whole number of hours, or where it shows
+// a negative number in parentheses.
+TEST_F(ConditionSteps, AStepConditionKeepsAWholeOrBracketedNumberWhenTheFieldTakesOtherDecimals)
+{
+    const struct {
+        const char* field;
+        short recordType;
+        short op;
+        double units;
+        const char* text;
+        short decimals;
+        std::function<bool(double)> selects; // given the field's value in its new units
+    } cases[]{
+        {"HOURS", kJob, Op::AtLeast, 5, "5", 2, [](double hours) { return hours >= 500; }},
+        {"BALANCE", kCustomer, Op::Below, -300, "(3.00)", 3, [](double balance) { return balance < -3000; }},
+    };
+    const xc_init_def init = JobSet(kTask);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        _xm_set_status(knApplication::RecordingStep);
+        const short recorded = xc_init_conditions(&init);
+        xc_cond_def condition = Condition(c.field, c.op, c.units);
+        CopyText(condition.value_text, c.text);
+        ASSERT_EQ(xc_put_condition(recorded, &condition), 1);
+        xc_term_conditions(recorded);
+
+        CarryToDecimals(c.recordType, c.field, c.decimals);
+        _xm_set_status(knApplication::RunningMacro);
+        const short played = xc_init_conditions(&init);
+        const std::vector<std::string> expected = Filter([&] { return c.selects(Number(c.field)); });
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Scan(played), expected);
+        xc_term_conditions(played);
     }
 }
 

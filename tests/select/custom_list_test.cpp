@@ -1,6 +1,7 @@
 #include "folders/control.h"
 #include "folders/custom_list.h"
 #include "platform/gui/windows.h"
+#include "platform/sys/detail/faults.h"
 #include "tests/select/picker_fixture.h"
 
 namespace kn::test {
@@ -156,6 +157,23 @@ TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
     xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
     EXPECT_EQ(user.BoxTexts().back(), "Must have at least one item in the list.");
     EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
+}
+
+// A list that could not be written is not shown as if it had been: the lists go on showing what the file has.
+TEST_F(CustomLists, AListThatCannotBeWrittenIsDroppedFromTheCopy)
+{
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{Alt+A}New{Enter}"); });
+    user.Then([&] { user.Click(Item(IDOK)); });
+    {
+        const ScopedFault fault(DiskOperation::Write, 1);
+        xcl_edit_custom_list(kJobKind, nullptr);
+    }
+    EXPECT_FALSE(user.BoxTexts().empty()) << "the failure is told";
+    CString shown;
+    xc_get_custom_list(kJobKind, shown);
+    EXPECT_EQ(shown.str(), "B,A,B,Main");
+    EXPECT_EQ(Stored(), "B,A,B,Main");
 }
 
 } // namespace

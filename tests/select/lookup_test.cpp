@@ -442,6 +442,24 @@ TEST_F(Lookup, ANewViewOrAPlainTextFindsByTheBestFit)
     EXPECT_EQ(Get("NAME"), "Name DANE");
 }
 
+// Letters of the code page have their case as plain ones do: a small accented letter finds its capital.
+TEST_F(Lookup, TypingAnAccentedLetterFindsItInEitherCase)
+{
+    AddJobs({"ABEL", "ZOLA"}, 1, 1);
+    xio_start_writes(*file);
+    file->Add(kCustomer, {{"CODE", "EMILE"}, {"NAME", "\xC9mile Zo\xEB"}});
+    xio_end_writes(*file);
+    for (const char* typed : {"\xE9", "\xC9", "\xE9m", "\xE9mile zo\xCB"}) {
+        xl_record_def view{.file = *file, .key = kByName, .lines = 6, .modal = 1, .display_fields = "NAME"};
+        file->Read(kCustomer, {{"CODE", "ZOLA"}});
+        const int beeps = user.Beeps();
+        user.Type(std::string(typed) + "{Enter}");
+        EXPECT_EQ(xl_list_records(&view), 1) << typed;
+        EXPECT_EQ(Get("NAME"), "\xC9mile Zo\xEB") << typed;
+        EXPECT_EQ(user.Beeps(), beeps) << typed;
+    }
+}
+
 // A file cut short, as by an interrupted copy, still opens: a list that reads into the damage says so,
 // once, rather than ending there as if the file did.
 TEST_F(Lookup, AListThatMeetsTheDamageOfAFileCutShortSaysSo)

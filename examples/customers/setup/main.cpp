@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "datafile/xio.h"
 #include "folders/control.h"
+#include "folders/data_folders.h"
 #include "folders/installation.h"
 #include "folders/security.h"
 #include "platform/gui/drawing.h"
@@ -74,6 +75,8 @@ void MakeCompanyFolder()
 {
     Check(kn::CreateFolders(kCompanyFolder, kn::Audience::Group) && SetCurrentDirectory(kCompanyFolder),
           std::string("cannot make ") + kCompanyFolder);
+    // In the folder list, as a folder made by New Data Folder is: Open Data Folder offers the listed ones.
+    x_add_current_folder();
     if (kn::FileExists("kn.ctl"))
         return;
     xc_init_control_file();
@@ -113,11 +116,31 @@ void MakePrintoutsFolder()
     EnterLocation("prn", kPrintoutsFolder);
 }
 
-// The customer file. The maintenance program opens it through the file choice, which asks nothing once it is
-// there. Files of its type have no location of their own: they lie in whichever company folder is current, so
-// that a folder made by New Data Folder, which carries the current one's locations over, keeps its own.
+// Files of a type without a location lie in the data folder that is open, and a new company that takes
+// over this one's settings then keeps its own. Set-ups before this one pinned the type to this folder; that
+// entry goes, and one that names another folder, as File Locations may have set it, stays.
+void UnpinFromCompanyFolder(const char* kind)
+{
+    const short control = xc_open_control_file(kn::ControlFileMode::Write);
+    Check(control != kn::kControlFileNotOpen, "cannot open kn.ctl");
+    xc_file_def location{};
+    kn::CopyText(location.kind, kind);
+    bool written = true;
+    if (xc_get_file_control_def(&location) &&
+        kn::EqualNoCase(kn::TrimRight(location.directory, "\\"), kCompanyFolder)) {
+        kn::CopyText(location.directory, "");
+        xc_put_file_control_def(&location);
+        written = xc_wr_control_file(control);
+    }
+    xc_cls_control_file(control);
+    Check(written, "cannot write kn.ctl");
+}
+
+// The customer file in the company folder. The maintenance program opens it through the file choice, which
+// asks nothing once it is there.
 void MakeCustomerFile()
 {
+    UnpinFromCompanyFolder("exc");
     if (kn::FileExists(kCustomerFile))
         return;
     xio_initialize();

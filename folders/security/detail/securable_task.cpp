@@ -62,11 +62,17 @@ void Remove(const SecurableTask& line, SecurityOptions& set)
 
 } // namespace
 
-// A right of the library's own application also holds as a common option, and is taken from both.
+// No task of the running application carries the id of a sub-task or of a right of the library's own
+// application, so that the option holds as a common option too, and is taken from both.
+bool SecurableTask::HoldsAsCommon() const
+{
+    return kind == SubTask || set == Library;
+}
+
 bool SecurableTask::IsIn(const StoredOptions& options) const
 {
     return kind != Menu &&
-           (Has(*this, SetOf(set, options)) || (set == Library && Has(*this, options.common)));
+           (Has(*this, SetOf(set, options)) || (HoldsAsCommon() && Has(*this, options.common)));
 }
 
 void SecurableTask::AddTo(StoredOptions& options) const
@@ -79,7 +85,7 @@ void SecurableTask::AddTo(StoredOptions& options) const
 void SecurableTask::RemoveFrom(StoredOptions& options) const
 {
     Remove(*this, SetOf(set, options));
-    if (set == Library)
+    if (HoldsAsCommon())
         Remove(*this, options.common);
 }
 

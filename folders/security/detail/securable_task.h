@@ -21,6 +21,8 @@ struct SecurableTask {
     bool IsIn(const StoredOptions& options) const;
     void AddTo(StoredOptions& options) const;
     void RemoveFrom(StoredOptions& options) const;
+    // Whether the option is allowed from the common options too.
+    bool HoldsAsCommon() const;
 
     Kind kind;
     unsigned short id;

@@ -269,7 +269,7 @@ bool MayBeTyped(const xw_field_def& field, char c)
     switch (field.type) {
     case FieldType::Alpha:
         if (field.allowed & kLettersAndDigits)
-            return IsAlnum(c);
+            return IsCodePageAlnum(c);
         return field.allowed == 0 || (IsUpper(c) && (field.allowed >> (c - 'A') & 1));
     case FieldType::Numeric:
         return IsDigit(c) || (c == '.' && field.decimals) || ((c == '+' || c == '-') && field.is_signed) ||
