@@ -142,15 +142,26 @@ private:
         if (const ReadAhead ahead(block_, ReadAheadBuffers()); ahead.IsOn()) {
             EntryData entry;
             const short status = Follow(MoveIndex(entry.text, EntryData::kSize), entry);
-            if (status != Status::KeyWithoutRecord)
+            if (status != Status::KeyWithoutRecord && (status != Status::Ok || HoldsEntryKey()))
                 return status;
-            overtaken = true; // the entry came from the pool, and another user has deleted its record since
+            // The entry came from the pool, and another user has since deleted its record or given it
+            // another key.
+            overtaken = true;
         }
         return InRead(cb_, [&] {
             EntryData entry;
             const bool stepped = overtaken && (move_ == Move::Next || move_ == Move::Previous);
             return Follow(stepped ? RetakeEntry(entry) : MoveIndex(entry.text, EntryData::kSize), entry);
         });
+    }
+
+    // Whether the record read still has the key of the entry that led to it.
+    bool HoldsEntryKey()
+    {
+        if (ExpandStored(block_, block_.recordBuffers[recordType_]) != Status::Ok)
+            return true; // the read that follows reports it
+        std::string text;
+        return knio_build_alt_key(&block_, key_, text) && text == cb_->cursors[index_].KeyText();
     }
 
     // The entry that the index stands on or, when that is gone, its neighbour in the direction of the move.

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 namespace kn::test {
 namespace {
 
@@ -329,6 +331,66 @@ TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
         xio_clear_buffers(file);
         EXPECT_EQ(file.Read(kCustomer, Customer(2)), Status::NotFound);
     }
+}
+
+// Whether a process waits in a lock of a file: on x86-64, system call 72 is fcntl.
+bool WaitsForALock(int process)
+{
+    std::ifstream call(Format("/proc/%d/syscall", process));
+    std::string number;
+    return call >> number && number == "72";
+}
+
+// A listing by an alternate key shows each record at the place of the key that it holds, though another
+// process changes that key while the listing waits for it between the entry and its record.
+TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
+{
+    constexpr int kCount = 1500; // so that the first and the last record lie in leaves of their own
+    xio_start_writes(file);
+    for (int number = 1; number <= kCount; ++number) {
+        Row row = Customer(number);
+        row["TAG"] = number == 1 ? "A" : number == kCount ? "B" : number == kCount - 1 ? "C" : "";
+        ASSERT_EQ(file.Add(kCustomer, row), Status::Ok);
+    }
+    ASSERT_EQ(xio_end_writes(file), Status::Ok);
+    file.Close();
+
+    const Event locked, write, written, finish, ready, go;
+    Child writer([&] {
+        const DataFile own = DataFile::Open(kPath);
+        if (const short status = own.Read(kCustomer, Customer(kCount), kPrimaryKey, kLock))
+            return int{status};
+        locked.Set();
+        write.Wait();
+        own.Put({{"TAG", "Z"}});
+        xio_start_writes(own);
+        if (const short status = xio_rep_record(own, kCustomer, nullptr))
+            return int{status};
+        written.Set();
+        finish.Wait();
+        return int{xio_end_writes(own)};
+    });
+    locked.Wait();
+    Child lister([&] {
+        const DataFile own = DataFile::Open(kPath);
+        std::string shown;
+        short status = xio_rd_first(own, kCustomer, kByTag, kNoLock);
+        ready.Set();
+        go.Wait();
+        for (; status == Status::Ok; status = xio_rd_next(own, kCustomer, kByTag, kNoLock))
+            shown += own.Get("TAG") + own.Get("CODE") + " ";
+        return shown == Format("AC0001 CC%04d ZC%04d ", kCount - 1, kCount) && status == Status::AtEnd ? 0
+                                                                                                       : 1;
+    });
+    ready.Wait();
+    write.Set();
+    written.Wait();
+    go.Set();
+    while (!WaitsForALock(lister.Id()) && !lister.HasEnded())
+        sched_yield();
+    finish.Set();
+    EXPECT_EQ(writer.Wait(), 0);
+    EXPECT_EQ(lister.Wait(), 0);
 }
 
 } // namespace
