@@ -345,52 +345,64 @@ bool WaitsForALock(int process)
 // process changes that key while the listing waits for it between the entry and its record.
 TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
 {
-    constexpr int kCount = 1500; // so that the first and the last record lie in leaves of their own
+    constexpr int kCount = 1500; // so that the last record lies in a leaf other than the first two
     xio_start_writes(file);
     for (int number = 1; number <= kCount; ++number) {
         Row row = Customer(number);
-        row["TAG"] = number == 1 ? "A" : number == kCount ? "B" : number == kCount - 1 ? "C" : "";
+        row["TAG"] = number == 1 ? "A" : number == 2 ? "C" : "";
         ASSERT_EQ(file.Add(kCustomer, row), Status::Ok);
     }
     ASSERT_EQ(xio_end_writes(file), Status::Ok);
-    file.Close();
-
-    const Event locked, write, written, finish, ready, go;
-    Child writer([&] {
-        const DataFile own = DataFile::Open(kPath);
+    const auto retag = [](const DataFile& own, const char* tag) {
         if (const short status = own.Read(kCustomer, Customer(kCount), kPrimaryKey, kLock))
-            return int{status};
-        locked.Set();
-        write.Wait();
-        own.Put({{"TAG", "Z"}});
-        xio_start_writes(own);
-        if (const short status = xio_rep_record(own, kCustomer, nullptr))
-            return int{status};
-        written.Set();
-        finish.Wait();
-        return int{xio_end_writes(own)};
-    });
-    locked.Wait();
-    Child lister([&] {
-        const DataFile own = DataFile::Open(kPath);
-        std::string shown;
-        short status = xio_rd_first(own, kCustomer, kByTag, kNoLock);
-        ready.Set();
-        go.Wait();
-        for (; status == Status::Ok; status = xio_rd_next(own, kCustomer, kByTag, kNoLock))
-            shown += own.Get("TAG") + own.Get("CODE") + " ";
-        return shown == Format("AC0001 CC%04d ZC%04d ", kCount - 1, kCount) && status == Status::AtEnd ? 0
-                                                                                                       : 1;
-    });
-    ready.Wait();
-    write.Set();
-    written.Wait();
-    go.Set();
-    while (!WaitsForALock(lister.Id()) && !lister.HasEnded())
-        sched_yield();
-    finish.Set();
-    EXPECT_EQ(writer.Wait(), 0);
-    EXPECT_EQ(lister.Wait(), 0);
+            return status;
+        own.Put({{"TAG", tag}});
+        return xio_rep_record(own, kCustomer, nullptr);
+    };
+
+    // The last record's tag goes from B to Z while the listing, which has just reached B, waits for the
+    // record.
+    for (const bool forward : {true, false}) {
+        ASSERT_EQ(retag(file, "B"), Status::Ok);
+        file.Close();
+        const Event locked, write, written, finish, ready, go;
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            if (const short status = own.Read(kCustomer, Customer(kCount), kPrimaryKey, kLock))
+                return int{status};
+            locked.Set();
+            write.Wait();
+            xio_start_writes(own);
+            if (const short status = retag(own, "Z"))
+                return int{status};
+            written.Set();
+            finish.Wait();
+            return int{xio_end_writes(own)};
+        });
+        locked.Wait();
+        Child lister([&] {
+            const DataFile own = DataFile::Open(kPath);
+            std::string shown;
+            short status = (forward ? xio_rd_first : xio_rd_last)(own, kCustomer, kByTag, kNoLock);
+            ready.Set();
+            go.Wait();
+            for (; status == Status::Ok;
+                 status = (forward ? xio_rd_next : xio_rd_previous)(own, kCustomer, kByTag, kNoLock))
+                shown += own.Get("TAG") + own.Get("CODE") + " ";
+            const std::string listed = forward ? Format("AC0001 CC0002 ZC%04d ", kCount) : "CC0002 AC0001 ";
+            return shown == listed && status == (forward ? Status::AtEnd : Status::AtStart) ? 0 : 1;
+        });
+        ready.Wait();
+        write.Set();
+        written.Wait();
+        go.Set();
+        while (!WaitsForALock(lister.Id()) && !lister.HasEnded())
+            sched_yield();
+        finish.Set();
+        EXPECT_EQ(writer.Wait(), 0) << forward;
+        EXPECT_EQ(lister.Wait(), 0) << forward;
+        file = DataFile::Open(kPath);
+    }
 }
 
 } // namespace
