@@ -155,13 +155,18 @@ private:
         });
     }
 
-    // Whether the record read still has the key of the entry that led to it.
+    // Whether the record read still has the key of the entry that led to it. The record buffer is left as
+    // it was, for a read that does not succeed leaves it alone.
     bool HoldsEntryKey()
     {
-        if (ExpandStored(block_, block_.recordBuffers[recordType_]) != Status::Ok)
-            return true; // the read that follows reports it
+        Bytes& record = block_.recordBuffers[recordType_];
+        const Bytes before = record;
         std::string text;
-        return knio_build_alt_key(&block_, key_, text) && text == cb_->cursors[index_].KeyText();
+        const bool holds =
+            ExpandStored(block_, record) != Status::Ok || // the read that follows reports it
+            (knio_build_alt_key(&block_, key_, text) && text == cb_->cursors[index_].KeyText());
+        record = before;
+        return holds;
     }
 
     // The entry that the index stands on or, when that is gone, its neighbour in the direction of the move.

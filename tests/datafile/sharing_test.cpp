@@ -346,24 +346,27 @@ bool WaitsForALock(int process)
 TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
 {
     constexpr int kCount = 1500; // so that the last record lies in a leaf other than the first two
-    xio_start_writes(file);
-    for (int number = 1; number <= kCount; ++number) {
-        Row row = Customer(number);
-        row["TAG"] = number == 1 ? "A" : number == 2 ? "C" : "";
-        ASSERT_EQ(file.Add(kCustomer, row), Status::Ok);
-    }
-    ASSERT_EQ(xio_end_writes(file), Status::Ok);
-    const auto retag = [](const DataFile& own, const char* tag) {
-        if (const short status = own.Read(kCustomer, Customer(kCount), kPrimaryKey, kLock))
+    AddCustomers(kCount);
+    const auto retag = [](const DataFile& own, int number, const char* tag) {
+        if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
             return status;
         own.Put({{"TAG", tag}});
         return xio_rep_record(own, kCustomer, nullptr);
     };
+    ASSERT_EQ(retag(file, 2, "C"), Status::Ok);
 
     // The last record's tag goes from B to Z while the listing, which has just reached B, waits for the
-    // record.
-    for (const bool forward : {true, false}) {
-        ASSERT_EQ(retag(file, "B"), Status::Ok);
+    // record. After the listing's end, the buffer holds the last record shown.
+    const struct {
+        bool forward;
+        const char* firstTag;
+        std::string listed;
+    } cases[] = {{true, "A", Format("AC0001 CC0002 ZC%04d /C%04d", kCount, kCount)},
+                 {false, "A", "CC0002 AC0001 /C0001"},
+                 {false, "", "CC0002 /C0002"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(retag(file, 1, c.firstTag), Status::Ok);
+        ASSERT_EQ(retag(file, kCount, "B"), Status::Ok);
         file.Close();
         const Event locked, write, written, finish, ready, go;
         Child writer([&] {
@@ -373,7 +376,7 @@ TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
             locked.Set();
             write.Wait();
             xio_start_writes(own);
-            if (const short status = retag(own, "Z"))
+            if (const short status = retag(own, kCount, "Z"))
                 return int{status};
             written.Set();
             finish.Wait();
@@ -383,14 +386,14 @@ TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
         Child lister([&] {
             const DataFile own = DataFile::Open(kPath);
             std::string shown;
-            short status = (forward ? xio_rd_first : xio_rd_last)(own, kCustomer, kByTag, kNoLock);
+            short status = (c.forward ? xio_rd_first : xio_rd_last)(own, kCustomer, kByTag, kNoLock);
             ready.Set();
             go.Wait();
             for (; status == Status::Ok;
-                 status = (forward ? xio_rd_next : xio_rd_previous)(own, kCustomer, kByTag, kNoLock))
+                 status = (c.forward ? xio_rd_next : xio_rd_previous)(own, kCustomer, kByTag, kNoLock))
                 shown += own.Get("TAG") + own.Get("CODE") + " ";
-            const std::string listed = forward ? Format("AC0001 CC0002 ZC%04d ", kCount) : "CC0002 AC0001 ";
-            return shown == listed && status == (forward ? Status::AtEnd : Status::AtStart) ? 0 : 1;
+            shown += "/" + own.Get("CODE");
+            return shown == c.listed && status == (c.forward ? Status::AtEnd : Status::AtStart) ? 0 : 1;
         });
         ready.Wait();
         write.Set();
@@ -399,8 +402,8 @@ TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
         while (!WaitsForALock(lister.Id()) && !lister.HasEnded())
             sched_yield();
         finish.Set();
-        EXPECT_EQ(writer.Wait(), 0) << forward;
-        EXPECT_EQ(lister.Wait(), 0) << forward;
+        EXPECT_EQ(writer.Wait(), 0) << c.listed;
+        EXPECT_EQ(lister.Wait(), 0) << c.listed;
         file = DataFile::Open(kPath);
     }
 }
