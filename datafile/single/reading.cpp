@@ -184,7 +184,16 @@ private:
                                                block_.stored.data(), locking_ ? 0 : length_));
         if (status == Status::NotFound)
             return Status::KeyWithoutRecord;
-        return status == Status::Ok && locking_ ? LockAndRead() : status;
+        if (status != Status::Ok || !locking_)
+            return status;
+        const short read = LockAndRead();
+        if (read != Status::Ok || HoldsEntryKey())
+            return read;
+        // Another user gave the record another key while this one waited for its lock: it has left this
+        // place of the index as a deleted record would.
+        ixf_unlock_record(cb_, Definitions::RecordIndex(recordType_));
+        vanished_ = true;
+        return Status::NotFound;
     }
 
     knio_file_block& block_;
