@@ -141,8 +141,7 @@ short ChangeDictionary(knio_file_block& block, const std::function<short(Diction
     if (const short status = edit(after))
         return status;
 
-    // A data file that is made anew from a changed dictionary gets its stamp, and must not pass for the file
-    // it replaces with programs that kept the definitions of that one.
+    // Programs that kept the definitions from before the change must not take them for the new ones.
     after.control.stamp = NewDictionaryStamp(before.control.stamp);
     const short status = cb ? InUpdate(cb, [&] { return WriteToDataFile(cb, before, after); })
                             : WriteToDictionaryFile(block.dictionaryFile, after);
