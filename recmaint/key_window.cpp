@@ -74,6 +74,28 @@ void PutKeysFromScreen(Program& program)
     }
 }
 
+// Whether the user changed a key field since the keys were put on the screen.
+bool KeyTyped(const Program& program)
+{
+    for (short i = 1; i <= KeysOnScreen(program); ++i) {
+        xw_field_def shown{};
+        xw_get_field_def(program.keyWindow, i, &shown);
+        if (shown.changed)
+            return true;
+    }
+    return false;
+}
+
+// Leaves the keys on the screen alone: the fields after them and the page are cleared.
+void ClearBesideKeys(Program& program)
+{
+    for (short later = static_cast<short>(KeysOnScreen(program) + 1); later <= program.keyWindowFields;
+         ++later)
+        xw_init_fields(program.keyWindow, later, later);
+    xw_wr_panel(program.keyWindow);
+    BlankPage(program);
+}
+
 std::string FieldName(const Program& program, short field)
 {
     return std::string(TextOf(program.FieldDef(field, kBrief).name));
@@ -191,6 +213,10 @@ void BrowseInKeyEntry(Program& program, bool next)
     status = Step(program, next, takeCurrent);
     program.keyIndex = 0;
     if (status != Status::Ok) {
+        // A key typed over the record shown, from which no record was reached: the record's values beside
+        // it would pass for those of the key.
+        if (KeyTyped(program))
+            ClearBesideKeys(program);
         TellBrowseEnd(program, status);
         program.atRecord = status == Status::NotFound;
         xw_set_active_field(program.keyWindow, 1);
@@ -805,11 +831,7 @@ bool FindOrAdd(Program& program, Reached reached)
         if (reached == Reached::ByKey && program.mode != Mode::Pages && program.kind != Kind::Record) {
             // Beside the key typed, what a record shown before left there would pass for this one's, also
             // while the message below is up.
-            for (short later = static_cast<short>(KeysOnScreen(program) + 1);
-                 later <= program.keyWindowFields; ++later)
-                xw_init_fields(program.keyWindow, later, later);
-            xw_wr_panel(program.keyWindow);
-            BlankPage(program);
+            ClearBesideKeys(program);
         }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());

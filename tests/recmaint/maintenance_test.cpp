@@ -211,6 +211,48 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
+// A code typed over the member shown, from which Next or Previous reaches nobody, stands alone: the member's
+// name and page would pass for its own. Enter then adds the member of that code, empty.
+TEST_F(Maintenance, ACodeTypedPastTheEndOfTheFileShowsNoOtherMembersValues)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bea", "1250");
+    }
+    struct Case {
+        const char* keys;
+        const char* code; // on the screen then, with nothing beside it
+    };
+    // Each adds its member, before Bea and after her.
+    for (const auto& [keys, code] : {Case{"{Ctrl+A}a{Alt+P}", "A"}, Case{"{Ctrl+A}zz{Alt+N}", "ZZ"}}) {
+        SCOPED_TRACE(keys);
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program* program = recmaint::Program::Of(key);
+        ASSERT_NE(program, nullptr);
+        user.AcknowledgeBoxes();
+        user.Type("b{Alt+N}{Alt+N}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "BB2");
+        EXPECT_EQ(TextOfField(key, 2), "Bea") << "the last member stays beside its own code";
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "12.50");
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), code);
+        EXPECT_EQ(TextOfField(key, 2), "");
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "");
+        user.Type("{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), "");
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "");
+        user.Type("{Enter}{F2}{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+        EXPECT_EQ(Held(code) + "/" + Held(code, "BALANCE"), "/0");
+    }
+}
+
 // A played step's search for members whose balance is above 1.00 and whose amount owing is below 0, played
 // after the dictionary lost the amount owing: the program says what it cannot use, since Next then finds
 // every member of that balance.
