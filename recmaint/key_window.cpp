@@ -367,6 +367,8 @@ void ListOnKeyField(Program& program, short i)
             return;
         }
         if (last) {
+            // The record picked is named on the screen by its keys, also while it cannot be had.
+            WriteKeyWindowFields(program, KeysOnScreen(program));
             FindOrAdd(program, Reached::Current);
             return;
         }
@@ -828,9 +830,11 @@ bool FindOrAdd(Program& program, Reached reached)
         if (status == Status::Ok)
             break;
         program.keyIndex = 0;
-        if (reached == Reached::ByKey && program.mode != Mode::Pages && program.kind != Kind::Record) {
-            // Beside the key typed, what a record shown before left there would pass for this one's, also
-            // while the message below is up.
+        // A key typed, or a record picked from the list in key entry, is named on the screen by its keys.
+        const bool named = reached == Reached::ByKey || program.mode == Mode::KeyEntry;
+        if (named && program.mode != Mode::Pages && program.kind != Kind::Record) {
+            // Beside its keys, what a record shown before left there would pass for this one's, also while
+            // the message below is up.
             ClearBesideKeys(program);
         }
         if (takenKey) {

@@ -439,6 +439,63 @@ TEST_F(Maintenance, ABrowsedOrListedMemberInUseIsReadAgainWithItsLockOnRetry)
     }
 }
 
+// A record picked from the list on the last key field that another user holds shows its own keys while the
+// question is up and after it, and nothing of the record shown before: the member typed over Abel beside his
+// name, or the subscription's member typed beside the year and amount of Abel's.
+TEST_F(Maintenance, ARecordPickedFromTheListInUseShowsItsKeysAndNothingOfAnother)
+{
+    const DataFile other = Other();
+    AddMember(other, "AA1", "Abel", "1250");
+    AddMember(other, "BB2", "Bea");
+    ASSERT_EQ(other.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2025"}, {"AMOUNT", "1000"}}),
+              Status::Ok);
+    ASSERT_EQ(other.Add(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
+    struct Case {
+        short type;
+        const char* typed;             // over Abel's record, to the last key field
+        std::vector<std::string> keys; // of the record picked, where the list opens
+        short pageField;               // where Abel's record has a value
+    };
+    for (const Case& pick : {Case{kMember, "{Ctrl+A}b", {"BB2", ""}, 2},
+                             Case{kSubscription, "{Shift+Tab}{Ctrl+A}bb2{Enter}", {"BB2", "2026"}, 1}}) {
+        SCOPED_TRACE(pick.type);
+        const DataFile holder = Other();
+        const bool member = pick.type == kMember;
+        ASSERT_EQ(member
+                      ? holder.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock)
+                      : holder.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}, kPrimaryKey, kLock),
+                  Status::Ok);
+        definition.record_type = pick.type;
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program* program = recmaint::Program::Of(key);
+        ASSERT_NE(program, nullptr);
+        user.Type("a{Alt+N}");
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 1), "AA1");
+        ASSERT_NE(TextOfField(program->pageWindow, pick.pageField), "");
+        std::vector<std::string> asked;
+        user.Then([&] { user.Type("{Enter}"); }); // the list opens at the record picked
+        user.Then([&] {
+            asked = {TextOfField(key, 1), TextOfField(key, 2),
+                     TextOfField(program->pageWindow, pick.pageField)};
+            user.Type("{Esc}"); // Cancel
+        });
+        user.Type(std::string(pick.typed) + "{Alt+L}");
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().back(), member ? "Member record in use." : "Subscription record in use.");
+        const std::vector<std::string> shown{pick.keys[0], pick.keys[1], ""};
+        EXPECT_EQ(asked, shown) << "while asked";
+        EXPECT_EQ((std::vector{TextOfField(key, 1), TextOfField(key, 2),
+                               TextOfField(program->pageWindow, pick.pageField)}),
+                  shown)
+            << "after";
+        user.Type("{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
 TEST_F(Maintenance, AnOpenThatRefusesEndsTheTaskAfterOnClose)
 {
     static std::vector<std::string> called;
