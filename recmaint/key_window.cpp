@@ -86,7 +86,8 @@ bool KeyTyped(const Program& program)
     return false;
 }
 
-// Leaves the keys on the screen alone: the fields after them and the page are cleared.
+// Leaves the keys on the screen alone: the fields after them, the page and the attachments of the record
+// shown before go, since what is attached now would go to the record of the keys, which is not held.
 void ClearBesideKeys(Program& program)
 {
     for (short later = static_cast<short>(KeysOnScreen(program) + 1); later <= program.keyWindowFields;
@@ -94,6 +95,9 @@ void ClearBesideKeys(Program& program)
         xw_init_fields(program.keyWindow, later, later);
     xw_wr_panel(program.keyWindow);
     BlankPage(program);
+    RemoveIcon(program);
+    if (program.attachments)
+        xw_disable_button(program.keyWindow, Button::Attachments);
 }
 
 std::string FieldName(const Program& program, short field)

@@ -1514,5 +1514,47 @@ TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
     EXPECT_EQ(program.iconResource, recmaint::Icon::NoAttachments) << "the next member has its icon again";
 }
 
+// A key whose member cannot be had takes the attachments of the member shown before off the screen with the
+// rest of it: Attachments would write to the member that another user holds.
+TEST_F(Maintenance, AKeyWhoseMemberCannotBeHadLeavesNothingToAttachTo)
+{
+    const DataFile other = Other();
+    ASSERT_NO_FATAL_FAILURE(AddAbelAndHoldBea(other));
+    struct Way {
+        const char* name;
+        const char* keys;
+        int answers; // the in-use question, and the list
+    };
+    for (const Way& way : {Way{"typed", "{Ctrl+A}bb2{Enter}", 1}, Way{"past the end", "{Ctrl+A}zz{Alt+N}", 0},
+                           Way{"picked", "{Ctrl+A}b{Alt+L}", 2}}) {
+        SCOPED_TRACE(way.name);
+        user.AcknowledgeBoxes();
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program& program = *recmaint::Program::Of(key);
+        user.Type("a{Alt+N}");
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 1), "AB1");
+        ASSERT_NE(program.iconNumber, 0);
+        for (int answer = 0; answer < way.answers; ++answer)
+            user.Then([&, last = answer + 1 == way.answers] { user.Type(last ? "{Esc}" : "{Enter}"); });
+        user.Type(way.keys);
+        user.Settle();
+        EXPECT_EQ(program.iconNumber, 0);
+        bool opened = false;
+        user.Type("{Alt+A}");
+        user.Then([&] {
+            opened = AttachmentsSheet() != nullptr;
+            if (opened)
+                user.Type("{Esc}");
+        });
+        user.Settle();
+        EXPECT_FALSE(opened);
+        user.Type("{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
 } // namespace
 } // namespace kn::test
