@@ -836,10 +836,15 @@ bool FindOrAdd(Program& program, Reached reached)
         program.keyIndex = 0;
         // A key typed, or a record picked from the list in key entry, is named on the screen by its keys.
         const bool named = reached == Reached::ByKey || program.mode == Mode::KeyEntry;
-        if (named && program.mode != Mode::Pages && program.kind != Kind::Record) {
+        if (program.mode != Mode::Pages && program.kind != Kind::Record) {
             // Beside its keys, what a record shown before left there would pass for this one's, also while
             // the message below is up.
-            ClearBesideKeys(program);
+            if (named)
+                ClearBesideKeys(program);
+            // The record left to step or list by name stays on the screen, given up: the buffer holds the
+            // one that could not be had, which is what Attachments would write to.
+            else
+                RemoveIcon(program);
         }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());

@@ -1514,30 +1514,36 @@ TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
     EXPECT_EQ(program.iconResource, recmaint::Icon::NoAttachments) << "the next member has its icon again";
 }
 
-// A key whose member cannot be had takes the attachments of the member shown before off the screen with the
-// rest of it: Attachments would write to the member that another user holds.
-TEST_F(Maintenance, AKeyWhoseMemberCannotBeHadLeavesNothingToAttachTo)
+// A member that cannot be had takes the attachments of the member shown before off the screen with the rest
+// of it: Attachments would write to the member that another user holds, whatever the screen shows. Abel is
+// shown by Next in key entry, or held on the key window and left for Bea by name.
+TEST_F(Maintenance, AMemberThatCannotBeHadLeavesNothingToAttachTo)
 {
     const DataFile other = Other();
     ASSERT_NO_FATAL_FAILURE(AddAbelAndHoldBea(other));
     struct Way {
         const char* name;
+        const char* abel;
         const char* keys;
-        int answers; // the in-use question, and the list
+        std::vector<const char*> answers; // to the list, and to the in-use question
     };
-    for (const Way& way : {Way{"typed", "{Ctrl+A}bb2{Enter}", 1}, Way{"past the end", "{Ctrl+A}zz{Alt+N}", 0},
-                           Way{"picked", "{Ctrl+A}b{Alt+L}", 2}}) {
+    const Way ways[] = {{"typed", "a{Alt+N}", "{Ctrl+A}bb2{Enter}", {"{Esc}"}},
+                        {"past the end", "a{Alt+N}", "{Ctrl+A}zz{Alt+N}", {}},
+                        {"picked", "a{Alt+N}", "{Ctrl+A}b{Alt+L}", {"{Enter}", "{Esc}"}},
+                        {"next by name", "ab1{Enter}", "{Alt+N}", {"{Esc}"}},
+                        {"listed by name", "ab1{Enter}", "{Alt+L}", {"{Down}{Enter}", "{Esc}"}}};
+    for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         user.AcknowledgeBoxes();
         Run();
         const short key = xw_active_window();
         const recmaint::Program& program = *recmaint::Program::Of(key);
-        user.Type("a{Alt+N}");
+        user.Type(way.abel);
         user.Settle();
         ASSERT_EQ(TextOfField(key, 1), "AB1");
         ASSERT_NE(program.iconNumber, 0);
-        for (int answer = 0; answer < way.answers; ++answer)
-            user.Then([&, last = answer + 1 == way.answers] { user.Type(last ? "{Esc}" : "{Enter}"); });
+        for (const char* answer : way.answers)
+            user.Then([&user = user, answer] { user.Type(answer); });
         user.Type(way.keys);
         user.Settle();
         EXPECT_EQ(program.iconNumber, 0);
