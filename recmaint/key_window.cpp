@@ -393,6 +393,7 @@ void ListOnKeyField(Program& program, short i)
     for (short later = static_cast<short>(i + 1); later <= program.keyWindowFields; ++later)
         xw_init_fields(program.keyWindow, later, later);
     xw_wr_panel(program.keyWindow);
+    BlankPage(program);
     program.atRecord = true;
     RemoveIcon(program);
     program.browsePosition = false;

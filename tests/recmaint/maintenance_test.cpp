@@ -904,24 +904,33 @@ TEST_F(Maintenance, AHeaderWithARecordTypeIsAuditedOnlyWhenBothAre)
     EXPECT_EQ(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).size(), 1u);
 }
 
-// On a key field before the last, List shows the records of the type keyed by that field's format alone.
+// On a key field before the last, List shows the records of the type keyed by that field's format alone. The
+// member picked there clears what a subscription shown before left after it, its year and its page.
 TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsFormat)
 {
     {
         const DataFile file = Other();
         AddMember(file, "AA1", "Abel");
         AddMember(file, "BB2", "Bob");
+        ASSERT_EQ(file.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2025"}, {"AMOUNT", "1000"}}),
+                  Status::Ok);
     }
     definition.record_type = kSubscription;
     Run();
     const short key = xw_active_window();
-    user.Type("b{Alt+L}");
+    const short page = recmaint::Program::Of(key)->pageWindow;
+    user.Type("a{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(page, 1), "10.00");
+    user.Type("{Shift+Tab}{Ctrl+A}b{Alt+L}");
     user.Then([&] {
         EXPECT_NE(xw_active_window(), key) << "the list is open";
         user.Type("{Enter}");
     });
     user.Settle();
     EXPECT_EQ(TextOfField(key, 1), "BB2") << "the member at what was typed";
+    EXPECT_EQ(TextOfField(key, 2), "");
+    EXPECT_EQ(TextOfField(page, 1), "");
     EXPECT_EQ(xw_active_field(key), 2);
     user.Type("2026{Enter}");
     user.Settle();
