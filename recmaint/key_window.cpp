@@ -359,12 +359,18 @@ void ListOnKeyField(Program& program, short i)
             xw_get_field(program.keyWindow, i, &typed);
             picked = ListKeyedByFormat(program, type, def, typed, chosen);
         } else {
+            // The record shown stays the buffer's when nothing is picked: its attachments icon is for it.
+            const short shown = xio_save_record(program.file, program.record);
             xio_clr_record(program.file, program.record);
             PutKeysFromScreen(program);
             xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
             picked = ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program));
             if (picked)
                 xio_get_field(program.file, 0, field, &chosen);
+            if (shown != 0 && picked)
+                xio_unsave_record(program.file, shown);
+            else if (shown != 0)
+                xio_restore_record(program.file, shown, 1, 0);
         }
         if (!picked) {
             xw_set_active_field(program.keyWindow, i);

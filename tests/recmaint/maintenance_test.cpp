@@ -1571,5 +1571,31 @@ TEST_F(Maintenance, AMemberThatCannotBeHadLeavesNothingToAttachTo)
     }
 }
 
+// The list opens at the code typed over the member shown, Abel; left without a pick, Abel stays shown with
+// his attachments icon, and notes written then are his, not those of the member the list opened at.
+TEST_F(Maintenance, AListLeftWithoutAPickLeavesTheAttachmentsWithTheMemberShown)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AB1", "Abel");
+        AddMember(file, "BB2", "Bea");
+    }
+    Run();
+    const short key = xw_active_window();
+    user.Type("a{Alt+N}");
+    user.Then([&] { user.Type("{Esc}"); }); // the list, at Bea
+    user.Type("{Ctrl+A}b{Alt+L}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(key, 2), "Abel");
+    user.Type("{Alt+A}");
+    TypeNotes(user, "Pays late");
+    user.Settle();
+    const DataFile file = Other();
+    for (const auto& [code, notes] : {std::pair{"AB1", true}, {"BB2", false}}) {
+        ASSERT_EQ(file.Read(kMember, {{"CODE", code}}), Status::Ok);
+        EXPECT_EQ(knioAttachments(file, kMember).Find(), notes) << code;
+    }
+}
+
 } // namespace
 } // namespace kn::test
