@@ -587,6 +587,39 @@ TEST_F(FolderWindows, EitherPartOfTheInterfaceWindowStandsAloneAndAFailedWriteIs
     EXPECT_FALSE(xc_get_interface_def(&ledger));
 }
 
+// A posting value of another release, or typed into the control file, shows as manual, as an absent one does.
+TEST_F(FolderWindows, AnUnknownPostingValueShowsAsManual)
+{
+    using Postings = std::pair<short, short>; // the application's own, and its interface's
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
+    for (const short stored : {0, 3}) {
+        ASSERT_TRUE(CreateFolders(Format(R"(C:\ACME%d)", stored)));
+        ASSERT_TRUE(SetCurrentDirectory(Format(R"(C:\ACME%d)", stored)));
+        xc_interface_def own{.posting = stored},
+            ledger{.target = "GL", .create_entries = 1, .posting = stored};
+        xc_activate_interface(&own);
+        xc_activate_interface(&ledger);
+        ASSERT_TRUE(WriteFirstControlFile());
+        xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+        Postings shown;
+        user.Then([&] {
+            shown = {xw_get_field(xw_active_window(), 1, nullptr),
+                     xw_get_field(xw_active_window(), 4, nullptr)};
+            user.Type("{Right}{Space}{F2}");
+        });
+        user.Settle();
+        EXPECT_EQ(shown, Postings(Posting::Manual, Posting::Manual)) << stored;
+        Restart();
+        own = {};
+        ledger = {.target = "GL"};
+        xc_get_interface_def(&own);
+        xc_get_interface_def(&ledger);
+        EXPECT_EQ(std::pair(own.posting, ledger.posting), Postings(Posting::Automatic, Posting::Manual))
+            << stored;
+    }
+}
+
 TEST_F(FolderWindows, AStaleListLeadsToANewFolderAndASearchRewritesIt)
 {
     MakeCompany(R"(C:\UNLISTED)", "Unlisted");
