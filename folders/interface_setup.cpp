@@ -67,6 +67,9 @@ public:
             CopyText(row.setting.target, row.line.target);
             row.active = xc_get_interface_def(&row.setting);
             row.setting.posting = KnownPosting(row.setting.posting);
+            // One not yet set up is switched on with the only way it can post.
+            if (!row.active && row.line.posting_kind == PostingKind::Automatic)
+                row.setting.posting = Posting::Automatic;
         }
         const char* const panel = rows_.empty() ? "POST" : posts_ ? "BOTH" : "LIST";
         window_ = xw_display_panel(screens_, "INTF", panel, 0, OnMessage, this);

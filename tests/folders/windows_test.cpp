@@ -620,6 +620,31 @@ TEST_F(FolderWindows, AnUnknownPostingValueShowsAsManual)
     }
 }
 
+// An interface that posts one way only is switched on with that way; one of either kind starts manual.
+TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    for (const auto& [kind, posting] :
+         {std::pair{'A', Posting::Automatic}, {'M', Posting::Manual}, {'E', Posting::Manual}}) {
+        PutFile(knPath::Miscellaneous("kn.dst"), Format("EX N N N %c Y GL Ledger\n", kind));
+        xc_init_control_file();
+        MakeCompany(Format(R"(C:\ACME%c)", kind), "Acme");
+        xc_interface_def ledger{.target = "GL"};
+        xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+        short shown = 0;
+        Keys("{Tab}{Space}");
+        user.Then([&] {
+            shown = xw_get_field(xw_active_window(), 4, nullptr);
+            user.Type("{F2}");
+        });
+        user.Settle();
+        Restart();
+        ASSERT_TRUE(xc_get_interface_def(&ledger)) << kind;
+        EXPECT_EQ(shown, posting) << kind;
+        EXPECT_EQ(ledger.posting, posting) << kind;
+    }
+}
+
 TEST_F(FolderWindows, AStaleListLeadsToANewFolderAndASearchRewritesIt)
 {
     MakeCompany(R"(C:\UNLISTED)", "Unlisted");
