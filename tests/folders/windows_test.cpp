@@ -362,6 +362,27 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
     EXPECT_STREQ(attachments.directory, R"(C:\Attached\)");
 }
 
+// A directory that an application stored longer than one can type is shown and kept whole.
+TEST_F(FolderWindows, LocationsKeepALongerStoredDirectory)
+{
+    const std::string printouts = R"(C:\)" + std::string(250, 'P');
+    xc_file_def location{.kind = "PRN"};
+    CopyText(location.directory, printouts);
+    xc_put_file_control_def(&location);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    std::string shown;
+    user.Then([&] {
+        shown = FieldText(xw_active_window(), 3);
+        user.Type("{Tab}{F2}");
+    });
+    (new knFileLocationsTask)->Start();
+    EXPECT_EQ(shown, printouts);
+    Restart();
+    location = {.kind = "PRN"};
+    xc_get_file_control_def(&location);
+    EXPECT_EQ(std::string(location.directory), printouts + "\\");
+}
+
 TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
 {
     std::string types = "mag Media\n";
