@@ -147,7 +147,10 @@ TransferRun::Outcome TransferRun::WriteToTarget()
 {
     xio_move_record(source_, recordType_, target_, recordType_);
     datafile::FitMovedToDigits(target_, recordType_);
-    const std::vector<short> fitted = datafile::FieldsFittedInMove(target_);
+    std::vector<short> fitted = datafile::FieldsFittedInMove(target_);
+    std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted));
+    std::ranges::sort(fitted);
+    fitted.erase(std::ranges::unique(fitted).begin(), fitted.end());
     if (runNumber_ > 0) {
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.

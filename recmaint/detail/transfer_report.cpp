@@ -44,6 +44,7 @@ void TransferRun::PrepareReport()
         lastRunField_ = HeaderField(target_, "LASTRUN");
         runField_ = xio_num(target_, OwnerKind::Record, recordType_, "RUN");
         seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
+        narrower_ = NarrowerFields(source_, target_, recordType_);
     }
 }
 

@@ -40,6 +40,15 @@ struct KeyField {
     short decimals;
 };
 
+// A field of the target that takes the values of a field of the source by its name, though it may not hold
+// them whole: a shorter text, fewer decimals, or a field of another kind.
+struct NarrowerField {
+    short target;
+    short source;
+    xio_fld_def from;
+    xio_fld_def to;
+};
+
 class TransferRun {
 public:
     TransferRun(knTask& task, short kind, short recordType, const char* removalField,
@@ -81,7 +90,8 @@ private:
     void PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
                    const std::string& d, bool centred, short advance = 2);
     void PrintDuplicate(short job);
-    // A record written with numbers that its fields in the target could not hold, brought to the nearest.
+    // A record written with values that its fields in the target could not hold whole: numbers brought to the
+    // nearest, texts cut, decimals or values of another kind lost.
     void PrintFitted(short job, const std::vector<short>& fields);
     void PrintKey(short job);
     // On whichever thread the print function runs, the user hears it on the primary thread.
@@ -120,6 +130,7 @@ private:
     std::string plural_;      // of the record type's description
     std::string description_; // the record type's, for the duplicate report
     std::vector<KeyField> keyFields_;
+    std::vector<NarrowerField> narrower_;
     short removalField_ = 0;
     short sequenceField_ = 0;
     short runField_ = 0;
@@ -130,6 +141,11 @@ private:
     xp_setup_def destination_{};
     xh_hub_def hub_{};
 };
+
+// The fields of a record type of the target that may not hold what the source's fields of their names hold.
+std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
+// Those that lost something of the value of the record that was moved last, in field order.
+std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
 
 // The last word in the plural.
 std::string Plural(std::string text);

@@ -307,34 +307,50 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
 }
 
-// A target of an older version whose field is narrower takes a number that it cannot hold as the nearest that
-// the field holds, never as what its bytes would make of it, and the report names the record and the field.
-TEST_F(Transfer, ANumberTooLargeForTheTargetsFieldIsFittedAndReported)
+// A target of an older version whose fields are narrower takes a number that it cannot hold as the nearest
+// that the field holds, never as what its bytes would make of it; a text, the last of a number's decimals or
+// a value of another kind that its field cannot hold is lost as well, and the report names the record and
+// each such field.
+TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
 {
-    const auto plainOrders = [](const char* version, const char* amount) {
+    const auto plainOrders = [](const char* version, const char* amount, const char* name, const char* when) {
         InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order"
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
-              field AMOUNT "Amount" numeric %s decimals=2 signed)",
-                                        version, amount));
+              field AMOUNT "Amount" numeric %s signed
+              field NAME "Name" %s
+              field WHEN "When" %s)",
+                                        version, amount, name, when));
     };
-    plainOrders("1.2.3", "4");
+    plainOrders("1.2.3", "4 decimals=2", "alpha 8", "alpha 10");
     DataFile::Create(kPlainTarget, "exn");
-    plainOrders("1.2.3", "8");
+    plainOrders("1.2.3", "8 decimals=3", "alpha 20", "date");
+    struct Order {
+        const char* code;
+        const char* amount;
+        const char* name;
+        const char* when;
+    };
     {
         const DataFile source = DataFile::Create(kPlainSource, "exn");
-        for (const auto& [code, amount] :
-             {std::pair{"A1", "1250"}, std::pair{"B2", "999900"}, std::pair{"C3", "-5000000"}})
-            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}}), Status::Ok);
+        for (const auto& [code, amount, name, when] :
+             {Order{"A1", "12500", "  M\xFCller", ""}, Order{"B2", "9999000", "", ""},
+              Order{"C3", "-50000000", "", "1899-12-31"}, Order{"D4", "-12345", "Zo\xEB Lindqvist", ""}})
+            ASSERT_EQ(
+                source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}, {"NAME", name}, {"WHEN", when}}),
+                Status::Ok);
     }
     const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
 
     const DataFile target = DataFile::Open(kPlainTarget);
-    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT"}), ElementsAre("A1 1250", "B2 9999", "C3 -9999"));
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT", "NAME"}),
+                ElementsAre("A1 1250   M\xFCller", "B2 9999 ", "C3 -9999 ", "D4 -1235 Zo\xEB Lind"));
     EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
                                       "Transferred order:", "Code C3", "** AMOUNT value cut to fit **",
+                                      "** WHEN value cut to fit **", "Transferred order:", "Code D4",
+                                      "** AMOUNT value cut to fit **", "** NAME value cut to fit **",
                                       "All orders have been transferred from",
                                       "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
                                       "C:\\BOOKS\\SOURCE.EXN has been deleted."));
