@@ -1,7 +1,8 @@
 // The print function of a transfer: each range is one pass over the source from the range's start. A record
 // that meets the conditions is locked and read again, written to the target with its notes and links, and
 // only then deleted from the source; one that another user holds, a duplicate, or one that a removal keeps
-// stays where it is, and the pass goes on with the next record.
+// stays where it is, named in the report when it is not the removal field that keeps it, and the pass goes on
+// with the next record.
 #include "appframe/application.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
@@ -101,8 +102,10 @@ bool TransferRun::Takes(const xh_print_args& args) const
 
 TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
 {
-    // Held by another user, or deleted since: it is not ours to move.
+    // Held by another user, or deleted since: it is not ours to move. The one that stays is named.
     short status = xio_rd_record(source_, recordType_, kPrimaryKey, kLock);
+    if (status == Status::InUse)
+        PrintInUse(job_);
     if (status == Status::InUse || status == Status::NotFound)
         return Outcome::Kept;
     if (status != Status::Ok) {

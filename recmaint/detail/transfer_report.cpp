@@ -58,20 +58,32 @@ void TransferRun::PrintLine(short job, const std::string& a, const std::string& 
     xp_wr_line(job, advance, 0, 0);
 }
 
-void TransferRun::PrintDuplicate(short job)
+std::string TransferRun::Capitalized() const
 {
-    PrintLine(job, "Duplicate", description_, ":", "", false);
-    PrintKey(job);
     std::string capitalized = description_;
     if (!capitalized.empty())
         capitalized[0] = ToUpper(capitalized[0]);
-    PrintLine(job, " **", capitalized, " not transferred **", "", false);
+    return capitalized;
+}
+
+void TransferRun::PrintDuplicate(short job)
+{
+    PrintLine(job, "Duplicate", description_, ":", "", false);
+    PrintKey(job, target_);
+    PrintLine(job, " **", Capitalized(), " not transferred **", "", false);
+}
+
+void TransferRun::PrintInUse(short job)
+{
+    PrintLine(job, Capitalized(), "in use:", "", "", false);
+    PrintKey(job, source_);
+    PrintLine(job, " **", Capitalized(), IsTransfer() ? " not transferred **" : " not removed **", "", false);
 }
 
 void TransferRun::PrintFitted(short job, const std::vector<short>& fields)
 {
     PrintLine(job, "Transferred", description_, ":", "", false);
-    PrintKey(job);
+    PrintKey(job, target_);
     for (const short field : fields) {
         xio_fld_def definition{};
         xio_get_fld_def(target_, field, &definition, kBrief);
@@ -79,8 +91,8 @@ void TransferRun::PrintFitted(short job, const std::vector<short>& fields)
     }
 }
 
-// The record's key fields as the target holds them, a line each.
-void TransferRun::PrintKey(short job)
+// The record's key fields as the file's buffer holds them, a line each.
+void TransferRun::PrintKey(short job, short file)
 {
     for (const KeyField& key : keyFields_) {
         xp_field_def label{.column = kKeyColumn};
@@ -89,7 +101,7 @@ void TransferRun::PrintKey(short job)
         xp_put_field(job, &label, &value);
         xp_field_def shown{.type = key.type, .column = -1, .decimals = key.decimals};
         value = {};
-        xio_get_field(target_, 0, key.field, &value);
+        xio_get_field(file, 0, key.field, &value);
         xp_put_field(job, &shown, &value);
         xp_wr_line(job, 1, 0, 0);
     }

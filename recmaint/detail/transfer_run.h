@@ -90,10 +90,14 @@ private:
     void PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
                    const std::string& d, bool centred, short advance = 2);
     void PrintDuplicate(short job);
+    // A record that another user holds, which stays in the source.
+    void PrintInUse(short job);
     // A record written with values that its fields in the target could not hold whole: numbers brought to the
     // nearest, texts cut, decimals or values of another kind lost.
     void PrintFitted(short job, const std::vector<short>& fields);
-    void PrintKey(short job);
+    void PrintKey(short job, short file);
+    // The record type's description with its first letter in capitals.
+    std::string Capitalized() const;
     // On whichever thread the print function runs, the user hears it on the primary thread.
     void Warn(const std::string& text) const;
     void ReportStatus(short file, short status) const;

@@ -282,10 +282,12 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
 
-    EXPECT_THAT(Report(), ElementsAre("Duplicate order:", "Code FFF", "Sequence 9",
-                                      "** Order not transferred **", "4 orders have been transferred from",
-                                      "C:\\BOOKS\\SOURCE.EXO to "
-                                      "C:\\BOOKS\\TARGET.EXO"));
+    EXPECT_THAT(Report(),
+                ElementsAre("Order in use:", "Code EEE", "Sequence 0", "** Order not transferred **",
+                            "Duplicate order:", "Code FFF", "Sequence 9", "** Order not transferred **",
+                            "4 orders have been transferred from",
+                            "C:\\BOOKS\\SOURCE.EXO to "
+                            "C:\\BOOKS\\TARGET.EXO"));
     EXPECT_THAT(Messages(), IsEmpty());
     const DataFile target = DataFile::Open(kTarget);
     EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "RUN", "NAME"}),
@@ -606,29 +608,42 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
 }
 
 // A removal, which is any kind but a transfer, asks for one file and a confirmation, and keeps the records
-// whose field says no.
+// whose field says no, and those that another user holds, which the report names.
 TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
 {
     {
         const DataFile source = DataFile::Create(kSource, "exo");
-        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}, {"CCC", "1"}})
+        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}, {"CCC", "1"}, {"DDD", "1"}})
             ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
     }
+    const Event locked, done;
+    Child holder([&] {
+        const DataFile other = DataFile::Open(kSource);
+        if (other.Read(kOrder, {{"CODE", "CCC"}}, kPrimaryKey, kLock) != Status::Ok)
+            return 1;
+        locked.Set();
+        done.Wait();
+        return 0;
+    });
+    locked.Wait();
     user.AnswerBox(IDOK);
     const short hub = Start("exo", 0, {kSource}, "GONE");
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
+    done.Set();
+    EXPECT_EQ(holder.Wait(), 0);
 
     EXPECT_THAT(user.BoxTexts(), ElementsAre("This program removes Orders permanently!"));
     const DataFile source = DataFile::Open(kSource);
-    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
-    EXPECT_THAT(Report(), ElementsAre("2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB", "CCC"));
+    EXPECT_THAT(Report(), ElementsAre("Order in use:", "Code CCC", "Sequence 0", "** Order not removed **",
+                                      "2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
 
     // Cancelled, it changes nothing.
     user.AnswerBox(IDCANCEL);
     EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
-    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB", "CCC"));
 }
 
 // A removal field that the file does not have removes every record chosen; a file emptied so is deleted,
