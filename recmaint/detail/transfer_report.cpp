@@ -32,13 +32,21 @@ void TransferRun::PrepareReport()
     xio_get_rec_def(source_, recordType_, &type, kFull);
     description_ = std::string(TextOf(type.name));
     plural_ = Plural(description_);
+    xio_rec_def targetType{};
+    if (IsTransfer())
+        xio_get_rec_def(target_, recordType_, &targetType, kBrief);
     keyFields_.clear();
     for (short k = 0; k < type.key_field_count; ++k) {
         const auto field = static_cast<short>(type.first_field + k);
         xio_fld_def definition;
         xio_get_fld_def(source_, field, &definition, kFull);
-        keyFields_.push_back(
-            {field, std::string(TextOf(definition.description)), definition.type, definition.decimals});
+        KeyField& key = keyFields_.emplace_back(std::string(TextOf(definition.description)),
+                                                KeyField::Form{field, definition.type, definition.decimals});
+        if (k < targetType.key_field_count) {
+            key.target.field = static_cast<short>(targetType.first_field + k);
+            xio_get_fld_def(target_, key.target.field, &definition, kBrief);
+            key.target = {key.target.field, definition.type, definition.decimals};
+        }
     }
     if (IsTransfer()) {
         lastRunField_ = HeaderField(target_, "LASTRUN");
@@ -99,10 +107,13 @@ void TransferRun::PrintKey(short job, short file)
         x_value_def value{};
         CopyText(value.alpha, key.description);
         xp_put_field(job, &label, &value);
-        xp_field_def shown{.type = key.type, .column = -1, .decimals = key.decimals};
-        value = {};
-        xio_get_field(file, 0, key.field, &value);
-        xp_put_field(job, &shown, &value);
+        const KeyField::Form& form = file == source_ ? key.source : key.target;
+        if (form.field != 0) {
+            xp_field_def shown{.type = form.type, .column = -1, .decimals = form.decimals};
+            value = {};
+            xio_get_field(file, 0, form.field, &value);
+            xp_put_field(job, &shown, &value);
+        }
         xp_wr_line(job, 1, 0, 0);
     }
 }

@@ -32,12 +32,17 @@ struct PeriodFields {
     bool byDate = false;
 };
 
-// A primary-key field, as the duplicate report prints it.
+// A primary-key field, as the duplicate report prints it, from the source or from the target, whose
+// dictionary may number it otherwise and give it other decimals.
 struct KeyField {
-    short field;
+    struct Form {
+        short field = 0;
+        short type = 0;
+        short decimals = 0;
+    };
     std::string description;
-    short type;
-    short decimals;
+    Form source;
+    Form target;
 };
 
 // A field of the target that takes the values of a field of the source by its name, though it may not hold

@@ -309,24 +309,27 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
 }
 
-// A target of an older version whose fields are narrower takes a number that it cannot hold as the nearest
-// that the field holds, never as what its bytes would make of it; a text, the last of a number's decimals or
-// a value of another kind that its field cannot hold is lost as well, and the report names the record and
-// each such field.
+// A target of an older version whose fields are narrower and numbered otherwise takes a number that it cannot
+// hold as the nearest that the field holds, never as what its bytes would make of it; a text, the last of a
+// number's decimals or a value of another kind that its field cannot hold is lost as well, and the report
+// names the record and each such field.
 TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
 {
-    const auto plainOrders = [](const char* version, const char* amount, const char* name, const char* when) {
-        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order"
+    const auto plainOrders = [](const char* version, const char* header, const char* amount, const char* name,
+                                const char* when) {
+        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order" %s
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
               field AMOUNT "Amount" numeric %s signed
               field NAME "Name" %s
               field WHEN "When" %s)",
-                                        version, amount, name, when));
+                                        version, header, amount, name, when));
     };
-    plainOrders("1.2.3", "4 decimals=2", "alpha 8", "alpha 10");
+    // The target's fields have other numbers.
+    plainOrders("1.2.3", "\n header \"settings\"\n field NOTE \"Note\" alpha 10", "4 decimals=2", "alpha 8",
+                "alpha 10");
     DataFile::Create(kPlainTarget, "exn");
-    plainOrders("1.2.3", "8 decimals=3", "alpha 20", "date");
+    plainOrders("1.2.3", "", "8 decimals=3", "alpha 20", "date");
     struct Order {
         const char* code;
         const char* amount;
