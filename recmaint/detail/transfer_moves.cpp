@@ -143,6 +143,9 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
         return Outcome::Stop;
     }
     ++count_;
+    // Only now is it moved: one taken back is not told of.
+    if (IsTransfer() && !fitted_.empty())
+        PrintFitted(job_, fitted_);
     return Outcome::Moved;
 }
 
@@ -150,10 +153,10 @@ TransferRun::Outcome TransferRun::WriteToTarget()
 {
     xio_move_record(source_, recordType_, target_, recordType_);
     datafile::FitMovedToDigits(target_, recordType_);
-    std::vector<short> fitted = datafile::FieldsFittedInMove(target_);
-    std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted));
-    std::ranges::sort(fitted);
-    fitted.erase(std::ranges::unique(fitted).begin(), fitted.end());
+    fitted_ = datafile::FieldsFittedInMove(target_);
+    std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted_));
+    std::ranges::sort(fitted_);
+    fitted_.erase(std::ranges::unique(fitted_).begin(), fitted_.end());
     if (runNumber_ > 0) {
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.
@@ -179,10 +182,7 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         status = xio_wr_record(target_, recordType_, nullptr);
     }
     switch (status) {
-    case Status::Ok:
-        if (!fitted.empty())
-            PrintFitted(job_, fitted);
-        return Outcome::Moved;
+    case Status::Ok: return Outcome::Moved;
     case Status::DuplicateKey: PrintDuplicate(job_); return Outcome::Kept;
     case Status::NoRoom: diskFull_ = true; return Outcome::Kept;
     default: ReportStatus(target_, status); return Outcome::Stop;

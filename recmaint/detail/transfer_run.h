@@ -140,6 +140,7 @@ private:
     std::string description_; // the record type's, for the duplicate report
     std::vector<KeyField> keyFields_;
     std::vector<NarrowerField> narrower_;
+    std::vector<short> fitted_; // of the record in hand, that its target holds otherwise
     short removalField_ = 0;
     short sequenceField_ = 0;
     short runField_ = 0;

@@ -45,6 +45,11 @@ constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
 constexpr char kRunlessSource[] = R"(C:\Books\SOURCE.EXR)";
 constexpr char kRunlessTarget[] = R"(C:\Books\TARGET.EXR)";
 
+constexpr char kPlainOrders[] = R"(dictionary EX N 1.2.3 "Plain order"
+    record "order" "order code" id=1 notes
+      field CODE "Code" alpha 6 key
+      field NAME "Name" alpha %d)";
+
 // Orders keep their period as a code in their second header; dated orders as a date in their first, with
 // the run number in the second, and have a second record type. Plain orders have no header. Runless orders
 // have a period but no run number, a key of one field and a second record type.
@@ -77,10 +82,7 @@ void InstallTypes()
         record "line" "line" id=2
           field LINE "Line" alpha 6 key
           field TEXT "Text" alpha 20)");
-    InstallDictionary("exn", R"(dictionary EX N 1.2.3 "Plain order"
-        record "order" "order code" id=1 notes
-          field CODE "Code" alpha 6 key
-          field NAME "Name" alpha 20)");
+    InstallDictionary("exn", Format(kPlainOrders, 20));
     InstallDictionary("exr", R"(dictionary EX R 1.2.3 "Runless order"
         header "period"
           field PERCODE "Period" numeric 4
@@ -496,15 +498,18 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
             DeleteFile(kPlainTarget);
             for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
                 DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+            // The target's names are shorter, so that the report names each record that went.
+            InstallDictionary("exn", Format(kPlainOrders, 4));
+            DataFile::Create(kPlainTarget, "exn");
+            InstallDictionary("exn", Format(kPlainOrders, 20));
             {
                 const DataFile source = DataFile::Create(kPlainSource, "exn");
                 for (const std::string& code : codes) {
-                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"NAME", "Named " + code}}), Status::Ok);
                     ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
                     xio_put_notes(source, ("About " + code + "\r").c_str());
                     ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
                 }
-                DataFile::Create(kPlainTarget, "exn");
             }
             const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
             ASSERT_NE(hub, 0);
@@ -541,17 +546,32 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
                     << code << " is in both files";
             }
 
+            std::vector<std::string> reported, moved;
+            std::vector<std::string> report = Report();
+            for (auto line = report.begin(); line != report.end(); ++line)
+                if (*line == "Transferred order:" && line + 1 != report.end())
+                    reported.push_back(line[1].substr(std::strlen("Code ")));
+            for (const auto& [code, files] : found)
+                if (files == std::vector<std::string>{kPlainTarget})
+                    moved.push_back(code);
+            // A disk that stays full keeps the printout from being written.
+            if (!report.empty() && !report[0].ends_with(" printouts")) {
+                EXPECT_EQ(reported, moved);
+            }
+
             if (effect == FaultEffect::FailOnce && struck) {
-                const std::vector<std::string> report = Report();
+                std::erase_if(report, [](const std::string& line) {
+                    return line == "Transferred order:" || line.starts_with("Code ") ||
+                           line.starts_with("** ");
+                });
                 if (std::ranges::find(report, "*** Disk filled up during transfer ***") == report.end())
                     continue;
                 ++filledUp;
-                const auto moved = std::ranges::count_if(
-                    found, [](const auto& entry) { return entry.second[0] == kPlainTarget; });
-                EXPECT_THAT(report, ElementsAre(std::to_string(moved) + " orders have been transferred from",
-                                                "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
-                                                "*** Disk filled up during transfer ***",
-                                                "*** Some orders have not been transferred yet ***"));
+                EXPECT_THAT(report,
+                            ElementsAre(std::to_string(moved.size()) + " orders have been transferred from",
+                                        "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                        "*** Disk filled up during transfer ***",
+                                        "*** Some orders have not been transferred yet ***"));
                 EXPECT_THAT(shown, ElementsAre(testing::StartsWith("No room on disk.")));
             }
         }
