@@ -100,11 +100,22 @@ bool TransferRun::Takes(const xh_print_args& args) const
     return args.condition_set == 0 || xc_meets_conditions(args.condition_set, source_, recordType_, 0, 0, 1);
 }
 
+bool TransferRun::Marked() const
+{
+    if (IsTransfer() || removalField_ == 0)
+        return true;
+    x_value_def marked{};
+    xio_get_field(source_, 0, removalField_, &marked);
+    return marked.yes_no != 0;
+}
+
 TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
 {
-    // Held by another user, or deleted since: it is not ours to move. The one that stays is named.
+    // Held by another user, or deleted since: it is not ours to move. The one that stays is named, unless a
+    // removal would have kept it all the same.
+    const bool marked = Marked();
     short status = xio_rd_record(source_, recordType_, kPrimaryKey, kLock);
-    if (status == Status::InUse)
+    if (status == Status::InUse && marked)
         PrintInUse(job_);
     if (status == Status::InUse || status == Status::NotFound)
         return Outcome::Kept;
@@ -129,11 +140,8 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
                 return diskFull_ ? Outcome::Kept : Outcome::Stop;
             }
         }
-    } else if (removalField_) {
-        x_value_def marked{};
-        xio_get_field(source_, 0, removalField_, &marked);
-        if (!marked.yes_no)
-            return Outcome::Kept;
+    } else if (!Marked()) {
+        return Outcome::Kept;
     }
     status = xio_del_record(source_, recordType_);
     if (status != Status::Ok) {

@@ -87,6 +87,8 @@ private:
     // Deletes the copy of the record in hand from the target again.
     void TakeBack();
     bool Takes(const xh_print_args& args) const;
+    // Whether the record in the source's buffer goes: a removal keeps one whose removal field says no.
+    bool Marked() const;
     void Summarize(short job);
     void WriteTargetHeaders();
     bool SourceIsEmpty(bool& typeIsEmpty) const;

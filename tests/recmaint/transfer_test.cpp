@@ -640,9 +640,11 @@ TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
             ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
     }
     const Event locked, done;
+    // The one that its field keeps is not told of.
     Child holder([&] {
-        const DataFile other = DataFile::Open(kSource);
-        if (other.Read(kOrder, {{"CODE", "CCC"}}, kPrimaryKey, kLock) != Status::Ok)
+        const DataFile other = DataFile::Open(kSource), kept = DataFile::Open(kSource);
+        if (other.Read(kOrder, {{"CODE", "CCC"}}, kPrimaryKey, kLock) != Status::Ok ||
+            kept.Read(kOrder, {{"CODE", "BBB"}}, kPrimaryKey, kLock) != Status::Ok)
             return 1;
         locked.Set();
         done.Wait();
