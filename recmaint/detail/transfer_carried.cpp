@@ -89,4 +89,34 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
     return cut;
 }
 
+std::vector<short> FieldsWithoutPlace(short source, short target, short recordType)
+{
+    std::vector<short> fields;
+    xio_rec_def type;
+    xio_get_rec_def(source, recordType, &type, kBrief);
+    // Key fields may find theirs by their place.
+    for (auto number = static_cast<short>(type.first_field + type.key_field_count);
+         number < type.first_field + type.field_count; ++number) {
+        xio_fld_def field;
+        xio_get_fld_def(source, number, &field, kBrief);
+        if (xio_num(target, OwnerKind::Record, recordType, field.name) == 0)
+            fields.push_back(number);
+    }
+    return fields;
+}
+
+std::vector<short> FieldsLeftInMove(short source, const std::vector<short>& fields)
+{
+    std::vector<short> left;
+    for (const short number : fields) {
+        xio_fld_def field;
+        xio_get_fld_def(source, number, &field, kBrief);
+        x_value_def value{};
+        xio_get_field(source, 0, number, &value);
+        if (!IsEmpty(field, value))
+            left.push_back(number);
+    }
+    return left;
+}
+
 } // namespace kn::recmaint

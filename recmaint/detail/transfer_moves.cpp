@@ -152,8 +152,8 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
     }
     ++count_;
     // Only now is it moved: one taken back is not told of.
-    if (IsTransfer() && !fitted_.empty())
-        PrintFitted(job_, fitted_);
+    if (IsTransfer() && (!fitted_.empty() || !left_.empty()))
+        PrintFitted(job_);
     return Outcome::Moved;
 }
 
@@ -165,6 +165,7 @@ TransferRun::Outcome TransferRun::WriteToTarget()
     std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted_));
     std::ranges::sort(fitted_);
     fitted_.erase(std::ranges::unique(fitted_).begin(), fitted_.end());
+    left_ = FieldsLeftInMove(source_, withoutPlace_);
     if (runNumber_ > 0) {
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.

@@ -53,6 +53,7 @@ void TransferRun::PrepareReport()
         runField_ = xio_num(target_, OwnerKind::Record, recordType_, "RUN");
         seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
         narrower_ = NarrowerFields(source_, target_, recordType_);
+        withoutPlace_ = FieldsWithoutPlace(source_, target_, recordType_);
     }
 }
 
@@ -88,15 +89,19 @@ void TransferRun::PrintInUse(short job)
     PrintLine(job, " **", Capitalized(), IsTransfer() ? " not transferred **" : " not removed **", "", false);
 }
 
-void TransferRun::PrintFitted(short job, const std::vector<short>& fields)
+void TransferRun::PrintFitted(short job)
 {
     PrintLine(job, "Transferred", description_, ":", "", false);
     PrintKey(job, target_);
-    for (const short field : fields) {
-        xio_fld_def definition{};
-        xio_get_fld_def(target_, field, &definition, kBrief);
-        PrintLine(job, " **", std::string(TextOf(definition.name)), " value cut to fit **", "", false);
-    }
+    const auto print = [&](short file, const std::vector<short>& fields, const char* what) {
+        for (const short field : fields) {
+            xio_fld_def definition{};
+            xio_get_fld_def(file, field, &definition, kBrief);
+            PrintLine(job, " **", std::string(TextOf(definition.name)), what, "", false);
+        }
+    };
+    print(target_, fitted_, " value cut to fit **");
+    print(source_, left_, " value dropped **");
 }
 
 // The record's key fields as the file's buffer holds them, a line each.

@@ -100,8 +100,9 @@ private:
     // A record that another user holds, which stays in the source.
     void PrintInUse(short job);
     // A record written with values that its fields in the target could not hold whole: numbers brought to the
-    // nearest, texts cut, decimals or values of another kind lost.
-    void PrintFitted(short job, const std::vector<short>& fields);
+    // nearest, texts cut, decimals or values of another kind lost; and values of fields that it does not
+    // have.
+    void PrintFitted(short job);
     void PrintKey(short job, short file);
     // The record type's description with its first letter in capitals.
     std::string Capitalized() const;
@@ -143,6 +144,8 @@ private:
     std::vector<KeyField> keyFields_;
     std::vector<NarrowerField> narrower_;
     std::vector<short> fitted_; // of the record in hand, that its target holds otherwise
+    std::vector<short> withoutPlace_;
+    std::vector<short> left_; // of the record in hand, whose values the target has no field for
     short removalField_ = 0;
     short sequenceField_ = 0;
     short runField_ = 0;
@@ -158,6 +161,10 @@ private:
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
 // Those that lost something of the value of the record that was moved last, in field order.
 std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
+// The fields of a record type of the source that the target has none of their names for.
+std::vector<short> FieldsWithoutPlace(short source, short target, short recordType);
+// Those that hold a value in the record in the source's buffer.
+std::vector<short> FieldsLeftInMove(short source, const std::vector<short>& fields);
 
 // The last word in the plural.
 std::string Plural(std::string text);

@@ -313,25 +313,25 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
 
 // A target of an older version whose fields are narrower and numbered otherwise takes a number that it cannot
 // hold as the nearest that the field holds, never as what its bytes would make of it; a text, the last of a
-// number's decimals or a value of another kind that its field cannot hold is lost as well, and the report
-// names the record and each such field.
+// number's decimals or a value of another kind that its field cannot hold is lost as well, and so is one of a
+// field that it does not have. The report names the record and each such field.
 TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
 {
     const auto plainOrders = [](const char* version, const char* header, const char* amount, const char* name,
-                                const char* when) {
+                                const char* when, const char* extra) {
         InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order" %s
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
               field AMOUNT "Amount" numeric %s signed
               field NAME "Name" %s
-              field WHEN "When" %s)",
-                                        version, header, amount, name, when));
+              field WHEN "When" %s%s)",
+                                        version, header, amount, name, when, extra));
     };
     // The target's fields have other numbers.
     plainOrders("1.2.3", "\n header \"settings\"\n field NOTE \"Note\" alpha 10", "4 decimals=2", "alpha 8",
-                "alpha 10");
+                "alpha 10", "");
     DataFile::Create(kPlainTarget, "exn");
-    plainOrders("1.2.3", "", "8 decimals=3", "alpha 20", "date");
+    plainOrders("1.2.3", "", "8 decimals=3", "alpha 20", "date", "\n field EXTRA \"Extra\" alpha 10");
     struct Order {
         const char* code;
         const char* amount;
@@ -346,6 +346,9 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
             ASSERT_EQ(
                 source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}, {"NAME", name}, {"WHEN", when}}),
                 Status::Ok);
+        ASSERT_EQ(source.Read(kOrder, {{"CODE", "A1"}}, kPrimaryKey, kLock), Status::Ok);
+        source.Put({{"EXTRA", "Call first"}});
+        ASSERT_EQ(xio_rep_record(source, kOrder, nullptr), Status::Ok);
     }
     const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
     ASSERT_NE(hub, 0);
@@ -354,7 +357,8 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
     const DataFile target = DataFile::Open(kPlainTarget);
     EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT", "NAME"}),
                 ElementsAre("A1 1250   M\xFCller", "B2 9999 ", "C3 -9999 ", "D4 -1235 Zo\xEB Lind"));
-    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
+    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code A1", "** EXTRA value dropped **",
+                                      "Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
                                       "Transferred order:", "Code C3", "** AMOUNT value cut to fit **",
                                       "** WHEN value cut to fit **", "Transferred order:", "Code D4",
                                       "** AMOUNT value cut to fit **", "** NAME value cut to fit **",
