@@ -1,5 +1,6 @@
 // Which values a record lost on its way into a target of another dictionary: a text longer than its field,
-// the last decimals of a number, or a value that a field of another kind does not take.
+// the last decimals of a number, a value that a field of another kind does not take, or one of a field that
+// the target does not have.
 #include "datafile/internal/one_line_text.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
