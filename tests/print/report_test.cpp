@@ -216,6 +216,28 @@ TEST_F(Report, ReplaysItsMovesOntoTheLinesOfATextFile)
     EXPECT_EQ(Contents(R"(C:\replayed.txt)"), Contents(kText));
 }
 
+// Going back up further than the page reaches stops at its top edge, so that the line is still printed.
+TEST_F(Report, KeepsALineThatSkipsAboveTheTopOnThePage)
+{
+    const short job = Open(Destination::DeviceFile, kPdf);
+    ASSERT_NE(job, 0);
+    const auto put = [&](const char* text) {
+        xp_print_line line;
+        xp_field_desc field{{.font = xpf_font_default(job)}, text};
+        xpf_pl_insert_field(&line, &field);
+        return xpf_ptr_line_print(job, &line);
+    };
+    for (const char* text : {"First", "Second", "Third"})
+        put(text);
+    xpf_ptr_vertical_skip(job, -3000);
+    put("Over");
+    xp_cls_printer(job);
+
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    EXPECT_GE(page.Word("Over").top, 0);
+    EXPECT_LE(page.Word("Over").bottom, page.Word("First").top + 0.3);
+}
+
 TEST_F(Report, ReplaysFromAPrintFileAsItPrintsDirectly)
 {
     for (const short columns : {80, 132}) {
