@@ -78,6 +78,59 @@ TEST_F(Report, KeepsATrailingMinusInsideItsColumn)
         EXPECT_NEAR(page.Word(amount.shown).right, LeftOfColumn(amount.endsBefore), 0.3) << amount.shown;
 }
 
+// Zero decimals left out take the point with them: such an amount keeps its columns, so that its minus and
+// its check-protect stars neither pass its end nor cover the end of the column before.
+TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
+{
+    struct Case {
+        double cents;
+        short sign;
+        short checkProtect;
+        const char* shown; // in columns 12 to 20
+    };
+    const Case cases[] = {{-1200, 1, 0, "   12   -"},
+                          {0, 0, 1, "******   "},
+                          {0, 1, 1, "*****    "},
+                          {-1250, 1, 0, "   12.50-"}};
+    const auto print = [&](short kind, const char* file) {
+        const short job = Open(kind, file);
+        ASSERT_NE(job, 0);
+        for (const Case& amount : cases) {
+            PutText(job, 1, "2071-09-20");
+            xp_field_def field{.type = FieldType::Numeric,
+                               .column = 12,
+                               .width = 9,
+                               .decimals = 2,
+                               .suppressed_decimals = 2,
+                               .sign = amount.sign,
+                               .asterisk_fill = amount.checkProtect};
+            x_value_def value{.num = amount.cents};
+            xp_put_field(job, &field, &value);
+            PutText(job, 21, "Next");
+            xp_wr_line(job, 1, true, false);
+        }
+        xp_cls_printer(job);
+    };
+
+    print(Destination::TextFile, kText);
+    const std::string text = Contents(kText);
+    for (const Case& amount : cases)
+        EXPECT_THAT(text, HasSubstr(Format("\r\n2071-09-20 %sNext\r\n", amount.shown))) << amount.shown;
+
+    print(Destination::DeviceFile, kPdf);
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    // The stars, and a minus that stands apart from its digits, begin inside the column.
+    int marks = 0;
+    for (const PdfWord& word : page.words) {
+        if (!word.text.starts_with('*') && !word.text.starts_with('-'))
+            continue;
+        ++marks;
+        EXPECT_GT(word.left, LeftOfColumn(12) - 0.3) << word.text;
+        EXPECT_LT(word.left, LeftOfColumn(21) - 0.3) << word.text;
+    }
+    EXPECT_EQ(marks, 3);
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
