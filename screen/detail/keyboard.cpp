@@ -2,6 +2,7 @@
 
 #include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
+#include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"
 #include "screen/message_box.h"
@@ -132,6 +133,18 @@ void OnCharacter(const WindowRef& active, const MSG& message)
                    message);
 }
 
+// Refused as a field refuses a character of the code page that it does not take.
+void OnCharacterNotHeld(const WindowRef& active)
+{
+    xw_beep();
+    if (active->keyboardDisabled)
+        return;
+    active->fields.Enter();
+    if (active->fields.Edited())
+        xw_wr_message(0, MessageKind::StatusLine, kInvalidCharacter);
+    AfterEvent();
+}
+
 // The frame's menus are out of reach while a popup is active.
 bool OnHotKey(const WindowRef& active, char letter)
 {
@@ -154,6 +167,7 @@ bool HandleKeyboard(const MSG& message)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return OnKeyDown(active, message);
     case WM_CHAR: OnCharacter(active, message); return true;
+    case WM_UNICHAR: OnCharacterNotHeld(active); return true;
     case WM_SYSCHAR: return OnHotKey(active, ToUpper(static_cast<char>(message.wParam)));
     case WM_SYSKEYUP:
         if (message.wParam != VK_MENU || !active->def.popup)
