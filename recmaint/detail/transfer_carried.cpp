@@ -2,10 +2,12 @@
 // the last decimals of a number, a value that a field of another kind does not take, or one of a field that
 // the target does not have.
 #include "datafile/internal/one_line_text.h"
+#include "datafile/marks.h"
 #include "datafile/xio.h"
 #include "platform/sys/text.h"
 #include "recmaint/detail/transfer_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kn::recmaint {
@@ -54,17 +56,31 @@ bool CarriedWhole(const NarrowerField& field, const x_value_def& old, const x_va
     return IsEmpty(field.from, old);
 }
 
+// The source's field that the move gives a field of the target: the one of its name or, for a key field
+// without one, the source's field in its place when both keys have as many fields.
+short SourceFieldOf(short source, short recordType, const xio_rec_def& from, const xio_rec_def& to,
+                    short number, const xio_fld_def& field)
+{
+    if (const short named = xio_num(source, OwnerKind::Record, recordType, field.name))
+        return named;
+    const int place = number - to.first_field;
+    if (mark::KeyField(field) && from.key_field_count == to.key_field_count && place < from.field_count)
+        return static_cast<short>(from.first_field + place);
+    return 0;
+}
+
 } // namespace
 
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType)
 {
     std::vector<NarrowerField> narrower;
-    xio_rec_def type;
+    xio_rec_def from, type;
+    xio_get_rec_def(source, recordType, &from, kBrief);
     xio_get_rec_def(target, recordType, &type, kBrief);
     for (short number = type.first_field; number < type.first_field + type.field_count; ++number) {
         NarrowerField field{.target = number};
         xio_get_fld_def(target, number, &field.to, kBrief);
-        field.source = xio_num(source, OwnerKind::Record, recordType, field.to.name);
+        field.source = SourceFieldOf(source, recordType, from, type, number, field.to);
         if (field.source == 0)
             continue;
         xio_get_fld_def(source, field.source, &field.from, kBrief);
@@ -92,17 +108,21 @@ std::vector<short> FieldsCutInMove(short source, short target, const std::vector
 
 std::vector<short> FieldsWithoutPlace(short source, short target, short recordType)
 {
-    std::vector<short> fields;
-    xio_rec_def type;
-    xio_get_rec_def(source, recordType, &type, kBrief);
-    // Key fields may find theirs by their place.
-    for (auto number = static_cast<short>(type.first_field + type.key_field_count);
-         number < type.first_field + type.field_count; ++number) {
+    xio_rec_def from, to;
+    xio_get_rec_def(source, recordType, &from, kBrief);
+    xio_get_rec_def(target, recordType, &to, kBrief);
+    std::vector<bool> taken(static_cast<size_t>(std::max<short>(from.field_count, 0)));
+    for (short number = to.first_field; number < to.first_field + to.field_count; ++number) {
         xio_fld_def field;
-        xio_get_fld_def(source, number, &field, kBrief);
-        if (xio_num(target, OwnerKind::Record, recordType, field.name) == 0)
-            fields.push_back(number);
+        xio_get_fld_def(target, number, &field, kBrief);
+        const int place = SourceFieldOf(source, recordType, from, to, number, field) - from.first_field;
+        if (place >= 0 && place < from.field_count)
+            taken[static_cast<size_t>(place)] = true;
     }
+    std::vector<short> fields;
+    for (short place = 0; place < from.field_count; ++place)
+        if (!taken[static_cast<size_t>(place)])
+            fields.push_back(static_cast<short>(from.first_field + place));
     return fields;
 }
 

@@ -161,7 +161,7 @@ private:
 std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
 // Those that lost something of the value of the record that was moved last, in field order.
 std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
-// The fields of a record type of the source that the target has none of their names for.
+// The fields of a record type of the source that no field of the target takes, by its name or its place.
 std::vector<short> FieldsWithoutPlace(short source, short target, short recordType);
 // Those that hold a value in the record in the source's buffer.
 std::vector<short> FieldsLeftInMove(short source, const std::vector<short>& fields);

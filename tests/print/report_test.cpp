@@ -179,6 +179,65 @@ TEST_F(Report, LosesNoLineToTheOneBeforeItAsText)
         EXPECT_THAT(text, HasSubstr(Format("line %d\r\n", line)));
 }
 
+// A report that goes back up to print a second column, and places its total lower down, moves by its own
+// lines. Recorded, its moves are in the printer's lines, and a text file must take them in its own.
+TEST_F(Report, ReplaysItsMovesOntoTheLinesOfATextFile)
+{
+    const auto print = [](short job) {
+        const auto put = [&](std::initializer_list<std::pair<uint16_t, const char*>> texts) {
+            xp_print_line line;
+            for (const auto& [position, text] : texts) {
+                xp_field_desc field{{.font = xpf_font_default(job), .position = position}, text};
+                xpf_pl_insert_field(&line, &field);
+            }
+            return xpf_ptr_line_print(job, &line);
+        };
+        const int32_t top = put({{0, "Acme Tools"}, {6000, "Page 1"}});
+        const int32_t line = top - put({{0, "Debit 1"}});
+        put({{0, "Debit 2"}});
+        put({{0, "Debit 3"}});
+        xpf_ptr_vertical_skip(job, static_cast<short>(-3 * line));
+        for (const char* credit : {"Credit 1", "Credit 2", "Credit 3"})
+            put({{3000, credit}});
+        xpf_ptr_vertical_tab(job, top - 4 * line);
+        put({{3000, "Total"}});
+        xp_cls_printer(job);
+    };
+    print(Open(Destination::TextFile, kText));
+    EXPECT_THAT(Contents(kText),
+                HasSubstr("Acme Tools                                                  Page 1\r\n"
+                          "Debit 1                       Credit 1\r\n"
+                          "Debit 2                       Credit 2\r\n"
+                          "Debit 3                       Credit 3\r\n"
+                          "\r\n"
+                          "                              Total\r\n"));
+    print(Open(Destination::PrintFile, kRecorded));
+    Replay(kRecorded, SetupFor(Destination::TextFile, R"(C:\replayed.txt)"));
+    EXPECT_EQ(Contents(R"(C:\replayed.txt)"), Contents(kText));
+}
+
+// Going back up further than the page reaches stops at its top edge, so that the line is still printed.
+TEST_F(Report, KeepsALineThatSkipsAboveTheTopOnThePage)
+{
+    const short job = Open(Destination::DeviceFile, kPdf);
+    ASSERT_NE(job, 0);
+    const auto put = [&](const char* text) {
+        xp_print_line line;
+        xp_field_desc field{{.font = xpf_font_default(job)}, text};
+        xpf_pl_insert_field(&line, &field);
+        return xpf_ptr_line_print(job, &line);
+    };
+    for (const char* text : {"First", "Second", "Third"})
+        put(text);
+    xpf_ptr_vertical_skip(job, -3000);
+    put("Over");
+    xp_cls_printer(job);
+
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    EXPECT_GE(page.Word("Over").top, 0);
+    EXPECT_LE(page.Word("Over").bottom, page.Word("First").top + 0.3);
+}
+
 TEST_F(Report, ReplaysFromAPrintFileAsItPrintsDirectly)
 {
     for (const short columns : {80, 132}) {

@@ -367,6 +367,58 @@ TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
                                       "C:\\BOOKS\\SOURCE.EXN has been deleted."));
 }
 
+// The key's fields go by their place where the target names them otherwise, and one that the target has no
+// place for is lost: both are told of as any other field.
+struct KeyCase {
+    const char* name;
+    const char* target;
+    const char* source;
+    Row record;
+    std::vector<std::string> told; // after "Transferred order:", the target's key first
+};
+
+class TransferKeys : public Transfer, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TransferKeys, AKeyFieldCarriedByItsPlaceOrLostIsReported)
+{
+    const KeyCase& keys = GetParam();
+    const auto orders = [](const char* fields) {
+        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+            record "order" "order code" id=1
+              %s
+              field NAME "Name" alpha 20)",
+                                        fields));
+    };
+    orders(keys.target);
+    DataFile::Create(kPlainTarget, "exn");
+    orders(keys.source);
+    ASSERT_EQ(DataFile::Create(kPlainSource, "exn").Add(kOrder, keys.record), Status::Ok);
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    std::vector<std::string> report{"Transferred order:"};
+    report.insert(report.end(), keys.told.begin(), keys.told.end());
+    report.insert(report.end(),
+                  {"All orders have been transferred from", "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                   "C:\\BOOKS\\SOURCE.EXN has been deleted."});
+    EXPECT_THAT(Report(), testing::ElementsAreArray(report));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TransferKeys,
+    testing::Values(KeyCase{"NamedOtherwise",
+                            R"(field ORDNO "Code" alpha 4 key)",
+                            R"(field CODE "Code" alpha 6 key)",
+                            {{"CODE", "ABCDEF"}},
+                            {"Code ABCD", "** ORDNO value cut to fit **"}},
+                    KeyCase{"WithoutPlace",
+                            R"(field CODE "Code" alpha 6 key)",
+                            "field CODE \"Code\" alpha 6 key\n field LINE \"Line\" numeric 3 key",
+                            {{"CODE", "A1"}, {"LINE", "7"}},
+                            {"Code A1", "Line", "** LINE value dropped **"}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
 // A record's sequence number is drawn as it is stamped: one that stays in the source as a duplicate keeps its
 // number from the records after it.
 TEST_F(Transfer, ARecordThatCannotGoLeavesAGapInTheSequence)
