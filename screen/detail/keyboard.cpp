@@ -133,14 +133,15 @@ void OnCharacter(const WindowRef& active, const MSG& message)
                    message);
 }
 
-// Refused as a field refuses a character of the code page that it does not take.
+// Refused as a field refuses a character of the code page that it does not take; a display-only field only
+// beeps, as it does at any character.
 void OnCharacterNotHeld(const WindowRef& active)
 {
     xw_beep();
     if (active->keyboardDisabled)
         return;
     active->fields.Enter();
-    if (active->fields.Edited())
+    if (const FieldRef field = active->fields.Edited(); field && !field->Def().display_only)
         xw_wr_message(0, MessageKind::StatusLine, kInvalidCharacter);
     AfterEvent();
 }
