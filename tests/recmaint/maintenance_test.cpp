@@ -701,6 +701,25 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
 }
 
+// An application that looks at the header as the file has it, while the program holds it, does not cost the
+// program its lock: OK still writes what was typed.
+TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    definition.on_record_shown = [](x_setup_client_def* client) {
+        return short{xio_rd_header(client->file, 1, kNoLock) == Status::Ok};
+    };
+    Run();
+    EXPECT_EQ(xio_rd_header(Other(), 1, kLock), Status::InUse);
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
+    EXPECT_FALSE(Running());
+}
+
 // A value longer than its format may widen the format, but only as far as the company's file takes it: when
 // the file cannot be written, the format stays as the file has it and the value is asked about again. The
 // format narrowed while the window was open, as Custom Descriptions may do.
