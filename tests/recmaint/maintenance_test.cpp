@@ -1050,6 +1050,7 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
     Run();
     user.Type("Acme{Enter}12{F2}");
     user.Settle();
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("cancelled")));
     Run();
     user.Type("Zeta{Esc}");
     user.AnswerBox(IDYES);
@@ -1060,6 +1061,17 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
                              "*** Changes cancelled by operator ***"})
         EXPECT_THAT(log, HasSubstr(line));
     EXPECT_EQ(HeaderText(1), "Acme");
+
+    // Changes that the application does not let be written are not left standing as made.
+    definition.on_before_save = [](x_setup_client_def*) { return short{0}; };
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    Run();
+    user.Type("Bolt{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_THAT(Log(), testing::AllOf(HasSubstr("New Company: Bolt"),
+                                      HasSubstr("*** Changes cancelled by operator ***")));
 }
 
 // A file of another kind, or one whose dictionary is cut short.
