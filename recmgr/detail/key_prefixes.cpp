@@ -23,8 +23,14 @@ void KeyPrefixes::Make(Node& node)
         return;
     const size_t from = std::min(shared, shortest - kWidth);
     uint8_t* prefixes = node.area + kEntryArea;
-    for (int slot = 0; slot < node.count; ++slot)
-        Store<uint32_t>(prefixes + slot * kWidth, PrefixOf(node[slot].Body().data() + from));
+    rising_ = true;
+    uint32_t last = 0;
+    for (int slot = 0; slot < node.count; ++slot) {
+        const uint32_t prefix = PrefixOf(node[slot].Body().data() + from);
+        Store<uint32_t>(prefixes + slot * kWidth, prefix);
+        rising_ &= prefix >= last;
+        last = prefix;
+    }
     from_ = static_cast<int16_t>(from);
     index_ = static_cast<uint8_t>(node[0].Index());
 }

@@ -37,10 +37,24 @@ public:
         }
         const uint32_t wanted = PrefixOf(target.key.data() + from_);
         const uint8_t* prefixes = node.area + kEntryArea;
+        const auto prefixAt = [&](int slot) { return Load<uint32_t>(prefixes + slot * kWidth); };
+        // Where the numbers rise and none equals the wanted one where they first reach it, they alone tell
+        // the slot: that search takes the same steps whatever the key, so the processor need not guess them.
+        if (rising_) {
+            int first = 0;
+            for (int length = node.count; length > 1;) {
+                const int half = length / 2;
+                first = prefixAt(first + half) < wanted ? first + half : first;
+                length -= half;
+            }
+            first += prefixAt(first) < wanted;
+            if (first == node.count || prefixAt(first) != wanted)
+                return first;
+        }
         int low = 0;
         for (int high = node.count; low < high;) {
             const int middle = (low + high) / 2;
-            const uint32_t prefix = Load<uint32_t>(prefixes + middle * kWidth);
+            const uint32_t prefix = prefixAt(middle);
             if (prefix != wanted ? prefix < wanted : before(node[middle]))
                 low = middle + 1;
             else
@@ -66,6 +80,7 @@ private:
 
     int16_t from_ = kNone;
     uint8_t index_ = 0;
+    bool rising_ = false; // the numbers never fall from one entry to the next
 };
 
 } // namespace kn::recmgr
