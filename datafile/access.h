@@ -271,6 +271,8 @@ public:
     short TableID() const override { return table_; }
     // With lock, the header is held until Update or the end of this object.
     knioStatus::Status Get(bool lock = false);
+    // Writes every attached column over the header as it stands now. After a Get without lock, that is also
+    // over what another user stored in those columns meanwhile: get with lock to keep it.
     knioStatus::Status Update();
 
 private:

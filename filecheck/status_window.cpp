@@ -113,7 +113,8 @@ void Update(short window, knStatusWindowData& data, short target, bool newLine, 
         ShowPercent(window, data);
     }
     if (newPath) {
-        Clear(window, kFileRow, kShortWidth);
+        // The whole of the longest line, or the end of a longer name stays beside a shorter one.
+        Clear(window, kFileRow, static_cast<short>(kFileLineWidth));
         Write(window, kFileRow, FileLine(data));
     }
     if (target > data.percent) {

@@ -78,8 +78,6 @@ public:
         : window_(xw_display_panel(screens_, "FILE", "FCEXT", task, nullptr, nullptr)), rows_(rows)
     {
         xw_chg_title(window_, "", AbbreviatedPath(GetCurrentDirectory(), kSubtitleWidth).c_str());
-        for (int row = 0; row < kPageRows; ++row)
-            MakePathField(window_, FieldOf(row, kDirectory));
         xw_allow_exit(window_, 1);
         ShowPage();
     }
@@ -118,6 +116,9 @@ private:
     void ShowPage() const
     {
         for (int row = top_; row < top_ + kPageRows; ++row) {
+            // A directory stored longer than one may type is shown and kept whole.
+            MakePathField(window_, FieldOf(row, kDirectory),
+                          row < Count() ? TextOf(rows_[row].location.directory).size() : 0);
             if (row >= Count()) {
                 xw_disable_fields(window_, FieldOf(row, kDescription), FieldOf(row, kDirectory));
                 continue;

@@ -36,6 +36,12 @@ struct Interface {
     bool active = false;
 };
 
+// A value of another release, or typed into the control file, is taken as manual, as an absent one is.
+short KnownPosting(short posting)
+{
+    return posting == Posting::Automatic ? Posting::Automatic : Posting::Manual;
+}
+
 std::vector<Interface> OfferedInterfaces(const char* application, xc_interface_offer_fun offer)
 {
     std::vector<x_kn_dst_info> lines(xa_get_kn_dst(0, nullptr, application, nullptr));
@@ -60,11 +66,15 @@ public:
         for (Interface& row : rows_) {
             CopyText(row.setting.target, row.line.target);
             row.active = xc_get_interface_def(&row.setting);
+            row.setting.posting = KnownPosting(row.setting.posting);
+            // One not yet set up is switched on with the only way it can post.
+            if (!row.active && row.line.posting_kind == PostingKind::Automatic)
+                row.setting.posting = Posting::Automatic;
         }
         const char* const panel = rows_.empty() ? "POST" : posts_ ? "BOTH" : "LIST";
         window_ = xw_display_panel(screens_, "INTF", panel, 0, OnMessage, this);
         if (posts_)
-            PutFieldChoice(window_, kOwnPosting, OwnSetting().posting);
+            PutFieldChoice(window_, kOwnPosting, KnownPosting(OwnSetting().posting));
         if (!rows_.empty())
             LayOutList(application.name);
         EnterFrom(1);

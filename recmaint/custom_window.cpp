@@ -146,8 +146,11 @@ void CustomFieldWindow::WriteLabel(short index, short row, bool clear)
     const std::string label(TextOf(definition.description));
     if (clear)
         xw_clr_part(window, row, row, 1, kLabelEnd, 0);
+    // A description of wide letters, such as one in capitals, is wider than its characters' cells: it would
+    // begin before the window's edge, cut off there.
+    const short font = xw_string_length(0, label.c_str()) > 2 * kLabelEnd ? short{FontFlag::Small} : short{0};
     xw_wr_string(window, row, static_cast<short>(std::max<int>(kLabelEnd - std::ssize(label) + 1, 1)),
-                 TextKind::Right, 0, 0, label.c_str());
+                 TextKind::Right, 0, font, label.c_str());
 }
 
 void CustomFieldWindow::InsertField(short index, short row)

@@ -74,6 +74,32 @@ void PutKeysFromScreen(Program& program)
     }
 }
 
+// Whether the user changed a key field since the keys were put on the screen.
+bool KeyTyped(const Program& program)
+{
+    for (short i = 1; i <= KeysOnScreen(program); ++i) {
+        xw_field_def shown{};
+        xw_get_field_def(program.keyWindow, i, &shown);
+        if (shown.changed)
+            return true;
+    }
+    return false;
+}
+
+// Leaves the keys on the screen alone: the fields after them, the page and the attachments of the record
+// shown before go, since what is attached now would go to the record of the keys, which is not held.
+void ClearBesideKeys(Program& program)
+{
+    for (short later = static_cast<short>(KeysOnScreen(program) + 1); later <= program.keyWindowFields;
+         ++later)
+        xw_init_fields(program.keyWindow, later, later);
+    xw_wr_panel(program.keyWindow);
+    BlankPage(program);
+    RemoveIcon(program);
+    if (program.attachments)
+        xw_disable_button(program.keyWindow, Button::Attachments);
+}
+
 std::string FieldName(const Program& program, short field)
 {
     return std::string(TextOf(program.FieldDef(field, kBrief).name));
@@ -191,6 +217,10 @@ void BrowseInKeyEntry(Program& program, bool next)
     status = Step(program, next, takeCurrent);
     program.keyIndex = 0;
     if (status != Status::Ok) {
+        // A key typed over the record shown, from which no record was reached: the record's values beside
+        // it would pass for those of the key.
+        if (KeyTyped(program))
+            ClearBesideKeys(program);
         TellBrowseEnd(program, status);
         program.atRecord = status == Status::NotFound;
         xw_set_active_field(program.keyWindow, 1);
@@ -329,18 +359,26 @@ void ListOnKeyField(Program& program, short i)
             xw_get_field(program.keyWindow, i, &typed);
             picked = ListKeyedByFormat(program, type, def, typed, chosen);
         } else {
+            // The record shown stays the buffer's when nothing is picked: its attachments icon is for it.
+            const short shown = xio_save_record(program.file, program.record);
             xio_clr_record(program.file, program.record);
             PutKeysFromScreen(program);
             xio_rd_ge(program.file, program.record, kPrimaryKey, kNoLock);
             picked = ListRecords(program, kPrimaryKey, KeyFieldNames(program), DisplayName(program));
             if (picked)
                 xio_get_field(program.file, 0, field, &chosen);
+            if (shown != 0 && picked)
+                xio_unsave_record(program.file, shown);
+            else if (shown != 0)
+                xio_restore_record(program.file, shown, 1, 0);
         }
         if (!picked) {
             xw_set_active_field(program.keyWindow, i);
             return;
         }
         if (last) {
+            // The record picked is named on the screen by its keys, also while it cannot be had.
+            WriteKeyWindowFields(program, KeysOnScreen(program));
             FindOrAdd(program, Reached::Current);
             return;
         }
@@ -361,6 +399,7 @@ void ListOnKeyField(Program& program, short i)
     for (short later = static_cast<short>(i + 1); later <= program.keyWindowFields; ++later)
         xw_init_fields(program.keyWindow, later, later);
     xw_wr_panel(program.keyWindow);
+    BlankPage(program);
     program.atRecord = true;
     RemoveIcon(program);
     program.browsePosition = false;
@@ -802,14 +841,17 @@ bool FindOrAdd(Program& program, Reached reached)
         if (status == Status::Ok)
             break;
         program.keyIndex = 0;
-        if (reached == Reached::ByKey && program.mode != Mode::Pages && program.kind != Kind::Record) {
-            // Beside the key typed, what a record shown before left there would pass for this one's, also
-            // while the message below is up.
-            for (short later = static_cast<short>(KeysOnScreen(program) + 1);
-                 later <= program.keyWindowFields; ++later)
-                xw_init_fields(program.keyWindow, later, later);
-            xw_wr_panel(program.keyWindow);
-            BlankPage(program);
+        // A key typed, or a record picked from the list in key entry, is named on the screen by its keys.
+        const bool named = reached == Reached::ByKey || program.mode == Mode::KeyEntry;
+        if (program.mode != Mode::Pages && program.kind != Kind::Record) {
+            // Beside its keys, what a record shown before left there would pass for this one's, also while
+            // the message below is up.
+            if (named)
+                ClearBesideKeys(program);
+            // The record left to step or list by name stays on the screen, given up: the buffer holds the
+            // one that could not be had, which is what Attachments would write to.
+            else
+                RemoveIcon(program);
         }
         if (takenKey) {
             xw_wr_message(0, MessageKind::Warning, program.DuplicateText(*takenKey).c_str());

@@ -49,17 +49,6 @@ private:
     bool complete_ = true;
 };
 
-// Files that were changed apart must not end up with the same stamp, as they would from an unseeded
-// generator.
-int32_t NewStamp(int32_t old)
-{
-    std::random_device random;
-    int32_t stamp = old;
-    while (stamp == old)
-        stamp = static_cast<int32_t>(random() & INT16_MAX);
-    return stamp;
-}
-
 short GrowHeader(ixf_control_block* cb, int header, int length)
 {
     const KeptPlace place(cb, kHeaderIndex);
@@ -117,6 +106,17 @@ short WriteToDictionaryFile(const File& file, const Dictionary& dictionary)
 
 } // namespace
 
+// Files that were changed apart must not end up with the same stamp, as they would from an unseeded
+// generator.
+int32_t NewDictionaryStamp(int32_t old)
+{
+    std::random_device random;
+    int32_t stamp = old;
+    while (stamp == old)
+        stamp = static_cast<int32_t>(random() & INT16_MAX);
+    return stamp;
+}
+
 short StatusOfChange(short status)
 {
     const bool ordinary = status == Status::Ok || status == Status::WriteProtected || status == Status::InUse;
@@ -141,9 +141,8 @@ short ChangeDictionary(knio_file_block& block, const std::function<short(Diction
     if (const short status = edit(after))
         return status;
 
-    // A data file that is made anew from a changed dictionary gets its stamp, and must not pass for the file
-    // it replaces with programs that kept the definitions of that one.
-    after.control.stamp = NewStamp(before.control.stamp);
+    // Programs that kept the definitions from before the change must not take them for the new ones.
+    after.control.stamp = NewDictionaryStamp(before.control.stamp);
     const short status = cb ? InUpdate(cb, [&] { return WriteToDataFile(cb, before, after); })
                             : WriteToDictionaryFile(block.dictionaryFile, after);
     if (status != Status::Ok)

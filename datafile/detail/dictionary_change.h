@@ -11,6 +11,9 @@ namespace kn::datafile {
 // Nothing is written when the edit answers another status than Ok.
 short ChangeDictionary(knio_file_block& block, const std::function<short(Dictionary&)>& edit);
 
+// Another than the old one.
+int32_t NewDictionaryStamp(int32_t old);
+
 // A dictionary that is written in part cannot be gone on with, so most failures to write one are fatal.
 short StatusOfChange(short status);
 

@@ -1,5 +1,6 @@
 // Creating, opening and closing data files, and dictionaries on their own.
 #include "datafile/detail/attachments.h"
+#include "datafile/detail/dictionary_change.h"
 #include "datafile/detail/file_table.h"
 #include "datafile/detail/sections.h"
 #include "datafile/detail/values.h"
@@ -18,7 +19,7 @@ char ShareLetter(short share)
     return share == Share::Shared ? kShared : share == Share::Exclusive ? kExclusive : kDenyWrite;
 }
 
-// A ".dct" changed by an older version kept its stamp: the counts still tell a field or key added to it.
+// Every file made or changed gets a stamp of its own; the counts are a second look that costs nothing.
 bool SameDictionary(const ControlRecord& a, const ControlRecord& b)
 {
     const auto identity = [](const ControlRecord& control) {
@@ -145,6 +146,9 @@ short knio_create_file(xio_create_def* create, const char* dictionary_path, shor
     if (file == 0)
         return Status::FileTableFull;
     Slot(file).reset(); // definitions kept there may be older than the dictionary
+    // The file that this one replaces may have the stamp of the dictionary, whose changes did not always
+    // renew it: a program that kept the definitions of that file must not take them for this one's.
+    dictionary.control.stamp = NewDictionaryStamp(dictionary.control.stamp);
 
     xio_open_def open{.share = create->share};
     CopyText(open.path, TextOf(create->path));

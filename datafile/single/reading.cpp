@@ -142,15 +142,31 @@ private:
         if (const ReadAhead ahead(block_, ReadAheadBuffers()); ahead.IsOn()) {
             EntryData entry;
             const short status = Follow(MoveIndex(entry.text, EntryData::kSize), entry);
-            if (status != Status::KeyWithoutRecord)
+            if (status != Status::KeyWithoutRecord && (status != Status::Ok || HoldsEntryKey()))
                 return status;
-            overtaken = true; // the entry came from the pool, and another user has deleted its record since
+            // The entry came from the pool, and another user has since deleted its record or given it
+            // another key.
+            overtaken = true;
         }
         return InRead(cb_, [&] {
             EntryData entry;
             const bool stepped = overtaken && (move_ == Move::Next || move_ == Move::Previous);
             return Follow(stepped ? RetakeEntry(entry) : MoveIndex(entry.text, EntryData::kSize), entry);
         });
+    }
+
+    // Whether the record read still has the key of the entry that led to it. The record buffer is left as
+    // it was, for a read that does not succeed leaves it alone.
+    bool HoldsEntryKey()
+    {
+        Bytes& record = block_.recordBuffers[recordType_];
+        const Bytes before = record;
+        std::string text;
+        const bool holds =
+            ExpandStored(block_, record) != Status::Ok || // the read that follows reports it
+            (knio_build_alt_key(&block_, key_, text) && text == cb_->cursors[index_].KeyText());
+        record = before;
+        return holds;
     }
 
     // The entry that the index stands on or, when that is gone, its neighbour in the direction of the move.
@@ -168,7 +184,16 @@ private:
                                                block_.stored.data(), locking_ ? 0 : length_));
         if (status == Status::NotFound)
             return Status::KeyWithoutRecord;
-        return status == Status::Ok && locking_ ? LockAndRead() : status;
+        if (status != Status::Ok || !locking_)
+            return status;
+        const short read = LockAndRead();
+        if (read != Status::Ok || HoldsEntryKey())
+            return read;
+        // Another user gave the record another key while this one waited for its lock: it has left this
+        // place of the index as a deleted record would.
+        ixf_unlock_record(cb_, Definitions::RecordIndex(recordType_));
+        vanished_ = true;
+        return Status::NotFound;
     }
 
     knio_file_block& block_;

@@ -20,6 +20,7 @@
 #include "screen/panels.h"
 #include "screen/window.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kn::folders {
@@ -72,11 +73,11 @@ void EnableField(short window, short field, bool enable)
     (enable ? xw_enable_fields : xw_disable_fields)(window, field, field);
 }
 
-void MakePathField(short window, short field)
+void MakePathField(short window, short field, size_t shown)
 {
     xw_field_def definition;
     xw_get_field_def(window, field, &definition);
-    definition.text_length = kLongestPath;
+    definition.text_length = static_cast<short>(std::max(static_cast<size_t>(kLongestPath), shown));
     xw_chg_field(window, field, &definition);
 }
 

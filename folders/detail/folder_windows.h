@@ -27,8 +27,9 @@ void PutFieldText(short window, short field, std::string_view text);
 // Of a check box, 1 or 0; of a radio group or a list, the item.
 void PutFieldChoice(short window, short field, int choice);
 void EnableField(short window, short field, bool enable);
-// Lets an alpha field hold more than it shows.
-void MakePathField(short window, short field);
+// Lets an alpha field hold more than it shows: as much as one may type, or the path it is to show when that
+// was stored longer.
+void MakePathField(short window, short field, size_t shown = 0);
 void Retitle(short window, const char* title, short helpId);
 void ResizeBy(short window, int rows);
 // The scroll bar of a page of rows that moves over a table, and the top row that its thumb stands for.

@@ -1,6 +1,5 @@
 // A level that breaks by a field watches that field and all that come before it in the reading order.
 
-#include "folders/control.h"
 #include "formula/detail/accumulation_levels.h"
 #include "formula/detail/data_access.h"
 #include "formula/sort.h"
@@ -50,8 +49,9 @@ short WatchKeyOrder(Level& level, short breakField)
         return FormulaStatus::InvalidAccumulation;
     xio_key_def key{};
     xio_get_key_def(level.file, level.key, &key, kBrief);
-    if (key.record_type != level.record ||
-        (key.inactive && !xc_alt_key_active(FileCode(level.file).c_str(), level.key)))
+    // The file's own key decides, not the company's table: that holds the keys wished for, also where an
+    // update of the file's keys was stopped, and a key that the file does not keep finds no record.
+    if (key.record_type != level.record || key.inactive)
         return FormulaStatus::InvalidAccumulation;
     if (WatchUpTo(level, breakField, std::span(key.key_fields).first(key.key_field_count)))
         return FormulaStatus::Ok;

@@ -12,6 +12,9 @@ using namespace kn::print;
 
 namespace {
 
+// Farther than any page reaches.
+constexpr int32_t kFarthest = UINT16_MAX;
+
 class Replay {
 public:
     Replay(short job, xp_print_file_def& file) : job_(job), file_(file) {}
@@ -63,9 +66,12 @@ private:
         case Tag::Font:
             return With<short, xp_font_spec>(
                 [this](short font, const xp_font_spec& spec) { Define(font, spec); });
-        case Tag::Skip: return With<short>([this](short distance) { xpf_ptr_vertical_skip(job_, distance); });
-        case Tag::Tab:
-            return With<int32_t, int32_t>([this](int32_t, int32_t y) { xpf_ptr_vertical_tab(job_, y); });
+        case Tag::Skip:
+            return With<short>([this](short distance) {
+                xpf_ptr_vertical_skip(
+                    job_, static_cast<short>(std::clamp(OnTextLines(distance), -INT16_MAX, int{INT16_MAX})));
+            });
+        case Tag::Tab: return With<int32_t, int32_t>([this](int32_t, int32_t y) { TabTo(y); });
         case Tag::NewPage: xpf_ptr_new_page(job_); return true;
         }
         return true;
@@ -114,24 +120,65 @@ private:
         return true;
     }
 
+    // The width of a column on the recorded page, when its columns had to be fitted to it.
+    std::optional<double> FittedColumn(xp_job_def& job) const
+    {
+        if (!pageSetUp_ || !file_.header || job.columns <= 0)
+            return std::nullopt;
+        const xp_print_file_head_def& page = *file_.header;
+        return double(page.page_width - page.left_margin - page.right_margin) / job.columns;
+    }
+
+    // What the recorded fonts were scaled by to fit the columns.
+    double Scale(xp_job_def& job) const
+    {
+        const std::optional<double> fitted = FittedColumn(job);
+        if (!fitted || *fitted <= 0)
+            return 1;
+        const double unscaled = xpf_font_char_width(job, xp_job_default_font(job));
+        return unscaled > *fitted ? *fitted / unscaled : 1;
+    }
+
     // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
     void WidenForText(xp_field_desc& field) const
     {
         const LockedJob job(job_);
         if (!job->ToText())
             return;
-        double column = xpf_font_char_width(*job, field.font);
-        if (pageSetUp_ && file_.header && job->columns > 0) {
-            const xp_print_file_head_def& page = *file_.header;
-            const double fitted =
-                double(page.page_width - page.left_margin - page.right_margin) / job->columns;
-            const double unscaled = xpf_font_char_width(*job, xp_job_default_font(*job));
-            column = std::min(unscaled > fitted && fitted > 0 ? column * fitted / unscaled : column, fitted);
-        }
+        double column = xpf_font_char_width(*job, field.font) * Scale(*job);
+        if (const std::optional<double> fitted = FittedColumn(*job))
+            column = std::min(column, *fitted);
         if (column <= 0 || column >= kTextColumnWidth)
             return;
         for (uint16_t* units : {&field.position, &field.width})
             *units = static_cast<uint16_t>(std::min(*units * kTextColumnWidth / column, double{UINT16_MAX}));
+    }
+
+    // A recorded move down is in the lines of the recorded page, which a text file prints as its own lines:
+    // were it taken as it stands, a report that goes back up to print beside its lines would print over
+    // others. The replay begins the job as the recording did, and so has the pitch that its lines had.
+    int OnTextLines(int distance) const
+    {
+        const LockedJob job(job_);
+        if (!job->ToText())
+            return distance;
+        const short points = file_.header ? file_.header->Font().height : job->point_size;
+        const int recorded = xp_line_height(points, job->line_pitch, static_cast<float>(Scale(*job)));
+        return recorded > 0 ? MulDiv(distance, kTextLineHeight, recorded) : distance;
+    }
+
+    // A height on the page is as far below the top of the text file as it was below the top of its page.
+    void TabTo(int32_t y)
+    {
+        const bool toText = LockedJob(job_)->ToText();
+        if (!toText || !file_.header)
+            return xpf_ptr_vertical_tab(job_, y);
+        const xp_print_file_head_def& page = *file_.header;
+        const int recordedTop = page.page_height - page.top_margin - page.bottom_margin;
+        const int below = recordedTop - std::clamp(y, -kFarthest, kFarthest);
+        // A tab goes no higher than the top, which the job knows once it has begun.
+        xpf_ptr_vertical_tab(job_, kFarthest);
+        xpf_ptr_vertical_tab(job_, xpf_ptr_vertical_pos(job_) - OnTextLines(below));
     }
 
     short job_;

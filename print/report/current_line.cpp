@@ -24,10 +24,12 @@ std::string WithLinesDrawn(std::string_view given)
 }
 
 // A column without a sign position still shows a minus, behind the number: it is counted with the decimals
-// as a sign position is, so that it stays inside the column.
+// as a sign position is, so that it stays inside the column. Zero decimals that are left out take the point
+// with them, and such an amount, with nothing to align on, keeps its columns as any right-justified number.
 void Align(xp_field_desc& placed, const xp_field_def& field, std::string_view text)
 {
-    if (field.type == FieldType::Numeric && field.decimals > 0 && !field.alternate_form) {
+    if (field.type == FieldType::Numeric && field.decimals > 0 && !field.alternate_form &&
+        text.find('.') != text.npos) {
         const bool trailingSign = (field.sign && !field.leading_minus) || text.ends_with('-');
         placed.format = FieldFormat::Decimal;
         placed.decimals = static_cast<short>(field.decimals + trailingSign);

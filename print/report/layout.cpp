@@ -142,12 +142,14 @@ void ComputePageGeometry(xp_job_def& job)
         ResetPositions(job);
 }
 
+// A move back up stops at the top edge of the page, so that the line that follows is still printed; it is
+// never held below the first line.
 void MoveDown(xp_job_def& job, int distance)
 {
     if (job.y - distance < BottomLimit(job))
         xp_next_page(job);
     job.x = job.left_start;
-    job.y = std::min(job.y - distance, int{INT16_MAX});
+    job.y = std::min(job.y - distance, std::max(DistanceFromTop(job, 0), job.top_start));
 }
 
 void SkipDown(xp_job_def& job, int distance)

@@ -1,7 +1,8 @@
 // The print function of a transfer: each range is one pass over the source from the range's start. A record
 // that meets the conditions is locked and read again, written to the target with its notes and links, and
 // only then deleted from the source; one that another user holds, a duplicate, or one that a removal keeps
-// stays where it is, and the pass goes on with the next record.
+// stays where it is, named in the report when it is not the removal field that keeps it, and the pass goes on
+// with the next record.
 #include "appframe/application.h"
 #include "appframe/macros.h"
 #include "appframe/task.h"
@@ -99,10 +100,23 @@ bool TransferRun::Takes(const xh_print_args& args) const
     return args.condition_set == 0 || xc_meets_conditions(args.condition_set, source_, recordType_, 0, 0, 1);
 }
 
+bool TransferRun::Marked() const
+{
+    if (IsTransfer() || removalField_ == 0)
+        return true;
+    x_value_def marked{};
+    xio_get_field(source_, 0, removalField_, &marked);
+    return marked.yes_no != 0;
+}
+
 TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
 {
-    // Held by another user, or deleted since: it is not ours to move.
+    // Held by another user, or deleted since: it is not ours to move. The one that stays is named, unless a
+    // removal would have kept it all the same.
+    const bool marked = Marked();
     short status = xio_rd_record(source_, recordType_, kPrimaryKey, kLock);
+    if (status == Status::InUse && marked)
+        PrintInUse(job_);
     if (status == Status::InUse || status == Status::NotFound)
         return Outcome::Kept;
     if (status != Status::Ok) {
@@ -126,11 +140,8 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
                 return diskFull_ ? Outcome::Kept : Outcome::Stop;
             }
         }
-    } else if (removalField_) {
-        x_value_def marked{};
-        xio_get_field(source_, 0, removalField_, &marked);
-        if (!marked.yes_no)
-            return Outcome::Kept;
+    } else if (!Marked()) {
+        return Outcome::Kept;
     }
     status = xio_del_record(source_, recordType_);
     if (status != Status::Ok) {
@@ -140,6 +151,9 @@ TransferRun::Outcome TransferRun::MoveRecord(const xh_print_args& args)
         return Outcome::Stop;
     }
     ++count_;
+    // Only now is it moved: one taken back is not told of.
+    if (IsTransfer() && (!fitted_.empty() || !left_.empty()))
+        PrintFitted(job_);
     return Outcome::Moved;
 }
 
@@ -147,7 +161,11 @@ TransferRun::Outcome TransferRun::WriteToTarget()
 {
     xio_move_record(source_, recordType_, target_, recordType_);
     datafile::FitMovedToDigits(target_, recordType_);
-    const std::vector<short> fitted = datafile::FieldsFittedInMove(target_);
+    fitted_ = datafile::FieldsFittedInMove(target_);
+    std::ranges::copy(FieldsCutInMove(source_, target_, narrower_), std::back_inserter(fitted_));
+    std::ranges::sort(fitted_);
+    fitted_.erase(std::ranges::unique(fitted_).begin(), fitted_.end());
+    left_ = FieldsLeftInMove(source_, withoutPlace_);
     if (runNumber_ > 0) {
         // The number goes with the stamp: a record that cannot be written leaves a gap, and no other record
         // of the run takes its number.
@@ -173,10 +191,7 @@ TransferRun::Outcome TransferRun::WriteToTarget()
         status = xio_wr_record(target_, recordType_, nullptr);
     }
     switch (status) {
-    case Status::Ok:
-        if (!fitted.empty())
-            PrintFitted(job_, fitted);
-        return Outcome::Moved;
+    case Status::Ok: return Outcome::Moved;
     case Status::DuplicateKey: PrintDuplicate(job_); return Outcome::Kept;
     case Status::NoRoom: diskFull_ = true; return Outcome::Kept;
     default: ReportStatus(target_, status); return Outcome::Stop;

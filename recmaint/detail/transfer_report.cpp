@@ -32,18 +32,28 @@ void TransferRun::PrepareReport()
     xio_get_rec_def(source_, recordType_, &type, kFull);
     description_ = std::string(TextOf(type.name));
     plural_ = Plural(description_);
+    xio_rec_def targetType{};
+    if (IsTransfer())
+        xio_get_rec_def(target_, recordType_, &targetType, kBrief);
     keyFields_.clear();
     for (short k = 0; k < type.key_field_count; ++k) {
         const auto field = static_cast<short>(type.first_field + k);
         xio_fld_def definition;
         xio_get_fld_def(source_, field, &definition, kFull);
-        keyFields_.push_back(
-            {field, std::string(TextOf(definition.description)), definition.type, definition.decimals});
+        KeyField& key = keyFields_.emplace_back(std::string(TextOf(definition.description)),
+                                                KeyField::Form{field, definition.type, definition.decimals});
+        if (k < targetType.key_field_count) {
+            key.target.field = static_cast<short>(targetType.first_field + k);
+            xio_get_fld_def(target_, key.target.field, &definition, kBrief);
+            key.target = {key.target.field, definition.type, definition.decimals};
+        }
     }
     if (IsTransfer()) {
         lastRunField_ = HeaderField(target_, "LASTRUN");
         runField_ = xio_num(target_, OwnerKind::Record, recordType_, "RUN");
         seqField_ = xio_num(target_, OwnerKind::Record, recordType_, "SEQ");
+        narrower_ = NarrowerFields(source_, target_, recordType_);
+        withoutPlace_ = FieldsWithoutPlace(source_, target_, recordType_);
     }
 }
 
@@ -57,39 +67,58 @@ void TransferRun::PrintLine(short job, const std::string& a, const std::string& 
     xp_wr_line(job, advance, 0, 0);
 }
 
-void TransferRun::PrintDuplicate(short job)
+std::string TransferRun::Capitalized() const
 {
-    PrintLine(job, "Duplicate", description_, ":", "", false);
-    PrintKey(job);
     std::string capitalized = description_;
     if (!capitalized.empty())
         capitalized[0] = ToUpper(capitalized[0]);
-    PrintLine(job, " **", capitalized, " not transferred **", "", false);
+    return capitalized;
 }
 
-void TransferRun::PrintFitted(short job, const std::vector<short>& fields)
+void TransferRun::PrintDuplicate(short job)
+{
+    PrintLine(job, "Duplicate", description_, ":", "", false);
+    PrintKey(job, target_);
+    PrintLine(job, " **", Capitalized(), " not transferred **", "", false);
+}
+
+void TransferRun::PrintInUse(short job)
+{
+    PrintLine(job, Capitalized(), "in use:", "", "", false);
+    PrintKey(job, source_);
+    PrintLine(job, " **", Capitalized(), IsTransfer() ? " not transferred **" : " not removed **", "", false);
+}
+
+void TransferRun::PrintFitted(short job)
 {
     PrintLine(job, "Transferred", description_, ":", "", false);
-    PrintKey(job);
-    for (const short field : fields) {
-        xio_fld_def definition{};
-        xio_get_fld_def(target_, field, &definition, kBrief);
-        PrintLine(job, " **", std::string(TextOf(definition.name)), " value cut to fit **", "", false);
-    }
+    PrintKey(job, target_);
+    const auto print = [&](short file, const std::vector<short>& fields, const char* what) {
+        for (const short field : fields) {
+            xio_fld_def definition{};
+            xio_get_fld_def(file, field, &definition, kBrief);
+            PrintLine(job, " **", std::string(TextOf(definition.name)), what, "", false);
+        }
+    };
+    print(target_, fitted_, " value cut to fit **");
+    print(source_, left_, " value dropped **");
 }
 
-// The record's key fields as the target holds them, a line each.
-void TransferRun::PrintKey(short job)
+// The record's key fields as the file's buffer holds them, a line each.
+void TransferRun::PrintKey(short job, short file)
 {
     for (const KeyField& key : keyFields_) {
         xp_field_def label{.column = kKeyColumn};
         x_value_def value{};
         CopyText(value.alpha, key.description);
         xp_put_field(job, &label, &value);
-        xp_field_def shown{.type = key.type, .column = -1, .decimals = key.decimals};
-        value = {};
-        xio_get_field(target_, 0, key.field, &value);
-        xp_put_field(job, &shown, &value);
+        const KeyField::Form& form = file == source_ ? key.source : key.target;
+        if (form.field != 0) {
+            xp_field_def shown{.type = form.type, .column = -1, .decimals = form.decimals};
+            value = {};
+            xio_get_field(file, 0, form.field, &value);
+            xp_put_field(job, &shown, &value);
+        }
         xp_wr_line(job, 1, 0, 0);
     }
 }

@@ -32,12 +32,26 @@ struct PeriodFields {
     bool byDate = false;
 };
 
-// A primary-key field, as the duplicate report prints it.
+// A primary-key field, as the duplicate report prints it, from the source or from the target, whose
+// dictionary may number it otherwise and give it other decimals.
 struct KeyField {
-    short field;
+    struct Form {
+        short field = 0;
+        short type = 0;
+        short decimals = 0;
+    };
     std::string description;
-    short type;
-    short decimals;
+    Form source;
+    Form target;
+};
+
+// A field of the target that takes the values of a field of the source by its name, though it may not hold
+// them whole: a shorter text, fewer decimals, or a field of another kind.
+struct NarrowerField {
+    short target;
+    short source;
+    xio_fld_def from;
+    xio_fld_def to;
 };
 
 class TransferRun {
@@ -73,6 +87,8 @@ private:
     // Deletes the copy of the record in hand from the target again.
     void TakeBack();
     bool Takes(const xh_print_args& args) const;
+    // Whether the record in the source's buffer goes: a removal keeps one whose removal field says no.
+    bool Marked() const;
     void Summarize(short job);
     void WriteTargetHeaders();
     bool SourceIsEmpty(bool& typeIsEmpty) const;
@@ -81,9 +97,15 @@ private:
     void PrintLine(short job, const std::string& a, const std::string& b, const std::string& c,
                    const std::string& d, bool centred, short advance = 2);
     void PrintDuplicate(short job);
-    // A record written with numbers that its fields in the target could not hold, brought to the nearest.
-    void PrintFitted(short job, const std::vector<short>& fields);
-    void PrintKey(short job);
+    // A record that another user holds, which stays in the source.
+    void PrintInUse(short job);
+    // A record written with values that its fields in the target could not hold whole: numbers brought to the
+    // nearest, texts cut, decimals or values of another kind lost; and values of fields that it does not
+    // have.
+    void PrintFitted(short job);
+    void PrintKey(short job, short file);
+    // The record type's description with its first letter in capitals.
+    std::string Capitalized() const;
     // On whichever thread the print function runs, the user hears it on the primary thread.
     void Warn(const std::string& text) const;
     void ReportStatus(short file, short status) const;
@@ -120,6 +142,10 @@ private:
     std::string plural_;      // of the record type's description
     std::string description_; // the record type's, for the duplicate report
     std::vector<KeyField> keyFields_;
+    std::vector<NarrowerField> narrower_;
+    std::vector<short> fitted_; // of the record in hand, that its target holds otherwise
+    std::vector<short> withoutPlace_;
+    std::vector<short> left_; // of the record in hand, whose values the target has no field for
     short removalField_ = 0;
     short sequenceField_ = 0;
     short runField_ = 0;
@@ -130,6 +156,15 @@ private:
     xp_setup_def destination_{};
     xh_hub_def hub_{};
 };
+
+// The fields of a record type of the target that may not hold what the source's fields of their names hold.
+std::vector<NarrowerField> NarrowerFields(short source, short target, short recordType);
+// Those that lost something of the value of the record that was moved last, in field order.
+std::vector<short> FieldsCutInMove(short source, short target, const std::vector<NarrowerField>& fields);
+// The fields of a record type of the source that no field of the target takes, by its name or its place.
+std::vector<short> FieldsWithoutPlace(short source, short target, short recordType);
+// Those that hold a value in the record in the source's buffer.
+std::vector<short> FieldsLeftInMove(short source, const std::vector<short>& fields);
 
 // The last word in the plural.
 std::string Plural(std::string text);

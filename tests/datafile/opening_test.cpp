@@ -1,4 +1,5 @@
 #include "base/internal/hooks.h"
+#include "base/path.h"
 #include "base/version.h"
 #include "datafile/internal/hooks.h"
 #include "platform/sys/detail/faults.h"
@@ -111,34 +112,48 @@ TEST_F(Opening, KeptDefinitionsServeOnlyTheirOwnDictionary)
 }
 
 // Another workstation changes the dictionary and makes the company's file anew from it, as Upgrade Files
-// does, while this program keeps what it read of the file before.
+// does, while this program keeps what it read of the file before. An older version left the stamp of a
+// changed ".dct" as it was.
 TEST_F(Opening, KeptDefinitionsGiveWayToAFileMadeFromAChangedDictionary)
 {
     file.Close();
     const RunningApplication application("TS", "5.0.10", "5");
-    ASSERT_EQ(TryOpen(), Status::Ok);
-    Child other([] {
-        {
-            const DataFile dictionary = DataFile::OpenDictionary("tsm", false);
-            const short balance = dictionary.Field("BALANCE");
-            xio_fld_def field;
-            xio_get_fld_def(dictionary, balance, &field, kFull);
-            field.decimals = 0;
-            CopyText(field.description, "Credit");
-            if (xio_chg_field_def(dictionary, balance, &field) != Status::Ok)
-                return 1;
-        }
+    for (const bool stampKept : {false, true}) {
+        InstallBuiltDictionary("tsm");
         ::DeleteFile(kPath);
-        DataFile::Create(kPath, "tsm");
-        return 0;
-    });
-    ASSERT_EQ(other.Wait(), 0);
+        DataFile::Create(kPath, "tsm").Close();
+        ASSERT_EQ(TryOpen(), Status::Ok);
+        Child other([stampKept] {
+            const std::string path = knPath::Dictionaries("tsm.dct").str();
+            const std::string before = Contents(path);
+            {
+                const DataFile dictionary = DataFile::OpenDictionary("tsm", false);
+                const short balance = dictionary.Field("BALANCE");
+                xio_fld_def field;
+                xio_get_fld_def(dictionary, balance, &field, kFull);
+                field.decimals = 0;
+                CopyText(field.description, "Credit");
+                if (xio_chg_field_def(dictionary, balance, &field) != Status::Ok)
+                    return 1;
+            }
+            if (stampKept) {
+                constexpr size_t kStamp = 90, kStampSize = 4;
+                std::string after = Contents(path);
+                after.replace(kStamp, kStampSize, before.substr(kStamp, kStampSize));
+                PutFile(path, after);
+            }
+            ::DeleteFile(kPath);
+            DataFile::Create(kPath, "tsm");
+            return 0;
+        });
+        ASSERT_EQ(other.Wait(), 0);
 
-    const DataFile reopened = DataFile::Open(kPath);
-    xio_fld_def balance;
-    xio_get_fld_def(reopened, reopened.Field("BALANCE"), &balance, kFull);
-    EXPECT_EQ(balance.decimals, 0);
-    EXPECT_STREQ(balance.description, "Credit");
+        const DataFile reopened = DataFile::Open(kPath);
+        xio_fld_def balance;
+        xio_get_fld_def(reopened, reopened.Field("BALANCE"), &balance, kFull);
+        EXPECT_EQ(balance.decimals, 0) << stampKept;
+        EXPECT_STREQ(balance.description, "Credit") << stampKept;
+    }
 }
 
 TEST_F(Opening, FailuresHaveTheirStatusAndCostNoFile)

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 namespace kn::test {
 namespace {
 
@@ -328,6 +330,149 @@ TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
         EXPECT_EQ(code, forward ? "C0032" : "C1469");
         xio_clear_buffers(file);
         EXPECT_EQ(file.Read(kCustomer, Customer(2)), Status::NotFound);
+    }
+}
+
+// The system calls that a process may wait in, by their numbers on x86-64.
+constexpr char kLockCall[] = "72", kSleepCall[] = "230";
+
+bool WaitsIn(int process, std::string_view call)
+{
+    std::ifstream calls(Format("/proc/%d/syscall", process));
+    std::string number;
+    return calls >> number && number == call;
+}
+
+// A listing by an alternate key shows each record at the place of the key that it holds, though another
+// process changes that key while the listing waits for it between the entry and its record.
+TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
+{
+    constexpr int kCount = 1500; // so that the last record lies in a leaf other than the first two
+    AddCustomers(kCount);
+    const auto retag = [](const DataFile& own, int number, const char* tag) {
+        if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
+            return status;
+        own.Put({{"TAG", tag}});
+        return xio_rep_record(own, kCustomer, nullptr);
+    };
+    ASSERT_EQ(retag(file, 2, "C"), Status::Ok);
+
+    // The last record's tag goes from B to Z while the listing, which has just reached B, waits for the
+    // record. After the listing's end, the buffer holds the last record shown.
+    const struct {
+        bool forward;
+        const char* firstTag;
+        std::string listed;
+    } cases[] = {{true, "A", Format("AC0001 CC0002 ZC%04d /C%04d", kCount, kCount)},
+                 {false, "A", "CC0002 AC0001 /C0001"},
+                 {false, "", "CC0002 /C0002"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(retag(file, 1, c.firstTag), Status::Ok);
+        ASSERT_EQ(retag(file, kCount, "B"), Status::Ok);
+        file.Close();
+        const Event locked, write, written, finish, ready, go;
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            if (const short status = own.Read(kCustomer, Customer(kCount), kPrimaryKey, kLock))
+                return int{status};
+            locked.Set();
+            write.Wait();
+            xio_start_writes(own);
+            if (const short status = retag(own, kCount, "Z"))
+                return int{status};
+            written.Set();
+            finish.Wait();
+            return int{xio_end_writes(own)};
+        });
+        locked.Wait();
+        Child lister([&] {
+            const DataFile own = DataFile::Open(kPath);
+            std::string shown;
+            short status = (c.forward ? xio_rd_first : xio_rd_last)(own, kCustomer, kByTag, kNoLock);
+            ready.Set();
+            go.Wait();
+            for (; status == Status::Ok;
+                 status = (c.forward ? xio_rd_next : xio_rd_previous)(own, kCustomer, kByTag, kNoLock))
+                shown += own.Get("TAG") + own.Get("CODE") + " ";
+            shown += "/" + own.Get("CODE");
+            return shown == c.listed && status == (c.forward ? Status::AtEnd : Status::AtStart) ? 0 : 1;
+        });
+        ready.Wait();
+        write.Set();
+        written.Wait();
+        go.Set();
+        while (!WaitsIn(lister.Id(), kLockCall) && !lister.HasEnded())
+            sched_yield();
+        finish.Set();
+        EXPECT_EQ(writer.Wait(), 0) << c.listed;
+        EXPECT_EQ(lister.Wait(), 0) << c.listed;
+        file = DataFile::Open(kPath);
+    }
+}
+
+// A locked read by an alternate key waits for a record that another user holds, and gives it another key.
+// Once it is let go, the record no longer stands at that key.
+TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWaited)
+{
+    AddCustomers(3);
+    const auto retag = [](const DataFile& own, int number, const char* tag) {
+        if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
+            return status;
+        own.Put({{"TAG", tag}});
+        return xio_rep_record(own, kCustomer, nullptr);
+    };
+    for (const auto& [number, tag] : {std::pair{1, "A"}, {2, "B"}, {3, "C"}})
+        ASSERT_EQ(retag(file, number, tag), Status::Ok);
+    file.Close();
+
+    // The reader that waits for the lock tries again every few milliseconds, as a background task does.
+    constexpr short kLockWait = 5;
+    const struct {
+        bool stepping;
+        short status;
+        const char* code;
+    } cases[] = {{false, Status::NotFound, ""}, {true, Status::Ok, "C0003"}};
+    for (const auto& c : cases) {
+        const Event locked, change;
+        Child writer([&] {
+            const DataFile own = DataFile::Open(kPath);
+            if (const short status = own.Read(kCustomer, Customer(2), kPrimaryKey, kLock))
+                return int{status};
+            locked.Set();
+            change.Wait();
+            own.Put({{"TAG", "Z"}});
+            return int{xio_rep_record(own, kCustomer, nullptr)};
+        });
+        locked.Wait();
+        Child reader([&] {
+            xio_open_def open{.path = R"(C:\books.tsm)"};
+            knio_open_file(&open, 0, kLockWait, nullptr, xio_request_callback);
+            const short tag = xio_num(open.file, OwnerKind::Any, 0, "TAG");
+            x_value_def value{};
+            CopyText(value.alpha, c.stepping ? "A" : "B");
+            xio_put_field(open.file, 0, tag, &value);
+            short status = xio_rd_ge(open.file, kCustomer, kByTag, kNoLock);
+            if (status == Status::Ok && c.stepping)
+                status = xio_rd_next(open.file, kCustomer, kByTag, kLock);
+            else if (status == Status::Ok)
+                status = xio_rd_record(open.file, kCustomer, kByTag, kLock);
+            x_value_def code{};
+            xio_get_field(open.file, 0, xio_num(open.file, OwnerKind::Any, 0, "CODE"), &code);
+            // Another user may have the record that was let go.
+            const bool free =
+                DataFile::Open(kPath).Read(kCustomer, Customer(2), kPrimaryKey, kLock) == Status::Ok;
+            return free && status == c.status && (status != Status::Ok || std::string(code.alpha) == c.code)
+                       ? 0
+                       : 1;
+        });
+        while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
+            sched_yield();
+        change.Set();
+        EXPECT_EQ(writer.Wait(), 0) << c.stepping;
+        EXPECT_EQ(reader.Wait(), 0) << c.stepping;
+        file = DataFile::Open(kPath);
+        ASSERT_EQ(retag(file, 2, "B"), Status::Ok);
+        file.Close();
     }
 }
 

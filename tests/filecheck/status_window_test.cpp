@@ -109,6 +109,10 @@ TEST_F(ProgressWindow, FileLineIsCutToFiftyWithItsVerb)
         char title[100], subtitle[100];
         xw_get_title(window.Number(), title, subtitle);
         EXPECT_STREQ(title, upgrading ? "Upgrading File" : "Updating Keys");
+        // The next file's shorter line leaves nothing of the long one.
+        CopyText(data.path, R"(C:\DATA\RATES.TSK)");
+        Update(window.Number(), data, 0, 0, 0, 1);
+        EXPECT_EQ(Row(window.Number(), 2), std::string(upgrading ? "Upgrading" : "Updating") + " RATES.TSK");
     }
 }
 

@@ -362,6 +362,27 @@ TEST_F(FolderWindows, LocationsAreCheckedStoredAndEmptied)
     EXPECT_STREQ(attachments.directory, R"(C:\Attached\)");
 }
 
+// A directory that an application stored longer than one can type is shown and kept whole.
+TEST_F(FolderWindows, LocationsKeepALongerStoredDirectory)
+{
+    const std::string printouts = R"(C:\)" + std::string(250, 'P');
+    xc_file_def location{.kind = "PRN"};
+    CopyText(location.directory, printouts);
+    xc_put_file_control_def(&location);
+    MakeCompany(R"(C:\ACME)", "Acme");
+    std::string shown;
+    user.Then([&] {
+        shown = FieldText(xw_active_window(), 3);
+        user.Type("{Tab}{F2}");
+    });
+    (new knFileLocationsTask)->Start();
+    EXPECT_EQ(shown, printouts);
+    Restart();
+    location = {.kind = "PRN"};
+    xc_get_file_control_def(&location);
+    EXPECT_EQ(std::string(location.directory), printouts + "\\");
+}
+
 TEST_F(FolderWindows, LocationsKeepTheirEditsWhileThePageMoves)
 {
     std::string types = "mag Media\n";
@@ -585,6 +606,64 @@ TEST_F(FolderWindows, EitherPartOfTheInterfaceWindowStandsAloneAndAFailedWriteIs
     user.Settle();
     EXPECT_TRUE(fault.Struck());
     EXPECT_FALSE(xc_get_interface_def(&ledger));
+}
+
+// A posting value of another release, or typed into the control file, shows as manual, as an absent one does.
+TEST_F(FolderWindows, AnUnknownPostingValueShowsAsManual)
+{
+    using Postings = std::pair<short, short>; // the application's own, and its interface's
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N E Y GL Ledger\n");
+    for (const short stored : {0, 3}) {
+        ASSERT_TRUE(CreateFolders(Format(R"(C:\ACME%d)", stored)));
+        ASSERT_TRUE(SetCurrentDirectory(Format(R"(C:\ACME%d)", stored)));
+        xc_interface_def own{.posting = stored},
+            ledger{.target = "GL", .create_entries = 1, .posting = stored};
+        xc_activate_interface(&own);
+        xc_activate_interface(&ledger);
+        ASSERT_TRUE(WriteFirstControlFile());
+        xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+        Postings shown;
+        user.Then([&] {
+            shown = {xw_get_field(xw_active_window(), 1, nullptr),
+                     xw_get_field(xw_active_window(), 4, nullptr)};
+            user.Type("{Right}{Space}{F2}");
+        });
+        user.Settle();
+        EXPECT_EQ(shown, Postings(Posting::Manual, Posting::Manual)) << stored;
+        Restart();
+        own = {};
+        ledger = {.target = "GL"};
+        xc_get_interface_def(&own);
+        xc_get_interface_def(&ledger);
+        EXPECT_EQ(std::pair(own.posting, ledger.posting), Postings(Posting::Automatic, Posting::Manual))
+            << stored;
+    }
+}
+
+// An interface that posts one way only is switched on with that way; one of either kind starts manual.
+TEST_F(FolderWindows, AnInterfaceSwitchedOnPostsAsItsKindAllows)
+{
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    for (const auto& [kind, posting] :
+         {std::pair{'A', Posting::Automatic}, {'M', Posting::Manual}, {'E', Posting::Manual}}) {
+        PutFile(knPath::Miscellaneous("kn.dst"), Format("EX N N N %c Y GL Ledger\n", kind));
+        xc_init_control_file();
+        MakeCompany(Format(R"(C:\ACME%c)", kind), "Acme");
+        xc_interface_def ledger{.target = "GL"};
+        xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+        short shown = 0;
+        Keys("{Tab}{Space}");
+        user.Then([&] {
+            shown = xw_get_field(xw_active_window(), 4, nullptr);
+            user.Type("{F2}");
+        });
+        user.Settle();
+        Restart();
+        ASSERT_TRUE(xc_get_interface_def(&ledger)) << kind;
+        EXPECT_EQ(shown, posting) << kind;
+        EXPECT_EQ(ledger.posting, posting) << kind;
+    }
 }
 
 TEST_F(FolderWindows, AStaleListLeadsToANewFolderAndASearchRewritesIt)

@@ -1,3 +1,4 @@
+#include "folders/control.h"
 #include "formula/formula.h"
 #include "formula/sort.h"
 #include "select/conditions.h"
@@ -146,6 +147,28 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     const short noSuchKey = 7;
     request.keys = &noSuchKey;
     EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation);
+}
+
+// A group is read by an alternate key only where the file keeps that key: one that the company's table counts
+// as active while the file's own is still off (a key update that was stopped) would read nothing.
+TEST_F(Accumulation, AGroupIsReadOnlyByAKeyThatTheFileKeeps)
+{
+    std::vector<Row> invoices;
+    while (xio_rd_first(*ledger, kInvoice, kPrimaryKey, kLock) == Status::Ok) {
+        invoices.push_back(ledger->Record(kInvoice));
+        ASSERT_EQ(xio_del_record(*ledger, kInvoice), Status::Ok);
+    }
+    ASSERT_EQ(xio_deactivate_key(*ledger, kByJob), Status::Ok);
+    for (const Row& invoice : invoices)
+        ledger->Add(kInvoice, invoice);
+    Define("Site", "ASUM([JOB.1], [AMOUNT])");
+    xf_put_file_def request = Offer();
+    request.keys = &kByJob;
+    for (const bool companyCounts : {false, true}) {
+        (companyCounts ? xc_activate_alt_key : xc_deactivate_alt_key)("TSM", kByJob);
+        EXPECT_EQ(xf_status(xf_load_formula("Site", &request)), FormulaStatus::InvalidAccumulation)
+            << companyCounts;
+    }
 }
 
 // A group starts at the smallest value of the key fields after its break, negative numbers among them.

@@ -78,6 +78,59 @@ TEST_F(Report, KeepsATrailingMinusInsideItsColumn)
         EXPECT_NEAR(page.Word(amount.shown).right, LeftOfColumn(amount.endsBefore), 0.3) << amount.shown;
 }
 
+// Zero decimals left out take the point with them: such an amount keeps its columns, so that its minus and
+// its check-protect stars neither pass its end nor cover the end of the column before.
+TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
+{
+    struct Case {
+        double cents;
+        short sign;
+        short checkProtect;
+        const char* shown; // in columns 12 to 20
+    };
+    const Case cases[] = {{-1200, 1, 0, "   12   -"},
+                          {0, 0, 1, "******   "},
+                          {0, 1, 1, "*****    "},
+                          {-1250, 1, 0, "   12.50-"}};
+    const auto print = [&](short kind, const char* file) {
+        const short job = Open(kind, file);
+        ASSERT_NE(job, 0);
+        for (const Case& amount : cases) {
+            PutText(job, 1, "2071-09-20");
+            xp_field_def field{.type = FieldType::Numeric,
+                               .column = 12,
+                               .width = 9,
+                               .decimals = 2,
+                               .suppressed_decimals = 2,
+                               .sign = amount.sign,
+                               .asterisk_fill = amount.checkProtect};
+            x_value_def value{.num = amount.cents};
+            xp_put_field(job, &field, &value);
+            PutText(job, 21, "Next");
+            xp_wr_line(job, 1, true, false);
+        }
+        xp_cls_printer(job);
+    };
+
+    print(Destination::TextFile, kText);
+    const std::string text = Contents(kText);
+    for (const Case& amount : cases)
+        EXPECT_THAT(text, HasSubstr(Format("\r\n2071-09-20 %sNext\r\n", amount.shown))) << amount.shown;
+
+    print(Destination::DeviceFile, kPdf);
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    // The stars, and a minus that stands apart from its digits, begin inside the column.
+    int marks = 0;
+    for (const PdfWord& word : page.words) {
+        if (!word.text.starts_with('*') && !word.text.starts_with('-'))
+            continue;
+        ++marks;
+        EXPECT_GT(word.left, LeftOfColumn(12) - 0.3) << word.text;
+        EXPECT_LT(word.left, LeftOfColumn(21) - 0.3) << word.text;
+    }
+    EXPECT_EQ(marks, 3);
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
@@ -124,6 +177,65 @@ TEST_F(Report, LosesNoLineToTheOneBeforeItAsText)
     const std::string text = Contents(kText);
     for (int line = 1; line <= number; ++line)
         EXPECT_THAT(text, HasSubstr(Format("line %d\r\n", line)));
+}
+
+// A report that goes back up to print a second column, and places its total lower down, moves by its own
+// lines. Recorded, its moves are in the printer's lines, and a text file must take them in its own.
+TEST_F(Report, ReplaysItsMovesOntoTheLinesOfATextFile)
+{
+    const auto print = [](short job) {
+        const auto put = [&](std::initializer_list<std::pair<uint16_t, const char*>> texts) {
+            xp_print_line line;
+            for (const auto& [position, text] : texts) {
+                xp_field_desc field{{.font = xpf_font_default(job), .position = position}, text};
+                xpf_pl_insert_field(&line, &field);
+            }
+            return xpf_ptr_line_print(job, &line);
+        };
+        const int32_t top = put({{0, "Acme Tools"}, {6000, "Page 1"}});
+        const int32_t line = top - put({{0, "Debit 1"}});
+        put({{0, "Debit 2"}});
+        put({{0, "Debit 3"}});
+        xpf_ptr_vertical_skip(job, static_cast<short>(-3 * line));
+        for (const char* credit : {"Credit 1", "Credit 2", "Credit 3"})
+            put({{3000, credit}});
+        xpf_ptr_vertical_tab(job, top - 4 * line);
+        put({{3000, "Total"}});
+        xp_cls_printer(job);
+    };
+    print(Open(Destination::TextFile, kText));
+    EXPECT_THAT(Contents(kText),
+                HasSubstr("Acme Tools                                                  Page 1\r\n"
+                          "Debit 1                       Credit 1\r\n"
+                          "Debit 2                       Credit 2\r\n"
+                          "Debit 3                       Credit 3\r\n"
+                          "\r\n"
+                          "                              Total\r\n"));
+    print(Open(Destination::PrintFile, kRecorded));
+    Replay(kRecorded, SetupFor(Destination::TextFile, R"(C:\replayed.txt)"));
+    EXPECT_EQ(Contents(R"(C:\replayed.txt)"), Contents(kText));
+}
+
+// Going back up further than the page reaches stops at its top edge, so that the line is still printed.
+TEST_F(Report, KeepsALineThatSkipsAboveTheTopOnThePage)
+{
+    const short job = Open(Destination::DeviceFile, kPdf);
+    ASSERT_NE(job, 0);
+    const auto put = [&](const char* text) {
+        xp_print_line line;
+        xp_field_desc field{{.font = xpf_font_default(job)}, text};
+        xpf_pl_insert_field(&line, &field);
+        return xpf_ptr_line_print(job, &line);
+    };
+    for (const char* text : {"First", "Second", "Third"})
+        put(text);
+    xpf_ptr_vertical_skip(job, -3000);
+    put("Over");
+    xp_cls_printer(job);
+
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    EXPECT_GE(page.Word("Over").top, 0);
+    EXPECT_LE(page.Word("Over").bottom, page.Word("First").top + 0.3);
 }
 
 TEST_F(Report, ReplaysFromAPrintFileAsItPrintsDirectly)

@@ -13,6 +13,8 @@
 #include "recmaint/detail/custom_page.h"
 #include "recmaint/detail/custom_window.h"
 #include "screen/buttons.h"
+#include "screen/detail/style.h"
+#include "screen/detail/window_table.h"
 #include "screen/drawing.h"
 #include "screen/fields.h"
 #include "screen/input.h"
@@ -516,6 +518,34 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get("XNOTE"), "new");
     EXPECT_EQ(data->Get(born), "1949-01-05");
     EXPECT_EQ(data->Get(called), "13:05:30");
+}
+
+// A label ends at its column, and one that is wider than the columns before it, in capitals, is shown whole
+// rather than cut at the window's edge.
+TEST_F(CustomRecord, EveryLabelIsShownWholeAlsoInCapitalsOfTheLongestDescription)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    custom::AddDefinition(target, Alpha("WAREHOUSE MOBILE NUMBER W", 12), {});
+    dictionary.reset();
+    data->Read(kExtras, {{"XCODE", "ACME"}});
+    const short window = Open();
+    const screen::WindowRef shown = screen::Checked(window);
+    std::vector<std::string> labels;
+    for (short row = 1; row <= 5; ++row) {
+        constexpr short kLabelEnd = 25;
+        const std::string label(Trim(shown->cells.Text(row, 1, kLabelEnd), " "));
+        labels.push_back(label);
+        const int room = shown->PixelsOf(screen::Part::Run(row, 1, kLabelEnd)).Width();
+        EXPECT_LE(screen::TextWidth(label, shown->cells.At(row, kLabelEnd).font), room) << label;
+    }
+    EXPECT_THAT(labels,
+                ElementsAre("Remark", "Client owner", "Rating", "Preferred", "WAREHOUSE MOBILE NUMBER W"));
+    user.Then([&] {
+        Photograph(_xw_get_hwnd(window), "custom-record-labels");
+        user.Type("{Esc}");
+    });
+    user.Settle();
 }
 
 TEST_F(CustomRecord, CancelLeavesTheBufferAsItWas)

@@ -211,6 +211,48 @@ TEST_F(Maintenance, NextAndPreviousStepThroughTheFileAndTellItsEnds)
     EXPECT_EQ(TextOfField(key, 1), "CC3") << "from beyond the last record, the last";
 }
 
+// A code typed over the member shown, from which Next or Previous reaches nobody, stands alone: the member's
+// name and page would pass for its own. Enter then adds the member of that code, empty.
+TEST_F(Maintenance, ACodeTypedPastTheEndOfTheFileShowsNoOtherMembersValues)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA1", "Abel");
+        AddMember(file, "BB2", "Bea", "1250");
+    }
+    struct Case {
+        const char* keys;
+        const char* code; // on the screen then, with nothing beside it
+    };
+    // Each adds its member, before Bea and after her.
+    for (const auto& [keys, code] : {Case{"{Ctrl+A}a{Alt+P}", "A"}, Case{"{Ctrl+A}zz{Alt+N}", "ZZ"}}) {
+        SCOPED_TRACE(keys);
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program* program = recmaint::Program::Of(key);
+        ASSERT_NE(program, nullptr);
+        user.AcknowledgeBoxes();
+        user.Type("b{Alt+N}{Alt+N}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), "BB2");
+        EXPECT_EQ(TextOfField(key, 2), "Bea") << "the last member stays beside its own code";
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "12.50");
+        user.Type(keys);
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 1), code);
+        EXPECT_EQ(TextOfField(key, 2), "");
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "");
+        user.Type("{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), "");
+        EXPECT_EQ(TextOfField(program->pageWindow, 2), "");
+        user.Type("{Enter}{F2}{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+        EXPECT_EQ(Held(code) + "/" + Held(code, "BALANCE"), "/0");
+    }
+}
+
 // A played step's search for members whose balance is above 1.00 and whose amount owing is below 0, played
 // after the dictionary lost the amount owing: the program says what it cannot use, since Next then finds
 // every member of that balance.
@@ -394,6 +436,63 @@ TEST_F(Maintenance, ABrowsedOrListedMemberInUseIsReadAgainWithItsLockOnRetry)
         EXPECT_FALSE(Running());
         EXPECT_EQ(Held("BB2"), "Bob and Sons");
         EXPECT_EQ(Held("BB2", "CITY"), "Leeds");
+    }
+}
+
+// A record picked from the list on the last key field that another user holds shows its own keys while the
+// question is up and after it, and nothing of the record shown before: the member typed over Abel beside his
+// name, or the subscription's member typed beside the year and amount of Abel's.
+TEST_F(Maintenance, ARecordPickedFromTheListInUseShowsItsKeysAndNothingOfAnother)
+{
+    const DataFile other = Other();
+    AddMember(other, "AA1", "Abel", "1250");
+    AddMember(other, "BB2", "Bea");
+    ASSERT_EQ(other.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2025"}, {"AMOUNT", "1000"}}),
+              Status::Ok);
+    ASSERT_EQ(other.Add(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}), Status::Ok);
+    struct Case {
+        short type;
+        const char* typed;             // over Abel's record, to the last key field
+        std::vector<std::string> keys; // of the record picked, where the list opens
+        short pageField;               // where Abel's record has a value
+    };
+    for (const Case& pick : {Case{kMember, "{Ctrl+A}b", {"BB2", ""}, 2},
+                             Case{kSubscription, "{Shift+Tab}{Ctrl+A}bb2{Enter}", {"BB2", "2026"}, 1}}) {
+        SCOPED_TRACE(pick.type);
+        const DataFile holder = Other();
+        const bool member = pick.type == kMember;
+        ASSERT_EQ(member
+                      ? holder.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock)
+                      : holder.Read(kSubscription, {{"SCODE", "BB2"}, {"SYEAR", "2026"}}, kPrimaryKey, kLock),
+                  Status::Ok);
+        definition.record_type = pick.type;
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program* program = recmaint::Program::Of(key);
+        ASSERT_NE(program, nullptr);
+        user.Type("a{Alt+N}");
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 1), "AA1");
+        ASSERT_NE(TextOfField(program->pageWindow, pick.pageField), "");
+        std::vector<std::string> asked;
+        user.Then([&] { user.Type("{Enter}"); }); // the list opens at the record picked
+        user.Then([&] {
+            asked = {TextOfField(key, 1), TextOfField(key, 2),
+                     TextOfField(program->pageWindow, pick.pageField)};
+            user.Type("{Esc}"); // Cancel
+        });
+        user.Type(std::string(pick.typed) + "{Alt+L}");
+        user.Settle();
+        EXPECT_EQ(user.BoxTexts().back(), member ? "Member record in use." : "Subscription record in use.");
+        const std::vector<std::string> shown{pick.keys[0], pick.keys[1], ""};
+        EXPECT_EQ(asked, shown) << "while asked";
+        EXPECT_EQ((std::vector{TextOfField(key, 1), TextOfField(key, 2),
+                               TextOfField(program->pageWindow, pick.pageField)}),
+                  shown)
+            << "after";
+        user.Type("{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
     }
 }
 
@@ -805,24 +904,33 @@ TEST_F(Maintenance, AHeaderWithARecordTypeIsAuditedOnlyWhenBothAre)
     EXPECT_EQ(FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")).size(), 1u);
 }
 
-// On a key field before the last, List shows the records of the type keyed by that field's format alone.
+// On a key field before the last, List shows the records of the type keyed by that field's format alone. The
+// member picked there clears what a subscription shown before left after it, its year and its page.
 TEST_F(Maintenance, ListOnAnEarlierKeyFieldPicksFromTheRecordTypeKeyedByItsFormat)
 {
     {
         const DataFile file = Other();
         AddMember(file, "AA1", "Abel");
         AddMember(file, "BB2", "Bob");
+        ASSERT_EQ(file.Add(kSubscription, {{"SCODE", "AA1"}, {"SYEAR", "2025"}, {"AMOUNT", "1000"}}),
+                  Status::Ok);
     }
     definition.record_type = kSubscription;
     Run();
     const short key = xw_active_window();
-    user.Type("b{Alt+L}");
+    const short page = recmaint::Program::Of(key)->pageWindow;
+    user.Type("a{Alt+N}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(page, 1), "10.00");
+    user.Type("{Shift+Tab}{Ctrl+A}b{Alt+L}");
     user.Then([&] {
         EXPECT_NE(xw_active_window(), key) << "the list is open";
         user.Type("{Enter}");
     });
     user.Settle();
     EXPECT_EQ(TextOfField(key, 1), "BB2") << "the member at what was typed";
+    EXPECT_EQ(TextOfField(key, 2), "");
+    EXPECT_EQ(TextOfField(page, 1), "");
     EXPECT_EQ(xw_active_field(key), 2);
     user.Type("2026{Enter}");
     user.Settle();
@@ -1413,6 +1521,80 @@ TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
     user.Type("ab1{Enter}");
     user.Settle();
     EXPECT_EQ(program.iconResource, recmaint::Icon::NoAttachments) << "the next member has its icon again";
+}
+
+// A member that cannot be had takes the attachments of the member shown before off the screen with the rest
+// of it: Attachments would write to the member that another user holds, whatever the screen shows. Abel is
+// shown by Next in key entry, or held on the key window and left for Bea by name.
+TEST_F(Maintenance, AMemberThatCannotBeHadLeavesNothingToAttachTo)
+{
+    const DataFile other = Other();
+    ASSERT_NO_FATAL_FAILURE(AddAbelAndHoldBea(other));
+    struct Way {
+        const char* name;
+        const char* abel;
+        const char* keys;
+        std::vector<const char*> answers; // to the list, and to the in-use question
+    };
+    const Way ways[] = {{"typed", "a{Alt+N}", "{Ctrl+A}bb2{Enter}", {"{Esc}"}},
+                        {"past the end", "a{Alt+N}", "{Ctrl+A}zz{Alt+N}", {}},
+                        {"picked", "a{Alt+N}", "{Ctrl+A}b{Alt+L}", {"{Enter}", "{Esc}"}},
+                        {"next by name", "ab1{Enter}", "{Alt+N}", {"{Esc}"}},
+                        {"listed by name", "ab1{Enter}", "{Alt+L}", {"{Down}{Enter}", "{Esc}"}}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        user.AcknowledgeBoxes();
+        Run();
+        const short key = xw_active_window();
+        const recmaint::Program& program = *recmaint::Program::Of(key);
+        user.Type(way.abel);
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 1), "AB1");
+        ASSERT_NE(program.iconNumber, 0);
+        for (const char* answer : way.answers)
+            user.Then([&user = user, answer] { user.Type(answer); });
+        user.Type(way.keys);
+        user.Settle();
+        EXPECT_EQ(program.iconNumber, 0);
+        bool opened = false;
+        user.Type("{Alt+A}");
+        user.Then([&] {
+            opened = AttachmentsSheet() != nullptr;
+            if (opened)
+                user.Type("{Esc}");
+        });
+        user.Settle();
+        EXPECT_FALSE(opened);
+        user.Type("{Alt+S}");
+        user.Settle();
+        ASSERT_FALSE(Running());
+    }
+}
+
+// The list opens at the code typed over the member shown, Abel; left without a pick, Abel stays shown with
+// his attachments icon, and notes written then are his, not those of the member the list opened at.
+TEST_F(Maintenance, AListLeftWithoutAPickLeavesTheAttachmentsWithTheMemberShown)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AB1", "Abel");
+        AddMember(file, "BB2", "Bea");
+    }
+    Run();
+    const short key = xw_active_window();
+    user.Type("a{Alt+N}");
+    user.Then([&] { user.Type("{Esc}"); }); // the list, at Bea
+    user.Type("{Ctrl+A}b{Alt+L}");
+    user.Settle();
+    ASSERT_EQ(TextOfField(key, 2), "Abel");
+    user.Type("{Alt+A}");
+    TypeNotes(user, "Pays late");
+    user.Settle();
+    const DataFile file = Other();
+    for (const auto& [code, notes] : {std::pair{"AB1", true}, {"BB2", false}}) {
+        ASSERT_EQ(file.Read(kMember, {{"CODE", code}}), Status::Ok);
+        EXPECT_EQ(knioAttachments(file, kMember).Find(), notes) << code;
+    }
 }
 
 } // namespace

@@ -45,6 +45,11 @@ constexpr char kPlainTarget[] = R"(C:\Books\TARGET.EXN)";
 constexpr char kRunlessSource[] = R"(C:\Books\SOURCE.EXR)";
 constexpr char kRunlessTarget[] = R"(C:\Books\TARGET.EXR)";
 
+constexpr char kPlainOrders[] = R"(dictionary EX N 1.2.3 "Plain order"
+    record "order" "order code" id=1 notes
+      field CODE "Code" alpha 6 key
+      field NAME "Name" alpha %d)";
+
 // Orders keep their period as a code in their second header; dated orders as a date in their first, with
 // the run number in the second, and have a second record type. Plain orders have no header. Runless orders
 // have a period but no run number, a key of one field and a second record type.
@@ -77,10 +82,7 @@ void InstallTypes()
         record "line" "line" id=2
           field LINE "Line" alpha 6 key
           field TEXT "Text" alpha 20)");
-    InstallDictionary("exn", R"(dictionary EX N 1.2.3 "Plain order"
-        record "order" "order code" id=1 notes
-          field CODE "Code" alpha 6 key
-          field NAME "Name" alpha 20)");
+    InstallDictionary("exn", Format(kPlainOrders, 20));
     InstallDictionary("exr", R"(dictionary EX R 1.2.3 "Runless order"
         header "period"
           field PERCODE "Period" numeric 4
@@ -282,10 +284,12 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
 
-    EXPECT_THAT(Report(), ElementsAre("Duplicate order:", "Code FFF", "Sequence 9",
-                                      "** Order not transferred **", "4 orders have been transferred from",
-                                      "C:\\BOOKS\\SOURCE.EXO to "
-                                      "C:\\BOOKS\\TARGET.EXO"));
+    EXPECT_THAT(Report(),
+                ElementsAre("Order in use:", "Code EEE", "Sequence 0", "** Order not transferred **",
+                            "Duplicate order:", "Code FFF", "Sequence 9", "** Order not transferred **",
+                            "4 orders have been transferred from",
+                            "C:\\BOOKS\\SOURCE.EXO to "
+                            "C:\\BOOKS\\TARGET.EXO"));
     EXPECT_THAT(Messages(), IsEmpty());
     const DataFile target = DataFile::Open(kTarget);
     EXPECT_THAT(Records(target, kOrder, {"CODE", "SEQ", "RUN", "NAME"}),
@@ -307,38 +311,113 @@ TEST_F(Transfer, MovesTheRangesRecordByRecordWithNotesAndLinks)
     EXPECT_EQ(xio_find_notes(source, kOrder), Status::NotFound) << "the source's copy went with its record";
 }
 
-// A target of an older version whose field is narrower takes a number that it cannot hold as the nearest that
-// the field holds, never as what its bytes would make of it, and the report names the record and the field.
-TEST_F(Transfer, ANumberTooLargeForTheTargetsFieldIsFittedAndReported)
+// A target of an older version whose fields are narrower and numbered otherwise takes a number that it cannot
+// hold as the nearest that the field holds, never as what its bytes would make of it; a text, the last of a
+// number's decimals or a value of another kind that its field cannot hold is lost as well, and so is one of a
+// field that it does not have. The report names the record and each such field.
+TEST_F(Transfer, AValueThatTheTargetsFieldCannotHoldIsFittedAndReported)
 {
-    const auto plainOrders = [](const char* version, const char* amount) {
-        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order"
+    const auto plainOrders = [](const char* version, const char* header, const char* amount, const char* name,
+                                const char* when, const char* extra) {
+        InstallDictionary("exn", Format(R"(dictionary EX N %s "Plain order" %s
             record "order" "order code" id=1
               field CODE "Code" alpha 6 key
-              field AMOUNT "Amount" numeric %s decimals=2 signed)",
-                                        version, amount));
+              field AMOUNT "Amount" numeric %s signed
+              field NAME "Name" %s
+              field WHEN "When" %s%s)",
+                                        version, header, amount, name, when, extra));
     };
-    plainOrders("1.2.3", "4");
+    // The target's fields have other numbers.
+    plainOrders("1.2.3", "\n header \"settings\"\n field NOTE \"Note\" alpha 10", "4 decimals=2", "alpha 8",
+                "alpha 10", "");
     DataFile::Create(kPlainTarget, "exn");
-    plainOrders("1.2.3", "8");
+    plainOrders("1.2.3", "", "8 decimals=3", "alpha 20", "date", "\n field EXTRA \"Extra\" alpha 10");
+    struct Order {
+        const char* code;
+        const char* amount;
+        const char* name;
+        const char* when;
+    };
     {
         const DataFile source = DataFile::Create(kPlainSource, "exn");
-        for (const auto& [code, amount] :
-             {std::pair{"A1", "1250"}, std::pair{"B2", "999900"}, std::pair{"C3", "-5000000"}})
-            ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}}), Status::Ok);
+        for (const auto& [code, amount, name, when] :
+             {Order{"A1", "12500", "  M\xFCller", ""}, Order{"B2", "9999000", "", ""},
+              Order{"C3", "-50000000", "", "1899-12-31"}, Order{"D4", "-12345", "Zo\xEB Lindqvist", ""}})
+            ASSERT_EQ(
+                source.Add(kOrder, {{"CODE", code}, {"AMOUNT", amount}, {"NAME", name}, {"WHEN", when}}),
+                Status::Ok);
+        ASSERT_EQ(source.Read(kOrder, {{"CODE", "A1"}}, kPrimaryKey, kLock), Status::Ok);
+        source.Put({{"EXTRA", "Call first"}});
+        ASSERT_EQ(xio_rep_record(source, kOrder, nullptr), Status::Ok);
     }
     const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
 
     const DataFile target = DataFile::Open(kPlainTarget);
-    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT"}), ElementsAre("A1 1250", "B2 9999", "C3 -9999"));
-    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
+    EXPECT_THAT(Records(target, kOrder, {"CODE", "AMOUNT", "NAME"}),
+                ElementsAre("A1 1250   M\xFCller", "B2 9999 ", "C3 -9999 ", "D4 -1235 Zo\xEB Lind"));
+    EXPECT_THAT(Report(), ElementsAre("Transferred order:", "Code A1", "** EXTRA value dropped **",
+                                      "Transferred order:", "Code B2", "** AMOUNT value cut to fit **",
                                       "Transferred order:", "Code C3", "** AMOUNT value cut to fit **",
+                                      "** WHEN value cut to fit **", "Transferred order:", "Code D4",
+                                      "** AMOUNT value cut to fit **", "** NAME value cut to fit **",
                                       "All orders have been transferred from",
                                       "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
                                       "C:\\BOOKS\\SOURCE.EXN has been deleted."));
 }
+
+// The key's fields go by their place where the target names them otherwise, and one that the target has no
+// place for is lost: both are told of as any other field.
+struct KeyCase {
+    const char* name;
+    const char* target;
+    const char* source;
+    Row record;
+    std::vector<std::string> told; // after "Transferred order:", the target's key first
+};
+
+class TransferKeys : public Transfer, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TransferKeys, AKeyFieldCarriedByItsPlaceOrLostIsReported)
+{
+    const KeyCase& keys = GetParam();
+    const auto orders = [](const char* fields) {
+        InstallDictionary("exn", Format(R"(dictionary EX N 1.2.3 "Plain order"
+            record "order" "order code" id=1
+              %s
+              field NAME "Name" alpha 20)",
+                                        fields));
+    };
+    orders(keys.target);
+    DataFile::Create(kPlainTarget, "exn");
+    orders(keys.source);
+    ASSERT_EQ(DataFile::Create(kPlainSource, "exn").Add(kOrder, keys.record), Status::Ok);
+    const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget}, "", "");
+    ASSERT_NE(hub, 0);
+    Press(hub, print::hub::HubButton::Start);
+
+    std::vector<std::string> report{"Transferred order:"};
+    report.insert(report.end(), keys.told.begin(), keys.told.end());
+    report.insert(report.end(),
+                  {"All orders have been transferred from", "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                   "C:\\BOOKS\\SOURCE.EXN has been deleted."});
+    EXPECT_THAT(Report(), testing::ElementsAreArray(report));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TransferKeys,
+    testing::Values(KeyCase{"NamedOtherwise",
+                            R"(field ORDNO "Code" alpha 4 key)",
+                            R"(field CODE "Code" alpha 6 key)",
+                            {{"CODE", "ABCDEF"}},
+                            {"Code ABCD", "** ORDNO value cut to fit **"}},
+                    KeyCase{"WithoutPlace",
+                            R"(field CODE "Code" alpha 6 key)",
+                            "field CODE \"Code\" alpha 6 key\n field LINE \"Line\" numeric 3 key",
+                            {{"CODE", "A1"}, {"LINE", "7"}},
+                            {"Code A1", "Line", "** LINE value dropped **"}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // A record's sequence number is drawn as it is stamped: one that stays in the source as a duplicate keeps its
 // number from the records after it.
@@ -475,15 +554,18 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
             DeleteFile(kPlainTarget);
             for (const auto& printout : FindFiles(JoinPath(kPrintoutsFolder, "*.pdf")))
                 DeleteFile(JoinPath(kPrintoutsFolder, printout.name));
+            // The target's names are shorter, so that the report names each record that went.
+            InstallDictionary("exn", Format(kPlainOrders, 4));
+            DataFile::Create(kPlainTarget, "exn");
+            InstallDictionary("exn", Format(kPlainOrders, 20));
             {
                 const DataFile source = DataFile::Create(kPlainSource, "exn");
                 for (const std::string& code : codes) {
-                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}}), Status::Ok);
+                    ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"NAME", "Named " + code}}), Status::Ok);
                     ASSERT_EQ(xio_rd_notes(source, kOrder, kLock), Status::Ok);
                     xio_put_notes(source, ("About " + code + "\r").c_str());
                     ASSERT_EQ(xio_wr_notes(source, kOrder), Status::Ok);
                 }
-                DataFile::Create(kPlainTarget, "exn");
             }
             const short hub = Start("exn", TransferKind::Transfer, {kPlainSource, kPlainTarget});
             ASSERT_NE(hub, 0);
@@ -520,17 +602,32 @@ TEST_F(Transfer, AFailedWriteLosesAndDoublesNoRecord)
                     << code << " is in both files";
             }
 
+            std::vector<std::string> reported, moved;
+            std::vector<std::string> report = Report();
+            for (auto line = report.begin(); line != report.end(); ++line)
+                if (*line == "Transferred order:" && line + 1 != report.end())
+                    reported.push_back(line[1].substr(std::strlen("Code ")));
+            for (const auto& [code, files] : found)
+                if (files == std::vector<std::string>{kPlainTarget})
+                    moved.push_back(code);
+            // A disk that stays full keeps the printout from being written.
+            if (!report.empty() && !report[0].ends_with(" printouts")) {
+                EXPECT_EQ(reported, moved);
+            }
+
             if (effect == FaultEffect::FailOnce && struck) {
-                const std::vector<std::string> report = Report();
+                std::erase_if(report, [](const std::string& line) {
+                    return line == "Transferred order:" || line.starts_with("Code ") ||
+                           line.starts_with("** ");
+                });
                 if (std::ranges::find(report, "*** Disk filled up during transfer ***") == report.end())
                     continue;
                 ++filledUp;
-                const auto moved = std::ranges::count_if(
-                    found, [](const auto& entry) { return entry.second[0] == kPlainTarget; });
-                EXPECT_THAT(report, ElementsAre(std::to_string(moved) + " orders have been transferred from",
-                                                "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
-                                                "*** Disk filled up during transfer ***",
-                                                "*** Some orders have not been transferred yet ***"));
+                EXPECT_THAT(report,
+                            ElementsAre(std::to_string(moved.size()) + " orders have been transferred from",
+                                        "C:\\BOOKS\\SOURCE.EXN to C:\\BOOKS\\TARGET.EXN",
+                                        "*** Disk filled up during transfer ***",
+                                        "*** Some orders have not been transferred yet ***"));
                 EXPECT_THAT(shown, ElementsAre(testing::StartsWith("No room on disk.")));
             }
         }
@@ -590,29 +687,44 @@ TEST_F(Transfer, PeriodsOfFilesNotBothUpdatedMustBeEqual)
 }
 
 // A removal, which is any kind but a transfer, asks for one file and a confirmation, and keeps the records
-// whose field says no.
+// whose field says no, and those that another user holds, which the report names.
 TEST_F(Transfer, ARemovalKeepsTheRecordsItsFieldKeeps)
 {
     {
         const DataFile source = DataFile::Create(kSource, "exo");
-        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}, {"CCC", "1"}})
+        for (auto [code, gone] : {std::pair{"AAA", "1"}, {"BBB", "0"}, {"CCC", "1"}, {"DDD", "1"}})
             ASSERT_EQ(source.Add(kOrder, {{"CODE", code}, {"GONE", gone}}), Status::Ok);
     }
+    const Event locked, done;
+    // The one that its field keeps is not told of.
+    Child holder([&] {
+        const DataFile other = DataFile::Open(kSource), kept = DataFile::Open(kSource);
+        if (other.Read(kOrder, {{"CODE", "CCC"}}, kPrimaryKey, kLock) != Status::Ok ||
+            kept.Read(kOrder, {{"CODE", "BBB"}}, kPrimaryKey, kLock) != Status::Ok)
+            return 1;
+        locked.Set();
+        done.Wait();
+        return 0;
+    });
+    locked.Wait();
     user.AnswerBox(IDOK);
     const short hub = Start("exo", 0, {kSource}, "GONE");
     ASSERT_NE(hub, 0);
     Press(hub, print::hub::HubButton::Start);
+    done.Set();
+    EXPECT_EQ(holder.Wait(), 0);
 
     EXPECT_THAT(user.BoxTexts(), ElementsAre("This program removes Orders permanently!"));
     const DataFile source = DataFile::Open(kSource);
-    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
-    EXPECT_THAT(Report(), ElementsAre("2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB", "CCC"));
+    EXPECT_THAT(Report(), ElementsAre("Order in use:", "Code CCC", "Sequence 0", "** Order not removed **",
+                                      "2 orders have been removed from C:\\BOOKS\\SOURCE.EXO"));
 
     // Cancelled, it changes nothing.
     user.AnswerBox(IDCANCEL);
     EXPECT_EQ(Start("exo", 0, {kSource}, "GONE"), 0);
     EXPECT_EQ(task->Status(), knTask::Idle);
-    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB"));
+    EXPECT_THAT(Records(source, kOrder, {"CODE"}), ElementsAre("BBB", "CCC"));
 }
 
 // A removal field that the file does not have removes every record chosen; a file emptied so is deleted,

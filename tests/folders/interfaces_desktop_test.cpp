@@ -1,0 +1,100 @@
+// Post and Interface Settings on a real desktop, typed into through the X server as a user types.
+#include "folders/control.h"
+#include "folders/detail/folder_windows.h"
+#include "folders/interface_setup.h"
+#include "platform/gui/classes.h"
+#include "platform/gui/windows.h"
+#include "platform/gui/windows/detail/test_driver.h"
+#include "screen/layer.h"
+#include "screen/window.h"
+#include "tests/support/application.h"
+#include "tests/support/desktop.h"
+#include "tests/support/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace kn::test {
+namespace {
+
+using namespace folders;
+
+struct InterfacesCamera : Camera {
+    void Start() const
+    {
+        if (!folder)
+            return;
+        std::thread([this] {
+            shoot.Wait();
+            PostCall([this] {
+                gui::TestDriver::SaveScreenshot(_xw_get_hwnd(xw_active_window()),
+                                                std::string(folder) + "/interfaces-desktop.png");
+                shot.Set();
+            });
+        }).detach();
+    }
+};
+
+// The company's own posting setting was stored by another release as 3; the ledger posts automatically only.
+int RunInterfaces(const InterfacesCamera& camera)
+{
+    Application application;
+    OpenFrame(application);
+    PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
+    PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N A Y GL Ledger\nEX N N N E Y AP Payables\n");
+    xc_init_control_file();
+    if (!CreateFolders(R"(C:\ACME)") || !SetCurrentDirectory(R"(C:\ACME)"))
+        return 2;
+    xc_control_def company{.folder_setting = 1};
+    CopyText(company.name, "Acme");
+    xc_put_control_def(&company);
+    constexpr short kOtherRelease = 3;
+    xc_interface_def own{.posting = kOtherRelease};
+    xc_activate_interface(&own);
+    if (!WriteFirstControlFile())
+        return 2;
+
+    camera.Start();
+    xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
+    xw_refresh();
+    // The window saves once the application has agreed to the change.
+    MessageLoop loop;
+    while (application.asked.empty())
+        if (const std::optional<MSG> message = loop.Next()) {
+            TranslateMessage(*message);
+            DispatchMessage(*message);
+        }
+
+    xc_init_control_file();
+    if (!LoadControlFile())
+        return 2;
+    own = {};
+    xc_interface_def ledger{.target = "GL"}, payables{.target = "AP"};
+    xc_get_interface_def(&own);
+    if (own.posting == Posting::Manual && xc_get_interface_def(&ledger) &&
+        ledger.posting == Posting::Automatic && xc_get_interface_def(&payables) &&
+        payables.posting == Posting::Manual)
+        return 0;
+    std::fprintf(stderr, "Stored own %d, ledger %d, payables %d\n", own.posting, ledger.posting,
+                 payables.posting);
+    return 1;
+}
+
+// The window opens with the own setting shown as manual; both interfaces are switched on, each posting as its
+// kind allows, and OK stores what was shown.
+TEST(InterfacesOnADesktop, TheUserSwitchesInterfacesOn)
+{
+    InstallSystem();
+    const Desktop desktop;
+    const InterfacesCamera camera;
+    Child program([&] { return RunInterfaces(camera); });
+    desktop.AwaitActive("Post and Interface Settings");
+    desktop.Press({"Tab", "space", "Tab", "space"});
+    camera.Take();
+    desktop.Press({"F2"});
+    EXPECT_EQ(desktop.AwaitEnd(program), 0);
+}
+
+} // namespace
+} // namespace kn::test
