@@ -299,9 +299,10 @@ bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value
         return false;
     };
     const int n = xk_num_sections(kind) + 1;
+    // Letters are those of the code page: a code typed as "ÉT-123" is no fault.
     if (n > 1 || kind != kAccountKind)
         for (const char c : text)
-            if (!IsAlnum(c) && c != ' ')
+            if (!IsCodePageAlnum(c) && c != ' ')
                 return reject(1);
 
     const auto w = [kind](short p) { return static_cast<int>(xk_width(kind, p)); };

@@ -484,6 +484,8 @@ TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
              {kCostCode, 0, "12345", false, 2, 6, 7},
              {kCostCode, 0, "12-3456", false, 1, 0, 0},
              {kCostCode, 0, "AB CDE", true, 0, 6, 7},
+             {kCostCode, 0, "\311T12\337\370", true, 0, 6, 7}, // the code page's letters: "ÉT12ßø"
+             {kCostCode, 0, "12\26034567", false, 1, 0, 0},    // a degree sign is none
              {kCostCode, 2, "345", true, 0, 3, 3},
              {kCostCode, 2, "34", false, 2, 3, 3},
              {kCostCode, 1, "", true, 0, 0, 0},
