@@ -676,7 +676,12 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
             if (xc_get_company_name((folder + "\\kn.ctl").c_str(), company) == 0 ||
                 !SetCurrentDirectory(folder))
                 continue;
-            xc_cls_control_file(xc_open_control_file(0));
+            // A control file that names its company but cannot be loaded leaves the settings of the folder
+            // before: its files would be taken from that folder's locations and reported under its name.
+            const short control = xc_open_control_file(ControlFileMode::Read);
+            if (control == kControlFileNotOpen)
+                continue;
+            xc_cls_control_file(control);
             knVavoVedavuFolder(state, writer);
         }
     }

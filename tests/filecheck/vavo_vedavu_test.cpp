@@ -412,6 +412,31 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     EXPECT_STREQ(company.name, "Start Co") << "its control file again";
 }
 
+// A folder whose control file names its company but cannot be loaded is passed over: its files are not
+// checked under the company, the locations and the name of the folder before it.
+TEST_F(VavoVedavu, AFolderWhoseControlFileCannotBeLoadedIsPassedOver)
+{
+    const std::string made = Contents(kPath);
+    for (const auto& [folder, company] :
+         {std::pair{R"(C:\ACME)", "Acme Tools"}, {R"(C:\BAD)", "Bad Co"}, {R"(C:\BETA)", "Beta Ltd"}}) {
+        MakeCompany(folder, company);
+        PutFile(std::string(folder) + R"(\books.tsk)", made);
+    }
+    const std::string control = Contents(R"(C:\BAD\kn.ctl)");
+    PutFile(R"(C:\BAD\kn.ctl)", control.substr(0, control.size() - 3));
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BAD\r\n\\BETA\r\n");
+    state.options.allFolders = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    std::vector<std::string> checked;
+    for (const std::string& line : report.Close())
+        if (line.starts_with("Checking C:"))
+            checked.push_back(line);
+    EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)",
+                                              R"(Checking C:\BETA\BOOKS.TSK of Beta Ltd.)"));
+}
+
 // Over several folders each page is headed with the company whose files it reports, not with the company
 // of the folder the run started in; a page that begins in a company's files names that company.
 TEST_F(VavoVedavu, EachPageNamesTheCompanyItReports)
