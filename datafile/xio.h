@@ -41,7 +41,8 @@ short xio_status(short file);
 // Of a file that need not be open; 0 when it cannot be opened.
 short xio_file_code(const char* path);
 
-// Headers. One that was read stays in its buffer until it is written or freed. Writing needs the lock.
+// Headers. One that was read stays in its buffer until it is written or freed. Writing needs the lock. A file
+// holds one header's lock at a time: a read with lock gives up the lock held before, one without keeps it.
 
 short xio_rd_header(short file, short header, short lock);
 short xio_wr_header(short file, short header);

@@ -189,6 +189,9 @@ short Step(Program& program, bool next, bool takeCurrent = false)
 
 void BrowseInKeyEntry(Program& program, bool next)
 {
+    // Stepping reads the records passed over into the buffer. When none is reached, the record shown stays
+    // the buffer's, so that its attachments icon and what is attached then are its own.
+    const short shown = xio_save_record(program.file, program.record);
     if (program.keyIndex != 0 && program.keyIndex == program.nameKey)
         PutKeyField(program, NameField(program));
     else
@@ -222,10 +225,15 @@ void BrowseInKeyEntry(Program& program, bool next)
         if (KeyTyped(program))
             ClearBesideKeys(program);
         TellBrowseEnd(program, status);
+        // After the report, which tells what the failed read left behind.
+        if (shown != 0)
+            xio_restore_record(program.file, shown, 0, 0);
         program.atRecord = status == Status::NotFound;
         xw_set_active_field(program.keyWindow, 1);
         return;
     }
+    if (shown != 0)
+        xio_unsave_record(program.file, shown);
     SetIconFromRecord(program);
     if (program.IsCustomPage(program.page)) {
         CopyKeyToCustom(program);

@@ -22,9 +22,36 @@ short Free(knio_file_block& block, short header)
     return StatusOf(ixf_unlock_record(block.engine.get(), kHeaderIndex));
 }
 
+// Any move of the header index gives up the lock that it holds. A read without lock, of another header or of
+// the held one, keeps that lock all along instead, and puts the index back on the held header. Should the
+// header not be found again, it is no longer held, and its lock ends with the file's close.
+class HeldHeaderKept {
+public:
+    HeldHeaderKept(knio_file_block& block, bool keep)
+        : block_(block), held_(keep && block.engine->index_lock[kHeaderIndex] ? block.lockedHeader : 0)
+    {
+        if (held_ != 0)
+            block_.engine->index_lock[kHeaderIndex] = false;
+    }
+    HeldHeaderKept(const HeldHeaderKept&) = delete;
+    HeldHeaderKept& operator=(const HeldHeaderKept&) = delete;
+    ~HeldHeaderKept()
+    {
+        if (held_ == 0 || !Find(block_, held_))
+            return;
+        block_.engine->index_lock[kHeaderIndex] = true;
+        block_.lockedHeader = held_;
+    }
+
+private:
+    knio_file_block& block_;
+    short held_;
+};
+
 short Read(knio_file_block& block, short header, bool lock)
 {
     const ReadAhead ahead(block, lock ? ReadAhead::kOff : 0);
+    const HeldHeaderKept kept(block, !lock);
     if (!Find(block, header))
         return Status::HeaderMissing;
     if (lock) {

@@ -141,8 +141,13 @@ private:
         bool overtaken = false;
         if (const ReadAhead ahead(block_, ReadAheadBuffers()); ahead.IsOn()) {
             EntryData entry;
-            const short status = Follow(MoveIndex(entry.text, EntryData::kSize), entry);
-            if (status != Status::KeyWithoutRecord && (status != Status::Ok || HoldsEntryKey()))
+            const short moved = MoveIndex(entry.text, EntryData::kSize);
+            // The entry and its record belong together unless the record came from a later state of the
+            // file than the entry: only then can it have left the entry's key.
+            const int32_t entryState = cb_->change_count;
+            const short status = Follow(moved, entry);
+            const bool oneState = cb_->change_count == entryState;
+            if (status != Status::KeyWithoutRecord && (status != Status::Ok || oneState || HoldsEntryKey()))
                 return status;
             // The entry came from the pool, and another user has since deleted its record or given it
             // another key.

@@ -225,6 +225,37 @@ TEST_F(Records, HeadersBeginWithTheirInitialValuesAndAreWrittenUnderLock)
     EXPECT_THAT(notices, ElementsAre(11, 11, 11, 11));
 }
 
+// All headers lie in one index, whose place holds the lock: a read without lock, of another header or of the
+// held one again, must neither give the lock away nor leave the index elsewhere.
+TEST_F(Records, AHeaderReadWithoutLockLeavesAHeldOneHeld)
+{
+    InstallDictionary("tsw", R"(dictionary TS W 5.0.10 Headers
+        header settings
+          field NEXT  "Next number" numeric 6 initial=100
+        header totals
+          field TOTAL Total numeric 6 initial=7
+        record customer code
+          field CODE  Code alpha 6 key
+          field NAME  Name alpha 30)");
+    constexpr char kTwoPath[] = R"(C:\books.tsw)";
+    DataFile::Create(kTwoPath, "tsw").Close();
+    const DataFile own = DataFile::Open(kTwoPath);
+    const DataFile other = DataFile::Open(kTwoPath);
+    for (const short beside : {2, 1}) {
+        ASSERT_EQ(xio_rd_header(own, 1, kLock), Status::Ok);
+        ASSERT_EQ(xio_rd_header(own, beside, kNoLock), Status::Ok);
+        EXPECT_EQ(own.Get(beside == 1 ? "NEXT" : "TOTAL"), beside == 1 ? "100" : "7") << beside;
+        EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::InUse) << beside;
+        own.Put({{"NEXT", Format("10%d", beside)}});
+        EXPECT_EQ(knio_wr_header(own, 1), Status::Ok) << beside;
+        ASSERT_EQ(xio_rd_header(other, 1, kNoLock), Status::Ok);
+        EXPECT_EQ(other.Get("NEXT"), beside == 1 ? "101" : "102") << beside;
+        ASSERT_EQ(xio_rd_header(own, 1, kLock), Status::Ok);
+        own.Put({{"NEXT", "100"}});
+        ASSERT_EQ(knio_wr_header(own, 1), Status::Ok);
+    }
+}
+
 TEST_F(Records, DefaultsAndStampsAreFilledIn)
 {
     xio_init_record(file, kCustomer);

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <sys/syscall.h>
+
 namespace kn::test {
 namespace {
 
@@ -333,13 +335,13 @@ TEST_F(Sharing, AScanByAnAlternateKeyPassesOverRecordsDeletedUnderIt)
     }
 }
 
-// The system calls that a process may wait in, by their numbers on x86-64.
-constexpr char kLockCall[] = "72", kSleepCall[] = "230";
+// The system calls that a process may wait in.
+constexpr long kLockCall = SYS_fcntl, kSleepCall = SYS_clock_nanosleep;
 
-bool WaitsIn(int process, std::string_view call)
+bool WaitsIn(int process, long call)
 {
     std::ifstream calls(Format("/proc/%d/syscall", process));
-    std::string number;
+    long number = -1;
     return calls >> number && number == call;
 }
 

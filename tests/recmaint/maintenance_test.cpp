@@ -701,6 +701,25 @@ TEST_F(Maintenance, AHeaderIsWrittenByOKAndOneInUseEndsTheProgramOnCancel)
     EXPECT_EQ(xw_num_windows(kMembersTask), 0);
 }
 
+// An application that looks at the header as the file has it, while the program holds it, does not cost the
+// program its lock: OK still writes what was typed.
+TEST_F(Maintenance, AHeaderReadAgainByTheApplicationIsStillWrittenByOK)
+{
+    definition.header = 1;
+    definition.record_type = 0;
+    definition.screen_file = screens;
+    definition.on_record_shown = [](x_setup_client_def* client) {
+        return short{xio_rd_header(client->file, 1, kNoLock) == Status::Ok};
+    };
+    Run();
+    EXPECT_EQ(xio_rd_header(Other(), 1, kLock), Status::InUse);
+    user.Type("Acme{Enter}12{F2}");
+    user.Settle();
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_EQ(HeaderText(2), "12");
+    EXPECT_FALSE(Running());
+}
+
 // A value longer than its format may widen the format, but only as far as the company's file takes it: when
 // the file cannot be written, the format stays as the file has it and the value is asked about again. The
 // format narrowed while the window was open, as Custom Descriptions may do.
@@ -1594,6 +1613,46 @@ TEST_F(Maintenance, AListLeftWithoutAPickLeavesTheAttachmentsWithTheMemberShown)
     for (const auto& [code, notes] : {std::pair{"AB1", true}, {"BB2", false}}) {
         ASSERT_EQ(file.Read(kMember, {{"CODE", code}}), Status::Ok);
         EXPECT_EQ(knioAttachments(file, kMember).Find(), notes) << code;
+    }
+}
+
+// Next from Abel passes Bea and Previous passes Ann, whose balances the search leaves out, and find nobody
+// else: Abel stays shown, and the notes written then are his, not those of the member passed over.
+TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
+{
+    {
+        const DataFile file = Other();
+        AddMember(file, "AA0", "Ann", "50");
+        AddMember(file, "AB1", "Abel", "500");
+        AddMember(file, "BB2", "Bea", "50");
+    }
+    Run();
+    const short key = xw_active_window();
+    xc_cond_def above{.op = ConditionOperator::Above};
+    above.left = {.kind = OperandKind::Field, .file_type = 'R', .value_type = FieldType::Numeric};
+    CopyText(above.left.name, "BALANCE");
+    CopyText(above.left.application, "TS");
+    above.right.value_type = FieldType::Numeric;
+    Store<double>(above.value, 100);
+    CopyText(above.value_text, "1.00");
+    ASSERT_EQ(xc_put_condition(recmaint::Program::Of(key)->conditions, &above), 1);
+    user.AcknowledgeBoxes();
+    for (const char* step : {"{Alt+N}", "{Alt+P}"}) {
+        SCOPED_TRACE(step);
+        user.Type("{Ctrl+A}ab{Alt+N}");
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 1), "AB1");
+        user.Type(step);
+        user.Settle();
+        ASSERT_EQ(TextOfField(key, 2), "Abel");
+        user.Type("{Alt+A}");
+        TypeNotes(user, "Pays late");
+        user.Settle();
+        const DataFile file = Other();
+        for (const auto& [code, notes] : {std::pair{"AA0", false}, {"AB1", true}, {"BB2", false}}) {
+            ASSERT_EQ(file.Read(kMember, {{"CODE", code}}), Status::Ok);
+            EXPECT_EQ(knioAttachments(file, kMember).Find(), notes) << code;
+        }
     }
 }
 
