@@ -646,7 +646,10 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     if (!drives)
         kn::Fatal(folders::Fault::DrivesNotOpened);
     const knApplication* application = KNGetApplication();
-    const std::string station = application ? std::string(application->StationName()) : std::string();
+    // A record holds the station's name cut to its field, and is found by that.
+    DriveRecord own{};
+    CopyText(own.station, application ? std::string(application->StationName()) : std::string());
+    const std::string station(TextOf(own.station));
     int32_t search = 0;
     bool found = false;
     for (DriveRecord record{}; drives.Read(&record, sizeof record);)
@@ -656,8 +659,8 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
             break;
         }
     if (!found) {
-        DriveRecord record{.drives = usable & kNotFloppies};
-        CopyText(record.station, station);
+        DriveRecord record = own;
+        record.drives = usable & kNotFloppies;
         if (!drives.Seek(drives.Size()) || !drives.Write(&record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;

@@ -364,6 +364,35 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
+// A station whose name fills the drive file's name field finds its record by the name the field holds: the
+// drives chosen for it are searched, and no record is added at each run.
+TEST_F(VavoVedavu, ALongStationNameFindsItsDrives)
+{
+    Application application;
+    application.SetStationName("A rather long station name");
+    AddDrive('D');
+    const std::string made = Contents(kPath);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    MakeCompany(R"(D:\ACME)", "Acme Backup");
+    PutFile(R"(D:\ACME\books.tsk)", made);
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    std::string record(20, '\0');
+    CopyText({record.data(), 16}, application.StationName().str()); // cut as a record keeps it
+    const int32_t driveC = 1 << 2;
+    std::memcpy(record.data() + 16, &driveC, sizeof driveC);
+    PutFile(knPath::Miscellaneous("kn.drv"), record);
+    state.options.allFolders = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    std::vector<std::string> checked;
+    for (const std::string& line : report.Close())
+        if (line.starts_with("Checking C:") || line.starts_with("Checking D:"))
+            checked.push_back(line);
+    EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)"));
+    EXPECT_TRUE(Contents(knPath::Miscellaneous("kn.drv")) == record);
+}
+
 // The folder list on two drives: each folder is looked for on each drive this station searches. A clean
 // file is compacted, a damaged one fixed, one whose fix fails stays marked, and a file that another
 // station holds is told and passed over; the walk comes back to where it began.
