@@ -652,16 +652,18 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     const std::string station(TextOf(own.station));
     int32_t search = 0;
     bool found = false;
-    for (DriveRecord record{}; drives.Read(&record, sizeof record);)
+    int64_t whole = 0; // the end of the last whole record
+    for (DriveRecord record{}; drives.Read(&record, sizeof record); whole += sizeof record)
         if (EqualNoCase(TextOf(record.station), station)) {
             search = record.drives & usable;
             found = true;
             break;
         }
     if (!found) {
+        // A part of a record at the end is written over: records are read in steps of their size.
         DriveRecord record = own;
         record.drives = usable & kNotFloppies;
-        if (!drives.Seek(drives.Size()) || !drives.Write(&record, sizeof record) || !drives.Close())
+        if (!drives.WriteAt(whole, &record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }

@@ -366,7 +366,7 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
 
 // A station whose name fills the drive file's name field finds its record by the name the field holds: the
 // drives chosen for it are searched, and no record is added at each run.
-TEST_F(VavoVedavu, ALongStationNameFindsItsDrives)
+TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
 {
     Application application;
     application.SetStationName("A rather long station name");
@@ -391,6 +391,19 @@ TEST_F(VavoVedavu, ALongStationNameFindsItsDrives)
             checked.push_back(line);
     EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)"));
     EXPECT_TRUE(Contents(knPath::Miscellaneous("kn.drv")) == record);
+
+    // A drive file that ends in part of a record gets the station's record in that place, where the next
+    // run finds it.
+    std::string other(20, '\0');
+    CopyText({other.data(), 16}, "Other");
+    PutFile(knPath::Miscellaneous("kn.drv"), other + "partial");
+    for (int run = 0; run < 2; ++run) {
+        Report again;
+        knVavoVedavuAllFolders(state, *again.writer);
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 40u) << run;
+        EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16)) << run;
+    }
 }
 
 // The folder list on two drives: each folder is looked for on each drive this station searches. A clean
