@@ -260,6 +260,8 @@ protected:
     void OnClose() override;
     void OnDestroy() override;
     void OnSysColorChange() override;
+    // The one with the arrangements of the document windows.
+    HMENU GetWindowMenuPopup(HMENU bar) const override;
 
 private:
     RECT DefaultPosition() const;

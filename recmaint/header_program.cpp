@@ -84,15 +84,20 @@ void OpenHeaderPageWindow(Program& program, short window)
 void Leave(Program& program, short window, bool save)
 {
     if (save) {
+        bool written = false;
         if (program.Call(program.def.on_before_save, window) != 0) {
             const short status = xio_wr_header(program.file, program.header);
-            if (status != Status::Ok)
+            written = status == Status::Ok;
+            if (!written)
                 xio_io_error(program.file, status);
             else
                 program.Call(program.def.on_after_save, window, 0);
         } else {
             xio_free_header(program.file, program.header);
         }
+        // The changes already told stand in the report and the log as made unless they are called off.
+        if (!written)
+            Cancelled(program, "Changes");
     } else {
         xio_free_header(program.file, program.header);
         Cancelled(program, "Changes");

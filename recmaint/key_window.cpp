@@ -598,11 +598,13 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
         const short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
         x_value_def typed{};
         xw_get_field(program.keyWindow, name, &typed);
+        const bool recorded = Recording(program) &&
+                              !RecordHolds(program, 0, field, program.FieldDef(field, kBrief).type, typed);
         const short entry = AuditEntry(program, field);
-        if (Recording(program))
+        if (recorded)
             FieldBefore(program, field, entry, false);
         xio_put_field(program.file, 0, field, &typed);
-        if (Recording(program))
+        if (recorded)
             FieldAfter(program, field, entry);
         program.changed = true;
     }

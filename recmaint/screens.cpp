@@ -518,6 +518,26 @@ void WriteRecordIntoPage(Program& program, short owner)
         program.def.on_fields_shown(&program.client);
 }
 
+bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed)
+{
+    x_value_def held{};
+    xio_get_field(program.file, owner, field, &held);
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Phone:
+        return TrimRight(held.text ? held.text : held.alpha, " ") ==
+               TrimRight(typed.text ? typed.text : typed.alpha, " ");
+    case FieldType::YesNo: return (held.yes_no != 0) == (typed.yes_no != 0);
+    case FieldType::Date:
+        return held.date.month == typed.date.month && held.date.day == typed.date.day &&
+               held.date.year == typed.date.year;
+    case FieldType::Time:
+        return held.time.hour == typed.time.hour && held.time.minute == typed.time.minute &&
+               held.time.second == typed.time.second && held.time.hundredths == typed.time.hundredths;
+    default: return held.num == typed.num;
+    }
+}
+
 void ReadPageIntoRecord(Program& program, short window, short owner)
 {
     ForEachShownField(program, window, program.pageFirstField, owner, [&](short i, short field) {
@@ -530,11 +550,13 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         const xio_fld_def def = program.FieldDef(field, kBrief);
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        // A field read again after a refused save, or typed over with what it held, is no change.
+        const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
-        if (Recording(program))
+        if (recorded)
             FieldBefore(program, field, entry, false);
         xio_put_field(program.file, owner, field, &typed);
-        if (Recording(program))
+        if (recorded)
             FieldAfter(program, field, entry);
     });
 }

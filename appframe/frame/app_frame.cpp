@@ -20,6 +20,7 @@ constexpr UINT kNewIssue = 7098;
 constexpr UINT kFormulaSetup = 7100;
 constexpr UINT kMacros = 7110;
 constexpr UINT kFirstToolOfYH = 7090;
+constexpr UINT kWindowArrangements[] = {8010, 8020, 8030}; // Cascade, Tile, Arrange Icons
 
 void OfferNewIssue(CMenu tools)
 {
@@ -107,6 +108,14 @@ void knAppFrame::UpdateMenus()
         for (const auto& [id, command] : KNGetApplication()->Commands())
             if (!command->SecurityAccessAllowed())
                 KNDeleteMenu(GetMenu(), id);
+}
+
+HMENU knAppFrame::GetWindowMenuPopup(HMENU bar) const
+{
+    for (const UINT id : kWindowArrangements)
+        if (const std::optional<MenuPlace> place = FindMenuCommand(bar, id))
+            return place->menu;
+    return nullptr;
 }
 
 CString knAppFrame::GetMessageString(UINT id) const

@@ -191,6 +191,9 @@ inline constexpr UINT ID_INDICATOR_NUM = 0xE702;
 
 // The child that fills a document's frame.
 inline constexpr int AFX_IDW_PANE_FIRST = 0xE900;
+// The commands of the window menu's list of documents, one for each.
+inline constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+inline constexpr UINT kMdiListLength = 9;
 
 // A resource.
 using AcceleratorTable = std::vector<ACCEL>;
@@ -229,9 +232,14 @@ protected:
     HWND MakeWindow(const CREATESTRUCT& create) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override { delete this; }
+    // The popup of the menu bar that ends with the list of the shown documents, each chosen by its number;
+    // none by default.
+    virtual HMENU GetWindowMenuPopup(HMENU bar) const;
 
 private:
     void UpdateMenu(CMenu popup);
+    void ListDocuments(HMENU popup) const;
+    void ActivateListed(UINT id) const;
     void ShowHelpOn(HWND window, LPARAM point);
 
     UINT resourceId_ = 0;

@@ -83,7 +83,10 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
-inline constexpr UINT WM_SYSCHAR = 0x0106;    // The default opens the frame's menu of that letter.
+inline constexpr UINT WM_SYSCHAR = 0x0106; // The default opens the frame's menu of that letter.
+// Instead of WM_CHAR, for a character typed that the code page lacks. wParam: its Unicode code point. The
+// default beeps.
+inline constexpr UINT WM_UNICHAR = 0x0109;
 inline constexpr LPARAM KF_ALTDOWN = 1 << 29; // In lParam.
 
 // The mouse. wParam: MK_...; lParam: the point in the client area. The wheel arrives as WM_VSCROLL.

@@ -156,12 +156,14 @@ private:
 
     // A recorded move down is in the lines of the recorded page, which a text file prints as its own lines:
     // were it taken as it stands, a report that goes back up to print beside its lines would print over
-    // others. The replay begins the job as the recording did, and so has the pitch that its lines had.
+    // others. The replay begins the job as the recording did, and so has the pitch that its lines had; a move
+    // that comes first began the recording's job, and so begins this one before its pitch is read.
     int OnTextLines(int distance) const
     {
-        const LockedJob job(job_);
-        if (!job->ToText())
+        if (!LockedJob(job_)->ToText())
             return distance;
+        xpf_ptr_vertical_pos(job_);
+        const LockedJob job(job_);
         const short points = file_.header ? file_.header->Font().height : job->point_size;
         const int recorded = xp_line_height(points, job->line_pitch, static_cast<float>(Scale(*job)));
         return recorded > 0 ? MulDiv(distance, kTextLineHeight, recorded) : distance;

@@ -31,6 +31,8 @@ void SetUpFields(Program& program, short window, short firstRecordField);
 void WriteCustomDescriptions(Program& program, short window, short firstRecordField);
 void WriteRecordIntoPage(Program& program, short owner);
 void ReadPageIntoRecord(Program& program, short window, short owner);
+// Whether the record (or header) already holds the value typed into a field of that dictionary type.
+bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed);
 short FieldToActivate(short window);
 bool TabChangeAllowed(Program& program, short window);
 void GoToShownPage(Program& program, short firstField);

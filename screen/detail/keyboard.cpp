@@ -2,6 +2,7 @@
 
 #include "screen/buttons.h"
 #include "screen/detail/dispatch.h"
+#include "screen/detail/fields/entry_rules.h"
 #include "screen/detail/window_table.h"
 #include "screen/internal/hooks.h"
 #include "screen/message_box.h"
@@ -132,6 +133,19 @@ void OnCharacter(const WindowRef& active, const MSG& message)
                    message);
 }
 
+// Refused as a field refuses a character of the code page that it does not take; a display-only field only
+// beeps, as it does at any character.
+void OnCharacterNotHeld(const WindowRef& active)
+{
+    xw_beep();
+    if (active->keyboardDisabled)
+        return;
+    active->fields.Enter();
+    if (const FieldRef field = active->fields.Edited(); field && !field->Def().display_only)
+        xw_wr_message(0, MessageKind::StatusLine, kInvalidCharacter);
+    AfterEvent();
+}
+
 // The frame's menus are out of reach while a popup is active.
 bool OnHotKey(const WindowRef& active, char letter)
 {
@@ -154,6 +168,7 @@ bool HandleKeyboard(const MSG& message)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return OnKeyDown(active, message);
     case WM_CHAR: OnCharacter(active, message); return true;
+    case WM_UNICHAR: OnCharacterNotHeld(active); return true;
     case WM_SYSCHAR: return OnHotKey(active, ToUpper(static_cast<char>(message.wParam)));
     case WM_SYSKEYUP:
         if (message.wParam != VK_MENU || !active->def.popup)

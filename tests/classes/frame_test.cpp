@@ -1,13 +1,15 @@
 #include "platform/gui/classes.h"
 #include "platform/gui/resources.h"
+#include "platform/gui/windows/internal/frames.h"
 #include "tests/windows/fixture.h"
 
 namespace {
 
-enum : UINT { kFrame = 1, kSave = 1001, kNobodys };
+enum : UINT { kFrame = 1, kSave = 1001, kNobodys, kCascade };
 
 const Resource<MenuTemplate>
-    kMenu(kFrame, {{"&File", 0, {{"&Save", kSave}, {"&Other", kNobodys}, {}, {"E&xit", ID_APP_EXIT}}}});
+    kMenu(kFrame, {{"&File", 0, {{"&Save", kSave}, {"&Other", kNobodys}, {}, {"E&xit", ID_APP_EXIT}}},
+                   {"&Window", 0, {{"&Cascade", kCascade}}}});
 const Resource<AcceleratorTable> kKeys(kFrame, {{'S', kSave, true}});
 const Resource<StringResource> kSavePrompt(kSave, {"Saves it\nSave"});
 
@@ -20,6 +22,12 @@ struct Frame : CMDIFrameWnd {
         tools.SetButtonInfo(0, kSave, TBBS_BUTTON, 0);
         ShowWindow(tools.m_hWnd, SW_SHOW);
         return TRUE;
+    }
+
+    HMENU GetWindowMenuPopup(HMENU bar) const override
+    {
+        const std::optional<MenuPlace> cascade = FindMenuCommand(bar, kCascade);
+        return cascade ? cascade->menu : nullptr;
     }
 
     CStatusBar status;
@@ -102,6 +110,47 @@ TEST_F(Frames, ContextHelpTakesOneClickOrEndsAtAKey)
     EXPECT_THAT(application.asked, ElementsAre(HID_BASE_RESOURCE + 7));
     EXPECT_FALSE(GetCapture());
     DestroyWindow(application.frame->m_hWnd);
+}
+
+TEST_F(Frames, TheWindowMenuListsTheShownDocumentsAndActivatesTheOneChosen)
+{
+    Application application;
+    application.HandleUpdate(kCascade, [](CCmdUI* item) { item->Enable(true); });
+    const auto open = [](const char* title, int show) {
+        auto* document = new CMDIChildWnd;
+        document->LoadFrame(0, title);
+        ShowWindow(document->m_hWnd, show);
+        return document->m_hWnd;
+    };
+    HWND ledger = nullptr, journal = nullptr;
+
+    user.Then([&] {
+        ledger = open("Ledger", SW_SHOW);
+        open("Hidden", SW_HIDE);
+        journal = open("Journal", SW_SHOW);
+        user.Type("{Alt+W}");
+    });
+    user.Then([&] {
+        EXPECT_THAT(user.OpenMenu(), ElementsAre("Cascade", "-", "1 Ledger", "2 Journal"));
+        EXPECT_EQ(MdiGetActive(application.frame->MdiClient()), journal);
+        user.Type("1");
+    });
+    user.Then([&] {
+        EXPECT_EQ(MdiGetActive(application.frame->MdiClient()), ledger);
+        DestroyWindow(journal);
+        user.Type("{Alt+W}");
+    });
+    user.Then([&] {
+        EXPECT_THAT(user.OpenMenu(), ElementsAre("Cascade", "-", "1 Ledger"));
+        DestroyWindow(ledger);
+        user.Type("{Esc}{Alt+W}");
+    });
+    user.Then([&] {
+        EXPECT_THAT(user.OpenMenu(), ElementsAre("Cascade"));
+        user.Type("{Esc}");
+        PostMessage(application.frame->m_hWnd, WM_CLOSE);
+    });
+    application.Main();
 }
 
 TEST_F(Frames, ARefusedStartStillClosesDown)

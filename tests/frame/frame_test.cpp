@@ -12,7 +12,8 @@ namespace {
 
 const Resource<MenuTemplate> kMenu(kMenuId, {{"&File", 0, {{"Print", 1210}, {}, {"Exit", 1999}}},
                                              {"&Re ports", 0, {{"Aged", 6010}}},
-                                             {"&Tools", 0, {{"Own", 7090}, {"Macros", 7110}}}});
+                                             {"&Tools", 0, {{"Own", 7090}, {"Macros", 7110}}},
+                                             {"&Window", 0, {{"Tile", 8020}, {"Arrange Icons", 8030}}}});
 const Resource<StringResource> kPrintTexts(1210, {"Prints it\nPrint tip"});
 // Three pictures side by side.
 constexpr unsigned short kWideBitmap = 1230;
@@ -115,11 +116,29 @@ TEST_F(FrameTest, MenusFollowTheInstalledApplicationsAndTheOperatorsRights)
         return Outline(Frame().GetMenu());
     };
     Open();
-    const std::string all = "File(Print - Exit) Re ports(Aged) Tools(Own New Issue... Macros)";
+    const std::string all =
+        "File(Print - Exit) Re ports(Aged) Tools(Own New Issue... Macros) Window(Tile Arrange Icons)";
     EXPECT_EQ(menusOf(AccessLevel::Unrestricted, nullptr), all);
     EXPECT_EQ(menusOf(AccessLevel::ByGroups, "0"), all);
     EXPECT_EQ(menusOf(AccessLevel::ByGroups, nullptr),
-              "File(Exit) Re ports() Tools(Own New Issue... Macros)");
+              "File(Exit) Re ports() Tools(Own New Issue... Macros) Window(Tile Arrange Icons)");
+}
+
+TEST_F(FrameTest, TheWindowMenuEndsWithTheOpenDocuments)
+{
+    Open();
+    const auto opening = [&] {
+        SendMessage(Frame().m_hWnd, WM_INITMENUPOPUP,
+                    reinterpret_cast<WPARAM>(KNGetSubMenu(Frame().GetMenu(), "Window").m_hMenu));
+        return Outline(KNGetSubMenu(Frame().GetMenu(), "Window"));
+    };
+    EXPECT_EQ(opening(), "Tile Arrange Icons");
+    auto* const document = new CMDIChildWnd;
+    document->LoadFrame(0, "Customers");
+    ShowWindow(document->m_hWnd, SW_SHOW);
+    EXPECT_EQ(opening(), "Tile Arrange Icons - 1 Customers");
+    DestroyWindow(document->m_hWnd);
+    EXPECT_EQ(opening(), "Tile Arrange Icons");
 }
 
 TEST_F(FrameTest, ToolButtonsFollowThePreference)

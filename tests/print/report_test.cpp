@@ -216,6 +216,35 @@ TEST_F(Report, ReplaysItsMovesOntoTheLinesOfATextFile)
     EXPECT_EQ(Contents(R"(C:\replayed.txt)"), Contents(kText));
 }
 
+// A report that leaves room at the top before its first line: the move comes before anything has begun the
+// job, and is still taken in the lines that the recording had.
+TEST_F(Report, ReplaysAMoveThatBeginsTheReportOntoTheLinesOfATextFile)
+{
+    const auto put = [](short job, const char* text) {
+        xp_print_line line;
+        xp_field_desc field{{.font = xpf_font_default(job)}, text};
+        xpf_pl_insert_field(&line, &field);
+        return xpf_ptr_line_print(job, &line);
+    };
+    // The distance is in the lines of the destination, which a job knows once it has printed.
+    constexpr int kRoom = 5;
+    const auto print = [&](short kind, const char* file) {
+        short job = Open(kind, file);
+        const int32_t top = put(job, "Acme Tools");
+        const int32_t line = top - put(job, "Debit 1");
+        xp_cls_printer(job);
+        job = Open(kind, file);
+        xpf_ptr_vertical_skip(job, static_cast<short>(kRoom * line));
+        put(job, "Acme Tools");
+        xp_cls_printer(job);
+    };
+    print(Destination::TextFile, kText);
+    EXPECT_THAT(Contents(kText), testing::StartsWith("\r\n\r\n"));
+    print(Destination::PrintFile, kRecorded);
+    Replay(kRecorded, SetupFor(Destination::TextFile, R"(C:\replayed.txt)"));
+    EXPECT_EQ(Contents(R"(C:\replayed.txt)"), Contents(kText));
+}
+
 // Going back up further than the page reaches stops at its top edge, so that the line is still printed.
 TEST_F(Report, KeepsALineThatSkipsAboveTheTopOnThePage)
 {

@@ -1069,6 +1069,7 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
     Run();
     user.Type("Acme{Enter}12{F2}");
     user.Settle();
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("cancelled")));
     Run();
     user.Type("Zeta{Esc}");
     user.AnswerBox(IDYES);
@@ -1079,6 +1080,17 @@ TEST_F(Maintenance, ExtendedLoggingWritesAHeadersChangesAndItsCancelling)
                              "*** Changes cancelled by operator ***"})
         EXPECT_THAT(log, HasSubstr(line));
     EXPECT_EQ(HeaderText(1), "Acme");
+
+    // Changes that the application does not let be written are not left standing as made.
+    definition.on_before_save = [](x_setup_client_def*) { return short{0}; };
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    Run();
+    user.Type("Bolt{F2}");
+    user.Settle();
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(HeaderText(1), "Acme");
+    EXPECT_THAT(Log(), testing::AllOf(HasSubstr("New Company: Bolt"),
+                                      HasSubstr("*** Changes cancelled by operator ***")));
 }
 
 // A file of another kind, or one whose dictionary is cut short.
@@ -1222,6 +1234,54 @@ TEST_F(Maintenance, ADataPageChosenAfterTheCustomFieldsPageShowsItsFields)
     user.Settle();
     EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
     EXPECT_EQ(Held("AB1", "BALANCE"), "1250");
+}
+
+// A field is told changed only when the record did not hold its value: not again after a save that was
+// refused, and not when it was typed over with what it held; on a data page and on the custom-fields page.
+TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
+{
+    xpref_put_string(PrefStore::General, "General", "Extended Logging", "YES");
+    static int refusals = 0;
+    definition.on_before_save = [](x_setup_client_def*) {
+        return static_cast<short>(refusals-- > 0 ? 0 : 1);
+    };
+    AddMember(Other(), "AB1", "Abel", "250");
+    ASSERT_EQ(Other().Add(kMemberFields, {{"XCODE", "AB1"}, {"XTEXT", "Pays late"}}), Status::Ok);
+    Run();
+    const short frame = recmaint::Program::Of(xw_active_window())->frame;
+    const struct {
+        const char* page;
+        std::function<void()> type;
+        const char *old, *changed, *kept;
+    } cases[] = {
+        {"data page", [&] { user.Type("Leeds{Tab}2.50"); }, "Old City: \n", "New City: Leeds", "Balance"},
+        {"custom-fields page",
+         [&] {
+             user.Then([&] {
+                 ClickCell(frame, 4, 14); // the tab "Custom Fields"
+                 user.Type("Paid");
+             });
+         },
+         "Old Remark: Pays late", "New Remark: Paid", "Old Remark: Paid"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.page);
+        PutFile(knPath::Miscellaneous("kn.log"), "");
+        refusals = 1;
+        user.Type("ab1{Enter}{Enter}");
+        test.type();
+        user.Type("{F2}");
+        user.Settle();
+        EXPECT_EQ(CustomHeld("AB1"), "Pays late") << "refused";
+        user.Type("{F2}");
+        user.Settle();
+        const std::string log = Log();
+        EXPECT_THAT(log, testing::AllOf(HasSubstr(test.old), HasSubstr(test.changed)));
+        EXPECT_EQ(log.find(test.changed), log.rfind(test.changed)) << log;
+        EXPECT_THAT(log, testing::Not(HasSubstr(test.kept)));
+    }
+    EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds

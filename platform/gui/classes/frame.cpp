@@ -40,6 +40,22 @@ std::optional<POINT> PickPoint(HWND window)
     return picked;
 }
 
+bool IsListed(UINT id)
+{
+    return id >= AFX_IDM_FIRST_MDICHILD && id < AFX_IDM_FIRST_MDICHILD + kMdiListLength;
+}
+
+// The shown documents in the order of their opening, as the list numbers them.
+std::vector<HWND> ListedDocuments(HWND client)
+{
+    std::vector<HWND> documents = GetChildWindows(client);
+    std::erase_if(documents,
+                  [&](HWND document) { return GetParent(document) != client || !IsWindowVisible(document); });
+    if (documents.size() > kMdiListLength)
+        documents.resize(kMdiListLength);
+    return documents;
+}
+
 } // namespace
 
 CMDIFrameWnd::CMDIFrameWnd()
@@ -135,8 +151,14 @@ void CMDIFrameWnd::ShowHelpOn(HWND window, LPARAM point)
     AfxGetApp()->WinHelp(0, HELP_FINDER);
 }
 
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU) const
+{
+    return nullptr;
+}
+
 void CMDIFrameWnd::UpdateMenu(CMenu popup)
 {
+    const bool windowMenu = popup.m_hMenu && popup.m_hMenu == GetWindowMenuPopup(::GetMenu(m_hWnd));
     for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
         MenuItem item = popup.GetItem(position);
         if (item.submenu || item.IsSeparator())
@@ -144,6 +166,39 @@ void CMDIFrameWnd::UpdateMenu(CMenu popup)
         item.enabled = IsCommandEnabled(item.id, item.enabled);
         SetMenuItem(popup.m_hMenu, position, item);
     }
+    if (windowMenu)
+        ListDocuments(popup.m_hMenu);
+}
+
+// The list that the last opening left goes, with the separator before it, and the present one follows.
+void CMDIFrameWnd::ListDocuments(HMENU popup) const
+{
+    const int count = GetMenuItemCount(popup);
+    int end = count;
+    for (; end > 0 && IsListed(GetMenuItem(popup, end - 1).id); --end)
+        DeleteMenu(popup, end - 1);
+    if (end < count && end > 0 && GetMenuItem(popup, end - 1).IsSeparator())
+        DeleteMenu(popup, end - 1);
+    const std::vector<HWND> documents = ListedDocuments(MdiClient());
+    if (documents.empty())
+        return;
+    AppendMenu(popup, {});
+    const HWND active = MdiGetActive(MdiClient());
+    for (UINT number = 0; number < documents.size(); ++number)
+        AppendMenu(popup, {.id = AFX_IDM_FIRST_MDICHILD + number,
+                           .text = "&" + std::to_string(number + 1) + " " + GetWindowText(documents[number]),
+                           .checked = documents[number] == active});
+}
+
+void CMDIFrameWnd::ActivateListed(UINT id) const
+{
+    const std::vector<HWND> documents = ListedDocuments(MdiClient());
+    const size_t number = id - AFX_IDM_FIRST_MDICHILD;
+    if (number >= documents.size())
+        return;
+    if (IsIconic(documents[number]))
+        ShowWindow(documents[number], SW_SHOWNORMAL);
+    BringWindowToTop(documents[number]);
 }
 
 LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -154,6 +209,12 @@ LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetMessageText(GetMessageString(wParam != 0 ? static_cast<UINT>(wParam) : AFX_IDS_IDLEMESSAGE));
         return 0;
     case WM_HELP: OnCmdMsg(ID_HELP, nullptr); return TRUE;
+    case WM_COMMAND:
+        if (IsListed(LOWORD(wParam))) {
+            ActivateListed(LOWORD(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }

@@ -37,6 +37,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == SC_CLOSE)
             SendMessage(handle, WM_CLOSE);
         break;
+    case WM_UNICHAR: MessageBeep(); break;
     case WM_RBUTTONUP: AskForContextMenu(handle, ClientToScreen(handle, UnpackPoint(lParam))); break;
     case WM_KEYDOWN:
         if (wParam == VK_F1)

@@ -84,6 +84,7 @@ public:
         case WM_COMMAND: Answer(static_cast<int>(wParam)); break;
         case WM_SYSCOMMAND: Escape(); break;
         case WM_KEYDOWN: KeyDown(wParam); break;
+        case WM_UNICHAR: MessageBeep(); break;
         case WM_CHAR:
         case WM_SYSCHAR:
             for (const Choice& choice : choices_)

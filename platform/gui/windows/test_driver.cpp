@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <cstdio>
 #include <ranges>
@@ -88,6 +89,16 @@ KeyInput ParseKey(std::string_view name)
     input.state.alt |= input.key == VK_MENU;
     input.character = CharacterOfKey(input.key, input.character, state);
     return input;
+}
+
+// "U+" and the hexadecimal code of any letter: the key of a keyboard that types it, as a display hands it on.
+void PressLetter(std::string_view code)
+{
+    const auto letter = static_cast<char32_t>(std::stoul(std::string(code), nullptr, 16));
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        if (const std::optional<KeyInput> input =
+                ToKeyInput(QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&letter, 1))))
+            QueueInput(*input);
 }
 
 void Press(KeyInput input)
@@ -206,6 +217,9 @@ void TestDriver::Type(std::string_view keys)
         const size_t close = keys[at] == '{' ? keys.find('}', at + 2) : keys.npos;
         if (close == keys.npos) {
             Press(KeyOfCharacter(keys[at]));
+        } else if (keys.substr(at + 1).starts_with("U+")) {
+            PressLetter(keys.substr(at + 3, close - at - 3));
+            at = close;
         } else {
             Press(ParseKey(keys.substr(at + 1, close - at - 1)));
             at = close;

@@ -44,17 +44,25 @@ UINT KeyMessage(const KeyInput& input)
 MSG Route(const KeyInput& input)
 {
     fetchedState = input.state;
-    const UINT message = KeyMessage(input);
+    const UINT keyMessage = KeyMessage(input);
+    const UINT message = input.lacking ? WM_UNICHAR : keyMessage;
     if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->inherits("QMenu")) {
-        if (input.down)
+        if (input.lacking)
+            MessageBeep();
+        else if (input.down)
             SendKeyToWidget(popup, input);
         MirrorFocusSoon();
         return {};
     }
     EnsureActiveWindow();
     const WindowPtr window = FindWindow(GetFocus());
-    if (!window || !window->TakesInput())
+    if (!window || !window->TakesInput()) {
+        if (input.lacking)
+            MessageBeep();
         return {};
+    }
+    if (input.lacking)
+        return {window->handle, message, input.lacking};
     return {window->handle, message, input.key, input.state.alt ? KF_ALTDOWN : 0, input.character};
 }
 

@@ -17,6 +17,7 @@ struct KeyInput {
     char character = 0;
     bool down = true;
     KeyState state;
+    char32_t lacking = 0; // a character typed that the code page lacks, in place of the key and the character
 };
 
 struct MouseInput {

@@ -84,15 +84,16 @@ KeyInput KeyOfCharacter(char character)
 
 std::optional<KeyInput> ToKeyInput(const QKeyEvent& event)
 {
-    // One character. A letter that the code page lacks is refused with a beep, as a field refuses what it
-    // cannot hold: stored as another letter, it would be wrong everywhere it is shown or printed.
+    // One character. A letter that the code page lacks goes on as such, for the window to refuse it as it
+    // refuses what it cannot hold: stored as another letter, it would be wrong everywhere it is shown or
+    // printed.
     const QList<uint> typed = event.text().toUcs4();
     const bool printable = typed.size() == 1 && QChar::isPrint(char32_t{typed.front()});
     const std::optional<std::string> held = printable ? FromQStringExactly(event.text()) : std::nullopt;
     if (printable && !held) {
-        if (event.type() == QEvent::KeyPress)
-            MessageBeep();
-        return {};
+        if (event.type() != QEvent::KeyPress)
+            return {};
+        return KeyInput{.state = ToKeyState(event.modifiers()), .lacking = typed.front()};
     }
     const char plain = held ? held->front() : '\0';
     KeyInput input{.key = ToVirtualKey(event.key()), .down = event.type() == QEvent::KeyPress};

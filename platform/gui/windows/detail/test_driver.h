@@ -33,7 +33,8 @@ public:
 
     // These queue at once. In braces: Tab, Enter, Esc, Space, Backspace, Delete, Insert, Home, End, PgUp,
     // PgDn, Left, Right, Up, Down, Alt, Menu, F1 to F12 or one character, after any of "Ctrl+", "Shift+"
-    // and "Alt+". An open menu takes them as it takes a user's.
+    // and "Alt+"; or "U+" and the hexadecimal code of a letter, as a keyboard of the host types it. An open
+    // menu takes them as it takes a user's.
     void Type(std::string_view keys);
     // At a point of the client area, by default its middle. Whatever lies there by then is hit.
     void Click(HWND window, std::optional<POINT> point = {}, KeyState keys = {});
