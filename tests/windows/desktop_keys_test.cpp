@@ -16,7 +16,7 @@ struct Busy {
     // Pressed one by one, then typed as text, after a first "x" has kept the program busy.
     std::vector<std::string> keys;
     std::string text;
-    // What the field hears: its characters, and "{F5}" for that key.
+    // What the field hears: its characters, "{F5}" for that key, "{U+...}" for a letter the code page lacks.
     std::string heard;
 };
 
@@ -25,7 +25,8 @@ const std::string kMany(150, 'a');
 class KeysOnTheDesktop : public testing::TestWithParam<Busy> {};
 
 // A letter composed with a dead key keeps its place among the keys typed before and after it, however many
-// keys the program finds waiting once it gets to them.
+// keys the program finds waiting once it gets to them; and so does a composed letter that the code page
+// lacks, which the field hears in its turn to refuse it.
 TEST_P(KeysOnTheDesktop, ALetterComposedWithADeadKeyKeepsItsPlaceWhileTheProgramIsBusy)
 {
     const Busy& busy = GetParam();
@@ -80,15 +81,17 @@ TEST_P(KeysOnTheDesktop, ALetterComposedWithADeadKeyKeepsItsPlaceWhileTheProgram
     EXPECT_EQ(desktop.AwaitEnd(program), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, KeysOnTheDesktop,
-                         testing::Values(Busy{"BetweenOtherKeys",
-                                              {"a", "b", "Tab", "F5", "dead_acute", "e", "c"},
-                                              "",
-                                              "xab\t{F5}\xE9"
-                                              "c"},
-                                         // Hundreds of key events, read in one go.
-                                         Busy{"BeforeManyKeys", {"dead_acute", "e"}, kMany, "x\xE9" + kMany}),
-                         [](const testing::TestParamInfo<Busy>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(
+    Typed, KeysOnTheDesktop,
+    testing::Values(Busy{"BetweenOtherKeys",
+                         {"a", "b", "Tab", "F5", "dead_acute", "e", "c"},
+                         "",
+                         "xab\t{F5}\xE9"
+                         "c"},
+                    // Hundreds of key events, read in one go.
+                    Busy{"BeforeManyKeys", {"dead_acute", "e"}, kMany, "x\xE9" + kMany},
+                    Busy{"OutsideTheCodePage", {"a", "dead_acute", "c", "b"}, "", "xa{U+0107}b"}),
+    [](const testing::TestParamInfo<Busy>& info) { return info.param.what; });
 
 } // namespace
 } // namespace kn::test

@@ -205,11 +205,12 @@ private:
         switch (event->type()) {
         case QEvent::ContextMenu: return true;
         case QEvent::InputMethod:
-            for (const QChar letter : static_cast<QInputMethodEvent*>(event)->commitString()) {
-                if (const auto character = FromQStringExactly(QString(letter)))
+            // A letter that the code page lacks goes on as such, for the window to refuse it in its turn.
+            for (const char32_t letter : static_cast<QInputMethodEvent*>(event)->commitString().toUcs4()) {
+                if (const auto character = FromQStringExactly(QString::fromUcs4(&letter, 1)))
                     keys_.Compose(KeyOfCharacter(character->front()));
                 else
-                    MessageBeep();
+                    keys_.Compose(KeyInput{.lacking = letter});
             }
             return true;
         case QEvent::Close:
