@@ -35,9 +35,8 @@ public:
         const uint8_t kind = event->response_type & kEventKind;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
-        // Keys that never reach a window, under one of Qt's own dialogs, are forgotten in time.
-        if (read_.size() == kMostKeysWaiting)
-            read_.pop_front();
+        // A key that the input method keeps, or that reaches no window, is forgotten once a later key reaches
+        // one. However many keys wait, none is forgotten before: it may hold a letter.
         read_.push_back({++serial_, event->time, event->detail, kind == XCB_KEY_PRESS});
         return false;
     }
@@ -69,7 +68,6 @@ public:
 private:
     // Without the high bit, which marks an event that another client sent.
     static constexpr uint8_t kEventKind = 0x7F;
-    static constexpr size_t kMostKeysWaiting = 256;
 
     struct Read {
         uint64_t serial;
@@ -110,6 +108,10 @@ public:
         if (receiver == qApp && event->type() == QEvent::ApplicationPaletteChange)
             for (const HWND window : GetChildWindows(nullptr))
                 PostMessage(window, WM_SYSCOLORCHANGE);
+        // Also a key for one of Qt's own dialogs has been read, and is not waited for any more.
+        if (receiver->isWindowType() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            keys_.Reach(*static_cast<QKeyEvent*>(event));
         // One of Qt's own dialogs runs its own loop.
         if (QApplication::activeModalWidget())
             return false;
@@ -125,7 +127,6 @@ private:
         case QEvent::ShortcutOverride: event->accept(); return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            keys_.Reach(*static_cast<QKeyEvent*>(event));
             if (const std::optional<KeyInput> key = ToKeyInput(*static_cast<QKeyEvent*>(event)))
                 QueueInput(*key);
             return true;
@@ -204,11 +205,12 @@ private:
         switch (event->type()) {
         case QEvent::ContextMenu: return true;
         case QEvent::InputMethod:
-            for (const QChar letter : static_cast<QInputMethodEvent*>(event)->commitString()) {
-                if (const auto character = FromQStringExactly(QString(letter)))
+            // A letter that the code page lacks goes on as such, for the window to refuse it in its turn.
+            for (const char32_t letter : static_cast<QInputMethodEvent*>(event)->commitString().toUcs4()) {
+                if (const auto character = FromQStringExactly(QString::fromUcs4(&letter, 1)))
                     keys_.Compose(KeyOfCharacter(character->front()));
                 else
-                    MessageBeep();
+                    keys_.Compose(KeyInput{.lacking = letter});
             }
             return true;
         case QEvent::Close:
