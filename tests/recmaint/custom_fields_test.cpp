@@ -520,6 +520,37 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get(called), "13:05:30");
 }
 
+// A phone number keeps its place in the file whatever its format: one stored in a longer form than the
+// field now shows is there whole, scrolling, and what the user types goes to its end.
+TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    xio_fld_def phone{};
+    CopyText(phone.description, "Mobile");
+    phone.type = FieldType::Phone;
+    phone.display_length = 15;
+    const short field = custom::AddDefinition(target, phone, {});
+    ASSERT_GT(field, 0);
+    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"PMOBILE", "(555) 123-4567"}}), 0);
+    for (const short width : {12, 8}) {
+        SCOPED_TRACE(width);
+        xio_fld_def shorter = Field(*dictionary, "PMOBILE");
+        shorter.display_length = width;
+        ASSERT_TRUE(custom::ChangeDefinition(target, field, shorter, {}, {}));
+        data->Read(kExtras, {{"XCODE", "ZOE"}});
+        xw_wind_def shown{.rows = 8, .columns = 50, .title = "Client Extras"};
+        x_setup_custom_record(1, parent, *data, kExtras, &shown);
+        x_value_def value{};
+        xw_get_field(shown.window, 5, &value);
+        EXPECT_EQ(TextOf(value.alpha), "(555) 123-4567");
+        user.Type("{Tab}{Tab}{Tab}{Tab}{Right}{Backspace}8{Alt+o}");
+        user.Settle();
+        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        EXPECT_EQ(data->Get("PMOBILE"), "(555) 123-4568");
+    }
+}
+
 // A label ends at its column, and one that is wider than the columns before it, in capitals, is shown whole
 // rather than cut at the window's edge.
 TEST_F(CustomRecord, EveryLabelIsShownWholeAlsoInCapitalsOfTheLongestDescription)
