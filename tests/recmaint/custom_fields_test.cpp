@@ -428,6 +428,37 @@ TEST_F(CustomFields, TheClosingMessageSendsTheUserToUpgradeFilesWhereStoredValue
     }
 }
 
+// The sign goes to a file without records at once; one that holds records keeps it, as it keeps its decimals,
+// and the user is sent to Upgrade Files, also where the folder list holds only the current folder.
+TEST_F(CustomFields, TheSignReachesAnEmptyFileAndWaitsForUpgradeFilesInOneWithRecords)
+{
+    const short limit = custom::AddDefinition(target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    const struct {
+        bool holdsRecords;
+        bool isSigned;
+        bool fileSigned;
+    } cases[]{{false, false, false}, {false, true, true}, {true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holdsRecords << " " << c.isSigned);
+        if (c.holdsRecords) {
+            ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"NCREDIT", "-5"}}), 0);
+        }
+        custom::Target changing = target;
+        xio_fld_def changed = Field(*dictionary, "NCREDIT");
+        changed.is_signed = c.isSigned;
+        changed.display_length = custom::NumericWidth(9, 2, false, c.isSigned);
+        ASSERT_TRUE(custom::ChangeDefinition(changing, limit, changed, {}, {}));
+        EXPECT_EQ(Field(*dictionary, "NCREDIT").is_signed, c.isSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").is_signed, c.fileSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").display_length, custom::NumericWidth(9, 2, false, c.fileSigned));
+        EXPECT_EQ(changing.awaitsUpgrade, c.holdsRecords);
+        EXPECT_EQ(custom::UpgradeReminder(changing, "TS Client", true, 1).empty(), !c.holdsRecords);
+    }
+    ASSERT_EQ(data->Read(kExtras, {{"XCODE", "ZOE"}}), 0);
+    EXPECT_EQ(data->Get("NCREDIT"), "-5");
+}
+
 // The custom values of one client in a window of their own.
 class CustomRecord : public CustomFields {
 protected:
