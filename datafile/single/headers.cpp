@@ -69,10 +69,13 @@ short Write(knio_file_block& block, short header)
 {
     ixf_control_block* cb = block.engine.get();
     if (!Holds(cb, kHeaderIndex, kHeaderKey, header)) {
+        if (!IsExclusive(cb)) {
+            // Refused, but the header that is held stays so.
+            const HeldHeaderKept kept(block, true);
+            return Find(block, header) ? Status::HeaderNotHeld : Status::HeaderMissing;
+        }
         if (!Find(block, header))
             return Status::HeaderMissing;
-        if (!IsExclusive(cb))
-            return Status::HeaderNotHeld;
     }
     const knio_head_entry& entry = block.Header(header);
     uint8_t* record = block.headerBuffers[header].data();

@@ -138,6 +138,7 @@ int BufferPool::Take(ixf_control_block& cb, int32_t block, const Node*& node, au
         return result;
     Assign(victim, cb, block);
     victim.isBranch = NodeOf(victim).level > 0;
+    victim.prefixes.Make(NodeOf(victim));
     node = &NodeOf(victim);
     return kOk;
 }
@@ -161,6 +162,7 @@ int BufferPool::Store(ixf_control_block& cb, int32_t block, const Node& node)
     }
     NodeOf(*buffer) = node;
     buffer->isBranch = node.level > 0;
+    buffer->prefixes.Make(NodeOf(*buffer));
     buffer->dirty = true;
     return WritesAtOnce(cb, node) ? Write(*buffer) : kOk;
 }
@@ -280,6 +282,7 @@ void BufferPool::Release(Buffer& buffer)
     buffer.owner = nullptr;
     buffer.dirty = buffer.isBranch = false;
     buffer.passedOver = 0;
+    buffer.prefixes.Clear();
 }
 
 int BufferPool::Vacate(Buffer& buffer)

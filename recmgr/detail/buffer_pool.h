@@ -3,7 +3,7 @@
 // call to the pool.
 #pragma once
 
-#include "recmgr/detail/node.h"
+#include "recmgr/detail/key_prefixes.h"
 
 #include <memory>
 
@@ -31,6 +31,15 @@ public:
         int32_t buffer;
     };
     Place PlaceOf(const Node* node) const;
+    // Those of a node that the pool has just handed out; null for one outside it or without them.
+    const KeyPrefixes* PrefixesOf(const Node& node) const
+    {
+        const std::less<const Node*> before;
+        if (before(&node, nodes_.get()) || !before(&node, nodes_.get() + capacity_))
+            return nullptr;
+        const KeyPrefixes& prefixes = buffers_[&node - nodes_.get()].prefixes;
+        return prefixes.Usable() ? &prefixes : nullptr;
+    }
     // The node in that place, if it still holds that block of the file; one of the pool becomes the
     // newest, as a found one does.
     const Node* Recall(const ixf_control_block& cb, int32_t block, Place place);
@@ -73,6 +82,7 @@ private:
         bool dirty = false;
         bool isBranch = false;
         uint8_t passedOver = 0; // as a victim, since it was last used
+        KeyPrefixes prefixes;
         Buffer* sameHash = nullptr;
         Buffer* newer = this;
         Buffer* older = this;

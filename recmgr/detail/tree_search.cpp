@@ -90,7 +90,7 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
     // are asked that once.
     if (target.bias != Bias::None || !rules.ComparesBytes())
         return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
-    return LowerBound(node, [&](Entry entry) {
+    const auto before = [&](Entry entry) {
         if (entry.Index() != target.index)
             return entry.Index() < target.index;
         if (const int order = CompareBytewise(entry.Body(), target.key))
@@ -98,7 +98,12 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
         if (entry.Number() != target.number)
             return entry.Number() < target.number;
         return entry.Segment() < target.segment;
-    });
+    };
+    if (const KeyPrefixes* prefixes = Pool().PrefixesOf(node)) {
+        if (const int slot = prefixes->Search(node, target, before); slot >= 0)
+            return slot;
+    }
+    return LowerBound(node, before);
 }
 
 int FetchBlock(ixf_control_block& cb, int32_t block, int level, const Node*& node, Source source)

@@ -225,19 +225,22 @@ TEST_F(Records, HeadersBeginWithTheirInitialValuesAndAreWrittenUnderLock)
     EXPECT_THAT(notices, ElementsAre(11, 11, 11, 11));
 }
 
-// All headers lie in one index, whose place holds the lock: a read without lock, of another header or of the
-// held one again, must neither give the lock away nor leave the index elsewhere.
-TEST_F(Records, AHeaderReadWithoutLockLeavesAHeldOneHeld)
-{
-    InstallDictionary("tsw", R"(dictionary TS W 5.0.10 Headers
+// A file with two headers.
+constexpr char kTwoHeadersDictionary[] = R"(dictionary TS W 5.0.10 Headers
         header settings
           field NEXT  "Next number" numeric 6 initial=100
         header totals
           field TOTAL Total numeric 6 initial=7
         record customer code
           field CODE  Code alpha 6 key
-          field NAME  Name alpha 30)");
-    constexpr char kTwoPath[] = R"(C:\books.tsw)";
+          field NAME  Name alpha 30)";
+constexpr char kTwoPath[] = R"(C:\books.tsw)";
+
+// All headers lie in one index, whose place holds the lock: a read without lock, of another header or of the
+// held one again, must neither give the lock away nor leave the index elsewhere.
+TEST_F(Records, AHeaderReadWithoutLockLeavesAHeldOneHeld)
+{
+    InstallDictionary("tsw", kTwoHeadersDictionary);
     DataFile::Create(kTwoPath, "tsw").Close();
     const DataFile own = DataFile::Open(kTwoPath);
     const DataFile other = DataFile::Open(kTwoPath);
@@ -254,6 +257,23 @@ TEST_F(Records, AHeaderReadWithoutLockLeavesAHeldOneHeld)
         own.Put({{"NEXT", "100"}});
         ASSERT_EQ(knio_wr_header(own, 1), Status::Ok);
     }
+}
+
+// Writing a header that is not held is refused, and costs the held one neither its lock nor its place.
+TEST_F(Records, AWriteOfAnUnheldHeaderLeavesTheHeldOneHeld)
+{
+    InstallDictionary("tsw", kTwoHeadersDictionary);
+    DataFile::Create(kTwoPath, "tsw").Close();
+    const DataFile own = DataFile::Open(kTwoPath);
+    const DataFile other = DataFile::Open(kTwoPath);
+    ASSERT_EQ(xio_rd_header(own, 1, kLock), Status::Ok);
+    ASSERT_EQ(xio_rd_header(own, 2, kNoLock), Status::Ok);
+    EXPECT_EQ(knio_wr_header(own, 2), Status::HeaderNotHeld);
+    EXPECT_EQ(xio_rd_header(other, 1, kLock), Status::InUse);
+    own.Put({{"NEXT", "101"}});
+    EXPECT_EQ(knio_wr_header(own, 1), Status::Ok);
+    ASSERT_EQ(xio_rd_header(other, 1, kNoLock), Status::Ok);
+    EXPECT_EQ(other.Get("NEXT"), "101");
 }
 
 TEST_F(Records, DefaultsAndStampsAreFilledIn)

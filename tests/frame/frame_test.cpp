@@ -132,12 +132,31 @@ TEST_F(FrameTest, TheWindowMenuEndsWithTheOpenDocuments)
                     reinterpret_cast<WPARAM>(KNGetSubMenu(Frame().GetMenu(), "Window").m_hMenu));
         return Outline(KNGetSubMenu(Frame().GetMenu(), "Window"));
     };
+    // The positions of the checked items.
+    const auto checked = [&] {
+        const HMENU popup = KNGetSubMenu(Frame().GetMenu(), "Window").m_hMenu;
+        std::vector<int> positions;
+        for (int position = 0; position < GetMenuItemCount(popup); ++position)
+            if (GetMenuItem(popup, position).checked)
+                positions.push_back(position);
+        return positions;
+    };
     EXPECT_EQ(opening(), "Tile Arrange Icons");
-    auto* const document = new CMDIChildWnd;
-    document->LoadFrame(0, "Customers");
-    ShowWindow(document->m_hWnd, SW_SHOW);
-    EXPECT_EQ(opening(), "Tile Arrange Icons - 1 Customers");
-    DestroyWindow(document->m_hWnd);
+    const auto open = [](const char* title) {
+        auto* const document = new CMDIChildWnd;
+        document->LoadFrame(0, title);
+        ShowWindow(document->m_hWnd, SW_SHOW);
+        return document->m_hWnd;
+    };
+    const HWND customers = open("Customers");
+    const HWND orders = open("Orders");
+    EXPECT_EQ(opening(), "Tile Arrange Icons - 1 Customers 2 Orders");
+    EXPECT_EQ(checked(), std::vector{4});
+    BringWindowToTop(customers);
+    EXPECT_EQ(opening(), "Tile Arrange Icons - 1 Customers 2 Orders");
+    EXPECT_EQ(checked(), std::vector{3});
+    DestroyWindow(orders);
+    DestroyWindow(customers);
     EXPECT_EQ(opening(), "Tile Arrange Icons");
 }
 

@@ -235,6 +235,11 @@ std::vector<Setting> Settings()
                 {type, byteOrder, std::array{0, 1, 50}[n % 3], n % 4 == 0 || n % 4 == 3, n % 5 == 1});
         }
     }
+    // Texts in the order of their bytes are searched by what the pool keeps beside its branch nodes, which
+    // must follow every change to them: here the pool holds the branches while the trees grow and shrink, and
+    // while another process changes the file.
+    for (const bool shared : {false, true})
+        settings.push_back({kTextKey, kMostSignificantFirst, 50, shared, shared});
     return settings;
 }
 
