@@ -299,9 +299,10 @@ bool knVavoVedavuKeyFormatCheck(short kind, short part, const x_value_def* value
         return false;
     };
     const int n = xk_num_sections(kind) + 1;
+    // Letters are those of the code page: a code typed as "ÉT-123" is no fault.
     if (n > 1 || kind != kAccountKind)
         for (const char c : text)
-            if (!IsAlnum(c) && c != ' ')
+            if (!IsCodePageAlnum(c) && c != ' ')
                 return reject(1);
 
     const auto w = [kind](short p) { return static_cast<int>(xk_width(kind, p)); };
@@ -645,19 +646,24 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     if (!drives)
         kn::Fatal(folders::Fault::DrivesNotOpened);
     const knApplication* application = KNGetApplication();
-    const std::string station = application ? std::string(application->StationName()) : std::string();
+    // A record holds the station's name cut to its field, and is found by that.
+    DriveRecord own{};
+    CopyText(own.station, application ? std::string(application->StationName()) : std::string());
+    const std::string station(TextOf(own.station));
     int32_t search = 0;
     bool found = false;
-    for (DriveRecord record{}; drives.Read(&record, sizeof record);)
+    int64_t whole = 0; // the end of the last whole record
+    for (DriveRecord record{}; drives.Read(&record, sizeof record); whole += sizeof record)
         if (EqualNoCase(TextOf(record.station), station)) {
             search = record.drives & usable;
             found = true;
             break;
         }
     if (!found) {
-        DriveRecord record{.drives = usable & kNotFloppies};
-        CopyText(record.station, station);
-        if (!drives.Seek(drives.Size()) || !drives.Write(&record, sizeof record) || !drives.Close())
+        // A part of a record at the end is written over: records are read in steps of their size.
+        DriveRecord record = own;
+        record.drives = usable & kNotFloppies;
+        if (!drives.WriteAt(whole, &record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }
@@ -675,7 +681,12 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
             if (xc_get_company_name((folder + "\\kn.ctl").c_str(), company) == 0 ||
                 !SetCurrentDirectory(folder))
                 continue;
-            xc_cls_control_file(xc_open_control_file(0));
+            // A control file that names its company but cannot be loaded leaves the settings of the folder
+            // before: its files would be taken from that folder's locations and reported under its name.
+            const short control = xc_open_control_file(ControlFileMode::Read);
+            if (control == kControlFileNotOpen)
+                continue;
+            xc_cls_control_file(control);
             knVavoVedavuFolder(state, writer);
         }
     }

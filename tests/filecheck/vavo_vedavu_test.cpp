@@ -364,6 +364,48 @@ TEST_F(VavoVedavu, AllFoldersWalkRecordsTheStationAndComesBack)
     }
 }
 
+// A station whose name fills the drive file's name field finds its record by the name the field holds: the
+// drives chosen for it are searched, and no record is added at each run.
+TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
+{
+    Application application;
+    application.SetStationName("A rather long station name");
+    AddDrive('D');
+    const std::string made = Contents(kPath);
+    MakeCompany(R"(C:\ACME)", "Acme Tools");
+    PutFile(R"(C:\ACME\books.tsk)", made);
+    MakeCompany(R"(D:\ACME)", "Acme Backup");
+    PutFile(R"(D:\ACME\books.tsk)", made);
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n");
+    std::string record(20, '\0');
+    CopyText({record.data(), 16}, application.StationName().str()); // cut as a record keeps it
+    const int32_t driveC = 1 << 2;
+    std::memcpy(record.data() + 16, &driveC, sizeof driveC);
+    PutFile(knPath::Miscellaneous("kn.drv"), record);
+    state.options.allFolders = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    std::vector<std::string> checked;
+    for (const std::string& line : report.Close())
+        if (line.starts_with("Checking C:") || line.starts_with("Checking D:"))
+            checked.push_back(line);
+    EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)"));
+    EXPECT_TRUE(Contents(knPath::Miscellaneous("kn.drv")) == record);
+
+    // A drive file that ends in part of a record gets the station's record in that place, where the next
+    // run finds it.
+    std::string other(20, '\0');
+    CopyText({other.data(), 16}, "Other");
+    PutFile(knPath::Miscellaneous("kn.drv"), other + "partial");
+    for (int run = 0; run < 2; ++run) {
+        Report again;
+        knVavoVedavuAllFolders(state, *again.writer);
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 40u) << run;
+        EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16)) << run;
+    }
+}
+
 // The folder list on two drives: each folder is looked for on each drive this station searches. A clean
 // file is compacted, a damaged one fixed, one whose fix fails stays marked, and a file that another
 // station holds is told and passed over; the walk comes back to where it began.
@@ -410,6 +452,31 @@ TEST_F(VavoVedavu, AllFoldersOnTwoDrives)
     xc_control_def company{};
     xc_get_control_def(&company);
     EXPECT_STREQ(company.name, "Start Co") << "its control file again";
+}
+
+// A folder whose control file names its company but cannot be loaded is passed over: its files are not
+// checked under the company, the locations and the name of the folder before it.
+TEST_F(VavoVedavu, AFolderWhoseControlFileCannotBeLoadedIsPassedOver)
+{
+    const std::string made = Contents(kPath);
+    for (const auto& [folder, company] :
+         {std::pair{R"(C:\ACME)", "Acme Tools"}, {R"(C:\BAD)", "Bad Co"}, {R"(C:\BETA)", "Beta Ltd"}}) {
+        MakeCompany(folder, company);
+        PutFile(std::string(folder) + R"(\books.tsk)", made);
+    }
+    const std::string control = Contents(R"(C:\BAD\kn.ctl)");
+    PutFile(R"(C:\BAD\kn.ctl)", control.substr(0, control.size() - 3));
+    MakeCompany(R"(C:\START)", "Start Co");
+    PutFile(knPath::Miscellaneous("kn.dir"), "\\ACME\r\n\\BAD\r\n\\BETA\r\n");
+    state.options.allFolders = 1;
+    Report report;
+    knVavoVedavuAllFolders(state, *report.writer);
+    std::vector<std::string> checked;
+    for (const std::string& line : report.Close())
+        if (line.starts_with("Checking C:"))
+            checked.push_back(line);
+    EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)",
+                                              R"(Checking C:\BETA\BOOKS.TSK of Beta Ltd.)"));
 }
 
 // Over several folders each page is headed with the company whose files it reports, not with the company
@@ -484,6 +551,8 @@ TEST_F(VavoVedavu, KeyFormatOfSectionedKeys)
              {kCostCode, 0, "12345", false, 2, 6, 7},
              {kCostCode, 0, "12-3456", false, 1, 0, 0},
              {kCostCode, 0, "AB CDE", true, 0, 6, 7},
+             {kCostCode, 0, "\311T12\337\370", true, 0, 6, 7}, // the code page's letters: "ÉT12ßø"
+             {kCostCode, 0, "12\26034567", false, 1, 0, 0},    // a degree sign is none
              {kCostCode, 2, "345", true, 0, 3, 3},
              {kCostCode, 2, "34", false, 2, 3, 3},
              {kCostCode, 1, "", true, 0, 0, 0},
