@@ -47,6 +47,16 @@ constexpr std::string_view kPath = R"(C:\CLIENTS.TSC)";
 const std::string kDictionary = ClientDictionary(R"(dictionary TS C 5.0.0 "Clients")",
                                                  "  field XOWNER \"%30 owner\" alpha 10 user-defined\n");
 
+// A custom field of a kind that needs no more than its description and the width it is shown in.
+xio_fld_def Shown(const char* description, short type, short width)
+{
+    xio_fld_def d{};
+    CopyText(d.description, description);
+    d.type = type;
+    d.display_length = width;
+    return d;
+}
+
 // Shows the application's frame and opens the main window over it.
 void OpenMainWindow(Application& application, CMDIFrameWnd* frame)
 {
@@ -340,10 +350,7 @@ TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
 TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
 {
     xio_fld_def numeric = CreditLimit(false);
-    xio_fld_def date{};
-    CopyText(date.description, "Last visit");
-    date.type = FieldType::Date;
-    date.display_length = 10;
+    const xio_fld_def date = Shown("Last visit", FieldType::Date, 10);
     const short limit = custom::AddDefinition(target, numeric, {});
     ASSERT_GT(limit, 0);
     ASSERT_GT(custom::AddDefinition(target, date, {}), 0);
@@ -465,11 +472,7 @@ protected:
     CustomRecord() : frame(new CMDIFrameWnd)
     {
         custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"});
-        xio_fld_def flag{};
-        CopyText(flag.description, "Preferred");
-        flag.type = FieldType::YesNo;
-        flag.display_length = 1;
-        custom::AddDefinition(target, flag, {});
+        custom::AddDefinition(target, Shown("Preferred", FieldType::YesNo, 1), {});
         dictionary.reset();
         OpenMainWindow(application, frame);
         xw_wind_def owner{.rows = 5, .columns = 40, .popup = 1, .message_fun = Owner};
@@ -557,10 +560,7 @@ TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)
 {
     dictionary = DataFile::OpenDictionary("tsc", false);
     target.dictionary = *dictionary;
-    xio_fld_def phone{};
-    CopyText(phone.description, "Mobile");
-    phone.type = FieldType::Phone;
-    phone.display_length = 15;
+    const xio_fld_def phone = Shown("Mobile", FieldType::Phone, 15);
     const short field = custom::AddDefinition(target, phone, {});
     ASSERT_GT(field, 0);
     ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"PMOBILE", "(555) 123-4567"}}), 0);
