@@ -50,19 +50,6 @@ ByteView BytesOf(const std::string& text)
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-int SearchByEntries(const Node& node, auto before)
-{
-    int low = 0;
-    for (int high = node.count; low < high;) {
-        const int middle = (low + high) / 2;
-        if (before(node[middle]))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
 TEST(KeyPrefixes, LandOnTheSlotOfTheSearchByEntries)
 {
     Keys keys(7);
@@ -118,7 +105,7 @@ TEST(KeyPrefixes, LandOnTheSlotOfTheSearchByEntries)
             if (slot < 0)
                 continue;
             ++searched;
-            ASSERT_EQ(slot, SearchByEntries(node, before)) << round << ", find " << find;
+            ASSERT_EQ(slot, LowerBound(node, before)) << round << ", find " << find;
         }
     }
     EXPECT_GT(searched, 100000);
