@@ -660,10 +660,13 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
             break;
         }
     if (!found) {
-        // A part of a record at the end is written over: records are read in steps of their size.
+        // A part of a record at the end is written over: records are read in steps of their size. A read
+        // that failed before the end leaves whole records after it, which are kept.
         DriveRecord record = own;
         record.drives = usable & kNotFloppies;
-        if (!drives.WriteAt(whole, &record, sizeof record) || !drives.Close())
+        const int64_t size = drives.Size();
+        const int64_t at = size >= 0 && size - whole < int64_t{sizeof record} ? whole : size;
+        if (at < 0 || !drives.WriteAt(at, &record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }

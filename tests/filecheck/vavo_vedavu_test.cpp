@@ -4,6 +4,7 @@
 #include "filecheck/upgrade.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
@@ -403,6 +404,25 @@ TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
         const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
         ASSERT_EQ(drives.size(), 40u) << run;
         EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16)) << run;
+    }
+
+    // A read that fails before the end leaves the records after it where they are: the station's record
+    // goes after them. The run's first reads are those of the drive file.
+    std::string another(20, '\0');
+    CopyText({another.data(), 16}, "Another");
+    constexpr int kFirstReads = 6;
+    for (int n = 1; n <= kFirstReads; ++n) {
+        PutFile(knPath::Miscellaneous("kn.drv"), other + another);
+        {
+            const ScopedFault fault(DiskOperation::Read, n);
+            Report struck;
+            knVavoVedavuAllFolders(state, *struck.writer);
+            ASSERT_TRUE(fault.Struck()) << n;
+        }
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 60u) << n;
+        EXPECT_TRUE(drives.substr(0, 40) == other + another) << n;
+        EXPECT_EQ(drives.substr(40, 16), record.substr(0, 16)) << n;
     }
 }
 
