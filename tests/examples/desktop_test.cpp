@@ -538,10 +538,14 @@ void UseKeyboard(const char* layout)
 
 TEST_F(OnADesktop, TypedLettersOfTheCodePageReachTheFileAndTheList)
 {
-    Example example(desktop);
+    FocusTexts focus;
+    Example example(desktop, &focus);
     example.OpenRecords();
     desktop.Type("mu1\t");
     desktop.Type("Müller & Söhne GmbH");
+    // The program reads a key by the layout it has when it gets to the key: the name is in before the
+    // layout changes.
+    EXPECT_EQ(focus.Await("M\xFCller & S\xF6hne GmbH"), "M\xFCller & S\xF6hne GmbH");
     desktop.Press({"Tab"});
     // A German keyboard has the umlauts and ß, a dead key for the accent, and the euro on AltGr.
     UseKeyboard("de");

@@ -428,6 +428,37 @@ TEST_F(CustomFields, TheClosingMessageSendsTheUserToUpgradeFilesWhereStoredValue
     }
 }
 
+// The sign goes to a file without records at once; one that holds records keeps it, as it keeps its decimals,
+// and the user is sent to Upgrade Files, also where the folder list holds only the current folder.
+TEST_F(CustomFields, TheSignReachesAnEmptyFileAndWaitsForUpgradeFilesInOneWithRecords)
+{
+    const short limit = custom::AddDefinition(target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    const struct {
+        bool holdsRecords;
+        bool isSigned;
+        bool fileSigned;
+    } cases[]{{false, false, false}, {false, true, true}, {true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holdsRecords << " " << c.isSigned);
+        if (c.holdsRecords) {
+            ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"NCREDIT", "-5"}}), 0);
+        }
+        custom::Target changing = target;
+        xio_fld_def changed = Field(*dictionary, "NCREDIT");
+        changed.is_signed = c.isSigned;
+        changed.display_length = custom::NumericWidth(9, 2, false, c.isSigned);
+        ASSERT_TRUE(custom::ChangeDefinition(changing, limit, changed, {}, {}));
+        EXPECT_EQ(Field(*dictionary, "NCREDIT").is_signed, c.isSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").is_signed, c.fileSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").display_length, custom::NumericWidth(9, 2, false, c.fileSigned));
+        EXPECT_EQ(changing.awaitsUpgrade, c.holdsRecords);
+        EXPECT_EQ(custom::UpgradeReminder(changing, "TS Client", true, 1).empty(), !c.holdsRecords);
+    }
+    ASSERT_EQ(data->Read(kExtras, {{"XCODE", "ZOE"}}), 0);
+    EXPECT_EQ(data->Get("NCREDIT"), "-5");
+}
+
 // The custom values of one client in a window of their own.
 class CustomRecord : public CustomFields {
 protected:
@@ -518,6 +549,37 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get("XNOTE"), "new");
     EXPECT_EQ(data->Get(born), "1949-01-05");
     EXPECT_EQ(data->Get(called), "13:05:30");
+}
+
+// A phone number keeps its place in the file whatever its format: one stored in a longer form than the
+// field now shows is there whole, scrolling, and what the user types goes to its end.
+TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    xio_fld_def phone{};
+    CopyText(phone.description, "Mobile");
+    phone.type = FieldType::Phone;
+    phone.display_length = 15;
+    const short field = custom::AddDefinition(target, phone, {});
+    ASSERT_GT(field, 0);
+    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"PMOBILE", "(555) 123-4567"}}), 0);
+    for (const short width : {12, 8}) {
+        SCOPED_TRACE(width);
+        xio_fld_def shorter = Field(*dictionary, "PMOBILE");
+        shorter.display_length = width;
+        ASSERT_TRUE(custom::ChangeDefinition(target, field, shorter, {}, {}));
+        data->Read(kExtras, {{"XCODE", "ZOE"}});
+        xw_wind_def shown{.rows = 8, .columns = 50, .title = "Client Extras"};
+        x_setup_custom_record(1, parent, *data, kExtras, &shown);
+        x_value_def value{};
+        xw_get_field(shown.window, 5, &value);
+        EXPECT_EQ(TextOf(value.alpha), "(555) 123-4567");
+        user.Type("{Tab}{Tab}{Tab}{Tab}{Right}{Backspace}8{Alt+o}");
+        user.Settle();
+        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        EXPECT_EQ(data->Get("PMOBILE"), "(555) 123-4568");
+    }
 }
 
 // A label ends at its column, and one that is wider than the columns before it, in capitals, is shown whole

@@ -1282,6 +1282,17 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     }
     EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
+
+    // A custom field typed over with what it held is no change either.
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14);
+        user.Type("{Ctrl+A}Paid{F2}");
+    });
+    user.Settle();
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("Remark")));
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds

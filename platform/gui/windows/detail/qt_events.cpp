@@ -8,14 +8,87 @@
 #include "platform/gui/windows/detail/pump.h"
 #include "platform/gui/windows/detail/window_object.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
+#include <deque>
+#include <xcb/xcb.h>
 
 namespace kn::gui {
 namespace {
 
 bool replaying = false;
+
+// A letter that the input method composes from a dead key is handed over while Qt still reads the X events,
+// whereas the keys read with it wait in Qt's queue until the whole batch has been read. A program that was
+// busy reads many keys in one batch, and the letter would overtake the keys typed before it. So each key is
+// noted as it is read, a composed letter stays with the key that made it, and takes its turn once the keys
+// before it have reached the window.
+class KeysInOrder : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_key_press_event_t*>(message);
+        const uint8_t kind = event->response_type & kEventKind;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        // A key that the input method keeps, or that reaches no window, is forgotten once a later key reaches
+        // one. However many keys wait, none is forgotten before: it may hold a letter.
+        read_.push_back({++serial_, event->time, event->detail, kind == XCB_KEY_PRESS});
+        return false;
+    }
+
+    // A letter composed while a key is read; without keys waiting, it takes its turn at once.
+    void Compose(const KeyInput& letter)
+    {
+        if (read_.empty()) {
+            QueueInput(letter);
+            return;
+        }
+        read_.back().composed.push_back(letter);
+        // Once the batch has been handed on, nothing read before the letter waits any more.
+        QMetaObject::invokeMethod(
+            qApp, [this, through = read_.back().serial] { ReachedThrough(through); }, Qt::QueuedConnection);
+    }
+
+    // A key that reaches a window: what was composed from the keys read before it goes first.
+    void Reach(const QKeyEvent& event)
+    {
+        const auto same = std::ranges::find_if(read_, [&](const Read& key) {
+            return key.time == event.timestamp() && key.code == event.nativeScanCode() &&
+                   key.press == (event.type() == QEvent::KeyPress);
+        });
+        if (same != read_.end())
+            ReachedThrough(same->serial);
+    }
+
+private:
+    // Without the high bit, which marks an event that another client sent.
+    static constexpr uint8_t kEventKind = 0x7F;
+
+    struct Read {
+        uint64_t serial;
+        xcb_timestamp_t time;
+        xcb_keycode_t code;
+        bool press;
+        std::vector<KeyInput> composed;
+    };
+
+    void ReachedThrough(uint64_t serial)
+    {
+        while (!read_.empty() && read_.front().serial <= serial) {
+            for (const KeyInput& letter : read_.front().composed)
+                QueueInput(letter);
+            read_.pop_front();
+        }
+    }
+
+    std::deque<Read> read_;
+    uint64_t serial_ = 0;
+};
 
 QWidget* WidgetOf(const QObject* window)
 {
@@ -27,11 +100,18 @@ QWidget* WidgetOf(const QObject* window)
 
 class EventFilter : public QObject {
 public:
+    // Also Qt's native filter, to hear each key as Qt reads it.
+    KeysInOrder keys_;
+
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (receiver == qApp && event->type() == QEvent::ApplicationPaletteChange)
             for (const HWND window : GetChildWindows(nullptr))
                 PostMessage(window, WM_SYSCOLORCHANGE);
+        // Also a key for one of Qt's own dialogs has been read, and is not waited for any more.
+        if (receiver->isWindowType() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            keys_.Reach(*static_cast<QKeyEvent*>(event));
         // One of Qt's own dialogs runs its own loop.
         if (QApplication::activeModalWidget())
             return false;
@@ -120,16 +200,17 @@ private:
         });
     }
 
-    static bool FilterWidgetEvent(QObject* widget, QEvent* event)
+    bool FilterWidgetEvent(QObject* widget, QEvent* event)
     {
         switch (event->type()) {
         case QEvent::ContextMenu: return true;
         case QEvent::InputMethod:
-            for (const QChar letter : static_cast<QInputMethodEvent*>(event)->commitString()) {
-                if (const auto character = FromQStringExactly(QString(letter)))
-                    QueueInput(KeyOfCharacter(character->front()));
+            // A letter that the code page lacks goes on as such, for the window to refuse it in its turn.
+            for (const char32_t letter : static_cast<QInputMethodEvent*>(event)->commitString().toUcs4()) {
+                if (const auto character = FromQStringExactly(QString::fromUcs4(&letter, 1)))
+                    keys_.Compose(KeyOfCharacter(character->front()));
                 else
-                    MessageBeep();
+                    keys_.Compose(KeyInput{.lacking = letter});
             }
             return true;
         case QEvent::Close:
@@ -166,6 +247,7 @@ void InterceptInput()
     auto* filter = new EventFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    qApp->installNativeEventFilter(&filter->keys_);
 }
 
 void ReplayToQt(const MouseInput& input)
