@@ -646,7 +646,8 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     if (!drives)
         kn::Fatal(folders::Fault::DrivesNotOpened);
     const knApplication* application = KNGetApplication();
-    // A record holds the station's name cut to its field, and is found by that.
+    // A record holds the station's name cut to its field, and is found by that, case and all, as the folder
+    // search finds it.
     DriveRecord own{};
     CopyText(own.station, application ? std::string(application->StationName()) : std::string());
     const std::string station(TextOf(own.station));
@@ -654,7 +655,7 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     bool found = false;
     int64_t whole = 0; // the end of the last whole record
     for (DriveRecord record{}; drives.Read(&record, sizeof record); whole += sizeof record)
-        if (EqualNoCase(TextOf(record.station), station)) {
+        if (TextOf(record.station) == station) {
             search = record.drives & usable;
             found = true;
             break;

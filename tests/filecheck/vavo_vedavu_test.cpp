@@ -393,6 +393,19 @@ TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
     EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)"));
     EXPECT_TRUE(Contents(knPath::Miscellaneous("kn.drv")) == record);
 
+    // A record whose name differs in case is another station's, as the folder search has it.
+    const std::string upper = ToUpper(record.substr(0, 16)) + record.substr(16);
+    PutFile(knPath::Miscellaneous("kn.drv"), upper);
+    {
+        Report another;
+        knVavoVedavuAllFolders(state, *another.writer);
+        EXPECT_THAT(another.Close(), Contains(R"(Checking D:\ACME\BOOKS.TSK of Acme Backup.)"));
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 40u);
+        EXPECT_TRUE(drives.substr(0, 20) == upper);
+        EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16));
+    }
+
     // A drive file that ends in part of a record gets the station's record in that place, where the next
     // run finds it.
     std::string other(20, '\0');
