@@ -200,7 +200,33 @@ short UpgradeRun::Records()
         status = RecordType(type, types, ordinal);
     if (status == Status::Ok && type <= recordTypes)
         status = Status::Cancelled;
+    if (status == Status::Ok)
+        status = TellDroppedTypes();
     return status;
+}
+
+// The records of the types beyond the new dictionary's stay behind; the report says how many of each.
+short UpgradeRun::TellDroppedTypes()
+{
+    for (short type = static_cast<short>(newDef_.record_types + 1);
+         sink_.IsSet() && type <= oldDef_.record_types; ++type) {
+        xio_rec_def definition{};
+        if (const short status = knio_get_rec_def(oldFile_, type, &definition, kFull))
+            return status;
+        long count = 0;
+        short status = knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock);
+        for (; status == Status::Ok; status = knio_rd_next(oldFile_, type, kPrimaryKey, kNoLock))
+            ++count;
+        if (status != Status::AtStart && status != Status::AtEnd)
+            return status;
+        std::string description = TextOf(definition.name).data();
+        if (!description.empty())
+            description[0] = ToUpper(description[0]);
+        if (count > 0)
+            Line(Format("%6ld %s %s not in '.dct' file, dropped", count, description.c_str(),
+                        count == 1 ? "record" : "records"));
+    }
+    return Status::Ok;
 }
 
 // Field by field by name, for a file that changes module (whose records the data layer does not relate):

@@ -78,6 +78,7 @@ private:
     short FindNarrowedFields(short type);
     // Notes in fitted each such field of the record just moved that did not take its old value whole.
     short NoteCutValues(short type);
+    short TellDroppedTypes();
     // The fields of a header or record type of the old file that the new one has none of their name for.
     short FindDroppedFields(short kind, short owner);
     // Counts in dropped_ each such field of the record or header just read that held a value.

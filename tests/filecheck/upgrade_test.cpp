@@ -259,6 +259,22 @@ TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
     }
 }
 
+// The records of a type that the dictionary no longer has go with it, and the report says how many.
+TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        for (const char* spare : {"7", "8"})
+            ASSERT_EQ(file.Add(kSpare, {{"SPARE", spare}}), Status::Ok);
+    }
+    std::string withoutSpare = NewDictionary();
+    withoutSpare.resize(withoutSpare.find("\nrecord \"spare\""));
+    InstallDictionary("tsk", withoutSpare);
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    EXPECT_THAT(Lines(), Contains("     2 Spare records not in '.dct' file, dropped"));
+    EXPECT_THAT(Lines(), Contains("    30 Customer records successfully upgraded"));
+}
+
 // A field that the dictionary keeps under its name but of another kind cannot take the old values: the
 // report says whose went, as a fix does.
 TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
