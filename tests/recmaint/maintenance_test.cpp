@@ -1727,5 +1727,46 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
     }
 }
 
+// A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
+// user who changes only the amount keeps it, and one who types over it, or prefills it for new records, has
+// what they typed.
+TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
+{
+    const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
+                             "1DH, entrance round the "
+                             "back");
+    const std::string note("Calls after six; ask for Mr Hart at the desk");
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}, {"NOTE", note}}), Status::Ok);
+    definition.record_type = kRemark;
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field, const char* code = "R1") {
+        const DataFile file = Other();
+        return file.Read(kRemark, {{"RCODE", code}}) == Status::Ok ? file.Get(field) : std::string();
+    };
+    struct Case {
+        const char* typed; // on the page, from its first field
+        std::string remark, note, due;
+    };
+    for (const Case& change : {Case{"{Enter}{Enter}12.5{F2}", remark, note, "1250"},
+                               Case{"{Enter}{Ctrl+A}Kept short{F2}", remark, "Kept short", "1250"},
+                               Case{"{Ctrl+A}Gone{F2}", "Gone", "Kept short", "1250"}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}r1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("REMARK"));
+        EXPECT_EQ(TextOfField(page, 2), held("NOTE"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("REMARK"), change.remark);
+        EXPECT_EQ(held("NOTE"), change.note);
+        EXPECT_EQ(held("DUE"), change.due);
+    }
+    user.Type("{Alt+R}Prefilled remark{Enter}Prefilled note{F2}{Ctrl+A}r2{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("REMARK", "R2"), "Prefilled remark");
+    EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
+}
+
 } // namespace
 } // namespace kn::test
