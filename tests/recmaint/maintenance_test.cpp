@@ -1728,8 +1728,8 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
 }
 
 // A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
-// user who changes only the amount keeps it, and one who types over it, or prefills it for new records, has
-// what they typed.
+// user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
+// for new records, has what they typed.
 TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
@@ -1745,18 +1745,20 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
         return file.Read(kRemark, {{"RCODE", code}}) == Status::Ok ? file.Get(field) : std::string();
     };
     struct Case {
-        const char* typed; // on the page, from its first field
+        std::string typed; // on the page, from its first field
         std::string remark, note, due;
     };
-    for (const Case& change : {Case{"{Enter}{Enter}12.5{F2}", remark, note, "1250"},
-                               Case{"{Enter}{Ctrl+A}Kept short{F2}", remark, "Kept short", "1250"},
-                               Case{"{Ctrl+A}Gone{F2}", "Gone", "Kept short", "1250"}}) {
+    for (const Case& change :
+         {Case{"{Enter}{Enter}12.5{F2}", remark, note, "1250"},
+          Case{"{Enter}{Ctrl+A}Kept short{F2}", remark, "Kept short", "1250"},
+          Case{"{Ctrl+A}Gone{F2}", "Gone", "Kept short", "1250"},
+          Case{"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x'), "Kept short", "1250"}}) {
         SCOPED_TRACE(change.typed);
         user.Type("{Ctrl+A}r1{Enter}");
         user.Settle();
         EXPECT_EQ(TextOfField(page, 1), held("REMARK"));
         EXPECT_EQ(TextOfField(page, 2), held("NOTE"));
-        user.Type(change.typed);
+        user.Type(change.typed.c_str());
         user.Settle();
         EXPECT_EQ(held("REMARK"), change.remark);
         EXPECT_EQ(held("NOTE"), change.note);
