@@ -1768,5 +1768,34 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
 }
 
+// So is one shown as the record's name beside its code.
+TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
+{
+    const std::string saying("Many hands make light work, and too many cooks spoil it");
+    ASSERT_EQ(Other().Add(kSaying, {{"SCODE2", "S1"}, {"SAYING", saying}}), Status::Ok);
+    definition.record_type = kSaying;
+    Run();
+    const short key = xw_active_window();
+    const auto held = [](const char* field) {
+        const DataFile file = Other();
+        return file.Read(kSaying, {{"SCODE2", "S1"}}) == Status::Ok ? file.Get(field) : std::string();
+    };
+    struct Case {
+        const char* typed; // from the name
+        std::string saying, count;
+    };
+    for (const Case& change : {Case{"{Enter}12{F2}", saying, "12"},
+                               Case{"{Ctrl+A}Haste makes waste{Enter}{F2}", "Haste makes waste", "12"}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}s1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), held("SAYING"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("SAYING"), change.saying);
+        EXPECT_EQ(held("SCOUNT"), change.count);
+    }
+}
+
 } // namespace
 } // namespace kn::test
