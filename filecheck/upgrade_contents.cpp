@@ -154,10 +154,18 @@ short UpgradeRun::Headers()
                     ++fitted_[field];
             }
         }
+        if (status == Status::Ok)
+            status = FindDroppedFields(OwnerKind::Header, header);
+        if (status == Status::Ok)
+            status = NoteDroppedValues(0);
         for (const auto& fitted : std::exchange(fitted_, {}))
             if (status == Status::Ok && sink_.IsSet())
                 Line(Format("       %s header: %s value cut to fit '.dct' file", definition.name,
                             FieldName(newFile_, fitted.first).c_str()));
+        for (const Dropped& field : std::exchange(dropped_, {}))
+            if (status == Status::Ok && sink_.IsSet() && field.values > 0)
+                Line(Format("       %s header: %s not in '.dct' file, value dropped", definition.name,
+                            field.from.name));
         if (status == Status::Ok && call_)
             status = CallLibrary(knUpgradeDllCall::Stage::Header, header);
         knio_free_header(oldFile_, header);
@@ -273,6 +281,54 @@ short UpgradeRun::NoteCutTexts(short type)
     return Status::Ok;
 }
 
+short UpgradeRun::FindDroppedFields(short kind, short owner)
+{
+    dropped_.clear();
+    short first = 0, count = 0, keyFields = 0, newKeyFields = 0;
+    if (kind == OwnerKind::Header) {
+        xio_head_def definition{};
+        if (const short status = knio_get_head_def(oldFile_, owner, &definition, kBrief))
+            return status;
+        first = definition.first_field;
+        count = definition.field_count;
+    } else {
+        xio_rec_def from{}, to{};
+        if (const short status = knio_get_rec_def(oldFile_, owner, &from, kBrief))
+            return status;
+        if (const short status = knio_get_rec_def(newFile_, owner, &to, kBrief))
+            return status;
+        first = from.first_field;
+        count = from.field_count;
+        keyFields = from.key_field_count;
+        newKeyFields = to.key_field_count;
+    }
+    for (short field = first; field < first + count; ++field) {
+        Dropped dropped{.oldField = field, .from = {}, .values = 0};
+        if (const short status = knio_get_fld_def(oldFile_, field, &dropped.from, kFull))
+            return status;
+        short match = 0;
+        if (knio_num(newFile_, kind, owner, dropped.from.name, &match) == Status::Ok && match != 0)
+            continue;
+        // A module move takes a renamed key field by its place; a field the user deleted goes by choice.
+        const bool byPlace = move_ && field - first < keyFields && keyFields == newKeyFields;
+        if (!byPlace && !(mark::UserDefined(dropped.from) && dropped.from.hidden))
+            dropped_.push_back(dropped);
+    }
+    return Status::Ok;
+}
+
+short UpgradeRun::NoteDroppedValues(short type)
+{
+    for (Dropped& field : dropped_) {
+        x_value_def old{};
+        if (const short status = knio_get_field(oldFile_, type, field.oldField, &old))
+            return status;
+        if (!IsEmptyValue(field.from, old))
+            ++field.values;
+    }
+    return Status::Ok;
+}
+
 short UpgradeRun::CopyRecord(short type)
 {
     short status = move_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
@@ -283,6 +339,8 @@ short UpgradeRun::CopyRecord(short type)
     }
     if (status == Status::Ok)
         status = NoteCutTexts(type);
+    if (status == Status::Ok)
+        status = NoteDroppedValues(type);
     if (status == Status::Ok && call_)
         status = CallLibrary(knUpgradeDllCall::Stage::Record, type);
     short failedKey = 0;
@@ -363,6 +421,8 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
         status = initialised;
     if (const short found = FindShortenedTexts(type))
         status = found;
+    if (const short found = FindDroppedFields(OwnerKind::Record, type))
+        status = found;
     if (hasRecords && HasWindow() && !Cancelled())
         Progress(Format("%s records (%d of %d)...", description.c_str(), ++ordinal, types), 0, true);
     const bool background = InBackground();
@@ -433,6 +493,11 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
             for (const auto& [field, cut] : fitted)
                 Line(Format("%6ld %s %s: %s value cut to fit '.dct' file", cut, description.c_str(),
                             cut == 1 ? "record" : "records", FieldName(newFile_, field).c_str()));
+            for (const Dropped& field : dropped_)
+                if (field.values > 0)
+                    Line(Format("%6ld %s %s: %s not in '.dct' file, value dropped", field.values,
+                                description.c_str(), field.values == 1 ? "record" : "records",
+                                field.from.name));
         } else if (!cancelled) {
             Line(Format("   %s failed after %d %s %s. No changes made to file.",
                         mode_ == RunMode::Compact ? "Compact" : "Upgrade", count, description.c_str(), noun));

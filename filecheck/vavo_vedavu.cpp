@@ -646,7 +646,8 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     if (!drives)
         kn::Fatal(folders::Fault::DrivesNotOpened);
     const knApplication* application = KNGetApplication();
-    // A record holds the station's name cut to its field, and is found by that.
+    // A record holds the station's name cut to its field, and is found by that, case and all, as the folder
+    // search finds it.
     DriveRecord own{};
     CopyText(own.station, application ? std::string(application->StationName()) : std::string());
     const std::string station(TextOf(own.station));
@@ -654,16 +655,19 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     bool found = false;
     int64_t whole = 0; // the end of the last whole record
     for (DriveRecord record{}; drives.Read(&record, sizeof record); whole += sizeof record)
-        if (EqualNoCase(TextOf(record.station), station)) {
+        if (TextOf(record.station) == station) {
             search = record.drives & usable;
             found = true;
             break;
         }
     if (!found) {
-        // A part of a record at the end is written over: records are read in steps of their size.
+        // A part of a record at the end is written over: records are read in steps of their size. A read
+        // that failed before the end leaves whole records after it, which are kept.
         DriveRecord record = own;
         record.drives = usable & kNotFloppies;
-        if (!drives.WriteAt(whole, &record, sizeof record) || !drives.Close())
+        const int64_t size = drives.Size();
+        const int64_t at = size >= 0 && size - whole < int64_t{sizeof record} ? whole : size;
+        if (at < 0 || !drives.WriteAt(at, &record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }

@@ -247,21 +247,27 @@ bool ChangeDefinition(Target& target, short field, xio_fld_def definition,
             there.capitals = definition.capitals;
             mark::NameFormat(there) = mark::NameFormat(definition);
             break;
-        case FieldType::Numeric:
+        case FieldType::Numeric: {
             // Numbers are stored in units of their last decimal: a file that holds records keeps its
-            // decimals, and the width they need, until Upgrade Files carries the values over.
-            if (there.decimals != definition.decimals && HoldsRecords(target.dataFile, target.recordType)) {
+            // decimals and its sign, and the width they need, until Upgrade Files carries the values over.
+            // The sign fixes the storage of one or two digits, which the editor leaves unsigned.
+            const bool signChanged = there.length > 2 && there.is_signed != definition.is_signed;
+            if ((there.decimals != definition.decimals || signChanged) &&
+                HoldsRecords(target.dataFile, target.recordType)) {
                 there.display_length =
                     NumericWidth(there.length, there.decimals, mark::Commas(definition), there.is_signed);
                 target.awaitsUpgrade = true;
-            } else
+            } else {
                 there.decimals = definition.decimals;
+                there.is_signed = signChanged ? definition.is_signed : there.is_signed;
+            }
             there.numeric_flags[0] = definition.numeric_flags[0];
             there.numeric_flags[3] = definition.numeric_flags[3];
             mark::Commas(there) = mark::Commas(definition);
             mark::NoZero(there) = mark::NoZero(definition);
             mark::ShowZero(there) = mark::ShowZero(definition);
             break;
+        }
         case FieldType::Date: there.month_year = definition.month_year; break;
         case FieldType::Time: there.elapsed = definition.elapsed; break;
         default: break;

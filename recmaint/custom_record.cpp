@@ -242,10 +242,14 @@ void ReadCustomWindow(Program& program)
             continue;
         const short field = static_cast<short>(first + i - 1);
         const short entry = static_cast<short>(base + i);
-        if (Recording(program))
+        // A new record tells every value it is given; one kept tells a value only where it differs.
+        const bool recorded = Recording(program) &&
+                              (program.customNew ||
+                               !RecordHolds(program, 0, field, program.FieldDef(field, kBrief).type, typed));
+        if (recorded)
             FieldBefore(program, field, entry, program.customNew);
         xio_put_field(program.file, 0, field, &typed);
-        if (Recording(program))
+        if (recorded)
             FieldAfter(program, field, entry);
         program.customChanged = true;
     }

@@ -203,6 +203,11 @@ void CustomFieldWindow::InsertField(short index, short row)
     case FieldType::YesNo: shown.width = 1; break;
     case FieldType::Date: shown.month_year = definition.month_year; break;
     case FieldType::Time: shown.elapsed_time = definition.elapsed; break;
+    case FieldType::Phone:
+        // Every format keeps the same storage: a number kept in a longer form scrolls rather than being cut.
+        if (definition.storage > shown.width)
+            shown.text_length = definition.storage;
+        break;
     case FieldType::Combo: shown.lines = kComboLines; break;
     default: break;
     }

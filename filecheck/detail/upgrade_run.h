@@ -77,6 +77,10 @@ private:
     short FindShortenedTexts(short type);
     // Notes in fitted each text field of the record just moved that did not take its old text whole.
     short NoteCutTexts(short type);
+    // The fields of a header or record type of the old file that the new one has none of their name for.
+    short FindDroppedFields(short kind, short owner);
+    // Counts in dropped_ each such field of the record or header just read that held a value.
+    short NoteDroppedValues(short type);
     short CheckWalkEnd(short type, int count, short saved);
     short CallLibrary(short stage, short number);
     short RefuseShorterDictionary();
@@ -124,6 +128,12 @@ private:
         xio_fld_def to;
     };
     std::vector<Shortened> shortened_; // of the record type being carried
+    struct Dropped {
+        short oldField;
+        xio_fld_def from;
+        long values; // how many records or headers held one
+    };
+    std::vector<Dropped> dropped_; // of the header or record type being carried
 };
 
 // While it lives, the running application opens files of any data version; the version it had comes back.

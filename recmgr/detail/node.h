@@ -138,4 +138,18 @@ private:
     void Recount(int entries);
 };
 
+// The slot of the first entry of `node` for which `before` is false, by halving.
+int LowerBound(const Node& node, auto before)
+{
+    int low = 0;
+    for (int high = node.count; low < high;) {
+        const int middle = (low + high) / 2;
+        if (before(node[middle]))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 } // namespace kn::recmgr

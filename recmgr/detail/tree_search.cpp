@@ -51,20 +51,6 @@ std::optional<size_t> KeyLengthOf(ixf_control_block& cb, Entry entry)
 
 namespace {
 
-// The slot of the first entry for which `before` is false.
-int LowerBound(const Node& node, auto before)
-{
-    int low = 0;
-    for (int high = node.count; low < high;) {
-        const int middle = (low + high) / 2;
-        if (before(node[middle]))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
 // The pool is asked once: a block that it holds is found, and one that it would have to give up another
 // for is read beside it.
 int FetchOrLend(ixf_control_block& cb, int32_t block, int level, const Node*& node)

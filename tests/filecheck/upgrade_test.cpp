@@ -233,6 +233,33 @@ TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)
 }
 
 // A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
+
+// The values of a field that the dictionary no longer has go with it, and the report says whose: for a
+// compact against a newer dictionary, which is in effect an upgrade, as for an upgrade.
+TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
+{
+    long terms = 0;
+    for (const auto& [key, row] : ModelOf())
+        if (key.starts_with("1.") && !row.at("TERMS").starts_with("0|"))
+            ++terms;
+    ASSERT_GT(terms, 1);
+    const std::string filled = Contents(kPath);
+    const std::string newer =
+        Replace(NewDictionary(), "  field TOWN    \"Town\"    alpha 12 initial=Leeds\n", "");
+    for (const short mode : {RunMode::Compact, RunMode::Reported}) {
+        SCOPED_TRACE(Format("mode %d", mode));
+        PutBack(filled);
+        InstallDictionary("tsk", newer);
+        recorder.seen.clear();
+        ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+        EXPECT_FALSE(ModelOf().at("1.001").contains("TERMS"));
+        const auto lines = Lines();
+        EXPECT_THAT(lines, Contains("       settings header: TOWN not in '.dct' file, value dropped"));
+        EXPECT_THAT(
+            lines, Contains(Format("%6ld Customer records: TERMS not in '.dct' file, value dropped", terms)));
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("Invoice records: TERMS"))));
+    }
+}
 // lacks goes along with its list, and so does a standard field's changed description.
 TEST_F(Upgrade, AUserDefinedFieldTheDictionaryHasTooStaysAsItHasIt)
 {

@@ -4,6 +4,7 @@
 #include "filecheck/upgrade.h"
 #include "folders/control.h"
 #include "folders/field_table.h"
+#include "platform/sys/detail/faults.h"
 #include "platform/sys/files.h"
 #include "platform/sys/internal/clock.h"
 #include "platform/sys/paths.h"
@@ -392,6 +393,19 @@ TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
     EXPECT_THAT(checked, testing::ElementsAre(R"(Checking C:\ACME\BOOKS.TSK of Acme Tools.)"));
     EXPECT_TRUE(Contents(knPath::Miscellaneous("kn.drv")) == record);
 
+    // A record whose name differs in case is another station's, as the folder search has it.
+    const std::string upper = ToUpper(record.substr(0, 16)) + record.substr(16);
+    PutFile(knPath::Miscellaneous("kn.drv"), upper);
+    {
+        Report another;
+        knVavoVedavuAllFolders(state, *another.writer);
+        EXPECT_THAT(another.Close(), Contains(R"(Checking D:\ACME\BOOKS.TSK of Acme Backup.)"));
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 40u);
+        EXPECT_TRUE(drives.substr(0, 20) == upper);
+        EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16));
+    }
+
     // A drive file that ends in part of a record gets the station's record in that place, where the next
     // run finds it.
     std::string other(20, '\0');
@@ -403,6 +417,25 @@ TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
         const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
         ASSERT_EQ(drives.size(), 40u) << run;
         EXPECT_EQ(drives.substr(20, 16), record.substr(0, 16)) << run;
+    }
+
+    // A read that fails before the end leaves the records after it where they are: the station's record
+    // goes after them. The run's first reads are those of the drive file.
+    std::string another(20, '\0');
+    CopyText({another.data(), 16}, "Another");
+    constexpr int kFirstReads = 6;
+    for (int n = 1; n <= kFirstReads; ++n) {
+        PutFile(knPath::Miscellaneous("kn.drv"), other + another);
+        {
+            const ScopedFault fault(DiskOperation::Read, n);
+            Report struck;
+            knVavoVedavuAllFolders(state, *struck.writer);
+            ASSERT_TRUE(fault.Struck()) << n;
+        }
+        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+        ASSERT_EQ(drives.size(), 60u) << n;
+        EXPECT_TRUE(drives.substr(0, 40) == other + another) << n;
+        EXPECT_EQ(drives.substr(40, 16), record.substr(0, 16)) << n;
     }
 }
 

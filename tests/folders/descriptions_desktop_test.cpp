@@ -22,24 +22,7 @@ namespace {
 
 using namespace folders;
 
-// The frame with the list in it.
-struct ListCamera : Camera {
-    void Start() const
-    {
-        if (!folder)
-            return;
-        std::thread([this] {
-            shoot.Wait();
-            PostCall([this] {
-                gui::TestDriver::SaveScreenshot(GetParent(_xw_get_hwnd(xw_active_window())),
-                                                std::string(folder) + "/custom-descriptions-desktop.png");
-                shot.Set();
-            });
-        }).detach();
-    }
-};
-
-int RunCustomDescriptions(const ListCamera& camera)
+int RunCustomDescriptions(const WindowCamera& camera)
 {
     Application application;
     OpenFrame(application);
@@ -63,7 +46,8 @@ int RunCustomDescriptions(const ListCamera& camera)
     if (!WriteFirstControlFile())
         return 2;
 
-    camera.Start();
+    // The frame with the list in it.
+    camera.Start([] { return GetParent(_xw_get_hwnd(xw_active_window())); }, "custom-descriptions-desktop");
     auto* task = new knCustomDescriptionsTask;
     task->Start();
     xw_refresh();
@@ -91,7 +75,7 @@ TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
     // A keyboard that has the letter: otherwise xdotool maps it onto a spare key for a moment, and the
     // program may read that key before the map.
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
-    const ListCamera camera;
+    const WindowCamera camera;
     Child program([&] { return RunCustomDescriptions(camera); });
     desktop.AwaitActive("Custom Descriptions");
     desktop.Type("x");

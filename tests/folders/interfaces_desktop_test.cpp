@@ -20,24 +20,8 @@ namespace {
 
 using namespace folders;
 
-struct InterfacesCamera : Camera {
-    void Start() const
-    {
-        if (!folder)
-            return;
-        std::thread([this] {
-            shoot.Wait();
-            PostCall([this] {
-                gui::TestDriver::SaveScreenshot(_xw_get_hwnd(xw_active_window()),
-                                                std::string(folder) + "/interfaces-desktop.png");
-                shot.Set();
-            });
-        }).detach();
-    }
-};
-
 // The company's own posting setting was stored by another release as 3; the ledger posts automatically only.
-int RunInterfaces(const InterfacesCamera& camera)
+int RunInterfaces(const WindowCamera& camera)
 {
     Application application;
     OpenFrame(application);
@@ -55,7 +39,7 @@ int RunInterfaces(const InterfacesCamera& camera)
     if (!WriteFirstControlFile())
         return 2;
 
-    camera.Start();
+    camera.Start([] { return _xw_get_hwnd(xw_active_window()); }, "interfaces-desktop");
     xc_interface_setup(nullptr, kControlFileNotOpen, nullptr);
     xw_refresh();
     // The window saves once the application has agreed to the change.
@@ -87,7 +71,7 @@ TEST(InterfacesOnADesktop, TheUserSwitchesInterfacesOn)
 {
     InstallSystem();
     const Desktop desktop;
-    const InterfacesCamera camera;
+    const WindowCamera camera;
     Child program([&] { return RunInterfaces(camera); });
     desktop.AwaitActive("Post and Interface Settings");
     desktop.Press({"Tab", "space", "Tab", "space"});

@@ -47,6 +47,16 @@ constexpr std::string_view kPath = R"(C:\CLIENTS.TSC)";
 const std::string kDictionary = ClientDictionary(R"(dictionary TS C 5.0.0 "Clients")",
                                                  "  field XOWNER \"%30 owner\" alpha 10 user-defined\n");
 
+// A custom field of a kind that needs no more than its description and the width it is shown in.
+xio_fld_def Shown(const char* description, short type, short width)
+{
+    xio_fld_def d{};
+    CopyText(d.description, description);
+    d.type = type;
+    d.display_length = width;
+    return d;
+}
+
 // Shows the application's frame and opens the main window over it.
 void OpenMainWindow(Application& application, CMDIFrameWnd* frame)
 {
@@ -340,10 +350,7 @@ TEST_F(CustomFields, AnotherProcessReadsTheSameDefinitions)
 TEST_F(CustomFields, RecordsKeepTheirValuesWhileTheirFieldsChange)
 {
     xio_fld_def numeric = CreditLimit(false);
-    xio_fld_def date{};
-    CopyText(date.description, "Last visit");
-    date.type = FieldType::Date;
-    date.display_length = 10;
+    const xio_fld_def date = Shown("Last visit", FieldType::Date, 10);
     const short limit = custom::AddDefinition(target, numeric, {});
     ASSERT_GT(limit, 0);
     ASSERT_GT(custom::AddDefinition(target, date, {}), 0);
@@ -428,17 +435,44 @@ TEST_F(CustomFields, TheClosingMessageSendsTheUserToUpgradeFilesWhereStoredValue
     }
 }
 
+// The sign goes to a file without records at once; one that holds records keeps it, as it keeps its decimals,
+// and the user is sent to Upgrade Files, also where the folder list holds only the current folder.
+TEST_F(CustomFields, TheSignReachesAnEmptyFileAndWaitsForUpgradeFilesInOneWithRecords)
+{
+    const short limit = custom::AddDefinition(target, CreditLimit(false), {});
+    ASSERT_GT(limit, 0);
+    const struct {
+        bool holdsRecords;
+        bool isSigned;
+        bool fileSigned;
+    } cases[]{{false, false, false}, {false, true, true}, {true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holdsRecords << " " << c.isSigned);
+        if (c.holdsRecords) {
+            ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"NCREDIT", "-5"}}), 0);
+        }
+        custom::Target changing = target;
+        xio_fld_def changed = Field(*dictionary, "NCREDIT");
+        changed.is_signed = c.isSigned;
+        changed.display_length = custom::NumericWidth(9, 2, false, c.isSigned);
+        ASSERT_TRUE(custom::ChangeDefinition(changing, limit, changed, {}, {}));
+        EXPECT_EQ(Field(*dictionary, "NCREDIT").is_signed, c.isSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").is_signed, c.fileSigned);
+        EXPECT_EQ(Field(*data, "NCREDIT").display_length, custom::NumericWidth(9, 2, false, c.fileSigned));
+        EXPECT_EQ(changing.awaitsUpgrade, c.holdsRecords);
+        EXPECT_EQ(custom::UpgradeReminder(changing, "TS Client", true, 1).empty(), !c.holdsRecords);
+    }
+    ASSERT_EQ(data->Read(kExtras, {{"XCODE", "ZOE"}}), 0);
+    EXPECT_EQ(data->Get("NCREDIT"), "-5");
+}
+
 // The custom values of one client in a window of their own.
 class CustomRecord : public CustomFields {
 protected:
     CustomRecord() : frame(new CMDIFrameWnd)
     {
         custom::AddDefinition(target, Choice("Rating", 2), {"Good", "Bad"});
-        xio_fld_def flag{};
-        CopyText(flag.description, "Preferred");
-        flag.type = FieldType::YesNo;
-        flag.display_length = 1;
-        custom::AddDefinition(target, flag, {});
+        custom::AddDefinition(target, Shown("Preferred", FieldType::YesNo, 1), {});
         dictionary.reset();
         OpenMainWindow(application, frame);
         xw_wind_def owner{.rows = 5, .columns = 40, .popup = 1, .message_fun = Owner};
@@ -518,6 +552,34 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get("XNOTE"), "new");
     EXPECT_EQ(data->Get(born), "1949-01-05");
     EXPECT_EQ(data->Get(called), "13:05:30");
+}
+
+// A phone number keeps its place in the file whatever its format: one stored in a longer form than the
+// field now shows is there whole, scrolling, and what the user types goes to its end.
+TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    const xio_fld_def phone = Shown("Mobile", FieldType::Phone, 15);
+    const short field = custom::AddDefinition(target, phone, {});
+    ASSERT_GT(field, 0);
+    ASSERT_EQ(data->Add(kExtras, {{"XCODE", "ZOE"}, {"PMOBILE", "(555) 123-4567"}}), 0);
+    for (const short width : {12, 8}) {
+        SCOPED_TRACE(width);
+        xio_fld_def shorter = Field(*dictionary, "PMOBILE");
+        shorter.display_length = width;
+        ASSERT_TRUE(custom::ChangeDefinition(target, field, shorter, {}, {}));
+        data->Read(kExtras, {{"XCODE", "ZOE"}});
+        xw_wind_def shown{.rows = 8, .columns = 50, .title = "Client Extras"};
+        x_setup_custom_record(1, parent, *data, kExtras, &shown);
+        x_value_def value{};
+        xw_get_field(shown.window, 5, &value);
+        EXPECT_EQ(TextOf(value.alpha), "(555) 123-4567");
+        user.Type("{Tab}{Tab}{Tab}{Tab}{Right}{Backspace}8{Alt+o}");
+        user.Settle();
+        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        EXPECT_EQ(data->Get("PMOBILE"), "(555) 123-4568");
+    }
 }
 
 // A label ends at its column, and one that is wider than the columns before it, in capitals, is shown whole

@@ -1282,6 +1282,17 @@ TEST_F(Maintenance, TheLogTellsEachChangedFieldOnceWithTheValueItHeldBefore)
     }
     EXPECT_EQ(Held("AB1", "CITY"), "Leeds");
     EXPECT_EQ(CustomHeld("AB1"), "Paid");
+
+    // A custom field typed over with what it held is no change either.
+    PutFile(knPath::Miscellaneous("kn.log"), "");
+    user.Type("ab1{Enter}{Enter}");
+    user.Then([&] {
+        ClickCell(frame, 4, 14);
+        user.Type("{Ctrl+A}Paid{F2}");
+    });
+    user.Settle();
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("Remark")));
+    EXPECT_EQ(CustomHeld("AB1"), "Paid");
 }
 
 // The custom-fields record is let go after a Save that changed nothing in it; one that another user holds
@@ -1537,6 +1548,20 @@ HWND AttachmentsSheet()
     return nullptr;
 }
 
+// Whether Alt+A opens the attachments dialog now; one that opens is closed again.
+bool AttachmentsOpenOnAltA(gui::TestDriver& user)
+{
+    bool opened = false;
+    user.Type("{Alt+A}");
+    user.Then([&] {
+        opened = AttachmentsSheet() != nullptr;
+        if (opened)
+            user.Type("{Esc}");
+    });
+    user.Settle();
+    return opened;
+}
+
 // Notes typed into the attachments dialog, confirmed with OK; the disk fills up first, when asked.
 void TypeNotes(gui::TestDriver& user, const std::string& text, std::optional<ScopedFault>* full = nullptr)
 {
@@ -1587,15 +1612,7 @@ TEST_F(Maintenance, AfterASaveNothingCanBeAttachedUntilTheNextMember)
     user.Type("ab1{Enter}{Enter}Leeds{F2}");
     user.Settle();
     EXPECT_EQ(program.iconNumber, 0);
-    bool opened = false;
-    user.Type("{Alt+A}");
-    user.Then([&] {
-        opened = AttachmentsSheet() != nullptr;
-        if (opened)
-            user.Type("{Esc}");
-    });
-    user.Settle();
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(AttachmentsOpenOnAltA(user));
 
     user.Type("ab1{Enter}");
     user.Settle();
@@ -1635,15 +1652,7 @@ TEST_F(Maintenance, AMemberThatCannotBeHadLeavesNothingToAttachTo)
         user.Type(way.keys);
         user.Settle();
         EXPECT_EQ(program.iconNumber, 0);
-        bool opened = false;
-        user.Type("{Alt+A}");
-        user.Then([&] {
-            opened = AttachmentsSheet() != nullptr;
-            if (opened)
-                user.Type("{Esc}");
-        });
-        user.Settle();
-        EXPECT_FALSE(opened);
+        EXPECT_FALSE(AttachmentsOpenOnAltA(user));
         user.Type("{Alt+S}");
         user.Settle();
         ASSERT_FALSE(Running());

@@ -68,6 +68,35 @@ TEST_F(Notes, AreEditedResizedSavedAndShown)
     EXPECT_EQ(Stored(), "(none)");
 }
 
+// A letter that the code page lacks is refused with a beep, and named in the status line where the notes
+// are edited; where they are only shown, the beep alone answers it, as it does any character.
+TEST_F(Notes, ALetterTheCodePageLacksIsRefusedAloud)
+{
+    int heard = user.Beeps();
+    user.Type("{U+0141}\xF3"
+              "d{U+017A}");
+    user.Then([&] {
+        EXPECT_EQ(StatusText(), "Invalid character");
+        EXPECT_EQ(user.Beeps() - heard, 2);
+        user.Type("{F2}");
+    });
+    EXPECT_TRUE(xn_edit_notes(&notes));
+    EXPECT_THAT(Stored(), testing::StartsWith("\xF3"
+                                              "d"));
+
+    user.Then([&] {
+        xw_wr_message(0, MessageKind::StatusLine, "Ready");
+        heard = user.Beeps();
+        user.Type("{U+0141}");
+    });
+    user.Then([&] {
+        EXPECT_EQ(StatusText(), "Ready");
+        EXPECT_EQ(user.Beeps() - heard, 1);
+        user.Type("{Alt+X}");
+    });
+    EXPECT_FALSE(xn_show_notes(&notes));
+}
+
 TEST_F(Notes, StayOpenWhenTheyCannotBeSaved)
 {
     user.AcknowledgeBoxes();
