@@ -235,12 +235,13 @@ void ReadCustomWindow(Program& program)
         xw_get_field_def(window, i, &shown);
         if (shown.hidden)
             continue;
+        const short field = static_cast<short>(first + i - 1);
         x_value_def typed{};
         xw_get_field(window, i, &typed);
+        ShortFieldIntoLongText(program.FieldDef(field, kBrief), typed);
         program.customHasValue = program.customHasValue || HoldsValue(typed, shown);
         if (!shown.changed && !(program.customNew && shown.type == FieldType::Combo))
             continue;
-        const short field = static_cast<short>(first + i - 1);
         const short entry = static_cast<short>(base + i);
         // A new record tells every value it is given; one kept tells a value only where it differs.
         const bool recorded = Recording(program) &&

@@ -8,6 +8,7 @@
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
 #include "recmaint/custom_fields.h"
+#include "recmaint/detail/operations.h"
 #include "resources/messages/recmaint.h"
 #include "screen/buttons.h"
 #include "screen/choices.h"
@@ -233,6 +234,7 @@ void CustomFieldWindow::InsertField(short index, short row)
                           static_cast<short>(2 * (kFieldColumn + shown.width + kScrollBarCells) - 2));
     }
     if (!definitionMode || IsChoiceField(definition.type)) {
+        LongTextIntoShortField(definition, shown, value);
         xw_put_field(window, index, &value);
         xw_wr_fields(window, index, index);
     }
@@ -245,6 +247,7 @@ void CustomFieldWindow::Refresh()
         xio_get_field(file, 0, static_cast<short>(First() + index - 1), &value);
         if (shown.type == FieldType::Combo)
             value.num = std::clamp<double>(value.num, 1, std::max<int>(xw_num_combo_items(window, index), 1));
+        LongTextIntoShortField(FieldDef(index), shown, value);
         xw_put_field(window, index, &value);
     });
     valuesChanged = false;
@@ -272,6 +275,7 @@ void CustomFieldWindow::Store()
             return;
         x_value_def value{};
         xw_get_field(window, index, &value);
+        ShortFieldIntoLongText(FieldDef(index), value);
         xio_put_field(file, 0, static_cast<short>(First() + index - 1), &value);
     });
 }

@@ -598,6 +598,7 @@ void OnKeyWindowEvent(Program& program, short, short type, short code, short tar
         const short field = static_cast<short>(program.FirstField() + program.KeyFieldCount());
         x_value_def typed{};
         xw_get_field(program.keyWindow, name, &typed);
+        ShortFieldIntoLongText(program.FieldDef(field, kBrief), typed);
         const bool recorded = Recording(program) &&
                               !RecordHolds(program, 0, field, program.FieldDef(field, kBrief).type, typed);
         const short entry = AuditEntry(program, field);
@@ -928,6 +929,9 @@ void WriteKeyWindowFields(Program& program, short last)
         const xio_fld_def def = program.FieldDef(field, kBrief);
         if (def.uses_key_format)
             xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        xw_field_def shown{};
+        xw_get_field_def(program.keyWindow, i, &shown);
+        LongTextIntoShortField(def, shown, program.value);
         xw_put_field(program.keyWindow, i, &program.value);
     }
     xw_wr_panel(program.keyWindow);

@@ -802,8 +802,9 @@ void ApplyPrefills(Program& program)
         case FieldType::Alpha:
         case FieldType::Phone:
             CopyText(value.alpha, held.text);
-            if (def.long_text && !longText.empty())
-                value.text = longText.data();
+            // A value typed into a field of one short line is in the text alone.
+            if (def.long_text)
+                value.text = longText.empty() ? value.alpha : longText.data();
             if (def.uses_key_format)
                 xk_unformat_field(def.key_format, def.key_part, value.alpha);
             break;

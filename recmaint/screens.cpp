@@ -453,6 +453,12 @@ void SetUpFields(Program& program, short window, short firstRecordField)
         }
         if (def.uses_key_format)
             xk_set_field(def.key_format, def.key_part, i, window);
+        // A long text scrolls in a field narrower than itself, so that all of it can be seen and edited.
+        if (def.long_text && shown.type == FieldType::Alpha && shown.lines <= 1 &&
+            screen::LengthOf(shown) < def.length) {
+            shown.text_length = def.length;
+            xw_chg_field(window, i, &shown);
+        }
         const bool emptyList = shown.type == FieldType::List && xw_num_list_items(window, i) == 0;
         if ((emptyList || shown.type == FieldType::Combo) && IsChoice(def.type)) {
             // The record holds the item's number, and the field its place: they are one only in the
@@ -510,6 +516,7 @@ void WriteRecordIntoPage(Program& program, short owner)
         }
         if (def.uses_key_format)
             xk_format_field(def.key_format, def.key_part, program.value.alpha);
+        LongTextIntoShortField(def, shown, program.value);
         xw_put_field(window, i, &program.value);
     });
     xw_wr_panel(window);
@@ -550,6 +557,7 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         const xio_fld_def def = program.FieldDef(field, kBrief);
         if (def.uses_key_format)
             xk_unformat_field(def.key_format, def.key_part, typed.alpha);
+        ShortFieldIntoLongText(def, typed);
         // A field read again after a refused save, or typed over with what it held, is no change.
         const bool recorded = Recording(program) && !RecordHolds(program, owner, field, def.type, typed);
         const short entry = AuditEntry(program, field);
@@ -559,6 +567,18 @@ void ReadPageIntoRecord(Program& program, short window, short owner)
         if (recorded)
             FieldAfter(program, field, entry);
     });
+}
+
+void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value)
+{
+    if (def.long_text && !screen::HoldsLongText(shown) && value.text)
+        CopyText(value.alpha, value.text);
+}
+
+void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value)
+{
+    if (def.long_text && !value.text)
+        value.text = value.alpha;
 }
 
 short FieldToActivate(short window)

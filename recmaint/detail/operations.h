@@ -2,6 +2,7 @@
 #pragma once
 
 #include "recmaint/detail/program.h"
+#include "screen/fields.h"
 
 namespace kn::recmaint {
 
@@ -31,6 +32,10 @@ void SetUpFields(Program& program, short window, short firstRecordField);
 void WriteCustomDescriptions(Program& program, short window, short firstRecordField);
 void WriteRecordIntoPage(Program& program, short owner);
 void ReadPageIntoRecord(Program& program, short window, short owner);
+// A long text of the record shown in a field of one short line: the screen takes and gives that field's value
+// in `alpha`, the record in `text`.
+void LongTextIntoShortField(const xio_fld_def& def, const xw_field_def& shown, x_value_def& value);
+void ShortFieldIntoLongText(const xio_fld_def& def, x_value_def& value);
 // Whether the record (or header) already holds the value typed into a field of that dictionary type.
 bool RecordHolds(const Program& program, short owner, short field, short type, const x_value_def& typed);
 short FieldToActivate(short window);

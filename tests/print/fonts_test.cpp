@@ -36,7 +36,7 @@ FontFamily BuiltIn(std::string_view face, int height, int width)
     return family;
 }
 
-TEST_F(Fonts, AreScoredAgainstTheSpec)
+TEST_F(Fonts, AreScoredAgainstTheFontSpec)
 {
     const xp_font_spec courier = Spec("Courier", 12, FontKind::FixedPitch);
     // 300 dots high and 180 wide.

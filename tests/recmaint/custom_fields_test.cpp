@@ -554,6 +554,40 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     EXPECT_EQ(data->Get(called), "13:05:30");
 }
 
+// A long text shown in a field of one short line shows whole, stays whole when not typed, and keeps what was.
+TEST_F(CustomRecord, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasTyped)
+{
+    dictionary = DataFile::OpenDictionary("tsc", false);
+    target.dictionary = *dictionary;
+    xio_fld_def shown{};
+    CopyText(shown.description, "Remark");
+    shown.type = FieldType::Alpha;
+    shown.long_text = 1;
+    shown.length = 60;
+    shown.display_length = 20;
+    xio_fld_def added{};
+    xio_get_fld_def(*dictionary, custom::AddDefinition(target, shown, {}), &added, kBrief);
+    dictionary.reset();
+    const std::string name(TextOf(added.name));
+    const std::string remark("Calls after six; ask for Mr Hart at the desk");
+    data->Read(kExtras, {{"XCODE", "ACME"}});
+    data->Put({{name, remark}});
+    for (const auto& [typed, kept] :
+         {std::pair("", remark), std::pair("{Ctrl+A}Short", std::string("Short"))}) {
+        SCOPED_TRACE(typed);
+        const short window = Open();
+        ASSERT_EQ(xw_num_fields(window), 5);
+        x_value_def onScreen{};
+        xw_get_field(window, 5, &onScreen);
+        EXPECT_EQ(TrimRight(onScreen.text ? onScreen.text : onScreen.alpha, " "), data->Get(name));
+        xw_set_active_field(window, 5);
+        user.Type(std::string(typed) + "{Alt+o}");
+        user.Settle();
+        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        EXPECT_EQ(data->Get(name), kept);
+    }
+}
+
 // A phone number keeps its place in the file whatever its format: one stored in a longer form than the
 // field now shows is there whole, scrolling, and what the user types goes to its end.
 TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)

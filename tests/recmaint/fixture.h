@@ -18,6 +18,8 @@ inline constexpr short kMember = 1;
 inline constexpr short kMemberFields = 2;
 inline constexpr short kClub = 3;
 inline constexpr short kSubscription = 4;
+inline constexpr short kRemark = 5;
+inline constexpr short kSaying = 6;
 inline constexpr char kMembersFile[] = R"(C:\Books\STANDARD.TSR)";
 
 inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
@@ -47,7 +49,16 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
       field PAIDBY  "Paid by" combo
         item T Transfer
         item C Cash
-        item K Card)";
+        item K Card
+    record "remark" "remark code"
+      field RCODE   "Code"    alpha 6 key capitals
+      field REMARK  "Remark"  alpha 200 long
+      field NOTE    "Note"    alpha 60 long
+      field DUE     "Due"     numeric 8 decimals=2
+    record "saying" "saying code"
+      field SCODE2  "Code"    alpha 6 key capitals
+      field SAYING  "Saying"  alpha 60 long
+      field SCOUNT  "Count"   numeric 4)";
 
 class Maintenance : public Screens {
 protected:

@@ -1725,5 +1725,77 @@ TEST_F(Maintenance, NotesAfterAStepThatReachesNoFurtherMemberGoToTheMemberShown)
     }
 }
 
+// A long text kept beside the record, shown in a field of one short line, shows whole and stays whole: the
+// user who changes only the amount keeps it, and one who types over it, to its full length, or prefills it
+// for new records, has what they typed.
+TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
+{
+    const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
+                             "1DH, entrance round the "
+                             "back");
+    const std::string note("Calls after six; ask for Mr Hart at the desk");
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}, {"NOTE", note}}), Status::Ok);
+    definition.record_type = kRemark;
+    Run();
+    const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
+    const auto held = [](const char* field, const char* code = "R1") {
+        const DataFile file = Other();
+        return file.Read(kRemark, {{"RCODE", code}}) == Status::Ok ? file.Get(field) : std::string();
+    };
+    struct Case {
+        std::string typed; // on the page, from its first field
+        std::string remark, note, due;
+    };
+    for (const Case& change :
+         {Case{"{Enter}{Enter}12.5{F2}", remark, note, "1250"},
+          Case{"{Enter}{Ctrl+A}Kept short{F2}", remark, "Kept short", "1250"},
+          Case{"{Ctrl+A}Gone{F2}", "Gone", "Kept short", "1250"},
+          Case{"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x'), "Kept short", "1250"}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}r1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(page, 1), held("REMARK"));
+        EXPECT_EQ(TextOfField(page, 2), held("NOTE"));
+        user.Type(change.typed.c_str());
+        user.Settle();
+        EXPECT_EQ(held("REMARK"), change.remark);
+        EXPECT_EQ(held("NOTE"), change.note);
+        EXPECT_EQ(held("DUE"), change.due);
+    }
+    user.Type("{Alt+R}Prefilled remark{Enter}Prefilled note{F2}{Ctrl+A}r2{Enter}{F2}");
+    user.Settle();
+    EXPECT_EQ(held("REMARK", "R2"), "Prefilled remark");
+    EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
+}
+
+// So is one shown as the record's name beside its code.
+TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
+{
+    const std::string saying("Many hands make light work, and too many cooks spoil it");
+    ASSERT_EQ(Other().Add(kSaying, {{"SCODE2", "S1"}, {"SAYING", saying}}), Status::Ok);
+    definition.record_type = kSaying;
+    Run();
+    const short key = xw_active_window();
+    const auto held = [](const char* field) {
+        const DataFile file = Other();
+        return file.Read(kSaying, {{"SCODE2", "S1"}}) == Status::Ok ? file.Get(field) : std::string();
+    };
+    struct Case {
+        const char* typed; // from the name
+        std::string saying, count;
+    };
+    for (const Case& change : {Case{"{Enter}12{F2}", saying, "12"},
+                               Case{"{Ctrl+A}Haste makes waste{Enter}{F2}", "Haste makes waste", "12"}}) {
+        SCOPED_TRACE(change.typed);
+        user.Type("{Ctrl+A}s1{Enter}");
+        user.Settle();
+        EXPECT_EQ(TextOfField(key, 2), held("SAYING"));
+        user.Type(change.typed);
+        user.Settle();
+        EXPECT_EQ(held("SAYING"), change.saying);
+        EXPECT_EQ(held("SCOUNT"), change.count);
+    }
+}
+
 } // namespace
 } // namespace kn::test

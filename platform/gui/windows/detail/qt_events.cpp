@@ -36,7 +36,8 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         // A key that the input method keeps, or that reaches no window, is forgotten once a later key reaches
-        // one. However many keys wait, none is forgotten before: it may hold a letter.
+        // one or a later letter has taken its turn. However many keys wait, none is forgotten before: it may
+        // hold a letter.
         read_.push_back({++serial_, event->time, event->detail, kind == XCB_KEY_PRESS});
         return false;
     }
