@@ -1772,6 +1772,29 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
 }
 
+// Under the audit trail, such a field tells what it held and what was typed over it.
+TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewText)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"NOTE", "Calls after six"}}), Status::Ok);
+    definition.record_type = kRemark;
+    Run();
+    user.Type("{F2}"); // Start, in the Audit Print Selection window
+    user.Settle();
+    ASSERT_TRUE(Running());
+    user.Type("r1{Enter}{Enter}{Ctrl+A}Mornings only{F2}");
+    user.Type("{Alt+S}"); // Close
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::string lines;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            lines += word.text + " ";
+    EXPECT_THAT(lines, HasSubstr("Calls after six Mornings only"));
+}
+
 // So is one shown as the record's name beside its code.
 TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
 {
