@@ -148,8 +148,10 @@ short UpgradeRun::Headers()
                 Convert(from, to, value);
                 status = PutConverted(field, value, to);
                 x_value_def carried{};
-                if (status == Status::Ok && IsTextField(from.type) && IsTextField(to.type) &&
-                    knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
+                // A field of another kind takes no value of the old kind.
+                if (status == Status::Ok &&
+                    ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type) &&
+                    !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
                     ++fitted_[field];
             }
@@ -198,7 +200,33 @@ short UpgradeRun::Records()
         status = RecordType(type, types, ordinal);
     if (status == Status::Ok && type <= recordTypes)
         status = Status::Cancelled;
+    if (status == Status::Ok)
+        status = TellDroppedTypes();
     return status;
+}
+
+// The records of the types beyond the new dictionary's stay behind; the report says how many of each.
+short UpgradeRun::TellDroppedTypes()
+{
+    for (short type = static_cast<short>(newDef_.record_types + 1);
+         sink_.IsSet() && type <= oldDef_.record_types; ++type) {
+        xio_rec_def definition{};
+        if (const short status = knio_get_rec_def(oldFile_, type, &definition, kFull))
+            return status;
+        long count = 0;
+        short status = knio_rd_first(oldFile_, type, kPrimaryKey, kNoLock);
+        for (; status == Status::Ok; status = knio_rd_next(oldFile_, type, kPrimaryKey, kNoLock))
+            ++count;
+        if (status != Status::AtStart && status != Status::AtEnd)
+            return status;
+        std::string description = TextOf(definition.name).data();
+        if (!description.empty())
+            description[0] = ToUpper(description[0]);
+        if (count > 0)
+            Line(Format("%6ld %s %s not in '.dct' file, dropped", count, description.c_str(),
+                        count == 1 ? "record" : "records"));
+    }
+    return Status::Ok;
 }
 
 // Field by field by name, for a file that changes module (whose records the data layer does not relate):
@@ -246,37 +274,39 @@ short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_de
     return knio_put_field(newFile_, 0, field, &value);
 }
 
-short UpgradeRun::FindShortenedTexts(short type)
+short UpgradeRun::FindNarrowedFields(short type)
 {
-    shortened_.clear();
+    narrowed_.clear();
     xio_rec_def definition{};
     short status = knio_get_rec_def(newFile_, type, &definition, kBrief);
     for (short field = definition.first_field;
          status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
-        Shortened text{.newField = field};
-        status = knio_get_fld_def(newFile_, field, &text.to, kBrief);
-        if (status != Status::Ok || !IsTextField(text.to.type) ||
-            knio_num(oldFile_, OwnerKind::Record, type, text.to.name, &text.oldField) != Status::Ok ||
-            text.oldField == 0)
+        Narrowed narrowed{.newField = field};
+        status = knio_get_fld_def(newFile_, field, &narrowed.to, kBrief);
+        if (status != Status::Ok ||
+            knio_num(oldFile_, OwnerKind::Record, type, narrowed.to.name, &narrowed.oldField) != Status::Ok ||
+            narrowed.oldField == 0)
             continue;
-        status = knio_get_fld_def(oldFile_, text.oldField, &text.from, kBrief);
-        if (status == Status::Ok && IsTextField(text.from.type) &&
-            ((text.from.long_text && !text.to.long_text) || text.to.length < text.from.length))
-            shortened_.push_back(text);
+        status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
+        const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
+        if (status == Status::Ok && (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
+                                                 narrowed.to.length < narrowed.from.length
+                                           : narrowed.from.type != narrowed.to.type))
+            narrowed_.push_back(narrowed);
     }
     return status;
 }
 
-short UpgradeRun::NoteCutTexts(short type)
+short UpgradeRun::NoteCutValues(short type)
 {
-    for (const Shortened& text : shortened_) {
+    for (const Narrowed& narrowed : narrowed_) {
         x_value_def old{}, carried{};
-        if (const short status = knio_get_field(oldFile_, type, text.oldField, &old))
+        if (const short status = knio_get_field(oldFile_, type, narrowed.oldField, &old))
             return status;
-        if (const short status = knio_get_field(newFile_, type, text.newField, &carried))
+        if (const short status = knio_get_field(newFile_, type, narrowed.newField, &carried))
             return status;
-        if (!CarriedWhole(text.from, old, text.to, carried))
-            ++fitted_[text.newField];
+        if (!IsEmptyValue(narrowed.from, old) && !CarriedWhole(narrowed.from, old, narrowed.to, carried))
+            ++fitted_[narrowed.newField];
     }
     return Status::Ok;
 }
@@ -338,7 +368,7 @@ short UpgradeRun::CopyRecord(short type)
             ++fitted_[field];
     }
     if (status == Status::Ok)
-        status = NoteCutTexts(type);
+        status = NoteCutValues(type);
     if (status == Status::Ok)
         status = NoteDroppedValues(type);
     if (status == Status::Ok && call_)
@@ -419,7 +449,7 @@ short UpgradeRun::RecordType(short type, int& types, int& ordinal)
         status = Status::AtEnd;
     if (const short initialised = knio_init_record(newFile_, type))
         status = initialised;
-    if (const short found = FindShortenedTexts(type))
+    if (const short found = FindNarrowedFields(type))
         status = found;
     if (const short found = FindDroppedFields(OwnerKind::Record, type))
         status = found;

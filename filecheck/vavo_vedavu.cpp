@@ -653,21 +653,21 @@ void knVavoVedavuAllFolders(knVavoVedavuState& state, knCkRbldEventHandler& writ
     const std::string station(TextOf(own.station));
     int32_t search = 0;
     bool found = false;
-    int64_t whole = 0; // the end of the last whole record
-    for (DriveRecord record{}; drives.Read(&record, sizeof record); whole += sizeof record)
+    for (DriveRecord record{}; drives.Read(&record, sizeof record);)
         if (TextOf(record.station) == station) {
             search = record.drives & usable;
             found = true;
             break;
         }
     if (!found) {
-        // A part of a record at the end is written over: records are read in steps of their size. A read
-        // that failed before the end leaves whole records after it, which are kept.
+        // The record goes after the last whole record of the file, over a part of one that ends it: records
+        // are read in steps of their size. A read that failed before the end leaves whole records after it,
+        // which are kept.
         DriveRecord record = own;
         record.drives = usable & kNotFloppies;
         const int64_t size = drives.Size();
-        const int64_t at = size >= 0 && size - whole < int64_t{sizeof record} ? whole : size;
-        if (at < 0 || !drives.WriteAt(at, &record, sizeof record) || !drives.Close())
+        const int64_t at = size - size % int64_t{sizeof record};
+        if (size < 0 || !drives.WriteAt(at, &record, sizeof record) || !drives.Close())
             kn::Fatal(folders::Fault::DrivesNotWritten);
         search = record.drives;
     }

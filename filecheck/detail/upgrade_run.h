@@ -73,10 +73,12 @@ public:
 private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
-    // The text fields of the record type that hold less than the old file's of their names.
-    short FindShortenedTexts(short type);
-    // Notes in fitted each text field of the record just moved that did not take its old text whole.
-    short NoteCutTexts(short type);
+    // The fields of the record type that may not hold the old file's values of their names: text fields that
+    // hold less, and fields of another kind.
+    short FindNarrowedFields(short type);
+    // Notes in fitted each such field of the record just moved that did not take its old value whole.
+    short NoteCutValues(short type);
+    short TellDroppedTypes();
     // The fields of a header or record type of the old file that the new one has none of their name for.
     short FindDroppedFields(short kind, short owner);
     // Counts in dropped_ each such field of the record or header just read that held a value.
@@ -121,13 +123,13 @@ private:
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false;           // the run's closing line or event is sent
     std::map<short, long> fitted_; // by field of the new file: how many of its values had to be fitted or cut
-    struct Shortened {
+    struct Narrowed {
         short oldField;
         short newField;
         xio_fld_def from;
         xio_fld_def to;
     };
-    std::vector<Shortened> shortened_; // of the record type being carried
+    std::vector<Narrowed> narrowed_; // of the record type being carried
     struct Dropped {
         short oldField;
         xio_fld_def from;

@@ -232,8 +232,6 @@ TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)
     EXPECT_THAT(lines, Contains("    30 Customer records successfully upgraded"));
 }
 
-// A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
-
 // The values of a field that the dictionary no longer has go with it, and the report says whose: for a
 // compact against a newer dictionary, which is in effect an upgrade, as for an upgrade.
 TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
@@ -260,6 +258,51 @@ TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("Invoice records: TERMS"))));
     }
 }
+
+// The records of a type that the dictionary no longer has go with it, and the report says how many.
+TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
+{
+    {
+        DataFile file = DataFile::Open(kPath, Share::Exclusive);
+        for (const char* spare : {"7", "8"})
+            ASSERT_EQ(file.Add(kSpare, {{"SPARE", spare}}), Status::Ok);
+    }
+    std::string withoutSpare = NewDictionary();
+    withoutSpare.resize(withoutSpare.find("\nrecord \"spare\""));
+    InstallDictionary("tsk", withoutSpare);
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    EXPECT_THAT(Lines(), Contains("     2 Spare records not in '.dct' file, dropped"));
+    EXPECT_THAT(Lines(), Contains("    30 Customer records successfully upgraded"));
+}
+
+// A field that the dictionary keeps under its name but of another kind cannot take the old values: the
+// report says whose went, as a fix does.
+TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
+{
+    long terms = 0;
+    for (const auto& [key, row] : ModelOf())
+        if (key.starts_with("1.") && !row.at("TERMS").starts_with("0|"))
+            ++terms;
+    ASSERT_GT(terms, 1);
+    const std::string filled = Contents(kPath);
+    std::string other =
+        Replace(NewDictionary(), "\"Town\"    alpha 12 initial=Leeds", "\"Town\"    numeric 4");
+    other = Replace(other, "  field EMAIL", "  field TERMS \"Terms\" yes-no\n  field EMAIL");
+    for (const short mode : {RunMode::Compact, RunMode::Reported}) {
+        SCOPED_TRACE(Format("mode %d", mode));
+        PutBack(filled);
+        InstallDictionary("tsk", other);
+        recorder.seen.clear();
+        ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+        const auto lines = Lines();
+        EXPECT_THAT(lines, Contains("       settings header: TOWN value cut to fit '.dct' file"));
+        EXPECT_THAT(lines,
+                    Contains(Format("%6ld Customer records: TERMS value cut to fit '.dct' file", terms)));
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("TERMS not in '.dct' file"))));
+    }
+}
+
+// A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
 // lacks goes along with its list, and so does a standard field's changed description.
 TEST_F(Upgrade, AUserDefinedFieldTheDictionaryHasTooStaysAsItHasIt)
 {

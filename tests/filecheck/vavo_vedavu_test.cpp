@@ -420,23 +420,25 @@ TEST_F(VavoVedavu, EachRunFindsTheStationsDriveRecord)
     }
 
     // A read that fails before the end leaves the records after it where they are: the station's record
-    // goes after them. The run's first reads are those of the drive file.
+    // goes after them, over a part of a record that ends the file, in step with the records. The run's
+    // first reads are those of the drive file.
     std::string another(20, '\0');
     CopyText({another.data(), 16}, "Another");
     constexpr int kFirstReads = 6;
-    for (int n = 1; n <= kFirstReads; ++n) {
-        PutFile(knPath::Miscellaneous("kn.drv"), other + another);
-        {
-            const ScopedFault fault(DiskOperation::Read, n);
-            Report struck;
-            knVavoVedavuAllFolders(state, *struck.writer);
-            ASSERT_TRUE(fault.Struck()) << n;
+    for (const std::string tail : {"", "partial"})
+        for (int n = 1; n <= kFirstReads; ++n) {
+            PutFile(knPath::Miscellaneous("kn.drv"), other + another + tail);
+            {
+                const ScopedFault fault(DiskOperation::Read, n);
+                Report struck;
+                knVavoVedavuAllFolders(state, *struck.writer);
+                ASSERT_TRUE(fault.Struck()) << n;
+            }
+            const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
+            ASSERT_EQ(drives.size(), 60u) << tail << n;
+            EXPECT_TRUE(drives.substr(0, 40) == other + another) << tail << n;
+            EXPECT_EQ(drives.substr(40, 16), record.substr(0, 16)) << tail << n;
         }
-        const std::string drives = Contents(knPath::Miscellaneous("kn.drv"));
-        ASSERT_EQ(drives.size(), 60u) << n;
-        EXPECT_TRUE(drives.substr(0, 40) == other + another) << n;
-        EXPECT_EQ(drives.substr(40, 16), record.substr(0, 16)) << n;
-    }
 }
 
 // The folder list on two drives: each folder is looked for on each drive this station searches. A clean
