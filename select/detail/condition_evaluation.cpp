@@ -198,6 +198,9 @@ void ConditionSet::Evaluate(const ConditionEntry& entry, const xc_operand_def& o
     } else if (operand.kind == OperandKind::Caller && value_) {
         value_(OperandKind::Caller, operand.sub_kind, operand.number, &value, user_);
     }
+    // A long text, of a field or of a formula, comes in `text` alone.
+    if (IsText(operand.value_type) && value.text)
+        CopyText(value.alpha, value.text);
     if (IsText(operand.value_type))
         value.alpha[kAlphaLength] = '\0';
     // A literal or a formula compared with a sectioned key is justified as the key is.

@@ -50,10 +50,10 @@ inline constexpr char kMembersDictionary[] = R"(dictionary TS R 1.2.3 "Members"
         item T Transfer
         item C Cash
         item K Card
-    record "remark" "remark code"
+    record "remark" "remark code" audit
       field RCODE   "Code"    alpha 6 key capitals
       field REMARK  "Remark"  alpha 200 long
-      field NOTE    "Note"    alpha 60 long
+      field NOTE    "Note"    alpha 80 long
       field DUE     "Due"     numeric 8 decimals=2
     record "saying" "saying code"
       field SCODE2  "Code"    alpha 6 key capitals

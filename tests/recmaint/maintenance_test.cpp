@@ -1733,7 +1733,9 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     const std::string remark("Flat 3, Harbour House, 12 Quay Street, Old Town, Whitby, North Yorkshire YO21 "
                              "1DH, entrance round the "
                              "back");
-    const std::string note("Calls after six; ask for Mr Hart at the desk");
+    // As long as the short part can hold, with a line break and an accent.
+    const std::string note(
+        "Calls after six;\r\nask for M\xE9ller at the desk, or leave word with the porter, Jo.");
     ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"REMARK", remark}, {"NOTE", note}}), Status::Ok);
     definition.record_type = kRemark;
     Run();
@@ -1748,6 +1750,8 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     };
     for (const Case& change :
          {Case{"{Enter}{Enter}12.5{F2}", remark, note, "1250"},
+          Case{"{Enter}{Right}{Backspace}!{F2}", remark, note.substr(0, note.size() - 1) + "!", "1250"},
+          Case{"{Enter}{Ctrl+A}" + std::string(80, 'y') + "{F2}", remark, std::string(80, 'y'), "1250"},
           Case{"{Enter}{Ctrl+A}Kept short{F2}", remark, "Kept short", "1250"},
           Case{"{Ctrl+A}Gone{F2}", "Gone", "Kept short", "1250"},
           Case{"{Ctrl+A}" + std::string(200, 'x') + "{F2}", std::string(200, 'x'), "Kept short", "1250"}}) {
@@ -1766,6 +1770,29 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     user.Settle();
     EXPECT_EQ(held("REMARK", "R2"), "Prefilled remark");
     EXPECT_EQ(held("NOTE", "R2"), "Prefilled note");
+}
+
+// Under the audit trail, such a field tells what it held and what was typed over it.
+TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewText)
+{
+    xpref_put_string(PrefStore::General, "General", "Audit Trail", "2");
+    ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"NOTE", "Calls after six"}}), Status::Ok);
+    definition.record_type = kRemark;
+    Run();
+    user.Type("{F2}"); // Start, in the Audit Print Selection window
+    user.Settle();
+    ASSERT_TRUE(Running());
+    user.Type("r1{Enter}{Enter}{Ctrl+A}Mornings only{F2}");
+    user.Type("{Alt+S}"); // Close
+    user.Settle();
+    EXPECT_FALSE(Running());
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    ASSERT_EQ(printed.size(), 1u);
+    std::string lines;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            lines += word.text + " ";
+    EXPECT_THAT(lines, HasSubstr("Calls after six Mornings only"));
 }
 
 // So is one shown as the record's name beside its code.

@@ -116,6 +116,36 @@ TEST_F(Conditions, AScanSelectsWhatAPlainFilterSelects)
     }
 }
 
+// A long text kept beside the record compares by what it holds, line breaks and all, not as an empty text.
+TEST_F(Conditions, ALongTextComparesByItsText)
+{
+    const std::string far(std::string(90, 'x') + "tail");
+    int job = 50;
+    const std::string remarks[] = {"Call first", "call FIRST", "Gate code\r\n1234", far};
+    for (const std::string& remark : remarks)
+        ASSERT_EQ(file->Add(kJob, {{"CUST", "ABEL"}, {"JOB", std::to_string(job++)}, {"REMARK", remark}}),
+                  Status::Ok);
+    const auto remark = [&] { return Get("REMARK"); };
+    const struct {
+        xc_cond_def condition;
+        std::function<bool()> selects;
+    } cases[] = {
+        {TextCondition("REMARK", Op::Equal, "call first"),
+         [&] { return CompareNoCase(remark(), "call first") == 0; }},
+        {TextCondition("REMARK", Op::AtLeast, "D"), [&] { return CompareNoCase(remark(), "D") >= 0; }},
+        {TextCondition("REMARK", Op::NotEqual, ""), [&] { return !remark().empty(); }},
+        {TextCondition("REMARK", Op::Equal, "gate code\r\n1234"), [&] { return Get("JOB") == "52"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition.value);
+        const short set = Set({c.condition});
+        const std::vector<std::string> expected = Filter(c.selects);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Scan(set), expected);
+        xc_term_conditions(set);
+    }
+}
+
 TEST_F(Conditions, AValueTypeThatIsNoTypeMeetsNothingAndAnEmptySetEverything)
 {
     const short empty = Set({});

@@ -38,6 +38,7 @@ constexpr char kDictionary[] = R"(dictionary TS L 1.0.0 "Job book"
       field TITLE   Title     alpha 20
       field HOURS   Hours     numeric 5
       field DONE    Done      yes-no
+      field REMARK  Remark    alpha 120 long
       key done DONE TITLE duplicates
     record note "note" id=3
       field NCODE   Code      alpha 6 key
