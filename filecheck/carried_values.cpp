@@ -17,6 +17,19 @@ double PowerOfTen(int exponent)
     return power;
 }
 
+// A kind that holds its value as a whole number, which a field of another such kind takes as it stands.
+bool KeepsWholeNumber(const xio_fld_def& field)
+{
+    switch (field.type) {
+    case FieldType::Numeric: return field.decimals == 0;
+    case FieldType::SocialSecurity:
+    case FieldType::Radio:
+    case FieldType::List:
+    case FieldType::Combo: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 bool IsTextField(short type)
@@ -53,7 +66,7 @@ bool CarriedWhole(const xio_fld_def& from, const x_value_def& old, const xio_fld
                             : std::string(TextOfValue(from, old))) == TextOfValue(to, carried);
     }
     if (from.type != to.type)
-        return false;
+        return KeepsWholeNumber(from) && KeepsWholeNumber(to) && old.num == carried.num;
     switch (from.type) {
     case FieldType::YesNo: return old.yes_no == carried.yes_no;
     case FieldType::Date: return old.date == carried.date;

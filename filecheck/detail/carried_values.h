@@ -14,7 +14,7 @@ bool IsTextField(short type);
 std::string_view TextOfValue(const xio_fld_def& field, const x_value_def& value);
 bool IsEmptyValue(const xio_fld_def& field, const x_value_def& value);
 // Whether `carried`, the value as the new field holds it, is `old` whole: the same text, or the same number
-// at other decimals without a digit lost.
+// at other decimals without a digit lost, or the same whole number in a field of another kind of number.
 bool CarriedWhole(const xio_fld_def& from, const x_value_def& old, const xio_fld_def& to,
                   const x_value_def& carried);
 

@@ -302,6 +302,17 @@ TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
     }
 }
 
+// A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.
+TEST_F(Upgrade, ANumberKeptWholeByAFieldOfAnotherKindIsNotTold)
+{
+    InstallDictionary(
+        "tsk", Replace(NewDictionary(), "  field EMAIL", "  field TERMS \"Terms\" ssn\n  field EMAIL"));
+    ASSERT_EQ(RunUpgrade(RunMode::Reported), Status::Ok) << testing::PrintToString(recorder.seen);
+    const auto lines = Lines();
+    EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("TERMS value cut"))));
+    EXPECT_THAT(lines, Contains("    30 Customer records successfully upgraded"));
+}
+
 // A user-defined field that the new dictionary has too stays as the dictionary has it, list and all; one it
 // lacks goes along with its list, and so does a standard field's changed description.
 TEST_F(Upgrade, AUserDefinedFieldTheDictionaryHasTooStaysAsItHasIt)
