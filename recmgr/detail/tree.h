@@ -55,6 +55,18 @@ inline int CompareEntry(const KeyRules& rules, Entry entry, const SortKey& targe
         return entry.Number() < target.number ? -1 : 1;
     return entry.Segment() - target.segment;
 }
+// Whether the entry lies before the target, for keys that are texts in the order of their bytes and a target
+// without a bias.
+inline bool BeforeBytewise(Entry entry, const SortKey& target)
+{
+    if (entry.Index() != target.index)
+        return entry.Index() < target.index;
+    if (const int order = CompareBytewise(entry.Body(), target.key))
+        return order < 0;
+    if (entry.Number() != target.number)
+        return entry.Number() < target.number;
+    return entry.Segment() < target.segment;
+}
 // The slot of the first entry that is not before the target.
 int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target);
 

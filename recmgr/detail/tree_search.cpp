@@ -76,15 +76,7 @@ int SearchNode(const KeyRules& rules, const Node& node, const SortKey& target)
     // are asked that once.
     if (target.bias != Bias::None || !rules.ComparesBytes())
         return LowerBound(node, [&](Entry entry) { return CompareEntry(rules, entry, target) < 0; });
-    const auto before = [&](Entry entry) {
-        if (entry.Index() != target.index)
-            return entry.Index() < target.index;
-        if (const int order = CompareBytewise(entry.Body(), target.key))
-            return order < 0;
-        if (entry.Number() != target.number)
-            return entry.Number() < target.number;
-        return entry.Segment() < target.segment;
-    };
+    const auto before = [&](Entry entry) { return BeforeBytewise(entry, target); };
     if (const KeyPrefixes* prefixes = Pool().PrefixesOf(node)) {
         if (const int slot = prefixes->Search(node, target, before); slot >= 0)
             return slot;

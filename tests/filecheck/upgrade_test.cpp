@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gmock/gmock.h>
 #include <limits>
 #include <set>
@@ -94,7 +95,33 @@ void AddUserFields()
     ASSERT_EQ(xio_rep_record(file, kExtras, nullptr), Status::Ok);
 }
 
-class Upgrade : public UpgradeFile {};
+class Upgrade : public UpgradeFile {
+protected:
+    // The customers whose terms hold a value.
+    static long CustomersWithTerms()
+    {
+        long terms = 0;
+        for (const auto& [key, row] : ModelOf())
+            if (key.starts_with("1.") && !row.at("TERMS").starts_with("0|"))
+                ++terms;
+        return terms;
+    }
+    // A compact against `dictionary`, which is in effect an upgrade, and an upgrade, each of the file as it
+    // stands; `check` reads each one's report.
+    void CompactAndUpgrade(const std::string& dictionary,
+                           const std::function<void(const std::vector<std::string>&)>& check)
+    {
+        const std::string filled = Contents(kPath);
+        for (const short mode : {RunMode::Compact, RunMode::Reported}) {
+            SCOPED_TRACE(Format("mode %d", mode));
+            PutBack(filled);
+            InstallDictionary("tsk", dictionary);
+            recorder.seen.clear();
+            ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+            check(Lines());
+        }
+    }
+};
 
 short KeyNumber(std::string_view name)
 {
@@ -236,27 +263,17 @@ TEST_F(Upgrade, ANumberTooLargeForANarrowerFieldIsFittedAndTold)
 // compact against a newer dictionary, which is in effect an upgrade, as for an upgrade.
 TEST_F(Upgrade, TheValuesOfAFieldTheDictionaryDroppedAreTold)
 {
-    long terms = 0;
-    for (const auto& [key, row] : ModelOf())
-        if (key.starts_with("1.") && !row.at("TERMS").starts_with("0|"))
-            ++terms;
+    const long terms = CustomersWithTerms();
     ASSERT_GT(terms, 1);
-    const std::string filled = Contents(kPath);
     const std::string newer =
         Replace(NewDictionary(), "  field TOWN    \"Town\"    alpha 12 initial=Leeds\n", "");
-    for (const short mode : {RunMode::Compact, RunMode::Reported}) {
-        SCOPED_TRACE(Format("mode %d", mode));
-        PutBack(filled);
-        InstallDictionary("tsk", newer);
-        recorder.seen.clear();
-        ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
+    CompactAndUpgrade(newer, [&](const std::vector<std::string>& lines) {
         EXPECT_FALSE(ModelOf().at("1.001").contains("TERMS"));
-        const auto lines = Lines();
         EXPECT_THAT(lines, Contains("       settings header: TOWN not in '.dct' file, value dropped"));
         EXPECT_THAT(
             lines, Contains(Format("%6ld Customer records: TERMS not in '.dct' file, value dropped", terms)));
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("Invoice records: TERMS"))));
-    }
+    });
 }
 
 // The records of a type that the dictionary no longer has go with it, and the report says how many.
@@ -279,27 +296,17 @@ TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 // report says whose went, as a fix does.
 TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
 {
-    long terms = 0;
-    for (const auto& [key, row] : ModelOf())
-        if (key.starts_with("1.") && !row.at("TERMS").starts_with("0|"))
-            ++terms;
+    const long terms = CustomersWithTerms();
     ASSERT_GT(terms, 1);
-    const std::string filled = Contents(kPath);
     std::string other =
         Replace(NewDictionary(), "\"Town\"    alpha 12 initial=Leeds", "\"Town\"    numeric 4");
     other = Replace(other, "  field EMAIL", "  field TERMS \"Terms\" yes-no\n  field EMAIL");
-    for (const short mode : {RunMode::Compact, RunMode::Reported}) {
-        SCOPED_TRACE(Format("mode %d", mode));
-        PutBack(filled);
-        InstallDictionary("tsk", other);
-        recorder.seen.clear();
-        ASSERT_EQ(RunUpgrade(mode), Status::Ok) << testing::PrintToString(recorder.seen);
-        const auto lines = Lines();
+    CompactAndUpgrade(other, [&](const std::vector<std::string>& lines) {
         EXPECT_THAT(lines, Contains("       settings header: TOWN value cut to fit '.dct' file"));
         EXPECT_THAT(lines,
                     Contains(Format("%6ld Customer records: TERMS value cut to fit '.dct' file", terms)));
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("TERMS not in '.dct' file"))));
-    }
+    });
 }
 
 // A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.

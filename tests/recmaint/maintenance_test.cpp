@@ -41,6 +41,21 @@ bool Exists(const char* code)
     return file.Read(kMember, {{"CODE", code}}) == Status::Ok;
 }
 
+// The words of the one printout in the printouts folder, each followed by a blank; none where there is not
+// exactly one.
+std::string WordsOfTheOnePrintout()
+{
+    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
+    EXPECT_EQ(printed.size(), 1u);
+    if (printed.size() != 1)
+        return {};
+    std::string words;
+    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
+        for (const PdfWord& word : page.words)
+            words += word.text + " ";
+    return words;
+}
+
 TEST_F(Maintenance, ANewCodeAddsTheMemberAtOnceAndLockedAndSaveWritesTheFieldsAndFreesIt)
 {
     Run();
@@ -785,10 +800,7 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
         std::filesystem::copy_file(HostPathOf(JoinPath(kPrintoutsFolder, printed[0].name)),
                                    std::string(folder) + "/audit.pdf",
                                    std::filesystem::copy_options::overwrite_existing);
-    std::string lines;
-    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
-        for (const PdfWord& word : page.words)
-            lines += word.text + " ";
+    const std::string lines = WordsOfTheOnePrintout();
     for (const char* expected :
          {"Audit Report", "Field Name", "Old Value", "New Value", "ZZ9 Added", "Hull", "AB1 Changed",
           "1234567,890.12", "ZZ9 Deleted", "Changes cancelled by operator"})
@@ -1786,13 +1798,7 @@ TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewTe
     user.Type("{Alt+S}"); // Close
     user.Settle();
     EXPECT_FALSE(Running());
-    const auto printed = FindFiles(JoinPath(kPrintoutsFolder, "*.pdf"));
-    ASSERT_EQ(printed.size(), 1u);
-    std::string lines;
-    for (const PdfPage& page : ReadPdf(JoinPath(kPrintoutsFolder, printed[0].name)))
-        for (const PdfWord& word : page.words)
-            lines += word.text + " ";
-    EXPECT_THAT(lines, HasSubstr("Calls after six Mornings only"));
+    EXPECT_THAT(WordsOfTheOnePrintout(), HasSubstr("Calls after six Mornings only"));
 }
 
 // So is one shown as the record's name beside its code.

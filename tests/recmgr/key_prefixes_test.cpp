@@ -92,15 +92,7 @@ TEST(KeyPrefixes, LandOnTheSlotOfTheSearchByEntries)
                 view.resize(keys.Random(view.size() + 1));
             const SortKey target{keys.Random(20) ? index : 3 - index, BytesOf(view), keys.Random(3) - 1,
                                  keys.Random(3)};
-            const auto before = [&](Entry entry) {
-                if (entry.Index() != target.index)
-                    return entry.Index() < target.index;
-                if (const int order = CompareBytewise(entry.Body(), target.key))
-                    return order < 0;
-                if (entry.Number() != target.number)
-                    return entry.Number() < target.number;
-                return entry.Segment() < target.segment;
-            };
+            const auto before = [&](Entry entry) { return BeforeBytewise(entry, target); };
             const int slot = prefixes.Search(node, target, before);
             if (slot < 0)
                 continue;
