@@ -5,6 +5,7 @@
 #include "folders/field_table.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/detail/faults.h"
+#include "tests/folders/acme.h"
 #include "tests/screen/fixture.h"
 
 namespace kn::test {
@@ -65,11 +66,7 @@ protected:
         PutFieldTable({FieldLine(20, "CD", "region", "YYYY", "North,North,South,East"),
                        FieldLine(21, "CD", "fixed", "NNNN"), FieldLine(22, "", "short", "YY"),
                        FieldLine(23, "", "locked", "NY")});
-        xc_init_control_file();
-        EXPECT_TRUE(CreateFolders(R"(C:\ACME)") && SetCurrentDirectory(R"(C:\ACME)"));
-        xc_control_def company{.folder_setting = 1};
-        CopyText(company.name, "Acme");
-        xc_put_control_def(&company);
+        EXPECT_TRUE(StartAcme());
         EXPECT_TRUE(WriteFirstControlFile());
     }
 

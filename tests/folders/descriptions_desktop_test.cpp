@@ -8,6 +8,7 @@
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "tests/folders/acme.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/frame.h"
@@ -37,12 +38,8 @@ int RunCustomDescriptions(const WindowCamera& camera)
                                                                 " North,North,South,East\r\n" +
                                                                 line(23, "", "locked", "N Y") + "\r\n");
     x_load_knfield_table();
-    xc_init_control_file();
-    if (!CreateFolders(R"(C:\ACME)") || !SetCurrentDirectory(R"(C:\ACME)"))
+    if (!StartAcme())
         return 2;
-    xc_control_def company{.folder_setting = 1};
-    CopyText(company.name, "Acme");
-    xc_put_control_def(&company);
     if (!WriteFirstControlFile())
         return 2;
 
@@ -58,12 +55,10 @@ int RunCustomDescriptions(const WindowCamera& camera)
     if (LoadControlFile())
         xc_get_section_def(20, 0, &area);
     // The letter typed on the keyboard is kept in the file as the system's own character.
-    if (TextOf(area.description) == "M\xFCller" && area.width == 12 && area.capitals == 1 &&
-        task->Status() == knTask::Idle)
-        return 0;
-    std::fprintf(stderr, "Stored \"%s\", width %d, capitals %d\n", area.description, area.width,
-                 area.capitals);
-    return 1;
+    return ExitCode(
+        TextOf(area.description) == "M\xFCller" && area.width == 12 && area.capitals == 1 &&
+            task->Status() == knTask::Idle,
+        Format("Stored \"%s\", width %d, capitals %d", area.description, area.width, area.capitals));
 }
 
 // The lines sort by application: "locked" comes first, and Down goes to the same column of "region", whose
@@ -76,8 +71,7 @@ TEST(CustomDescriptionsOnADesktop, TheUserChangesAFieldsForm)
     // program may read that key before the map.
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     const WindowCamera camera;
-    Child program([&] { return RunCustomDescriptions(camera); });
-    desktop.AwaitActive("Custom Descriptions");
+    Child program = desktop.Launch([&] { return RunCustomDescriptions(camera); }, "Custom Descriptions");
     desktop.Type("x");
     desktop.Press({"Down", "Delete", "Delete", "Delete", "Delete", "Delete", "Delete"});
     desktop.Type("Müller");

@@ -7,6 +7,7 @@
 #include "platform/gui/windows/detail/test_driver.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "tests/folders/acme.h"
 #include "tests/support/application.h"
 #include "tests/support/desktop.h"
 #include "tests/support/frame.h"
@@ -27,12 +28,8 @@ int RunInterfaces(const WindowCamera& camera)
     OpenFrame(application);
     PutFile(knPath::Miscellaneous("kn.apl"), "EX Example UPDATES\n");
     PutFile(knPath::Miscellaneous("kn.dst"), "EX N N N A Y GL Ledger\nEX N N N E Y AP Payables\n");
-    xc_init_control_file();
-    if (!CreateFolders(R"(C:\ACME)") || !SetCurrentDirectory(R"(C:\ACME)"))
+    if (!StartAcme())
         return 2;
-    xc_control_def company{.folder_setting = 1};
-    CopyText(company.name, "Acme");
-    xc_put_control_def(&company);
     constexpr short kOtherRelease = 3;
     xc_interface_def own{.posting = kOtherRelease};
     xc_activate_interface(&own);
@@ -56,13 +53,11 @@ int RunInterfaces(const WindowCamera& camera)
     own = {};
     xc_interface_def ledger{.target = "GL"}, payables{.target = "AP"};
     xc_get_interface_def(&own);
-    if (own.posting == Posting::Manual && xc_get_interface_def(&ledger) &&
-        ledger.posting == Posting::Automatic && xc_get_interface_def(&payables) &&
-        payables.posting == Posting::Manual)
-        return 0;
-    std::fprintf(stderr, "Stored own %d, ledger %d, payables %d\n", own.posting, ledger.posting,
-                 payables.posting);
-    return 1;
+    const bool ledgerRead = xc_get_interface_def(&ledger), payablesRead = xc_get_interface_def(&payables);
+    return ExitCode(
+        own.posting == Posting::Manual && ledgerRead && ledger.posting == Posting::Automatic &&
+            payablesRead && payables.posting == Posting::Manual,
+        Format("Stored own %d, ledger %d, payables %d", own.posting, ledger.posting, payables.posting));
 }
 
 // The window opens with the own setting shown as manual; both interfaces are switched on, each posting as its
@@ -72,8 +67,7 @@ TEST(InterfacesOnADesktop, TheUserSwitchesInterfacesOn)
     InstallSystem();
     const Desktop desktop;
     const WindowCamera camera;
-    Child program([&] { return RunInterfaces(camera); });
-    desktop.AwaitActive("Post and Interface Settings");
+    Child program = desktop.Launch([&] { return RunInterfaces(camera); }, "Post and Interface Settings");
     desktop.Press({"Tab", "space", "Tab", "space"});
     camera.Take();
     desktop.Press({"F2"});

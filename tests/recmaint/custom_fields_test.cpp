@@ -494,11 +494,25 @@ protected:
         return 1;
     }
 
-    short Open()
+    short Open(short rows = 6)
     {
-        xw_wind_def window{.rows = 6, .columns = 50, .title = "Client Extras"};
+        xw_wind_def window{.rows = rows, .columns = 50, .title = "Client Extras"};
         x_setup_custom_record(1, parent, *data, kExtras, &window);
         return window.window;
+    }
+    // The name the dictionary gives a custom field added with the definition `shown`.
+    std::string AddedName(const xio_fld_def& shown)
+    {
+        xio_fld_def added{};
+        xio_get_fld_def(*dictionary, custom::AddDefinition(target, shown, {}), &added, kBrief);
+        return std::string(TextOf(added.name));
+    }
+    // Keys typed into the window and OK, which it takes.
+    void TypeAndAccept(const std::string& keys)
+    {
+        user.Type(keys + "{Alt+o}");
+        user.Settle();
+        EXPECT_EQ(told, WindowMessage::ChildAccepted);
     }
 
     gui::TestDriver user;
@@ -532,13 +546,8 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     target.dictionary = *dictionary;
     std::vector<std::string> names;
     for (const auto& [type, width] : {std::pair(FieldType::Date, 8), std::pair(FieldType::Time, 5)}) {
-        xio_fld_def shown{};
-        CopyText(shown.description, type == FieldType::Date ? "Born" : "Called");
-        shown.type = type;
-        shown.display_length = static_cast<short>(width);
-        xio_fld_def added{};
-        xio_get_fld_def(*dictionary, custom::AddDefinition(target, shown, {}), &added, kBrief);
-        names.emplace_back(TextOf(added.name));
+        names.push_back(
+            AddedName(Shown(type == FieldType::Date ? "Born" : "Called", type, static_cast<short>(width))));
     }
     dictionary.reset();
     data->Read(kExtras, {{"XCODE", "ACME"}});
@@ -546,9 +555,7 @@ TEST_F(CustomRecord, OkLeavesTheValuesThatWereNotTypedAsTheFileHeldThem)
     data->Put({{born, "1949-01-05"}, {called, "13:05:30"}});
 
     Open();
-    user.Type("new{Tab}{Alt+o}");
-    user.Settle();
-    EXPECT_EQ(told, WindowMessage::ChildAccepted);
+    TypeAndAccept("new{Tab}");
     EXPECT_EQ(data->Get("XNOTE"), "new");
     EXPECT_EQ(data->Get(born), "1949-01-05");
     EXPECT_EQ(data->Get(called), "13:05:30");
@@ -559,16 +566,11 @@ TEST_F(CustomRecord, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasTyped)
 {
     dictionary = DataFile::OpenDictionary("tsc", false);
     target.dictionary = *dictionary;
-    xio_fld_def shown{};
-    CopyText(shown.description, "Remark");
-    shown.type = FieldType::Alpha;
+    xio_fld_def shown = Shown("Remark", FieldType::Alpha, 20);
     shown.long_text = 1;
     shown.length = 60;
-    shown.display_length = 20;
-    xio_fld_def added{};
-    xio_get_fld_def(*dictionary, custom::AddDefinition(target, shown, {}), &added, kBrief);
+    const std::string name = AddedName(shown);
     dictionary.reset();
-    const std::string name(TextOf(added.name));
     const std::string remark("Calls after six; ask for Mr Hart at the desk");
     data->Read(kExtras, {{"XCODE", "ACME"}});
     data->Put({{name, remark}});
@@ -581,9 +583,7 @@ TEST_F(CustomRecord, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasTyped)
         xw_get_field(window, 5, &onScreen);
         EXPECT_EQ(TrimRight(onScreen.text ? onScreen.text : onScreen.alpha, " "), data->Get(name));
         xw_set_active_field(window, 5);
-        user.Type(std::string(typed) + "{Alt+o}");
-        user.Settle();
-        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        TypeAndAccept(typed);
         EXPECT_EQ(data->Get(name), kept);
     }
 }
@@ -604,14 +604,11 @@ TEST_F(CustomRecord, APhoneNumberStoredInALongerFormIsShownAndKeptWhole)
         shorter.display_length = width;
         ASSERT_TRUE(custom::ChangeDefinition(target, field, shorter, {}, {}));
         data->Read(kExtras, {{"XCODE", "ZOE"}});
-        xw_wind_def shown{.rows = 8, .columns = 50, .title = "Client Extras"};
-        x_setup_custom_record(1, parent, *data, kExtras, &shown);
+        const short window = Open(8);
         x_value_def value{};
-        xw_get_field(shown.window, 5, &value);
+        xw_get_field(window, 5, &value);
         EXPECT_EQ(TextOf(value.alpha), "(555) 123-4567");
-        user.Type("{Tab}{Tab}{Tab}{Tab}{Right}{Backspace}8{Alt+o}");
-        user.Settle();
-        EXPECT_EQ(told, WindowMessage::ChildAccepted);
+        TypeAndAccept("{Tab}{Tab}{Tab}{Tab}{Right}{Backspace}8");
         EXPECT_EQ(data->Get("PMOBILE"), "(555) 123-4568");
     }
 }

@@ -105,11 +105,17 @@ protected:
         ASSERT_EQ(other.Read(kMember, {{"CODE", "BB2"}}, kPrimaryKey, kLock), Status::Ok);
     }
 
+    // A field of the record of `type` whose one key field holds `code`, as the file holds it; "" when there
+    // is none.
+    static std::string HeldIn(short type, const char* keyField, const char* code, const char* field)
+    {
+        const DataFile file = Other();
+        return file.Read(type, {{keyField, code}}) == Status::Ok ? file.Get(field) : std::string();
+    }
     // The member as the file holds it, "" when there is none.
     static std::string Held(const char* code, const char* field = "NAME")
     {
-        const DataFile file = Other();
-        return file.Read(kMember, {{"CODE", code}}) == Status::Ok ? file.Get(field) : std::string();
+        return HeldIn(kMember, "CODE", code, field);
     }
 
     // Whether another user could take the member now.
@@ -126,6 +132,13 @@ protected:
     }
 
     bool Running() const { return task->Status() == knTask::Running; }
+    // Start, in the Audit Print Selection window: whether the screens are then there.
+    bool StartedFromTheAuditSelection()
+    {
+        user.Type("{F2}");
+        user.Settle();
+        return Running();
+    }
 
     Task* task;
     short screens = 0;

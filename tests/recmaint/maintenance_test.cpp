@@ -783,9 +783,7 @@ TEST_F(Maintenance, UnderTheAuditTrailTheRunPrintsTheAuditReport)
     xw_send_message(selection, InputEvent::Button, 0, 0, print::hub::HubButton::Preview);
     user.Settle();
     EXPECT_EQ(xw_active_window(), selection) << "no preview, and no screens";
-    user.Type("{F2}"); // Start, in the Audit Print Selection window
-    user.Settle();
-    ASSERT_TRUE(Running());
+    ASSERT_TRUE(StartedFromTheAuditSelection());
     user.Type("zz9{Enter}Zed{Enter}Hull{F2}");
     user.Type("ab1{Enter}{Enter}{Tab}0{F2}");
     user.AnswerBox(IDYES);
@@ -1753,8 +1751,7 @@ TEST_F(Maintenance, ALongTextInAShortFieldShowsWholeAndKeepsWhatWasNotTyped)
     Run();
     const short page = recmaint::Program::Of(xw_active_window())->pageWindow;
     const auto held = [](const char* field, const char* code = "R1") {
-        const DataFile file = Other();
-        return file.Read(kRemark, {{"RCODE", code}}) == Status::Ok ? file.Get(field) : std::string();
+        return HeldIn(kRemark, "RCODE", code, field);
     };
     struct Case {
         std::string typed; // on the page, from its first field
@@ -1791,9 +1788,7 @@ TEST_F(Maintenance, UnderTheAuditTrailALongTextInAShortFieldPrintsItsOldAndNewTe
     ASSERT_EQ(Other().Add(kRemark, {{"RCODE", "R1"}, {"NOTE", "Calls after six"}}), Status::Ok);
     definition.record_type = kRemark;
     Run();
-    user.Type("{F2}"); // Start, in the Audit Print Selection window
-    user.Settle();
-    ASSERT_TRUE(Running());
+    ASSERT_TRUE(StartedFromTheAuditSelection());
     user.Type("r1{Enter}{Enter}{Ctrl+A}Mornings only{F2}");
     user.Type("{Alt+S}"); // Close
     user.Settle();
@@ -1809,10 +1804,7 @@ TEST_F(Maintenance, ALongTextAsTheNameInAShortFieldShowsWholeAndKeepsWhatWasNotT
     definition.record_type = kSaying;
     Run();
     const short key = xw_active_window();
-    const auto held = [](const char* field) {
-        const DataFile file = Other();
-        return file.Read(kSaying, {{"SCODE2", "S1"}}) == Status::Ok ? file.Get(field) : std::string();
-    };
+    const auto held = [](const char* field) { return HeldIn(kSaying, "SCODE2", "S1", field); };
     struct Case {
         const char* typed; // from the name
         std::string saying, count;

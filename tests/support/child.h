@@ -1,12 +1,22 @@
 // Real second processes for tests, and events to order them by.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kn::test {
+
+// A child's exit code: 0 where it found what it checked, else 1 after saying `otherwise` on the error stream.
+inline int ExitCode(bool found, const std::string& otherwise)
+{
+    if (found)
+        return 0;
+    std::fprintf(stderr, "%s\n", otherwise.c_str());
+    return 1;
+}
 
 // Runs a function in a forked copy of the test; its answer is the exit code.
 // A fork shares the open files, locks and mutexes of its parent and has none of its threads or windows:

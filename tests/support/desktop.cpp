@@ -186,6 +186,13 @@ std::string Desktop::AwaitActive(const std::string& title, Match match) const
     throw Failure("the active window is \"" + seen + "\", not \"" + title + "\"");
 }
 
+Child Desktop::Launch(const std::function<int()>& program, const std::string& title) const
+{
+    Child child(program);
+    AwaitActive(title);
+    return child;
+}
+
 void Desktop::AwaitMenu() const
 {
     // A menu is a window of the program's class that the window manager does not frame, so it lies on the

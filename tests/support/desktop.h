@@ -30,6 +30,8 @@ public:
     // Waits until a program on the desktop has ended, and answers its exit code. One that a window the keys
     // did not close holds open is killed, and the test told of the window that was active.
     int AwaitEnd(Child& program) const;
+    // Starts `program` as a child and waits until a window whose title holds `title` is active.
+    Child Launch(const std::function<int()>& program, const std::string& title) const;
     // The same for a program that is no Child: `ended` answers its exit code once it has ended, and `end`
     // kills it and waits for it.
     int AwaitEnd(const std::function<std::optional<int>()>& ended, const std::function<void()>& end) const;
