@@ -413,10 +413,10 @@ TEST_F(Sharing, AListingByAnAlternateKeyShowsEachRecordWhereItsKeyPlacesIt)
 }
 
 // A locked read by an alternate key waits for a record that another user holds, and gives it another key.
-// Once it is let go, the record no longer stands at that key.
+// Once it is let go, the record no longer stands at that key, though another one may.
 TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWaited)
 {
-    AddCustomers(3);
+    AddCustomers(4);
     const auto retag = [](const DataFile& own, int number, const char* tag) {
         if (const short status = own.Read(kCustomer, Customer(number), kPrimaryKey, kLock))
             return status;
@@ -431,10 +431,16 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
     constexpr short kLockWait = 5;
     const struct {
         bool stepping;
+        const char* fourthTag;
         short status;
         const char* code;
-    } cases[] = {{false, Status::NotFound, ""}, {true, Status::Ok, "C0003"}};
+    } cases[] = {{false, "D", Status::NotFound, ""},
+                 {false, "B", Status::Ok, "C0004"},
+                 {true, "D", Status::Ok, "C0003"}};
     for (const auto& c : cases) {
+        file = DataFile::Open(kPath);
+        ASSERT_EQ(retag(file, 4, c.fourthTag), Status::Ok);
+        file.Close();
         const Event locked, change;
         Child writer([&] {
             const DataFile own = DataFile::Open(kPath);
@@ -470,8 +476,8 @@ TEST_F(Sharing, ALockedReadByAnAlternateKeyGivesNoRecordThatLeftTheKeyWhileItWai
         while (!WaitsIn(reader.Id(), kSleepCall) && !reader.HasEnded())
             sched_yield();
         change.Set();
-        EXPECT_EQ(writer.Wait(), 0) << c.stepping;
-        EXPECT_EQ(reader.Wait(), 0) << c.stepping;
+        EXPECT_EQ(writer.Wait(), 0) << c.stepping << c.fourthTag;
+        EXPECT_EQ(reader.Wait(), 0) << c.stepping << c.fourthTag;
         file = DataFile::Open(kPath);
         ASSERT_EQ(retag(file, 2, "B"), Status::Ok);
         file.Close();
