@@ -153,9 +153,10 @@ short UpgradeRun::Headers()
                     ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type) &&
                     !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
-                    ++fitted_[field];
+                    cut_.insert(field);
             }
         }
+        CountCut();
         if (status == Status::Ok)
             status = FindDroppedFields(OwnerKind::Header, header);
         if (status == Status::Ok)
@@ -270,7 +271,7 @@ short UpgradeRun::MoveRecordByName(short type)
 short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_def& to)
 {
     if (datafile::FitNumber(to.type, to.length, to.storage, value.num, datafile::Fit::Digits))
-        ++fitted_[field];
+        cut_.insert(field);
     return knio_put_field(newFile_, 0, field, &value);
 }
 
@@ -297,6 +298,12 @@ short UpgradeRun::FindNarrowedFields(short type)
     return status;
 }
 
+void UpgradeRun::CountCut()
+{
+    for (const short field : std::exchange(cut_, {}))
+        ++fitted_[field];
+}
+
 short UpgradeRun::NoteCutValues(short type)
 {
     for (const Narrowed& narrowed : narrowed_) {
@@ -306,7 +313,7 @@ short UpgradeRun::NoteCutValues(short type)
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &carried))
             return status;
         if (!IsEmptyValue(narrowed.from, old) && !CarriedWhole(narrowed.from, old, narrowed.to, carried))
-            ++fitted_[narrowed.newField];
+            cut_.insert(narrowed.newField);
     }
     return Status::Ok;
 }
@@ -364,11 +371,12 @@ short UpgradeRun::CopyRecord(short type)
     short status = move_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
     if (!move_ && status == Status::Ok) {
         datafile::FitMovedToDigits(newFile_, type);
-        for (const short field : datafile::FieldsFittedInMove(newFile_))
-            ++fitted_[field];
+        const std::vector<short>& fitted = datafile::FieldsFittedInMove(newFile_);
+        cut_.insert(fitted.begin(), fitted.end());
     }
     if (status == Status::Ok)
         status = NoteCutValues(type);
+    CountCut();
     if (status == Status::Ok)
         status = NoteDroppedValues(type);
     if (status == Status::Ok && call_)
