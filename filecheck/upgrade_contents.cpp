@@ -81,6 +81,12 @@ bool IsKeyActive(short file, short key)
     return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
 }
 
+// A number that goes to fewer decimals is floored, and loses the digits that went.
+bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
+{
+    return from.type == FieldType::Numeric && to.type == FieldType::Numeric && to.decimals < from.decimals;
+}
+
 } // namespace
 
 void UpgradeRun::ReportKeyChanges()
@@ -150,7 +156,8 @@ short UpgradeRun::Headers()
                 x_value_def carried{};
                 // A field of another kind takes no value of the old kind.
                 if (status == Status::Ok &&
-                    ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type) &&
+                    ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type ||
+                     DropsDecimals(from, to)) &&
                     !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
                     cut_.insert(field);
@@ -290,9 +297,10 @@ short UpgradeRun::FindNarrowedFields(short type)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
-        if (status == Status::Ok && (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
-                                                 narrowed.to.length < narrowed.from.length
-                                           : narrowed.from.type != narrowed.to.type))
+        if (status == Status::Ok &&
+            (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
+                         narrowed.to.length < narrowed.from.length
+                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to)))
             narrowed_.push_back(narrowed);
     }
     return status;

@@ -313,6 +313,21 @@ TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
     });
 }
 
+// Fewer decimals drop the digits that went, and the report says whose, in a header as in the records.
+TEST_F(Upgrade, ANumberThatLosesDecimalsIsTold)
+{
+    InstallDictionary("tsk",
+                      Replace(OldDictionary(), "numeric 6 initial=100", "numeric 6 decimals=2 initial=100"));
+    ASSERT_TRUE(DeleteFile(kPath));
+    MakeFile();
+    CompactAndUpgrade(
+        Replace(NewDictionary(), "decimals=3 signed", "decimals=0 signed"),
+        [](const std::vector<std::string>& lines) {
+            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("    30 Customer records: BALANCE value cut to fit '.dct' file"));
+        });
+}
+
 // A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.
 TEST_F(Upgrade, ANumberKeptWholeByAFieldOfAnotherKindIsNotTold)
 {
