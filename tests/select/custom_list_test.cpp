@@ -142,13 +142,19 @@ TEST_F(CustomLists, WithoutALibraryOrItsHooksTheDialogRunsPlainly)
 
 TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
 {
+    // Before a value that differs from it only in the case of its letters, accented ones too, the default is
+    // the value as it stands.
+    for (const cListContainer& stored : {cListContainer{"A", "AB", "A"}, cListContainer{"ABC", "abc", "ABC"},
+                                         cListContainer{"Zo\xEB", "ZO\xCB", "Zo\xEB"}}) {
+        cListContainer list = stored;
+        user.Then([&] {
+            EXPECT_EQ(DefaultValue(), stored.front().str());
+            user.Type("{Enter}");
+        });
+        xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
+        EXPECT_EQ(list, stored);
+    }
     cListContainer list{"A", "AB", "A"};
-    user.Then([&] {
-        EXPECT_EQ(DefaultValue(), "A");
-        user.Type("{Enter}");
-    });
-    xcl_run_custom_list_dialog("Kind:", 6, &list, nullptr, kJobKind);
-    EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
 
     // Deleting everything is refused on OK, and the list stays.
     user.AcknowledgeBoxes();
