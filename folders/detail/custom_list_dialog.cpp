@@ -21,7 +21,8 @@ constexpr int kChange = 105;
 constexpr int kMoveUp = 106;
 constexpr int kMoveDown = 107;
 constexpr int kMoveLabel = 109;
-constexpr int kMostItems = 1000;
+// As many as the combo box of a field that shows the list holds: a list of more would end the program there.
+constexpr int kMostItems = 999;
 constexpr int kLineHeight = 16;
 
 constexpr char kEditingPrompt[] =

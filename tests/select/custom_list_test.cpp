@@ -165,6 +165,26 @@ TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
     EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
 }
 
+// The field's combo box holds 999 items, and a list of more would end the program where it is shown.
+TEST_F(CustomLists, AListHoldsNoMoreValuesThanAComboBox)
+{
+    std::string values = "v1";
+    for (int n = 1; n <= 999; ++n)
+        values += ",v" + std::to_string(n);
+    Store(values.c_str());
+    user.AcknowledgeBoxes();
+    user.Then([&] { user.Type("{End}{Alt+A}"); });
+    user.Then([&] {
+        EXPECT_FALSE(IsWindowVisible(GetFocus()) && GetClassName(GetFocus()) == "edit")
+            << "no value is added";
+        user.Click(Item(IDOK));
+    });
+    xcl_edit_custom_list(kJobKind, nullptr);
+    ASSERT_FALSE(user.BoxTexts().empty());
+    EXPECT_EQ(user.BoxTexts().back(), "Job is restricted to 999 items.  Cannot add any more items.");
+    EXPECT_EQ(Stored(), values);
+}
+
 // A list that could not be written is not shown as if it had been: the lists go on showing what the file has.
 TEST_F(CustomLists, AListThatCannotBeWrittenIsDroppedFromTheCopy)
 {
