@@ -1,5 +1,6 @@
 #include "appframe/command.h"
 #include "base/values.h"
+#include "folders/control.h"
 #include "folders/field_table.h"
 #include "platform/gui/windows/internal/desktop.h"
 #include "screen/fields.h"
@@ -260,6 +261,19 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
     x_value_def retired{.alpha = "Z"};
     EXPECT_TRUE(xk_custom_list_put_field(window, 10, kTerritory, &retired));
     EXPECT_EQ(ValueOf(window, 10).num, 3);
+    // The value as it stands is chosen before an item that differs from it only in the case of its letters.
+    for (const auto& [list, text, item] : {std::tuple{"b,b,B", "b", 1},
+                                           {"b,b,B", "B", 2},
+                                           {"Zo\xEB,Zo\xEB,ZO\xCB", "Zo\xEB", 1},
+                                           {"Zo\xEB,Zo\xEB,ZO\xCB", "zo\xEB", 2}}) {
+        xc_put_custom_list(kTerritory, list);
+        xk_set_field(kTerritory, 0, 10, window);
+        x_value_def value{};
+        CopyText(value.alpha, text);
+        EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &value)) << list;
+        EXPECT_EQ(ValueOf(window, 10).num, item) << list << " " << text;
+    }
+    xc_put_custom_list(kTerritory, "");
 
     user.AnswerBox(IDNO);
     EXPECT_EQ(xw_wr_message(window, 1, "Smith"), Answer::No);
