@@ -6,6 +6,7 @@
 #include "platform/gui/resources.h"
 #include "platform/gui/windows.h"
 #include "platform/sys/text.h"
+#include "screen/choices.h"
 
 #include <algorithm>
 
@@ -21,8 +22,8 @@ constexpr int kChange = 105;
 constexpr int kMoveUp = 106;
 constexpr int kMoveDown = 107;
 constexpr int kMoveLabel = 109;
-// As many as the combo box of a field that shows the list holds: a list of more would end the program there.
-constexpr int kMostItems = 999;
+// As many as the combo box of a field that shows the list holds.
+constexpr int kMostItems = kn::kMostComboItems;
 constexpr int kLineHeight = 16;
 
 constexpr char kEditingPrompt[] =

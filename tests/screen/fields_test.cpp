@@ -283,5 +283,23 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
     EXPECT_EQ(user.Boxes()[1].text, "Sales territory unknown: no such sales territory.");
 }
 
+// A combo box holds 999 items. A company's list of more, as another program may have stored it, offers its
+// first 999 values rather than ending the program.
+TEST_F(Fields, ACustomListOffersNoMoreValuesThanAComboHolds)
+{
+    constexpr short kTerritory = 21;
+    PutFile(knPath::Miscellaneous("kn.fld"), " 21    sales territory A   10  4 R U Y Y Y Y C,B,C\r\n");
+    x_load_knfield_table();
+    const short window = Display("all");
+    std::string list = "v1000";
+    for (int n = 1; n <= 1000; ++n)
+        list += ",v" + std::to_string(n);
+    xc_put_custom_list(kTerritory, list.c_str());
+    xk_set_field(kTerritory, 0, 10, window);
+    EXPECT_EQ(xw_num_combo_items(window, 10), 999);
+    EXPECT_EQ(TextOfField(window, 10), "v1");
+    xc_put_custom_list(kTerritory, "");
+}
+
 } // namespace
 } // namespace kn::test
