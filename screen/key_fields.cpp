@@ -111,7 +111,8 @@ short xk_custom_list_put_field(short window, short field, short kind, x_value_de
     if (position == 0)
         position = lastThat([&](const std::string& item) { return kn::EqualNoCase(item, text); });
 
-    const bool added = position == 0;
+    // A full box cannot offer the value too, and then shows none chosen.
+    const bool added = position == 0 && items.size() < kn::kMostComboItems;
     if (added) {
         position = items.size() + 1;
         xw_ins_combo(window, field, static_cast<short>(position), value->alpha);

@@ -284,7 +284,8 @@ TEST_F(Fields, KeyFormatsShapeFieldsAndFillCustomLists)
 }
 
 // A combo box holds 999 items. A company's list of more, as another program may have stored it, offers its
-// first 999 values rather than ending the program.
+// first 999 values, and a record's value that the full box lacks is not added to it, rather than ending the
+// program.
 TEST_F(Fields, ACustomListOffersNoMoreValuesThanAComboHolds)
 {
     constexpr short kTerritory = 21;
@@ -298,6 +299,15 @@ TEST_F(Fields, ACustomListOffersNoMoreValuesThanAComboHolds)
     xk_set_field(kTerritory, 0, 10, window);
     EXPECT_EQ(xw_num_combo_items(window, 10), 999);
     EXPECT_EQ(TextOfField(window, 10), "v1");
+
+    // A full box has no room for a record's value that it does not offer: nothing is chosen.
+    x_value_def retired{.alpha = "Z"};
+    EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &retired));
+    EXPECT_EQ(xw_num_combo_items(window, 10), 999);
+    EXPECT_EQ(ValueOf(window, 10).num, 0);
+    x_value_def offered{.alpha = "v999"};
+    EXPECT_FALSE(xk_custom_list_put_field(window, 10, kTerritory, &offered));
+    EXPECT_EQ(TextOfField(window, 10), "v999");
     xc_put_custom_list(kTerritory, "");
 }
 
