@@ -165,7 +165,7 @@ TEST_F(CustomLists, TheDefaultIsTheValueItselfBeforeOneThatBeginsWithIt)
     EXPECT_THAT(list, ElementsAre("A", "AB", "A"));
 }
 
-// The field's combo box holds 999 items, and a list of more would end the program where it is shown.
+// The combo box of a field that offers the list holds 999 items, and offers no more of a longer one.
 TEST_F(CustomLists, AListHoldsNoMoreValuesThanAComboBox)
 {
     std::string values = "v1";
