@@ -202,11 +202,13 @@ TEST_F(QueueConversion, StepsBecomeMacroStepsThroughTheMapAndTheRestIsReported)
     EXPECT_EQ(+state.step.ask_date, 1);
     ASSERT_EQ(state.data.files.size(), 2u);
     EXPECT_STREQ(state.data.files[0].name, "jan.dat");
+    EXPECT_STREQ(state.data.files[0].password, "pw1") << "a macro keeps its passwords scrambled";
     EXPECT_EQ(+state.data.files[0].companion, 1);
     EXPECT_STREQ(state.data.files[0].folder, "");
     EXPECT_EQ(+state.data.files[0].change_at_run_time, 1);
     EXPECT_EQ(+state.data.files[0].file_code, 11);
     EXPECT_STREQ(state.data.files[1].name, "feb.dat");
+    EXPECT_STREQ(state.data.files[1].password, "pw2");
     EXPECT_EQ(+state.data.files[1].companion, 0);
     EXPECT_STREQ(state.data.files[1].folder, R"(c:\books\)");
     EXPECT_EQ(+state.data.files[1].file_code, 12);
