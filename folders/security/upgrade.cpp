@@ -99,6 +99,14 @@ std::string SecurityPath(const CString& name)
     return knPath::Security(name.str()).str();
 }
 
+// Operators and groups are known by their names in capitals, which is how a login looks them up; the
+// old files may hold them otherwise.
+CString IdOf(CString name)
+{
+    name.MakeUpper();
+    return name;
+}
+
 // The tasks that an old option became, when they take part in security.
 std::vector<short> NewTasks(const knTaskMap& map)
 {
@@ -212,10 +220,10 @@ private:
     {
         SecurityGroup group;
         group.Clear();
-        group.SetName(old.name);
+        group.SetName(IdOf(old.name));
         group.SetDescription(old.description);
         for (const CString& member : old.members)
-            group.AddMember(member);
+            group.AddMember(IdOf(member));
         Translate(old.row, Kind::Group, group);
         return newFile_.WriteGroup(group);
     }
@@ -227,7 +235,7 @@ private:
             return false;
         SecurityOperator entry;
         entry.Clear();
-        entry.SetName(old.name);
+        entry.SetName(IdOf(old.name));
         entry.SetDescription(old.description);
         entry.SetPassword(old.password);
         if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
@@ -310,7 +318,7 @@ private:
         if (!old)
             return false;
         entry.ClearOptions();
-        entry.SetName(old->name);
+        entry.SetName(IdOf(old->name));
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
                 if (old::IsSet(old->rows[row - 1], bit))

@@ -364,5 +364,24 @@ TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
 }
 
+// A login looks an operator up by the name in capitals, whatever case the old files gave it.
+TEST_F(Upgrade, NamesOfAnyCaseBecomeTheNamesALoginFinds)
+{
+    PutSecurityFile("kn.opr", OldOperatorFile({{"Boss", "", "top", AccessLevel::Unrestricted, {1, 3}},
+                                               {"m\xFCller", "", "two", AccessLevel::ByGroups, {}}},
+                                              {{"Sales", "", {"Boss", "m\xFCller"}, {}}}));
+    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"Boss", {{1, 1}, {2, 5}}}}, {{"Sales", {{1, 2}}}}));
+    ASSERT_EQ(xinst_upgrade_security_files(), 1);
+
+    xs_oper_def boss, mueller;
+    ASSERT_TRUE(xs_find_operator("Boss", &boss) && xs_find_operator("M\xDCLLER", &mueller));
+    EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
+    EXPECT_THAT(mueller.groups, ElementsAre("SALES"));
+    EXPECT_THAT(CommonIds("BOSS"), UnorderedElementsAre(7200, 7100));
+    EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+    EXPECT_THAT(ApplicationOptions("QB", "BOSS").Ids().Values(), ElementsAre(2010));
+    EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), UnorderedElementsAre(2020, 2011));
+}
+
 } // namespace
 } // namespace kn::test
