@@ -507,7 +507,8 @@ void QueueConversion::ReportUnconverted(const QueueStepImage& step, bool library
     const std::string code(kn::TextOf(step.record.application));
     Report(kn::Format("   Unable to convert queue step '%s: %s'", code.c_str(),
                       std::string(kn::TextOf(step.record.task_name)).c_str()));
-    const CString mapCode = kn::maps::MapCode(kn::ToUpper(code).c_str());
+    // The map that the lookup read: only the code in capitals stands for its successor.
+    const CString mapCode = kn::maps::MapCode(code.c_str());
     const std::string map(
         std::string_view(knPath::Miscellaneous(kn::ToUpper(std::string_view(mapCode)) + ".MAP")));
     if (GetFileAttributes(map) != INVALID_FILE_ATTRIBUTES || kn::EqualNoCase(code, "VL"))

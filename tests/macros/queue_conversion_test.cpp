@@ -242,6 +242,18 @@ TEST_F(QueueConversion, WithoutItsMapNoStepConvertsAndTheUserIsToldToInstallIt)
                             "      Install the required 'MAP' files application and try again.", ""));
     EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
 
+    // Only the code in capitals reads the map of its successor, and the missing map is the one looked for.
+    PutFile(knPath::Miscellaneous("kn.apl"), "WX Wages\n");
+    PutFile(knPath::Miscellaneous("WX.MAP"), "1 5 1 7120 MACRO\n");
+    Write(Queue({{.code = "zv", .task = "Invoices"}}));
+    EXPECT_EQ(Convert(), QueueResult::NotConvertible);
+    EXPECT_THAT(lines,
+                testing::Contains("   (Map file is missing: " +
+                                  std::string(std::string_view(knPath::Miscellaneous("ZV.MAP"))) + ")"));
+    Write(Queue({{.code = "ZV", .task = "Invoices"}}));
+    EXPECT_EQ(Convert(), QueueResult::Converted);
+    DeleteFile(kMacro);
+
     // With the map there, a step that it does not let through is reported, and the queue goes.
     Write(Queue({{.task = "Close Year", .group = 7, .item = 1}}));
     EXPECT_EQ(Convert(), QueueResult::Converted);
