@@ -107,6 +107,16 @@ CString IdOf(CString name)
     return name;
 }
 
+// Two old entries whose names differ only in case would become one, and the second would take the place
+// of the first: such a file is not converted.
+class NamesTaken {
+public:
+    bool Take(Kind kind, const CString& name) { return taken_.insert({kind, name}).second; }
+
+private:
+    std::set<std::pair<Kind, CString>> taken_;
+};
+
 // The tasks that an old option became, when they take part in security.
 std::vector<short> NewTasks(const knTaskMap& map)
 {
@@ -225,7 +235,7 @@ private:
         for (const CString& member : old.members)
             group.AddMember(IdOf(member));
         Translate(old.row, Kind::Group, group);
-        return newFile_.WriteGroup(group);
+        return names_.Take(Kind::Group, group.Name()) && newFile_.WriteGroup(group);
     }
 
     bool Convert(const old::OldOperator& old)
@@ -241,7 +251,7 @@ private:
         if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
             entry.SetLevel(old.level);
         Translate(old.row, Kind::Operator, entry);
-        return newFile_.WriteOperator(entry);
+        return names_.Take(Kind::Operator, entry.Name()) && newFile_.WriteOperator(entry);
     }
 
     void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
@@ -262,6 +272,7 @@ private:
 
     const std::set<CString>& oldFiles_;
     OprFile newFile_;
+    NamesTaken names_;
     std::vector<LocalOption> local_;
 };
 
@@ -319,6 +330,8 @@ private:
             return false;
         entry.ClearOptions();
         entry.SetName(IdOf(old->name));
+        if (!names_.Take(kind, entry.Name()))
+            return false;
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
                 if (old::IsSet(old->rows[row - 1], bit))
@@ -339,6 +352,7 @@ private:
 
     CString name_, abbreviation_;
     SecFile newFile_;
+    NamesTaken names_;
 };
 
 // Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,

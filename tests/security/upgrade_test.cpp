@@ -290,6 +290,8 @@ TEST_F(Upgrade, AnOperatorFileThatCannotBeConvertedWholeIsPutBack)
              {"an empty password",
               OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"EMPTY", "", "", 2, {}}}, kGroups)},
              {"an empty name", OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"", "", "pw", 1, {}}}, kGroups)},
+             {"names alike but for their case",
+              OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"Boss", "", "pw", 1, {}}}, kGroups)},
              {"members cut off", good.substr(0, good.size() - 5)},
              {"the index cut off", good.substr(0, old::kOprHeaderSize + 60)},
              {"a name that does not end",
@@ -381,6 +383,12 @@ TEST_F(Upgrade, NamesOfAnyCaseBecomeTheNamesALoginFinds)
     EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
     EXPECT_THAT(ApplicationOptions("QB", "BOSS").Ids().Values(), ElementsAre(2010));
     EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), UnorderedElementsAre(2020, 2011));
+
+    // Two that a login cannot tell apart would become one.
+    const std::string twice = OldApplicationFile("QB", {{"Boss", {{1, 1}}}, {"BOSS", {}}}, {});
+    PutSecurityFile("QB.sec", twice);
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), twice);
 }
 
 } // namespace
