@@ -99,22 +99,22 @@ std::string SecurityPath(const CString& name)
     return knPath::Security(name.str()).str();
 }
 
-// Operators and groups are known by their names in capitals, which is how a login looks them up; the
-// old files may hold them otherwise.
+// Operators are known by their ids in capitals, which is how a login looks them up; the old files may
+// hold them otherwise. Groups keep their names, since the security ids of data files name them as they are.
 CString IdOf(CString name)
 {
     name.MakeUpper();
     return name;
 }
 
-// Two old entries whose names differ only in case would become one, and the second would take the place
+// Two old operators whose names differ only in case would become one, and the second would take the place
 // of the first: such a file is not converted.
-class NamesTaken {
+class IdsTaken {
 public:
-    bool Take(Kind kind, const CString& name) { return taken_.insert({kind, name}).second; }
+    bool Take(const CString& id) { return taken_.insert(id).second; }
 
 private:
-    std::set<std::pair<Kind, CString>> taken_;
+    std::set<CString> taken_;
 };
 
 // The tasks that an old option became, when they take part in security.
@@ -230,12 +230,12 @@ private:
     {
         SecurityGroup group;
         group.Clear();
-        group.SetName(IdOf(old.name));
+        group.SetName(old.name);
         group.SetDescription(old.description);
         for (const CString& member : old.members)
             group.AddMember(IdOf(member));
         Translate(old.row, Kind::Group, group);
-        return names_.Take(Kind::Group, group.Name()) && newFile_.WriteGroup(group);
+        return newFile_.WriteGroup(group);
     }
 
     bool Convert(const old::OldOperator& old)
@@ -251,7 +251,7 @@ private:
         if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
             entry.SetLevel(old.level);
         Translate(old.row, Kind::Operator, entry);
-        return names_.Take(Kind::Operator, entry.Name()) && newFile_.WriteOperator(entry);
+        return ids_.Take(entry.Name()) && newFile_.WriteOperator(entry);
     }
 
     void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
@@ -272,7 +272,7 @@ private:
 
     const std::set<CString>& oldFiles_;
     OprFile newFile_;
-    NamesTaken names_;
+    IdsTaken ids_;
     std::vector<LocalOption> local_;
 };
 
@@ -329,8 +329,8 @@ private:
         if (!old)
             return false;
         entry.ClearOptions();
-        entry.SetName(IdOf(old->name));
-        if (!names_.Take(kind, entry.Name()))
+        entry.SetName(kind == Kind::Operator ? IdOf(old->name) : old->name);
+        if (kind == Kind::Operator && !ids_.Take(entry.Name()))
             return false;
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
@@ -352,7 +352,7 @@ private:
 
     CString name_, abbreviation_;
     SecFile newFile_;
-    NamesTaken names_;
+    IdsTaken ids_;
 };
 
 // Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,

@@ -366,8 +366,9 @@ TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
 }
 
-// A login looks an operator up by the name in capitals, whatever case the old files gave it.
-TEST_F(Upgrade, NamesOfAnyCaseBecomeTheNamesALoginFinds)
+// A login looks an operator up by the id in capitals, whatever case the old files gave it. A group keeps
+// its name, by which the security ids of data files know it.
+TEST_F(Upgrade, OperatorsOfAnyCaseBecomeTheIdsALoginFindsAndGroupsKeepTheirNames)
 {
     PutSecurityFile("kn.opr", OldOperatorFile({{"Boss", "", "top", AccessLevel::Unrestricted, {1, 3}},
                                                {"m\xFCller", "", "two", AccessLevel::ByGroups, {}}},
@@ -378,11 +379,13 @@ TEST_F(Upgrade, NamesOfAnyCaseBecomeTheNamesALoginFinds)
     xs_oper_def boss, mueller;
     ASSERT_TRUE(xs_find_operator("Boss", &boss) && xs_find_operator("M\xDCLLER", &mueller));
     EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
-    EXPECT_THAT(mueller.groups, ElementsAre("SALES"));
+    EXPECT_THAT(mueller.groups, ElementsAre("Sales"));
+    xs_set_oper_def(&mueller);
+    EXPECT_TRUE(xs_access_allowed("Sales")) << "a data file restricted to the group still opens";
     EXPECT_THAT(CommonIds("BOSS"), UnorderedElementsAre(7200, 7100));
     EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
     EXPECT_THAT(ApplicationOptions("QB", "BOSS").Ids().Values(), ElementsAre(2010));
-    EXPECT_THAT(ApplicationOptions("QB", "SALES", true).Ids().Values(), UnorderedElementsAre(2020, 2011));
+    EXPECT_THAT(ApplicationOptions("QB", "Sales", true).Ids().Values(), UnorderedElementsAre(2020, 2011));
 
     // Two that a login cannot tell apart would become one.
     const std::string twice = OldApplicationFile("QB", {{"Boss", {{1, 1}}}, {"BOSS", {}}}, {});
