@@ -378,6 +378,25 @@ TEST_F(Upgrade, ANumberThatLosesDecimalsIsTold)
     }
 }
 
+// A key field that the dictionary renamed takes the old one at its place when both keys have as many fields:
+// its values go along, and the report tells none of them dropped.
+TEST_F(Upgrade, ARenamedKeyFieldTakesTheOldOneAtItsPlace)
+{
+    std::string renamed = Replace(NewDictionary(), "field CODE    \"Code\"", "field KCODE   \"Code\"");
+    renamed = Replace(renamed, "field BRANCH  \"Branch\"", "field KBRANCH \"Branch\"");
+    CompactAndUpgrade(renamed, [](const std::vector<std::string>& lines) {
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("CODE not in '.dct' file"))));
+        EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("BRANCH not in '.dct' file"))));
+        const FileModel model = ModelOf();
+        for (int number = 1; number <= 30; ++number) {
+            const Row& customer = model.at(Format("1.%03d", number));
+            EXPECT_EQ(customer.at("KCODE"), Format("C%04d", number));
+            EXPECT_EQ(customer.at("KBRANCH").substr(0, customer.at("KBRANCH").find('|')),
+                      std::to_string(number % 3 - 1));
+        }
+    });
+}
+
 // A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.
 TEST_F(Upgrade, ANumberKeptWholeByAFieldOfAnotherKindIsNotTold)
 {
