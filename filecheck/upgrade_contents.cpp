@@ -295,15 +295,17 @@ short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_de
 short UpgradeRun::FindNarrowedFields(short type)
 {
     narrowed_.clear();
-    xio_rec_def definition{};
-    short status = knio_get_rec_def(newFile_, type, &definition, kBrief);
+    xio_rec_def from{}, definition{};
+    short status = knio_get_rec_def(oldFile_, type, &from, kBrief);
+    if (status == Status::Ok)
+        status = knio_get_rec_def(newFile_, type, &definition, kBrief);
     for (short field = definition.first_field;
          status == Status::Ok && field < definition.first_field + definition.field_count; ++field) {
         Narrowed narrowed{.newField = field};
         status = knio_get_fld_def(newFile_, field, &narrowed.to, kBrief);
-        if (status != Status::Ok ||
-            knio_num(oldFile_, OwnerKind::Record, type, narrowed.to.name, &narrowed.oldField) != Status::Ok ||
-            narrowed.oldField == 0)
+        if (status == Status::Ok)
+            narrowed.oldField = SourceField(oldFile_, type, from, definition, field, narrowed.to);
+        if (status != Status::Ok || narrowed.oldField == 0)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);

@@ -379,20 +379,26 @@ TEST_F(Upgrade, ANumberThatLosesDecimalsIsTold)
 }
 
 // A key field that the dictionary renamed takes the old one at its place when both keys have as many fields:
-// its values go along, and the report tells none of them dropped.
+// its values go along, none told dropped, and those that lose digits to fewer decimals are told.
 TEST_F(Upgrade, ARenamedKeyFieldTakesTheOldOneAtItsPlace)
 {
+    InstallDictionary("tsk", Replace(OldDictionary(), "\"Branch\"  numeric 3 signed key",
+                                     "\"Branch\"  numeric 3 decimals=1 signed key"));
+    ASSERT_TRUE(DeleteFile(kPath));
+    MakeFile();
     std::string renamed = Replace(NewDictionary(), "field CODE    \"Code\"", "field KCODE   \"Code\"");
     renamed = Replace(renamed, "field BRANCH  \"Branch\"", "field KBRANCH \"Branch\"");
     CompactAndUpgrade(renamed, [](const std::vector<std::string>& lines) {
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("CODE not in '.dct' file"))));
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("BRANCH not in '.dct' file"))));
+        EXPECT_THAT(lines, Contains("    20 Customer records: KBRANCH value cut to fit '.dct' file"));
         const FileModel model = ModelOf();
         for (int number = 1; number <= 30; ++number) {
             const Row& customer = model.at(Format("1.%03d", number));
             EXPECT_EQ(customer.at("KCODE"), Format("C%04d", number));
+            // Tenths of -1, 0 and 1 by turns, floored to whole numbers.
             EXPECT_EQ(customer.at("KBRANCH").substr(0, customer.at("KBRANCH").find('|')),
-                      std::to_string(number % 3 - 1));
+                      number % 3 == 0 ? "-1" : "0");
         }
     });
 }
