@@ -103,6 +103,7 @@ TEST_F(Accumulation, EachFunctionGathersUntilItsLevelIsCleared)
          {std::tuple("ASUM(, [AMOUNT], 1)", "127.5", "0"),
           {"AAVG(, [AMOUNT])", "24.5", "0"},
           {"ANZAVG(, [AMOUNT])", "30.625", "0"},
+          {"ANZAVG(, [AMOUNT] + 0.1 + 0.2 - 0.3)", "30.625", "0"},
           {"ACOUNT(, [JOB])", "5", "0"},
           {"AMAX(, [AMOUNT])", "100", "-1e+16"},
           {"AMIN(, [AMOUNT])", "-12.5", "1e+16"},

@@ -115,6 +115,8 @@ TEST_F(Language, NumericFunctions)
            {"AVG(1, 2, 6)", "3"},
            {"NZAVG([Q1]..[Q3])", "15"},
            {"NZAVG(0, 0)", "0"},
+           // A zero that its binary form leaves a trace beyond the tenth decimal is zero, as "=" takes it.
+           {"NZAVG(0.1 + 0.2 - 0.3, 4)", "4"},
            {"SUM(1..4, 10, 7..7)", "27"},
            {"MAX(-5, -7)", "-5"},
            {"MIN(3, [Q1])", "3"},

@@ -110,7 +110,7 @@ Value Evaluation::Aggregate(Function function, Arguments arguments)
         sum += number;
         largest = std::max(largest, number);
         smallest = std::min(smallest, number);
-        count += function != Function::NzAvg || number != 0;
+        count += function != Function::NzAvg || !IsZero(number);
     }
     switch (function) {
     case Function::Sum: return Number(sum);

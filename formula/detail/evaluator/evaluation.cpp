@@ -150,7 +150,7 @@ void Evaluation::Gather(Call& call)
             call.total = std::max(call.total, number);
         } else if (call.function == Function::AMin) {
             call.total = std::min(call.total, number);
-        } else if (call.function != Function::ANzAvg || number != 0) {
+        } else if (call.function != Function::ANzAvg || !IsZero(number)) {
             call.total += number;
             ++call.count;
         }
