@@ -216,6 +216,13 @@ TEST_F(Accumulation, GroupsAreReadThroughASortThatLeadsToTheBreak)
     EXPECT_THAT(ReportBySort({loadUnder(byWorkOrder)}, byWorkOrder),
                 ElementsAre("3:5.00 of 122.50", "4:5.00 of 122.50", "1:117.50 of 122.50",
                             "2:117.50 of 122.50", "5:117.50 of 122.50"));
+
+    // Values that compare as equal are one group, though their binary forms tell how they were reached.
+    Define("Tenth", "IF([AMOUNT] > 10, 0.1 + 0.2, 0.3)");
+    Define("Alike", "ASUM([@Tenth], [AMOUNT])");
+    const xs_key_section_def byTenth{.kind = SortBy::Formula, .number = Load("Tenth")};
+    EXPECT_THAT(ReportBySort({loadUnder(byTenth)}, byTenth),
+                ElementsAre("1:122.5", "2:122.5", "3:122.5", "4:122.5", "5:122.5"));
 }
 
 } // namespace
