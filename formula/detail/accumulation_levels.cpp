@@ -33,7 +33,7 @@ public:
                 endOfLookup = std::max(endOfLookup, EndOfCall(formula_.tokens, index));
             } else if (const auto* field = token.As<Field>();
                        field && NeedsItsRecord(formula_.tokens, index)) {
-                if (!RunsOver(formula_.references[field->reference]))
+                if (!RunsOver(RecordOf(*field)))
                     return {index < endOfLookup ? MistakeInLookup() : Mistake::AccumulatesTwoRecords};
             } else if (const auto* use = token.As<FormulaUse>()) {
                 if (const Mistake mistake = Check(*use); mistake != Mistake::None)
@@ -63,6 +63,13 @@ private:
                 return {Mistake::BadLevelFormula, use->formula.name};
         }
         return {};
+    }
+
+    // A field reached through a link is read for each record that leads to it: that of the primary reference.
+    const xf_group_def& RecordOf(const Field& field) const
+    {
+        const xf_group_def* primary = formula_.Primary();
+        return field.linkName.empty() || !primary ? formula_.references[field.reference] : *primary;
     }
 
     // The first reference decides; false for any other.

@@ -139,6 +139,11 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     EXPECT_THAT(ReportByKey({Load("Owed"), Load("Rest")}, kPrimaryKey),
                 ElementsAre("1:17.5,105", "2:17.5,105", "3:17.5,105", "4:5,117.5", "5:100,22.5"));
 
+    // A field reached through a link counts for each invoice that leads to it; X has no customer record.
+    Define("Limits", "JOIN(ASUM([CUST], [LIMIT<CUST]), ' ', ACOUNT(, [LIMIT<CUST]))");
+    EXPECT_THAT(ReportByKey({Load("Limits")}, kPrimaryKey),
+                ElementsAre("1:3703.68 5", "2:3703.68 5", "3:3703.68 5", "4:.00 5", "5:.00 5"));
+
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
     xf_put_file_def request = Offer();
     request.keys = &kByJob;
