@@ -57,6 +57,7 @@ private:
             if (field->number != 0 && !field->layout.sectioned)
                 field->keyPart = 0;
             level_ = {.kind = Level::Break::ByField, .name = field->name, .keyPart = field->keyPart};
+            breakField_ = field;
         } else if (const auto* use = formula_.tokens[first].As<FormulaUse>()) {
             level_ = {.kind = Level::Break::ByFormula, .name = use->formula.name, .partIndex = use->index};
             if (CheckRecordsOf(*use) != Mistake::None)
@@ -65,11 +66,14 @@ private:
         return {};
     }
 
-    // A field reached through a link is read for each record that leads to it: that of the primary reference.
+    // A value reached through a link is read for each record that leads to it: that of the primary reference.
+    // A break stays in its own record.
     const xf_group_def& RecordOf(const Field& field) const
     {
         const xf_group_def* primary = formula_.Primary();
-        return field.linkName.empty() || !primary ? formula_.references[field.reference] : *primary;
+        return field.linkName.empty() || !primary || &field == breakField_
+                   ? formula_.references[field.reference]
+                   : *primary;
     }
 
     // The first reference decides; false for any other.
@@ -122,6 +126,7 @@ private:
     Formula& root_;
     short call_;
     Level level_;
+    const Field* breakField_ = nullptr;
 };
 
 } // namespace

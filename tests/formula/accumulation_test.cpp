@@ -143,6 +143,9 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     Define("Limits", "JOIN(ASUM([CUST], [LIMIT<CUST]), ' ', ACOUNT(, [LIMIT<CUST]))");
     EXPECT_THAT(ReportByKey({Load("Limits")}, kPrimaryKey),
                 ElementsAre("1:3703.68 5", "2:3703.68 5", "3:3703.68 5", "4:.00 5", "5:.00 5"));
+    xf_entry_state byName = Typed("ASUM([NAME<CUST], [AMOUNT])");
+    EXPECT_EQ(Compile(byName), 0);
+    EXPECT_EQ(byName.error_number, 28);
 
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
     xf_put_file_def request = Offer();
