@@ -39,7 +39,9 @@ short xr_next_range(short ranges)
 namespace kn::test {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
+using testing::EndsWith;
 
 // The invoices are A 01-100 -12.50, A 02-100 30, A 01-200 0, B 02-200 5, and X 01-100 100.
 struct Accumulation : FormulaTest {
@@ -146,6 +148,10 @@ TEST_F(Accumulation, GroupsAreReadByKeyBehindTheCallersBack)
     xf_entry_state byName = Typed("ASUM([NAME<CUST], [AMOUNT])");
     EXPECT_EQ(Compile(byName), 0);
     EXPECT_EQ(byName.error_number, 28);
+    // Where the break or a field of its own lies in the linked record, the accumulation runs over that
+    // record.
+    Define("Linked", "JOIN(ACOUNT([CODE], [NAME<CUST]), ' ', AAVG(, [LIMIT] + [LIMIT<CUST]))");
+    EXPECT_THAT(ReportByKey({Load("Linked")}, kPrimaryKey), Each(EndsWith(":1 1851.84")));
 
     Define("Site", "ASUM([JOB.1], [AMOUNT])");
     xf_put_file_def request = Offer();
