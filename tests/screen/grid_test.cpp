@@ -34,7 +34,7 @@ TEST_F(Grids, RowsAreAddedScrolledAndCarriedForward)
 }
 
 // Each cell is filled as the file gives the field, and taken back to be stored.
-TEST_F(Grids, CellsShowTheFieldsOfARecordAsTheFileGivesThem)
+TEST_F(Grids, CellsShowTheFieldsOfARecordAsTheFileGivesThemAndGiveThemBack)
 {
     InstallDictionary("tsc.dct", R"(dictionary TS C 1.0.0 "Clients"
 record "client" "client code" id=1
@@ -62,6 +62,14 @@ record "client" "client code" id=1
         xg_put_field(ledger.grid, number, &value);
         const std::string shown = TextOfField(ledger.body, xg_field_num(ledger.grid, 1, number++));
         EXPECT_EQ(shown, file.Get(cell.field)) << cell.field << " in " << cell.textLength;
+    }
+    for (short number = 4; const auto& cell : cells) {
+        const std::string stored = file.Get(cell.field);
+        file.Put({{cell.field, ""}});
+        x_value_def value{};
+        xg_get_field(ledger.grid, number++, &value);
+        xio_put_field(file, 0, file.Field(cell.field), &value);
+        EXPECT_EQ(file.Get(cell.field), stored) << cell.field << " from " << cell.textLength;
     }
 }
 
