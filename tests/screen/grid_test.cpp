@@ -73,6 +73,32 @@ record "client" "client code" id=1
     }
 }
 
+// A column widens on leaving to the whole text typed, in a column of more than 80 characters too.
+TEST_F(Grids, AColumnWidensToTheTextTypedIntoIt)
+{
+    Ledger ledger(*this);
+    const struct {
+        short textLength;
+        std::string typed;
+    } cells[] = {{40, std::string(30, 'n')}, {120, std::string(100, 'n')}};
+    std::string keys = "1{Enter}a{Enter}5{Enter}";
+    for (short number = 4; const auto& cell : cells) {
+        const xg_column_def column{
+            .field = {.width = 10, .text_length = cell.textLength}, .max_width = 127, .heading_1 = "Note"};
+        xg_ins_column(ledger.grid, number++, &column);
+        keys += cell.typed + "{Enter}";
+    }
+    user.Type(keys);
+    user.Settle();
+    for (short number = 4; const auto& cell : cells) {
+        const auto wanted = static_cast<short>((xw_string_length(0, cell.typed.c_str()) + 1) / 2);
+        xg_column_def column;
+        xg_get_column_def(ledger.grid, number++, &column);
+        EXPECT_EQ(column.width, wanted) << cell.typed.size() << " characters";
+        EXPECT_EQ(column.field.width, wanted) << cell.typed.size() << " characters";
+    }
+}
+
 TEST_F(Grids, ASeparatorIsDraggedWithinTheColumnsLimits)
 {
     Ledger ledger(*this);
