@@ -82,6 +82,15 @@ TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
         EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
     SetWindowText(field->m_hWnd, "1234567");
     EXPECT_EQ(GetWindowText(field->m_hWnd), "1,234,567") << "a text set from outside is shown formatted";
+
+    // A character the number drops leaves the caret where it was, or the digits after it would land behind
+    // the point; a second point steps over the first.
+    Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals));
+    for (const Case& tried : {Case{".00", 0, "(12.5", "12.5|0"},
+                              {"1.00", 0, "0", "|1.00"},
+                              {"1.00", 1, "..5", "1.5|0"},
+                              {"12.50", 5, "6", "12.50|"}})
+        EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
 }
 
 TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
