@@ -154,6 +154,12 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         const int point = now.Find('.');
         const int place = character == '.' && point >= 0 ? point + 1 : selection.start;
         Edit_SetSel(m_hWnd, place, place);
+        // A number without decimals drops the point; unheard, the digits after it would join the whole
+        // number.
+        if (character == '.' && point < 0) {
+            formatter_->Beep();
+            formatter_->DisplayStatus("'.' is not a valid character");
+        }
     }
 }
 

@@ -91,6 +91,14 @@ TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
                               {"1.00", 1, "..5", "1.5|0"},
                               {"12.50", 5, "6", "12.50|"}})
         EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
+
+    // A whole number has no point to take: it is refused aloud, and the 5 after it is seen to join the 12.
+    const int beeps = user.Beeps();
+    auto* whole = new knNumFormatter(6, 0);
+    Make(whole);
+    EXPECT_EQ(TypeAt("", 0, "12.5"), "125|");
+    EXPECT_EQ(user.Beeps(), beeps + 1);
+    EXPECT_EQ(whole->LastErrorString(), "'.' is not a valid character");
 }
 
 TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
