@@ -5,6 +5,8 @@
 #include "platform/sys/text.h"
 #include "screen/input.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kBackspace = 8;
@@ -154,11 +156,16 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         const int point = now.Find('.');
         const int place = character == '.' && point >= 0 ? point + 1 : selection.start;
         Edit_SetSel(m_hWnd, place, place);
-        // A number without decimals drops the point; unheard, the digits after it would join the whole
-        // number.
-        if (character == '.' && point < 0) {
+        // Unheard, a point that a whole number drops would have the digits after it join the number, and a
+        // decimal more than the field holds would be lost. A text that a program sets is cut without a word.
+        const bool surplusDecimal = kn::IsDigit(character) && point >= 0 && selection.start > point;
+        if ((character == '.' && point < 0) || surplusDecimal) {
+            const auto decimals = std::ranges::count_if(now.str().substr(point + 1), kn::IsDigit);
             formatter_->Beep();
-            formatter_->DisplayStatus("'.' is not a valid character");
+            formatter_->DisplayStatus(surplusDecimal
+                                          ? kn::Format("There must be %d or less digits after the decimal",
+                                                       static_cast<int>(decimals))
+                                          : CString("'.' is not a valid character"));
         }
     }
 }

@@ -99,6 +99,15 @@ TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
     EXPECT_EQ(TypeAt("", 0, "12.5"), "125|");
     EXPECT_EQ(user.Beeps(), beeps + 1);
     EXPECT_EQ(whole->LastErrorString(), "'.' is not a valid character");
+    // A decimal more than the field holds is refused aloud too.
+    auto* money = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
+    Make(money);
+    EXPECT_EQ(TypeAt("", 0, "12.345"), "12.34|");
+    EXPECT_EQ(user.Beeps(), beeps + 2);
+    EXPECT_EQ(money->LastErrorString(), "There must be 2 or less digits after the decimal");
+    SetWindowText(field->m_hWnd, "0.125");
+    EXPECT_EQ(GetWindowText(field->m_hWnd), "0.12");
+    EXPECT_EQ(user.Beeps(), beeps + 2) << "a program's finer number is cut quietly";
 }
 
 TEST_F(EditCtrlTest, OvertypesAndRefusesWhatDoesNotFit)
