@@ -150,9 +150,10 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
     if (!IsWindow(m_hWnd) || !formatter_->HasCommas())
         return;
     Regroup(false, false);
-    // A character that the number drops, in insert mode, leaves the caret where it was, or the digits typed
-    // next would land elsewhere, behind the point; a point typed again steps over the one there is.
-    if (const CString now = TextOf(m_hWnd); caret && !Overtyping() && now == text) {
+    // A character that the number drops, typed in insert mode, leaves the caret where it was, or the digits
+    // typed next would land elsewhere, behind the point; a point typed again steps over the one there is.
+    if (const CString now = TextOf(m_hWnd);
+        caret && !Overtyping() && character != kBackspace && now == text) {
         const int point = now.Find('.');
         const int place = character == '.' && point >= 0 ? point + 1 : selection.start;
         Edit_SetSel(m_hWnd, place, place);

@@ -89,7 +89,8 @@ TEST_F(EditCtrlTest, KeepsTheSeparatorsOfANumberInPlace)
     for (const Case& tried : {Case{".00", 0, "(12.5", "12.5|0"},
                               {"1.00", 0, "0", "|1.00"},
                               {"1.00", 1, "..5", "1.5|0"},
-                              {"12.50", 5, "6", "12.50|"}})
+                              {"12.50", 5, "6", "12.50|"},
+                              {"12.50", 5, "{Backspace}", "12.5|0"}})
         EXPECT_EQ(TypeAt(tried.before, tried.caret, tried.keys), tried.after) << tried.before << tried.keys;
 
     // A whole number has no point to take: it is refused aloud, and the 5 after it is seen to join the 12.
