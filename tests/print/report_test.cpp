@@ -131,6 +131,63 @@ TEST_F(Report, KeepsAnAmountWithoutItsPointInsideItsColumn)
     EXPECT_EQ(marks, 3);
 }
 
+// The columns of a report are those of its default font: a bold or underlined field in a font whose letters
+// differ in width stands in the same column as the plain text above and below it, and a bold total ends
+// where the amounts above it do.
+TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
+{
+    xp_font_spec preferred{.height = 10, .kind = FontKind::Scalable};
+    CopyText(preferred.face, "Liberation Sans");
+    xpref_put_data(PrefStore::User, "General", "Default Font", &preferred, sizeof preferred);
+    struct Row {
+        const char* text;
+        short flags;
+        double cents;
+        const char* amount;
+    };
+    const Row rows[] = {{"Plain", 0, 123456, "1,234.56"},
+                        {"Bold", PrintFlag::Bold, 9876543, "98,765.43"},
+                        {"Underlined", PrintFlag::Underline, 100, "1.00"}};
+    const auto print = [&](short kind, const char* file) {
+        const short job = Open(kind, file);
+        ASSERT_NE(job, 0);
+        for (const Row& row : rows) {
+            PutText(job, 1, "Row", row.flags);
+            PutText(job, 60, row.text, row.flags);
+            xp_field_def field{.type = FieldType::Numeric,
+                               .column = 65,
+                               .width = 14,
+                               .decimals = 2,
+                               .commas = 1,
+                               .print_flags = row.flags};
+            x_value_def value{.num = row.cents};
+            xp_put_field(job, &field, &value);
+            xp_wr_line(job, 1, true, false);
+        }
+        xp_cls_printer(job);
+    };
+
+    print(Destination::DeviceFile, kPdf);
+    const PdfPage page = ReadPdf(kPdf).at(0);
+    for (const Row& row : rows) {
+        EXPECT_NEAR(page.Word(row.text).left, page.Word("Plain").left, 0.3) << row.text;
+        EXPECT_NEAR(page.Word(row.amount).right, page.Word("1,234.56").right, 0.3) << row.amount;
+    }
+
+    // As text, the rows keep their columns too.
+    print(Destination::PrintFile, kRecorded);
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    const std::string text = Contents(kText);
+    const auto columnOf = [&](std::string_view word) {
+        return text.find(word) - text.rfind('\n', text.find(word));
+    };
+    const auto endOf = [&](std::string_view word) { return columnOf(word) + word.size(); };
+    for (const Row& row : rows) {
+        EXPECT_EQ(columnOf(row.text), columnOf("Plain")) << row.text;
+        EXPECT_EQ(endOf(row.amount), endOf("1,234.56")) << row.amount;
+    }
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
