@@ -2,6 +2,7 @@
 
 #include "print/files.h"
 
+#include "print/device.h"
 #include "print/files/detail/records.h"
 #include "print/fonts.h"
 #include "print/jobs.h"
@@ -129,23 +130,33 @@ private:
         return double(page.page_width - page.left_margin - page.right_margin) / job.columns;
     }
 
+    // As the recording measured it: on the printer, where a text file would count every character 100 wide.
+    static double CharacterWidth(xp_job_def& job, short font)
+    {
+        xp_job_def* printer = job.ToText() ? xp_printer_context(&job) : &job;
+        return xpf_font_char_width(printer ? *printer : job, font);
+    }
+
     // What the recorded fonts were scaled by to fit the columns.
     double Scale(xp_job_def& job) const
     {
         const std::optional<double> fitted = FittedColumn(job);
         if (!fitted || *fitted <= 0)
             return 1;
-        const double unscaled = xpf_font_char_width(job, xp_job_default_font(job));
+        const double unscaled = CharacterWidth(job, xp_job_default_font(job));
         return unscaled > *fitted ? *fitted / unscaled : 1;
     }
 
-    // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
+    // The columns of a text file are wider than those of a small font, or of one that was scaled to fit. A
+    // report's columns are those of its default font, which a wider bold field keeps too.
     void WidenForText(xp_field_desc& field) const
     {
         const LockedJob job(job_);
         if (!job->ToText())
             return;
-        double column = xpf_font_char_width(*job, field.font) * Scale(*job);
+        double column =
+            std::min(CharacterWidth(*job, field.font), CharacterWidth(*job, xp_job_default_font(*job))) *
+            Scale(*job);
         if (const std::optional<double> fitted = FittedColumn(*job))
             column = std::min(column, *fitted);
         if (column <= 0 || column >= kTextColumnWidth)

@@ -145,6 +145,9 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
         double cents;
         const char* amount;
     };
+    // Each as wide as its columns, one after the other.
+    constexpr char kCode[] = "C100000001", kName[] = "M\xFCller-Zo\xEB Abcdefghijklmnopqrstuvwxyz012",
+                   kDigits[] = "12345678901234567890";
     const Row rows[] = {{"Plain", 0, 123456, "1,234.56"},
                         {"Bold", PrintFlag::Bold, 9876543, "98,765.43"},
                         {"Underlined", PrintFlag::Underline, 100, "1.00"}};
@@ -164,6 +167,10 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
             xp_put_field(job, &field, &value);
             xp_wr_line(job, 1, true, false);
         }
+        PutText(job, 1, kCode);
+        PutText(job, 11, kName);
+        PutText(job, 51, kDigits);
+        xp_wr_line(job, 1, true, false);
         xp_cls_printer(job);
     };
 
@@ -174,10 +181,11 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
         EXPECT_NEAR(page.Word(row.amount).right, page.Word("1,234.56").right, 0.3) << row.amount;
     }
 
-    // As text, the rows keep their columns too.
+    // As text, the rows keep their columns too, and no field cuts the one before it.
     print(Destination::PrintFile, kRecorded);
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
     const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr(std::string(kCode) + kName + kDigits + "\r\n"));
     const auto columnOf = [&](std::string_view word) {
         return text.find(word) - text.rfind('\n', text.find(word));
     };
