@@ -81,6 +81,12 @@ bool IsKeyActive(short file, short key)
     return knio_get_key_def(file, key, &definition, kBrief) == Status::Ok && !definition.inactive;
 }
 
+// A number that goes to fewer decimals is floored, and loses the digits that went.
+bool DropsDecimals(const xio_fld_def& from, const xio_fld_def& to)
+{
+    return from.type == FieldType::Numeric && to.type == FieldType::Numeric && to.decimals < from.decimals;
+}
+
 } // namespace
 
 void UpgradeRun::ReportKeyChanges()
@@ -150,12 +156,14 @@ short UpgradeRun::Headers()
                 x_value_def carried{};
                 // A field of another kind takes no value of the old kind.
                 if (status == Status::Ok &&
-                    ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type) &&
+                    ((IsTextField(from.type) && IsTextField(to.type)) || from.type != to.type ||
+                     DropsDecimals(from, to)) &&
                     !IsEmptyValue(from, old) && knio_get_field(newFile_, 0, field, &carried) == Status::Ok &&
                     !CarriedWhole(from, old, to, carried))
-                    ++fitted_[field];
+                    cut_.insert(field);
             }
         }
+        CountCut();
         if (status == Status::Ok)
             status = FindDroppedFields(OwnerKind::Header, header);
         if (status == Status::Ok)
@@ -270,7 +278,7 @@ short UpgradeRun::MoveRecordByName(short type)
 short UpgradeRun::PutConverted(short field, x_value_def& value, const xio_fld_def& to)
 {
     if (datafile::FitNumber(to.type, to.length, to.storage, value.num, datafile::Fit::Digits))
-        ++fitted_[field];
+        cut_.insert(field);
     return knio_put_field(newFile_, 0, field, &value);
 }
 
@@ -289,12 +297,19 @@ short UpgradeRun::FindNarrowedFields(short type)
             continue;
         status = knio_get_fld_def(oldFile_, narrowed.oldField, &narrowed.from, kBrief);
         const bool texts = IsTextField(narrowed.from.type) && IsTextField(narrowed.to.type);
-        if (status == Status::Ok && (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
-                                                 narrowed.to.length < narrowed.from.length
-                                           : narrowed.from.type != narrowed.to.type))
+        if (status == Status::Ok &&
+            (texts ? (narrowed.from.long_text && !narrowed.to.long_text) ||
+                         narrowed.to.length < narrowed.from.length
+                   : narrowed.from.type != narrowed.to.type || DropsDecimals(narrowed.from, narrowed.to)))
             narrowed_.push_back(narrowed);
     }
     return status;
+}
+
+void UpgradeRun::CountCut()
+{
+    for (const short field : std::exchange(cut_, {}))
+        ++fitted_[field];
 }
 
 short UpgradeRun::NoteCutValues(short type)
@@ -306,7 +321,7 @@ short UpgradeRun::NoteCutValues(short type)
         if (const short status = knio_get_field(newFile_, type, narrowed.newField, &carried))
             return status;
         if (!IsEmptyValue(narrowed.from, old) && !CarriedWhole(narrowed.from, old, narrowed.to, carried))
-            ++fitted_[narrowed.newField];
+            cut_.insert(narrowed.newField);
     }
     return Status::Ok;
 }
@@ -364,11 +379,12 @@ short UpgradeRun::CopyRecord(short type)
     short status = move_ ? MoveRecordByName(type) : knio_move_record(oldFile_, type, newFile_, type);
     if (!move_ && status == Status::Ok) {
         datafile::FitMovedToDigits(newFile_, type);
-        for (const short field : datafile::FieldsFittedInMove(newFile_))
-            ++fitted_[field];
+        const std::vector<short>& fitted = datafile::FieldsFittedInMove(newFile_);
+        cut_.insert(fitted.begin(), fitted.end());
     }
     if (status == Status::Ok)
         status = NoteCutValues(type);
+    CountCut();
     if (status == Status::Ok)
         status = NoteDroppedValues(type);
     if (status == Status::Ok && call_)

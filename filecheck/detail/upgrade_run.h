@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +75,13 @@ private:
     short RecordType(short type, int& counted, int& ordinal);
     short CopyRecord(short type);
     // The fields of the record type that may not hold the old file's values of their names: text fields that
-    // hold less, and fields of another kind.
+    // hold less, fields of another kind, and numbers with fewer decimals.
     short FindNarrowedFields(short type);
-    // Notes in fitted each such field of the record just moved that did not take its old value whole.
+    // Notes in cut each such field of the record just moved that did not take its old value whole.
     short NoteCutValues(short type);
+    // Counts in fitted once each field of the header or record just carried that did not take its value
+    // whole, however many ways it was found.
+    void CountCut();
     short TellDroppedTypes();
     // The fields of a header or record type of the old file that the new one has none of their name for.
     short FindDroppedFields(short kind, short owner);
@@ -94,7 +98,8 @@ private:
     // Fails when the control file cannot be opened for update or written; the copy then drops the change.
     short ChangeControlFile(const std::function<void()>& change);
     short MoveRecordByName(short type);
-    // Stores a converted value; a number that the new field cannot hold goes in fitted, and is noted.
+    // Stores a converted value; a number that the new field cannot hold is fitted, and its field noted in
+    // cut.
     short PutConverted(short field, x_value_def& value, const xio_fld_def& to);
     short CloseOld();
     short RemoveNew();
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<knUpgradeDllCall> call_;
     bool ended_ = false;           // the run's closing line or event is sent
     std::map<short, long> fitted_; // by field of the new file: how many of its values had to be fitted or cut
+    std::set<short> cut_;          // the fields of the header or record being carried that lost a value
     struct Narrowed {
         short oldField;
         short newField;

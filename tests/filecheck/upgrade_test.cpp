@@ -293,7 +293,8 @@ TEST_F(Upgrade, TheRecordsOfATypeTheDictionaryDroppedAreTold)
 }
 
 // A field that the dictionary keeps under its name but of another kind cannot take the old values: the
-// report says whose went, as a fix does.
+// report says whose went, as a fix does, and counts each record once, though its number is also too large
+// for the new kind.
 TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
 {
     const long terms = CustomersWithTerms();
@@ -301,12 +302,30 @@ TEST_F(Upgrade, TheValuesOfAFieldOfAnotherKindAreTold)
     std::string other =
         Replace(NewDictionary(), "\"Town\"    alpha 12 initial=Leeds", "\"Town\"    numeric 4");
     other = Replace(other, "  field EMAIL", "  field TERMS \"Terms\" yes-no\n  field EMAIL");
+    other = Replace(other, "numeric 12 decimals=3 signed commas", "combo");
+    other = Replace(other, "PHONE BALANCE duplicates", "PHONE duplicates");
     CompactAndUpgrade(other, [&](const std::vector<std::string>& lines) {
         EXPECT_THAT(lines, Contains("       settings header: TOWN value cut to fit '.dct' file"));
         EXPECT_THAT(lines,
                     Contains(Format("%6ld Customer records: TERMS value cut to fit '.dct' file", terms)));
+        EXPECT_THAT(lines, Contains("    30 Customer records: BALANCE value cut to fit '.dct' file"));
         EXPECT_THAT(lines, Not(Contains(testing::HasSubstr("TERMS not in '.dct' file"))));
     });
+}
+
+// Fewer decimals drop the digits that went, and the report says whose, in a header as in the records.
+TEST_F(Upgrade, ANumberThatLosesDecimalsIsTold)
+{
+    InstallDictionary("tsk",
+                      Replace(OldDictionary(), "numeric 6 initial=100", "numeric 6 decimals=2 initial=100"));
+    ASSERT_TRUE(DeleteFile(kPath));
+    MakeFile();
+    CompactAndUpgrade(
+        Replace(NewDictionary(), "decimals=3 signed", "decimals=0 signed"),
+        [](const std::vector<std::string>& lines) {
+            EXPECT_THAT(lines, Contains("       settings header: NEXT value cut to fit '.dct' file"));
+            EXPECT_THAT(lines, Contains("    30 Customer records: BALANCE value cut to fit '.dct' file"));
+        });
 }
 
 // A number that goes into a field of another kind that keeps numbers, whole, lost nothing: no line tells it.
