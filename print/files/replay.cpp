@@ -147,16 +147,27 @@ private:
         return unscaled > *fitted ? *fitted / unscaled : 1;
     }
 
-    // The columns of a text file are wider than those of a small font, or of one that was scaled to fit. A
-    // report's columns are those of its default font, which a wider bold field keeps too.
+    // The width of a column in a field's font. A report's columns are those of its default font, which its
+    // bold and underlined fields keep too, and a half- or double-width line has columns of its own font;
+    // these are measured as they were recorded. A font of the field's own is measured on the text file, as it
+    // always was.
+    static double ColumnOf(xp_job_def& job, short font)
+    {
+        const short base = xp_job_default_font(job);
+        const xp_font_spec& own = SpecOf(font);
+        const xp_font_spec& report = SpecOf(base);
+        if (std::string_view(own.face) != report.face || own.height != report.height)
+            return xpf_font_char_width(job, font);
+        return CharacterWidth(job, own.width_size == report.width_size ? base : font);
+    }
+
+    // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.
     void WidenForText(xp_field_desc& field) const
     {
         const LockedJob job(job_);
         if (!job->ToText())
             return;
-        double column =
-            std::min(CharacterWidth(*job, field.font), CharacterWidth(*job, xp_job_default_font(*job))) *
-            Scale(*job);
+        double column = ColumnOf(*job, field.font) * Scale(*job);
         if (const std::optional<double> fitted = FittedColumn(*job))
             column = std::min(column, *fitted);
         if (column <= 0 || column >= kTextColumnWidth)

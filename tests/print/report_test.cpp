@@ -196,6 +196,36 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
     }
 }
 
+// Where the default font is fixed-pitch, a print file comes out as text as it always did: a double-width line
+// keeps the places of its wide characters, and a title in a font of its own wider than a text column stands
+// where its writer put it.
+TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
+{
+    xp_font_spec preferred{.height = 10, .kind = FontKind::FixedPitch};
+    CopyText(preferred.face, "Courier");
+    xpref_put_data(PrefStore::User, "General", "Default Font", &preferred, sizeof preferred);
+    const short job = Open(Destination::PrintFile, kRecorded);
+    ASSERT_NE(job, 0);
+    PutText(job, 1, "Wide");
+    PutText(job, 20, "Double");
+    xp_set_char_spacing(job, Spacing::DoubleWidth);
+    xp_wr_line(job, 1, true, false);
+    xp_font_spec own{.height = 14, .kind = FontKind::Scalable};
+    CopyText(own.face, "Liberation Sans");
+    xp_print_line line;
+    xp_field_desc title{{.font = xpf_fs_font_num(&own), .position = 2000, .width = 3000}, "Title"};
+    xpf_pl_insert_field(&line, &title);
+    xpf_ptr_line_print(job, &line);
+    xp_cls_printer(job);
+
+    Replay(kRecorded, SetupFor(Destination::TextFile, kText));
+    // Column 20 of a double-width line of twelve characters to the inch is 31.6 text columns in, and the
+    // title is two inches in.
+    const std::string text = Contents(kText);
+    EXPECT_THAT(text, HasSubstr("\r\nWide" + std::string(28, ' ') + "Double\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\n" + std::string(20, ' ') + "Title\r\n"));
+}
+
 TEST_F(Report, ComesOutAsText)
 {
     xp_setup_def setup = SetupFor(Destination::TextFile, kText);
