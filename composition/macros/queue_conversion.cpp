@@ -14,6 +14,7 @@
 #include "folders/catalogue.h"
 #include "folders/maps.h"
 #include "folders/maps/internal/map_file.h"
+#include "folders/security.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "print/fonts.h"
@@ -457,7 +458,9 @@ std::optional<Failure> QueueConversion::WriteStep(const OldStep& given, const Qu
             kn::CopyText(file.type, kind);
             kn::CopyText(file.description, kn::TextOf(entry.description));
             kn::CopyText(file.name, kn::TextOf(entry.names[which]));
+            // A queue holds the password as it is; a macro file, scrambled.
             kn::CopyText(file.password, kn::TextOf(entry.passwords[which]));
+            xs_encrypt(file.password);
             file.file_code = entry.file_codes[which];
             file.access_flag = entry.access_flag;
             file.exclusive = entry.exclusive;
@@ -504,7 +507,8 @@ void QueueConversion::ReportUnconverted(const QueueStepImage& step, bool library
     const std::string code(kn::TextOf(step.record.application));
     Report(kn::Format("   Unable to convert queue step '%s: %s'", code.c_str(),
                       std::string(kn::TextOf(step.record.task_name)).c_str()));
-    const CString mapCode = kn::maps::MapCode(kn::ToUpper(code).c_str());
+    // The map that the lookup read: only the code in capitals stands for its successor.
+    const CString mapCode = kn::maps::MapCode(code.c_str());
     const std::string map(
         std::string_view(knPath::Miscellaneous(kn::ToUpper(std::string_view(mapCode)) + ".MAP")));
     if (GetFileAttributes(map) != INVALID_FILE_ATTRIBUTES || kn::EqualNoCase(code, "VL"))

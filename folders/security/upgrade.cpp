@@ -99,6 +99,24 @@ std::string SecurityPath(const CString& name)
     return knPath::Security(name.str()).str();
 }
 
+// Operators are known by their ids in capitals, which is how a login looks them up; the old files may
+// hold them otherwise. Groups keep their names, since the security ids of data files name them as they are.
+CString IdOf(CString name)
+{
+    name.MakeUpper();
+    return name;
+}
+
+// Two old operators whose names differ only in case would become one, and the second would take the place
+// of the first: such a file is not converted.
+class IdsTaken {
+public:
+    bool Take(const CString& id) { return taken_.insert(id).second; }
+
+private:
+    std::set<CString> taken_;
+};
+
 // The tasks that an old option became, when they take part in security.
 std::vector<short> NewTasks(const knTaskMap& map)
 {
@@ -215,7 +233,7 @@ private:
         group.SetName(old.name);
         group.SetDescription(old.description);
         for (const CString& member : old.members)
-            group.AddMember(member);
+            group.AddMember(IdOf(member));
         Translate(old.row, Kind::Group, group);
         return newFile_.WriteGroup(group);
     }
@@ -227,13 +245,13 @@ private:
             return false;
         SecurityOperator entry;
         entry.Clear();
-        entry.SetName(old.name);
+        entry.SetName(IdOf(old.name));
         entry.SetDescription(old.description);
         entry.SetPassword(old.password);
         if (old.level >= AccessLevel::Unrestricted && old.level <= AccessLevel::ByOwnOptions)
             entry.SetLevel(old.level);
         Translate(old.row, Kind::Operator, entry);
-        return newFile_.WriteOperator(entry);
+        return ids_.Take(entry.Name()) && newFile_.WriteOperator(entry);
     }
 
     void Translate(const old::OptionRow& row, Kind kind, OprFileEntry& entry)
@@ -254,6 +272,7 @@ private:
 
     const std::set<CString>& oldFiles_;
     OprFile newFile_;
+    IdsTaken ids_;
     std::vector<LocalOption> local_;
 };
 
@@ -310,7 +329,9 @@ private:
         if (!old)
             return false;
         entry.ClearOptions();
-        entry.SetName(old->name);
+        entry.SetName(kind == Kind::Operator ? IdOf(old->name) : old->name);
+        if (kind == Kind::Operator && !ids_.Take(entry.Name()))
+            return false;
         for (short row = 1; row <= static_cast<short>(old->rows.size()); ++row)
             for (short bit = 1; bit < old::kBitsPerRow; ++bit)
                 if (old::IsSet(old->rows[row - 1], bit))
@@ -331,6 +352,7 @@ private:
 
     CString name_, abbreviation_;
     SecFile newFile_;
+    IdsTaken ids_;
 };
 
 // Option texts of tasks 5000 and 6000 that name a task of one application belong in the operator file,

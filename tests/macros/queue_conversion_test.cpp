@@ -18,9 +18,10 @@ namespace {
 
 constexpr const char* kQueue = R"(C:\Month.que)";
 constexpr const char* kMacro = R"(C:\Month.MAC)";
+constexpr const char* kLongestPassword = "\xE9t\xE9s\xFCr\xDFn\xE8o"; // 10 characters
 
 struct QueueFile {
-    std::string kind = "glt", name1, name2;
+    std::string kind = "glt", name1, name2, password1 = "pw1", password2 = "pw2";
     short files = 1, id = 0, change1 = 0;
 };
 
@@ -41,8 +42,8 @@ Bytes QueueEntryBytes(const QueueFile& file)
     writer.FixedText("journal", 21);
     writer.FixedText(file.name1, 256);
     writer.FixedText(file.name2, 256);
-    writer.FixedText("pw1", 11);
-    writer.FixedText("pw2", 11);
+    writer.FixedText(file.password1, 11);
+    writer.FixedText(file.password2, 11);
     writer.FixedText(R"(c:\books\)", 156);
     writer.Write<short>(11);
     writer.Write<short>(12);
@@ -147,14 +148,18 @@ protected:
 
 TEST_F(QueueConversion, StepsBecomeMacroStepsThroughTheMapAndTheRestIsReported)
 {
-    const QueueStepBytes posting{
-        .terminate = 1,
-        .entries = {{.name1 = "jan.dat", .name2 = "feb.dat", .files = 2, .change1 = 1}},
-        .ranges = 1,
-        .printers = 1,
-        .description = "Month end",
-        .dateName = "posting",
-        .askDate = 1};
+    const QueueStepBytes posting{.terminate = 1,
+                                 .entries = {{.name1 = "jan.dat",
+                                              .name2 = "feb.dat",
+                                              .password1 = kLongestPassword,
+                                              .password2 = "",
+                                              .files = 2,
+                                              .change1 = 1}},
+                                 .ranges = 1,
+                                 .printers = 1,
+                                 .description = "Month end",
+                                 .dateName = "posting",
+                                 .askDate = 1};
     const QueueStepBytes batches{.task = "Batches", .group = 6, .item = 3, .entries = {{.kind = "glb"}}};
     const QueueStepBytes closing{.task = "Close Year",
                                  .group = 7,
@@ -202,11 +207,13 @@ TEST_F(QueueConversion, StepsBecomeMacroStepsThroughTheMapAndTheRestIsReported)
     EXPECT_EQ(+state.step.ask_date, 1);
     ASSERT_EQ(state.data.files.size(), 2u);
     EXPECT_STREQ(state.data.files[0].name, "jan.dat");
+    EXPECT_STREQ(state.data.files[0].password, kLongestPassword) << "a macro keeps its passwords scrambled";
     EXPECT_EQ(+state.data.files[0].companion, 1);
     EXPECT_STREQ(state.data.files[0].folder, "");
     EXPECT_EQ(+state.data.files[0].change_at_run_time, 1);
     EXPECT_EQ(+state.data.files[0].file_code, 11);
     EXPECT_STREQ(state.data.files[1].name, "feb.dat");
+    EXPECT_STREQ(state.data.files[1].password, "");
     EXPECT_EQ(+state.data.files[1].companion, 0);
     EXPECT_STREQ(state.data.files[1].folder, R"(c:\books\)");
     EXPECT_EQ(+state.data.files[1].file_code, 12);
@@ -239,6 +246,18 @@ TEST_F(QueueConversion, WithoutItsMapNoStepConvertsAndTheUserIsToldToInstallIt)
                             " ", "     0 queue steps converted, macro not created",
                             "      Install the required 'MAP' files application and try again.", ""));
     EXPECT_EQ(GetFileAttributes(kMacro), INVALID_FILE_ATTRIBUTES);
+
+    // Only the code in capitals reads the map of its successor, and the missing map is the one looked for.
+    PutFile(knPath::Miscellaneous("kn.apl"), "WX Wages\n");
+    PutFile(knPath::Miscellaneous("WX.MAP"), "1 5 1 7120 MACRO\n");
+    Write(Queue({{.code = "zv", .task = "Invoices"}}));
+    EXPECT_EQ(Convert(), QueueResult::NotConvertible);
+    EXPECT_THAT(lines,
+                testing::Contains("   (Map file is missing: " +
+                                  std::string(std::string_view(knPath::Miscellaneous("ZV.MAP"))) + ")"));
+    Write(Queue({{.code = "ZV", .task = "Invoices"}}));
+    EXPECT_EQ(Convert(), QueueResult::Converted);
+    DeleteFile(kMacro);
 
     // With the map there, a step that it does not let through is reported, and the queue goes.
     Write(Queue({{.task = "Close Year", .group = 7, .item = 1}}));

@@ -290,6 +290,8 @@ TEST_F(Upgrade, AnOperatorFileThatCannotBeConvertedWholeIsPutBack)
              {"an empty password",
               OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"EMPTY", "", "", 2, {}}}, kGroups)},
              {"an empty name", OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"", "", "pw", 1, {}}}, kGroups)},
+             {"names alike but for their case",
+              OldOperatorFile({{"BOSS", "", "top", 1, {}}, {"Boss", "", "pw", 1, {}}}, kGroups)},
              {"members cut off", good.substr(0, good.size() - 5)},
              {"the index cut off", good.substr(0, old::kOprHeaderSize + 60)},
              {"a name that does not end",
@@ -362,6 +364,34 @@ TEST_F(Upgrade, AnApplicationFileOfAnotherApplicationIsSetAsideAndFails)
     EXPECT_EQ(xinst_upgrade_security_files(), 0);
     EXPECT_TRUE(Exists("QBsec.old") && !Exists("QB.sec"));
     EXPECT_TRUE(Exists("QCsec.old") && Exists("QC.sec")) << "the first two letters must agree, in any case";
+}
+
+// A login looks an operator up by the id in capitals, whatever case the old files gave it. A group keeps
+// its name, by which the security ids of data files know it.
+TEST_F(Upgrade, OperatorsOfAnyCaseBecomeTheIdsALoginFindsAndGroupsKeepTheirNames)
+{
+    PutSecurityFile("kn.opr", OldOperatorFile({{"Boss", "", "top", AccessLevel::Unrestricted, {1, 3}},
+                                               {"m\xFCller", "", "two", AccessLevel::ByGroups, {}}},
+                                              {{"Sales", "", {"Boss", "m\xFCller"}, {}}}));
+    PutSecurityFile("QB.sec", OldApplicationFile("QB", {{"Boss", {{1, 1}, {2, 5}}}}, {{"Sales", {{1, 2}}}}));
+    ASSERT_EQ(xinst_upgrade_security_files(), 1);
+
+    xs_oper_def boss, mueller;
+    ASSERT_TRUE(xs_find_operator("Boss", &boss) && xs_find_operator("M\xDCLLER", &mueller));
+    EXPECT_TRUE(std::string_view(boss.password) == "top" && boss.level == AccessLevel::Unrestricted);
+    EXPECT_THAT(mueller.groups, ElementsAre("Sales"));
+    xs_set_oper_def(&mueller);
+    EXPECT_TRUE(xs_access_allowed("Sales")) << "a data file restricted to the group still opens";
+    EXPECT_THAT(CommonIds("BOSS"), UnorderedElementsAre(7200, 7100));
+    EXPECT_THAT(ApplicationOptions("KN", "BOSS").Ids().Values(), ElementsAre(1100));
+    EXPECT_THAT(ApplicationOptions("QB", "BOSS").Ids().Values(), ElementsAre(2010));
+    EXPECT_THAT(ApplicationOptions("QB", "Sales", true).Ids().Values(), UnorderedElementsAre(2020, 2011));
+
+    // Two that a login cannot tell apart would become one.
+    const std::string twice = OldApplicationFile("QB", {{"Boss", {{1, 1}}}, {"BOSS", {}}}, {});
+    PutSecurityFile("QB.sec", twice);
+    EXPECT_EQ(xinst_upgrade_security_files(), 0);
+    EXPECT_EQ(Contents(knPath::Security("QB.sec")), twice);
 }
 
 } // namespace
