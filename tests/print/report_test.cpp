@@ -219,7 +219,7 @@ TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
     xp_cls_printer(job);
 
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
-    // Column 20 of a double-width line of twelve characters to the inch is 31.6 text columns in, and the
+    // Column 20 of a double-width line of twelve characters to the inch is 31.5 text columns in, and the
     // title is two inches in.
     const std::string text = Contents(kText);
     EXPECT_THAT(text, HasSubstr("\r\nWide" + std::string(28, ' ') + "Double\r\n"));
