@@ -171,6 +171,8 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    if (formatter_->HasCommas() && (character == '-' || character == '+'))
+        return TypeSign(text, selection, character);
     if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))
         return;
     overtypeThenInsert();
@@ -217,6 +219,19 @@ bool knEditCtrl::TakesPoint(const CString& text, EditSelection selection)
     const int place = TextOf(m_hWnd).Find(point) + 1;
     Edit_SetSel(m_hWnd, place, place);
     return false;
+}
+
+// A sign goes where the number has it, in front, and takes no digit's place, not even in overtype mode: put
+// in at the caret and laid out again, it had the digits behind it dropped (12.34 with a "-" typed after the
+// point became -12.30). The formatter says why it refuses one where it has a reason.
+void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sign)
+{
+    CString signedText = text;
+    Range range{selection.start, selection.end};
+    if (!formatter_->addChars(signedText, &sign, 1, range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(signedText));
+    Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
 void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)
