@@ -20,6 +20,11 @@ CString TextOf(HWND edit)
     return GetWindowText(edit);
 }
 
+bool IsControlKey(char character)
+{
+    return static_cast<unsigned char>(character) < ' ' && character != kBackspace;
+}
+
 bool Overtyping()
 {
     return io_replace_mode() != 0;
@@ -142,7 +147,8 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 {
     const auto character = static_cast<char>(wParam);
-    if (character == '\t' || character == '\r') {
+    // Tab, Enter and the edit commands (Ctrl+C is character 3) are the control's, not characters typed.
+    if (IsControlKey(character)) {
         Default(WM_CHAR, wParam, lParam);
         return;
     }

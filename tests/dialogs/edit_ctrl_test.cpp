@@ -372,3 +372,25 @@ TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
     unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
     expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
 }
+
+// Ctrl+C, Ctrl+X and Ctrl+V are the edit commands in every field, a number or a full field too: they are no
+// characters for the formatter to refuse.
+TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
+{
+    const auto tryKeys = [&](knFormatter* formatter, const char* text) {
+        Make(formatter);
+        const int beeps = user.Beeps();
+        SetWindowText(field->m_hWnd, text);
+        Edit_SetSel(field->m_hWnd, 0, -1);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(GetClipboardText(), text);
+        Do("{Ctrl+X}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "");
+        Do("{Ctrl+V}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), text);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(user.Beeps(), beeps) << text;
+    };
+    tryKeys(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), "1,234.50");
+    tryKeys(new knAlphaFormatter(5), "abcde");
+}
