@@ -371,6 +371,9 @@ TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
     CString none;
     unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
     expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
+    Do("{Insert}");
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""}});
+    Do("{Insert}");
 }
 
 // Ctrl+C, Ctrl+X and Ctrl+V are the edit commands in every field, a number or a full field too: they are no
