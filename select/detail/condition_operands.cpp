@@ -101,10 +101,31 @@ std::string ConditionWindows::ItemText(short group, short item) const
 void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
 {
     PickerList& list = CheckedList(picker_);
+    const auto find = [&](const xc_operand_def& operand, short groupNumber) -> short {
+        Group& group = list.At(groupNumber);
+        LoadCompletely(list, group);
+        for (short i = 1; i <= ItemCount(group); ++i) {
+            const Item& item = ItemAt(group, i);
+            if (item.kind == PickerItemKind::RecordField || item.kind == PickerItemKind::HeaderField) {
+                xio_fld_def field{};
+                xio_get_fld_def(group.file, item.number, &field, kBrief);
+                if (operand.kind == OperandKind::Field && item.section == operand.key_section &&
+                    EqualNoCase(TextOf(field.name), operand.name))
+                    return i;
+            } else if (operand.kind != OperandKind::Field &&
+                       EqualNoCase(Trim(select::ItemText(group, i), " "), operand.name)) {
+                return i;
+            }
+        }
+        return 0;
+    };
     const auto locate = [&](const xc_operand_def& operand, short& groupNumber, short& itemNumber) {
         if (itemNumber != 0 || operand.name[0] == '\0')
             return;
         groupNumber = 1;
+        // Groups of one kind and scope, such as the formulas of each application, are told apart by what
+        // they hold: the last of them that offers the operand, else the last of them.
+        short holding = 0;
         for (short g = 1; g <= list.GroupCount(); ++g) {
             const Group& group = list.At(g);
             if (operand.kind == OperandKind::Field) {
@@ -117,23 +138,16 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
                                                                           : operand.kind) &&
                        group.subNumber == operand.sub_kind) {
                 groupNumber = g;
+                if (const short found = find(operand, g)) {
+                    holding = g;
+                    itemNumber = found;
+                }
             }
         }
-        Group& group = list.At(groupNumber);
-        LoadCompletely(list, group);
-        for (short i = 1; i <= ItemCount(group) && itemNumber == 0; ++i) {
-            const Item& item = ItemAt(group, i);
-            if (item.kind == PickerItemKind::RecordField || item.kind == PickerItemKind::HeaderField) {
-                xio_fld_def field{};
-                xio_get_fld_def(group.file, item.number, &field, kBrief);
-                if (operand.kind == OperandKind::Field && item.section == operand.key_section &&
-                    EqualNoCase(TextOf(field.name), operand.name))
-                    itemNumber = i;
-            } else if (operand.kind != OperandKind::Field &&
-                       EqualNoCase(Trim(select::ItemText(group, i), " "), operand.name)) {
-                itemNumber = i;
-            }
-        }
+        if (holding != 0)
+            groupNumber = holding;
+        else
+            itemNumber = find(operand, groupNumber);
         if (itemNumber == 0 && warn) {
             const std::string what = operand.kind == OperandKind::Field ? "Field" : std::string(operand.name);
             xw_wr_message(

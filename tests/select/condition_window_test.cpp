@@ -453,6 +453,39 @@ TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStore
     EXPECT_THAT(Texts(), ElementsAre("Region code EQ \"N\""));
 }
 
+// With files of two applications there are two application formula groups: a stored condition on a formula
+// of either is found in its own application's group.
+TEST_F(ConditionWindow, AStoredFormulaOfEitherApplicationIsFoundInItsOwnGroup)
+{
+    InstallDictionary("qxa", R"(dictionary QX A 1.0.0 "Accounts"
+    record account "account" id=1
+      field ACUST   Customer  alpha 6 key format=30
+      field AMOUNT  Amount    numeric 6)");
+    DataFile accounts = DataFile::Create(R"(C:\accounts.qxa)", "qxa");
+    DefineFormula("TS Seven", "3 + 4");
+    DefineFormula("QX Eight", "4 + 4");
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.files[0] = accounts;
+    init.record_types[0][0] = 1;
+    set = xc_init_conditions(&init);
+    for (const char* name : {"TS Seven", "QX Eight"}) {
+        xc_cond_def condition = FormulaCondition(name, FieldType::Numeric, ConditionOperator::Equal, 7,
+                                                 name[0] == 'Q' ? short{Connector::And} : short{0});
+        condition.left.sub_kind = FormulaOrigin::Application;
+        CopyText(condition.left.application, std::string_view(name).substr(0, 2));
+        CopyText(condition.value_text, "7");
+        ASSERT_EQ(xc_put_condition(set, &condition), 1) << name;
+    }
+    user.AcknowledgeBoxes();
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"TS Seven EQ 7", "AND\tQX Eight EQ 7"}));
+        user.Type("{Esc}");
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
