@@ -101,23 +101,31 @@ std::string ConditionWindows::ItemText(short group, short item) const
 void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
 {
     PickerList& list = CheckedList(picker_);
+    // Formula names differ by case alone: one of the operand's own case goes before one alike but for case.
     const auto find = [&](const xc_operand_def& operand, short groupNumber) -> short {
         Group& group = list.At(groupNumber);
         LoadCompletely(list, group);
+        short alike = 0;
         for (short i = 1; i <= ItemCount(group); ++i) {
             const Item& item = ItemAt(group, i);
+            std::string name;
             if (item.kind == PickerItemKind::RecordField || item.kind == PickerItemKind::HeaderField) {
                 xio_fld_def field{};
                 xio_get_fld_def(group.file, item.number, &field, kBrief);
-                if (operand.kind == OperandKind::Field && item.section == operand.key_section &&
-                    EqualNoCase(TextOf(field.name), operand.name))
-                    return i;
-            } else if (operand.kind != OperandKind::Field &&
-                       EqualNoCase(Trim(select::ItemText(group, i), " "), operand.name)) {
-                return i;
+                if (operand.kind != OperandKind::Field || item.section != operand.key_section)
+                    continue;
+                name = TextOf(field.name);
+            } else if (operand.kind != OperandKind::Field) {
+                name = Trim(select::ItemText(group, i), " ");
+            } else {
+                continue;
             }
+            if (name == TextOf(operand.name))
+                return i;
+            if (alike == 0 && EqualNoCase(name, operand.name))
+                alike = i;
         }
-        return 0;
+        return alike;
     };
     const auto locate = [&](const xc_operand_def& operand, short& groupNumber, short& itemNumber) {
         if (itemNumber != 0 || operand.name[0] == '\0')

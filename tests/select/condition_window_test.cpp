@@ -486,6 +486,28 @@ TEST_F(ConditionWindow, AStoredFormulaOfEitherApplicationIsFoundInItsOwnGroup)
     EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
 }
 
+// Formula names are told apart by their case: a stored condition shows the formula it compares.
+TEST_F(ConditionWindow, AStoredFormulaIsFoundByItsOwnCaseBeforeOneAlikeButForCase)
+{
+    DefineFormula("NET", "8");
+    DefineFormula("Net", "7");
+    xc_cond_def condition = FormulaCondition("Net", FieldType::Numeric, ConditionOperator::Equal, 7);
+    CopyText(condition.value_text, "7");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    const std::vector<std::string> selected = Scan();
+    ASSERT_EQ(selected.size(), 30u);
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Net EQ 7"}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); }); // the condition as it stands
+    user.Then([&] { user.Type("{F2}"); }); // the selection
+    Select();
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Net EQ 7"));
+    EXPECT_EQ(Scan(), selected);
+}
+
 // Seeded random keys and clicks in every window, then enough Cancels: each run ends with an answer.
 TEST_F(ConditionWindow, RandomKeysAndClicksEndInAnAnswer)
 {
