@@ -172,6 +172,14 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
     }
 }
 
+void ConditionWindows::Relocate(ConditionEntry& entry)
+{
+    entry.leftItem = 0;
+    if (entry.right.name[0] != '\0')
+        entry.rightItem = 0;
+    Locate(entry, false);
+}
+
 bool ConditionWindows::TakeOperand(short list, short group, short item, xc_operand_def& operand) const
 {
     if (group < 1 || group > xle_num_groups(list) || item < 1 || item > xle_num_items(list, group))

@@ -85,6 +85,8 @@ void ConditionWindows::ListItems()
         working_.right = operand;
         working_.rightGroup = group;
         working_.rightItem = item;
+        // Where the picker of the condition window offers it: this list may stand in another order.
+        Relocate(working_);
         taken = true;
         break;
     }

@@ -12,6 +12,7 @@
 #include "screen/layer.h"
 #include "screen/window.h"
 #include "select/detail/condition_windows.h"
+#include "select/detail/picker.h"
 #include "select/detail/texts.h"
 #include "tests/select/fixture.h"
 #include "tests/support/application.h"
@@ -305,6 +306,51 @@ TEST_F(ConditionWindow, AnItemOfAnotherTypeIsRefusedAndTheItemValueWindowStaysOp
     Select();
     EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
     EXPECT_THAT(Texts(), ElementsAre("Title EQ Title"));
+}
+
+// The Item Value window has a list of its own, which the user may put in another order.
+TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
+{
+    user.Type("{Down}{Down}{Down}{Tab}{Tab}{F4}"); // Hours, and List Items
+    // Order... of the list that shows.
+    const auto clickOrder = [&] {
+        const select::PickerList& shown = *select::OpenLists().back();
+        const screen::Button* order = screen::Checked(shown.groups[shown.active]->window)->buttons.Find(93);
+        ASSERT_TRUE(order && order->control);
+        user.Click(order->control);
+    };
+    user.Then(clickOrder);
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); }); // alphabetical
+    user.Then([&] {
+        std::vector<std::string> shown;
+        for (short item = 1; item <= xw_num_list_items(xw_active_window(), 1); ++item) {
+            xw_list_def entry{};
+            xw_get_list_def(xw_active_window(), 1, item, &entry);
+            shown.emplace_back(entry.text);
+        }
+        EXPECT_THAT(shown, ElementsAre("Customer", "Done", "Hours", "Job", "Remark", "Title"));
+        user.Type("{Home}{Down}{Down}{Down}{Enter}"); // Job
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    // The list of the condition window in another order, and the condition changed again.
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{Alt+C}");
+    });
+    user.Then(clickOrder);
+    user.Then([&] { user.Type("{Up}{Space}{F2}"); });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{Alt+C}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours EQ Job"));
 }
 
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
