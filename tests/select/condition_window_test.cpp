@@ -11,6 +11,7 @@
 #include "screen/input.h"
 #include "screen/layer.h"
 #include "screen/window.h"
+#include "select/detail/condition_window_layout.h"
 #include "select/detail/condition_windows.h"
 #include "select/detail/picker.h"
 #include "select/detail/texts.h"
@@ -351,6 +352,27 @@ TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
     });
     Select();
     EXPECT_THAT(Texts(), ElementsAre("Hours EQ Job"));
+}
+
+// Change shows the field or formula that a condition compares with, before the value is its part.
+TEST_F(ConditionWindow, ChangeShowsTheItemComparedWith)
+{
+    xc_cond_def condition = Condition("HOURS", ConditionOperator::Above, 0);
+    condition.right = Operand("JOB");
+    ASSERT_EQ(xc_put_condition(set, &condition), 1);
+    user.Type("{Enter}");
+    user.Then([&] {
+        const short edit = select::FindConditionSet(set)->Windows()->EditWindow();
+        const screen::FieldRef value =
+            screen::Checked(edit)->fields.Find(select::condition_window::kValueField);
+        ASSERT_TRUE(value);
+        ASSERT_FALSE(value->Controls().empty());
+        EXPECT_EQ(GetWindowText(value->Controls().front()), "Job");
+        user.Type("{F2}");
+    });
+    user.Then([&] { user.Type("{F2}"); });
+    Select();
+    EXPECT_THAT(Texts(), ElementsAre("Hours GT Job"));
 }
 
 TEST_F(ConditionWindow, TheCallerMayEndTheSetWhileAConditionIsEdited)
