@@ -120,9 +120,11 @@ void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
             } else {
                 continue;
             }
-            if (name == TextOf(operand.name))
+            // A longer text is in the operand as far as its name holds it, as when it was picked.
+            const std::string_view held = std::string_view(name).substr(0, kOperandNameSize - 1);
+            if (held == TextOf(operand.name))
                 return i;
-            if (alike == 0 && EqualNoCase(name, operand.name))
+            if (alike == 0 && EqualNoCase(held, operand.name))
                 alike = i;
         }
         return alike;

@@ -521,6 +521,42 @@ TEST_F(ConditionWindow, AnOperandNotOfferedIsAnErrorAndAnInvalidConditionIsStore
     EXPECT_THAT(Texts(), ElementsAre("Region code EQ \"N\""));
 }
 
+// The caller's prompts in a group of their own, one longer than an operand's name holds.
+void PromptsGroup(short list, intptr_t)
+{
+    xle_group_def group{.kind = PickerGroupKind::Items, .sub_number = 4};
+    CopyText(group.name, "Prompts");
+    xle_ins_group(list, &group, 1);
+    const xle_item_def item{
+        .kind = PickerItemKind::Item, .number = 9, .text = "Transaction date from the first"};
+    xle_ins_custom_item(list, group.number, 0, &item);
+}
+
+// The operand keeps as much of a prompt as its name holds: the condition still shows the prompt picked.
+TEST_F(ConditionWindow, APromptLongerThanAnOperandsNameIsShownOnceStored)
+{
+    xc_term_conditions(set);
+    xc_init_def init = JobSet();
+    init.groups_fn = PromptsGroup;
+    set = xc_init_conditions(&init);
+    user.Type("{Alt+I}");
+    user.Then([&] { user.Type("{End}{Up}{Enter}"); }); // the prompts
+    user.Then([&] { user.Type("{Home}{Tab}{Tab}N{F2}"); });
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Transaction date from the first EQ \"N\""}));
+        user.Type("{Enter}");
+    });
+    user.Then([&] { user.Type("{F2}"); }); // the condition as it stands
+    user.Then([&] {
+        EXPECT_EQ(ListLines(), std::vector<std::string>({"Transaction date from the first EQ \"N\""}));
+        user.Type("{F2}");
+    });
+    Select();
+    EXPECT_THAT(user.BoxTexts(), testing::IsEmpty());
+    EXPECT_THAT(answers, ElementsAre(WindowMessage::ChildAccepted));
+    EXPECT_THAT(Texts(), ElementsAre("Transaction date from the EQ \"N\""));
+}
+
 // With files of two applications there are two application formula groups: a stored condition on a formula
 // of either is found in its own application's group.
 TEST_F(ConditionWindow, AStoredFormulaOfEitherApplicationIsFoundInItsOwnGroup)
