@@ -97,10 +97,10 @@ std::string ConditionWindows::ItemText(short group, short item) const
     return item <= ItemCount(found) ? select::ItemText(found, item) : std::string();
 }
 
-// Where the picker offers a stored operand; a warning when it does not.
-void ConditionWindows::Locate(ConditionEntry& entry, bool warn)
+// Where a picker offers a stored operand; a warning when it does not.
+void ConditionWindows::Locate(short in, ConditionEntry& entry, bool warn)
 {
-    PickerList& list = CheckedList(picker_);
+    PickerList& list = CheckedList(in);
     // Formula names differ by case alone: one of the operand's own case goes before one alike but for case.
     const auto find = [&](const xc_operand_def& operand, short groupNumber) -> short {
         Group& group = list.At(groupNumber);
@@ -179,7 +179,7 @@ void ConditionWindows::Relocate(ConditionEntry& entry)
     entry.leftItem = 0;
     if (entry.right.name[0] != '\0')
         entry.rightItem = 0;
-    Locate(entry, false);
+    Locate(picker_, entry, false);
 }
 
 bool ConditionWindows::TakeOperand(short list, short group, short item, xc_operand_def& operand) const

@@ -343,8 +343,10 @@ TEST_F(ConditionWindow, AnItemValuePickedInAnotherOrderIsTheOneShown)
     user.Then([&] { user.Type("{F2}"); });
     user.Then([&] {
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
-        user.Type("{Alt+C}");
+        user.Type("{Alt+C}{Tab}{Tab}{F4}");
     });
+    // List Items opens on the item compared with, in the order of its own list.
+    user.Then([&] { user.Type("{Enter}"); });
     user.Then([&] { user.Type("{F2}"); });
     user.Then([&] {
         EXPECT_EQ(ListLines(), std::vector<std::string>({"Hours EQ Job"}));
