@@ -183,6 +183,11 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    // Signs and points are laid out here rather than by the control, which keeps a read-only text as it is.
+    if (GetWindowStyle(m_hWnd) & ES_READONLY) {
+        Default(WM_CHAR, wParam, lParam);
+        return;
+    }
     if (formatter_->HasCommas() && (character == '-' || character == '+'))
         return TypeSign(text, selection, character);
     if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))

@@ -431,3 +431,18 @@ TEST_F(EditCtrlTest, ATextPastedIntoANumberKeepsOnlyWhatTheNumberTakes)
         user.Settle();
     }
 }
+
+// A read-only amount keeps its text whatever is typed into it: a sign or a point, which are laid out here
+// rather than by the control, turned 12.34 into -12.34 and .34.
+TEST_F(EditCtrlTest, AReadOnlyNumberKeepsItsTextWhateverIsTyped)
+{
+    Make(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), WS_BORDER | WS_TABSTOP | ES_READONLY);
+    for (const auto& [start, end, keys] :
+         {std::tuple{3, 3, "-"}, {0, 2, "."}, {0, 0, "5"}, {0, 5, "{Ctrl+V}"}}) {
+        SetClipboardText("99");
+        SetWindowText(field->m_hWnd, "12.34");
+        Edit_SetSel(field->m_hWnd, start, end);
+        Do(keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "12.34") << keys;
+    }
+}
