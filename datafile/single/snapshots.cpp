@@ -19,7 +19,40 @@ short WithSnapshot(short file, short number, auto work)
     });
 }
 
-short Reposition(knio_file_block& block, short recordType)
+// What to compare the record with when the snapshot comes back, should it have let the lock go meanwhile.
+Bytes HeldRecord(knio_file_block& block, short recordType)
+{
+    ixf_control_block* cb = block.engine.get();
+    const int index = Definitions::RecordIndex(recordType);
+    if (IsExclusive(cb) || !cb->index_lock[index] ||
+        !StandsOn(cb, index, PrimaryKeyOf(block, recordType, block.recordBuffers[recordType].data()), 0) ||
+        ixf_read_current(cb, index, block.stored.data(), block.RecordType(recordType).length) != recmgr::kOk)
+        return {};
+    return Bytes(block.stored.begin(), block.stored.begin() + cb->length);
+}
+
+// Takes the lock again, on the record as it was held: one that another user has changed since is theirs.
+short HoldAgain(knio_file_block& block, short recordType, ByteView held)
+{
+    ixf_control_block* cb = block.engine.get();
+    const int index = Definitions::RecordIndex(recordType);
+    short status = knio_lock_with_retry(&block, index);
+    if (status == Status::Ok) {
+        const bool same = ixf_read_current(cb, index, block.stored.data(),
+                                           block.RecordType(recordType).length) == recmgr::kOk &&
+                          std::ranges::equal(ByteView(block.stored).first(cb->length), held);
+        if (same) {
+            block.holdsLost.erase(recordType);
+            return Status::Ok;
+        }
+        ixf_unlock_record(cb, index);
+        status = Status::InUse;
+    }
+    block.holdsLost.insert(recordType);
+    return status;
+}
+
+short Reposition(knio_file_block& block, short recordType, ByteView held)
 {
     ixf_control_block* cb = block.engine.get();
     const ReadAhead ahead(block);
@@ -31,6 +64,8 @@ short Reposition(knio_file_block& block, short recordType)
     short status = Status::Ok;
     if (!StandsOn(cb, index, key, 0) || ixf_read_current(cb, index, nullptr, 0) != recmgr::kOk)
         status = StatusOf(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
+    if (status == Status::Ok && !held.empty() && !cb->index_lock[index])
+        status = HoldAgain(block, recordType, held);
     for (const KeyEntry& entry : EntriesOf(block, recordType, record))
         status = FirstFailure(status, FindEntry(block, entry));
     return status;
@@ -50,6 +85,7 @@ short knio_save_record(short file, short record_type, short* snapshot)
             block.snapshots.emplace_back();
         block.snapshots[slot].recordType = record_type;
         block.snapshots[slot].record = block.recordBuffers[record_type];
+        block.snapshots[slot].held = HeldRecord(block, record_type);
         *snapshot = static_cast<short>(slot + 1);
         return Status::Ok;
     });
@@ -68,7 +104,7 @@ short knio_restore_record(short file, short snapshot, short reposition, short ke
     return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
         const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
         std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
-        return reposition ? Reposition(block, recordType) : short{Status::Ok};
+        return reposition ? Reposition(block, recordType, saved.held) : short{Status::Ok};
     });
 }
 

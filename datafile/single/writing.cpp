@@ -47,8 +47,10 @@ public:
             if (const short status = FindRecord())
                 return status;
             if (!IsExclusive(cb_))
-                return Status::RecordNotHeld;
+                return block_.holdsLost.contains(recordType_) ? short{Status::InUse}
+                                                              : short{Status::RecordNotHeld};
         }
+        block_.holdsLost.erase(recordType_);
         Bytes old;
         if (const short status = ReadStored(old))
             return status;
@@ -195,7 +197,13 @@ short knio_lock_record(short file, short record_type)
 
 short knio_unlock_record(short file, short record_type)
 {
-    return OnRecordIndex(file, record_type, ixf_unlock_record);
+    return WithRecordType(file, record_type, [&](knio_file_block& block) {
+        // A record let go on purpose is not taken again when a snapshot of it comes back.
+        for (Snapshot& snapshot : block.snapshots)
+            if (snapshot.recordType == record_type)
+                snapshot.held.clear();
+        return StatusOf(ixf_unlock_record(block.engine.get(), Definitions::RecordIndex(record_type)));
+    });
 }
 
 short knio_test_lock(short file, short record_type)
