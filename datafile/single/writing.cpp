@@ -175,7 +175,15 @@ short knio_rep_record(short file, short record_type, short* failed_key)
 {
     return WithRecordType(file, record_type, [&](knio_file_block& block) {
         Writer writer(block, record_type, failed_key);
-        return InUpdate(block.engine.get(), [&] { return writer.Replace(); });
+        const short status = InUpdate(block.engine.get(), [&] { return writer.Replace(); });
+        // A snapshot that holds the record holds it as it is now.
+        if (status == Status::Ok)
+            for (Snapshot& snapshot : block.snapshots)
+                if (snapshot.recordType == record_type && !snapshot.held.empty()) {
+                    const ByteView stored = knio_pack_record(block.recordBuffers[record_type], block.stored);
+                    snapshot.held.assign(stored.begin(), stored.end());
+                }
+        return status;
     });
 }
 

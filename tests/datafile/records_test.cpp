@@ -197,9 +197,10 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
 {
     AddCustomers(3);
     const DataFile other = DataFile::Open(kPath);
-    enum Meanwhile { Nothing, LetGo, OtherChanges, OtherHolds };
+    enum Meanwhile { Nothing, Saved, LetGo, OtherChanges, OtherHolds };
     for (const auto& [meanwhile, restored, saved, stored] :
          {std::tuple(Nothing, Status::Ok, Status::Ok, "Mine"),
+          {Saved, Status::Ok, Status::Ok, "Mine"},
           {LetGo, Status::Ok, Status::RecordNotHeld, "Before"},
           {OtherChanges, Status::InUse, Status::InUse, "Theirs"},
           {OtherHolds, Status::InUse, Status::InUse, "Before"}}) {
@@ -208,6 +209,9 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
         file.Put({{"NAME", "Mine"}});
         const short snapshot = xio_save_record(file, kCustomer);
+        if (meanwhile == Saved) {
+            ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
         if (meanwhile == LetGo)
             xio_unlock_record(file, kCustomer);
         xio_rd_first(file, kCustomer, kPrimaryKey, kNoLock);
@@ -222,7 +226,7 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         EXPECT_EQ(file.Get("NAME"), "Mine") << meanwhile;
         EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), saved) << meanwhile;
         EXPECT_EQ(other.Read(kCustomer, Customer(2), kPrimaryKey, kLock),
-                  meanwhile == Nothing ? Status::InUse : Status::Ok)
+                  meanwhile <= Saved ? Status::InUse : Status::Ok)
             << meanwhile;
         xio_unlock_record(other, kCustomer);
         xio_unlock_record(file, kCustomer);
