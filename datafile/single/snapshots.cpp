@@ -52,7 +52,7 @@ short HoldAgain(knio_file_block& block, short recordType, ByteView held)
     return status;
 }
 
-short Reposition(knio_file_block& block, short recordType, ByteView held)
+short Reposition(knio_file_block& block, short recordType)
 {
     ixf_control_block* cb = block.engine.get();
     const ReadAhead ahead(block);
@@ -64,8 +64,6 @@ short Reposition(knio_file_block& block, short recordType, ByteView held)
     short status = Status::Ok;
     if (!StandsOn(cb, index, key, 0) || ixf_read_current(cb, index, nullptr, 0) != recmgr::kOk)
         status = StatusOf(ixf_find(cb, index, key.c_str(), 0, nullptr, 0));
-    if (status == Status::Ok && !held.empty() && !cb->index_lock[index])
-        status = HoldAgain(block, recordType, held);
     for (const KeyEntry& entry : EntriesOf(block, recordType, record))
         status = FirstFailure(status, FindEntry(block, entry));
     return status;
@@ -104,7 +102,13 @@ short knio_restore_record(short file, short snapshot, short reposition, short ke
     return WithSnapshot(file, snapshot, [&](knio_file_block& block, Snapshot& saved) {
         const short recordType = keep ? saved.recordType : std::exchange(saved.recordType, 0);
         std::ranges::copy(saved.record, block.recordBuffers[recordType].begin());
-        return reposition ? Reposition(block, recordType, saved.held) : short{Status::Ok};
+        if (!reposition)
+            return short{Status::Ok};
+        const short status = Reposition(block, recordType);
+        // Past the read-ahead, which may serve what another user has changed since.
+        const bool letGo = !block.engine->index_lock[Definitions::RecordIndex(recordType)];
+        return status == Status::Ok && letGo && !saved.held.empty() ? HoldAgain(block, recordType, saved.held)
+                                                                    : status;
     });
 }
 
