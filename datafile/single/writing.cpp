@@ -161,6 +161,18 @@ short OnRecordIndex(short file, short recordType, int (*call)(ixf_control_block*
     });
 }
 
+// The snapshots that hold the record on which the record type's index stands; those of its other records are
+// left to hold theirs.
+void ForEachHolding(knio_file_block& block, short recordType, auto work)
+{
+    const ixf_control_block* cb = block.engine.get();
+    for (Snapshot& snapshot : block.snapshots)
+        if (snapshot.recordType == recordType && !snapshot.held.empty() &&
+            StandsOn(cb, Definitions::RecordIndex(recordType),
+                     PrimaryKeyOf(block, recordType, snapshot.record.data()), 0))
+            work(snapshot);
+}
+
 } // namespace
 
 short knio_wr_record(short file, short record_type, short* failed_key)
@@ -178,11 +190,10 @@ short knio_rep_record(short file, short record_type, short* failed_key)
         const short status = InUpdate(block.engine.get(), [&] { return writer.Replace(); });
         // A snapshot that holds the record holds it as it is now.
         if (status == Status::Ok)
-            for (Snapshot& snapshot : block.snapshots)
-                if (snapshot.recordType == record_type && !snapshot.held.empty()) {
-                    const ByteView stored = knio_pack_record(block.recordBuffers[record_type], block.stored);
-                    snapshot.held.assign(stored.begin(), stored.end());
-                }
+            ForEachHolding(block, record_type, [&](Snapshot& snapshot) {
+                const ByteView stored = knio_pack_record(block.recordBuffers[record_type], block.stored);
+                snapshot.held.assign(stored.begin(), stored.end());
+            });
         return status;
     });
 }
@@ -207,9 +218,7 @@ short knio_unlock_record(short file, short record_type)
 {
     return WithRecordType(file, record_type, [&](knio_file_block& block) {
         // A record let go on purpose is not taken again when a snapshot of it comes back.
-        for (Snapshot& snapshot : block.snapshots)
-            if (snapshot.recordType == record_type)
-                snapshot.held.clear();
+        ForEachHolding(block, record_type, [](Snapshot& snapshot) { snapshot.held.clear(); });
         return StatusOf(ixf_unlock_record(block.engine.get(), Definitions::RecordIndex(record_type)));
     });
 }

@@ -192,15 +192,18 @@ TEST_F(Records, ASnapshotBringsBackTheRecordAndThePlaceOfEveryKey)
 
 // A record held for a change whose type is read elsewhere meanwhile (a total, a look-up) lets its lock go;
 // its snapshot takes the lock again, unless this user let it go, or another user took the record or changed
-// it in between, which the change's save then tells as the record in use.
+// it in between, which the change's save then tells as the record in use. What this user does to another
+// record of the type in between leaves the snapshot's hold as it is.
 TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
 {
     AddCustomers(3);
     const DataFile other = DataFile::Open(kPath);
-    enum Meanwhile { Nothing, Saved, LetGo, OtherChanges, OtherHolds };
+    enum Meanwhile { Nothing, Saved, SavedAnother, LetGoAnother, LetGo, OtherChanges, OtherHolds };
     for (const auto& [meanwhile, restored, saved, stored] :
          {std::tuple(Nothing, Status::Ok, Status::Ok, "Mine"),
           {Saved, Status::Ok, Status::Ok, "Mine"},
+          {SavedAnother, Status::Ok, Status::Ok, "Mine"},
+          {LetGoAnother, Status::Ok, Status::Ok, "Mine"},
           {LetGo, Status::Ok, Status::RecordNotHeld, "Before"},
           {OtherChanges, Status::InUse, Status::InUse, "Theirs"},
           {OtherHolds, Status::InUse, Status::InUse, "Before"}}) {
@@ -211,6 +214,14 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         const short snapshot = xio_save_record(file, kCustomer);
         if (meanwhile == Saved) {
             ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+        }
+        if (meanwhile == SavedAnother || meanwhile == LetGoAnother) {
+            ASSERT_EQ(file.Read(kCustomer, Customer(3), kPrimaryKey, kLock), Status::Ok);
+            if (meanwhile == SavedAnother) {
+                ASSERT_EQ(xio_rep_record(file, kCustomer, nullptr), Status::Ok);
+            } else {
+                xio_unlock_record(file, kCustomer);
+            }
         }
         if (meanwhile == LetGo)
             xio_unlock_record(file, kCustomer);
@@ -226,7 +237,7 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         EXPECT_EQ(file.Get("NAME"), "Mine") << meanwhile;
         EXPECT_EQ(knio_rep_record(file, kCustomer, nullptr), saved) << meanwhile;
         EXPECT_EQ(other.Read(kCustomer, Customer(2), kPrimaryKey, kLock),
-                  meanwhile <= Saved ? Status::InUse : Status::Ok)
+                  meanwhile < LetGo ? Status::InUse : Status::Ok)
             << meanwhile;
         xio_unlock_record(other, kCustomer);
         xio_unlock_record(file, kCustomer);
