@@ -198,7 +198,16 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
 {
     AddCustomers(3);
     const DataFile other = DataFile::Open(kPath);
-    enum Meanwhile { Nothing, Saved, SavedAnother, LetGoAnother, LetGo, OtherChanges, OtherHolds };
+    enum Meanwhile {
+        Nothing,
+        Saved,
+        SavedAnother,
+        LetGoAnother,
+        LetGo,
+        OtherChanges,
+        OtherLetsGo,
+        OtherHolds
+    };
     for (const auto& [meanwhile, restored, saved, stored] :
          {std::tuple(Nothing, Status::Ok, Status::Ok, "Mine"),
           {Saved, Status::Ok, Status::Ok, "Mine"},
@@ -206,6 +215,7 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
           {LetGoAnother, Status::Ok, Status::Ok, "Mine"},
           {LetGo, Status::Ok, Status::RecordNotHeld, "Before"},
           {OtherChanges, Status::InUse, Status::InUse, "Theirs"},
+          {OtherLetsGo, Status::InUse, Status::InUse, "Theirs"},
           {OtherHolds, Status::InUse, Status::InUse, "Before"}}) {
         ASSERT_EQ(file.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::Ok);
         file.Put({{"NAME", "Before"}});
@@ -229,9 +239,11 @@ TEST_F(Records, ASnapshotOfAHeldRecordHoldsItAgain)
         if (meanwhile >= OtherChanges) {
             ASSERT_EQ(other.Read(kCustomer, Customer(2), kPrimaryKey, kLock), Status::Ok);
             other.Put({{"NAME", "Theirs"}});
-            if (meanwhile == OtherChanges) {
+            if (meanwhile != OtherHolds) {
                 ASSERT_EQ(xio_rep_record(other, kCustomer, nullptr), Status::Ok);
             }
+            if (meanwhile == OtherLetsGo)
+                xio_unlock_record(other, kCustomer);
         }
         EXPECT_EQ(xio_restore_record(file, snapshot, 1, 0), restored) << meanwhile;
         EXPECT_EQ(file.Get("NAME"), "Mine") << meanwhile;
