@@ -20,6 +20,11 @@ CString TextOf(HWND edit)
     return GetWindowText(edit);
 }
 
+bool IsControlKey(char character)
+{
+    return static_cast<unsigned char>(character) < ' ' && character != kBackspace;
+}
+
 bool Overtyping()
 {
     return io_replace_mode() != 0;
@@ -142,7 +147,8 @@ LRESULT knEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
 {
     const auto character = static_cast<char>(wParam);
-    if (character == '\t' || character == '\r') {
+    // Tab, Enter and the edit commands (Ctrl+C is character 3) are the control's, not characters typed.
+    if (IsControlKey(character)) {
         Default(WM_CHAR, wParam, lParam);
         return;
     }
@@ -171,6 +177,8 @@ void knEditCtrl::OnChar(WPARAM wParam, LPARAM lParam)
         return;
     if (!formatter_->IsValidChar(character))
         return;
+    if (formatter_->HasCommas() && (character == '-' || character == '+'))
+        return TypeSign(text, selection, character);
     if (formatter_->HasCommas() && character == '.' && !TakesPoint(text, selection))
         return;
     overtypeThenInsert();
@@ -217,6 +225,19 @@ bool knEditCtrl::TakesPoint(const CString& text, EditSelection selection)
     const int place = TextOf(m_hWnd).Find(point) + 1;
     Edit_SetSel(m_hWnd, place, place);
     return false;
+}
+
+// A sign goes where the number has it, in front, and takes no digit's place, not even in overtype mode: put
+// in at the caret and laid out again, it had the digits behind it dropped (12.34 with a "-" typed after the
+// point became -12.30). The formatter says why it refuses one where it has a reason.
+void knEditCtrl::TypeSign(const CString& text, EditSelection selection, char sign)
+{
+    CString signedText = text;
+    Range range{selection.start, selection.end};
+    if (!formatter_->addChars(signedText, &sign, 1, range))
+        return;
+    SetWindowText(m_hWnd, std::string_view(signedText));
+    Edit_SetSel(m_hWnd, range.start, range.end);
 }
 
 void knEditCtrl::Regroup(bool afterDelete, bool separatorDeleted)

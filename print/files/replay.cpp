@@ -148,9 +148,11 @@ private:
     }
 
     // The width of a column in a field's font. A report's columns are those of its default font, which its
-    // bold and underlined fields keep too, and a half- or double-width line has columns of its own font;
-    // these are measured as they were recorded. A font of the field's own is measured on the text file, as it
-    // always was.
+    // bold and underlined fields keep too, and a double-width line has columns of its own font; these are
+    // measured as they were recorded. A half-width line was laid out in columns of exactly half the default
+    // font's, which its own font may measure wider, rounded to whole points or in letters that differ in
+    // width: its fields would then cut the ends of those before them. A font of the field's own is measured
+    // on the text file, as it always was.
     static double ColumnOf(xp_job_def& job, short font)
     {
         const short base = xp_job_default_font(job);
@@ -158,7 +160,18 @@ private:
         const xp_font_spec& report = SpecOf(base);
         if (std::string_view(own.face) != report.face || own.height != report.height)
             return xpf_font_char_width(job, font);
-        return CharacterWidth(job, own.width_size == report.width_size ? base : font);
+        const int ownWidth = WidthSizeOf(own);
+        const int reportWidth = WidthSizeOf(report);
+        if (ownWidth == reportWidth)
+            return CharacterWidth(job, base);
+        const double column = CharacterWidth(job, font);
+        return ownWidth < reportWidth ? std::min(column, CharacterWidth(job, base) / 2) : column;
+    }
+
+    // As the half- and double-width fonts take it.
+    static int WidthSizeOf(const xp_font_spec& spec)
+    {
+        return spec.width_size > 0 ? spec.width_size : std::abs(spec.height);
     }
 
     // The columns of a text file are wider than those of a small font, or of one that was scaled to fit.

@@ -333,3 +333,67 @@ TEST_F(EditCtrlTest, ADigitOrPointGoesInOnlyWhereTheNumberHoldsIt)
             {"12.34", 0, 0, ".", "12.|34", ""}});
     Do("{Insert}");
 }
+
+// A sign goes in front of the number, wherever it is typed, and takes nothing else along: typed after the
+// point, it had the formatter drop the digits behind it (12.34 became -12.30, or 12.30 for a "+").
+TEST_F(EditCtrlTest, ASignTypedInsideANumberGoesInFrontOfIt)
+{
+    struct Case {
+        const char* before;
+        int start;
+        int end;
+        const char* keys;
+        const char* after;
+        const char* refusal;
+    };
+    const auto expect = [&](knNumFormatter* formatter, std::initializer_list<Case> cases) {
+        Make(formatter);
+        for (const Case& tried : cases) {
+            const int beeps = user.Beeps();
+            formatter->DisplayStatus("");
+            SetWindowText(field->m_hWnd, tried.before);
+            Edit_SetSel(field->m_hWnd, tried.start, tried.end);
+            Do(tried.keys);
+            std::string shown = GetWindowText(field->m_hWnd);
+            EXPECT_EQ(shown.insert(Edit_GetSel(field->m_hWnd).start, "|"), tried.after)
+                << tried.before << " " << tried.keys;
+            EXPECT_EQ(user.Beeps(), beeps + (*tried.refusal != 0)) << tried.before << " " << tried.keys;
+            EXPECT_EQ(formatter->LastErrorString(), tried.refusal) << tried.before << " " << tried.keys;
+        }
+    };
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""},
+                                                                    {"1,234.00", 3, 3, "-", "-1,2|34.00", ""},
+                                                                    {"-12.34", 5, 5, "+", "12.3|4", ""},
+                                                                    {"-12.34", 4, 4, "-", "-12.|34", ""},
+                                                                    {"12.34", 3, 3, "+", "12.|34", ""},
+                                                                    {"12.34", 0, 5, "-", "-|", ""}});
+    auto* unsignedAmount = new knNumFormatter(6, 2, knNumFormatter::kAllDecimals);
+    CString none;
+    unsignedAmount->SetLowerLimit(none, 0, knNumFormatter::GreaterOrEqual);
+    expect(unsignedAmount, {{"12.34", 3, 3, "-", "12.|34", "Value cannot be negative"}});
+    Do("{Insert}");
+    expect(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), {{"12.34", 3, 3, "-", "-12.|34", ""}});
+    Do("{Insert}");
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V are the edit commands in every field, a number or a full field too: they are no
+// characters for the formatter to refuse.
+TEST_F(EditCtrlTest, TheEditKeysCopyCutAndPasteInANumberAndAFullField)
+{
+    const auto tryKeys = [&](knFormatter* formatter, const char* text) {
+        Make(formatter);
+        const int beeps = user.Beeps();
+        SetWindowText(field->m_hWnd, text);
+        Edit_SetSel(field->m_hWnd, 0, -1);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(GetClipboardText(), text);
+        Do("{Ctrl+X}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), "");
+        Do("{Ctrl+V}");
+        EXPECT_EQ(GetWindowText(field->m_hWnd), text);
+        Do("{Ctrl+C}");
+        EXPECT_EQ(user.Beeps(), beeps) << text;
+    };
+    tryKeys(new knNumFormatter(6, 2, knNumFormatter::kAllDecimals), "1,234.50");
+    tryKeys(new knAlphaFormatter(5), "abcde");
+}

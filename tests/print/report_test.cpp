@@ -167,10 +167,13 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
             xp_put_field(job, &field, &value);
             xp_wr_line(job, 1, true, false);
         }
-        PutText(job, 1, kCode);
-        PutText(job, 11, kName);
-        PutText(job, 51, kDigits);
-        xp_wr_line(job, 1, true, false);
+        for (const short spacing : {Spacing::Normal, Spacing::HalfWidth}) {
+            PutText(job, 1, kCode);
+            PutText(job, 11, kName);
+            PutText(job, 51, kDigits);
+            xp_set_char_spacing(job, spacing);
+            xp_wr_line(job, 1, true, false);
+        }
         xp_cls_printer(job);
     };
 
@@ -181,11 +184,13 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
         EXPECT_NEAR(page.Word(row.amount).right, page.Word("1,234.56").right, 0.3) << row.amount;
     }
 
-    // As text, the rows keep their columns too, and no field cuts the one before it.
+    // As text, the rows keep their columns too, and no field cuts the one before it, in a line of narrow
+    // characters as well.
     print(Destination::PrintFile, kRecorded);
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
     const std::string text = Contents(kText);
-    EXPECT_THAT(text, HasSubstr(std::string(kCode) + kName + kDigits + "\r\n"));
+    const std::string fields = std::string(kCode) + kName + kDigits + "\r\n";
+    EXPECT_THAT(text, HasSubstr(fields + fields));
     const auto columnOf = [&](std::string_view word) {
         return text.find(word) - text.rfind('\n', text.find(word));
     };
@@ -198,7 +203,7 @@ TEST_F(Report, KeepsItsColumnsWhereTheFontChangesInAProportionalFont)
 
 // Where the default font is fixed-pitch, a print file comes out as text as it always did: a double-width line
 // keeps the places of its wide characters, and a title in a font of its own wider than a text column stands
-// where its writer put it.
+// where its writer put it; only a half-width line no longer loses a character to the field after it.
 TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
 {
     xp_font_spec preferred{.height = 10, .kind = FontKind::FixedPitch};
@@ -210,6 +215,11 @@ TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
     PutText(job, 20, "Double");
     xp_set_char_spacing(job, Spacing::DoubleWidth);
     xp_wr_line(job, 1, true, false);
+    const std::string rule(59, '-');
+    PutText(job, 1, rule);
+    PutText(job, 60, "Narrow");
+    xp_set_char_spacing(job, Spacing::HalfWidth);
+    xp_wr_line(job, 1, true, false);
     xp_font_spec own{.height = 14, .kind = FontKind::Scalable};
     CopyText(own.face, "Liberation Sans");
     xp_print_line line;
@@ -219,10 +229,11 @@ TEST_F(Report, ReplaysAFixedPitchReportAsTextWithItsFieldsWhereTheyWere)
     xp_cls_printer(job);
 
     Replay(kRecorded, SetupFor(Destination::TextFile, kText));
-    // Column 20 of a double-width line of twelve characters to the inch is 31.5 text columns in, and the
-    // title is two inches in.
+    // Column 20 of a double-width line of twelve characters to the inch is 31.5 text columns in, a half-width
+    // line keeps its columns whole, and the title is two inches in.
     const std::string text = Contents(kText);
     EXPECT_THAT(text, HasSubstr("\r\nWide" + std::string(28, ' ') + "Double\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\n" + rule + "Narrow\r\n"));
     EXPECT_THAT(text, HasSubstr("\r\n" + std::string(20, ' ') + "Title\r\n"));
 }
 
