@@ -447,3 +447,16 @@ TEST_F(EditCtrlTest, AReadOnlyNumberKeepsItsTextWhateverIsTyped)
         EXPECT_EQ(GetWindowText(field->m_hWnd), "12.34") << keys;
     }
 }
+
+// Nor do the arrow keys step a read-only date, as they step one that may be changed.
+TEST_F(EditCtrlTest, AReadOnlyDateKeepsItsTextOnTheArrowKeys)
+{
+    Make(new knFullDateFormatter, WS_BORDER | WS_TABSTOP | ES_READONLY);
+    for (const char* keys : {"{Up}", "{Down}"}) {
+        SetWindowText(field->m_hWnd, "03/15/2026");
+        const std::string shown = GetWindowText(field->m_hWnd);
+        Edit_SetSel(field->m_hWnd, 0, 0);
+        Do(keys);
+        EXPECT_EQ(GetWindowText(field->m_hWnd), shown) << keys;
+    }
+}
