@@ -73,12 +73,10 @@ constexpr short kStartButton = 3;
 constexpr const char* kToItself =
     "Cannot send printout to itself.\rUse Printer Setup to change the file name.";
 
-// Where a log line's six columns start, and how wide they are; the last runs to the end.
-struct LogColumn {
-    short column;
-    size_t width;
-};
-constexpr LogColumn kLogColumns[] = {{1, 8}, {10, 5}, {16, 9}, {25, 10}, {36, 34}, {71, std::string::npos}};
+// Where a log line's six columns start. Each runs up to the next, the blank between them included: an
+// operator id longer than its column moves the later columns to the right, and a letter in that blank
+// would otherwise be lost.
+constexpr short kLogColumns[] = {1, 10, 16, 25, 36, 71};
 
 // One printing of a stored file or of the log, from the service's start to the hub's end.
 struct StoredFileRun {
@@ -361,15 +359,18 @@ void PutLine(short job, std::string_view line, bool columns)
             PutText(job, 1, line);
         return;
     }
-    for (const LogColumn& place : kLogColumns) {
-        const size_t start = static_cast<size_t>(place.column - 1);
+    for (size_t place = 0; place < std::size(kLogColumns); ++place) {
+        const auto start = static_cast<size_t>(kLogColumns[place] - 1);
         if (start >= line.size())
             break;
-        std::string_view text = line.substr(start, place.width);
+        const size_t width = place + 1 < std::size(kLogColumns)
+                                 ? static_cast<size_t>(kLogColumns[place + 1] - kLogColumns[place])
+                                 : std::string_view::npos;
+        std::string_view text = line.substr(start, width);
         while (!text.empty() && text.back() == ' ')
             text.remove_suffix(1);
         if (!text.empty())
-            PutText(job, place.column, text);
+            PutText(job, kLogColumns[place], text);
     }
 }
 

@@ -90,6 +90,38 @@ TEST_F(StoredFiles, TheReplayedSystemLogPrintsItsSixColumns)
         std::ofstream(std::string(folder) + "/system_log.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// An operator id longer than its column moves the later columns to the right: the printout keeps every
+// letter where the log has it, accented ones too.
+TEST_F(StoredFiles, TheSystemLogPrintsEveryLetterOfLinesWhoseColumnsMoved)
+{
+    auto* task = new Task("Wendmarrow System Log", knTask::Flag::AllowMacro, kLogTask);
+    const std::string lines[] = {
+        "12-28-26 10:15 BartholomewFRONTDESK1 ZT Invoices                        Posted 12 invoices",
+        "12-28-26 10:16 M\xFCller   STATION-Z\xEB ZT Zo\xEB's receipts                  Paid in full: Zo\xEB",
+        "12-28-26 10:17 WilhelminaXSTOCKROOM9 ZT A task of thirty-one letters..  Started"};
+    std::string log;
+    for (const std::string& line : lines)
+        log += line + "\r\n";
+    PutFile(knPath::Miscellaneous("kn.log"), log);
+    for (const auto& [destination, output] :
+         {std::pair{Destination::TextFile, kText}, std::pair{Destination::DeviceFile, kPdf}}) {
+        Step(kLogTask, "", Destination::TextFile, destination, output);
+        _xm_set_status(knApplication::RunningMacro);
+        xp_print_system_log(9, 110);
+        EXPECT_EQ(task->Status(), knTask::Idle);
+    }
+    const std::string text = Contents(kText);
+    for (const std::string& line : lines)
+        EXPECT_THAT(text, HasSubstr(line + "\r\n"));
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* word :
+         {"BartholomewFRONTDESK1", "WilhelminaXSTOCKROOM9", "letters..", "M\xFCller", "Zo\xEB's"})
+        EXPECT_NO_THROW(pages[0].Word(word)) << word;
+    if (const char* const folder = std::getenv("KN_SCREENSHOTS"))
+        std::ofstream(std::string(folder) + "/system_log_moved.pdf", std::ios::binary) << Contents(kPdf);
+}
+
 TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
 {
     auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
