@@ -29,6 +29,7 @@ using kn::print::Destination;
 constexpr short kHeadingFont = kn::print::PrintFlag::Bold;
 constexpr short kColumnFont = kn::print::PrintFlag::Underline;
 constexpr int kFontNameLength = 50;
+constexpr short kFromColumn = 7, kToColumn = 40;
 
 // The step's files by position, from 1, as open dictionaries for the selections' texts; 0 where one
 // cannot be opened.
@@ -191,14 +192,18 @@ void ContentsPrinter::Ranges(const xm_step_def& step, const kn::macros::StepData
     const std::vector<std::string> lost = kn::select::StepRangesNotTaken(ranges);
     if (xr_ranges_selected(ranges)) {
         Text(4, "Ranges selected (" + JoinedNames(kn::TextOf(step.range_fields)) + "):", 2);
-        Put(7, "From", kColumnFont);
-        Text(40, "To", 2, kColumnFont);
+        Put(kFromColumn, "From", kColumnFont);
+        Text(kToColumn, "To", 2, kColumnFont);
         xr_reset_ranges(ranges);
         for (xr_range_def range{}; xr_get_range(ranges, &range);) {
             char from[256] = {}, to[256] = {};
             xr_get_alpha_range(ranges, &range, from, to);
-            Put(7, from);
-            Text(40, to, 1);
+            // A from that reaches the to's column has a line of its own: the to would print over its end.
+            if (kFromColumn + std::strlen(from) < kToColumn)
+                Put(kFromColumn, from);
+            else
+                Text(kFromColumn, from, 1);
+            Text(kToColumn, to, 1);
         }
     } else if (lost.empty()) {
         Text(4, "No ranges selected", 2);

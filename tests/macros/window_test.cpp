@@ -460,6 +460,65 @@ TEST_F(MacrosWindow, PrintShowsEveryBlockOfEveryStep)
     EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("No conditions"), HasSubstr("Conditions selected"))));
 }
 
+// A range whose from text reaches the column of its to text keeps both whole: the to goes on the next line.
+TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
+{
+    InstallDictionary("ztv", R"(dictionary ZT V 5.0.10 Vendors
+        record vendor ve id=1
+          field NAME Name alpha 30 key
+          field ID   Id   numeric 6 key
+          field CITY City alpha 20)");
+    const struct {
+        const char* from;
+        double fromId;
+        const char* to;
+        double toId;
+    } ranges[] = {{"Accounts Receivable Ledger Grp", 100, "Zebra", 999}, {"Abel", 1, "Baker", 2}};
+    xm_step_def step = NewStep("Vendor List", 3040);
+    xm_file_def entry{};
+    CopyText(entry.type, "ztv");
+    CopyText(entry.description, "vendor");
+    xm_put_file(0, 1, &entry);
+    step.range_file = 1;
+    step.range_record = 1;
+    CopyText(step.range_fields, "NAME,ID");
+    xm_put_step(0, &step);
+    {
+        const DataFile dictionary = DataFile::OpenDictionary("ztv");
+        xr_setup_def setup{.task_id = 3040, .file = dictionary, .key_fields = "NAME,ID"};
+        const short set = xr_init_ranges(&setup);
+        bool append = false;
+        for (const auto& [from, fromId, to, toId] : ranges) {
+            xr_range_def range{.level = 1};
+            for (const auto& [block, name, id] :
+                 {std::tuple{range.from, from, fromId}, {range.to, to, toId}}) {
+                x_value_def value{};
+                CopyText(value.alpha, name);
+                xr_put_field(set, block, 1, &value);
+                value = {.num = id};
+                xr_put_field(set, block, 2, &value);
+            }
+            xm_put_range(0, &range, std::exchange(append, true));
+        }
+        xr_term_ranges(set);
+    }
+    xm_append_step(Macro().working_file, Macro().offsets);
+    xm_free_step_data();
+
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::TextFile};
+    CopyText(setup.file_name, R"(C:\macro.txt)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    const std::string text = Contents(R"(C:\macro.txt)");
+    const std::string lines[] = {"       Accounts Receivable Ledger Grp, 100\r\n" + std::string(40, ' ') +
+                                     "Zebra, 999\r\n",
+                                 "       Abel, 1" + std::string(26, ' ') + "Baker, 2\r\n"};
+    for (const std::string& line : lines)
+        EXPECT_THAT(text, HasSubstr(line));
+}
+
 // A condition or a range of a step that no longer applies is listed by its text as one that no longer
 // applies, where the printout would otherwise leave it out, or say that the step selects nothing.
 TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
