@@ -21,6 +21,7 @@
 #include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
+#include "print/units.h"
 #include "screen/input.h"
 #include "screen/message_box.h"
 
@@ -429,6 +430,21 @@ void xp_print_text_lines(short job, StoredFileRun* run, bool columns)
         take(line);
 }
 
+// A step recorded its plain text without opening the file, at the width of a text page: a wider file widens
+// the page, as it does in the foreground, where its lines would otherwise be cut at the page's edge.
+void WidenToFile(short job, const char* path)
+{
+    xp_print_file_def file;
+    if (!xp_open_print_file(&file, path, print::PrintFileMode::Read))
+        return;
+    const auto width = std::min<short>(TextWidth(file), print::kMaxColumns);
+    xp_close_print_file(&file);
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    if (width > page.columns)
+        xp_set_num_columns(job, width);
+}
+
 // Called with the jobs when printing starts, on the preview's worker for a preview: it touches no window.
 short PrintFunction(xh_print_args* args)
 {
@@ -454,6 +470,8 @@ short PrintFunction(xh_print_args* args)
         xp_print_device_file(job, run->record.path);
         return 1;
     }
+    if (kind == Destination::TextFile && FromStep())
+        WidenToFile(job, run->record.path);
     if (kind == Destination::PrintFile && MacroStatus() == knApplication::RunningMacro && run->file.header) {
         const xp_font_spec font = run->file.header->Font();
         xp_set_default_font(job, xpf_font_register(&font));

@@ -141,6 +141,29 @@ TEST_F(StoredFiles, AReplayedPrintoutPrintsTheStoredFileWithoutAsking)
         std::ofstream(std::string(folder) + "/printout.pdf", std::ios::binary) << Contents(kPdf);
 }
 
+// A step records a plain text at the width of a text page, without opening the file: a wider file widens
+// the page when the step is played, and its right-hand columns are printed.
+TEST_F(StoredFiles, AReplayedTextPrintoutWiderThanItsStepKeepsItsLinesWhole)
+{
+    auto* task = new Task("Printouts", knTask::Flag::AllowMacro, kPrintoutsTask);
+    constexpr char kWide[] = R"(C:\Printouts\wide.txt)";
+    PutFile(kWide, "June ledger " + std::string(100, '-') + " Total 1,250.00\r\nCarried forward\r\n");
+    Step(kPrintoutsTask, kWide, Destination::TextFile, Destination::DeviceFile, kPdf);
+    xm_print_def printer{};
+    xm_get_printer(kPrintoutsTask, 1, &printer);
+    // The recorded columns follow the destination's title.
+    constexpr short kRecordedColumns = 80;
+    std::memcpy(printer.destination + print::kTitleSize, &kRecordedColumns, sizeof kRecordedColumns);
+    xm_put_printer(kPrintoutsTask, 1, &printer);
+    _xm_set_status(knApplication::RunningMacro);
+    task->Start();
+    xp_print_stored_file(kPrintoutsTask, StoredFileKind::Printouts, nullptr, nullptr);
+    const auto pages = ReadPdf(kPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NO_THROW(pages[0].Word("1,250.00"));
+    EXPECT_NO_THROW(pages[0].Word("Carried"));
+}
+
 // Text output without headings starts each later page with a form feed alone on the page's blank first line.
 TEST_F(StoredFiles, AStoredTextPrintoutKeepsItsPagesAndTheirFirstLines)
 {
