@@ -13,11 +13,13 @@
 #include "print/hub.h"
 #include "print/jobs.h"
 #include "print/report.h"
+#include "print/units.h"
 #include "screen/message_box.h"
 #include "screen/window.h"
 #include "select/conditions.h"
 #include "select/ranges.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,6 +63,7 @@ private:
     std::vector<short> handles_;
 };
 
+// Prints the steps, or, without a job, only measures how wide their lines are.
 class ContentsPrinter {
 public:
     ContentsPrinter(short job, short task) : job_(job), task_(task) {}
@@ -73,13 +76,24 @@ public:
     }
     void Put(short column, const std::string& text, short flags = 0)
     {
-        xp_field_def field{.column = static_cast<short>(column + 1), .print_flags = flags};
-        x_value_def value{};
-        kn::CopyText(value.alpha, text);
-        xp_put_field(job_, &field, &value);
+        widest_ = std::max(widest_, static_cast<size_t>(column) + text.size());
+        if (job_ == 0)
+            return;
+        // A text value holds so many characters: a longer text goes on in the next fields.
+        for (size_t start = 0; start < text.size(); start += kn::kAlphaLength) {
+            xp_field_def field{.column = static_cast<short>(column + start + 1), .print_flags = flags};
+            x_value_def value{};
+            kn::CopyText(value.alpha, std::string_view(text).substr(start, kn::kAlphaLength));
+            xp_put_field(job_, &field, &value);
+        }
     }
-    void Advance(short advance) { status_ = xp_wr_line(job_, advance, 0, 0); }
+    void Advance(short advance)
+    {
+        if (job_ != 0)
+            status_ = xp_wr_line(job_, advance, 0, 0);
+    }
     bool Ok() const { return status_ == kn::print::JobStatus::Ok; }
+    size_t Widest() const { return widest_; }
 
     void Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal);
 
@@ -95,6 +109,7 @@ private:
     short job_;
     short task_;
     short status_ = kn::print::JobStatus::Ok;
+    size_t widest_ = 0;
 };
 
 void ContentsPrinter::Step(const xm_step_def& step, const kn::macros::StepData& data, short ordinal)
@@ -374,15 +389,27 @@ bool StartRun(xm_window_def* macro, bool atOnce)
 
 } // namespace
 
+// A page as wide as the widest line: a long file name or condition would otherwise be cut at its edge.
 short xm_print_contents(short job, const xm_window_def* macro)
 {
-    ContentsPrinter printer(job, static_cast<short>(macro->task ? macro->task->ID() : 0));
-    for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
-        xm_step_def step{};
-        kn::macros::StepData data;
-        kn::macros::ReadStepAt(macro->working_file, macro->offsets[index], step, data);
-        printer.Step(step, data, xm_step_ordinal(index));
-    }
+    const auto task = static_cast<short>(macro->task ? macro->task->ID() : 0);
+    const auto print = [&](ContentsPrinter& printer) {
+        for (short index = 0; index < xm_step_count() && printer.Ok(); ++index) {
+            xm_step_def step{};
+            kn::macros::StepData data;
+            kn::macros::ReadStepAt(macro->working_file, macro->offsets[index], step, data);
+            printer.Step(step, data, xm_step_ordinal(index));
+        }
+    };
+    ContentsPrinter measure(0, task);
+    print(measure);
+    xp_print_def page{};
+    xp_get_def(job, &page);
+    if (const auto widest = static_cast<short>(std::min<size_t>(measure.Widest(), kn::print::kMaxColumns));
+        widest > page.columns)
+        xp_set_num_columns(job, widest);
+    ContentsPrinter printer(job, task);
+    print(printer);
     return 1;
 }
 

@@ -519,6 +519,34 @@ TEST_F(MacrosWindow, PrintKeepsALongRangeWhole)
         EXPECT_THAT(text, HasSubstr(line));
 }
 
+// A line wider than the page, or than a text value holds, is printed whole: the page widens to it.
+TEST_F(MacrosWindow, PrintKeepsALongLineWhole)
+{
+    NewStep("Vendor List", 3040);
+    xm_file_def entry{};
+    CopyText(entry.type, "ztv");
+    CopyText(entry.description, "vendor");
+    CopyText(entry.name, R"(c:\acme trading company\data files\2026\vendors.dat)");
+    entry.change_at_run_time = 1;
+    xm_put_file(0, 1, &entry);
+    xm_append_step(Macro().working_file, Macro().offsets);
+    xm_free_step_data();
+    xp_setup_def setup{.task = 7110, .title = "Macro Contents", .kind = print::Destination::DeviceFile};
+    CopyText(setup.file_name, R"(C:\macro.pdf)");
+    const short job = xp_init_printer(&setup);
+    ASSERT_NE(xp_open_printer(&setup), 0);
+    xm_print_contents(job, &Macro());
+    xp_cls_printer(job);
+    std::string text;
+    for (const PdfPage& page : ReadPdf(R"(C:\macro.pdf)"))
+        for (const PdfWord& word : page.words)
+            text += word.text + " ";
+    EXPECT_THAT(
+        text,
+        HasSubstr(
+            R"(ZT Vendor file name: C:\ACME TRADING COMPANY\DATA FILES\2026\VENDORS.DAT (change at run time))"));
+}
+
 // A condition or a range of a step that no longer applies is listed by its text as one that no longer
 // applies, where the printout would otherwise leave it out, or say that the step selects nothing.
 TEST_F(MacrosWindow, PrintTellsTheSelectionsOfAStepThatNoLongerApply)
